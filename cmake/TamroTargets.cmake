@@ -1,0 +1,62 @@
+# Shared build settings for every target of the project.
+
+# Headers precompiled once per library target. Tests reuse the PCH of the
+# test-support library, whose Qt modules (and so QT_*_LIB defines) they share.
+set(TAMRO_PCH_HEADERS
+  <QtCore/QByteArray> <QtCore/QString> <QtCore/QList> <QtCore/QHash>
+  <QtCore/QObject> <QtCore/QVariant> <QtCore/QJsonObject> <QtCore/QJsonArray>
+  <QtCore/QJsonDocument> <QtCore/QUrl> <QtCore/QDateTime> <QtCore/QLoggingCategory>
+  <coroutine> <memory> <optional> <string_view> <vector> <functional> <chrono>)
+
+# tamro_apply_defaults(<target> [PCH OWN|NONE|<target-to-reuse>])
+function(tamro_apply_defaults target)
+  cmake_parse_arguments(ARG "" "PCH" "" ${ARGN})
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_features(${target} INTERFACE cxx_std_20)
+    return()
+  endif()
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TAMRO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(NOT ARG_PCH)
+    set(ARG_PCH OWN)
+  endif()
+  if(TAMRO_FUZZ OR ARG_PCH STREQUAL "NONE")
+    return()
+  elseif(ARG_PCH STREQUAL "OWN")
+    target_precompile_headers(${target} PRIVATE ${TAMRO_PCH_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${ARG_PCH})
+  endif()
+endfunction()
+
+# tamro_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>]
+#                [LABELS <labels...>] [ENVIRONMENT <k=v...>] [TIMEOUT <s>] [OWN_PCH])
+# Builds one Qt Test executable and registers it with CTest. Tests link the
+# test-support library; pass OWN_PCH when LIBS bring in further Qt modules.
+function(tamro_add_test)
+  cmake_parse_arguments(ARG "OWN_PCH" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  qt_add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE tamro_testsupport Qt6::Test ${ARG_LIBS})
+  if(ARG_OWN_PCH)
+    tamro_apply_defaults(${ARG_NAME} PCH OWN)
+  else()
+    tamro_apply_defaults(${ARG_NAME} PCH tamro_testsupport)
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  set(_env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" ${ARG_ENVIRONMENT})
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    LABELS "${ARG_LABELS}"
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "${_env}")
+endfunction()

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the dev preset (ASan + UBSan) and runs every
+# test headless, then a short fuzzing pass over the strict decoders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+jobs="$(nproc)"
+
+cmake --preset dev
+cmake --build --preset dev --parallel "$jobs"
+ctest --preset dev --parallel "$jobs"
+
+if [ -x scripts/fuzz-smoke.sh ]; then
+  bash scripts/fuzz-smoke.sh
+fi

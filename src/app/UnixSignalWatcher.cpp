@@ -1,0 +1,54 @@
+#include "app/UnixSignalWatcher.h"
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tamro {
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+}
+
+UnixSignalWatcher::UnixSignalWatcher(QObject *parent)
+    : QObject(parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    m_notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &UnixSignalWatcher::readPending);
+
+    struct sigaction action = {};
+    action.sa_handler = &UnixSignalWatcher::handle;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signalNumber, &action, nullptr);
+}
+
+UnixSignalWatcher::~UnixSignalWatcher()
+{
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        ::signal(signalNumber, SIG_DFL);
+    for (int &fd : g_signalPipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+// Async-signal-safe: only writes one byte.
+void UnixSignalWatcher::handle(int signalNumber)
+{
+    const unsigned char byte = static_cast<unsigned char>(signalNumber);
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
+}
+
+void UnixSignalWatcher::readPending()
+{
+    unsigned char byte = 0;
+    if (::read(g_signalPipe[1], &byte, 1) == 1)
+        emit terminationRequested(byte);
+}
+
+} // namespace tamro

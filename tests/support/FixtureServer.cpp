@@ -1,0 +1,153 @@
+#include "support/FixtureServer.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace tamro::test {
+
+FixtureResponse FixtureResponse::json(const QByteArray &body, int status)
+{
+    FixtureResponse response;
+    response.status = status;
+    response.body = body;
+    response.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+    return response;
+}
+
+FixtureServer::FixtureServer(QObject *parent)
+    : QObject(parent)
+{
+    m_default.status = 404;
+    m_default.body = "not found";
+    connect(&m_server, &QTcpServer::newConnection, this, &FixtureServer::onNewConnection);
+}
+
+FixtureServer::~FixtureServer() = default;
+
+bool FixtureServer::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl FixtureServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+}
+
+quint16 FixtureServer::port() const
+{
+    return m_server.serverPort();
+}
+
+void FixtureServer::setResponse(const QString &path, const FixtureResponse &response)
+{
+    m_responses.insert(path, response);
+}
+
+void FixtureServer::enqueueResponse(const QString &path, const FixtureResponse &response)
+{
+    m_queued[path].append(response);
+}
+
+void FixtureServer::setDefaultResponse(const FixtureResponse &response)
+{
+    m_default = response;
+}
+
+QList<RecordedRequest> FixtureServer::requestsTo(const QString &path) const
+{
+    QList<RecordedRequest> matching;
+    for (const auto &request : m_requests) {
+        if (request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+void FixtureServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+// Parses one complete request out of the socket's buffer, or waits for more bytes.
+void FixtureServer::onReadyRead(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    if (requestLine.size() < 2) {
+        socket->disconnectFromHost();
+        return;
+    }
+
+    RecordedRequest request;
+    request.method = requestLine.at(0);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+
+    const qsizetype bodyLength = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() < headerEnd + 4 + bodyLength)
+        return;
+    request.body = buffer.mid(headerEnd + 4, bodyLength);
+    buffer.clear();
+
+    const QUrl target(QString::fromLatin1(requestLine.at(1)));
+    request.path = target.path();
+    request.query = QUrlQuery(target);
+
+    m_requests.append(request);
+    emit requestReceived(request);
+
+    const FixtureResponse response = responseFor(request.path);
+    if (response.delayMs > 0) {
+        QPointer<QTcpSocket> guarded(socket);
+        QTimer::singleShot(response.delayMs, this, [this, guarded, response] {
+            if (guarded)
+                answer(guarded, response);
+        });
+    } else {
+        answer(socket, response);
+    }
+}
+
+FixtureResponse FixtureServer::responseFor(const QString &path)
+{
+    auto queued = m_queued.find(path);
+    if (queued != m_queued.end() && !queued->isEmpty())
+        return queued->takeFirst();
+    return m_responses.value(path, m_default);
+}
+
+void FixtureServer::answer(QTcpSocket *socket, const FixtureResponse &response)
+{
+    if (response.dropConnection) {
+        socket->abort();
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Fixture\r\n";
+    for (const auto &[name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head + response.body);
+    socket->disconnectFromHost();
+}
+
+} // namespace tamro::test

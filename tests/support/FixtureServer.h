@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace tamro::test {
+
+// One canned answer of the fixture server.
+struct FixtureResponse
+{
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;
+    // Drop the connection without answering (a server that vanished).
+    bool dropConnection = false;
+
+    static FixtureResponse json(const QByteArray &body, int status = 200);
+};
+
+// One request as the server saw it. Header names are lower case.
+struct RecordedRequest
+{
+    QByteArray method;
+    QString path;
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+};
+
+// A loopback HTTP/1.1 server for network tests: serves canned bodies, status
+// codes and delays per path and records every request. Each answer closes its
+// connection, so every request is seen on its own.
+class FixtureServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FixtureServer(QObject *parent = nullptr);
+    ~FixtureServer() override;
+
+    // Listens on 127.0.0.1 on a free port.
+    bool listen();
+    QUrl baseUrl() const;
+    quint16 port() const;
+
+    // The answer for every request to `path` (the query is not part of the match).
+    void setResponse(const QString &path, const FixtureResponse &response);
+    // Answers served in turn for `path` before falling back to setResponse's.
+    void enqueueResponse(const QString &path, const FixtureResponse &response);
+    // The answer for paths without one; a 404 unless set.
+    void setDefaultResponse(const FixtureResponse &response);
+
+    QList<RecordedRequest> requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    int requestCount() const { return int(m_requests.size()); }
+    void clearRequests() { m_requests.clear(); }
+
+signals:
+    void requestReceived(const tamro::test::RecordedRequest &request);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    FixtureResponse responseFor(const QString &path);
+    void answer(QTcpSocket *socket, const FixtureResponse &response);
+
+    QTcpServer m_server;
+    QHash<QString, FixtureResponse> m_responses;
+    QHash<QString, QList<FixtureResponse>> m_queued;
+    FixtureResponse m_default;
+    QList<RecordedRequest> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+} // namespace tamro::test
