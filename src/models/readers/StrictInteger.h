@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <QtGlobal>
 #include <optional>
+#include <string_view>
 
 namespace tamro {
 
