@@ -23,7 +23,13 @@ FixtureServer::FixtureServer(QObject *parent)
     connect(&m_server, &QTcpServer::newConnection, this, &FixtureServer::onNewConnection);
 }
 
-FixtureServer::~FixtureServer() = default;
+FixtureServer::~FixtureServer()
+{
+    // Open connections die with the server; their handlers must not reach
+    // members that are already gone.
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        QObject::disconnect(socket, nullptr, this, nullptr);
+}
 
 bool FixtureServer::listen()
 {

@@ -1,0 +1,128 @@
+#include "async/ManualClock.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace tamro {
+
+class ManualClock::Sleep
+{
+public:
+    Sleep(ManualClock *clock, Duration duration)
+        : m_clock(clock)
+        , m_duration(duration)
+    {
+    }
+    Sleep(Sleep &&) = default;
+    ~Sleep()
+    {
+        if (m_clock)
+            m_clock->remove(this);
+    }
+
+    bool await_ready() noexcept
+    {
+        m_context = TaskContext::current();
+        return m_context && m_context->isCancelled();
+    }
+
+    template<class P>
+    void await_suspend(std::coroutine_handle<P> awaiter)
+    {
+        m_context = detail::contextOf(awaiter);
+        m_awaiter = awaiter;
+        if (m_duration <= Duration::zero()) {
+            m_clock = nullptr;
+            detail::resumeLater(m_context, m_awaiter);
+            return;
+        }
+        deadline = m_clock->m_now + m_duration;
+        sequence = m_clock->m_nextSequence++;
+        m_clock->m_sleepers.push_back(this);
+        m_onCancel = CancelCallback(m_context, [this] {
+            if (m_clock && m_clock->remove(this))
+                wake();
+        });
+    }
+
+    void await_resume()
+    {
+        m_onCancel.reset();
+        if (m_context && m_context->isCancelled())
+            throw CancellationError();
+    }
+
+    // Called once the clock no longer lists this sleeper.
+    void wake()
+    {
+        m_clock = nullptr;
+        detail::resumeLater(m_context, m_awaiter);
+    }
+    void detach() noexcept { m_clock = nullptr; }
+
+    Instant deadline;
+    std::uint64_t sequence = 0;
+
+private:
+    ManualClock *m_clock;
+    Duration m_duration;
+    TaskContext *m_context = nullptr;
+    std::coroutine_handle<> m_awaiter;
+    CancelCallback m_onCancel;
+};
+
+ManualClock::ManualClock(Instant start, double wallMilliseconds)
+    : m_now(start)
+    , m_wallMilliseconds(wallMilliseconds)
+{
+}
+
+ManualClock::~ManualClock()
+{
+    for (Sleep *sleep : m_sleepers)
+        sleep->detach();
+}
+
+Task<void> ManualClock::sleep(Duration duration)
+{
+    co_await Sleep(this, duration);
+}
+
+void ManualClock::advance(Duration step)
+{
+    Q_ASSERT(step >= Duration::zero());
+    const Instant target = m_now + step;
+    for (;;) {
+        const auto due = std::min_element(m_sleepers.begin(), m_sleepers.end(), [](const Sleep *a, const Sleep *b) {
+            return a->deadline != b->deadline ? a->deadline < b->deadline : a->sequence < b->sequence;
+        });
+        if (due == m_sleepers.end() || (*due)->deadline > target)
+            break;
+        Sleep *sleep = *due;
+        m_sleepers.erase(due);
+        moveTo(std::max(m_now, sleep->deadline));
+        sleep->wake();
+        QCoreApplication::sendPostedEvents();
+    }
+    // A sleeper may have advanced the clock itself; time never goes back.
+    moveTo(std::max(m_now, target));
+}
+
+void ManualClock::moveTo(Instant instant)
+{
+    using Ms = std::chrono::duration<double, std::milli>;
+    m_wallMilliseconds += std::chrono::duration_cast<Ms>(instant - m_now).count();
+    m_now = instant;
+}
+
+bool ManualClock::remove(Sleep *sleep) noexcept
+{
+    const auto it = std::find(m_sleepers.begin(), m_sleepers.end(), sleep);
+    if (it == m_sleepers.end())
+        return false;
+    m_sleepers.erase(it);
+    return true;
+}
+
+} // namespace tamro
