@@ -16,6 +16,4 @@ cmake --preset dev
 cmake --build --preset dev --parallel "$jobs"
 ctest --preset dev --parallel "$jobs"
 
-if [ -x scripts/fuzz-smoke.sh ]; then
-  bash scripts/fuzz-smoke.sh
-fi
+bash scripts/fuzz-smoke.sh

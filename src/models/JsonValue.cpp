@@ -1,4 +1,5 @@
 #include "models/JsonValue.h"
+#include "models/JsonValueSimd.h"
 
 #include <simdjson.h>
 
@@ -16,34 +17,6 @@ namespace tamro {
 namespace jsonvalue_detail {
 
 namespace dom = simdjson::dom;
-
-// simdjson's element and iterators are a (document, tape index) pair with
-// private constructors; our views carry the same pair and convert with
-// bit_cast, which keeps simdjson out of the public header.
-struct TapePosition
-{
-    const dom::document *doc;
-    std::size_t index;
-};
-
-template<class T>
-constexpr bool isTapePair = sizeof(T) == sizeof(TapePosition) && alignof(T) == alignof(TapePosition)
-                            && std::is_trivially_copyable_v<T>;
-static_assert(isTapePair<dom::element>);
-static_assert(isTapePair<dom::array::iterator>);
-static_assert(isTapePair<dom::object::iterator>);
-
-template<class T>
-T fromPosition(const dom::document *doc, std::size_t index) noexcept
-{
-    return std::bit_cast<T>(TapePosition{doc, index});
-}
-
-template<class T>
-TapePosition toPosition(const T &value) noexcept
-{
-    return std::bit_cast<TapePosition>(value);
-}
 
 // simdjson stores container sizes in 24 bits and saturates there.
 constexpr std::size_t kSaturatedCount = 0xFFFFFF;

@@ -123,6 +123,7 @@ private:
     friend class JsonElementRange;
     friend class JsonMemberRange;
     friend QJsonValue toQJsonValue(const JsonValue &value);
+    friend struct JsonSimdAccess;
     JsonValue(const simdjson::dom::document *doc, std::size_t index) noexcept : doc_(doc), index_(index) {}
 
     // Same layout as simdjson::dom::element: the document and a tape position.

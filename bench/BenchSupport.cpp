@@ -1,0 +1,138 @@
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <cstdio>
+#include <string>
+
+namespace tamro::bench {
+
+namespace {
+
+constexpr const char *kBareSuffix = "/bare-parse";
+constexpr const char *kPipelineSuffix = "/parse+models";
+
+struct Timing
+{
+    qsizetype bytes = 0;
+    double bareNs = 0;
+    double pipelineNs = 0;
+};
+
+QMap<QString, qsizetype> &registeredSizes()
+{
+    static QMap<QString, qsizetype> sizes;
+    return sizes;
+}
+
+// The console output plus the CPU time per iteration of every run, kept for
+// the closing table. Repeated runs keep their mean.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+                continue;
+            const QString name = QString::fromStdString(run.run_name.function_name);
+            const double ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (name.endsWith(QLatin1String(kBareSuffix)))
+                m_timings[name.chopped(int(qstrlen(kBareSuffix)))].bareNs = ns;
+            else if (name.endsWith(QLatin1String(kPipelineSuffix)))
+                m_timings[name.chopped(int(qstrlen(kPipelineSuffix)))].pipelineNs = ns;
+        }
+    }
+
+    const QMap<QString, Timing> &timings() const { return m_timings; }
+
+private:
+    QMap<QString, Timing> m_timings;
+};
+
+} // namespace
+
+QString realFixturesDir()
+{
+    const QByteArray overridden = qgetenv("TAMRO_REAL_FIXTURES");
+    return overridden.isEmpty() ? QStringLiteral(TAMRO_REAL_FIXTURES_DIR) : QString::fromLocal8Bit(overridden);
+}
+
+QByteArray readRealFixture(const QString &fileName)
+{
+    QFile file(QDir(realFixturesDir()).filePath(fileName));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool registerParserBenchmarks(const QString &label, const QString &fileName, ModelBuilder toModels)
+{
+    const QByteArray bytes = readRealFixture(fileName);
+    if (bytes.isEmpty()) {
+        std::fprintf(stderr, "skipping %s: %s not found in %s\n", qPrintable(label), qPrintable(fileName),
+                     qPrintable(realFixturesDir()));
+        return false;
+    }
+    registeredSizes().insert(label, bytes.size());
+
+    benchmark::RegisterBenchmark((label + QLatin1String(kBareSuffix)).toStdString().c_str(),
+                                 [bytes](benchmark::State &state) {
+                                     simdjson::dom::parser parser;
+                                     for (auto _ : state) {
+                                         simdjson::dom::element root;
+                                         const auto error = parser.parse(bytes.constData(), size_t(bytes.size())).get(root);
+                                         if (error) {
+                                             state.SkipWithError(simdjson::error_message(error));
+                                             break;
+                                         }
+                                         benchmark::DoNotOptimize(root);
+                                     }
+                                     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+                                 });
+    benchmark::RegisterBenchmark((label + QLatin1String(kPipelineSuffix)).toStdString().c_str(),
+                                 [bytes, toModels](benchmark::State &state) {
+                                     for (auto _ : state) {
+                                         const JsonDocument document = JsonDocument::parse(bytes);
+                                         if (!document.isValid()) {
+                                             state.SkipWithError(qPrintable(document.errorString()));
+                                             break;
+                                         }
+                                         toModels(document.root());
+                                     }
+                                     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+                                 });
+    return true;
+}
+
+int runParserBenchmarks(int argc, char **argv, double maxRatio)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (registeredSizes().isEmpty()) {
+        std::fprintf(stderr, "no recorded responses found (set TAMRO_REAL_FIXTURES)\n");
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n%-32s %10s %14s %16s %7s\n", "response", "bytes", "bare parse ns", "parse+models ns", "ratio");
+    for (auto it = reporter.timings().cbegin(); it != reporter.timings().cend(); ++it) {
+        const Timing &timing = it.value();
+        if (timing.bareNs <= 0 || timing.pipelineNs <= 0)
+            continue;
+        const double ratio = timing.pipelineNs / timing.bareNs;
+        std::printf("%-32s %10lld %14.0f %16.0f %6.2fx %s\n", qPrintable(it.key()),
+                    qint64(registeredSizes().value(it.key())), timing.bareNs, timing.pipelineNs, ratio,
+                    ratio <= maxRatio ? "within bar" : "OVER BAR");
+    }
+    return 0;
+}
+
+} // namespace tamro::bench

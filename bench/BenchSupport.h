@@ -1,0 +1,39 @@
+#pragma once
+
+// Shared harness of the parser benchmarks: for one recorded response, the
+// whole pipeline (bytes to models) is measured beside simdjson's bare parse of
+// the same bytes in the same run, and a closing table gives their ratio.
+//
+//   registerParserBenchmarks("search", "file.json", [](const tamro::JsonValue &root) {
+//       benchmark::DoNotOptimize(tamro::SearchResponseParser::parse(root));
+//   });
+//   return runParserBenchmarks(argc, argv);
+
+#include "models/JsonValue.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace tamro::bench {
+
+// TAMRO_REAL_FIXTURES overrides the folder beside the repository.
+QString realFixturesDir();
+// The file's bytes; empty when it cannot be read.
+QByteArray readRealFixture(const QString &fileName);
+
+using ModelBuilder = std::function<void(const JsonValue &root)>;
+
+// Registers "<label>/bare-parse" (simdjson alone) and "<label>/parse+models"
+// (JsonDocument::parse and `toModels`) over the file. A missing file
+// registers nothing and returns false.
+bool registerParserBenchmarks(const QString &label, const QString &fileName, ModelBuilder toModels);
+
+// Runs the registered benchmarks with the console reporter, then prints one
+// line per label: bytes, both times per run, their ratio and whether the
+// pipeline stays within `maxRatio` times the bare parse. Returns 0, or 1 when
+// nothing was registered.
+int runParserBenchmarks(int argc, char **argv, double maxRatio = 4.0);
+
+} // namespace tamro::bench
