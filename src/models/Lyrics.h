@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <variant>
 
 namespace tamro {
 
@@ -52,6 +53,31 @@ struct SyncedLyrics
     QString source;
 
     friend bool operator==(const SyncedLyrics &, const SyncedLyrics &) = default;
+};
+
+// The outcome of a lyrics lookup. The cases are in order of preference:
+// synced before plain before unavailable.
+class LyricResult
+{
+public:
+    enum class Kind { synced, plain, unavailable };
+
+    LyricResult() = default; // unavailable
+    static LyricResult fromSynced(SyncedLyrics lyrics) { return LyricResult(std::move(lyrics)); }
+    static LyricResult fromPlain(Lyrics lyrics) { return LyricResult(std::move(lyrics)); }
+    static LyricResult unavailable() { return LyricResult(); }
+
+    Kind kind() const { return Kind(m_payload.index()); }
+    const SyncedLyrics *synced() const { return std::get_if<SyncedLyrics>(&m_payload); }
+    const Lyrics *plain() const { return std::get_if<Lyrics>(&m_payload); }
+
+    friend bool operator==(const LyricResult &, const LyricResult &) = default;
+
+private:
+    template<class Payload>
+    explicit LyricResult(Payload payload) : m_payload(std::move(payload)) {}
+
+    std::variant<SyncedLyrics, Lyrics, std::monostate> m_payload = std::monostate{};
 };
 
 } // namespace tamro

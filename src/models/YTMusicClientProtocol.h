@@ -29,7 +29,6 @@ namespace tamro {
 // Result types defined with the response parsers, the artist page and the
 // lyrics lookup.
 struct ArtistDetail;
-struct LyricResult;
 struct PlaylistContinuationResponse;
 struct RadioQueueResult;
 namespace LibraryContentParser {

@@ -1,0 +1,47 @@
+#pragma once
+
+// The URL session of the API clients: one QNetworkAccessManager with the
+// common user agent and time limits. The music client and the video client
+// each make one from make().
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+
+namespace tamro {
+
+struct APISessionConfiguration
+{
+    static const QString userAgent;
+
+    // Qt's HTTP/1.1 backend opens at most six connections per host; the value
+    // is kept here for reference, Qt 6.4 has no switch for it.
+    int maximumConnectionsPerHost = 6;
+    // Longest time without any bytes moving.
+    std::chrono::milliseconds requestTimeout{15000};
+    // Longest time for a whole exchange.
+    std::chrono::milliseconds resourceTimeout{30000};
+
+    static APISessionConfiguration make() { return {}; }
+};
+
+// The session every request of one client goes through. Its manager keeps no
+// cookies: a cookie only ever travels in a header the client sets itself.
+class APISession : public QObject
+{
+    Q_OBJECT
+public:
+    explicit APISession(APISessionConfiguration configuration = APISessionConfiguration::make(),
+                        QObject *parent = nullptr);
+
+    QNetworkAccessManager &manager() { return m_manager; }
+    const APISessionConfiguration &configuration() const { return m_configuration; }
+
+private:
+    APISessionConfiguration m_configuration;
+    QNetworkAccessManager m_manager;
+};
+
+} // namespace tamro

@@ -1,0 +1,53 @@
+#pragma once
+
+// Drives tasks whose waits mix real network I/O and a ManualClock: the event
+// loop runs for the network, and the clock moves on only while something
+// sleeps on it.
+
+#include "async/ManualClock.h"
+#include "async/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <chrono>
+
+namespace tamro::test {
+
+template<class T>
+T driveWithClock(const TaskHandle<T> &handle, ManualClock &clock, int timeoutMs = 20000)
+{
+    QTimer tick;
+    tick.start(10);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!handle.isFinished()) {
+        if (elapsed.elapsed() > timeoutMs)
+            throw Error(QStringLiteral("The task did not finish within %1 ms").arg(timeoutMs));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!handle.isFinished() && clock.pendingSleepers() > 0)
+            clock.advance(std::chrono::milliseconds(100));
+    }
+    return waitFor(handle, 0);
+}
+
+template<class T>
+T runWithClock(Task<T> task, ManualClock &clock, int timeoutMs = 20000)
+{
+    return driveWithClock(spawn(std::move(task)), clock, timeoutMs);
+}
+
+// Runs `task` and returns the exception it ended with (null when it succeeded).
+template<class T>
+std::exception_ptr failureOf(Task<T> task, ManualClock &clock, int timeoutMs = 20000)
+{
+    try {
+        runWithClock(std::move(task), clock, timeoutMs);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+} // namespace tamro::test

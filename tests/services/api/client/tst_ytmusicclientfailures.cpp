@@ -1,0 +1,112 @@
+// How every operation family reports the failures of its first request.
+
+#include "services/api/YTMusicError.h"
+#include "services/api/parsers/ArtistDetail.h"
+#include "services/api/parsers/LibraryContentParser.h"
+#include "services/api/parsers/RadioQueueParser.h"
+
+#include "ClientHarness.h"
+
+#include <QTest>
+
+using namespace tamro;
+using namespace tamro::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Family
+{
+    const char *name;
+    Task<void> (*run)(YTMusicClient &client);
+};
+
+const Family kFamilies[] = {
+    {"feeds", [](YTMusicClient &c) -> Task<void> { co_await c.getExplore(); }},
+    {"feed continuation", [](YTMusicClient &c) -> Task<void> { co_await c.requestContinuation(QStringLiteral("t"), 300.0, std::nullopt); }},
+    {"podcast show", [](YTMusicClient &c) -> Task<void> { co_await c.getPodcastShow(QStringLiteral("MPSPPLx")); }},
+    {"search", [](YTMusicClient &c) -> Task<void> { co_await c.search(QStringLiteral("q")); }},
+    {"suggestions", [](YTMusicClient &c) -> Task<void> { co_await c.getSearchSuggestions(QStringLiteral("q")); }},
+    {"radio", [](YTMusicClient &c) -> Task<void> { co_await c.getRadioQueue(QStringLiteral("v")); }},
+    {"song metadata", [](YTMusicClient &c) -> Task<void> { co_await c.getSong(QStringLiteral("v")); }},
+    {"artist", [](YTMusicClient &c) -> Task<void> { co_await c.getArtist(QStringLiteral("UC1")); }},
+    {"rating", [](YTMusicClient &c) -> Task<void> { co_await c.rateSong(QStringLiteral("v"), LikeStatus::like); }},
+    {"subscription", [](YTMusicClient &c) -> Task<void> { co_await c.subscribeToArtist(QStringLiteral("UC1")); }},
+    {"accounts", [](YTMusicClient &c) -> Task<void> { co_await c.fetchAccountsList(); }},
+    {"lyrics", [](YTMusicClient &c) -> Task<void> { co_await c.getLyrics(QStringLiteral("v")); }},
+    {"playlist", [](YTMusicClient &c) -> Task<void> { co_await c.getPlaylist(QStringLiteral("PL1")); }},
+    {"whole playlist", [](YTMusicClient &c) -> Task<void> { co_await c.getPlaylistAllTracks(QStringLiteral("PL1")); }},
+    {"playlist edit", [](YTMusicClient &c) -> Task<void> { co_await c.deletePlaylist(QStringLiteral("PL1")); }},
+    {"library", [](YTMusicClient &c) -> Task<void> { co_await c.getLibraryContent(); }},
+};
+
+} // namespace
+
+class TestYTMusicClientFailures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstRequestFailure_data();
+    void firstRequestFailure();
+};
+
+void TestYTMusicClientFailures::firstRequestFailure_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<QString>("outcome");
+    for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+        for (const char *outcome : {"401", "403", "404", "503", "malformed", "timeout"})
+            QTest::addRow("%s: %s", kFamilies[i].name, outcome) << i << QString::fromLatin1(outcome);
+    }
+}
+
+void TestYTMusicClientFailures::firstRequestFailure()
+{
+    QFETCH(int, family);
+    QFETCH(QString, outcome);
+
+    APISessionConfiguration configuration;
+    configuration.requestTimeout = 150ms;
+    configuration.resourceTimeout = 300ms;
+    ClientHarness h(configuration);
+    h.signIn();
+    FixtureResponse response = FixtureResponse::json(R"({"ok":true})");
+    if (outcome == QLatin1String("malformed"))
+        response.body = "<html>not json";
+    else if (outcome == QLatin1String("timeout"))
+        response.delayMs = 2000;
+    else
+        response.status = outcome.toInt();
+    h.server.setDefaultResponse(response);
+
+    const Instant start = h.clock.now();
+    const std::exception_ptr failure = h.fail(kFamilies[family].run(*h.client));
+    QVERIFY(failure);
+    const std::optional<YTMusicError> error = musicError(failure);
+
+    if (outcome == QLatin1String("401") || outcome == QLatin1String("403")) {
+        QCOMPARE(error->kind(), YTMusicError::Kind::authExpired);
+        QCOMPARE(h.auth.sessionExpiredCalls, 1);
+        QCOMPARE(h.server.requestCount(), 1);
+    } else if (outcome == QLatin1String("404")) {
+        QCOMPARE(error->kind(), YTMusicError::Kind::apiError);
+        QCOMPARE(error->code(), std::optional<int>(404));
+        QCOMPARE(h.server.requestCount(), 1);
+    } else {
+        if (outcome == QLatin1String("503"))
+            QCOMPARE(error->code(), std::optional<int>(503));
+        else if (outcome == QLatin1String("timeout"))
+            QVERIFY(error && error->underlying() && error->underlying()->timedOut);
+        else
+            QVERIFY_THROWS_EXCEPTION(JsonDecodingError, std::rethrow_exception(failure));
+        // Three attempts, 1 s and 2 s apart.
+        QCOMPARE(h.server.requestCount(), 3);
+        QCOMPARE(h.clock.now() - start, Duration(3s));
+    }
+    if (outcome != QLatin1String("401") && outcome != QLatin1String("403"))
+        QCOMPARE(h.auth.sessionExpiredCalls, 0);
+    QCOMPARE(h.cache.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestYTMusicClientFailures)
+#include "tst_ytmusicclientfailures.moc"
