@@ -26,33 +26,12 @@ std::optional<QString> handleFromVanityURL(const JsonValue &url)
     return toQString(last);
 }
 
-std::optional<std::string_view> firstText(const JsonValue &value, QLatin1StringView needle)
-{
-    if (value.isObject()) {
-        for (const std::string_view name : {"content", "simpleText", "text"}) {
-            const JsonValue candidate = value[name];
-            if (candidate.isString() && containsIgnoringCase(candidate.stringView(), needle))
-                return candidate.stringView();
-        }
-        for (const JsonMember member : value.members()) {
-            if (auto found = firstText(member.value, needle))
-                return found;
-        }
-    } else if (value.isArray()) {
-        for (const JsonValue element : value.elements()) {
-            if (auto found = firstText(element, needle))
-                return found;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<QString> subscriberCountText(const JsonValue &response)
 {
     const JsonValue header = response["header"];
     if (!header.exists())
         return std::nullopt;
-    return toOptionalQString(firstText(header, QLatin1StringView("subscrib")));
+    return toOptionalQString(firstTextContaining(header, QLatin1StringView("subscrib"), {"content", "simpleText", "text"}));
 }
 
 } // namespace

@@ -199,4 +199,26 @@ std::size_t scanMembers(const JsonValue &object, const std::string_view *wanted,
     return start;
 }
 
+std::optional<std::string_view> firstTextContaining(const JsonValue &value, QLatin1StringView needle,
+                                                    std::initializer_list<std::string_view> textKeys)
+{
+    if (value.isObject()) {
+        for (const std::string_view name : textKeys) {
+            const JsonValue candidate = value[name];
+            if (candidate.isString() && containsIgnoringCase(candidate.stringView(), needle))
+                return candidate.stringView();
+        }
+        for (const JsonMember member : value.members()) {
+            if (auto found = firstTextContaining(member.value, needle, textKeys))
+                return found;
+        }
+    } else if (value.isArray()) {
+        for (const JsonValue element : value.elements()) {
+            if (auto found = firstTextContaining(element, needle, textKeys))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace tamro::videoparse

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,11 @@ inline bool stringStartsWith(const JsonValue &value, std::string_view prefix) no
 // Case-insensitive tests with Qt's Unicode case folding (Qt::CaseInsensitive);
 // the needle is lower-case ASCII.
 bool containsIgnoringCase(std::string_view haystack, QLatin1StringView needle);
+
+// The first string under one of `textKeys`, anywhere below `value` in document
+// order, that contains `needle` ignoring case.
+std::optional<std::string_view> firstTextContaining(const JsonValue &value, QLatin1StringView needle,
+                                                    std::initializer_list<std::string_view> textKeys);
 bool equalsIgnoringCase(std::string_view text, QLatin1StringView needle);
 
 // True when the text holds nothing but white space and line breaks.

@@ -37,34 +37,13 @@ std::optional<QString> title(const JsonValue &response)
     return toOptionalQString(firstHeaderTitle(header));
 }
 
-// Unlike the channel page's search, a "text" member is not read.
-std::optional<std::string_view> firstText(const JsonValue &value, QLatin1StringView needle)
-{
-    if (value.isObject()) {
-        for (const std::string_view name : {"content", "simpleText"}) {
-            const JsonValue candidate = value[name];
-            if (candidate.isString() && containsIgnoringCase(candidate.stringView(), needle))
-                return candidate.stringView();
-        }
-        for (const JsonMember member : value.members()) {
-            if (auto found = firstText(member.value, needle))
-                return found;
-        }
-    } else if (value.isArray()) {
-        for (const JsonValue element : value.elements()) {
-            if (auto found = firstText(element, needle))
-                return found;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<QString> videoCountText(const JsonValue &response)
 {
     const JsonValue header = response["header"];
     if (!header.exists())
         return std::nullopt;
-    return toOptionalQString(firstText(header, QLatin1StringView("video")));
+    // Unlike the channel page's search, a "text" member is not read.
+    return toOptionalQString(firstTextContaining(header, QLatin1StringView("video"), {"content", "simpleText"}));
 }
 
 } // namespace
