@@ -46,6 +46,8 @@ private slots:
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QVERIFY2(app.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("Quit cleanly"), output.constData());
+        // QML reports binding and type errors against the file's URL.
+        QVERIFY2(!output.contains("qrc:/"), output.constData());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "models/video/YouTubeItems.h"
 #include "models/video/YouTubeOptions.h"
 #include "models/video/YouTubeWatch.h"
+#include "services/api/video/YouTubeWatchPage.h"
 
 #include <QList>
 #include <QString>
@@ -17,9 +18,6 @@
 #include <optional>
 
 namespace tamro {
-
-// A watch page: the watch-next data and, when Ask applies, its bootstrap.
-struct YouTubeWatchPage;
 
 class YouTubeClientProtocol
 {
