@@ -12,14 +12,6 @@ namespace tamro {
 
 namespace {
 
-QJsonObject artistListBody(const QString &browseId, const std::optional<QString> &params)
-{
-    QJsonObject body{{QStringLiteral("browseId"), browseId}};
-    if (params)
-        body.insert(QStringLiteral("params"), *params);
-    return body;
-}
-
 QString topLevelKeysText(const JsonValue &value)
 {
     QStringList keys;
@@ -114,13 +106,20 @@ Task<QMap<QString, double>> YTMusicClient::fetchSongDurations(QStringList videoI
     co_return durations;
 }
 
+Task<SharedJson> YTMusicClient::requestArtistList(QString browseId, std::optional<QString> params)
+{
+    QJsonObject body{{QStringLiteral("browseId"), browseId}};
+    if (params)
+        body.insert(QStringLiteral("params"), *params);
+    RequestOptions options;
+    options.ttl = 3600.0;
+    co_return co_await request(QStringLiteral("browse"), body, options);
+}
+
 Task<QList<Song>> YTMusicClient::getArtistSongs(QString browseId, std::optional<QString> params)
 {
     apilog::debug("Fetching artist songs: %s", qUtf8Printable(browseId));
-    const QJsonObject body = artistListBody(browseId, params);
-    RequestOptions options;
-    options.ttl = 3600.0;
-    const SharedJson response = co_await request(QStringLiteral("browse"), body, options);
+    const SharedJson response = co_await requestArtistList(browseId, params);
     QList<Song> songs = ArtistParser::parseArtistSongs(response->root());
     apilog::info("Parsed %lld artist songs", qint64(songs.size()));
     co_return songs;
@@ -129,10 +128,7 @@ Task<QList<Song>> YTMusicClient::getArtistSongs(QString browseId, std::optional<
 Task<QList<Album>> YTMusicClient::getArtistDiscography(QString browseId, std::optional<QString> params)
 {
     apilog::debug("Fetching artist discography: %s", qUtf8Printable(browseId));
-    const QJsonObject body = artistListBody(browseId, params);
-    RequestOptions options;
-    options.ttl = 3600.0;
-    const SharedJson response = co_await request(QStringLiteral("browse"), body, options);
+    const SharedJson response = co_await requestArtistList(browseId, params);
     QList<Album> albums = ArtistParser::parseArtistDiscography(response->root());
     apilog::info("Parsed %lld discography albums", qint64(albums.size()));
     co_return albums;
@@ -141,10 +137,7 @@ Task<QList<Album>> YTMusicClient::getArtistDiscography(QString browseId, std::op
 Task<QList<ArtistEpisode>> YTMusicClient::getArtistEpisodesList(QString browseId, std::optional<QString> params)
 {
     apilog::debug("Fetching artist episodes list: %s", qUtf8Printable(browseId));
-    const QJsonObject body = artistListBody(browseId, params);
-    RequestOptions options;
-    options.ttl = 3600.0;
-    const SharedJson response = co_await request(QStringLiteral("browse"), body, options);
+    const SharedJson response = co_await requestArtistList(browseId, params);
     QList<ArtistEpisode> episodes = ArtistParser::parseArtistEpisodesGrid(response->root());
     apilog::info("Parsed %lld episodes", qint64(episodes.size()));
     co_return episodes;

@@ -249,6 +249,8 @@ private:
     Task<SharedJson> sendMutation(QString endpoint, QJsonObject body, bool idempotent = true);
     Task<QMap<QString, double>> fetchSongDurations(QStringList videoIds);
     Task<SharedJson> requestWatchNext(QString videoId);
+    // One page of an artist's songs, discography or episodes (cached for an hour).
+    Task<SharedJson> requestArtistList(QString browseId, std::optional<QString> params);
 
     static QJsonObject watchNextSettings(bool withTuner);
 
