@@ -48,4 +48,15 @@ size_t qHash(const Artist &artist, size_t seed = 0);
 // Display text of an artist list: the names joined with ", ".
 QString artistsDisplay(const QList<Artist> &artists);
 
+// The headline of a catalogue item: an artist's name, anything else's title.
+inline const QString &itemTitle(const Artist &artist)
+{
+    return artist.name;
+}
+template<class Item>
+const QString &itemTitle(const Item &item)
+{
+    return item.title;
+}
+
 } // namespace tamro

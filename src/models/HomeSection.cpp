@@ -86,14 +86,7 @@ QString HomeSectionItem::id() const
 
 QString HomeSectionItem::title() const
 {
-    return std::visit(
-        [](const auto &payload) -> QString {
-            if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, Artist>)
-                return payload.name;
-            else
-                return payload.title;
-        },
-        m_payload);
+    return std::visit([](const auto &payload) { return itemTitle(payload); }, m_payload);
 }
 
 std::optional<QString> HomeSectionItem::subtitle() const

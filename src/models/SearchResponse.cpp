@@ -95,14 +95,7 @@ QString SearchResultItem::contentIdentity() const
 
 QString SearchResultItem::title() const
 {
-    return std::visit(
-        [](const auto &payload) -> QString {
-            if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, Artist>)
-                return payload.name;
-            else
-                return payload.title;
-        },
-        m_payload);
+    return std::visit([](const auto &payload) { return itemTitle(payload); }, m_payload);
 }
 
 std::optional<QString> SearchResultItem::subtitle() const
