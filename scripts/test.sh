@@ -4,6 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Tests on recorded responses fail instead of skipping when a recording is
+# missing, and the recordings must be there at all.
+export TAMRO_REQUIRE_REAL_FIXTURES=1
+real_fixtures="${TAMRO_REAL_FIXTURES:-../shared/fixtures/real}"
+if [ ! -d "$real_fixtures" ]; then
+  echo "test.sh: no recorded responses in $real_fixtures (set TAMRO_REAL_FIXTURES to their folder)" >&2
+  exit 1
+fi
+
 bash scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen

@@ -6,6 +6,32 @@
 
 namespace tamro {
 
+namespace {
+
+// `from + duration`, held at the end of the time line instead of overflowing.
+Instant saturatingAdd(Instant from, Duration duration)
+{
+    if (duration > Duration::zero() && from.sinceEpoch > Duration::max() - duration)
+        return Instant{Duration::max()};
+    return from + duration;
+}
+
+// Delivers posted events until every resumption posted so far has run,
+// including those posted while they ran (one sendPostedEvents() call leaves
+// events posted during it for later).
+void runPostedResumptions()
+{
+    while (detail::resumptionsRun() != detail::resumptionsPosted()) {
+        const std::uint64_t before = detail::resumptionsRun();
+        QCoreApplication::sendPostedEvents();
+        // Nothing ran: the pending ones cannot be delivered from here.
+        if (detail::resumptionsRun() == before)
+            break;
+    }
+}
+
+} // namespace
+
 class ManualClock::Sleep
 {
 public:
@@ -37,7 +63,7 @@ public:
             detail::resumeLater(m_context, m_awaiter);
             return;
         }
-        deadline = m_clock->m_now + m_duration;
+        deadline = saturatingAdd(m_clock->m_now, m_duration);
         sequence = m_clock->m_nextSequence++;
         m_clock->m_sleepers.push_back(this);
         m_onCancel = CancelCallback(m_context, [this] {
@@ -92,8 +118,12 @@ Task<void> ManualClock::sleep(Duration duration)
 void ManualClock::advance(Duration step)
 {
     Q_ASSERT(step >= Duration::zero());
-    const Instant target = m_now + step;
+    const Instant target = saturatingAdd(m_now, step);
     for (;;) {
+        // A sleep that begins after a hop through the event loop (a spawn's
+        // start, an awaited handle, sleep(0)) counts from now, not from the
+        // end of this step.
+        runPostedResumptions();
         const auto due = std::min_element(m_sleepers.begin(), m_sleepers.end(), [](const Sleep *a, const Sleep *b) {
             return a->deadline != b->deadline ? a->deadline < b->deadline : a->sequence < b->sequence;
         });
@@ -103,10 +133,19 @@ void ManualClock::advance(Duration step)
         m_sleepers.erase(due);
         moveTo(std::max(m_now, sleep->deadline));
         sleep->wake();
-        QCoreApplication::sendPostedEvents();
     }
     // A sleeper may have advanced the clock itself; time never goes back.
     moveTo(std::max(m_now, target));
+}
+
+std::optional<Instant> ManualClock::nextDeadline() const
+{
+    std::optional<Instant> earliest;
+    for (const Sleep *sleep : m_sleepers) {
+        if (!earliest || sleep->deadline < *earliest)
+            earliest = sleep->deadline;
+    }
+    return earliest;
 }
 
 void ManualClock::moveTo(Instant instant)

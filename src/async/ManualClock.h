@@ -3,6 +3,7 @@
 #include "async/Clock.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tamro {
@@ -11,15 +12,19 @@ namespace tamro {
 //
 // advance(step) works through the sleepers due by now() + step one at a
 // time, earliest deadline first (equal deadlines in the order they started
-// sleeping). For each it sets now() to that deadline (wall time moves by the
-// same amount), posts the sleeper's resumption and delivers the posted events
-// (QCoreApplication::sendPostedEvents) before looking for the next one. So a
-// sleeper that sleeps again gets a deadline counted from its own wake-up time
-// and runs again within the same advance() when that deadline is still due.
-// Finally now() becomes the old now() + step.
+// sleeping). Before each search for the next due sleeper it delivers posted
+// events until every pending task resumption has run (including those posted
+// meanwhile), so sleeps that begin after a hop through the event loop (a
+// spawn's start, an awaited handle, sleep(0), a woken sleeper) are seen with
+// deadlines counted from the time they began. For each due sleeper it sets
+// now() to that deadline (wall time moves by the same amount) and posts its
+// resumption. A sleeper that sleeps again runs again within the same
+// advance() when its new deadline is still due. Finally now() becomes the old
+// now() + step. Network replies and timers are not delivered by advance().
 //
 // sleep() of zero or less does not register a sleeper; it only yields through
-// the event loop. Sleepers left when the clock is destroyed are never resumed.
+// the event loop. Deadlines past the end of the time line are held at its
+// end. Sleepers left when the clock is destroyed are never resumed.
 class ManualClock final : public Clock
 {
 public:
@@ -37,6 +42,8 @@ public:
     Task<void> sleep(Duration duration) override;
 
     void advance(Duration step);
+    // The earliest deadline of a pending sleeper, if any.
+    std::optional<Instant> nextDeadline() const;
     void setWallMilliseconds(double milliseconds) { m_wallMilliseconds = milliseconds; }
     int pendingSleepers() const { return int(m_sleepers.size()); }
 

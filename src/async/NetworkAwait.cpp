@@ -1,6 +1,7 @@
 #include "async/NetworkAwait.h"
 
 #include <QNetworkReply>
+#include <QPointer>
 
 namespace tamro {
 
@@ -14,11 +15,13 @@ public:
     {
     }
     ReplyAwaiter(ReplyAwaiter &&) = default;
-    ~ReplyAwaiter() { QObject::disconnect(m_finished); }
+    ~ReplyAwaiter() { disconnect(); }
 
     bool await_ready()
     {
         m_context = TaskContext::current();
+        if (!m_reply)
+            return true;
         if (m_context && m_context->isCancelled()) {
             m_reply->abort();
             return true;
@@ -32,9 +35,11 @@ public:
         m_context = contextOf(awaiter);
         m_awaiter = awaiter;
         m_finished = QObject::connect(m_reply, &QNetworkReply::finished, [this] { wake(); });
+        // Its manager deletes a reply when it goes; that ends the wait as a cancellation.
+        m_destroyed = QObject::connect(m_reply, &QObject::destroyed, [this] { wake(); });
         // abort() emits finished() synchronously, which wakes the task.
         m_onCancel = CancelCallback(m_context, [this] {
-            if (!m_woken)
+            if (!m_woken && m_reply)
                 m_reply->abort();
             wake();
         });
@@ -43,8 +48,8 @@ public:
     void await_resume()
     {
         m_onCancel.reset();
-        QObject::disconnect(m_finished);
-        if (m_context && m_context->isCancelled())
+        disconnect();
+        if ((m_context && m_context->isCancelled()) || !m_reply)
             throw CancellationError();
     }
 
@@ -56,11 +61,17 @@ private:
         m_woken = true;
         resumeLater(m_context, m_awaiter);
     }
+    void disconnect()
+    {
+        QObject::disconnect(m_finished);
+        QObject::disconnect(m_destroyed);
+    }
 
-    QNetworkReply *m_reply;
+    QPointer<QNetworkReply> m_reply;
     TaskContext *m_context = nullptr;
     std::coroutine_handle<> m_awaiter;
     QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_destroyed;
     CancelCallback m_onCancel;
     bool m_woken = false;
 };

@@ -13,6 +13,9 @@ namespace tamro {
 namespace {
 
 thread_local TaskContext *t_currentContext = nullptr;
+// Main thread only, as everything here.
+std::uint64_t s_resumptionsPosted = 0;
+std::uint64_t s_resumptionsRun = 0;
 
 // Spawned tasks that have not finished yet. The runtime owns them so that a
 // detached task lives on without a handle. Never destroyed: a task still
@@ -23,7 +26,7 @@ auto &liveTasks()
     return *tasks;
 }
 
-void logEscapedException(const std::exception_ptr &error)
+void logUnobservedException(const std::exception_ptr &error)
 {
     if (!error)
         return;
@@ -117,6 +120,11 @@ void checkCancellation()
 
 namespace detail {
 
+void taskMisuse(const char *fault) noexcept
+{
+    qFatal("tamro::Task: %s", fault);
+}
+
 ContextScope::ContextScope(TaskContext *context) noexcept
     : m_previous(std::exchange(t_currentContext, context))
 {
@@ -132,13 +140,25 @@ void resumeLater(TaskContext *context, std::coroutine_handle<> handle)
     QCoreApplication *app = QCoreApplication::instance();
     Q_ASSERT_X(app, "tamro::resumeLater", "tasks need a QCoreApplication");
     Q_ASSERT_X(QThread::currentThread() == app->thread(), "tamro::resumeLater", "tasks are confined to the main thread");
+    ++s_resumptionsPosted;
     QMetaObject::invokeMethod(
         app,
         [context, handle] {
+            ++s_resumptionsRun;
             ContextScope scope(context);
             handle.resume();
         },
         Qt::QueuedConnection);
+}
+
+std::uint64_t resumptionsPosted() noexcept
+{
+    return s_resumptionsPosted;
+}
+
+std::uint64_t resumptionsRun() noexcept
+{
+    return s_resumptionsRun;
 }
 
 bool TaskStateBase::removeWaiter(Waiter *waiter) noexcept
@@ -158,15 +178,23 @@ void TaskStateBase::start(std::shared_ptr<TaskStateBase> state, std::coroutine_h
     resumeLater(raw, root);
 }
 
+TaskStateBase::~TaskStateBase()
+{
+    if (!m_errorObserved)
+        logUnobservedException(m_error);
+}
+
 void TaskStateBase::complete(std::exception_ptr error)
 {
     m_error = std::move(error);
     m_finished = true;
     m_root = {};
-    logEscapedException(m_error);
     const auto waiters = std::exchange(m_waiters, {});
     for (const Waiter *waiter : waiters)
         resumeLater(waiter->context, waiter->handle);
+    // Nothing that runs after this may find a deleted context current.
+    if (t_currentContext == this)
+        t_currentContext = nullptr;
     // Last: dropping the runtime's reference may delete this.
     auto self = liveTasks().extract(this);
 }

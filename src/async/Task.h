@@ -13,6 +13,16 @@
 // - Cancellation is a flag on the root task's context. Sleeps and network
 //   replies register a cancel callback and end with CancellationError; other
 //   code checks isCancelled() / checkCancellation().
+// - Cancellation takes effect through the event loop: cancel() sets the flag
+//   and runs the callbacks, but the cancelled task resumes (and releases what
+//   it holds: replies, sleeps, its callable) only later, from a posted call.
+//   An owner that cancels a task and then destroys something the task uses
+//   must not assume the task has already ended.
+// - A task is awaited once: awaiting an empty Task or the same Task twice
+//   ends the process with a message naming the fault.
+// - An exception that escapes a spawned task is kept for its waiters. It is
+//   logged as unhandled only when no waiter ever received it (when the last
+//   handle goes); a cancellation is logged at debug level.
 //
 // The toolkit is confined to the thread of the QCoreApplication (the main
 // thread): no locks, one event loop. Root tasks are kept alive by the runtime
@@ -97,6 +107,9 @@ void checkCancellation();
 
 namespace detail {
 
+// Ends the process with `fault` in the message: a misuse no caller can handle.
+[[noreturn]] void taskMisuse(const char *fault) noexcept;
+
 // Makes `context` current for its own lifetime.
 class ContextScope
 {
@@ -112,6 +125,10 @@ private:
 
 // Posts the resumption of `handle` to the event loop, with `context` current.
 void resumeLater(TaskContext *context, std::coroutine_handle<> handle);
+// How many resumptions resumeLater() has posted, and how many of them have
+// run; a test clock uses them to run the event loop's pending resumptions.
+std::uint64_t resumptionsPosted() noexcept;
+std::uint64_t resumptionsRun() noexcept;
 
 template<class P>
 TaskContext *contextOf(std::coroutine_handle<P> handle) noexcept
@@ -270,7 +287,15 @@ public:
     };
 
     // Each task can be awaited once.
-    Awaiter operator co_await() noexcept { return Awaiter(m_handle); }
+    Awaiter operator co_await() noexcept
+    {
+        if (!m_handle)
+            detail::taskMisuse("awaited an empty task");
+        // Set by the first await and kept after the task ends.
+        if (m_handle.promise().continuation)
+            detail::taskMisuse("awaited a task a second time (a task can be awaited once)");
+        return Awaiter(m_handle);
+    }
 
 private:
     std::coroutine_handle<promise_type> m_handle;
@@ -299,8 +324,17 @@ public:
         std::coroutine_handle<> handle;
     };
 
+    ~TaskStateBase() override;
+
     bool isFinished() const noexcept { return m_finished; }
     const std::exception_ptr &error() const noexcept { return m_error; }
+    // The error, for a waiter that passes it on: an observed error is the
+    // waiter's to report and is not logged as unhandled.
+    const std::exception_ptr &observeError() noexcept
+    {
+        m_errorObserved = true;
+        return m_error;
+    }
 
     void addWaiter(Waiter *waiter) { m_waiters.push_back(waiter); }
     // False when the waiter was not (or no longer) registered.
@@ -308,14 +342,15 @@ public:
 
     // Registers the task with the runtime and posts its start.
     static void start(std::shared_ptr<TaskStateBase> state, std::coroutine_handle<> root);
-    // The root body ended: logs an escaped exception, posts the waiters and
-    // releases the runtime's reference (which may delete this).
+    // The root body ended: keeps the error, posts the waiters and releases
+    // the runtime's reference (which may delete this).
     void complete(std::exception_ptr error);
 
 private:
     // Until the task ends; also keeps a never-resumed frame reachable.
     std::coroutine_handle<> m_root;
     bool m_finished = false;
+    bool m_errorObserved = false;
     std::exception_ptr m_error;
     std::vector<Waiter *> m_waiters;
 };
@@ -386,8 +421,8 @@ public:
         StateWaiter::await_resume();
         if (!m_typed)
             throw Error(QStringLiteral("Awaited an empty task handle"));
-        if (m_typed->error())
-            std::rethrow_exception(m_typed->error());
+        if (const std::exception_ptr &error = m_typed->observeError())
+            std::rethrow_exception(error);
         if constexpr (!std::is_void_v<T>)
             return *m_typed->value;
     }
@@ -516,6 +551,9 @@ RootCoroutine runRoot(TaskState<T> *state, std::unique_ptr<TaskFactory<T>> facto
     } catch (...) {
         error = std::current_exception();
     }
+    // The callable goes first, while the task's state (its context) is
+    // alive: completing may release the last reference to it.
+    factory.reset();
     state->complete(std::move(error));
 }
 

@@ -25,8 +25,8 @@ T waitFor(const TaskHandle<T> &handle, int timeoutMs = 5000)
     if (!handle.isFinished())
         throw Error(QStringLiteral("The task did not finish within %1 ms").arg(timeoutMs));
     const auto &state = detail::HandleAccess::state(handle);
-    if (state->error())
-        std::rethrow_exception(state->error());
+    if (const std::exception_ptr &error = state->observeError())
+        std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
         return *state->value;
 }

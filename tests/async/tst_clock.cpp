@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tamro;
@@ -38,6 +40,11 @@ class ClockTest : public QObject
 private slots:
     void dueSleepersRunInDeadlineOrder();
     void sleeperThatSleepsAgainRunsStepByStep();
+    void sleepAfterAnEventLoopHopCountsFromItsStart_data();
+    void sleepAfterAnEventLoopHopCountsFromItsStart();
+    void endlessSleepStaysAsleep();
+    void wokenSleeperResumesFromTheEventLoop_data();
+    void wokenSleeperResumesFromTheEventLoop();
     void cancelEndsASleep_data();
     void cancelEndsASleep();
     void shortSleepStillYieldsToEventLoop_data();
@@ -101,6 +108,119 @@ void ClockTest::sleeperThatSleepsAgainRunsStepByStep()
     QVERIFY(handle.isFinished());
 }
 
+void ClockTest::sleepAfterAnEventLoopHopCountsFromItsStart_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("after awaiting a handle") << "await" << QStringList{"a@10", "b@20"};
+    QTest::newRow("after sleep(0)") << "yield" << QStringList{"b@10"};
+    QTest::newRow("spawned, not yet started") << "unstarted" << QStringList{"b@10"};
+    QTest::newRow("spawned by a woken sleeper") << "nested" << QStringList{"a@10", "b@20"};
+}
+
+// Every sleep counts from the time it began, even when it began after a hop
+// through the event loop inside advance().
+void ClockTest::sleepAfterAnEventLoopHopCountsFromItsStart()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QStringList, expected);
+    ManualClock clock;
+    const Instant start = clock.now();
+    QStringList log;
+    const auto note = [&](const char *name) { log << QStringLiteral("%1@%2").arg(name).arg(msSince(start, clock.now())); };
+    const auto sleeperB = [&]() -> Task<void> {
+        co_await clock.sleep(10ms);
+        note("b");
+    };
+
+    if (scenario == QLatin1String("await")) {
+        const auto a = spawn([&]() -> Task<void> {
+            co_await clock.sleep(10ms);
+            note("a");
+        });
+        spawn([&, a]() -> Task<void> {
+            co_await a;
+            co_await sleeperB();
+        });
+        QCoreApplication::processEvents();
+    } else if (scenario == QLatin1String("yield")) {
+        spawn([&]() -> Task<void> {
+            co_await clock.sleep(0ms);
+            co_await sleeperB();
+        });
+        QCoreApplication::processEvents();
+    } else if (scenario == QLatin1String("unstarted")) {
+        spawn(sleeperB);
+    } else {
+        spawn([&]() -> Task<void> {
+            co_await clock.sleep(10ms);
+            note("a");
+            spawn(sleeperB);
+        });
+        QCoreApplication::processEvents();
+    }
+
+    clock.advance(30ms);
+    QCOMPARE(log, expected);
+    QCOMPARE(clock.pendingSleepers(), 0);
+    QCOMPARE(msSince(start, clock.now()), 30);
+}
+
+void ClockTest::endlessSleepStaysAsleep()
+{
+    ManualClock clock;
+    bool woke = false;
+    const auto handle = spawn([&]() -> Task<void> {
+        co_await clock.sleep(Duration::max());
+        woke = true;
+    });
+    QCoreApplication::processEvents();
+    clock.advance(24h);
+    QCoreApplication::processEvents();
+    QVERIFY(!woke);
+    QCOMPARE(clock.pendingSleepers(), 1);
+    handle.cancel();
+    QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle));
+    QVERIFY(!woke);
+}
+
+void ClockTest::wokenSleeperResumesFromTheEventLoop_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::newRow("manual clock") << true;
+    QTest::newRow("system clock") << false;
+}
+
+// A sleeper resumes through a posted call: whatever was posted before its
+// wake-up runs first. Resumed inline, it would run before that post.
+void ClockTest::wokenSleeperResumesFromTheEventLoop()
+{
+    QFETCH(bool, manual);
+    ClockUnderTest subject(manual);
+    QStringList log;
+    const auto post = [&] { QMetaObject::invokeMethod(qApp, [&] { log << QStringLiteral("posted"); }, Qt::QueuedConnection); };
+    // Expires just before the sleeper's timer, in the same pass of the event loop.
+    QTimer poster;
+    poster.setSingleShot(true);
+    poster.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poster, &QTimer::timeout, post);
+    if (!manual)
+        poster.start(20ms);
+    const auto handle = spawn([&]() -> Task<void> {
+        co_await subject.clock().sleep(20ms);
+        log << QStringLiteral("resumed");
+    });
+    QCoreApplication::processEvents();
+    if (manual) {
+        post();
+        subject.manual->advance(20ms);
+    } else {
+        QThread::msleep(60);
+    }
+    waitFor(handle);
+    QCOMPARE(log, (QStringList{"posted", "resumed"}));
+}
+
 void ClockTest::cancelEndsASleep_data()
 {
     QTest::addColumn<bool>("manual");
@@ -126,8 +246,11 @@ void ClockTest::cancelEndsASleep()
     QCoreApplication::processEvents();
     if (manual)
         QCOMPARE(subject.manual->pendingSleepers(), cancelBeforeStart ? 0 : 1);
-    if (!cancelBeforeStart)
+    if (!cancelBeforeStart) {
         handle.cancel();
+        // The sleeper resumes from the event loop, not inside cancel().
+        QVERIFY(!handle.isFinished());
+    }
     // A sleep that did not end would make waitFor time out with a plain Error.
     QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle, 2000));
     QVERIFY(!slept);

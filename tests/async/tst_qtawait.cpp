@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,7 +28,8 @@ signals:
     void pair(int number, const QString &value);
 };
 
-// Answers GET /hello with "hello"; holds every other request open forever.
+// Answers GET /hello with "hello"; holds GET /held until answerHeld(), and
+// every other request open forever.
 class LoopbackServer : public QObject
 {
 public:
@@ -44,8 +46,19 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
     int requestCount() const { return m_requests; }
+    void answerHeld()
+    {
+        for (QTcpSocket *socket : std::exchange(m_held, {}))
+            answer(socket);
+    }
 
 private:
+    static void answer(QTcpSocket *socket)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+        socket->disconnectFromHost();
+    }
+
     void read(QTcpSocket *socket)
     {
         QByteArray &buffer = m_buffers[socket];
@@ -53,15 +66,16 @@ private:
         if (!buffer.contains("\r\n\r\n"))
             return;
         ++m_requests;
-        if (buffer.startsWith("GET /hello ")) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
-            socket->disconnectFromHost();
-        }
+        if (buffer.startsWith("GET /hello "))
+            answer(socket);
+        else if (buffer.startsWith("GET /held "))
+            m_held << socket;
         buffer.clear();
     }
 
     // Before the server, so the sockets (its children) go first.
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QTcpSocket *> m_held;
     QTcpServer m_server;
     int m_requests = 0;
 };
@@ -85,6 +99,8 @@ class QtAwaitTest : public QObject
 private slots:
     void initTestCase();
     void replyAwaitedInsideTask();
+    void replyResumesFromTheEventLoop();
+    void replyDeletedDuringTheWaitEndsAsCancelled();
     void cancelAbortsTheReply_data();
     void cancelAbortsTheReply();
     void signalsAwaitedInsideTask();
@@ -113,6 +129,42 @@ void QtAwaitTest::replyAwaitedInsideTask()
         co_return reply->readAll();
     });
     QCOMPARE(waitFor(handle), QByteArray("hello"));
+}
+
+// The waiter resumes after every handler of finished() has run, not inside
+// the emission.
+void QtAwaitTest::replyResumesFromTheEventLoop()
+{
+    const QUrl url = m_server.url(QStringLiteral("/held"));
+    const int requestsBefore = m_server.requestCount();
+    QNetworkReply *inFlight = nullptr;
+    bool emissionDone = false;
+    bool resumedAfterEmission = false;
+    const auto handle = spawn([&]() -> Task<void> {
+        std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(url)));
+        inFlight = reply.get();
+        co_await awaitReply(reply.get());
+        resumedAfterEmission = emissionDone;
+    });
+    QTRY_COMPARE(m_server.requestCount(), requestsBefore + 1);
+    QVERIFY(inFlight);
+    // Connected after the awaiter's own handler, so it runs after it.
+    connect(inFlight, &QNetworkReply::finished, this, [&] { emissionDone = true; });
+    m_server.answerHeld();
+    waitFor(handle);
+    QVERIFY(emissionDone);
+    QVERIFY(resumedAfterEmission);
+}
+
+void QtAwaitTest::replyDeletedDuringTheWaitEndsAsCancelled()
+{
+    const QUrl url = m_server.url(QStringLiteral("/hang"));
+    const int requestsBefore = m_server.requestCount();
+    QPointer<QNetworkReply> reply = m_network.get(QNetworkRequest(url));
+    const auto handle = spawn([&]() -> Task<void> { co_await awaitReply(reply.data()); });
+    QTRY_COMPARE(m_server.requestCount(), requestsBefore + 1);
+    delete reply.data();
+    QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle, 2000));
 }
 
 void QtAwaitTest::cancelAbortsTheReply_data()
@@ -145,6 +197,9 @@ void QtAwaitTest::cancelAbortsTheReply()
         QTRY_COMPARE(m_server.requestCount(), requestsBefore + 1);
         QVERIFY(!handle.isFinished());
         handle.cancel();
+        // The waiter resumes from the event loop, not inside cancel().
+        QVERIFY(!finished);
+        QVERIFY(!handle.isFinished());
     }
     QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle, 2000));
     QVERIFY(finished);

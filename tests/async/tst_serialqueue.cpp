@@ -69,7 +69,6 @@ void SerialQueueTest::failingJobDoesNotStopTheQueue()
 
     QCoreApplication::processEvents();
     QVERIFY(log.isEmpty());
-    QTest::ignoreMessage(QtWarningMsg, "Unhandled error in task: job failed");
     clock.advance(10ms);
     QCOMPARE(waitFor(third), QStringLiteral("third ran"));
     QCOMPARE(waitFor(first), 1);

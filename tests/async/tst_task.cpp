@@ -2,6 +2,7 @@
 #include "async/Task.h"
 #include "async/TestSupport.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtTest>
@@ -60,8 +61,14 @@ private slots:
     void waiterCancellationAndAwaitUnlessCancelled_data();
     void waiterCancellationAndAwaitUnlessCancelled();
     void cancelReachesOnlyThatTask();
-    void escapedExceptionIsLoggedAndKeptForWaiters_data();
-    void escapedExceptionIsLoggedAndKeptForWaiters();
+    void escapedExceptionIsKeptForWaiters_data();
+    void escapedExceptionIsKeptForWaiters();
+    void onlyUnobservedErrorsAreLogged_data();
+    void onlyUnobservedErrorsAreLogged();
+    void taskWithoutHandleDestroysItsCallableInsideItsContext_data();
+    void taskWithoutHandleDestroysItsCallableInsideItsContext();
+    void misusedTaskFailsLoudly_data();
+    void misusedTaskFailsLoudly();
 };
 
 void TaskTest::spawnDoesNotStartInsideSpawn()
@@ -118,8 +125,6 @@ void TaskTest::nestedTasksPropagateValuesAndErrors()
     // Unhandled, the error reaches the handle's waiter as it was thrown.
     const auto direct = spawn(middleTask(clock, fail));
     QCoreApplication::processEvents();
-    if (fail)
-        QTest::ignoreMessage(QtWarningMsg, "Unhandled error in task: leaf failed");
     clock.advance(10ms);
     if (fail) {
         QVERIFY_THROWS_EXCEPTION(Error, waitFor(direct));
@@ -213,8 +218,6 @@ void TaskTest::oneHandleServesSeveralWaiters()
     }
     QCoreApplication::processEvents();
     QVERIFY(!worker.isFinished());
-    if (fail)
-        QTest::ignoreMessage(QtWarningMsg, "Unhandled error in task: worker failed");
     clock.advance(10ms);
     for (const auto &waiter : waiters)
         waitFor(waiter);
@@ -305,21 +308,16 @@ void TaskTest::cancelReachesOnlyThatTask()
     QVERIFY(!childSawCancel);
 }
 
-void TaskTest::escapedExceptionIsLoggedAndKeptForWaiters_data()
+void TaskTest::escapedExceptionIsKeptForWaiters_data()
 {
     QTest::addColumn<bool>("cancellation");
     QTest::newRow("error") << false;
     QTest::newRow("cancellation") << true;
 }
 
-void TaskTest::escapedExceptionIsLoggedAndKeptForWaiters()
+void TaskTest::escapedExceptionIsKeptForWaiters()
 {
     QFETCH(bool, cancellation);
-    if (cancellation)
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-    else
-        QTest::ignoreMessage(QtWarningMsg, "Unhandled error in task: boom");
-
     const auto handle = spawn([cancellation]() -> Task<void> {
         if (cancellation)
             throw CancellationError();
@@ -339,5 +337,176 @@ void TaskTest::escapedExceptionIsLoggedAndKeptForWaiters()
     QCOMPARE(received, cancellation ? QStringLiteral("cancellation") : QStringLiteral("boom"));
 }
 
-QTEST_GUILESS_MAIN(TaskTest)
+void TaskTest::onlyUnobservedErrorsAreLogged_data()
+{
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("observer");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("error, no handle kept") << "error" << "none" << true;
+    QTest::newRow("error, handle dropped unawaited") << "error" << "dropped" << true;
+    QTest::newRow("error, caught by a waiting task") << "error" << "task" << false;
+    QTest::newRow("error, read by waitFor") << "error" << "waitFor" << false;
+    QTest::newRow("cancellation, no handle kept") << "cancellation" << "none" << false;
+}
+
+// An error a waiter received is the waiter's to report; only one nobody ever
+// observed is logged as unhandled, once the task's last handle is gone.
+void TaskTest::onlyUnobservedErrorsAreLogged()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QString, observer);
+    QFETCH(bool, logged);
+    if (logged)
+        QTest::ignoreMessage(QtWarningMsg, "Unhandled error in task: boom");
+    else
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+    bool ran = false;
+    auto failing = [&ran, outcome]() -> Task<int> {
+        ran = true;
+        if (outcome == QLatin1String("cancellation"))
+            throw CancellationError();
+        throw Error(QStringLiteral("boom"));
+        co_return 0;
+    };
+    if (observer == QLatin1String("none")) {
+        spawn(failing);
+        QTRY_VERIFY(ran);
+        QCoreApplication::processEvents();
+        return;
+    }
+    auto worker = spawn(failing);
+    if (observer == QLatin1String("dropped")) {
+        QTRY_VERIFY(worker.isFinished());
+        worker = {};
+    } else if (observer == QLatin1String("task")) {
+        QString caught;
+        waitFor(spawn([&, worker]() -> Task<void> {
+            try {
+                co_await worker;
+            } catch (const Error &error) {
+                caught = error.userMessage();
+            }
+        }));
+        QCOMPARE(caught, QStringLiteral("boom"));
+        worker = {};
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Error, waitFor(worker));
+        worker = {};
+    }
+    QCoreApplication::processEvents();
+}
+
+namespace {
+
+// Reads the current task's cancellation flag when it is destroyed, as a
+// capture whose owner's destructor unregisters something might.
+class CancellationProbe
+{
+public:
+    explicit CancellationProbe(std::optional<bool> *seen)
+        : m_seen(seen)
+    {
+    }
+    CancellationProbe(CancellationProbe &&other) noexcept
+        : m_seen(std::exchange(other.m_seen, nullptr))
+    {
+    }
+    CancellationProbe &operator=(CancellationProbe &&) = delete;
+    ~CancellationProbe()
+    {
+        if (m_seen)
+            *m_seen = tamro::isCancelled();
+    }
+
+private:
+    std::optional<bool> *m_seen;
+};
+
+} // namespace
+
+void TaskTest::taskWithoutHandleDestroysItsCallableInsideItsContext_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("finished") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// The callable (and its captures) goes before the task's state: its
+// destructor still sees the task's own cancellation flag.
+void TaskTest::taskWithoutHandleDestroysItsCallableInsideItsContext()
+{
+    QFETCH(bool, cancel);
+    ManualClock clock;
+    std::optional<bool> seen;
+    {
+        const auto handle = spawn([&clock, probe = CancellationProbe(&seen)]() -> Task<void> {
+            co_await clock.sleep(10ms);
+        });
+        QCoreApplication::processEvents();
+        if (cancel)
+            handle.cancel();
+    }
+    clock.advance(10ms);
+    QCoreApplication::processEvents();
+    QCOMPARE(seen, std::optional<bool>(cancel));
+}
+
+void TaskTest::misusedTaskFailsLoudly_data()
+{
+    QTest::addColumn<QString>("misuse");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty task") << "empty" << "awaited an empty task";
+    QTest::newRow("awaited twice") << "twice" << "awaited a task a second time";
+}
+
+// Runs the misuse in a child process of this test: it must end the process
+// with a message naming the fault.
+void TaskTest::misusedTaskFailsLoudly()
+{
+    QFETCH(QString, misuse);
+    QFETCH(QString, message);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The abort is expected; no core file, no sanitizer report to wait for.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:handle_abort=0"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--misuse"), misuse});
+    QVERIFY(child.waitForFinished(20000));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(output));
+    QVERIFY2(output.contains(message), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("misuse survived")), qPrintable(output));
+}
+
+// The child side of misusedTaskFailsLoudly.
+static int runMisuse(int argc, char **argv, const QByteArray &misuse)
+{
+    QCoreApplication app(argc, argv);
+    const auto handle = spawn([misuse]() -> Task<void> {
+        Task<int> task;
+        if (misuse == "twice") {
+            task = []() -> Task<int> { co_return 1; }();
+            co_await task;
+        }
+        co_await task;
+        qWarning("misuse survived");
+    });
+    try {
+        waitFor(handle);
+    } catch (...) {
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--misuse") == 0)
+        return runMisuse(1, argv, QByteArray(argv[2]));
+    QCoreApplication app(argc, argv);
+    TaskTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_task.moc"

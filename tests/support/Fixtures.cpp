@@ -41,4 +41,9 @@ std::optional<QByteArray> realFixture(const QString &name)
     return readWholeFile(QDir(realFixturesDir()).filePath(name));
 }
 
+bool realFixturesRequired()
+{
+    return !qEnvironmentVariableIsEmpty("TAMRO_REQUIRE_REAL_FIXTURES");
+}
+
 } // namespace tamro::test

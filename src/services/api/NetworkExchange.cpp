@@ -3,6 +3,7 @@
 #include "async/NetworkAwait.h"
 
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,13 +14,27 @@ namespace tamro {
 // Named (not anonymous) so the coroutine frame below may hold them.
 namespace exchange_detail {
 
-struct ReplyDeleteLater
+// The reply's manager may delete it first (a session destroyed while a
+// cancelled exchange waits to resume), so it is held in a QPointer.
+class OwnedReply
 {
-    void operator()(QNetworkReply *reply) const
+public:
+    explicit OwnedReply(QNetworkReply *reply)
+        : m_reply(reply)
     {
-        if (reply)
-            reply->deleteLater();
     }
+    OwnedReply(const OwnedReply &) = delete;
+    OwnedReply &operator=(const OwnedReply &) = delete;
+    ~OwnedReply()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+
+    QNetworkReply *get() const { return m_reply.data(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
 };
 
 // Our own limits rather than the request's transfer timeout: an abort for
@@ -31,8 +46,8 @@ public:
     {
         m_idle.setSingleShot(true);
         m_total.setSingleShot(true);
-        const auto expire = [this, reply] {
-            if (!reply->isFinished()) {
+        const auto expire = [this, reply = QPointer<QNetworkReply>(reply)] {
+            if (reply && !reply->isFinished()) {
                 m_timedOut = true;
                 reply->abort();
             }
@@ -99,11 +114,11 @@ Task<NetworkResult> performNetworkRequest(APISession &session, QNetworkRequest r
     if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    std::unique_ptr<QNetworkReply, exchange_detail::ReplyDeleteLater> reply(
-        session.manager().sendCustomRequest(request, verb, body));
+    const exchange_detail::OwnedReply reply(session.manager().sendCustomRequest(request, verb, body));
     exchange_detail::ExchangeTimeouts timeouts(reply.get(), std::min(requestTimeout, configuration.requestTimeout),
                                                configuration.resourceTimeout);
 
+    // Ends with CancellationError when the reply was deleted meanwhile.
     co_await awaitReply(reply.get());
     timeouts.stop();
 
@@ -113,7 +128,7 @@ Task<NetworkResult> performNetworkRequest(APISession &session, QNetworkRequest r
         result.failure = NetworkFailure::timeout();
         co_return result;
     }
-    co_return exchange_detail::classifyFinishedReply(*reply);
+    co_return exchange_detail::classifyFinishedReply(*reply.get());
 }
 
 } // namespace tamro

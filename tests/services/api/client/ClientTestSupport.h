@@ -1,8 +1,8 @@
 #pragma once
 
 // Drives tasks whose waits mix real network I/O and a ManualClock: the event
-// loop runs for the network, and the clock moves on only while something
-// sleeps on it.
+// loop runs for the network, and while something sleeps on the clock, the
+// clock moves straight to the earliest deadline.
 
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <chrono>
+#include <optional>
 
 namespace tamro::test {
 
@@ -26,8 +26,10 @@ T driveWithClock(const TaskHandle<T> &handle, ManualClock &clock, int timeoutMs 
         if (elapsed.elapsed() > timeoutMs)
             throw Error(QStringLiteral("The task did not finish within %1 ms").arg(timeoutMs));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (!handle.isFinished() && clock.pendingSleepers() > 0)
-            clock.advance(std::chrono::milliseconds(100));
+        if (handle.isFinished())
+            break;
+        if (const std::optional<Instant> next = clock.nextDeadline())
+            clock.advance(*next - clock.now());
     }
     return waitFor(handle, 0);
 }

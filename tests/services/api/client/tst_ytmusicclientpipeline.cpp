@@ -60,6 +60,8 @@ private slots:
     void apiKeyPageFetchIsSharedAndRetriedAfterFailure();
     void apiKeyPageFailures_data();
     void apiKeyPageFailures();
+    void clientDestroyedWithARequestInFlight_data();
+    void clientDestroyedWithARequestInFlight();
 };
 
 void TestYTMusicClientPipeline::signedOutRequestIsExact()
@@ -581,6 +583,43 @@ void TestYTMusicClientPipeline::apiKeyPageFailures()
     QCOMPARE(error->message(), message);
     if (error->kind() == YTMusicError::Kind::apiError)
         QCOMPARE(error->code(), std::optional<int>(status));
+}
+
+void TestYTMusicClientPipeline::clientDestroyedWithARequestInFlight_data()
+{
+    QTest::addColumn<bool>("keyFromPage");
+    QTest::newRow("key page held") << true;
+    QTest::newRow("API request held") << false;
+}
+
+// Cancelling takes effect through the event loop: the client, its resolver
+// and its session (whose network manager deletes its replies) may be gone
+// before the cancelled exchange resumes.
+void TestYTMusicClientPipeline::clientDestroyedWithARequestInFlight()
+{
+    QFETCH(bool, keyFromPage);
+    ClientHarness h;
+    FixtureResponse held = FixtureResponse::json(kOkBody);
+    held.delayMs = 60000;
+    h.server.setDefaultResponse(held);
+    YTMusicClient::Options options = YTMusicClient::defaultOptions();
+    options.origin = h.server.baseUrl();
+    options.environment = [keyFromPage](const QString &) {
+        return keyFromPage ? std::nullopt : std::optional<QString>(QStringLiteral("test-key"));
+    };
+    auto client = std::make_unique<YTMusicClient>(h.auth, h.cookies, h.language, h.cache, h.clock, options);
+
+    const auto handle = spawn(client->request(QStringLiteral("browse"), browseBody()));
+    QTRY_COMPARE(h.server.requestCount(), 1);
+    QCOMPARE(h.server.requests().first().path,
+             keyFromPage ? QStringLiteral("/") : ClientHarness::path(QStringLiteral("browse")));
+    handle.cancel();
+    client.reset();
+    QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle));
+    // The key fetch's own task and the deferred deletions run out too.
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(h.server.requestCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestYTMusicClientPipeline)

@@ -104,6 +104,7 @@ void TestSearchSuggestionsParser::responseWithoutContents_data()
 
     // The recorded answer to an empty input carries no suggestions at all.
     const auto recorded = realFixture(QStringLiteral("newpipe-search-youtubemusicsearchextractor-musicalbums-0.json"));
+    QVERIFY2(recorded || !realFixturesRequired(), "recorded response not available");
     if (recorded) {
         QTest::newRow("recorded answer to empty input")
             << *recorded << R"(SearchSuggestionsParser: No contents array found. Top keys: ["responseContext", "trackingParams"])";

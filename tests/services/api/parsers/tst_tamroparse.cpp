@@ -85,7 +85,7 @@ void TestTamroParse::printsModelsOfARealResponse()
 {
     const QString path = QDir(tamro::test::realFixturesDir()).filePath("newpipe-search-youtubemusicsearchextractor-musicsongs-0.json");
     if (!QFile::exists(path))
-        QSKIP("recorded responses not available");
+        TAMRO_WITHOUT_RECORDINGS("recorded responses not available");
     const ToolRun run = runTool({"search", path});
     QCOMPARE(run.exitCode, 0);
     QJsonParseError error;

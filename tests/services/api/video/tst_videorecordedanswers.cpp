@@ -75,7 +75,7 @@ std::optional<Manifest> loadManifest()
 #define TAMRO_MANIFEST_OR_SKIP(var)                                 \
     const std::optional<Manifest> var = loadManifest();            \
     if (!var)                                                      \
-        QSKIP("recorded answers not available")
+        TAMRO_WITHOUT_RECORDINGS("recorded answers not available")
 
 QString file(const char *rest)
 {
