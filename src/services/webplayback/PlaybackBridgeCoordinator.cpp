@@ -425,7 +425,8 @@ void PlaybackBridgeCoordinator::closeVideoWindowAfterConfirmedTransitionIfNeeded
         return;
     if (const auto openedAt = m_player.videoWindowOpenedAt(); openedAt && m_clock.now() - *openedAt < kVideoWindowGrace)
         return;
-    qCInfo(lcPlayer, "trackChanged to videoId '%s' while video shown - closing video window",
+    // Carries a video id: debug level.
+    qCDebug(lcPlayer, "trackChanged to videoId '%s' while video shown - closing video window",
            qUtf8Printable(observedVideoId.value_or(QStringLiteral("unknown"))));
     m_player.setShowVideo(false);
 }

@@ -17,6 +17,7 @@ private slots:
     void allowedKeys_data();
     void allowedKeys();
     void boundedValues();
+    void loggedAtDebugLevel();
 };
 
 void PlaybackAudioQualityStatsTest::logLines_data()
@@ -131,6 +132,14 @@ void PlaybackAudioQualityStatsTest::boundedValues()
     // A surrogate pair is never split by a cut.
     const QString emoji = QString(199, u'a') + QString::fromUtf8("\xF0\x9F\x8E\xB5");
     QCOMPARE(PlaybackAudioQualityStats::sanitizedLogString(emoji, QStringLiteral("f")), QString(199, u'a'));
+}
+
+void PlaybackAudioQualityStatsTest::loggedAtDebugLevel()
+{
+    const JsonDocument doc = JsonDocument::parse(QByteArray(R"({"preferred":"low","applied":true})"));
+    QTest::ignoreMessage(QtDebugMsg, "Audio quality stats: preferred=low desired=unknown applied=true "
+                                     "observed=unknown source=unknown videoId=abc available=[] stats={}");
+    PlaybackAudioQualityStats::logAudioQualityStats(doc.root(), QStringLiteral("abc"));
 }
 
 QTEST_GUILESS_MAIN(PlaybackAudioQualityStatsTest)

@@ -83,6 +83,7 @@ private slots:
     void immediateEventsOvertakeASuspendedUpdate();
     void throwingOperationDoesNotWedgeTheQueue();
     void replacedCoordinatorStopsActing();
+    void coordinatorDestroyedDuringASuspendedOperation();
 };
 
 void PlaybackBridgeTest::readers_data()
@@ -556,6 +557,20 @@ void PlaybackBridgeTest::replacedCoordinatorStopsActing()
     bridge.post(airPlayStatus());
     bridge.settle();
     QCOMPARE(bridge.player.calls.size(), 1);
+}
+
+void PlaybackBridgeTest::coordinatorDestroyedDuringASuspendedOperation()
+{
+    BridgeHarness bridge;
+    bridge.player.gateReconcile = true;
+    bridge.post(stateUpdate());
+    bridge.post(trackEnded());
+    bridge.settle();
+    bridge.web.currentCoordinator = nullptr;
+    bridge.coordinator.reset();
+    bridge.player.gate.open();
+    bridge.settle();
+    QCOMPARE(bridge.player.calls, (QStringList{"ad=false", "reconcile(abc)"}));
 }
 
 QTEST_GUILESS_MAIN(PlaybackBridgeTest)

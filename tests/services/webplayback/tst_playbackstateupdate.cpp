@@ -328,7 +328,7 @@ void PlaybackStateUpdateTest::videoWindowClosesOnlyAfterItsGrace()
 
     bridge.clock.advance(1ms);
     bridge.player.currentTrack = QStringLiteral("ghi");
-    QTest::ignoreMessage(QtInfoMsg, "trackChanged to videoId 'ghi' while video shown - closing video window");
+    QTest::ignoreMessage(QtDebugMsg, "trackChanged to videoId 'ghi' while video shown - closing video window");
     bridge.post(stateUpdate(QStringLiteral("ghi"), 1, 3));
     bridge.settle();
     QCOMPARE(bridge.player.callsStartingWith("showVideo"), QStringList{"showVideo=false"});
@@ -339,7 +339,7 @@ void PlaybackStateUpdateTest::videoWindowClosesOnlyAfterItsGrace()
     fresh.player.metadataResult = true;
     fresh.player.currentTrack = QStringLiteral("old");
     fresh.player.advance = advance(QStringLiteral("old"), QStringLiteral("new"));
-    QTest::ignoreMessage(QtInfoMsg, "trackChanged to videoId 'new' while video shown - closing video window");
+    QTest::ignoreMessage(QtDebugMsg, "trackChanged to videoId 'new' while video shown - closing video window");
     fresh.post(stateUpdate(QStringLiteral("new"), 1, 1));
     fresh.settle();
     QCOMPARE(fresh.player.callsStartingWith("showVideo"), QStringList{"showVideo=false"});
