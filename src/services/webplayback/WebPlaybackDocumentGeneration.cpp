@@ -40,13 +40,13 @@ std::optional<quint64> parseUnsigned(QStringView text)
 }
 
 // The value of the first item named `name` of a query string; absent when no
-// item has that name.
+// item has that name or the first one has no "=" at all.
 std::optional<QString> firstQueryValue(const QString &query, const QString &name)
 {
     const QUrlQuery items(query);
     for (const auto &[key, value] : items.queryItems(QUrl::FullyDecoded)) {
         if (key == name)
-            return value;
+            return value.isNull() ? std::nullopt : std::optional<QString>(value);
     }
     return std::nullopt;
 }

@@ -27,6 +27,44 @@ Generation committedAt(quint64 current)
     return g;
 }
 
+QString optionalText(const std::optional<quint64> &value)
+{
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+
+// "current pending inFlight intermediary blank next {started}".
+QString summary(const Generation &g)
+{
+    QList<quint64> started = g.startedGenerations.values();
+    std::sort(started.begin(), started.end());
+    QStringList startedText;
+    for (const quint64 n : started)
+        startedText << QString::number(n);
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 {%7}")
+        .arg(g.currentGeneration)
+        .arg(optionalText(g.pendingGeneration), optionalText(g.inFlightGeneration),
+             optionalText(g.committedIntermediaryGeneration), optionalText(g.blankNavigationGeneration))
+        .arg(g.nextGeneration)
+        .arg(startedText.join(u','));
+}
+
+Generation inState(const QString &state)
+{
+    Generation g = committedAt(3);
+    if (state == u"pending") {
+        g.reserveGeneration();
+    } else if (state == u"in flight" || state == u"intermediary" || state == u"pending behind in flight") {
+        g.markNavigationStarted(g.reserveGeneration());
+        if (state == u"intermediary")
+            g.commitIntermediaryNavigation(4);
+        else if (state == u"pending behind in flight")
+            g.reserveGeneration();
+    } else if (state == u"blank") {
+        g.beginBlankNavigation();
+    }
+    return g;
+}
+
 } // namespace
 
 class WebPlaybackDocumentGenerationTest : public QObject
@@ -34,6 +72,8 @@ class WebPlaybackDocumentGenerationTest : public QObject
     Q_OBJECT
 
 private slots:
+    void everyOperationFromEveryState_data();
+    void everyOperationFromEveryState();
     void reserveStartCommitLifecycle();
     void reserveDropsEarlierPendingAndNeverReusesNumbers();
     void markStartedOnlyForThePendingGeneration();
@@ -69,6 +109,83 @@ private slots:
     void deadlinePayload();
     void normalizedVideoIds();
 };
+
+void WebPlaybackDocumentGenerationTest::everyOperationFromEveryState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("expected");
+    // Each operation acts on generation 4 (5 where noted); "-> x" is its result.
+    const QList<std::pair<const char *, QStringList>> table{
+        {"reserve",
+         {"3 4 - - - 4 {} -> 4", "3 5 - - - 5 {} -> 5", "3 5 4 - - 5 {4} -> 5", "3 5 4 - - 5 {4} -> 5",
+          "4 5 - - - 5 {} -> 5", "3 6 4 - - 6 {4} -> 6"}},
+        {"abandon",
+         {"3 - - - - 3 {}", "3 - - - - 4 {}", "3 - 4 - - 4 {4}", "3 - 4 - - 4 {4}", "4 - - - 4 4 {}",
+          "3 - 4 - - 5 {4}"}},
+        {"start 4",
+         {"3 - - - - 3 {} -> false", "3 - 4 - - 4 {4} -> true", "3 - 4 - - 4 {4} -> false",
+          "3 - 4 4 - 4 {4} -> false", "4 - - - 4 4 {} -> false", "3 5 4 - - 5 {4} -> false"}},
+        {"start 5",
+         {"3 - - - - 3 {} -> false", "3 4 - - - 4 {} -> false", "3 - 4 - - 4 {4} -> false",
+          "3 - 4 4 - 4 {4} -> false", "4 - - - 4 4 {} -> false", "3 - 5 - - 5 {4,5} -> true"}},
+        {"commit 4",
+         {"3 - - - - 3 {} -> false", "3 4 - - - 4 {} -> false", "4 - - - - 4 {} -> true", "4 - - - - 4 {} -> true",
+          "4 - - - 4 4 {} -> false", "4 5 - - - 5 {} -> true"}},
+        {"commit intermediary 4",
+         {"3 - - - - 3 {} -> false", "3 4 - - - 4 {} -> false", "3 - 4 4 - 4 {4} -> true",
+          "3 - 4 4 - 4 {4} -> true", "4 - - - 4 4 {} -> false", "3 5 4 - - 5 {4} -> false"}},
+        {"cancel 4",
+         {"3 - - - - 3 {}", "3 4 - - - 4 {}", "3 - - - - 4 {}", "3 - - - - 4 {}", "4 - - - 4 4 {}",
+          "3 5 - - - 5 {}"}},
+        {"fail 4",
+         {"3 - - - - 3 {} -> false", "3 4 - - - 4 {} -> false", "3 - - - - 4 {} -> true", "3 - - - - 4 {} -> true",
+          "4 - - - 4 4 {} -> false", "3 5 - - - 5 {} -> true"}},
+        {"advance",
+         {"4 - - - - 4 {}", "5 - - - - 5 {}", "5 - - - - 5 {}", "5 - - - - 5 {}", "5 - - - - 5 {}",
+          "6 - - - - 6 {}"}},
+        {"blank",
+         {"4 - - - 4 4 {} -> 4", "5 - - - 5 5 {} -> 5", "5 - - - 5 5 {} -> 5", "5 - - - 5 5 {} -> 5",
+          "5 - - - 5 5 {} -> 5", "6 - - - 6 6 {} -> 6"}},
+    };
+    const QStringList states{"settled", "pending", "in flight", "intermediary", "blank", "pending behind in flight"};
+    for (const auto &[operation, results] : table) {
+        for (qsizetype i = 0; i < states.size(); ++i)
+            QTest::addRow("%s from %s", operation, qPrintable(states[i]))
+                << states[i] << QString::fromUtf8(operation) << results[i];
+    }
+}
+
+void WebPlaybackDocumentGenerationTest::everyOperationFromEveryState()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, operation);
+    QFETCH(QString, expected);
+    Generation g = inState(state);
+    QString result;
+    auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    if (operation == u"reserve")
+        result = QString::number(g.reserveGeneration());
+    else if (operation == u"abandon")
+        g.abandonPendingGeneration();
+    else if (operation == u"start 4")
+        result = flag(g.markNavigationStarted(4));
+    else if (operation == u"start 5")
+        result = flag(g.markNavigationStarted(5));
+    else if (operation == u"commit 4")
+        result = flag(g.commitNavigation(4));
+    else if (operation == u"commit intermediary 4")
+        result = flag(g.commitIntermediaryNavigation(4));
+    else if (operation == u"cancel 4")
+        g.cancelNavigation(4);
+    else if (operation == u"fail 4")
+        result = flag(g.failInFlightNavigation(4));
+    else if (operation == u"advance")
+        g.advanceToFreshGeneration();
+    else if (operation == u"blank")
+        result = QString::number(g.beginBlankNavigation());
+    QCOMPARE(summary(g) + (result.isEmpty() ? QString() : QStringLiteral(" -> ") + result), expected);
+}
 
 void WebPlaybackDocumentGenerationTest::reserveStartCommitLifecycle()
 {
@@ -320,6 +437,8 @@ void WebPlaybackDocumentGenerationTest::generationFromUrl_data()
     QTest::newRow("empty value") << "https://h/?tamroDocumentGeneration=" << none;
     QTest::newRow("empty query value does not fall back to the fragment")
         << "https://h/?tamroDocumentGeneration=#tamroDocumentGeneration=5" << none;
+    QTest::newRow("query item without a value falls back to the fragment")
+        << "https://h/?tamroDocumentGeneration#tamroDocumentGeneration=5" << OptionalGeneration(5);
     QTest::newRow("letter") << "https://h/?tamroDocumentGeneration=5a" << none;
     QTest::newRow("minus") << "https://h/?tamroDocumentGeneration=-5" << none;
     QTest::newRow("only a plus") << "https://h/?tamroDocumentGeneration=+" << none;
