@@ -70,6 +70,7 @@ private slots:
     void queueInjectionResults();
     void lyricsAndAirPlay();
     void remoteCommandsNeedATimeStamp();
+    void audioQualityStatsAreOnlyLogged();
 
     void trackEndHandledOnce();
     void trackEndOfAnAdvertisementIsIgnored();
@@ -360,6 +361,27 @@ void PlaybackBridgeTest::remoteCommandsNeedATimeStamp()
     bridge.post(remoteCommand(QStringLiteral("REMOTE_PREVIOUS")));
     // Acted on at arrival, not queued.
     QCOMPARE(bridge.player.calls, QStringList{QStringLiteral("remote(previous,%1)").arg(text(kEventTime))});
+}
+
+void PlaybackBridgeTest::audioQualityStatsAreOnlyLogged()
+{
+    BridgeHarness bridge;
+    // The report carries no document id, and its video id is trimmed first.
+    const QJsonObject stats{{"type", "PLAYBACK_AUDIO_QUALITY_STATS"},
+                            {"documentGeneration", 3},
+                            {"preferred", "auto"},
+                            {"desired", "AUDIO_QUALITY_AUTO"},
+                            {"applied", false},
+                            {"observed", "unknown"},
+                            {"source", "unavailable"},
+                            {"videoId", " abc\n"},
+                            {"available", QJsonArray()},
+                            {"stats", QJsonObject()}};
+    QTest::ignoreMessage(QtDebugMsg, "Audio quality stats: preferred=auto desired=AUDIO_QUALITY_AUTO applied=false "
+                                     "observed=unknown source=unavailable videoId=abc available=[] stats={}");
+    bridge.post(stats);
+    bridge.settle();
+    QCOMPARE(bridge.player.calls, QStringList());
 }
 
 void PlaybackBridgeTest::trackEndHandledOnce()
