@@ -7,6 +7,8 @@ QtObject {
     readonly property color surface: "#18181c"
     readonly property color textPrimary: "#f2f2f5"
     readonly property color textSecondary: "#a0a0aa"
-    readonly property color accent: "#ff3b5c"
+    // The brand accent.
+    readonly property color accent: "#ff0056"
     readonly property int spacing: 8
+    readonly property int settingsWindowSize: 520
 }

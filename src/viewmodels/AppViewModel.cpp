@@ -1,0 +1,38 @@
+#include "AppViewModel.h"
+
+namespace tamro {
+
+AppViewModel::AppViewModel(Actions actions, bool uiTestMode, QObject *parent)
+    : QObject(parent)
+    , m_actions(std::move(actions))
+    , m_uiTestMode(uiTestMode)
+{
+}
+
+QString AppViewModel::contentLanguageKey() const
+{
+    return m_actions.contentLanguageKey ? m_actions.contentLanguageKey() : QString();
+}
+
+bool AppViewModel::mainWindowShouldClose()
+{
+    return m_actions.mainWindowShouldClose ? m_actions.mainWindowShouldClose() : true;
+}
+
+void AppViewModel::requestQuit()
+{
+    if (m_actions.requestQuit)
+        m_actions.requestQuit();
+}
+
+void AppViewModel::showSettings()
+{
+    emit settingsRequested();
+}
+
+void AppViewModel::notifyContentLanguageChanged()
+{
+    emit contentLanguageKeyChanged();
+}
+
+} // namespace tamro
