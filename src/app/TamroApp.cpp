@@ -36,7 +36,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
     actions.mainWindowShouldClose = [this] { return m_appDelegate->mainWindowShouldClose(); };
     actions.requestQuit = [this] { m_appDelegate->requestQuit(); };
     actions.contentLanguageKey = [this] { return rawValue(m_settings->contentLanguage()); };
-    m_viewModel = std::make_unique<AppViewModel>(std::move(actions), m_options.uiTestMode);
+    GeneralSettingsController::BuildInfo build{QStringLiteral(TAMRO_VERSION), QStringLiteral(TAMRO_BUILD_NUMBER),
+                                               QUrl(QStringLiteral(TAMRO_REPOSITORY_URL))};
+    m_viewModel = std::make_unique<AppViewModel>(
+        std::move(actions), m_options.uiTestMode, new MusicSettingsViewModel(*m_settings),
+        new GeneralSettingsController(*m_settings, GeneralSettingsController::Services{}, std::move(build)));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
     step("viewModel");
 

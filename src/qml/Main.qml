@@ -18,6 +18,7 @@ ApplicationWindow {
     minimumHeight: root.app.minimumHeight
     visible: true
     color: Theme.background
+    Component.onCompleted: Theme.applyPalette(root.palette)
 
     // Closing hides the window: playback goes on and the launcher brings
     // the same window back.
@@ -36,7 +37,9 @@ ApplicationWindow {
         id: settingsLoader
 
         active: false
-        sourceComponent: SettingsWindow {}
+        sourceComponent: SettingsWindow {
+            app: root.app
+        }
 
         function present(): void {
             settingsLoader.active = true;

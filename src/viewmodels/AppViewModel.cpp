@@ -2,11 +2,16 @@
 
 namespace tamro {
 
-AppViewModel::AppViewModel(Actions actions, bool uiTestMode, QObject *parent)
+AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewModel *musicSettings,
+                           GeneralSettingsController *generalSettings, QObject *parent)
     : QObject(parent)
     , m_actions(std::move(actions))
     , m_uiTestMode(uiTestMode)
+    , m_musicSettings(musicSettings)
+    , m_generalSettings(generalSettings)
 {
+    m_musicSettings->setParent(this);
+    m_generalSettings->setParent(this);
 }
 
 QString AppViewModel::contentLanguageKey() const

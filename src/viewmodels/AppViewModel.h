@@ -3,6 +3,9 @@
 // What the windows show and ask of the application shell: window state,
 // the quit and close decisions and the commands of the application menu.
 
+#include "GeneralSettingsController.h"
+#include "MusicSettingsViewModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -21,6 +24,8 @@ class AppViewModel : public QObject
     Q_PROPERTY(int minimumWidth READ minimumWidth CONSTANT)
     Q_PROPERTY(int minimumHeight READ minimumHeight CONSTANT)
     Q_PROPERTY(QString contentLanguageKey READ contentLanguageKey NOTIFY contentLanguageKeyChanged)
+    Q_PROPERTY(tamro::MusicSettingsViewModel *musicSettings READ musicSettings CONSTANT)
+    Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -31,7 +36,12 @@ public:
         std::function<QString()> contentLanguageKey;
     };
 
-    AppViewModel(Actions actions, bool uiTestMode, QObject *parent = nullptr);
+    // The settings panes' view models become children of this object.
+    AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewModel *musicSettings,
+                 GeneralSettingsController *generalSettings, QObject *parent = nullptr);
+
+    MusicSettingsViewModel *musicSettings() const { return m_musicSettings; }
+    GeneralSettingsController *generalSettings() const { return m_generalSettings; }
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
     bool uiTestMode() const { return m_uiTestMode; }
@@ -54,6 +64,8 @@ signals:
 private:
     Actions m_actions;
     bool m_uiTestMode;
+    MusicSettingsViewModel *m_musicSettings;
+    GeneralSettingsController *m_generalSettings;
 };
 
 } // namespace tamro

@@ -3,10 +3,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tamro
+import Tamro.ViewModels
 
-// The settings window: one tab per pane, a fixed 520 × 520 frame.
+// The settings window: one tab per pane, a fixed 520 × 520 frame. The shell
+// rebuilds it when the in-app language changes.
 Window {
     id: root
+
+    required property AppViewModel app
 
     objectName: "settings"
     title: qsTr("Settings")
@@ -17,6 +21,7 @@ Window {
     maximumWidth: Theme.settingsWindowSize
     maximumHeight: Theme.settingsWindowSize
     color: Theme.background
+    Component.onCompleted: Theme.applyPalette(root.palette)
 
     ColumnLayout {
         anchors.fill: parent
@@ -38,10 +43,15 @@ Window {
         StackLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.margins: Theme.spacing * 2
             currentIndex: tabs.currentIndex
 
-            Item {}
-            Item {}
+            GeneralSettingsPane {
+                controller: root.app.generalSettings
+            }
+            MusicSettingsPane {
+                viewModel: root.app.musicSettings
+            }
         }
     }
 }
