@@ -294,23 +294,26 @@ void FavoritesManager::save()
         return;
     }
     cancelSaveTask();
-    m_saveTask = spawn(runDebouncedSave(m_active, *m_activeScopeID, scopeFilePath(*m_activeScopeID)));
+    m_saveTask = spawn(runDebouncedSave(this, m_clock, m_active, *m_activeScopeID, scopeFilePath(*m_activeScopeID)));
 }
 
-Task<void> FavoritesManager::runDebouncedSave(FavoritesList snapshot, QString scopeID, QString path)
+Task<void> FavoritesManager::runDebouncedSave(QPointer<FavoritesManager> self, Clock &clock, FavoritesList snapshot,
+                                              QString scopeID, QString path)
 {
-    QPointer<FavoritesManager> self(this);
+    // The start is posted: the store (and its clock) may be gone by now.
+    if (!self || isCancelled())
+        co_return;
     try {
-        co_await m_clock.sleep(kSaveDelay);
+        co_await clock.sleep(kSaveDelay);
     } catch (const CancellationError &) {
         co_return;
     }
     if (!self || isCancelled())
         co_return;
-    if (write(snapshot, path))
-        m_pendingItemsByScope.remove(scopeID);
+    if (self->write(snapshot, path))
+        self->m_pendingItemsByScope.remove(scopeID);
     else
-        m_pendingItemsByScope.insert(scopeID, std::move(snapshot));
+        self->m_pendingItemsByScope.insert(scopeID, std::move(snapshot));
 }
 
 bool FavoritesManager::flushActiveScope()

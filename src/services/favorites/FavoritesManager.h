@@ -17,6 +17,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -150,7 +151,10 @@ private:
     bool editable() const { return m_activeScopeID && m_canPersistActiveSnapshot; }
     qsizetype indexOf(const QString &contentId) const;
     void cancelSaveTask();
-    Task<void> runDebouncedSave(FavoritesList snapshot, QString scopeID, QString path);
+    // Static: a task may start after the store is gone, so it reaches the
+    // store only through `self`.
+    static Task<void> runDebouncedSave(QPointer<FavoritesManager> self, Clock &clock, FavoritesList snapshot,
+                                       QString scopeID, QString path);
     // Reads and decodes a favorites file; absent when missing or unreadable
     // (`error` says which; empty for a missing file).
     std::optional<FavoritesList> readList(const QString &path, QString *error);
@@ -170,7 +174,8 @@ private:
 
     using RetryOperation = std::function<bool()>;
     void scheduleRecoveryRetry(const QString &key, int attempt, RetryOperation operation);
-    Task<void> runRecoveryRetry(QString key, Duration delay, int nextAttempt, RetryOperation operation);
+    static Task<void> runRecoveryRetry(QPointer<FavoritesManager> self, Clock &clock, QString key, Duration delay,
+                                       int nextAttempt, RetryOperation operation);
     void cancelRecoveryRetry(const QString &key);
     void scheduleScopeRecoveryRetry(const QString &scopeID, bool migratesLegacyFavorites,
                                     const std::optional<QString> &legacyAccountID, int attempt);

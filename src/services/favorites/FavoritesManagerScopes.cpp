@@ -318,23 +318,27 @@ void FavoritesManager::scheduleRecoveryRetry(const QString &key, int attempt, Re
     cancelRecoveryRetry(key);
     const int index = std::min(std::max(attempt, 0), 4);
     TaskHandle<void> task =
-        spawn(runRecoveryRetry(key, recoveryRetryDelays[size_t(index)], std::min(index + 1, 4), std::move(operation)));
+        spawn(runRecoveryRetry(this, m_clock, key, recoveryRetryDelays[size_t(index)], std::min(index + 1, 4),
+                               std::move(operation)));
     m_recoveryRetryTasks.insert(key, task);
 }
 
-Task<void> FavoritesManager::runRecoveryRetry(QString key, Duration delay, int nextAttempt, RetryOperation operation)
+Task<void> FavoritesManager::runRecoveryRetry(QPointer<FavoritesManager> self, Clock &clock, QString key,
+                                              Duration delay, int nextAttempt, RetryOperation operation)
 {
-    QPointer<FavoritesManager> self(this);
+    // The start is posted: the store (and its clock) may be gone by now.
+    if (!self || isCancelled())
+        co_return;
     try {
-        co_await m_clock.sleep(delay);
+        co_await clock.sleep(delay);
     } catch (const CancellationError &) {
         co_return;
     }
     if (isCancelled() || !self)
         co_return;
-    m_recoveryRetryTasks.remove(key);
-    if (!operation())
-        scheduleRecoveryRetry(key, nextAttempt, std::move(operation));
+    self->m_recoveryRetryTasks.remove(key);
+    if (!operation() && self)
+        self->scheduleRecoveryRetry(key, nextAttempt, std::move(operation));
 }
 
 void FavoritesManager::cancelRecoveryRetry(const QString &key)

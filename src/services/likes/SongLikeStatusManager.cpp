@@ -293,7 +293,7 @@ TaskHandle<LikeStatus> SongLikeStatusManager::enqueueRating(const Song &song, Li
 
     RatingMutationRequest mutation{videoId, status, scope, revision, session};
     TaskHandle<void> request = enqueueSerializedRatingMutation(rater, mutation);
-    return spawn(settleRatingMutation(song, status, std::move(mutation), std::move(request)));
+    return spawn(settleRatingMutation(this, song, status, std::move(mutation), std::move(request)));
 }
 
 TaskHandle<void> SongLikeStatusManager::enqueueSerializedRatingMutation(YTMusicClientProtocol *client,
@@ -302,15 +302,14 @@ TaskHandle<void> SongLikeStatusManager::enqueueSerializedRatingMutation(YTMusicC
     const QString key = mutationKey(mutation.accountID, mutation.videoId);
     TaskHandle<void> previous = m_ratingMutationTails.value(key).task;
     const std::uint64_t revision = mutation.revision;
-    TaskHandle<void> task = spawn(runRatingMutation(client, std::move(mutation), std::move(previous)));
+    TaskHandle<void> task = spawn(runRatingMutation(this, client, std::move(mutation), std::move(previous)));
     m_ratingMutationTails.insert(key, MutationTail{task, revision});
     return task;
 }
 
-Task<void> SongLikeStatusManager::runRatingMutation(YTMusicClientProtocol *client, RatingMutationRequest mutation,
-                                                    TaskHandle<void> previous)
+Task<void> SongLikeStatusManager::runRatingMutation(QPointer<SongLikeStatusManager> self, YTMusicClientProtocol *client,
+                                                    RatingMutationRequest mutation, TaskHandle<void> previous)
 {
-    QPointer<SongLikeStatusManager> self(this);
     if (previous.isValid()) {
         try {
             co_await previous;
@@ -318,19 +317,19 @@ Task<void> SongLikeStatusManager::runRatingMutation(YTMusicClientProtocol *clien
             // Only the order matters here, not the previous call's outcome.
         }
     }
-    if (!self || m_sessionGeneration != mutation.sessionGeneration || m_activeAccountID != mutation.accountID
-        || isCancelled())
+    if (!self || self->m_sessionGeneration != mutation.sessionGeneration
+        || self->m_activeAccountID != mutation.accountID || isCancelled())
         throw CancellationError();
     co_await client->rateSong(mutation.videoId, mutation.status);
-    if (!self || m_sessionGeneration != mutation.sessionGeneration)
+    if (!self || self->m_sessionGeneration != mutation.sessionGeneration)
         throw CancellationError();
-    setConfirmedStatus(mutation.status, mutation.videoId, mutation.accountID);
+    self->setConfirmedStatus(mutation.status, mutation.videoId, mutation.accountID);
 }
 
-Task<LikeStatus> SongLikeStatusManager::settleRatingMutation(Song song, LikeStatus status,
-                                                             RatingMutationRequest mutation, TaskHandle<void> request)
+Task<LikeStatus> SongLikeStatusManager::settleRatingMutation(QPointer<SongLikeStatusManager> self, Song song,
+                                                             LikeStatus status, RatingMutationRequest mutation,
+                                                             TaskHandle<void> request)
 {
-    QPointer<SongLikeStatusManager> self(this);
     std::optional<QString> failure;
     bool cancelled = false;
     try {
@@ -348,18 +347,18 @@ Task<LikeStatus> SongLikeStatusManager::settleRatingMutation(Song song, LikeStat
     if (cancelled || failure) {
         if (failure)
             logRatingFailure(*failure);
-        const LikeStatus result = rollbackRatingMutation(song, mutation, cancelled);
-        finishRatingMutation(mutation.accountID, mutation.videoId, mutation.revision, request);
+        const LikeStatus result = self->rollbackRatingMutation(song, mutation, cancelled);
+        self->finishRatingMutation(mutation.accountID, mutation.videoId, mutation.revision, request);
         co_return result;
     }
-    if (m_sessionGeneration == mutation.sessionGeneration
-        && ratingRevision(song.videoId, mutation.accountID) == mutation.revision) {
+    if (self->m_sessionGeneration == mutation.sessionGeneration
+        && self->ratingRevision(song.videoId, mutation.accountID) == mutation.revision) {
         logRated(song.videoId, status);
-        finishRatingMutation(mutation.accountID, mutation.videoId, mutation.revision, request);
+        self->finishRatingMutation(mutation.accountID, mutation.videoId, mutation.revision, request);
         co_return status;
     }
-    finishRatingMutation(mutation.accountID, mutation.videoId, mutation.revision, request);
-    co_return this->status(song.videoId, mutation.accountID).value_or(status);
+    self->finishRatingMutation(mutation.accountID, mutation.videoId, mutation.revision, request);
+    co_return self->status(song.videoId, mutation.accountID).value_or(status);
 }
 
 LikeStatus SongLikeStatusManager::rollbackRatingMutation(const Song &song, const RatingMutationRequest &mutation,

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -188,10 +189,12 @@ private:
 
     std::uint64_t beginRatingOperation(const QString &videoId, const QString &accountID);
     TaskHandle<void> enqueueSerializedRatingMutation(YTMusicClientProtocol *client, RatingMutationRequest mutation);
-    Task<void> runRatingMutation(YTMusicClientProtocol *client, RatingMutationRequest mutation,
-                                 TaskHandle<void> previous);
-    Task<LikeStatus> settleRatingMutation(Song song, LikeStatus status, RatingMutationRequest mutation,
-                                          TaskHandle<void> request);
+    // Static: a task may start after the manager is gone, so it reaches the
+    // manager only through `self`.
+    static Task<void> runRatingMutation(QPointer<SongLikeStatusManager> self, YTMusicClientProtocol *client,
+                                        RatingMutationRequest mutation, TaskHandle<void> previous);
+    static Task<LikeStatus> settleRatingMutation(QPointer<SongLikeStatusManager> self, Song song, LikeStatus status,
+                                                 RatingMutationRequest mutation, TaskHandle<void> request);
     LikeStatus rollbackRatingMutation(const Song &song, const RatingMutationRequest &mutation, bool logsCancellation);
     void finishRatingMutation(const QString &accountID, const QString &videoId, std::uint64_t revision,
                               const TaskHandle<void> &task);
