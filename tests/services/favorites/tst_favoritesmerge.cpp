@@ -118,6 +118,7 @@ private slots:
     void finalizeRefusals_data();
     void finalizeRefusals();
     void finalizeMovesActiveAndLastScope();
+    void legacyReservationFollowsTarget();
     void equalOwnersAndRepeatedAccounts();
     void inMemoryMerge();
     void ownerStateBackup();
@@ -242,6 +243,38 @@ void TestFavoritesMerge::finalizeMovesActiveAndLastScope()
     QVERIFY(f.store->canPersistActiveSnapshot());
     f.settle(1s);
     QVERIFY(!QFile::exists(f.scopeFile(sourceScope())));
+}
+
+void TestFavoritesMerge::legacyReservationFollowsTarget()
+{
+    LogCapture log;
+    MergeFixture f;
+    writeBytes(f.path("favorites.json"), listOf({songFavorite("legacy")}).encode());
+    bool refuseRenames = true;
+    f.folder->refuse = [&refuseRenames](FavoritesFolder::Operation operation, const QString &) {
+        return refuseRenames && operation == FavoritesFolder::Operation::rename;
+    };
+    // The source scope reserves the legacy file but cannot move it yet.
+    f.store->setActiveAccountScopeID(sourceScope(), kAccount);
+    pump();
+    QVERIFY(f.store->hasRecoveryRetry("scope:" + sourceScope()));
+    QVERIFY(!f.store->canPersistActiveSnapshot());
+    refuseRenames = false;
+
+    QVERIFY(f.prepare());
+    QVERIFY(f.commit());
+    QVERIFY(f.finalize());
+    QCOMPARE(f.store->activeScopeID(), targetScope());
+    QVERIFY(!f.store->hasRecoveryRetry("scope:" + sourceScope()));
+    QVERIFY(f.store->hasRecoveryRetry("scope:" + targetScope()));
+    QVERIFY(QFile::exists(f.path("favorites.json")));
+
+    // The target's retry now owns the legacy file and moves it in.
+    f.settle(100ms);
+    QCOMPARE(contentIds(f.store->items()), QStringList({"legacy"}));
+    QVERIFY(f.store->canPersistActiveSnapshot());
+    QVERIFY(!f.store->hasRecoveryRetry("scope:" + targetScope()));
+    QCOMPARE(filesIn(f.dir.path()), QStringList({"favorites-" + targetScope() + ".json"}));
 }
 
 void TestFavoritesMerge::equalOwnersAndRepeatedAccounts()

@@ -47,6 +47,7 @@ class TestFavoritesStore : public QObject
     Q_OBJECT
 
 private slots:
+    void folderOperations();
     void hashIDMatchesSha256sum();
     void scopeFileRoundTrip();
     void uuidForms_data();
@@ -64,6 +65,33 @@ private slots:
     void listModelReportsMovesAndFieldChanges();
     void mockFavoritesSeedFirstAccountScope();
 };
+
+void TestFavoritesStore::folderOperations()
+{
+    QTemporaryDir parent;
+    FavoritesFolder folder(parent.filePath(QStringLiteral("nested/Tamro")));
+    QString error;
+    const QString a = folder.path(QStringLiteral("a.json"));
+    const QString b = folder.path(QStringLiteral("b.json"));
+    QVERIFY(!folder.write(a, "1", &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(folder.makeFolder(&error));
+    QVERIFY(folder.write(a, "1", &error));
+    QVERIFY(folder.write(a, "22", &error));
+    QCOMPARE(folder.read(a, &error), QByteArray("22"));
+    QVERIFY(folder.write(b, "3", &error));
+    // A rename never replaces an existing file.
+    QVERIFY(!folder.rename(a, b, &error));
+    QCOMPARE(readBytes(b), QByteArray("3"));
+    QVERIFY(folder.remove(b, &error));
+    QVERIFY(folder.rename(a, b, &error));
+    QVERIFY(!folder.exists(a));
+    QCOMPARE(readBytes(b), QByteArray("22"));
+    QVERIFY(!folder.remove(a, &error));
+    QVERIFY(!folder.read(a, &error));
+    QVERIFY(folder.syncFolder(&error));
+    QCOMPARE(filesIn(folder.directory()), QStringList({"b.json"}));
+}
 
 void TestFavoritesStore::hashIDMatchesSha256sum()
 {
