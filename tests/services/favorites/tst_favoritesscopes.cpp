@@ -69,6 +69,7 @@ private slots:
     void legacyAccountFile_data();
     void legacyAccountFile();
     void recoverLegacyAccountFavoritesLater();
+    void accountRetryMovesFileLater();
     void retryLadder();
     void guestModeHoldsAccountScope();
     void badElementsSurviveEveryPath();
@@ -173,6 +174,33 @@ void TestFavoritesScopes::recoverLegacyAccountFavoritesLater()
     f.store->recoverLegacyAccountFavorites(kAccount, scope);
     QCOMPARE(contentIds(f.store->items()), QStringList({"mine", "old"}));
     QCOMPARE(fileIds(f.scopeFile(scope)), QStringList({"mine", "old"}));
+    QCOMPARE(filesIn(f.dir.path()), QStringList({"favorites-" + scope + ".json"}));
+}
+
+void TestFavoritesScopes::accountRetryMovesFileLater()
+{
+    LogCapture log;
+    StoreFixture f;
+    const QString scope = scopeOf("owner");
+    f.store->setActiveAccountScopeID(scope, std::nullopt);
+    f.store->add(songFavorite("mine"));
+    writeBytes(f.path("favorites-acct.json"), FavoritesList{{songFavorite("old")}, {}}.encode());
+    bool refuseRenames = true;
+    f.folder->refuse = [&refuseRenames](FavoritesFolder::Operation operation, const QString &) {
+        return refuseRenames && operation == FavoritesFolder::Operation::rename;
+    };
+    f.store->recoverLegacyAccountFavorites(kAccount, scope);
+    pump();
+    QVERIFY(log.contains("Failed to migrate favorites:", QtCriticalMsg));
+    QVERIFY(f.store->hasRecoveryRetry("account:acct:" + scope));
+    QVERIFY(!f.store->canPersistActiveSnapshot());
+    QCOMPARE(contentIds(f.store->items()), QStringList({"mine"}));
+
+    refuseRenames = false;
+    f.settle(100ms);
+    QVERIFY(!f.store->hasRecoveryRetry("account:acct:" + scope));
+    QVERIFY(f.store->canPersistActiveSnapshot());
+    QCOMPARE(contentIds(f.store->items()), QStringList({"mine", "old"}));
     QCOMPARE(filesIn(f.dir.path()), QStringList({"favorites-" + scope + ".json"}));
 }
 
