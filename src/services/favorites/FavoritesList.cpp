@@ -48,23 +48,16 @@ bool FavoritesList::hasSameContent(const FavoritesList &other) const
 
 QByteArray FavoritesList::encode() const
 {
-    QByteArray bytes;
-    bytes.reserve(items.size() * 256 + 2);
-    bytes.append('[');
-    bool first = true;
-    for (const FavoriteItem &item : items) {
-        if (!first)
+    QByteArray bytes = toCompactJson(FavoriteItem::listToJson(items));
+    if (kept.isEmpty())
+        return bytes;
+    // Kept elements go back byte for byte after the items: re-encoding
+    // could change the text that identifies them.
+    bytes.chop(1);
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (i > 0 || !items.isEmpty())
             bytes.append(',');
-        bytes.append(toCompactJson(item.toJson()));
-        first = false;
-    }
-    // Kept elements go back byte for byte: re-encoding could change the text
-    // that identifies them.
-    for (const QByteArray &element : kept) {
-        if (!first)
-            bytes.append(',');
-        bytes.append(element);
-        first = false;
+        bytes.append(kept[i]);
     }
     bytes.append(']');
     return bytes;

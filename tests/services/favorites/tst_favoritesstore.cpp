@@ -50,6 +50,8 @@ private slots:
     void folderOperations();
     void hashIDMatchesSha256sum();
     void scopeFileRoundTrip();
+    void keptElementsFollowItems_data();
+    void keptElementsFollowItems();
     void uuidForms_data();
     void uuidForms();
     void threeEditsOneWrite();
@@ -177,6 +179,35 @@ void TestFavoritesStore::scopeFileRoundTrip()
     f.store->switchScope(kScope, false, std::nullopt);
     QVERIFY(f.store->canPersistActiveSnapshot());
     QVERIFY(haveSameFields(f.store->items(), list.items));
+}
+
+void TestFavoritesStore::keptElementsFollowItems_data()
+{
+    QTest::addColumn<int>("itemCount");
+    QTest::addColumn<QList<QByteArray>>("kept");
+    QTest::newRow("neither") << 0 << QList<QByteArray>{};
+    QTest::newRow("items only") << 2 << QList<QByteArray>{};
+    QTest::newRow("kept only") << 0 << QList<QByteArray>{"7", R"({"x":[1,{"y":null}]})"};
+    QTest::newRow("both") << 1 << QList<QByteArray>{"\"text\""};
+}
+
+void TestFavoritesStore::keptElementsFollowItems()
+{
+    QFETCH(int, itemCount);
+    QFETCH(QList<QByteArray>, kept);
+    FavoritesList list;
+    for (int i = 0; i < itemCount; ++i)
+        list.items.append(songFavorite(QString::number(i)));
+    list.kept = kept;
+    const QByteArray bytes = list.encode();
+    const QJsonArray array = jsonArray(bytes);
+    QCOMPARE(array.size(), itemCount + kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        QCOMPARE(toCompactJson(array[itemCount + i]), kept[i]);
+    const auto decoded = FavoritesList::decode(bytes);
+    QVERIFY(decoded);
+    QVERIFY(decoded->hasSameContent(list));
+    QCOMPARE(decoded->encode(), bytes);
 }
 
 void TestFavoritesStore::uuidForms_data()
