@@ -90,6 +90,7 @@ private slots:
     void resetMatrix_data();
     void resetMatrix();
     void sameScopeAgainChangesNothing();
+    void eventsAndRevisionsAcrossResets();
     void twoQuickRatingsRunInOrder_data();
     void twoQuickRatingsRunInOrder();
     void ratingForInactiveScopeNeverReachesService();
@@ -217,6 +218,32 @@ void TestSongLikeStatusManager::sameScopeAgainChangesNothing()
     QVERIFY(m.isDisliked(makeSong(QStringLiteral("p"), LikeStatus::dislike)));
     m.setActiveAccountID(std::nullopt);
     QVERIFY(m.isDisliked(makeSong(QStringLiteral("p"), LikeStatus::like)));
+}
+
+void TestSongLikeStatusManager::eventsAndRevisionsAcrossResets()
+{
+    Fixture f;
+    SongLikeStatusManager &m = f.manager;
+    TaskHandle<LikeStatus> rating = m.enqueueRating(makeSong(QStringLiteral("v")), LikeStatus::like);
+    pump();
+    f.clock.advance(100ms);
+    QCOMPARE(waitFor(rating), LikeStatus::like);
+    const std::optional<LikeStatusEventBatch> batch = m.lastLikeEventBatch();
+    QVERIFY(batch);
+    const std::uint64_t revision = m.ratingRevision(QStringLiteral("v"));
+
+    // Nothing pending: ending the session keeps the last events.
+    m.invalidateSession(false, true);
+    QVERIFY(m.lastLikeEventBatch());
+    QCOMPARE(m.lastLikeEventBatch()->batchId, batch->batchId);
+    QCOMPARE(m.status(QStringLiteral("v"), QStringLiteral("A")), LikeStatus::like);
+
+    // Revisions keep growing across a cache clear.
+    m.clearCache();
+    QCOMPARE(m.ratingRevision(QStringLiteral("v")), 0u);
+    m.enqueueRating(makeSong(QStringLiteral("w")), LikeStatus::dislike);
+    QVERIFY(m.ratingRevision(QStringLiteral("w")) > revision);
+    QCOMPARE(m.activeAccountID(), QStringLiteral("A"));
 }
 
 void TestSongLikeStatusManager::twoQuickRatingsRunInOrder_data()
