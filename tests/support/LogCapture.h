@@ -1,7 +1,7 @@
 #pragma once
 
-// Records every log message while it lives, for tests that check what a
-// service logged (and that nothing else was).
+// Records every log message while it lives (the innermost of nested
+// captures gets them), for tests that check what a service logged.
 
 #include <QList>
 #include <QString>
@@ -21,6 +21,7 @@ public:
     };
 
     LogCapture()
+        : m_outer(s_current)
     {
         s_current = this;
         m_previous = qInstallMessageHandler(&LogCapture::handle);
@@ -28,7 +29,7 @@ public:
     ~LogCapture()
     {
         qInstallMessageHandler(m_previous);
-        s_current = nullptr;
+        s_current = m_outer;
     }
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
@@ -56,6 +57,7 @@ private:
     }
 
     static inline LogCapture *s_current = nullptr;
+    LogCapture *m_outer;
     QtMessageHandler m_previous = nullptr;
     QList<Entry> m_entries;
 };
