@@ -99,10 +99,12 @@ EqualizerService::~EqualizerService()
 
 EqualizerService &EqualizerService::shared()
 {
-    // Lives for the whole process.
-    static EqualizerService *service = new EqualizerService(
-        std::make_unique<EqualizerAudioEngine>(EQBand::defaultBands()), Environment{}, *new QSettings,
-        AudioHardware::system(), Clock::system());
+    // Both live for the whole process. ~/.config/Tamro/Tamro.conf: Tamro sets
+    // no organization name, which a default QSettings would not accept.
+    static QSettings *store = new QSettings(QStringLiteral("Tamro"), QStringLiteral("Tamro"));
+    static EqualizerService *service =
+        new EqualizerService(std::make_unique<EqualizerAudioEngine>(EQBand::defaultBands()), Environment{}, *store,
+                             AudioHardware::system(), Clock::system());
     return *service;
 }
 

@@ -15,7 +15,7 @@ using namespace tamro;
 using namespace tamro::test;
 using namespace std::chrono_literals;
 
-namespace {
+namespace tamro::test {
 
 using Failure = EqualizerAudioEngine::StartFailure;
 using TapFailure = ProcessTapStartFailure;
@@ -71,7 +71,7 @@ public:
 
 const Failure noAudioSource = Failure::tap(TapFailure::of(TapFailure::Kind::noAudioSource));
 
-} // namespace
+} // namespace tamro::test
 
 Q_DECLARE_METATYPE(EQSettings)
 Q_DECLARE_METATYPE(EqualizerAudioEngine::StartFailure)
