@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <thread>
 
 using namespace tamro;
@@ -98,6 +99,8 @@ private slots:
     void deviceNotesRebindOnce();
     void deviceNotesWhileOff();
     void quitFlush();
+    void unstorableSettingsAreNotWritten();
+    void listenerRegistrationFailureIsLogged();
     void oneStatusChangedPerChange();
     void permissionGate();
     void failuresBecomeStatus_data();
@@ -446,6 +449,27 @@ void EqualizerServiceTest::quitFlush()
     m_store->remove(EqualizerService::settingsKey);
     advance(1s);
     QVERIFY(!m_store->contains(EqualizerService::settingsKey));
+}
+
+void EqualizerServiceTest::unstorableSettingsAreNotWritten()
+{
+    storeEnabled(false);
+    const QByteArray before = m_store->value(EqualizerService::settingsKey).toByteArray();
+    auto service = makeService();
+    EQSettings broken = service->settings();
+    broken.preampDB = std::numeric_limits<float>::infinity();
+    service->setSettings(broken);
+    QTest::ignoreMessage(QtCriticalMsg, "persist failed: a gain or the preamp is not a finite number");
+    advance(250ms);
+    QCOMPARE(m_store->value(EqualizerService::settingsKey).toByteArray(), before);
+}
+
+void EqualizerServiceTest::listenerRegistrationFailureIsLogged()
+{
+    m_hardware->listenerStatus = -9;
+    QTest::ignoreMessage(QtCriticalMsg, "failed to listen for default-output changes: -9");
+    auto service = makeService();
+    QCOMPARE(service->status().kind, Kind::off);
 }
 
 void EqualizerServiceTest::oneStatusChangedPerChange()
