@@ -8,7 +8,7 @@ namespace tamro {
 
 namespace {
 
-constexpr AudioStatus unavailable = -1;
+constexpr AudioStatus unavailableStatus = -1;
 
 class UnavailableAudioHardware final : public AudioHardware
 {
@@ -16,16 +16,16 @@ public:
     AudioStatus nominalSampleRate(AudioObjectID, double &rate) override
     {
         rate = 0;
-        return unavailable;
+        return unavailableStatus;
     }
     AudioStatus createIOProcID(AudioObjectID, AudioDeviceIOProc, void *, AudioDeviceIOProcID &procID) override
     {
         procID = 0;
-        return unavailable;
+        return unavailableStatus;
     }
-    AudioStatus destroyIOProcID(AudioObjectID, AudioDeviceIOProcID) override { return unavailable; }
-    AudioStatus startDevice(AudioObjectID, AudioDeviceIOProcID) override { return unavailable; }
-    AudioStatus stopDevice(AudioObjectID, AudioDeviceIOProcID) override { return unavailable; }
+    AudioStatus destroyIOProcID(AudioObjectID, AudioDeviceIOProcID) override { return unavailableStatus; }
+    AudioStatus startDevice(AudioObjectID, AudioDeviceIOProcID) override { return unavailableStatus; }
+    AudioStatus stopDevice(AudioObjectID, AudioDeviceIOProcID) override { return unavailableStatus; }
     AudioStatus addDefaultOutputDeviceListener(std::function<void()>) override { return audioNoError; }
 };
 

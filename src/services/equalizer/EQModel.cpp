@@ -36,7 +36,7 @@ size_t qHash(const EQBand &band, size_t seed) noexcept
 
 namespace {
 
-struct PresetRow
+struct EQPresetRow
 {
     EQPreset preset;
     const char *rawValue;
@@ -45,7 +45,7 @@ struct PresetRow
 };
 
 // Display names are translation keys; marked here, translated at each call.
-constexpr PresetRow presetRows[] = {
+constexpr EQPresetRow eqPresetRows[] = {
     {EQPreset::flat, "flat", QT_TRANSLATE_NOOP("EQPreset", "Flat"), {0, 0, 0, 0, 0, 0}},
     {EQPreset::acoustic, "acoustic", QT_TRANSLATE_NOOP("EQPreset", "Acoustic"), {4, 3, 2, 1, 2, 3}},
     {EQPreset::bassBooster, "bassBooster", QT_TRANSLATE_NOOP("EQPreset", "Bass Booster"), {5, 4, 3, 0, 0, 0}},
@@ -71,24 +71,24 @@ constexpr PresetRow presetRows[] = {
     {EQPreset::custom, "custom", QT_TRANSLATE_NOOP("EQPreset", "Custom"), {0, 0, 0, 0, 0, 0}},
 };
 
-static_assert(std::size(presetRows) == std::size_t(EQPreset::custom) + 1);
+static_assert(std::size(eqPresetRows) == std::size_t(EQPreset::custom) + 1);
 
-const PresetRow &row(EQPreset preset)
+const EQPresetRow &eqPresetRow(EQPreset preset)
 {
-    return presetRows[std::size_t(preset)];
+    return eqPresetRows[std::size_t(preset)];
 }
 
 } // namespace
 
 QString rawValue(EQPreset preset)
 {
-    return QString::fromLatin1(row(preset).rawValue);
+    return QString::fromLatin1(eqPresetRow(preset).rawValue);
 }
 
 template<>
 std::optional<EQPreset> fromRawValue<EQPreset>(QStringView raw)
 {
-    for (const PresetRow &r : presetRows) {
+    for (const EQPresetRow &r : eqPresetRows) {
         if (raw == QLatin1StringView(r.rawValue))
             return r.preset;
     }
@@ -99,12 +99,12 @@ namespace eqpreset {
 
 QString displayName(EQPreset preset)
 {
-    return QCoreApplication::translate("EQPreset", row(preset).displayName);
+    return QCoreApplication::translate("EQPreset", eqPresetRow(preset).displayName);
 }
 
 QList<float> bandGainsDB(EQPreset preset)
 {
-    const auto &gains = row(preset).gains;
+    const auto &gains = eqPresetRow(preset).gains;
     return QList<float>(gains.begin(), gains.end());
 }
 
@@ -112,7 +112,7 @@ const QList<EQPreset> &allCases()
 {
     static const QList<EQPreset> cases = [] {
         QList<EQPreset> all;
-        for (const PresetRow &r : presetRows)
+        for (const EQPresetRow &r : eqPresetRows)
             all.append(r.preset);
         return all;
     }();

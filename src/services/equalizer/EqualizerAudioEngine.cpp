@@ -17,18 +17,18 @@ namespace tamro {
 
 namespace {
 
-QString translated(const char *text)
+QString engineText(const char *text)
 {
     return QCoreApplication::translate("EqualizerAudioEngine", text);
 }
 
 // The key keeps "%d"; the status goes in as a 32-bit integer afterwards.
-QString translatedWithStatus(const char *text, AudioStatus status)
+QString engineTextWithStatus(const char *text, AudioStatus status)
 {
-    return translated(text).replace(QStringLiteral("%d"), QString::number(qint32(status)));
+    return engineText(text).replace(QStringLiteral("%d"), QString::number(qint32(status)));
 }
 
-QString tapKindName(ProcessTapStartFailure::Kind kind)
+QString tapFailureName(ProcessTapStartFailure::Kind kind)
 {
     switch (kind) {
     case ProcessTapStartFailure::Kind::tapCreation:
@@ -45,7 +45,7 @@ QString tapKindName(ProcessTapStartFailure::Kind kind)
     return QStringLiteral("unsupportedOS");
 }
 
-std::size_t framesIn(const AudioBuffer &buffer)
+std::size_t bufferFrames(const AudioBuffer &buffer)
 {
     return buffer.dataByteSize / sizeof(float);
 }
@@ -63,21 +63,21 @@ void enableFlushToZero()
 #endif
 }
 
-constexpr float attack = 0.959f;
-constexpr float attackRest = 1.0f - 0.959f;
-constexpr float release = 0.9999f;
-constexpr float releaseRest = 1.0f - 0.9999f;
+constexpr float envelopeAttack = 0.959f;
+constexpr float envelopeAttackRest = 1.0f - 0.959f;
+constexpr float envelopeRelease = 0.9999f;
+constexpr float envelopeReleaseRest = 1.0f - 0.9999f;
 constexpr float limiterCeiling = 0.99f;
-constexpr float wetGlide = 0.002f;
+constexpr float wetMixGlide = 0.002f;
 constexpr float limiterGlide = 0.04f;
 
-// One frame of limiter and crossfade; `envelope`, `gain` and `wetMix` carry over.
-inline void followEnvelope(float peak, float &envelope)
+// The limiter's peak envelope: quick to rise, slow to fall.
+inline void followPeakEnvelope(float peak, float &envelope)
 {
     if (peak > envelope)
-        envelope = envelope * attack + peak * attackRest;
+        envelope = envelope * envelopeAttack + peak * envelopeAttackRest;
     else
-        envelope = envelope * release + peak * releaseRest;
+        envelope = envelope * envelopeRelease + peak * envelopeReleaseRest;
 }
 
 } // namespace
@@ -117,34 +117,34 @@ QString EqualizerAudioEngineStartFailure::userFacingMessage() const
     case Kind::tap:
         switch (m_tap.kind) {
         case ProcessTapStartFailure::Kind::tapCreation:
-            return translatedWithStatus(
+            return engineTextWithStatus(
                 QT_TRANSLATE_NOOP("EqualizerAudioEngine", "Couldn't create the equalizer's PipeWire sink (status %d)."),
                 m_tap.status);
         case ProcessTapStartFailure::Kind::noAudioSource:
-            return translated(
+            return engineText(
                 QT_TRANSLATE_NOOP("EqualizerAudioEngine", "The equalizer activates as soon as you start playback."));
         case ProcessTapStartFailure::Kind::permissionDenied:
-            return translated(QT_TRANSLATE_NOOP(
+            return engineText(QT_TRANSLATE_NOOP(
                 "EqualizerAudioEngine",
                 "PipeWire refused Tamro access to audio. Toggle the equalizer off and on to try again."));
         case ProcessTapStartFailure::Kind::aggregateDeviceCreation:
-            return translated(QT_TRANSLATE_NOOP(
+            return engineText(QT_TRANSLATE_NOOP(
                 "EqualizerAudioEngine",
                 "Couldn't create the equalizer audio device. Restarting Tamro usually fixes this."));
         case ProcessTapStartFailure::Kind::unsupportedOS:
-            return translated(
+            return engineText(
                 QT_TRANSLATE_NOOP("EqualizerAudioEngine", "The equalizer requires PipeWire with pipewire-pulse."));
         }
         break;
     case Kind::ioProcInstall:
-        return translatedWithStatus(
+        return engineTextWithStatus(
             QT_TRANSLATE_NOOP("EqualizerAudioEngine", "Couldn't install the audio I/O proc (%d)."), m_status);
     case Kind::engineStart:
-        return translated(QT_TRANSLATE_NOOP("EqualizerAudioEngine", "Audio engine failed to start: ")) + m_text;
+        return engineText(QT_TRANSLATE_NOOP("EqualizerAudioEngine", "Audio engine failed to start: ")) + m_text;
     case Kind::invalidTapFormat:
         break;
     }
-    return translated(QT_TRANSLATE_NOOP(
+    return engineText(QT_TRANSLATE_NOOP(
         "EqualizerAudioEngine",
         "The system didn't report a valid audio format for Tamro's output. Try disabling the equalizer, "
         "starting playback, then enabling it again."));
@@ -156,7 +156,7 @@ QString EqualizerAudioEngineStartFailure::description() const
     case Kind::tap:
         if (m_tap.kind == ProcessTapStartFailure::Kind::tapCreation)
             return QStringLiteral("tap(tapCreation(%1))").arg(m_tap.status);
-        return QStringLiteral("tap(%1)").arg(tapKindName(m_tap.kind));
+        return QStringLiteral("tap(%1)").arg(tapFailureName(m_tap.kind));
     case Kind::ioProcInstall:
         return QStringLiteral("ioProcInstall(%1)").arg(m_status);
     case Kind::engineStart:
@@ -342,12 +342,12 @@ void EqualizerAudioEngine::performRender(const AudioBufferList *inputBuffers, st
         AudioBuffer &out = outputBuffers->buffers[b];
         if (!in.data || !out.data)
             continue;
-        const std::size_t copied = std::min({frames, framesIn(in), framesIn(out)});
+        const std::size_t copied = std::min({frames, bufferFrames(in), bufferFrames(out)});
         if (in.data != out.data)
             std::memmove(out.data, in.data, copied * sizeof(float));
         if (frames > 0 && !m_hasObservedAudio.load(std::memory_order_relaxed)) {
             const float *samples = static_cast<const float *>(in.data);
-            const std::size_t scanned = std::min(frames, framesIn(in));
+            const std::size_t scanned = std::min(frames, bufferFrames(in));
             for (std::size_t j = 0; j < scanned; ++j) {
                 // A NaN counts as audio: it is not exactly zero.
                 if (!(samples[j] == 0.0f)) {
@@ -369,7 +369,8 @@ void EqualizerAudioEngine::performRender(const AudioBufferList *inputBuffers, st
         AudioBuffer &outR = outputBuffers->buffers[1];
         if (!inL.data || !inR.data || !outL.data || !outR.data)
             return;
-        const std::size_t count = std::min({frames, framesIn(inL), framesIn(inR), framesIn(outL), framesIn(outR)});
+        const std::size_t count =
+            std::min({frames, bufferFrames(inL), bufferFrames(inR), bufferFrames(outL), bufferFrames(outR)});
         float *wetL = static_cast<float *>(outL.data);
         float *wetR = static_cast<float *>(outR.data);
         const float *dryL = static_cast<const float *>(inL.data);
@@ -381,9 +382,9 @@ void EqualizerAudioEngine::performRender(const AudioBufferList *inputBuffers, st
         for (std::size_t j = 0; j < count; ++j) {
             const float l = wetL[j] * preamp;
             const float r = wetR[j] * preamp;
-            followEnvelope(std::max(std::fabs(l), std::fabs(r)), envelope);
+            followPeakEnvelope(std::max(std::fabs(l), std::fabs(r)), envelope);
             const float target = envelope > limiterCeiling ? limiterCeiling / envelope : 1.0f;
-            wetMix += (wetTarget - wetMix) * wetGlide;
+            wetMix += (wetTarget - wetMix) * wetMixGlide;
             gain += (target - gain) * limiterGlide;
             const float dryL_j = dryL[j];
             const float dryR_j = dryR[j];
@@ -397,7 +398,7 @@ void EqualizerAudioEngine::performRender(const AudioBufferList *inputBuffers, st
         AudioBuffer &out = outputBuffers->buffers[0];
         if (!in.data || !out.data)
             return;
-        const std::size_t count = std::min({frames, framesIn(in), framesIn(out)});
+        const std::size_t count = std::min({frames, bufferFrames(in), bufferFrames(out)});
         float *wet = static_cast<float *>(out.data);
         const float *dry = static_cast<const float *>(in.data);
         for (std::size_t i = 0; i < bandCount; ++i)
@@ -406,9 +407,9 @@ void EqualizerAudioEngine::performRender(const AudioBufferList *inputBuffers, st
         float envelope = m_envMono, gain = m_limiterGainMono, wetMix = m_wetMix;
         for (std::size_t j = 0; j < count; ++j) {
             const float s = wet[j] * preamp;
-            followEnvelope(std::fabs(s), envelope);
+            followPeakEnvelope(std::fabs(s), envelope);
             const float target = envelope > limiterCeiling ? limiterCeiling / envelope : 1.0f;
-            wetMix += (wetTarget - wetMix) * wetGlide;
+            wetMix += (wetTarget - wetMix) * wetMixGlide;
             gain += (target - gain) * limiterGlide;
             const float dry_j = dry[j];
             wet[j] = s * gain * wetMix + (1.0f - wetMix) * dry_j;

@@ -16,14 +16,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr Duration retryDelay = 500ms;
-constexpr Duration verificationInterval = 2s;
-constexpr double silentPlaybackLimitSeconds = 8;
-constexpr Duration persistDelay = 250ms;
-constexpr Duration deviceChangeDelay = 50ms;
+constexpr Duration eqRetryDelay = 500ms;
+constexpr Duration eqVerificationInterval = 2s;
+constexpr double eqSilentPlaybackLimitSeconds = 8;
+constexpr Duration eqPersistDelay = 250ms;
+constexpr Duration eqDeviceChangeDelay = 50ms;
 
 // Sleeps until `deadline`; false when the task was cancelled meanwhile.
-Task<bool> sleepUntil(Clock &clock, Instant deadline)
+Task<bool> eqSleepUntil(Clock &clock, Instant deadline)
 {
     try {
         co_await clock.sleep(deadline - clock.now());
@@ -40,20 +40,20 @@ bool isPermissionFailure(const EqualizerAudioEngine::StartFailure &failure)
             || failure.tapFailure().kind == ProcessTapStartFailure::Kind::permissionDenied);
 }
 
-bool isNoAudioSource(const EqualizerAudioEngine::StartFailure &failure)
+bool isNoAudioSourceFailure(const EqualizerAudioEngine::StartFailure &failure)
 {
     return failure.kind() == EqualizerAudioEngine::StartFailure::Kind::tap
         && failure.tapFailure().kind == ProcessTapStartFailure::Kind::noAudioSource;
 }
 
-bool allFinite(const EQSettings &settings)
+bool isStorable(const EQSettings &settings)
 {
     return std::isfinite(settings.preampDB)
         && std::all_of(settings.bandGainsDB.cbegin(), settings.bandGainsDB.cend(),
                        [](float gain) { return std::isfinite(gain); });
 }
 
-EqualizerService::Environment withDefaults(EqualizerService::Environment environment)
+EqualizerService::Environment withDefaultEnvironment(EqualizerService::Environment environment)
 {
     if (!environment.isPlaybackActive) {
         environment.isPlaybackActive = [] {
@@ -81,7 +81,7 @@ EqualizerService::EqualizerService(std::unique_ptr<EqualizerAudioEngineProtocol>
     : QObject(parent)
     , m_settings(loadPersistedSettings(settings))
     , m_engine(std::move(engine))
-    , m_environment(withDefaults(std::move(environment)))
+    , m_environment(withDefaultEnvironment(std::move(environment)))
     , m_store(settings)
     , m_hardware(hardware)
     , m_clock(clock)
@@ -167,9 +167,9 @@ void EqualizerService::retryStartIfEnabled()
     cancelTask(m_retryTask);
     QPointer<EqualizerService> self(this);
     Clock *clock = &m_clock;
-    const Instant deadline = m_clock.now() + retryDelay;
+    const Instant deadline = m_clock.now() + eqRetryDelay;
     m_retryTask = spawn([self, clock, deadline]() -> Task<void> {
-        if (!co_await sleepUntil(*clock, deadline) || !self)
+        if (!co_await eqSleepUntil(*clock, deadline) || !self)
             co_return;
         if (self->m_settings.isEnabled && !self->m_engine->isRunning())
             self->attemptStart(true);
@@ -192,9 +192,9 @@ void EqualizerService::handleDefaultOutputDeviceChange()
     cancelTask(m_deviceChangeTask);
     QPointer<EqualizerService> self(this);
     Clock *clock = &m_clock;
-    const Instant deadline = m_clock.now() + deviceChangeDelay;
+    const Instant deadline = m_clock.now() + eqDeviceChangeDelay;
     m_deviceChangeTask = spawn([self, clock, deadline]() -> Task<void> {
-        if (!co_await sleepUntil(*clock, deadline) || !self || !self->m_settings.isEnabled)
+        if (!co_await eqSleepUntil(*clock, deadline) || !self || !self->m_settings.isEnabled)
             co_return;
         qCInfo(lcEqualizer, "default output device changed — rebinding equalizer engine");
         self->stopEngine();
@@ -255,10 +255,10 @@ void EqualizerService::attemptStart(bool playbackKnownActive)
         setLastFailure(std::nullopt);
         m_engine->apply(m_settings);
         scheduleTapVerification();
-    } else if (isNoAudioSource(*failure) && !playbackKnownActive) {
+    } else if (isNoAudioSourceFailure(*failure) && !playbackKnownActive) {
         // Nothing plays yet; the next playback start retries.
         setLastFailure(std::nullopt);
-    } else if (isNoAudioSource(*failure)) {
+    } else if (isNoAudioSourceFailure(*failure)) {
         qCCritical(lcEqualizer, "process scan empty while playback active — inferring permission denial");
         flagPermissionDenial();
     } else if (isPermissionFailure(*failure)) {
@@ -285,20 +285,20 @@ void EqualizerService::scheduleTapVerification()
     const double baseline = m_environment.playbackProgress();
     QPointer<EqualizerService> self(this);
     Clock *clock = &m_clock;
-    const Instant firstDeadline = m_clock.now() + verificationInterval;
+    const Instant firstDeadline = m_clock.now() + eqVerificationInterval;
     m_verificationTask = spawn([self, clock, baseline, firstDeadline]() -> Task<void> {
         Instant deadline = firstDeadline;
         for (;;) {
-            if (!co_await sleepUntil(*clock, deadline) || !self)
+            if (!co_await eqSleepUntil(*clock, deadline) || !self)
                 co_return;
-            deadline = clock->now() + verificationInterval;
+            deadline = clock->now() + eqVerificationInterval;
             if (!self->m_engine->isRunning() || !self->m_settings.isEnabled || self->m_engine->hasObservedAudio())
                 co_return;
             // Paused, buffering or muted time does not count.
             if (!self->m_environment.isPlaybackActive())
                 continue;
             const double elapsed = std::max(0.0, self->m_environment.playbackProgress() - baseline);
-            if (elapsed < silentPlaybackLimitSeconds)
+            if (elapsed < eqSilentPlaybackLimitSeconds)
                 continue;
             qCCritical(lcEqualizer, "tap stayed silent for %ss of active playback — inferring permission denial",
                        QByteArray::number(elapsed, 'f', 1).constData());
@@ -315,9 +315,9 @@ void EqualizerService::schedulePersist()
     m_persistPending = true;
     QPointer<EqualizerService> self(this);
     Clock *clock = &m_clock;
-    const Instant deadline = m_clock.now() + persistDelay;
+    const Instant deadline = m_clock.now() + eqPersistDelay;
     m_persistTask = spawn([self, clock, deadline]() -> Task<void> {
-        if (co_await sleepUntil(*clock, deadline) && self)
+        if (co_await eqSleepUntil(*clock, deadline) && self)
             self->persist();
     });
 }
@@ -325,7 +325,7 @@ void EqualizerService::schedulePersist()
 void EqualizerService::persist()
 {
     m_persistPending = false;
-    if (!allFinite(m_settings)) {
+    if (!isStorable(m_settings)) {
         // JSON has no form for them; the stored value stays as it was.
         qCCritical(lcEqualizer, "persist failed: %s", "a gain or the preamp is not a finite number");
         return;
