@@ -26,7 +26,7 @@ int runTamro(int argc, char *argv[])
     // main window hides and the process keeps playing.
     QGuiApplication::setQuitOnLastWindowClosed(uiTestMode);
 
-    TamroApp tamro(TamroApp::Options{nullptr, uiTestMode});
+    TamroApp tamro(TamroApp::Options{nullptr, uiTestMode, {}});
     AppDelegate &delegate = tamro.appDelegate();
 
     UnixSignalWatcher signalWatcher;
@@ -35,7 +35,10 @@ int runTamro(int argc, char *argv[])
         delegate.requestQuit();
     });
     QObject::connect(&delegate, &AppDelegate::terminationReady, &app, [] { QCoreApplication::quit(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate, &tamro] {
+        tamro.prepareForQuit();
+        delegate.applicationWillTerminate();
+    });
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -2,8 +2,15 @@
 
 #include "app/AppDelegate.h"
 #include "async/DiagnosticsLogger.h"
+#include "platform/diagnostics/UITestConfig.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/settings/JsonSettings.h"
+#include "services/equalizer/EQModel.h"
+#include "services/equalizer/EqualizerAudioEngine.h"
+#include "services/equalizer/EqualizerService.h"
+#include "services/favorites/FavoritesFolder.h"
+#include "services/favorites/FavoritesManager.h"
+#include "services/likes/SongLikeStatusManager.h"
 #include "services/settings/SettingsManager.h"
 #include "AppViewModel.h"
 
@@ -18,6 +25,28 @@ TamroApp::TamroApp(Options options, QObject *parent)
     step("appDelegate");
 
     QSettings &defaults = m_options.defaults ? *m_options.defaults : openUserDefaults();
+
+    // Favorites stay in memory under UI tests and unit tests.
+    const bool skipPersistence = m_options.uiTestMode || UITestConfig::isRunningUnitTests();
+    const QString favoritesFolder =
+        m_options.dataFolder.isEmpty() ? FavoritesManager::defaultStorageDirectory() : m_options.dataFolder;
+    m_favoritesManager = std::make_unique<FavoritesManager>(std::make_unique<FavoritesFolder>(favoritesFolder),
+                                                            skipPersistence, m_options.uiTestMode, Clock::system());
+    FavoritesManager::setShared(m_favoritesManager.get());
+    step("favorites");
+
+    m_likeStatusManager = &SongLikeStatusManager::shared();
+    step("likeStatus");
+
+    if (m_options.defaults) {
+        m_ownedEqualizer = std::make_unique<EqualizerService>(
+            std::make_unique<EqualizerAudioEngine>(EQBand::defaultBands()), EqualizerService::Environment{},
+            defaults, AudioHardware::system(), Clock::system());
+        m_equalizerService = m_ownedEqualizer.get();
+    } else {
+        m_equalizerService = &EqualizerService::shared();
+    }
+    step("equalizer");
     SettingsManager::Effects effects;
     // The in-app language is the first thing applied: the store sets it as
     // it is created.
@@ -48,10 +77,12 @@ TamroApp::TamroApp(Options options, QObject *parent)
         qCInfo(lcUI, "App launched in UI Test mode");
 }
 
-TamroApp::~TamroApp()
+TamroApp::~TamroApp() = default;
+
+void TamroApp::prepareForQuit()
 {
-    if (m_settings)
-        SettingsManager::setShared(nullptr);
+    m_favoritesManager->flushForQuit();
+    m_equalizerService->flushPendingPersist();
 }
 
 void TamroApp::step(const char *name)

@@ -19,7 +19,10 @@ namespace tamro {
 
 class AppDelegate;
 class AppViewModel;
+class EqualizerService;
+class FavoritesManager;
 class SettingsManager;
+class SongLikeStatusManager;
 
 class TamroApp : public QObject
 {
@@ -31,6 +34,8 @@ public:
         // The user defaults; the app's own file when null.
         QSettings *defaults = nullptr;
         bool uiTestMode = false;
+        // Where favorites live; the product's data folder when empty.
+        QString dataFolder;
     };
 
     explicit TamroApp(Options options, QObject *parent = nullptr);
@@ -38,6 +43,12 @@ public:
 
     AppDelegate &appDelegate() { return *m_appDelegate; }
     SettingsManager &settings() { return *m_settings; }
+    FavoritesManager &favoritesManager() { return *m_favoritesManager; }
+    SongLikeStatusManager &likeStatusManager() { return *m_likeStatusManager; }
+    EqualizerService &equalizerService() { return *m_equalizerService; }
+
+    // The process is about to end: what is still pending goes to disk.
+    void prepareForQuit();
     AppViewModel &viewModel() { return *m_viewModel; }
 
     // The names of the graph's steps in the order they ran; tests pin it.
@@ -57,6 +68,10 @@ private:
     Options m_options;
     QStringList m_buildSteps;
     std::unique_ptr<AppDelegate> m_appDelegate;
+    std::unique_ptr<FavoritesManager> m_favoritesManager;
+    SongLikeStatusManager *m_likeStatusManager = nullptr;
+    EqualizerService *m_equalizerService = nullptr;
+    std::unique_ptr<EqualizerService> m_ownedEqualizer;
     SettingsManager *m_settings = nullptr;
     std::unique_ptr<SettingsManager> m_ownedSettings;
     std::unique_ptr<AppViewModel> m_viewModel;

@@ -2,6 +2,7 @@
 #include "app/TamroApp.h"
 #include "async/ManualClock.h"
 #include "platform/settings/JsonSettings.h"
+#include "services/favorites/FavoritesManager.h"
 #include "services/settings/SettingsManager.h"
 
 #include <QSignalSpy>
@@ -114,10 +115,11 @@ private slots:
         QTemporaryDir dir;
         const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
         defaults->setValue(QStringLiteral("settings.defaultLaunchPage"), QStringLiteral("playlists"));
-        TamroApp app(TamroApp::Options{defaults.get(), false});
+        TamroApp app(TamroApp::Options{defaults.get(), false, dir.filePath(QStringLiteral("data"))});
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "settings", "viewModel"}));
+        QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "viewModel"}));
     }
 };
 

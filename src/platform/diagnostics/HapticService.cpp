@@ -1,5 +1,7 @@
 #include "platform/diagnostics/HapticService.h"
 
+#include "platform/settings/JsonSettings.h"
+
 #include "async/DiagnosticsLogger.h"
 
 #include <QSettings>
@@ -11,7 +13,7 @@ namespace {
 std::function<bool()> &feedbackEnabledSource()
 {
     static std::function<bool()> source = [] {
-        return QSettings().value(QStringLiteral("settings.hapticFeedbackEnabled"), true).toBool();
+        return openUserDefaults().value(QStringLiteral("settings.hapticFeedbackEnabled"), true).toBool();
     };
     return source;
 }
