@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/TamroApp.h"
 #include "async/ManualClock.h"
+#include "platform/localization/AppLocalization.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/favorites/FavoritesManager.h"
 #include "services/settings/SettingsManager.h"
@@ -108,6 +109,25 @@ private slots:
         QFETCH(LaunchPage, page);
         QFETCH(std::optional<NavigationItem>, section);
         QCOMPARE(TamroApp::initialNavigationSelection(page), section);
+    }
+
+    // The German translation is compiled in; a language without one leaves
+    // our strings in English, and going back to the system drops it.
+    void inAppLanguageSwapsTheTranslation()
+    {
+        AppLocalization &localization = AppLocalization::shared();
+        QVERIFY(AppLocalization::bundleForLocalization(QStringLiteral("de")));
+        QVERIFY(!AppLocalization::bundleForLocalization(QStringLiteral("fr")));
+        QSignalSpy spy(&localization, &AppLocalization::languageChanged);
+        localization.setOverrideLanguageCode(QStringLiteral("de"));
+        QVERIFY(localization.hasOverrideBundle());
+        QCOMPARE(displayName(NavigationItem::home), QStringLiteral("Startseite"));
+        QCOMPARE(rawValue(NavigationItem::home), QStringLiteral("Home"));
+        localization.setOverrideLanguageCode(QStringLiteral("fr"));
+        QVERIFY(!localization.hasOverrideBundle());
+        QCOMPARE(displayName(NavigationItem::home), QStringLiteral("Home"));
+        localization.setOverrideLanguageCode(std::nullopt);
+        QCOMPARE(spy.count(), 3);
     }
 
     void graphStartsOnTheStoredLaunchPage()

@@ -2,6 +2,7 @@
 
 #include "GeneralSettingsController.h"
 #include "MusicSettingsViewModel.h"
+#include "platform/localization/AppLocalization.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/settings/SettingsManager.h"
 
@@ -36,6 +37,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("generalSettings"), m_general);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
+        m_engine = engine;
     }
 
     // What the settings file holds for a key, as another process reads it.
@@ -54,9 +56,17 @@ public slots:
         return QDir::current().absoluteFilePath(name);
     }
 
+    // Switches the in-app language as the shell does: translator, then retranslation.
+    Q_INVOKABLE void setInAppLanguage(const QString &code)
+    {
+        AppLocalization::shared().setOverrideLanguageCode(code.isEmpty() ? std::nullopt : std::optional(code));
+        m_engine->retranslate();
+    }
+
     Q_INVOKABLE void notifyAccountChanged() { m_general->notifyAccountChanged(); }
 
 private:
+    QQmlEngine *m_engine = nullptr;
     QTemporaryDir m_dir;
     std::unique_ptr<QSettings> m_defaults;
     std::unique_ptr<SettingsManager> m_settings;

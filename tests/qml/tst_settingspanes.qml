@@ -146,6 +146,17 @@ Item {
             compare(findChild(pane, "version").text, "1.4.0 (57)");
         }
 
+        function test_germanRetranslatesLabelsButNotOptions() {
+            const pane = createTemporaryObject(musicPane, root);
+            const picker = findChild(pane, "audioQualityPicker");
+            compare(picker.label, "Playback Audio Quality");
+            storedSettings.setInAppLanguage("de");
+            compare(picker.label, "Audioqualität der Wiedergabe");
+            compare(picker.options[0], "Auto");
+            storedSettings.setInAppLanguage("");
+            compare(picker.label, "Playback Audio Quality");
+        }
+
         function test_screenshots() {
             const music = createTemporaryObject(musicPane, root);
             waitForRendering(music);

@@ -89,6 +89,7 @@ ScrollView {
             title: qsTr("Audio")
 
             SettingsPickerRow {
+                objectName: "audioQualityPicker"
                 label: qsTr("Playback Audio Quality")
                 help: qsTr("Choose the preferred audio quality for YouTube Music playback")
                 options: root.viewModel.audioQualityOptions
