@@ -177,8 +177,6 @@ CookieArchiveEncodingResult makeArchiveResult(const QList<HttpCookie> &cookies, 
         if (isValidAuthCookie(cookie, now, domains))
             kept.append(cookie);
     }
-    std::stable_sort(kept.begin(), kept.end(), lessInArchiveOrder);
-
     const QList<HttpCookie> serviceCookies = cookiesMatching(kept, domains.service);
     const bool hasSession = std::any_of(serviceCookies.begin(), serviceCookies.end(), [](const HttpCookie &c) {
         return c.name == "__Secure-3PAPISID" || c.name == "SAPISID";
@@ -186,16 +184,29 @@ CookieArchiveEncodingResult makeArchiveResult(const QList<HttpCookie> &cookies, 
     if (!hasSession)
         return {Kind::empty, {}, 0};
 
-    QList<QByteArray> blobs;
-    blobs.reserve(kept.size());
+    std::vector<std::pair<const HttpCookie *, QByteArray>> entries;
+    entries.reserve(std::size_t(kept.size()));
     for (const HttpCookie &cookie : kept) {
         auto blob = serializeCookie(cookie);
         if (!blob) {
             webkitlog::error("Failed to serialize a cookie for backup storage");
             return {Kind::failure, {}, 0};
         }
-        blobs.append(std::move(*blob));
+        entries.emplace_back(&cookie, std::move(*blob));
     }
+    // Cookies equal in domain (up to case), path and name are ordered by
+    // their blobs, so any input order gives the same bytes.
+    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+        if (lessInArchiveOrder(*a.first, *b.first))
+            return true;
+        if (lessInArchiveOrder(*b.first, *a.first))
+            return false;
+        return a.second < b.second;
+    });
+    QList<QByteArray> blobs;
+    blobs.reserve(qsizetype(entries.size()));
+    for (auto &entry : entries)
+        blobs.append(std::move(entry.second));
     auto archive = serializeArchive(blobs);
     if (!archive) {
         webkitlog::error("Failed to serialize cookies for backup storage");

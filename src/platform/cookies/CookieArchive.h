@@ -64,7 +64,8 @@ QByteArray encodeCookieArchive(const QList<QByteArray> &blobs);
 std::optional<HttpCookie> decodeCookieBlob(const QByteArray &blob);
 
 // Keeps the valid sign-in cookies, sorts them into archive order (lower-cased
-// domain, path, name, by their UTF-8 bytes) and serialises them.
+// domain, path, name, by their UTF-8 bytes, then the blob) and serialises
+// them.
 CookieArchiveEncodingResult makeArchiveResult(const QList<HttpCookie> &cookies, const QDateTime &now,
                                               const AuthCookieDomains &domains);
 CookieArchiveEncodingResult makeArchiveResult(const QList<HttpCookie> &cookies, const QDateTime &now,
