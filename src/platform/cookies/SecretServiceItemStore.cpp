@@ -128,7 +128,10 @@ Task<bool> isSecretStoreAvailable()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         co_return false;
-    for (const char *name : {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5", "org.kde.kwalletd"}) {
+    // A static array: an initializer list's storage would not survive the awaits.
+    static const char *const names[] = {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5",
+                                        "org.kde.kwalletd"};
+    for (const char *name : names) {
         if (co_await isServiceReachable(bus.interface(), QString::fromLatin1(name)))
             co_return true;
     }
@@ -137,10 +140,16 @@ Task<bool> isSecretStoreAvailable()
 
 Task<CookieSecretStore> openCookieSecretStore()
 {
-    if (co_await isSecretStoreAvailable())
-        co_return CookieSecretStore{std::make_unique<SecretServiceItemStore>(), true};
-    webkitlog::warning("No secret store on the session bus; sign-in cookies are kept in memory for this session");
-    co_return CookieSecretStore{std::make_unique<InMemoryCookieArchiveBox>(), false};
+    const bool available = co_await isSecretStoreAvailable();
+    CookieSecretStore result;
+    result.persistent = available;
+    if (available) {
+        result.store = std::make_shared<SecretServiceItemStore>();
+    } else {
+        webkitlog::warning("No secret store on the session bus; sign-in cookies are kept in memory for this session");
+        result.store = std::make_shared<InMemoryCookieArchiveBox>();
+    }
+    co_return result;
 }
 
 } // namespace tamro

@@ -31,7 +31,7 @@ Task<bool> isSecretStoreAvailable();
 // otherwise an in-memory box for this process (logged once).
 struct CookieSecretStore
 {
-    std::unique_ptr<SecretItemStore> store;
+    std::shared_ptr<SecretItemStore> store;
     bool persistent = false;
 };
 Task<CookieSecretStore> openCookieSecretStore();
