@@ -237,7 +237,8 @@ Task<std::optional<CookieBackupTransaction>> CookieArchiveWriteQueue::doBegin(Co
         co_return std::nullopt;
     }
     // While the sign-in runs, the archive must not be restored at a launch.
-    if (co_await m_storage.setRestoreAllowed(false))
+    const bool restoreDisabled = co_await m_storage.setRestoreAllowed(false);
+    if (restoreDisabled)
         co_return transaction;
 
     bool restored = false;

@@ -138,6 +138,8 @@ Task<bool> isSecretStoreAvailable()
     co_return false;
 }
 
+// The await result goes to a local first: GCC 12 (dev preset) built a frame
+// that crashed on its first resume for `if (co_await ...) co_return T{...};`.
 Task<CookieSecretStore> openCookieSecretStore()
 {
     const bool available = co_await isSecretStoreAvailable();
