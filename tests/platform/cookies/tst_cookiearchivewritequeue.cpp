@@ -3,6 +3,7 @@
 #include "async/TestSupport.h"
 #include "platform/cookies/CookieArchiveRestorePolicy.h"
 #include "platform/cookies/CookieArchiveWriteQueue.h"
+#include "platform/cookies/CookiePersistence.h"
 #include "platform/cookies/InMemoryCookieArchiveBox.h"
 #include "platform/cookies/LegacyCookieMigration.h"
 
@@ -91,6 +92,7 @@ private slots:
     void refusedFinalize();
     void rollbackWithRestoreDeniedPutsBackTheStoredArchive();
     void transactionTextIsRedacted();
+    void liveStorageReachesEveryCopy();
 };
 
 void CookieArchiveWriteQueueTest::olderGenerationIsStale()
@@ -385,6 +387,46 @@ void CookieArchiveWriteQueueTest::transactionTextIsRedacted()
     QCOMPARE(text, QStringLiteral("<redacted cookie backup transaction>"));
     for (const HttpCookie &cookie : transaction.previousLoginCookies)
         QVERIFY(!text.contains(QString::fromLatin1(cookie.value)));
+}
+
+// The wiring the running system uses: the queue's invalidation reaches the
+// policy marker, both secret items and the legacy file.
+void CookieArchiveWriteQueueTest::liveStorageReachesEveryCopy()
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    ManualClock clock;
+    InMemoryCookieArchiveBox box;
+    const QString legacyPath = dir.filePath(QStringLiteral("Tamro/cookies.dat"));
+    CookiePersistence persistence(box, settings, clock, AuthCookieDomains{}, legacyPath);
+
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Tamro")));
+    QList<QByteArray> blobs;
+    for (const HttpCookie &cookie : signedInCookies())
+        blobs.append(encodeCookieBlob(cookie));
+    QFile legacy(legacyPath);
+    QVERIFY(legacy.open(QIODevice::WriteOnly));
+    legacy.write(encodeCookieArchive(blobs));
+    legacy.close();
+
+    // No policy item yet and no archive: allowed; the start-up then migrates.
+    CookieArchiveWriteQueue &queue = persistence.writeQueue();
+    QCOMPARE(runSync(queue.restoreDecision()), CookieArchiveRestoreDecision::allowed);
+    QVERIFY(runSync(persistence.legacyMigration().migrateIfNeeded()));
+    QCOMPARE(runSync(queue.loadArchiveResult()).kind, CookieArchiveLoadResult::Kind::data);
+    // The migrated archive carries no policy item: it verifies, so it is allowed and recorded.
+    QCOMPARE(runSync(queue.restoreDecision()), CookieArchiveRestoreDecision::allowed);
+    QCOMPARE(box.item(kPolicy), kAllowed);
+
+    legacy.open(QIODevice::WriteOnly);
+    legacy.write("copy");
+    legacy.close();
+    QVERIFY(runSync(queue.invalidateAndDelete()));
+    QVERIFY(!QFileInfo::exists(legacyPath));
+    QVERIFY(!box.item(kArchive));
+    QCOMPARE(box.item(kPolicy), kDenied);
+    QVERIFY(settings.value(QLatin1String(CookieArchiveRestorePolicy::kInvalidatedKey)).toBool());
+    QCOMPARE(runSync(queue.restoreDecision()), CookieArchiveRestoreDecision::denied);
 }
 
 QTEST_GUILESS_MAIN(CookieArchiveWriteQueueTest)
