@@ -15,6 +15,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   xvfb xauth dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
   sox
+  qtkeychain-qt6-dev gnome-keyring libsecret-tools
 )
 
 missing=()
