@@ -12,6 +12,7 @@ packages=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qt5compat-graphicaleffects
   qcoro-qt6-dev libsimdjson-dev libbenchmark-dev
+  libcld2-dev unicode-data
   xvfb xauth dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
 )
 
