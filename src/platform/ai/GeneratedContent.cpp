@@ -638,7 +638,8 @@ namespace {
 void writeString(QByteArray &out, const QString &text)
 {
     out += '"';
-    for (const QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
         const char16_t c = ch.unicode();
         switch (c) {
         case u'"': out += "\\\""; break;
@@ -653,11 +654,14 @@ void writeString(QByteArray &out, const QString &text)
                 out += "\\u00";
                 out += "0123456789abcdef"[c >> 4];
                 out += "0123456789abcdef"[c & 0xF];
+            } else if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                out += QStringView(text).mid(i, 2).toUtf8();
+                ++i;
             } else if (ch.isSurrogate()) {
-                // Written as escapes so that lone surrogates survive the trip.
+                // Lone surrogates have no UTF-8 form; escapes keep them.
                 out += "\\u" + QByteArray::number(c, 16).rightJustified(4, '0');
             } else {
-                out += QString(ch).toUtf8();
+                out += QStringView(text).mid(i, 1).toUtf8();
             }
         }
     }
