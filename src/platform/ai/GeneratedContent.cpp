@@ -443,15 +443,32 @@ private:
         }
     }
 
+    // Whether the bytes left are the start of "\\uDC00".."\\uDFFF".
+    bool couldBeLowSurrogateEscape() const
+    {
+        const qsizetype left = m_end - m_p;
+        for (qsizetype i = 0; i < left; ++i) {
+            const char c = m_p[i];
+            const bool fits = i == 0 ? c == '\\'
+                : i == 1 ? c == 'u'
+                : i == 2 ? (c == 'd' || c == 'D')
+                : i == 3 ? (hexValue(c) >= 0xC)
+                : hexValue(c) >= 0;
+            if (!fits)
+                return false;
+        }
+        return true;
+    }
+
     // Appends the code unit, pairing a high surrogate with the escaped low
     // surrogate after it. False when the input ends before the pair is known.
     bool appendUnit(int unit, QString &out)
     {
         if (QChar::isHighSurrogate(char16_t(unit))) {
             if (m_end - m_p < 6) {
-                // Undecidable until more arrives; strict input is complete, so
-                // a lone high surrogate near its end is kept as it is.
-                if (m_partial && (m_end - m_p == 0 || *m_p == '\\'))
+                // Undecidable while what is left could still become its low
+                // half; strict input is complete, so there it stays lone.
+                if (m_partial && couldBeLowSurrogateEscape())
                     return false;
             } else if (m_p[0] == '\\' && m_p[1] == 'u') {
                 const char *save = m_p;

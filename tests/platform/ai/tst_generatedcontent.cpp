@@ -97,6 +97,7 @@ void TestGeneratedContent::partialRead_data()
     QTest::newRow("half escape") << QByteArray(R"({"a":"x\)") << QByteArray(R"({"a":"x"})");
     QTest::newRow("half unicode escape") << QByteArray(R"({"a":"x\u00)") << QByteArray(R"({"a":"x"})");
     QTest::newRow("high surrogate awaiting its pair") << QByteArray(R"({"a":"x\ud83c)") << QByteArray(R"({"a":"x"})");
+    QTest::newRow("lone high surrogate before an escape") << QByteArray(R"({"a":"x\ud800\n"})") << QByteArray(R"({"a":"x\ud800\n"})");
     QTest::newRow("cut UTF-8 sequence") << QByteArray("{\"a\":\"caf\xc3") << QByteArray(R"({"a":"caf"})");
     QTest::newRow("cut four-byte sequence") << QByteArray("{\"a\":\"x\xf0\x9f\x8e") << QByteArray(R"({"a":"x"})");
     QTest::newRow("array items begun") << QByteArray(R"({"h":["one","tw)") << QByteArray(R"({"h":["one","tw"]})");
