@@ -12,15 +12,15 @@ using Request = CommandExecutor::Request;
 
 namespace {
 
-struct PhraseSet
+struct CommandPhraseSet
 {
     QSet<QString> phrases;
     Request request;
 };
 
-const QList<PhraseSet> &commandSets()
+const QList<CommandPhraseSet> &commandSets()
 {
-    static const QList<PhraseSet> sets{
+    static const QList<CommandPhraseSet> sets{
         {{QStringLiteral("dislike"), QStringLiteral("dislike this"), QStringLiteral("dislike this song"),
           QStringLiteral("thumbs down")}, Request::dislike()},
         {{QStringLiteral("like"), QStringLiteral("like this"), QStringLiteral("like this song"), QStringLiteral("i like this"),
@@ -42,7 +42,7 @@ const QList<PhraseSet> &commandSets()
     return sets;
 }
 
-bool startsWithAny(const QString &text, const QStringList &prefixes)
+bool startsWithAnyOf(const QString &text, const QStringList &prefixes)
 {
     for (const QString &prefix : prefixes) {
         if (text.startsWith(prefix))
@@ -51,7 +51,7 @@ bool startsWithAny(const QString &text, const QStringList &prefixes)
     return false;
 }
 
-bool endsWithAny(const QString &text, const QStringList &suffixes)
+bool endsWithAnyOf(const QString &text, const QStringList &suffixes)
 {
     for (const QString &suffix : suffixes) {
         if (text.endsWith(suffix))
@@ -61,7 +61,7 @@ bool endsWithAny(const QString &text, const QStringList &suffixes)
 }
 
 // Whole words or phrases only: "back" is not found in "Backstreet".
-bool containsWord(const QString &text, const QString &word)
+bool containsWholeWord(const QString &text, const QString &word)
 {
     const auto isWordCharacter = [](QChar c) { return c.isLetterOrNumber(); };
     qsizetype from = 0;
@@ -78,7 +78,7 @@ bool containsWord(const QString &text, const QString &word)
     }
 }
 
-QString trimmedText(const QString &text)
+QString trimmedCommandText(const QString &text)
 {
     return text.trimmed();
 }
@@ -95,7 +95,7 @@ QString CommandIntentParser::normalized(const QString &text)
 std::optional<Request> CommandIntentParser::deterministicRequest(const QString &text) const
 {
     const QString n = normalized(text);
-    for (const PhraseSet &set : commandSets()) {
+    for (const CommandPhraseSet &set : commandSets()) {
         if (set.phrases.contains(n))
             return set.request;
     }
@@ -117,8 +117,8 @@ bool CommandIntentParser::isQueueInspectionQuery(const QString &text) const
                                              QStringLiteral("up next")};
     const QString n = normalized(text);
     if (n.contains(QLatin1String("queue")))
-        return startsWithAny(n, inspectionPrefixes);
-    return startsWithAny(n, upcomingPrefixes) && endsWithAny(n, upcomingPhrases);
+        return startsWithAnyOf(n, inspectionPrefixes);
+    return startsWithAnyOf(n, upcomingPrefixes) && endsWithAnyOf(n, upcomingPhrases);
 }
 
 std::optional<QString> CommandIntentParser::explicitSearchQuery(const QString &text)
@@ -131,7 +131,7 @@ std::optional<QString> CommandIntentParser::explicitSearchQuery(const QString &t
     for (const QString &prefix : prefixes) {
         if (!lower.startsWith(prefix))
             continue;
-        const QString rest = trimmedText(text.mid(prefix.size()));
+        const QString rest = trimmedCommandText(text.mid(prefix.size()));
         if (!rest.isEmpty())
             return rest;
     }
@@ -142,10 +142,10 @@ std::optional<QString> CommandIntentParser::queueQuery(const QString &text)
 {
     const QString lower = text.toLower();
     if (lower.startsWith(QLatin1String("queue ")))
-        return trimmedText(text.mid(6));
+        return trimmedCommandText(text.mid(6));
     if (!lower.startsWith(QLatin1String("add ")))
         return std::nullopt;
-    const QString body = trimmedText(text.mid(4));
+    const QString body = trimmedCommandText(text.mid(4));
     const QString lowerBody = body.toLower();
     // The earliest of the end markers; "my" and "the" forms included so
     // that "add X to my queue" searches X.
@@ -156,7 +156,7 @@ std::optional<QString> CommandIntentParser::queueQuery(const QString &text)
             end = at;
     }
     if (end >= 0)
-        return trimmedText(body.left(end));
+        return trimmedCommandText(body.left(end));
     return body;
 }
 
@@ -167,7 +167,7 @@ std::optional<QString> CommandIntentParser::playbackQuery(const QString &text)
     const QString lower = text.toLower();
     for (const QString &prefix : prefixes) {
         if (lower.startsWith(prefix))
-            return trimmedText(text.mid(prefix.size()));
+            return trimmedCommandText(text.mid(prefix.size()));
     }
     return std::nullopt;
 }
@@ -181,7 +181,7 @@ std::optional<QString> CommandIntentParser::extractSimilarArtist(const QString &
         const qsizetype at = lowercased.indexOf(marker);
         if (at < 0)
             continue;
-        const QString rest = trimmedText(lowercased.mid(at + marker.size()));
+        const QString rest = trimmedCommandText(lowercased.mid(at + marker.size()));
         if (!rest.isEmpty())
             return rest;
     }
@@ -276,7 +276,7 @@ Request CommandIntentParser::fallbackRequest(const QString &text) const
 {
     if (std::optional<Request> request = deterministicRequest(text))
         return *request;
-    const QString t = trimmedText(text);
+    const QString t = trimmedCommandText(text);
     const QString l = t.toLower();
 
     if (std::optional<QString> query = explicitSearchQuery(t))
@@ -289,18 +289,18 @@ Request CommandIntentParser::fallbackRequest(const QString &text) const
     // command words count only when the rest is itself a command phrase.
     const bool commandWordsApply = !played || deterministicRequest(*played).has_value();
     if (commandWordsApply) {
-        if (containsWord(l, QStringLiteral("shuffle")))
-            return containsWord(l, QStringLiteral("queue")) ? Request::shuffleQueue() : Request::toggleShuffle();
-        if (containsWord(l, QStringLiteral("skip")) || containsWord(l, QStringLiteral("next")))
+        if (containsWholeWord(l, QStringLiteral("shuffle")))
+            return containsWholeWord(l, QStringLiteral("queue")) ? Request::shuffleQueue() : Request::toggleShuffle();
+        if (containsWholeWord(l, QStringLiteral("skip")) || containsWholeWord(l, QStringLiteral("next")))
             return Request::skip();
-        if (containsWord(l, QStringLiteral("previous")) || containsWord(l, QStringLiteral("back")))
+        if (containsWholeWord(l, QStringLiteral("previous")) || containsWholeWord(l, QStringLiteral("back")))
             return Request::previous();
-        if (containsWord(l, QStringLiteral("dislike")) || containsWord(l, QStringLiteral("thumbs down")))
+        if (containsWholeWord(l, QStringLiteral("dislike")) || containsWholeWord(l, QStringLiteral("thumbs down")))
             return Request::dislike();
         if (l == QLatin1String("like") || l == QLatin1String("i like this") || l == QLatin1String("like this")
             || l == QLatin1String("thumbs up"))
             return Request::like();
-        if (containsWord(l, QStringLiteral("clear")) && containsWord(l, QStringLiteral("queue")))
+        if (containsWholeWord(l, QStringLiteral("clear")) && containsWholeWord(l, QStringLiteral("queue")))
             return Request::clearQueue();
     }
     const QString p = played.value_or(t);

@@ -28,7 +28,7 @@ QStringList withoutStopWords(const QStringList &tokens)
     return kept;
 }
 
-QStringList canonical(const QStringList &tokens)
+QStringList canonicalEach(const QStringList &tokens)
 {
     QStringList result;
     result.reserve(tokens.size());
@@ -37,21 +37,21 @@ QStringList canonical(const QStringList &tokens)
     return result;
 }
 
-struct Source
+struct GroundingSource
 {
     QStringList tokens;
     QStringList canonicalTokens;
     QStringList names;
 
-    explicit Source(const QString &text)
+    explicit GroundingSource(const QString &text)
         : tokens(ContentSourceResolver::normalizedTokens(text))
-        , canonicalTokens(canonical(tokens))
+        , canonicalTokens(canonicalEach(tokens))
         , names(ContentSourceResolver::identityTokens(text))
     {
     }
 };
 
-bool candidateMatches(const QString &candidate, const Source &source, bool allowsInflections)
+bool candidateMatches(const QString &candidate, const GroundingSource &source, bool allowsInflections)
 {
     const QStringList content = withoutStopWords(ContentSourceResolver::normalizedTokens(candidate));
     const QStringList identity = ContentSourceResolver::identityTokens(candidate);
@@ -59,7 +59,7 @@ bool candidateMatches(const QString &candidate, const Source &source, bool allow
         return ContentSourceResolver::containsWordSequence(source.names, identity);
 
     const QStringList &compared = allowsInflections ? source.canonicalTokens : source.tokens;
-    const QStringList wanted = allowsInflections ? canonical(content) : content;
+    const QStringList wanted = allowsInflections ? canonicalEach(content) : content;
     bool all = true;
     for (const QString &token : wanted)
         all = all && compared.contains(token);
@@ -77,12 +77,12 @@ bool candidateMatches(const QString &candidate, const Source &source, bool allow
     return true;
 }
 
-QString groundingText(const MusicIntent &intent, const std::optional<QString> &groundingQuery)
+QString resolverGroundingText(const MusicIntent &intent, const std::optional<QString> &groundingQuery)
 {
     return groundingQuery ? *groundingQuery : intent.query;
 }
 
-bool allAmong(const QStringList &tokens, const QStringList &pool)
+bool allTokensAmong(const QStringList &tokens, const QStringList &pool)
 {
     for (const QString &token : tokens) {
         if (!pool.contains(token))
@@ -157,7 +157,7 @@ QString ContentSourceResolver::canonicalToken(const QString &token)
 
 QStringList ContentSourceResolver::canonicalTokens(const QString &text)
 {
-    return canonical(normalizedTokens(text));
+    return canonicalEach(normalizedTokens(text));
 }
 
 int ContentSourceResolver::sequenceOccurrenceCount(const QStringList &sequence, const QStringList &tokens)
@@ -192,7 +192,7 @@ QString ContentSourceResolver::groundedValue(const QString &value, const QString
 {
     if (value.isEmpty())
         return {};
-    const Source source(text);
+    const GroundingSource source(text);
     if (candidateMatches(value, source, allowsInflections))
         return value;
     for (const QString &alias : aliases) {
@@ -206,7 +206,7 @@ QSet<QString> ContentSourceResolver::matchedGroundingCandidates(const QString &v
                                                                 const QString &text)
 {
     QSet<QString> keys;
-    const Source source(text);
+    const GroundingSource source(text);
     for (const QString &candidate : QStringList{value} + aliases) {
         if (!candidate.isEmpty() && candidateMatches(candidate, source, true))
             keys.insert(canonicalTokens(candidate).join(QString()));
@@ -408,7 +408,7 @@ bool ContentSourceResolver::liveVersionHasQualifierContext(const QString &text, 
 
 MusicIntent ContentSourceResolver::groundedIntent(const MusicIntent &intent, const std::optional<QString> &groundingQuery)
 {
-    const QString text = groundingText(intent, groundingQuery);
+    const QString text = resolverGroundingText(intent, groundingQuery);
     if (text.isEmpty())
         return intent;
     const bool lexical = Taxonomy::requiresLexicalGrounding(text);
@@ -478,7 +478,7 @@ ContentSource ContentSourceResolver::suggestedContentSource(const MusicIntent &i
                                                             const std::optional<QString> &groundingQuery)
 {
     const MusicIntent g = groundedIntent(intent, groundingQuery);
-    const QString text = groundingText(g, groundingQuery);
+    const QString text = resolverGroundingText(g, groundingQuery);
     const QString evidence = Taxonomy::queryExcludingExplicitTitle(text, g.query);
     const QString n = normalizedTokens(evidence).join(QLatin1Char(' '));
 
@@ -519,7 +519,7 @@ ContentSource ContentSourceResolver::suggestedContentSource(const MusicIntent &i
     if (!moodKind) {
         const QStringList activityTokens = canonicalTokens(g.activity);
         for (const QString &word : moodWords)
-            moodKind = moodKind || g.activity.isEmpty() || !allAmong(canonicalTokens(word), activityTokens);
+            moodKind = moodKind || g.activity.isEmpty() || !allTokensAmong(canonicalTokens(word), activityTokens);
     }
     kinds += moodKind;
 
@@ -527,7 +527,7 @@ ContentSource ContentSourceResolver::suggestedContentSource(const MusicIntent &i
     if (!activityKind && activityEvidence) {
         const QStringList moodTokens = canonicalTokens(g.mood);
         for (const QString &word : activityWords) {
-            const bool notCoveredByMood = g.mood.isEmpty() || !allAmong(canonicalTokens(word), moodTokens);
+            const bool notCoveredByMood = g.mood.isEmpty() || !allTokensAmong(canonicalTokens(word), moodTokens);
             const bool distinct = containsNormalizedPhrase(n, g.mood)
                 || !Taxonomy::moodAndActivityAreEquivalent(g.mood, word, activityAliases(word));
             activityKind = activityKind || (notCoveredByMood && distinct);

@@ -8,7 +8,7 @@ namespace tamro {
 
 namespace {
 
-QString lines(std::initializer_list<const char *> texts)
+QString instructionLines(std::initializer_list<const char *> texts)
 {
     QStringList joined;
     for (const char *text : texts)
@@ -16,13 +16,13 @@ QString lines(std::initializer_list<const char *> texts)
     return joined.join(QLatin1Char('\n'));
 }
 
-QString artistText(const Song &song, const QString &fallback)
+QString trackArtistText(const Song &song, const QString &fallback)
 {
     const QString artists = song.artistsDisplay();
     return textfolding::firstCharacters(artists.isEmpty() ? fallback : artists, 30);
 }
 
-QString countOf(int count, bool singularWhenOne)
+QString songCountText(int count, bool singularWhenOne)
 {
     return QString::number(count) + QLatin1Char(' ')
         + (singularWhenOne && count == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
@@ -33,7 +33,7 @@ QString countOf(int count, bool singularWhenOne)
 QString FoundationModelsPromptLibrary::commandParserInstructions(FoundationModelsPromptVersion version)
 {
     if (version == FoundationModelsPromptVersion::optimized26_4AndLater) {
-        static const QString text = lines({
+        static const QString text = instructionLines({
             "You are Tamro's command-bar parser. Return the best CommandBarParseResult for the user's request.",
             "",
             "Field rules:",
@@ -64,7 +64,7 @@ QString FoundationModelsPromptLibrary::commandParserInstructions(FoundationModel
         });
         return text;
     }
-    static const QString text = lines({
+    static const QString text = instructionLines({
         "You are a music assistant for the Tamro app. Parse the user's natural language command",
         "into a CommandBarParseResult with:",
         "1. The action (play, queue, search, inspectQueue, shuffle, clearQueue, like, skip, pause, etc.)",
@@ -113,7 +113,7 @@ QString FoundationModelsPromptLibrary::commandParserInstructions(FoundationModel
 QString FoundationModelsPromptLibrary::queueAnalystInstructions(FoundationModelsPromptVersion version)
 {
     if (version == FoundationModelsPromptVersion::optimized26_4AndLater) {
-        static const QString text = lines({
+        static const QString text = instructionLines({
             "You analyze the user's current Tamro queue like a great radio host or tastemaker.",
             "",
             "Rules:",
@@ -129,7 +129,7 @@ QString FoundationModelsPromptLibrary::queueAnalystInstructions(FoundationModels
         });
         return text;
     }
-    static const QString text = lines({
+    static const QString text = instructionLines({
         "You are a thoughtful music curator for the Tamro app. Analyze the user's queue",
         "like a radio host or DJ, not a playback UI. Start with the current song, describe",
         "the momentum across nearby tracks, call out a few notable pivots or recurring vibes,",
@@ -157,7 +157,7 @@ QStringList FoundationModelsPromptLibrary::queueTrackLines(const QList<Song> &so
             marker = p > current ? QStringLiteral("UP NEXT") : QStringLiteral("PLAYED");
         result.append(QString::number(p + 1) + QStringLiteral(". [") + marker + QStringLiteral("] ")
                       + textfolding::firstCharacters(song.title, 50) + QStringLiteral(" - ")
-                      + artistText(song, QStringLiteral("Unknown Artist")));
+                      + trackArtistText(song, QStringLiteral("Unknown Artist")));
     }
     return result;
 }
@@ -170,15 +170,15 @@ QString FoundationModelsPromptLibrary::queueDescriptionPrompt(const QString &tra
             + QString::number(shownTracks) + QStringLiteral("):\n\n") + trackList
             + QStringLiteral("\n\nGive a short, specific analysis of the queue's flow and vibe.");
     }
-    QString prompt = QStringLiteral("Queue has ") + countOf(totalTracks, true) + QStringLiteral(". You can inspect ")
-        + countOf(shownTracks, true) + QStringLiteral(".\n");
+    QString prompt = QStringLiteral("Queue has ") + songCountText(totalTracks, true) + QStringLiteral(". You can inspect ")
+        + songCountText(shownTracks, true) + QStringLiteral(".\n");
     prompt += shownTracks < totalTracks
         ? QStringLiteral("This is a focused slice around the current position, not the entire queue.")
         : QStringLiteral("This is the full queue.");
     prompt += QStringLiteral("\n\nTracks:\n");
     prompt += shownTracks == 0 ? QStringLiteral("No tracks are currently in the queue.") : trackList;
     prompt += QStringLiteral("\n\n");
-    prompt += lines({
+    prompt += instructionLines({
         "Task:",
         "- Open with the current song if one is marked CURRENT or NOW PLAYING",
         "- Analyze the queue's momentum, taste, and likely mood rather than just listing tracks",
@@ -196,7 +196,7 @@ QStringList FoundationModelsPromptLibrary::playlistTrackLines(const QList<Song> 
     for (qsizetype i = 0; i < count; ++i) {
         const Song &song = songs.at(i);
         result.append(QString::number(i + 1) + QStringLiteral(". ") + textfolding::firstCharacters(song.title, 50)
-                      + QStringLiteral(" - ") + artistText(song, QString()) + QStringLiteral(" (video ID: ")
+                      + QStringLiteral(" - ") + trackArtistText(song, QString()) + QStringLiteral(" (video ID: ")
                       + song.videoId + QLatin1Char(')'));
     }
     return result;

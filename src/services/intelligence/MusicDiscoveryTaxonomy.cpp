@@ -9,7 +9,7 @@ namespace tamro {
 
 namespace {
 
-QString key(const QString &text)
+QString lexiconKey(const QString &text)
 {
     return MusicDiscoveryTaxonomy::normalizedTokens(text).join(QLatin1Char(' '));
 }
@@ -78,7 +78,7 @@ const QSet<QString> &contentNouns()
     return nouns;
 }
 
-bool runEquals(const QStringList &tokens, qsizetype at, const QStringList &phrase)
+bool tokenRunEquals(const QStringList &tokens, qsizetype at, const QStringList &phrase)
 {
     if (phrase.isEmpty() || at < 0 || at + phrase.size() > tokens.size())
         return false;
@@ -89,10 +89,10 @@ bool runEquals(const QStringList &tokens, qsizetype at, const QStringList &phras
     return true;
 }
 
-bool occurs(const QStringList &tokens, const QStringList &phrase)
+bool tokenRunOccurs(const QStringList &tokens, const QStringList &phrase)
 {
     for (qsizetype at = 0; at + phrase.size() <= tokens.size(); ++at) {
-        if (runEquals(tokens, at, phrase))
+        if (tokenRunEquals(tokens, at, phrase))
             return true;
     }
     return false;
@@ -101,13 +101,13 @@ bool occurs(const QStringList &tokens, const QStringList &phrase)
 std::optional<QString> vocabularyPhraseAt(const QStringList &tokens, qsizetype at)
 {
     for (const QStringList &phrase : activityEvidenceVocabulary()) {
-        if (runEquals(tokens, at, phrase))
+        if (tokenRunEquals(tokens, at, phrase))
             return phrase.join(QLatin1Char(' '));
     }
     return std::nullopt;
 }
 
-void appendOnce(QStringList &list, const QString &phrase)
+void appendPhraseOnce(QStringList &list, const QString &phrase)
 {
     if (!list.contains(phrase))
         list.append(phrase);
@@ -120,7 +120,7 @@ const QList<QStringList> &groupsOf(bool genres)
 
 QStringList aliasesIn(const QList<QStringList> &groups, const QString &value)
 {
-    const QString k = key(value);
+    const QString k = lexiconKey(value);
     for (const QStringList &group : groups) {
         if (group.contains(k)) {
             QStringList others = group;
@@ -195,7 +195,7 @@ QString MusicDiscoveryTaxonomy::queryExcludingExplicitTitle(const QString &query
         qsizetype b = i + 1;
         if (b < q.size() && naming.contains(q.at(b)))
             ++b;
-        if (runEquals(q, b, t))
+        if (tokenRunEquals(q, b, t))
             return (q.mid(0, b) + q.mid(b + t.size())).join(QLatin1Char(' '));
     }
     return query;
@@ -213,7 +213,7 @@ QStringList MusicDiscoveryTaxonomy::moodAliases(const QString &mood)
 
 bool MusicDiscoveryTaxonomy::isKnownMood(const QString &mood)
 {
-    const QString k = key(mood);
+    const QString k = lexiconKey(mood);
     for (const QStringList &group : moodSynonymGroups()) {
         if (group.contains(k))
             return true;
@@ -249,7 +249,7 @@ QStringList MusicDiscoveryTaxonomy::activityEvidencePhrases(const QString &text)
                 phrase = vocabularyPhraseAt(w, i + 1);
         }
         if (phrase)
-            appendOnce(found, *phrase);
+            appendPhraseOnce(found, *phrase);
     }
 
     for (qsizetype f = 0; f < w.size(); ++f) {
@@ -262,8 +262,8 @@ QStringList MusicDiscoveryTaxonomy::activityEvidencePhrases(const QString &text)
             const qsizetype s = f - n;
             if (s > 0 && (w.at(s - 1) == QLatin1String("to") || nouns.contains(w.at(s - 1))))
                 continue;
-            if (runEquals(w, s, phrase)) {
-                appendOnce(found, phrase.join(QLatin1Char(' ')));
+            if (tokenRunEquals(w, s, phrase)) {
+                appendPhraseOnce(found, phrase.join(QLatin1Char(' ')));
                 break;
             }
         }
@@ -292,13 +292,13 @@ std::optional<QString> MusicDiscoveryTaxonomy::standaloneActivityPhrase(const QS
 bool MusicDiscoveryTaxonomy::moodAndActivityAreEquivalent(const QString &mood, const QString &activity,
                                                           const QStringList &activityAliases)
 {
-    QSet<QString> moodKeys{key(mood)};
+    QSet<QString> moodKeys{lexiconKey(mood)};
     for (const QString &alias : moodAliases(mood))
-        moodKeys.insert(key(alias));
-    if (moodKeys.contains(key(activity)))
+        moodKeys.insert(lexiconKey(alias));
+    if (moodKeys.contains(lexiconKey(activity)))
         return true;
     for (const QString &alias : activityAliases) {
-        if (moodKeys.contains(key(alias)))
+        if (moodKeys.contains(lexiconKey(alias)))
             return true;
     }
     return false;
@@ -360,7 +360,7 @@ bool MusicDiscoveryTaxonomy::containsRoutingPopularityKeyword(const QString &tex
             return true;
     }
     for (const QStringList &phrase : phrases) {
-        if (occurs(tokens, phrase))
+        if (tokenRunOccurs(tokens, phrase))
             return true;
     }
     return false;
