@@ -757,4 +757,10 @@ bool operator==(const GeneratedContent &a, const GeneratedContent &b)
         && x.elements == y.elements && x.properties == y.properties && x.id == y.id;
 }
 
+GeneratedContent GeneratedContentStream::append(QByteArrayView chunk)
+{
+    m_text.append(chunk);
+    return GeneratedContent::fromPartialJson(m_text, m_id);
+}
+
 } // namespace tamro

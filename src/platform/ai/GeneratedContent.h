@@ -82,4 +82,18 @@ private:
     std::shared_ptr<const Data> d;
 };
 
+// The snapshots of one streamed answer: each append reads all text received
+// so far, and every snapshot carries the stream's one id.
+class GeneratedContentStream
+{
+public:
+    GeneratedContent append(QByteArrayView chunk);
+    GenerationID id() const { return m_id; }
+    QByteArray text() const { return m_text; }
+
+private:
+    GenerationID m_id;
+    QByteArray m_text;
+};
+
 } // namespace tamro

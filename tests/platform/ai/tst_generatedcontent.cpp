@@ -19,6 +19,7 @@ private slots:
     void partialRead_data();
     void partialRead();
     void partialReadMarksOpenValues();
+    void streamSnapshotsShareOneId();
     void laterDuplicateReplacesInPlace();
     void typedReadsNameTheFault();
     void schemaWrittenInItsOwnOrder();
@@ -131,6 +132,22 @@ void TestGeneratedContent::partialReadMarksOpenValues()
     QVERIFY(content.property(u"b")->isComplete());
     QVERIFY(!content.property(u"c")->isComplete());
     QVERIFY(GeneratedContent::fromPartialJson(R"({"a":"b"})").isComplete());
+}
+
+void TestGeneratedContent::streamSnapshotsShareOneId()
+{
+    GeneratedContentStream stream;
+    GeneratedContentStream other;
+    QVERIFY(stream.id() != other.id());
+    const GeneratedContent first = stream.append(R"({"opening":"Sta)");
+    const GeneratedContent second = stream.append(R"(rts","vibe":)");
+    const GeneratedContent last = stream.append(R"("warm"})");
+    QCOMPARE(first.id(), std::optional(stream.id()));
+    QCOMPARE(second.id(), std::optional(stream.id()));
+    QCOMPARE(last.id(), std::optional(stream.id()));
+    QCOMPARE(second.toJson(), QByteArray(R"({"opening":"Starts"})"));
+    QCOMPARE(last.toJson(), GeneratedContent::fromJson(stream.text()).toJson());
+    QVERIFY(last.isComplete());
 }
 
 void TestGeneratedContent::laterDuplicateReplacesInPlace()
