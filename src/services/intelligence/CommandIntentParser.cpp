@@ -190,7 +190,8 @@ std::optional<QString> CommandIntentParser::extractSimilarArtist(const QString &
 
 std::optional<QString> CommandIntentParser::extractDecade(const QString &lowercased)
 {
-    static const QRegularExpression decade(QStringLiteral("(19)?(20)?\\d0s"));
+    // The ICU meaning of \d, as in every pattern of the command language.
+    static const QRegularExpression decade = textfolding::unicodePattern(QStringLiteral("(19)?(20)?\\d0s"));
     if (!decade.isValid())
         return std::nullopt;
     const QRegularExpressionMatch match = decade.match(lowercased);

@@ -116,6 +116,7 @@ void TestCommandIntentParser::fallback_data()
     row("add songs to my queue to queue", Request::queueSearch(QStringLiteral("songs"), QStringLiteral("songs")));
     // descriptive play searches
     row("play music from the 80s", Request::playSearch(QStringLiteral("80s music"), QStringLiteral("music from the 80s")));
+    row("play something from the ٨0s", Request::playSearch(QStringLiteral("٨0s music"), QStringLiteral("something from the ٨0s")));
     row("play 80s hits", Request::playSearch(QStringLiteral("80s hits"), QStringLiteral("80s hits")));
     row("play something like Glass Harbor", Request::playSearch(QStringLiteral("glass harbor"), QStringLiteral("something like Glass Harbor")));
     row("put on music for studying", Request::playSearch(QStringLiteral("study music"), QStringLiteral("music for studying")));
