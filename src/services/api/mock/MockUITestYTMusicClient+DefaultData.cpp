@@ -6,7 +6,6 @@
 
 namespace tamro {
 
-
 QList<Song> MockUITestYTMusicClient::defaultSongs(int count)
 {
     QList<Song> songs;
@@ -15,7 +14,8 @@ QList<Song> MockUITestYTMusicClient::defaultSongs(int count)
         Song song;
         song.id = mockfixture::numbered("song-", i);
         song.title = mockfixture::numbered("Test Song ", i + 1);
-        song.artists = {mockfixture::artist(mockfixture::numbered("artist-", i % 3), mockfixture::numbered("Artist ", i % 3 + 1))};
+        song.artists = {
+            mockfixture::artist(mockfixture::numbered("artist-", i % 3), mockfixture::numbered("Artist ", i % 3 + 1))};
         Album album;
         album.id = mockfixture::numbered("album-", i % 5);
         album.title = mockfixture::numbered("Album ", i % 5 + 1);
@@ -38,7 +38,8 @@ QList<Album> MockUITestYTMusicClient::defaultAlbums(int count)
         Album album;
         album.id = mockfixture::numbered("album-", i);
         album.title = mockfixture::numbered("Test Album ", i + 1);
-        album.artists = QList<Artist>{mockfixture::artist(mockfixture::numbered("artist-", i), mockfixture::numbered("Album Artist ", i + 1))};
+        album.artists = QList<Artist>{
+            mockfixture::artist(mockfixture::numbered("artist-", i), mockfixture::numbered("Album Artist ", i + 1))};
         album.year = QStringLiteral("2024");
         album.trackCount = 10 + i;
         albums.append(std::move(album));
@@ -96,7 +97,8 @@ SearchResponse MockUITestYTMusicClient::defaultSearchResults()
     Album audiobook;
     audiobook.id = QStringLiteral("MPREbMockAudiobook");
     audiobook.title = QStringLiteral("Search Audiobook");
-    audiobook.artists = QList<Artist>{mockfixture::inlineArtist(audiobookAuthor, QStringLiteral("mock-search-audiobook"))};
+    audiobook.artists =
+        QList<Artist>{mockfixture::inlineArtist(audiobookAuthor, QStringLiteral("mock-search-audiobook"))};
     audiobook.year = QStringLiteral("2026");
     audiobook.trackCount = 18;
 
@@ -139,8 +141,8 @@ QList<Album> MockUITestYTMusicClient::defaultLibraryAlbums()
         Album album;
         album.id = mockfixture::numbered("MPREbMockLibraryAlbum", k);
         album.title = mockfixture::numbered("Test Album ", k);
-        album.artists =
-            QList<Artist>{mockfixture::artist(mockfixture::numbered("UCMockLibraryAlbumArtist", k), mockfixture::numbered("Album Artist ", k))};
+        album.artists = QList<Artist>{mockfixture::artist(mockfixture::numbered("UCMockLibraryAlbumArtist", k),
+                                                          mockfixture::numbered("Album Artist ", k))};
         album.year = QStringLiteral("2024");
         album.trackCount = k + 9;
         album.libraryTargetId = QStringLiteral("OLAK5uy_l") + album.id.mid(4);

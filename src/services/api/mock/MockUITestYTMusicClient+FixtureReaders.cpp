@@ -16,7 +16,7 @@ namespace {
 // is not an array of objects only.
 template<class Value, class Convert>
 std::optional<QList<Value>> readMockFixtureList(const MockUITestYTMusicClient::Environment &environment,
-                                            const char *name, Convert convert)
+                                                const char *name, Convert convert)
 {
     const std::optional<QString> text = environment(QLatin1String(name));
     if (!text)
@@ -44,8 +44,9 @@ std::optional<Song> mockHomeSectionSong(const JsonValue &object)
     song.id = std::move(*id);
     song.title = std::move(*title);
     song.videoId = std::move(*videoId);
-    song.artists = {mockfixture::artist(QStringLiteral("mock-artist"),
-                                        mockfixture::string(object, "artist").value_or(QStringLiteral("Unknown Artist")))};
+    song.artists = {
+        mockfixture::artist(QStringLiteral("mock-artist"),
+                            mockfixture::string(object, "artist").value_or(QStringLiteral("Unknown Artist")))};
     song.isPlayable = true;
     return song;
 }

@@ -179,8 +179,7 @@ std::optional<Album> MockUITestYTMusicClient::parseSearchAlbum(const JsonValue &
     return album;
 }
 
-std::optional<Artist> MockUITestYTMusicClient::parseSearchArtist(const JsonValue &object,
-                                                                 ArtistProfileKind profileKind)
+std::optional<Artist> MockUITestYTMusicClient::parseSearchArtist(const JsonValue &object, ArtistProfileKind profileKind)
 {
     std::optional<QString> id = mockfixture::string(object, "id");
     std::optional<QString> name = mockfixture::string(object, "name");

@@ -44,9 +44,92 @@ QList<Song> mockMixSongs(int first, int last, const std::optional<QString> &play
                                    mockfixture::numbered("Mix Song ", i + 1),
                                    mockfixture::artist(mockfixture::numbered("mix-artist-", i % 5),
                                                        mockfixture::numbered("Mix Artist ", i % 5 + 1)),
-                                   180.0 + 5.0 * i, QStringLiteral("mix-video-") + part + QLatin1Char('-') + QString::number(i)));
+                                   180.0 + 5.0 * i,
+                                   QStringLiteral("mix-video-") + part + QLatin1Char('-') + QString::number(i)));
     }
     return songs;
+}
+
+QList<SearchSuggestion> mockSuggestions(const QString &query)
+{
+    QList<SearchSuggestion> suggestions;
+    for (const char *suffix : {" songs", " artist", " album"})
+        suggestions.append(
+            SearchSuggestion{modeljson::uuidToStoredText(QUuid::createUuid()), query + QLatin1String(suffix)});
+    return suggestions;
+}
+
+ArtistDetail mockArtistDetail(const QString &id)
+{
+    ArtistDetail detail;
+    detail.artist = mockfixture::artist(id, QStringLiteral("Test Artist"));
+    detail.description = QStringLiteral("A mock artist for UI testing");
+    detail.songs = MockUITestYTMusicClient::defaultSongs(5);
+    detail.orderedSections = {ArtistDetailSection{
+        QStringLiteral("Albums"), ArtistDetailSectionContent::albums(MockUITestYTMusicClient::defaultAlbums(3))}};
+    detail.isSubscribed = false;
+    detail.hasMoreSongs = false;
+    return detail;
+}
+
+Song mockSong(const QString &videoId)
+{
+    Song song;
+    song.id = videoId;
+    song.videoId = videoId;
+    song.title = QStringLiteral("Mock Song");
+    song.artists = {mockfixture::artist(QStringLiteral("mock-artist"), QStringLiteral("Mock Artist"))};
+    song.isPlayable = true;
+    return song;
+}
+
+QList<Song> mockRadioSongs(const QString &videoId)
+{
+    QList<Song> songs;
+    for (int i = 0; i < 25; ++i) {
+        songs.append(mockQueueSong(QStringLiteral("radio-") + videoId + QLatin1Char('-') + QString::number(i),
+                                   mockfixture::numbered("Radio Song ", i + 1),
+                                   mockfixture::artist(mockfixture::numbered("radio-artist-", i % 5),
+                                                       mockfixture::numbered("Radio Artist ", i % 5 + 1)),
+                                   180.0 + 5.0 * i,
+                                   QStringLiteral("radio-video-") + videoId + QLatin1Char('-') + QString::number(i)));
+    }
+    return songs;
+}
+
+HomeResponse mockMoodCategory()
+{
+    HomeSection section;
+    section.id = QStringLiteral("mood-section");
+    section.title = QStringLiteral("Top Songs");
+    section.isChart = false;
+    for (int i = 0; i < 10; ++i) {
+        section.items.append(HomeSectionItem::song(
+            mockQueueSong(mockfixture::numbered("mood-song-", i), mockfixture::numbered("Mood Song ", i + 1),
+                          mockfixture::artist(mockfixture::numbered("mood-artist-", i % 3),
+                                              mockfixture::numbered("Mood Artist ", i % 3 + 1)),
+                          std::nullopt, mockfixture::numbered("mood-video-", i))));
+    }
+    HomeResponse response;
+    response.sections.append(std::move(section));
+    return response;
+}
+
+AccountsListResponse mockAccounts(const MockUITestYTMusicClient::Environment &environment)
+{
+    AccountsListResponse response;
+    response.googleEmail = MockUITestYTMusicClient::googleEmail;
+    if (std::optional<QList<UserAccount>> accounts = MockUITestYTMusicClient::parseAccounts(environment)) {
+        response.accounts = std::move(*accounts);
+    } else {
+        UserAccount primary;
+        primary.id = QStringLiteral("primary");
+        primary.name = QStringLiteral("Test User");
+        primary.handle = QStringLiteral("@testuser");
+        primary.isSelected = true;
+        response.accounts.append(std::move(primary));
+    }
+    return response;
 }
 
 } // namespace
@@ -84,16 +167,13 @@ Task<void> MockUITestYTMusicClient::pause(Duration duration)
 SearchResponse MockUITestYTMusicClient::filteredResults(ResultKinds kinds) const
 {
     const SearchResponse &all = m_searchResults;
-    return SearchResponse::fromLists(kinds.songs ? all.songs() : QList<Song>(),
-                                     kinds.videos ? all.videos() : QList<Song>(),
-                                     kinds.albumsAndAudiobooks ? all.albums() : QList<Album>(),
-                                     kinds.albumsAndAudiobooks ? all.audiobooks() : QList<Album>(),
-                                     kinds.artists ? all.artists() : QList<Artist>(),
-                                     kinds.profiles ? all.profiles() : QList<Artist>(),
-                                     kinds.playlists ? all.playlists() : QList<Playlist>(),
-                                     kinds.podcastShows ? all.podcastShows() : QList<PodcastShow>(),
-                                     kinds.podcastEpisodes ? all.podcastEpisodes() : QList<PodcastEpisode>(),
-                                     std::nullopt);
+    return SearchResponse::fromLists(
+        kinds.songs ? all.songs() : QList<Song>(), kinds.videos ? all.videos() : QList<Song>(),
+        kinds.albumsAndAudiobooks ? all.albums() : QList<Album>(),
+        kinds.albumsAndAudiobooks ? all.audiobooks() : QList<Album>(), kinds.artists ? all.artists() : QList<Artist>(),
+        kinds.profiles ? all.profiles() : QList<Artist>(), kinds.playlists ? all.playlists() : QList<Playlist>(),
+        kinds.podcastShows ? all.podcastShows() : QList<PodcastShow>(),
+        kinds.podcastEpisodes ? all.podcastEpisodes() : QList<PodcastEpisode>(), std::nullopt);
 }
 
 // ---- Feed pages -------------------------------------------------------------
@@ -310,10 +390,7 @@ void MockUITestYTMusicClient::resetSessionStateForAccountSwitch()
 Task<QList<SearchSuggestion>> MockUITestYTMusicClient::getSearchSuggestions(QString query)
 {
     co_await pause(suggestionsWait);
-    QList<SearchSuggestion> suggestions;
-    for (const char *suffix : {" songs", " artist", " album"})
-        suggestions.append(SearchSuggestion{modeljson::uuidToStoredText(QUuid::createUuid()), query + QLatin1String(suffix)});
-    co_return suggestions;
+    co_return mockSuggestions(query);
 }
 
 // ---- Library, playlists and artists -------------------------------------------
@@ -332,7 +409,11 @@ Task<LibraryContentParser::LibraryContent> MockUITestYTMusicClient::getLibraryCo
 Task<PlaylistTracksResponse> MockUITestYTMusicClient::getPlaylist(QString id)
 {
     co_await pause(standardWait);
+    co_return playlistPage(id);
+}
 
+PlaylistTracksResponse MockUITestYTMusicClient::playlistPage(const QString &id) const
+{
     std::optional<Album> libraryAlbum;
     for (const Album &album : defaultLibraryAlbums()) {
         if (album.id == id) {
@@ -365,10 +446,10 @@ Task<PlaylistTracksResponse> MockUITestYTMusicClient::getPlaylist(QString id)
 
     // Ten tracks whatever the stated count; the detail falls back to the
     // playlist's own target id.
-    co_return PlaylistTracksResponse{
-        PlaylistDetail::fromPlaylist(*playlist, defaultSongs(10), QStringLiteral("30 minutes"),
-                                     libraryTargetId(*playlist, libraryAlbum)),
-        std::nullopt};
+    return PlaylistTracksResponse{PlaylistDetail::fromPlaylist(*playlist, defaultSongs(10),
+                                                               QStringLiteral("30 minutes"),
+                                                               libraryTargetId(*playlist, libraryAlbum)),
+                                  std::nullopt};
 }
 
 Task<QList<Song>> MockUITestYTMusicClient::getPlaylistAllTracks(QString)
@@ -385,15 +466,7 @@ Task<PlaylistContinuationResponse> MockUITestYTMusicClient::getPlaylistContinuat
 Task<ArtistDetail> MockUITestYTMusicClient::getArtist(QString id)
 {
     co_await pause(standardWait);
-    ArtistDetail detail;
-    detail.artist = mockfixture::artist(id, QStringLiteral("Test Artist"));
-    detail.description = QStringLiteral("A mock artist for UI testing");
-    detail.songs = defaultSongs(5);
-    detail.orderedSections = {
-        ArtistDetailSection{QStringLiteral("Albums"), ArtistDetailSectionContent::albums(defaultAlbums(3))}};
-    detail.isSubscribed = false;
-    detail.hasMoreSongs = false;
-    co_return detail;
+    co_return mockArtistDetail(id);
 }
 
 Task<QList<Song>> MockUITestYTMusicClient::getArtistSongs(QString, std::optional<QString>)
@@ -500,8 +573,9 @@ Task<void> MockUITestYTMusicClient::unsubscribeFromArtist(QString)
 Task<Lyrics> MockUITestYTMusicClient::getLyrics(QString)
 {
     co_await pause(standardWait);
-    co_return Lyrics{QStringLiteral("These are mock lyrics for UI testing.\n\nVerse 1 of the song.\nVerse 2 of the song."),
-                     QStringLiteral("Mock Source")};
+    co_return Lyrics{
+        QStringLiteral("These are mock lyrics for UI testing.\n\nVerse 1 of the song.\nVerse 2 of the song."),
+        QStringLiteral("Mock Source")};
 }
 
 Task<LyricResult> MockUITestYTMusicClient::getTimedLyrics(QString)
@@ -513,27 +587,13 @@ Task<LyricResult> MockUITestYTMusicClient::getTimedLyrics(QString)
 Task<Song> MockUITestYTMusicClient::getSong(QString videoId)
 {
     co_await pause(standardWait);
-    Song song;
-    song.id = videoId;
-    song.videoId = videoId;
-    song.title = QStringLiteral("Mock Song");
-    song.artists = {mockfixture::artist(QStringLiteral("mock-artist"), QStringLiteral("Mock Artist"))};
-    song.isPlayable = true;
-    co_return song;
+    co_return mockSong(videoId);
 }
 
 Task<QList<Song>> MockUITestYTMusicClient::getRadioQueue(QString videoId)
 {
     co_await pause(standardWait);
-    QList<Song> songs;
-    for (int i = 0; i < 25; ++i) {
-        songs.append(mockQueueSong(QStringLiteral("radio-") + videoId + QLatin1Char('-') + QString::number(i),
-                                   mockfixture::numbered("Radio Song ", i + 1),
-                                   mockfixture::artist(mockfixture::numbered("radio-artist-", i % 5),
-                                                       mockfixture::numbered("Radio Artist ", i % 5 + 1)),
-                                   180.0 + 5.0 * i, QStringLiteral("radio-video-") + videoId + QLatin1Char('-') + QString::number(i)));
-    }
-    co_return songs;
+    co_return mockRadioSongs(videoId);
 }
 
 Task<RadioQueueResult> MockUITestYTMusicClient::getMixQueue(QString playlistId, std::optional<QString>)
@@ -551,35 +611,14 @@ Task<RadioQueueResult> MockUITestYTMusicClient::getMixQueueContinuation(QString)
 Task<HomeResponse> MockUITestYTMusicClient::getMoodCategory(QString, std::optional<QString>)
 {
     co_await pause(standardWait);
-    HomeSection section;
-    section.id = QStringLiteral("mood-section");
-    section.title = QStringLiteral("Top Songs");
-    section.isChart = false;
-    for (int i = 0; i < 10; ++i) {
-        section.items.append(HomeSectionItem::song(
-            mockQueueSong(mockfixture::numbered("mood-song-", i), mockfixture::numbered("Mood Song ", i + 1),
-                          mockfixture::artist(mockfixture::numbered("mood-artist-", i % 3),
-                                              mockfixture::numbered("Mood Artist ", i % 3 + 1)),
-                          std::nullopt, mockfixture::numbered("mood-video-", i))));
-    }
-    co_return HomeResponse{{section}};
+    co_return mockMoodCategory();
 }
 
 Task<AccountsListResponse> MockUITestYTMusicClient::fetchAccountsList(bool)
 {
     const bool slow = m_environment(QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY")) == QLatin1String("true");
     co_await pause(slow ? slowAccountsWait : standardWait);
-
-    std::optional<QList<UserAccount>> accounts = parseAccounts(m_environment);
-    if (!accounts) {
-        UserAccount primary;
-        primary.id = QStringLiteral("primary");
-        primary.name = QStringLiteral("Test User");
-        primary.handle = QStringLiteral("@testuser");
-        primary.isSelected = true;
-        accounts = QList<UserAccount>{primary};
-    }
-    co_return AccountsListResponse{googleEmail, std::move(*accounts)};
+    co_return mockAccounts(m_environment);
 }
 
 } // namespace tamro

@@ -158,8 +158,8 @@ public:
     Task<AddToPlaylistMenu> getAddToPlaylistOptions(QString videoId) override;
     Task<void> addSongToPlaylist(QString videoId, QString playlistId, bool allowDuplicate) override;
     Task<void> removeSongFromPlaylist(QString videoId, QString setVideoId, QString playlistId) override;
-    Task<QString> createPlaylist(QString title, std::optional<QString> description,
-                                 PlaylistPrivacyStatus privacyStatus, QStringList videoIds) override;
+    Task<QString> createPlaylist(QString title, std::optional<QString> description, PlaylistPrivacyStatus privacyStatus,
+                                 QStringList videoIds) override;
     Task<void> unsubscribeFromPlaylist(QString playlistId) override;
     Task<void> subscribeToPodcast(QString showId) override;
     Task<void> unsubscribeFromPodcast(QString showId) override;
@@ -195,6 +195,8 @@ private:
     };
     // The search fixture reduced to the given kinds, without a token.
     SearchResponse filteredResults(ResultKinds kinds) const;
+    // A library album, else a playlist of the fixture, else a stand-in.
+    PlaylistTracksResponse playlistPage(const QString &id) const;
 
     Clock &m_clock;
     Environment m_environment;

@@ -86,7 +86,7 @@ inline QString describe(const Album &album)
 inline QString describe(const Song &song)
 {
     QString text = song.id + QStringLiteral(" \"") + song.title + QStringLiteral("\" v=") + song.videoId
-                   + QStringLiteral(" by") + describe(song.artists);
+        + QStringLiteral(" by") + describe(song.artists);
     if (song.album)
         text += QStringLiteral(" album(") + describe(*song.album) + QLatin1Char(')');
     if (song.duration)
@@ -102,8 +102,7 @@ inline QString describe(const Song &song)
     if (song.thumbnailURL)
         text += QStringLiteral(" thumb=") + song.thumbnailURL->toString();
     // Fields no fixture ever sets.
-    if (song.likeStatus || song.isInLibrary || song.feedbackTokens || song.playlistSetVideoId
-        || song.audioTrackVideoId)
+    if (song.likeStatus || song.isInLibrary || song.feedbackTokens || song.playlistSetVideoId || song.audioTrackVideoId)
         text += QStringLiteral(" UNEXPECTED-FIELDS");
     return text;
 }
@@ -160,13 +159,13 @@ inline QString describe(const PodcastEpisode &episode)
     if (episode.thumbnailURL)
         text += QStringLiteral(" thumb=") + episode.thumbnailURL->toString();
     text += QStringLiteral(" progress=") + QString::number(episode.playbackProgress) + QStringLiteral(" played=")
-            + flag(episode.isPlayed);
+        + flag(episode.isPlayed);
     return text;
 }
 
 inline QString describe(const SearchResultItem &item)
 {
-    static const char *const kinds[] = {"song",   "video",    "album",       "audiobook",     "artist",
+    static const char *const kinds[] = {"song",    "video",    "album",       "audiobook",     "artist",
                                         "profile", "playlist", "podcastShow", "podcastEpisode"};
     QString text = QLatin1String(kinds[int(item.kind())]) + QLatin1Char(':');
     if (const Song *song = item.asSong())
@@ -208,7 +207,7 @@ inline QString describe(const HomeSection &section)
     for (const HomeSectionItem &item : section.items)
         items << (item.asSong() ? describe(*item.asSong()) : QStringLiteral("NOT-A-SONG"));
     return section.id + QStringLiteral(" \"") + section.title + QStringLiteral("\"") + (section.isChart ? " chart" : "")
-           + QStringLiteral(" {") + items.join(QStringLiteral("; ")) + QLatin1Char('}');
+        + QStringLiteral(" {") + items.join(QStringLiteral("; ")) + QLatin1Char('}');
 }
 
 } // namespace tamro::test

@@ -50,7 +50,7 @@ QString sample(const QList<Song> &songs)
     if (songs.isEmpty())
         return QStringLiteral("0");
     return QString::number(songs.size()) + QLatin1Char('|') + tamro::test::describe(songs.first()) + QLatin1Char('|')
-           + tamro::test::describe(songs[7 % songs.size()]) + QLatin1Char('|') + tamro::test::describe(songs.last());
+        + tamro::test::describe(songs[7 % songs.size()]) + QLatin1Char('|') + tamro::test::describe(songs.last());
 }
 
 QString describe(const QList<Album> &albums)
@@ -86,20 +86,20 @@ QString describe(const PlaylistTracksResponse &response)
     asPlaylist.author = detail.author;
     asPlaylist.canDelete = detail.canDelete;
     return tamro::test::describe(asPlaylist) + QStringLiteral(" tracks=") + QString::number(detail.tracks.size())
-           + QStringLiteral(" dur=") + optionalText(detail.duration) + QStringLiteral(" lt=")
-           + optionalText(detail.libraryTargetId) + QStringLiteral(" token=") + optionalText(response.continuationToken);
+        + QStringLiteral(" dur=") + optionalText(detail.duration) + QStringLiteral(" lt=")
+        + optionalText(detail.libraryTargetId) + QStringLiteral(" token=") + optionalText(response.continuationToken);
 }
 
 QString describe(const LibraryContentParser::LibraryContent &content)
 {
     return describe(content.playlists) + QStringLiteral("\n--\n") + describe(content.albums)
-           + QStringLiteral("\nartists=%1 shows=%2 uploads=%3 albumsSource=%4 artistsSource=%5 scope=%6")
-                 .arg(content.artists.size())
-                 .arg(content.podcastShows.size())
-                 .arg(content.uploadedSongsPlaylist ? QStringLiteral("yes") : QStringLiteral("-"))
-                 .arg(int(content.albumsSource))
-                 .arg(int(content.artistsSource))
-                 .arg(optionalText(content.accountScope));
+        + QStringLiteral("\nartists=%1 shows=%2 uploads=%3 albumsSource=%4 artistsSource=%5 scope=%6")
+              .arg(content.artists.size())
+              .arg(content.podcastShows.size())
+              .arg(content.uploadedSongsPlaylist ? QStringLiteral("yes") : QStringLiteral("-"))
+              .arg(int(content.albumsSource))
+              .arg(int(content.artistsSource))
+              .arg(optionalText(content.accountScope));
 }
 
 QString describe(const ArtistDetail &detail)
@@ -110,16 +110,14 @@ QString describe(const ArtistDetail &detail)
         sections << section.title + QStringLiteral(": ") + (albums ? describe(*albums) : QStringLiteral("not albums"));
     }
     const bool restEmpty = detail.albums.isEmpty() && detail.singles.isEmpty() && detail.episodes.isEmpty()
-                           && detail.playlistsByArtist.isEmpty() && detail.relatedArtists.isEmpty()
-                           && detail.podcasts.isEmpty() && detail.moreEndpoints.isEmpty() && !detail.thumbnailURL
-                           && !detail.channelId && !detail.isSubscribed && !detail.subscriberCount
-                           && !detail.subscribedButtonText && !detail.unsubscribedButtonText
-                           && !detail.monthlyAudience && !detail.hasMoreSongs && !detail.songsBrowseId
-                           && !detail.songsParams && !detail.mixPlaylistId && !detail.mixVideoId
-                           && !detail.songsSectionTitle;
+        && detail.playlistsByArtist.isEmpty() && detail.relatedArtists.isEmpty() && detail.podcasts.isEmpty()
+        && detail.moreEndpoints.isEmpty() && !detail.thumbnailURL && !detail.channelId && !detail.isSubscribed
+        && !detail.subscriberCount && !detail.subscribedButtonText && !detail.unsubscribedButtonText
+        && !detail.monthlyAudience && !detail.hasMoreSongs && !detail.songsBrowseId && !detail.songsParams
+        && !detail.mixPlaylistId && !detail.mixVideoId && !detail.songsSectionTitle;
     return tamro::test::describe(detail.artist) + QStringLiteral(" d=") + optionalText(detail.description)
-           + QStringLiteral("\nsongs=") + sample(detail.songs) + QLatin1Char('\n') + lines(sections)
-           + (restEmpty ? QString() : QStringLiteral("\nUNEXPECTED-FIELDS"));
+        + QStringLiteral("\nsongs=") + sample(detail.songs) + QLatin1Char('\n') + lines(sections)
+        + (restEmpty ? QString() : QStringLiteral("\nUNEXPECTED-FIELDS"));
 }
 
 QString describe(const AddToPlaylistMenu &menu)
@@ -127,10 +125,10 @@ QString describe(const AddToPlaylistMenu &menu)
     QStringList parts{optionalText(menu.title) + QStringLiteral(" create=") + flag(menu.canCreatePlaylist)};
     for (const AddToPlaylistOption &option : menu.options) {
         parts << option.playlistId + QStringLiteral(" \"") + option.title + QStringLiteral("\" sub=")
-                     + optionalText(option.subtitle) + QStringLiteral(" thumb=")
-                     + (option.thumbnailURL ? option.thumbnailURL->toString() : QStringLiteral("-"))
-                     + QStringLiteral(" selected=") + flag(option.isSelected)
-                     + (option.privacyStatus ? QStringLiteral(" UNEXPECTED-PRIVACY") : QString());
+                + optionalText(option.subtitle) + QStringLiteral(" thumb=")
+                + (option.thumbnailURL ? option.thumbnailURL->toString() : QStringLiteral("-"))
+                + QStringLiteral(" selected=") + flag(option.isSelected)
+                + (option.privacyStatus ? QStringLiteral(" UNEXPECTED-PRIVACY") : QString());
     }
     return lines(parts);
 }
@@ -144,10 +142,10 @@ QString describe(const AccountsListResponse &response)
 {
     QStringList parts{optionalText(response.googleEmail)};
     for (const UserAccount &account : response.accounts) {
-        parts << account.id + QLatin1Char('/') + account.name + QStringLiteral(" handle=") + optionalText(account.handle)
-                     + QStringLiteral(" brand=") + optionalText(account.brandId) + QStringLiteral(" selected=")
-                     + flag(account.isSelected)
-                     + (account.signinURL || account.thumbnailURL ? QStringLiteral(" UNEXPECTED-URL") : QString());
+        parts << account.id + QLatin1Char('/') + account.name + QStringLiteral(" handle=")
+                + optionalText(account.handle) + QStringLiteral(" brand=") + optionalText(account.brandId)
+                + QStringLiteral(" selected=") + flag(account.isSelected)
+                + (account.signinURL || account.thumbnailURL ? QStringLiteral(" UNEXPECTED-URL") : QString());
     }
     return lines(parts);
 }
@@ -179,23 +177,30 @@ struct Operation
     std::function<Task<QString>(Mock &)> run;
 };
 
-const QString mixLine0 = QStringLiteral("mix-PLmix-0 \"Mix Song 1\" v=mix-video-PLmix-0 by[mix-artist-0/Mix Artist 1] dur=180");
+const QString mixLine0 =
+    QStringLiteral("mix-PLmix-0 \"Mix Song 1\" v=mix-video-PLmix-0 by[mix-artist-0/Mix Artist 1] dur=180");
 
 QList<Operation> operations()
 {
     const QString defaults = describe(Mock::defaultHomeSections());
     const QString done = QStringLiteral("done");
     return {
-        {"getHome", 100ms, defaults, [](Mock &c) -> Task<QString> { co_return describe((co_await c.getHome(true)).sections); }},
-        {"getExplore", 100ms, defaults, [](Mock &c) -> Task<QString> { co_return describe((co_await c.getExplore()).sections); }},
-        {"getCharts", 100ms, defaults, [](Mock &c) -> Task<QString> { co_return describe((co_await c.getCharts()).sections); }},
+        {"getHome", 100ms, defaults,
+         [](Mock &c) -> Task<QString> { co_return describe((co_await c.getHome(true)).sections); }},
+        {"getExplore", 100ms, defaults,
+         [](Mock &c) -> Task<QString> { co_return describe((co_await c.getExplore()).sections); }},
+        {"getCharts", 100ms, defaults,
+         [](Mock &c) -> Task<QString> { co_return describe((co_await c.getCharts()).sections); }},
         {"getMoodsAndGenres", 100ms, defaults,
          [](Mock &c) -> Task<QString> { co_return describe((co_await c.getMoodsAndGenres()).sections); }},
         {"getNewReleases", 100ms, defaults,
          [](Mock &c) -> Task<QString> { co_return describe((co_await c.getNewReleases()).sections); }},
-        {"getHistory", 100ms, defaults, [](Mock &c) -> Task<QString> { co_return describe((co_await c.getHistory()).sections); }},
+        {"getHistory", 100ms, defaults,
+         [](Mock &c) -> Task<QString> { co_return describe((co_await c.getHistory()).sections); }},
         {"getPodcasts", 100ms, "sections=0",
-         [](Mock &c) -> Task<QString> { co_return QStringLiteral("sections=%1").arg((co_await c.getPodcasts()).size()); }},
+         [](Mock &c) -> Task<QString> {
+             co_return QStringLiteral("sections=%1").arg((co_await c.getPodcasts()).size());
+         }},
         {"getHomeContinuation", 0ns, "none",
          [](Mock &c) -> Task<QString> { co_return (co_await c.getHomeContinuation()) ? "some" : "none"; }},
         {"getExploreContinuation", 0ns, "none",
@@ -212,28 +217,34 @@ QList<Operation> operations()
          [](Mock &c) -> Task<QString> { co_return (co_await c.getPodcastsContinuation()) ? "some" : "none"; }},
         {"hasMore flags", 0ns, "0000000",
          [](Mock &c) -> Task<QString> {
-             co_return flag(c.hasMoreHomeSections()) + flag(c.hasMoreExploreSections()) + flag(c.hasMoreChartsSections())
-                 + flag(c.hasMoreMoodsAndGenresSections()) + flag(c.hasMoreNewReleasesSections())
-                 + flag(c.hasMoreHistorySections()) + flag(c.hasMorePodcastsSections());
+             co_return flag(c.hasMoreHomeSections()) + flag(c.hasMoreExploreSections())
+                 + flag(c.hasMoreChartsSections()) + flag(c.hasMoreMoodsAndGenresSections())
+                 + flag(c.hasMoreNewReleasesSections()) + flag(c.hasMoreHistorySections())
+                 + flag(c.hasMorePodcastsSections());
          }},
         {"getPodcastShow", 100ms, "test \"Test Show\" episodes=0 token=- subscribed=0",
          [](Mock &c) -> Task<QString> {
              const PodcastShowDetail d = co_await c.getPodcastShow(QStringLiteral("MPSPPanything"));
-             co_return tamro::test::describe(d.show) + QStringLiteral(" episodes=%1 token=%2 subscribed=%3")
-                 .arg(d.episodes.size())
-                 .arg(optionalText(d.continuationToken), flag(d.isSubscribed));
+             co_return tamro::test::describe(d.show)
+                 + QStringLiteral(" episodes=%1 token=%2 subscribed=%3")
+                       .arg(d.episodes.size())
+                       .arg(optionalText(d.continuationToken), flag(d.isSubscribed));
          }},
         {"getPodcastEpisodesContinuation", 100ms, "episodes=0 token=-",
          [](Mock &c) -> Task<QString> {
              const PodcastEpisodesContinuation p = co_await c.getPodcastEpisodesContinuation(QStringLiteral("t"));
-             co_return QStringLiteral("episodes=%1 token=%2").arg(p.episodes.size()).arg(optionalText(p.continuationToken));
+             co_return QStringLiteral("episodes=%1 token=%2")
+                 .arg(p.episodes.size())
+                 .arg(optionalText(p.continuationToken));
          }},
         {"search", 100ms, searchLines(Mock::defaultSearchResults()),
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.search(QStringLiteral("q"))); }},
         {"searchSongs", 100ms, describe(Mock::defaultSongs(5)),
          [](Mock &c) -> Task<QString> { co_return describe(co_await c.searchSongs(QStringLiteral("q"))); }},
         {"searchSongsWithPagination", 100ms, defaultResultsOf({"song"}),
-         [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchSongsWithPagination(QStringLiteral("q"))); }},
+         [](Mock &c) -> Task<QString> {
+             co_return searchLines(co_await c.searchSongsWithPagination(QStringLiteral("q")));
+         }},
         {"searchVideos", 100ms, defaultResultsOf({"video"}),
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchVideos(QStringLiteral("q"))); }},
         {"searchAlbums", 100ms, defaultResultsOf({"album", "audiobook"}),
@@ -243,15 +254,21 @@ QList<Operation> operations()
         {"searchProfiles", 100ms, defaultResultsOf({"profile"}),
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchProfiles(QStringLiteral("q"))); }},
         {"searchFeaturedPlaylists", 100ms, defaultResultsOf({"playlist"}),
-         [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchFeaturedPlaylists(QStringLiteral("q"))); }},
+         [](Mock &c) -> Task<QString> {
+             co_return searchLines(co_await c.searchFeaturedPlaylists(QStringLiteral("q")));
+         }},
         {"searchCommunityPlaylists", 100ms, defaultResultsOf({"playlist"}),
-         [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchCommunityPlaylists(QStringLiteral("q"))); }},
+         [](Mock &c) -> Task<QString> {
+             co_return searchLines(co_await c.searchCommunityPlaylists(QStringLiteral("q")));
+         }},
         {"searchPodcasts", 100ms, defaultResultsOf({"podcastShow"}),
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchPodcasts(QStringLiteral("q"))); }},
         {"searchEpisodes", 100ms, defaultResultsOf({"podcastEpisode"}),
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchEpisodes(QStringLiteral("q"))); }},
         {"getSearchContinuation", 0ns, "",
-         [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.getSearchContinuation(QStringLiteral("t"))); }},
+         [](Mock &c) -> Task<QString> {
+             co_return searchLines(co_await c.getSearchContinuation(QStringLiteral("t")));
+         }},
         {"resetSessionStateForAccountSwitch", 0ns, searchLines(Mock::defaultSearchResults()),
          [](Mock &c) -> Task<QString> {
              c.resetSessionStateForAccountSwitch();
@@ -293,7 +310,8 @@ QList<Operation> operations()
          }},
         {"getArtistEpisodesList", 100ms, "episodes=0",
          [](Mock &c) -> Task<QString> {
-             co_return QStringLiteral("episodes=%1").arg((co_await c.getArtistEpisodesList(QStringLiteral("UC"), std::nullopt)).size());
+             co_return QStringLiteral("episodes=%1")
+                 .arg((co_await c.getArtistEpisodesList(QStringLiteral("UC"), std::nullopt)).size());
          }},
         {"rateSong", 0ns, done,
          [](Mock &c) -> Task<QString> {
@@ -333,7 +351,8 @@ QList<Operation> operations()
          }},
         {"removeSongFromPlaylist", 0ns, done,
          [](Mock &c) -> Task<QString> {
-             co_await c.removeSongFromPlaylist(QStringLiteral("v"), QStringLiteral("set"), QStringLiteral("playlist-0"));
+             co_await c.removeSongFromPlaylist(QStringLiteral("v"), QStringLiteral("set"),
+                                               QStringLiteral("playlist-0"));
              co_return QStringLiteral("done");
          }},
         {"createPlaylist", 0ns, "PLMOCKCREATED",
@@ -368,7 +387,8 @@ QList<Operation> operations()
              co_await c.unsubscribeFromArtist(QStringLiteral("UC"));
              co_return QStringLiteral("done");
          }},
-        {"getLyrics", 100ms, "These are mock lyrics for UI testing.\n\nVerse 1 of the song.\nVerse 2 of the song.|Mock Source",
+        {"getLyrics", 100ms,
+         "These are mock lyrics for UI testing.\n\nVerse 1 of the song.\nVerse 2 of the song.|Mock Source",
          [](Mock &c) -> Task<QString> {
              const Lyrics l = co_await c.getLyrics(QStringLiteral("v"));
              co_return l.text + QLatin1Char('|') + optionalText(l.source);
@@ -399,7 +419,9 @@ QList<Operation> operations()
          "|mix-continuation-57 \"Mix Song 58\" v=mix-video-continuation-57 by[mix-artist-2/Mix Artist 3] dur=465"
          "|mix-continuation-74 \"Mix Song 75\" v=mix-video-continuation-74 by[mix-artist-4/Mix Artist 5] dur=550"
          " token=-",
-         [](Mock &c) -> Task<QString> { co_return describe(co_await c.getMixQueueContinuation(QStringLiteral("any"))); }},
+         [](Mock &c) -> Task<QString> {
+             co_return describe(co_await c.getMixQueueContinuation(QStringLiteral("any")));
+         }},
         {"getMoodCategory", 100ms,
          "mood-section \"Top Songs\" {mood-song-0 \"Mood Song 1\" v=mood-video-0 by[mood-artist-0/Mood Artist 1]; "
          "mood-song-1 \"Mood Song 2\" v=mood-video-1 by[mood-artist-1/Mood Artist 2]; "
@@ -423,8 +445,7 @@ QList<Operation> operations()
 }
 
 // Runs `task` to its end, moving the clock as far as its waits need.
-template<class T>
-T finish(ManualClock &clock, Task<T> task)
+template<class T> T finish(ManualClock &clock, Task<T> task)
 {
     TaskHandle<T> handle = spawn(std::move(task));
     clock.advance(1s);
@@ -549,7 +570,7 @@ void MockMusicClientTest::playlistPage_data()
     QTest::addColumn<QString>("expected");
     const QString fallbackAuthor = QStringLiteral(" author(inline:playlist-author:Test User/Test User)");
     const QString fallback = QStringLiteral(" \"Test Playlist\" d=\"A test playlist\" n=10") + fallbackAuthor
-                             + QStringLiteral(" tracks=10 dur=30 minutes");
+        + QStringLiteral(" tracks=10 dur=30 minutes");
 
     QTest::newRow("second library album")
         << QString() << "MPREbMockLibraryAlbum2"
@@ -558,19 +579,24 @@ void MockMusicClientTest::playlistPage_data()
            "lt=OLAK5uy_lbMockLibraryAlbum2 token=-";
     QTest::newRow("unknown MPRE id") << QString() << "MPREbUnknown"
                                      << "MPREbUnknown" + fallback + " lt=OLAK5uy_lbUnknown token=-";
-    QTest::newRow("unknown OLAK id") << QString() << "OLAKabc" << "OLAKabc" + fallback + " lt=OLAKabc token=-";
-    QTest::newRow("other id") << QString() << "PLother" << "PLother" + fallback + " lt=- token=-";
-    QTest::newRow("library album id is exact") << QString() << "MPREbMockLibraryAlbum"
-                                               << "MPREbMockLibraryAlbum" + fallback + " lt=OLAK5uy_lbMockLibraryAlbum token=-";
+    QTest::newRow("unknown OLAK id") << QString() << "OLAKabc"
+                                     << "OLAKabc" + fallback + " lt=OLAKabc token=-";
+    QTest::newRow("other id") << QString() << "PLother"
+                              << "PLother" + fallback + " lt=- token=-";
+    QTest::newRow("library album id is exact")
+        << QString() << "MPREbMockLibraryAlbum"
+        << "MPREbMockLibraryAlbum" + fallback + " lt=OLAK5uy_lbMockLibraryAlbum token=-";
     QTest::newRow("known playlist: ten tracks whatever its count")
         << QString() << "playlist-4"
         << "playlist-4 \"My Playlist 5\" d=\"A great playlist\" n=30" + fallbackAuthor
-               + " tracks=10 dur=30 minutes lt=- token=-";
+            + " tracks=10 dur=30 minutes lt=- token=-";
     QTest::newRow("fixture playlist")
-        << R"([{"id":"OLAKfix","title":"Fixture","trackCount":3,"author":"Ann"}])" << "OLAKfix"
+        << R"([{"id":"OLAKfix","title":"Fixture","trackCount":3,"author":"Ann"}])"
+        << "OLAKfix"
         << "OLAKfix \"Fixture\" n=3 author(inline:playlist-author:Ann/Ann) tracks=10 dur=30 minutes lt=OLAKfix token=-";
     QTest::newRow("library album before a fixture playlist of its id")
-        << R"([{"id":"MPREbMockLibraryAlbum1","title":"Fixture"}])" << "MPREbMockLibraryAlbum1"
+        << R"([{"id":"MPREbMockLibraryAlbum1","title":"Fixture"}])"
+        << "MPREbMockLibraryAlbum1"
         << "MPREbMockLibraryAlbum1 \"Test Album 1\" d=\"A mock saved album\" n=10 "
            "author(inline:mock-library-album-artist:Album Artist 1/Album Artist 1) tracks=10 dur=30 minutes "
            "lt=OLAK5uy_lbMockLibraryAlbum1 token=-";
@@ -657,16 +683,17 @@ void MockMusicClientTest::accountsAreReadAtEachCall()
     FakeEnvironment environment;
     Mock client(clock, environment.environment());
     const auto accounts = [&] { return describe(finish(clock, client.fetchAccountsList(false))); };
-    const QString defaultList = QStringLiteral("test@example.com\nprimary/Test User handle=@testuser brand=- selected=1");
+    const QString defaultList =
+        QStringLiteral("test@example.com\nprimary/Test User handle=@testuser brand=- selected=1");
 
     QCOMPARE(accounts(), defaultList);
     environment.set(QStringLiteral("MOCK_ACCOUNTS"), QStringLiteral("[]"));
     QCOMPARE(accounts(), QStringLiteral("test@example.com"));
-    environment.set(QStringLiteral("MOCK_ACCOUNTS"),
-                    QStringLiteral(R"([{"id":"primary","name":"Me","isSelected":false},
+    environment.set(QStringLiteral("MOCK_ACCOUNTS"), QStringLiteral(R"([{"id":"primary","name":"Me","isSelected":false},
                                        {"id":"b1","name":"Brand","isSelected":true,"brandId":"b1","handle":"@b"}])"));
-    QCOMPARE(accounts(), QStringLiteral("test@example.com\nprimary/Me handle=- brand=- selected=0\n"
-                                        "b1/Brand handle=@b brand=b1 selected=1"));
+    QCOMPARE(accounts(),
+             QStringLiteral("test@example.com\nprimary/Me handle=- brand=- selected=0\n"
+                            "b1/Brand handle=@b brand=b1 selected=1"));
     environment.set(QStringLiteral("MOCK_ACCOUNTS"), QStringLiteral("{}"));
     QCOMPARE(accounts(), defaultList);
 }
@@ -794,15 +821,17 @@ void MockMusicClientTest::mutationsChangeNothing()
     finish(clock, client.unsubscribeFromPlaylist(QStringLiteral("playlist-1")));
     finish(clock, client.subscribeToPlaylist(QStringLiteral("PLnew")));
     finish(clock, client.addSongToPlaylist(QStringLiteral("video-9"), QStringLiteral("playlist-0"), true));
-    finish(clock, client.removeSongFromPlaylist(QStringLiteral("video-0"), QStringLiteral("set"),
-                                                QStringLiteral("playlist-0")));
+    finish(
+        clock,
+        client.removeSongFromPlaylist(QStringLiteral("video-0"), QStringLiteral("set"), QStringLiteral("playlist-0")));
     finish(clock, client.subscribeToPodcast(QStringLiteral("MPSPPMockSearchShow")));
     finish(clock, client.unsubscribeFromPodcast(QStringLiteral("MPSPPMockSearchShow")));
     finish(clock, client.subscribeToArtist(QStringLiteral("artist-0")));
     finish(clock, client.unsubscribeFromArtist(QStringLiteral("artist-0")));
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(finish(clock, client.createPlaylist(QStringLiteral("Mine"), QStringLiteral("d"),
-                                                     PlaylistPrivacyStatus::public_, {QStringLiteral("video-1")})),
+        QCOMPARE(finish(clock,
+                        client.createPlaylist(QStringLiteral("Mine"), QStringLiteral("d"),
+                                              PlaylistPrivacyStatus::public_, {QStringLiteral("video-1")})),
                  QStringLiteral("PLMOCKCREATED"));
     }
     client.resetSessionStateForAccountSwitch();

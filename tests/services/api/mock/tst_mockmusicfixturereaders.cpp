@@ -34,7 +34,8 @@ QStringList describeSections(const QList<HomeSection> &sections)
 
 QString describe(const UserAccount &account)
 {
-    QString text = account.id + QLatin1Char('/') + account.name + QStringLiteral(" selected=") + flag(account.isSelected);
+    QString text =
+        account.id + QLatin1Char('/') + account.name + QStringLiteral(" selected=") + flag(account.isSelected);
     if (account.handle)
         text += QStringLiteral(" handle=") + *account.handle;
     if (account.brandId)
@@ -80,15 +81,14 @@ void MockMusicFixtureReadersTest::playlists_data()
     QTest::newRow("object and number") << R"([{"id":"p","title":"P"},3])" << defaultsMarker;
     QTest::newRow("one object without title: none, no defaults") << R"([{"id":"p"}])" << QStringList{};
     QTest::newRow("empty array") << "[]" << QStringList{};
-    QTest::newRow("fields")
-        << R"([{"id":"p1","title":"One","trackCount":12,"author":"Ann","description":"ignored",
+    QTest::newRow("fields") << R"([{"id":"p1","title":"One","trackCount":12,"author":"Ann","description":"ignored",
                "canDelete":true,"thumbnailURL":"https://x.example/t.png"},
               {"id":"p2","title":"Two","trackCount":"12"},
               {"id":"p3","title":"Three","trackCount":12.5,"author":""},
               {"id":"p4","title":"Four","trackCount":12.0,"author":7},
               {"title":"No id"}])"
-        << QStringList{"p1 \"One\" n=12 author(inline:playlist-author:Ann/Ann)", "p2 \"Two\"",
-                       "p3 \"Three\" author(inline:playlist-author:unknown/)", "p4 \"Four\" n=12"};
+                            << QStringList{"p1 \"One\" n=12 author(inline:playlist-author:Ann/Ann)", "p2 \"Two\"",
+                                           "p3 \"Three\" author(inline:playlist-author:unknown/)", "p4 \"Four\" n=12"};
 }
 
 void MockMusicFixtureReadersTest::playlists()
@@ -163,8 +163,7 @@ void MockMusicFixtureReadersTest::accounts_data()
     QTest::newRow("not JSON") << std::optional<QString>("nope") << nothing;
     QTest::newRow("object") << std::optional<QString>(R"({"id":"a","name":"A","isSelected":true})") << nothing;
     QTest::newRow("empty array") << std::optional<QString>("[]") << std::optional<QStringList>(QStringList{});
-    QTest::newRow("accounts")
-        << std::optional<QString>(R"([
+    QTest::newRow("accounts") << std::optional<QString>(R"([
                {"id":"primary","name":"Me","isSelected":true,"handle":"@me","thumbnailURL":"https://x.example/me.png",
                 "signinURL":"https://x.example/in"},
                {"id":"brand1","name":"Brand","isSelected":false,"brandId":"b-1","thumbnailURL":"http://[bad",
@@ -172,9 +171,9 @@ void MockMusicFixtureReadersTest::accounts_data()
                {"id":"s","name":"Selected as text","isSelected":"true"},
                {"id":"n","name":"No selection"},
                {"name":"No id","isSelected":true}])")
-        << std::optional<QStringList>(
-               QStringList{"primary/Me selected=1 handle=@me thumb=https://x.example/me.png",
-                           "brand1/Brand selected=0 brand=b-1"});
+                              << std::optional<QStringList>(
+                                     QStringList{"primary/Me selected=1 handle=@me thumb=https://x.example/me.png",
+                                                 "brand1/Brand selected=0 brand=b-1"});
 }
 
 void MockMusicFixtureReadersTest::accounts()
@@ -199,16 +198,17 @@ void MockMusicFixtureReadersTest::defaultLibraryAlbums()
     QStringList lines;
     for (const Album &album : Mock::defaultLibraryAlbums())
         lines << describe(album);
-    QCOMPARE(lines, (QStringList{
-                        "MPREbMockLibraryAlbum1 \"Test Album 1\" by[UCMockLibraryAlbumArtist1/Album Artist 1] y=2024 "
-                        "n=10 lt=OLAK5uy_lbMockLibraryAlbum1",
-                        "MPREbMockLibraryAlbum2 \"Test Album 2\" by[UCMockLibraryAlbumArtist2/Album Artist 2] y=2024 "
-                        "n=11 lt=OLAK5uy_lbMockLibraryAlbum2",
-                        "MPREbMockLibraryAlbum3 \"Test Album 3\" by[UCMockLibraryAlbumArtist3/Album Artist 3] y=2024 "
-                        "n=12 lt=OLAK5uy_lbMockLibraryAlbum3",
-                        "MPREbMockLibraryAlbum4 \"Test Album 4\" by[UCMockLibraryAlbumArtist4/Album Artist 4] y=2024 "
-                        "n=13 lt=OLAK5uy_lbMockLibraryAlbum4",
-                    }));
+    QCOMPARE(lines,
+             (QStringList{
+                 "MPREbMockLibraryAlbum1 \"Test Album 1\" by[UCMockLibraryAlbumArtist1/Album Artist 1] y=2024 "
+                 "n=10 lt=OLAK5uy_lbMockLibraryAlbum1",
+                 "MPREbMockLibraryAlbum2 \"Test Album 2\" by[UCMockLibraryAlbumArtist2/Album Artist 2] y=2024 "
+                 "n=11 lt=OLAK5uy_lbMockLibraryAlbum2",
+                 "MPREbMockLibraryAlbum3 \"Test Album 3\" by[UCMockLibraryAlbumArtist3/Album Artist 3] y=2024 "
+                 "n=12 lt=OLAK5uy_lbMockLibraryAlbum3",
+                 "MPREbMockLibraryAlbum4 \"Test Album 4\" by[UCMockLibraryAlbumArtist4/Album Artist 4] y=2024 "
+                 "n=13 lt=OLAK5uy_lbMockLibraryAlbum4",
+             }));
 }
 
 void MockMusicFixtureReadersTest::albumAsPlaylist()
@@ -246,8 +246,8 @@ void MockMusicFixtureReadersTest::libraryTargetId_data()
 
     QTest::newRow("album target wins") << "MPREbX" << true << albumTarget << albumTarget;
     QTest::newRow("album target over OLAK id") << "OLAKplaylist" << true << albumTarget << albumTarget;
-    QTest::newRow("OLAK id, album without target") << "OLAKplaylist" << true << none
-                                                   << std::optional<QString>("OLAKplaylist");
+    QTest::newRow("OLAK id, album without target")
+        << "OLAKplaylist" << true << none << std::optional<QString>("OLAKplaylist");
     QTest::newRow("OLAK id, no album") << "OLAKplaylist" << false << none << std::optional<QString>("OLAKplaylist");
     QTest::newRow("MPRE id") << "MPREb_abc" << false << none << std::optional<QString>("OLAK5uy_lb_abc");
     QTest::newRow("MPRE alone") << "MPRE" << false << none << std::optional<QString>("OLAK5uy_l");

@@ -79,13 +79,14 @@ void MockMusicFixturesTest::defaultAlbumsAndPlaylists()
     for (const Playlist &playlist : playlists)
         lines << describe(playlist);
     const QString author = QStringLiteral(" author(inline:playlist-author:Test User/Test User)");
-    QCOMPARE(lines, (QStringList{
-                        "playlist-0 \"My Playlist 1\" d=\"A great playlist\" n=10" + author,
-                        "playlist-1 \"My Playlist 2\" d=\"A great playlist\" n=15" + author,
-                        "playlist-2 \"My Playlist 3\" d=\"A great playlist\" n=20" + author,
-                        "playlist-3 \"My Playlist 4\" d=\"A great playlist\" n=25" + author,
-                        "playlist-4 \"My Playlist 5\" d=\"A great playlist\" n=30" + author,
-                    }));
+    QCOMPARE(lines,
+             (QStringList{
+                 "playlist-0 \"My Playlist 1\" d=\"A great playlist\" n=10" + author,
+                 "playlist-1 \"My Playlist 2\" d=\"A great playlist\" n=15" + author,
+                 "playlist-2 \"My Playlist 3\" d=\"A great playlist\" n=20" + author,
+                 "playlist-3 \"My Playlist 4\" d=\"A great playlist\" n=25" + author,
+                 "playlist-4 \"My Playlist 5\" d=\"A great playlist\" n=30" + author,
+             }));
 }
 
 void MockMusicFixturesTest::defaultHomeSections()
@@ -103,38 +104,44 @@ void MockMusicFixturesTest::defaultHomeSections()
             QVERIFY(section.items[i].asSong()->hasSameFields(songs[i]));
         }
     }
-    QCOMPARE(summary, (QStringList{"quick-picks/Quick picks/8/0", "listen-again/Listen again/6/0",
-                                   "recommended/Recommended/10/0"}));
+    QCOMPARE(
+        summary,
+        (QStringList{"quick-picks/Quick picks/8/0", "listen-again/Listen again/6/0", "recommended/Recommended/10/0"}));
 }
 
 void MockMusicFixturesTest::defaultSearchResults()
 {
     const SearchResponse results = Mock::defaultSearchResults();
     QCOMPARE(results.items.size(), 19);
-    QCOMPARE(kindsOf(results), (QStringList{"song", "song", "song", "song", "song", "video", "album", "album",
-                                            "audiobook", "artist", "artist", "profile", "playlist", "playlist",
-                                            "playlist", "playlist", "playlist", "podcastShow", "podcastEpisode"}));
+    QCOMPARE(kindsOf(results),
+             (QStringList{"song", "song", "song", "song", "song", "video", "album", "album", "audiobook", "artist",
+                          "artist", "profile", "playlist", "playlist", "playlist", "playlist", "playlist",
+                          "podcastShow", "podcastEpisode"}));
     QVERIFY(!results.continuationToken);
 
     const QStringList lines = describe(results);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(lines[i], "song:" + describe(Mock::defaultSongs(5)[i]));
-    QCOMPARE(lines[5], "video:search-video-result \"Search Video\" v=search-video-result "
-                       "by[UCSearchVideoArtist/Video Artist] hasVideo=1 type=MUSIC_VIDEO_TYPE_OMV");
+    QCOMPARE(lines[5],
+             "video:search-video-result \"Search Video\" v=search-video-result "
+             "by[UCSearchVideoArtist/Video Artist] hasVideo=1 type=MUSIC_VIDEO_TYPE_OMV");
     QCOMPARE(lines[6], "album:" + describe(Mock::defaultAlbums(2)[0]));
     QCOMPARE(lines[7], "album:" + describe(Mock::defaultAlbums(2)[1]));
-    QCOMPARE(lines[8], "audiobook:MPREbMockAudiobook \"Search Audiobook\" "
-                       "by[inline:mock-search-audiobook:Audiobook Author/Audiobook Author] y=2026 n=18");
+    QCOMPARE(lines[8],
+             "audiobook:MPREbMockAudiobook \"Search Audiobook\" "
+             "by[inline:mock-search-audiobook:Audiobook Author/Audiobook Author] y=2026 n=18");
     QCOMPARE(lines[9], "artist:artist-1/Search Artist 1");
     QCOMPARE(lines[10], "artist:artist-2/Search Artist 2");
     QCOMPARE(lines[11], "profile:UCMockSearchProfile/Search Profile ~@searchprofile @profile");
     for (int i = 0; i < 5; ++i)
         QCOMPARE(lines[12 + i], "playlist:" + describe(Mock::defaultPlaylists()[i]));
-    QCOMPARE(lines[17], "podcastShow:MPSPPMockSearchShow \"Search Podcast\" author=Podcast Host "
-                        "d=\"A representative podcast search result\" n=24");
-    QCOMPARE(lines[18], "podcastEpisode:mock-search-episode \"Search Podcast Episode\" show=Search Podcast "
-                        "showId=MPSPPMockSearchShow d=\"A representative podcast episode search result\" "
-                        "date=Jul 19, 2026 dur=32 min secs=1920 progress=0 played=0");
+    QCOMPARE(lines[17],
+             "podcastShow:MPSPPMockSearchShow \"Search Podcast\" author=Podcast Host "
+             "d=\"A representative podcast search result\" n=24");
+    QCOMPARE(lines[18],
+             "podcastEpisode:mock-search-episode \"Search Podcast Episode\" show=Search Podcast "
+             "showId=MPSPPMockSearchShow d=\"A representative podcast episode search result\" "
+             "date=Jul 19, 2026 dur=32 min secs=1920 progress=0 played=0");
 }
 
 void MockMusicFixturesTest::searchResults_data()
@@ -165,9 +172,12 @@ void MockMusicFixturesTest::searchResults_data()
                {"type":"profile","id":"u1","name":"User"},
                {"type":"audio-books","id":"b1","title":"Book"}
            ],"continuationToken":"next"})")
-        << QStringList{"podcastEpisode:e1 \"Ep\" progress=0 played=0", "podcastShow:p2 \"Show\"",
-                       "song:s2 \"Two\" v=v2 by[mock/Unknown]", "profile:u1/User @profile",
-                       "audiobook:b1 \"Book\"", "token=next"};
+        << QStringList{"podcastEpisode:e1 \"Ep\" progress=0 played=0",
+                       "podcastShow:p2 \"Show\"",
+                       "song:s2 \"Two\" v=v2 by[mock/Unknown]",
+                       "profile:u1/User @profile",
+                       "audiobook:b1 \"Book\"",
+                       "token=next"};
     QTest::newRow("song without videoId dropped, empty artists give Unknown")
         << QStringLiteral(R"({"songs":[{"id":"a","title":"A"},{"id":"b","title":"B","videoId":"vb","artists":[]}]})")
         << QStringList{"song:b \"B\" v=vb by[mock/Unknown]"};
@@ -201,15 +211,15 @@ void MockMusicFixturesTest::searchResults_data()
                {"id":"d","title":"D","videoId":"vd","album":{"title":"no id"},"albumId":"x","albumTitle":"y",
                 "isPlayable":"no","duration":true,"thumbnailURL":""}
            ]})")
-        << QStringList{"song:a \"A\" v=va by[mock-search-artist-0/P, mock-search-artist-1/Q] "
-                       "album(MPREx \"Al\" by[inline:mock-search-album:P/P]) dur=200.5 unplayable explicit=1 "
-                       "thumb=https://img.example/a.jpg",
-                       "song:b \"B\" v=vb by[mock/Unknown] album(MPREy \"Bl\" by[inline:mock-search-album:Unknown/Unknown]) "
-                       "dur=61",
-                       "song:c \"C\" v=vc by[mock/Unknown] album(MPREz \"Cl\" by[inline:mock-search-album:R/R])",
-                       "song:d \"D\" v=vd by[mock/Unknown]"};
-    QTest::newRow("album track counts")
-        << QStringLiteral(R"({"albums":[
+        << QStringList{
+               "song:a \"A\" v=va by[mock-search-artist-0/P, mock-search-artist-1/Q] "
+               "album(MPREx \"Al\" by[inline:mock-search-album:P/P]) dur=200.5 unplayable explicit=1 "
+               "thumb=https://img.example/a.jpg",
+               "song:b \"B\" v=vb by[mock/Unknown] album(MPREy \"Bl\" by[inline:mock-search-album:Unknown/Unknown]) "
+               "dur=61",
+               "song:c \"C\" v=vc by[mock/Unknown] album(MPREz \"Cl\" by[inline:mock-search-album:R/R])",
+               "song:d \"D\" v=vd by[mock/Unknown]"};
+    QTest::newRow("album track counts") << QStringLiteral(R"({"albums":[
                {"id":"a1","title":"T","trackCount":12},
                {"id":"a2","title":"T","trackCount":12.7},
                {"id":"a3","title":"T","trackCount":"12"},
@@ -218,9 +228,8 @@ void MockMusicFixturesTest::searchResults_data()
                {"id":"a6","title":"T","trackCount":1e300},
                {"id":"a7","title":"T","artists":[],"year":2024},
                {"title":"no id"}
-           ]})")
-        << QStringList{"album:a1 \"T\" n=12", "album:a2 \"T\" n=12", "album:a3 \"T\" n=12", "album:a4 \"T\"",
-                       "album:a5 \"T\"", "album:a6 \"T\"", "album:a7 \"T\""};
+           ]})") << QStringList{"album:a1 \"T\" n=12", "album:a2 \"T\" n=12", "album:a3 \"T\" n=12", "album:a4 \"T\"",
+                                "album:a5 \"T\"",      "album:a6 \"T\"",      "album:a7 \"T\""};
     QTest::newRow("artists: title as name, neither dropped")
         << QStringLiteral(R"({"artists":[
                {"id":"a1","title":"From Title"},
