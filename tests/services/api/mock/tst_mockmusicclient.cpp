@@ -715,10 +715,12 @@ void MockMusicClientTest::podcastsRegionSwitch()
     ManualClock clock;
     FakeEnvironment environment;
     Mock client(clock, environment.environment());
-    environment.set(QStringLiteral("MOCK_PODCASTS_REGION_UNAVAILABLE"), value);
 
+    // The switch is read when the wait is over.
     TaskHandle<QList<PodcastSection>> handle = spawn(client.getPodcasts());
-    clock.advance(99ms);
+    clock.advance(50ms);
+    environment.set(QStringLiteral("MOCK_PODCASTS_REGION_UNAVAILABLE"), value);
+    clock.advance(49ms);
     QVERIFY(!handle.isFinished());
     clock.advance(1ms);
     QVERIFY(handle.isFinished());
