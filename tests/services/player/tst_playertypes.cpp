@@ -1,0 +1,192 @@
+#include "models/JsonValue.h"
+#include "models/ModelJson.h"
+#include "services/player/PlayerTypes.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace tamro;
+
+namespace {
+
+Song song(const QString &videoId, const QString &title = QStringLiteral("Title"))
+{
+    Song s;
+    s.id = videoId;
+    s.videoId = videoId;
+    s.title = title;
+    return s;
+}
+
+} // namespace
+
+class TestPlayerTypes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void queueEntryIdentity();
+    void sourceCoding_data();
+    void sourceCoding();
+    void playbackOwnerEquality();
+    void queuePlaybackContext();
+    void occurrenceIdentityAndOrder();
+    void smallValues();
+    void modeRawValues();
+};
+
+void TestPlayerTypes::queueEntryIdentity()
+{
+    const QueueEntry a = QueueEntry::make(song(QStringLiteral("v1")));
+    const QueueEntry b = QueueEntry::make(song(QStringLiteral("v1")));
+    QVERIFY(a.id != b.id);
+    QVERIFY(a != b);
+    QCOMPARE(QSet<QueueEntry>({a, b}).size(), 2);
+
+    // Enriched metadata leaves the entry equal and hashing alike.
+    QueueEntry enriched = a;
+    enriched.song.title = QStringLiteral("Real title");
+    enriched.song.thumbnailURL = QUrl(QStringLiteral("https://example.com/a.jpg"));
+    enriched.song.isInLibrary = true;
+    QCOMPARE(enriched, a);
+    QCOMPARE(qHash(enriched, 7), qHash(a, 7));
+
+    QueueEntry otherVideo = a;
+    otherVideo.song = song(QStringLiteral("v2"));
+    QVERIFY(otherVideo != a);
+
+    QueueEntry suggested = a;
+    suggested.source = QueueEntry::Source::suggested;
+    QVERIFY(suggested != a);
+    QVERIFY(qHash(suggested, 7) != qHash(a, 7));
+    QCOMPARE(qHash(QueueEntry::Source::suggested, 3), qHash(QStringLiteral("suggested"), 3));
+}
+
+void TestPlayerTypes::sourceCoding_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("source");
+    QTest::newRow("queued") << QByteArray("\"queued\"") << true << int(QueueEntry::Source::queued);
+    QTest::newRow("suggested") << QByteArray("\"suggested\"") << true << int(QueueEntry::Source::suggested);
+    QTest::newRow("other case") << QByteArray("\"Queued\"") << false << 0;
+    QTest::newRow("unknown") << QByteArray("\"radio\"") << false << 0;
+    QTest::newRow("number") << QByteArray("1") << false << 0;
+    QTest::newRow("null") << QByteArray("null") << false << 0;
+}
+
+void TestPlayerTypes::sourceCoding()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, valid);
+    QFETCH(int, source);
+    const JsonDocument document = JsonDocument::parse(json);
+    QVERIFY(document.isValid());
+    if (!valid) {
+        QVERIFY_THROWS_EXCEPTION(ModelDecodeError, queueEntrySourceFromJson(document.root()));
+        return;
+    }
+    const QueueEntry::Source decoded = queueEntrySourceFromJson(document.root());
+    QCOMPARE(int(decoded), source);
+    // Written back as the same single string.
+    QCOMPARE(toJson(decoded), QJsonValue(QString::fromUtf8(json.mid(1, json.size() - 2))));
+}
+
+void TestPlayerTypes::playbackOwnerEquality()
+{
+    using Owner = QueueState::PlaybackOwner;
+    const QUuid id = QUuid::createUuid();
+    QCOMPARE(Owner::queueEntry(id, 10, 200), Owner::queueEntry(id, 10, 200));
+    QVERIFY(Owner::queueEntry(id, 10, 200) != Owner::queueEntry(id, 10.5, 200));
+    QVERIFY(Owner::queueEntry(id, 10, 200) != Owner::queueEntry(QUuid::createUuid(), 10, 200));
+    QCOMPARE(Owner::none(), Owner());
+    QVERIFY(Owner::none() != Owner::queueEntry(id, 0, 0));
+
+    // Songs compare by video id, episodes by every field.
+    const Owner plain = Owner::detached(song(QStringLiteral("v1")), std::nullopt, 5, 60);
+    QCOMPARE(plain, Owner::detached(song(QStringLiteral("v1"), QStringLiteral("Other")), std::nullopt, 5, 60));
+    QVERIFY(plain != Owner::detached(song(QStringLiteral("v2")), std::nullopt, 5, 60));
+    ArtistEpisode episode;
+    episode.id = episode.videoId = QStringLiteral("e1");
+    episode.title = QStringLiteral("Episode");
+    const Owner withEpisode = Owner::detached(song(QStringLiteral("v1")), episode, 5, 60);
+    QVERIFY(withEpisode != plain);
+    ArtistEpisode retitled = episode;
+    retitled.title = QStringLiteral("Renamed");
+    QVERIFY(withEpisode != Owner::detached(song(QStringLiteral("v1")), retitled, 5, 60));
+    QVERIFY(plain.detachedOwner());
+    QVERIFY(!plain.entry());
+}
+
+void TestPlayerTypes::queuePlaybackContext()
+{
+    const QUuid id = QUuid::createUuid();
+    const QueuePlaybackContext before{id, 3, 7, 11};
+    QCOMPARE(before, (QueuePlaybackContext{id, 3, 7, 11}));
+    // A load landing on the same index still breaks equality.
+    QVERIFY(before != (QueuePlaybackContext{id, 3, 7, 12}));
+    QVERIFY(before != (QueuePlaybackContext{id, 3, 8, 11}));
+    QVERIFY(before != (QueuePlaybackContext{std::nullopt, 3, 7, 11}));
+    QCOMPARE((QueuePlaybackContext{std::nullopt, 0, 0, 0}), QueuePlaybackContext{});
+
+    const PendingNativeQueueAdvance advance{id, QStringLiteral("a"), QUuid::createUuid(), QStringLiteral("b"), 2,
+                                            Instant{std::chrono::seconds(18)}};
+    PendingNativeQueueAdvance later = advance;
+    later.fallbackDeadline += std::chrono::milliseconds(1);
+    QVERIFY(advance != later);
+    QCOMPARE(advance, PendingNativeQueueAdvance(advance));
+}
+
+void TestPlayerTypes::occurrenceIdentityAndOrder()
+{
+    const MusicPlaybackOccurrence web{4, 9, 2, QStringLiteral("v1")};
+    const MusicPlaybackOccurrence sameOtherVideo{4, 9, 2, QStringLiteral("v2")};
+    QCOMPARE(web, sameOtherVideo);
+    QCOMPARE(qHash(web, 1), qHash(sameOtherVideo, 1));
+
+    const MusicPlaybackOccurrence native{std::nullopt, 9, 9, QStringLiteral("v1")};
+    const MusicPlaybackOccurrence documentZero{0, 9, 9, QStringLiteral("v1")};
+    QVERIFY(native != documentZero);
+    QVERIFY(qHash(native, 1) != qHash(documentZero, 1));
+
+    using O = MusicPlaybackOccurrence;
+    QVERIFY(O::order(web, sameOtherVideo) == std::strong_ordering::equal);
+    QVERIFY(O::order(O{4, 9, 2, {}}, O{5, 1, 0, {}}) == std::strong_ordering::less);
+    QVERIFY(O::order(O{4, 10, 0, {}}, O{4, 9, 5, {}}) == std::strong_ordering::greater);
+    QVERIFY(O::order(O{4, 9, 1, {}}, O{4, 9, 2, {}}) == std::strong_ordering::less);
+    // Unsigned: the top bit makes a number larger, not negative.
+    QVERIFY(O::order(O{4, quint64(1) << 63, 0, {}}, O{4, 1, 0, {}}) == std::strong_ordering::greater);
+}
+
+void TestPlayerTypes::smallValues()
+{
+    const QUuid id = QUuid::createUuid();
+    QCOMPARE(MusicQueueMetadataOwner::entry(id), MusicQueueMetadataOwner::entry(id));
+    QVERIFY(MusicQueueMetadataOwner::entry(id) != MusicQueueMetadataOwner::entry(QUuid::createUuid()));
+    QVERIFY(MusicQueueMetadataOwner::active() != MusicQueueMetadataOwner::none());
+
+    const MusicPlaybackReservation reservation{1, 2, 3, id, QStringLiteral("v")};
+    MusicPlaybackReservation otherQueue = reservation;
+    otherQueue.queueMutationGeneration = 4;
+    QVERIFY(reservation != otherQueue);
+
+    const MusicAccountMutationOwner owner{QStringLiteral("acc"), 3};
+    QCOMPARE(qHash(owner, 5), qHash(MusicAccountMutationOwner{QStringLiteral("acc"), 3}, 5));
+    QVERIFY(owner != (MusicAccountMutationOwner{QStringLiteral("acc"), 4}));
+
+    QVERIFY((MusicLibraryConfirmedState{true, std::nullopt}) != (MusicLibraryConfirmedState{true, FeedbackTokens{}}));
+    QCOMPARE(QSet<RadioQueueFetchOutcome>({RadioQueueFetchOutcome::applied, RadioQueueFetchOutcome::applied}).size(), 1);
+}
+
+void TestPlayerTypes::modeRawValues()
+{
+    for (ShuffleMode mode : {ShuffleMode::off, ShuffleMode::on, ShuffleMode::smart})
+        QCOMPARE(fromRawValue<ShuffleMode>(rawValue(mode)), std::optional<ShuffleMode>(mode));
+    for (RepeatMode mode : {RepeatMode::off, RepeatMode::all, RepeatMode::one})
+        QCOMPARE(fromRawValue<RepeatMode>(rawValue(mode)), std::optional<RepeatMode>(mode));
+    QCOMPARE(rawValue(ShuffleMode::smart), QStringLiteral("smart"));
+    QCOMPARE(fromRawValue<RepeatMode>(u"One"), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestPlayerTypes)
+#include "tst_playertypes.moc"
