@@ -9,12 +9,7 @@ namespace tamro {
 
 QString PlayerService::formatSeconds(double value)
 {
-    const double magnitude = std::abs(value);
-    if (std::isfinite(value) && magnitude < 1e16 && value == std::trunc(value))
-        return QString::number(value, 'f', 0) + QStringLiteral(".0");
-    if (std::isfinite(value) && magnitude >= 1e-4 && magnitude < 1e16)
-        return QString::number(value, 'f', QLocale::FloatingPointShortest);
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return PlayerWebView::scriptNumber(value);
 }
 
 QString PlayerService::pauseScript()

@@ -62,3 +62,112 @@ Task<void> PlayerService::fallbackInvalidatedNativeQueueAdvance(qint64 generatio
 }
 
 } // namespace tamro
+
+namespace tamro {
+
+namespace {
+
+void logUnbuiltMember(const char *member)
+{
+    qCDebug(lcPlayer, "%s is not built yet", member);
+}
+
+} // namespace
+
+Task<bool> PlayerService::resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent)
+{
+    logUnbuiltMember("resolvePendingNativeQueueAdvanceForResume()");
+    co_return false;
+}
+
+Task<void> PlayerService::resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent, QString)
+{
+    logUnbuiltMember("resolvePendingNativeQueueAdvanceForExplicitTerminal()");
+    co_return;
+}
+
+namespace {
+
+std::optional<int> pendingAdvanceSourceIndex(const QList<QueueEntry> &queue,
+                                             const std::optional<PendingNativeQueueAdvance> &advance)
+{
+    if (!advance || !advance->sourceEntryID)
+        return std::nullopt;
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        if (queue.at(i).id == *advance->sourceEntryID)
+            return queue.at(i).song.videoId == advance->sourceVideoId ? std::optional<int>(int(i)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void logReanchor(const QString &reason)
+{
+    qCInfo(lcPlayer, "Re-anchoring pending native queue advance source for explicit transport: %s",
+           qUtf8Printable(reason));
+}
+
+} // namespace
+
+bool PlayerService::canAdvanceNativeQueueAfterTrackEnd() const
+{
+    if (!activePlaybackQueueEntryID() || activePlaybackQueueEntryID() != currentQueueEntryID())
+        return false;
+    if (repeatMode() == RepeatMode::one)
+        return true;
+    if (currentIndex() < m_queueStorage.size() - 1)
+        return true;
+    if (repeatMode() == RepeatMode::all)
+        return true;
+    return mixContinuationToken().has_value();
+}
+
+bool PlayerService::hasAvailablePendingNativeQueueAdvanceSource() const
+{
+    return pendingAdvanceSourceIndex(m_queueStorage, pendingNativeQueueAdvance()).has_value();
+}
+
+void PlayerService::cancelPendingNativeQueueAdvanceForExplicitPriorNavigation(const QString &reason)
+{
+    if (!pendingNativeQueueAdvance())
+        return;
+    qCInfo(lcPlayer, "Cancelling pending native queue advance for explicit prior navigation: %s",
+           qUtf8Printable(reason));
+    setPendingNativeQueueAdvanceGeneration(pendingNativeQueueAdvanceGeneration() + 1);
+    setPendingNativeQueueAdvance(std::nullopt);
+    clearNativeQueueMaintenance();
+    clearWebQueueInjectionState();
+}
+
+Task<bool> PlayerService::reanchorPendingNativeQueueAdvanceSource(MusicPlaybackIntent intent, bool startsPaused,
+                                                                  std::optional<MusicPlaybackRestoreClock> restoreClock,
+                                                                  QString reason)
+{
+    if (!acceptsMusicPlaybackIntent(intent) || !pendingNativeQueueAdvance())
+        co_return false;
+    const std::optional<int> source = pendingAdvanceSourceIndex(m_queueStorage, pendingNativeQueueAdvance());
+    if (!source)
+        co_return false;
+    logReanchor(reason);
+    setPendingNativeQueueAdvanceGeneration(pendingNativeQueueAdvanceGeneration() + 1);
+    setPendingNativeQueueAdvance(std::nullopt);
+    clearNativeQueueMaintenance();
+    clearWebQueueInjectionState();
+    co_await loadQueueSongForNavigation(*source, VideoLoadStrategy::forceFullPageWhenSameVideoId, startsPaused,
+                                        restoreClock, intent, false);
+    co_return true;
+}
+
+Task<void> PlayerService::handleTrackEnded(std::optional<QString>, std::optional<MusicPlaybackOccurrence>,
+                                           std::optional<MusicPlaybackIntent>, std::optional<bool>, bool,
+                                           std::function<bool()>)
+{
+    logUnbuiltMember("handleTrackEnded()");
+    co_return;
+}
+
+void PlayerService::syncWebQueue()
+{
+    logUnbuiltMember("syncWebQueue()");
+}
+
+} // namespace tamro

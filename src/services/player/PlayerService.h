@@ -614,15 +614,114 @@ protected:
 private:
     void loadMockStateIfNeeded();
 
+    // ---- PlayerService+Load.cpp ----
+public:
+    // The single load path every music request ends in.
+    struct PlayOptions
+    {
+        VideoLoadStrategy webLoadStrategy = VideoLoadStrategy::standard;
+        std::optional<ArtistEpisode> episode;
+        std::optional<QUuid> queueEntryID;
+        bool startsPaused = false;
+        std::optional<MusicPlaybackRestoreClock> restoreClock;
+        bool fetchesMetadata = true;
+        bool isQueueNavigationRecovery = false;
+        bool bypassesSamePlaybackFastPath = false;
+    };
+    Task<void> play(Song song, PlayOptions options, MusicPlaybackIntent intent);
+    // The entry point of views that play one song.
+    Task<void> play(Song song);
+    // A bare video id outside the queue.
+    Task<void> play(QString videoId, MusicPlaybackIntent intent);
+    void applyInitialTrackStatus(const Song &song);
+    void confirmPlaybackStarted();
+    void markPlaybackEnded();
+    void updateVideoAvailability(bool hasVideo);
+    bool shouldAutoloadPendingVideo() const;
+    void videoWindowDidOpen();
+    void videoWindowDidClose();
+
+private:
+    // Steps 1 and 2 shared by the load paths: false for a stale intent.
+    bool admitAndInvalidateForLoad(const MusicPlaybackIntent &intent, bool clearsRecovery);
+    void evaluatePauseScriptIfPageExists();
+
+    // ---- PlayerService+Transport.cpp ----
+public:
+    Task<void> resume(MusicPlaybackIntent intent);
+    Task<void> pause(MusicPlaybackIntent intent);
+    Task<void> playPause(MusicPlaybackIntent intent);
+    Task<void> seek(double time, MusicPlaybackIntent intent);
+    // The same, each under a new intent.
+    Task<void> resume();
+    Task<void> pause();
+    Task<void> playPause();
+    Task<void> seek(double time);
+    // A seek that lands at the end is the end of the track.
+    Task<void> handleManualSeekToEnd(MusicPlaybackIntent intent, std::optional<bool> startsPaused);
+
+private:
+    bool shouldSynchronizeWebViewForTerminalManualSeekToEnd() const;
+
+    // ---- PlayerService+Navigation.cpp ----
+public:
+    Task<void> next();
+    Task<void> previous();
+    Task<void> previous(MusicPlaybackIntent intent, bool defersNetworkFollowUp);
+    Task<bool> performNextNavigation(std::optional<MusicPlaybackIntent> intent, bool defersNetworkFollowUp,
+                                     bool startsPaused);
+    Task<bool> advanceToMaterializedNextQueueSongIfAvailable(std::optional<QUuid> after,
+                                                             bool currentEntryRepresentsSource,
+                                                             std::optional<MusicPlaybackIntent> intent,
+                                                             bool defersNetworkFollowUp, bool startsPaused);
+    Task<bool> loadQueueSongForNavigation(int index, std::optional<VideoLoadStrategy> webLoadStrategy,
+                                          bool startsPaused, std::optional<MusicPlaybackRestoreClock> restoreClock,
+                                          std::optional<MusicPlaybackIntent> intent, bool fetchesMetadata);
+    void advanceQueueStateForNativeNavigation(int index);
+    // Restart threshold of previous, in seconds of progress.
+    static constexpr double previousRestartThreshold = 3.0;
+
+private:
+    bool queueOwnsPlayback() const;
+    bool isQueueIndex(int index) const { return index >= 0 && index < m_queueStorage.size(); }
+    // The task is not cancelled and `generation` is still the intent generation.
+    bool isGenerationCurrent(quint64 generation) const;
+    // After a successful next: mix continuation, smart-shuffle fill, save.
+    Task<void> runNextNavigationFollowUp(quint64 generation, bool defersNetworkFollowUp);
+
+    // ---- PlayerService+Radio.cpp (subsystem 8) ----
+public:
+    void clearQueueNavigationRecovery();
+
+protected:
+    virtual Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64> queueGeneration);
+    virtual Task<void> fillSmartShuffleWindow();
+    virtual Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seedEntryID,
+                                                                 qint64 queueGeneration);
+    virtual Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason);
+
     // ---- PlayerService+WebQueueSync.cpp (subsystem 9) ----
 public:
     void clearNativeQueueMaintenance();
     bool isPendingNativeQueueAdvanceValid() const;
     std::optional<int> expectedQueueIndexAfterCurrentTrack() const;
     void resumeNativeQueueMaintenanceWaiters(qint64 generation);
+    bool canAdvanceNativeQueueAfterTrackEnd() const;
+    bool hasAvailablePendingNativeQueueAdvanceSource() const;
+    void cancelPendingNativeQueueAdvanceForExplicitPriorNavigation(const QString &reason);
 
 protected:
     virtual Task<void> fallbackInvalidatedNativeQueueAdvance(qint64 generation, QString reason);
+    virtual Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent intent);
+    virtual Task<void> resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent intent, QString reason);
+    virtual Task<bool> reanchorPendingNativeQueueAdvanceSource(MusicPlaybackIntent intent, bool startsPaused,
+                                                               std::optional<MusicPlaybackRestoreClock> restoreClock,
+                                                               QString reason);
+    virtual void syncWebQueue();
+    virtual Task<void> handleTrackEnded(std::optional<QString> observedVideoId,
+                                        std::optional<MusicPlaybackOccurrence> playbackOccurrence,
+                                        std::optional<MusicPlaybackIntent> intent, std::optional<bool> startsPaused,
+                                        bool identityResolutionTimedOut, std::function<bool()> shouldContinue);
 
     // ---- PlayerService+Enrichment.cpp (subsystem 10) ----
 protected:
@@ -630,8 +729,26 @@ protected:
     virtual void scheduleQueueEnrichmentIfNeeded(std::optional<Duration> delay = std::nullopt);
 
     // ---- PlayerService+Session.cpp (subsystem 10) ----
+public:
+    void clearRestoredPlaybackSessionState();
+    void resetTrackStatus();
+    void resetAdPlaybackState();
+    // Puts the model into restore mode and returns the seek target.
+    double beginPlaybackClockRestoration(const MusicPlaybackRestoreClock &clock, std::optional<double> songDuration,
+                                         bool startsPaused);
+    void beginRestoredPlaybackLoad(bool autoResumeAfterSeek);
+    bool shouldAutoplayPlaybackDocument() const;
+    bool shouldLoadPendingVideoBeforePlayback() const;
+    void clearSavedQueue();
+    QString savedPlaybackSessionKey() const;
+
 protected:
     virtual void observeNowPlayingLikeStatus();
+    virtual void saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue);
+    virtual bool restoreQueueFromPersistence();
+    virtual Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner queueOwner,
+                                         bool updatesConfirmedLibraryState);
+    virtual Task<bool> retargetRestoredPlaybackSeekIfNeeded(double target, MusicPlaybackIntent intent);
 };
 
 #undef TAMRO_PLAYER_PROPERTY

@@ -169,6 +169,19 @@ enum class RadioQueueFetchOutcome { applied, unavailable, queueMutated, supersed
 
 size_t qHash(RadioQueueFetchOutcome outcome, size_t seed = 0);
 
+// A position to start a load from: a restored session or an explicit seek.
+struct MusicPlaybackRestoreClock
+{
+    double progress = 0;
+    // 0 or less: unknown.
+    double duration = 0;
+    // With an unknown duration, use the song's own.
+    bool usesSongDurationFallback = false;
+    bool isExplicitTransportSeek = false;
+
+    friend bool operator==(const MusicPlaybackRestoreClock &, const MusicPlaybackRestoreClock &) = default;
+};
+
 // The token of one user request for music playback; current while its
 // generation is the player's.
 struct MusicPlaybackIntent

@@ -89,8 +89,69 @@ public:
     using PlayerService::evaluatePlayerCommand;
 
     QStringList seamCalls;
+    // Runs inside the mix-continuation seam, e.g. to append a page.
+    std::function<void(TestPlayerService &)> onFetchMoreMixSongs;
+    std::function<RadioQueueFetchOutcome(TestPlayerService &)> onFetchRadioQueue;
+    bool resolveResumeResult = false;
+    // Runs when the metadata seam is entered: the load path's first suspension.
+    std::function<void()> onFetchSongMetadata;
 
 protected:
+    void saveQueueForPersistence(std::optional<QString>, bool syncWebQueue) override
+    {
+        seamCalls.append(QStringLiteral("saveQueueForPersistence(%1)").arg(syncWebQueue ? "sync" : "nosync"));
+    }
+    Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner owner, bool) override
+    {
+        seamCalls.append(QStringLiteral("fetchSongMetadata(%1,%2)")
+                             .arg(videoId)
+                             .arg(owner.kind() == MusicQueueMetadataOwner::Kind::entry ? "entry" : "none"));
+        if (onFetchSongMetadata)
+            onFetchSongMetadata();
+        co_return;
+    }
+    void syncWebQueue() override { seamCalls.append(QStringLiteral("syncWebQueue()")); }
+    Task<void> handleTrackEnded(std::optional<QString> videoId, std::optional<MusicPlaybackOccurrence>,
+                                std::optional<MusicPlaybackIntent>, std::optional<bool> startsPaused, bool,
+                                std::function<bool()>) override
+    {
+        seamCalls.append(QStringLiteral("handleTrackEnded(%1,%2)")
+                             .arg(videoId.value_or(QStringLiteral("-")))
+                             .arg(startsPaused.value_or(false) ? "paused" : "playing"));
+        co_return;
+    }
+    Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason) override
+    {
+        seamCalls.append(QStringLiteral("finishPlaybackAfterFailedQueueAdvance(%1)").arg(reason));
+        co_return;
+    }
+    Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64>) override
+    {
+        seamCalls.append(QStringLiteral("fetchMoreMixSongsIfNeeded()"));
+        if (onFetchMoreMixSongs)
+            onFetchMoreMixSongs(*this);
+        co_return;
+    }
+    Task<void> fillSmartShuffleWindow() override
+    {
+        seamCalls.append(QStringLiteral("fillSmartShuffleWindow()"));
+        co_return;
+    }
+    Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid>, qint64) override
+    {
+        seamCalls.append(QStringLiteral("fetchAndApplyRadioQueue(%1)").arg(videoId));
+        co_return onFetchRadioQueue ? onFetchRadioQueue(*this) : RadioQueueFetchOutcome::unavailable;
+    }
+    Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent) override
+    {
+        seamCalls.append(QStringLiteral("resolvePendingNativeQueueAdvanceForResume()"));
+        co_return resolveResumeResult;
+    }
+    Task<void> resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent, QString reason) override
+    {
+        seamCalls.append(QStringLiteral("resolvePendingNativeQueueAdvanceForExplicitTerminal(%1)").arg(reason));
+        co_return;
+    }
     Task<void> fallbackInvalidatedNativeQueueAdvance(qint64 generation, QString reason) override
     {
         seamCalls.append(QStringLiteral("fallbackInvalidatedNativeQueueAdvance(%1,%2)").arg(generation).arg(reason));
