@@ -570,8 +570,30 @@ public:
     TaskHandle<void> remoteMusicQueueFollowUpTask;
     quint64 remoteMusicQueueFollowUpGeneration = 0;
 
+    // Most pending commands of one batch; the next is dropped.
+    static constexpr int maximumPendingRemoteCommands = 64;
+    // Relative seeks captured this close to the previous one build on its target.
+    static constexpr Duration remoteSkipCoalescingWindow = std::chrono::seconds(1);
+
+    void enqueueRemoteMusicTransportCommand(const MusicRemoteTransportCommand &command, double issuedAtMilliseconds);
+    void clearRemoteMusicSkipCoalescingTarget();
+    void cancelRemoteMusicTransportFollowUp();
+
 private:
     void invalidateRemoteMusicTransportCommands();
+    Task<void> drainRemoteMusicTransportCommands(quint64 batchGeneration, MusicPlaybackIntent intent);
+    Task<void> applyRemoteMusicRelativeSeek(double delta, Instant admittedAt, quint64 batchGeneration,
+                                            MusicPlaybackIntent intent);
+    struct RemoteClock
+    {
+        double progress = 0;
+        double duration = 0;
+    };
+    std::optional<RemoteClock> authoritativeRemoteMusicClock(const std::optional<PlaybackSnapshot> &snapshot,
+                                                             const std::optional<QString> &currentVideoID,
+                                                             qint64 observationSequence) const;
+    void scheduleRemoteMusicMetadataFollowUp();
+    void scheduleRemoteMusicQueueFollowUp();
 
     // ---- PlayerService+Occurrences.cpp ----
 public:
