@@ -27,6 +27,8 @@ public:
     virtual quint64 cacheGeneration() const = 0;
     virtual QString activeAccountID() const = 0;
     virtual std::optional<LikeStatus> cachedStatus(const QString &videoId, const QString &accountID) const = 0;
+    // Ends the rating session at an identity boundary.
+    virtual void invalidateSession(bool clearsActiveCache, bool publishesRollbackEvents) = 0;
 };
 
 // The detector of sub-tracks of a long mix.

@@ -314,3 +314,41 @@ void PlayerService::videoWindowDidClose()
 }
 
 } // namespace tamro
+
+namespace tamro {
+
+namespace {
+
+void logEpisode(const ArtistEpisode &episode)
+{
+    qCInfo(lcPlayer, "Playing artist episode: %s (live=%d)", qUtf8Printable(episode.title), int(episode.isLive));
+}
+
+} // namespace
+
+Task<void> PlayerService::playEpisode(ArtistEpisode episode, MusicPlaybackIntent intent)
+{
+    if (!acceptsMusicPlaybackIntent(intent))
+        co_return;
+    logEpisode(episode);
+    prepareForNewPlaybackContext();
+    setQueue(QList<Song>{});
+    if (currentIndex() == 0)
+        synchronizeCurrentQueueEntryID();
+    else
+        setCurrentIndex(0);
+    clearForwardSkipNavigationStack();
+
+    Song song;
+    song.id = episode.videoId;
+    song.title = episode.title;
+    song.thumbnailURL = episode.thumbnailURL;
+    song.videoId = episode.videoId;
+    song.isPlayable = true;
+
+    PlayOptions options;
+    options.episode = episode;
+    co_await play(std::move(song), std::move(options), intent);
+}
+
+} // namespace tamro

@@ -53,3 +53,38 @@ Task<void> PlayerService::finishPlaybackAfterFailedQueueAdvance(QString)
 }
 
 } // namespace tamro
+
+namespace tamro {
+
+void PlayerService::prepareForNewPlaybackContext()
+{
+    cancelRemoteMusicTransportFollowUp();
+    cancelSmartShuffleFill();
+    setSmartShuffleSeenSuggestionIds({});
+    setSmartShuffleExhaustedSeeds({});
+    ++queueLoadGeneration;
+    setIsQueueLoading(false);
+    setActiveMixContinuationRequestID(std::nullopt);
+    setIsFetchingMoreMixSongs(false);
+    resumeMixContinuationFetchWaiters();
+}
+
+void PlayerService::cancelDeferredQueueWork()
+{
+    cancelRemoteMusicTransportFollowUp();
+    ++queueLoadGeneration;
+    setIsQueueLoading(false);
+    cancelSmartShuffleFill();
+    setActiveMixContinuationRequestID(std::nullopt);
+    setIsFetchingMoreMixSongs(false);
+    resumeMixContinuationFetchWaiters();
+}
+
+qint64 PlayerService::beginPlaybackRequest()
+{
+    setPlaybackContextGeneration(playbackContextGeneration() + 1);
+    setPendingPlaybackSelectionGeneration(pendingPlaybackSelectionGeneration() + 1);
+    return playbackContextGeneration();
+}
+
+} // namespace tamro

@@ -145,3 +145,12 @@ Task<bool> PlayerService::retargetRestoredPlaybackSeekIfNeeded(double, MusicPlay
 }
 
 } // namespace tamro
+
+namespace tamro {
+
+void PlayerService::clearLibraryMutationStates()
+{
+    qCDebug(lcPlayer, "clearLibraryMutationStates() is not built yet");
+}
+
+} // namespace tamro

@@ -171,3 +171,12 @@ void PlayerService::syncWebQueue()
 }
 
 } // namespace tamro
+
+namespace tamro {
+
+void PlayerService::revalidatePendingNativeQueueAdvanceAfterRepeatModeChange()
+{
+    qCDebug(lcPlayer, "revalidatePendingNativeQueueAdvanceAfterRepeatModeChange() is not built yet");
+}
+
+} // namespace tamro

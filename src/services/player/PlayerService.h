@@ -662,6 +662,8 @@ public:
     bool shouldAutoloadPendingVideo() const;
     void videoWindowDidOpen();
     void videoWindowDidClose();
+    // An artist's episode as a stand-alone track; empties the queue.
+    Task<void> playEpisode(ArtistEpisode episode, MusicPlaybackIntent intent);
 
 private:
     // Steps 1 and 2 shared by the load paths: false for a stale intent.
@@ -711,9 +713,64 @@ private:
     // After a successful next: mix continuation, smart-shuffle fill, save.
     Task<void> runNextNavigationFollowUp(quint64 generation, bool defersNetworkFollowUp);
 
+    // ---- PlayerService+Modes.cpp ----
+public:
+    Task<void> setVolume(double volume);
+    // For continuous slider drags.
+    void setVolumeImmediately(double volume);
+    Task<void> toggleMute();
+    void cycleRepeatMode();
+    void setShuffleMode(ShuffleMode mode);
+    void persistShuffleMode();
+    void cycleShuffleMode();
+    void openMiniPlayer(MiniPlayerMode mode);
+    bool closeMiniPlayer(bool restoringMainWindow);
+    bool toggleMiniPlayer(MiniPlayerMode mode);
+    void toggleMiniPlayerPanel();
+    void toggleQueueDisplayMode();
+
+private:
+    double storeVolumeValue(double volume);
+
+    // ---- PlayerService+Boundaries.cpp ----
+public:
+    Task<void> stop(MusicPlaybackIntent intent, bool preservesQueueContext);
+    Task<void> stopAndClearQueue(MusicPlaybackIntent intent);
+    void clearPlaybackForSignOut();
+    void clearPlaybackForGuestStartup();
+    void clearGuestPlaybackForAuthenticatedStartup();
+
+private:
+    void clearPlaybackForPrivacyBoundary(bool persistEmptyQueue);
+    // The model reset of a stop, applied before and after the page lets go.
+    void resetStoppedPlaybackModel();
+
+    // ---- PlayerService+Undo.cpp (subsystem 8) ----
+public:
+    QueueState makeQueueStateSnapshot() const;
+    void recordQueueStateForUndo(const QueueState &state);
+    void clearQueueUndoRedoHistory();
+    void clearQueueEntriesAfterStop(MusicPlaybackIntent intent, std::optional<QueueState> undoState);
+    static constexpr int maximumQueueUndoStates = 10;
+
+    // ---- PlayerService+Shuffle.cpp (subsystem 8) ----
+public:
+    // Returns a uniform number below its argument; replaceable for tests.
+    std::function<quint32(quint32)> shuffleRandom;
+    void materializeShuffleQueue(const QList<QueueEntry> &entries, int startingAt, bool recordUndo,
+                                 bool storesOriginalOrder);
+    void stripSuggestedEntries();
+    void cancelSmartShuffleFill();
+
+protected:
+    virtual void restoreQueueOrderBeforeShuffle(bool recordUndo);
+
     // ---- PlayerService+Radio.cpp (subsystem 8) ----
 public:
     void clearQueueNavigationRecovery();
+    void prepareForNewPlaybackContext();
+    void cancelDeferredQueueWork();
+    qint64 beginPlaybackRequest();
 
 protected:
     virtual Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64> queueGeneration);
@@ -740,6 +797,7 @@ protected:
                                                                std::optional<MusicPlaybackRestoreClock> restoreClock,
                                                                QString reason);
     virtual void syncWebQueue();
+    virtual void revalidatePendingNativeQueueAdvanceAfterRepeatModeChange();
     virtual Task<void> handleTrackEnded(std::optional<QString> observedVideoId,
                                         std::optional<MusicPlaybackOccurrence> playbackOccurrence,
                                         std::optional<MusicPlaybackIntent> intent, std::optional<bool> startsPaused,
@@ -771,6 +829,8 @@ protected:
     virtual Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner queueOwner,
                                          bool updatesConfirmedLibraryState);
     virtual Task<bool> retargetRestoredPlaybackSeekIfNeeded(double target, MusicPlaybackIntent intent);
+    // Library writes in flight per song and account; their type lives with them.
+    virtual void clearLibraryMutationStates();
 };
 
 #undef TAMRO_PLAYER_PROPERTY
