@@ -118,7 +118,37 @@ void PlayerService::clearSavedQueue()
 
 void PlayerService::observeNowPlayingLikeStatus()
 {
-    logUnbuilt("observeNowPlayingLikeStatus()");
+    // The connections die with the service, so a late change never reaches it.
+    connect(this, &PlayerService::currentTrackChanged, this, &PlayerService::scheduleLikeStatusRefresh);
+    connect(this, &PlayerService::songLikeStatusManagerChanged, this, &PlayerService::scheduleLikeStatusRefresh);
+}
+
+void PlayerService::likeStatusCacheDidChange()
+{
+    scheduleLikeStatusRefresh();
+}
+
+void PlayerService::scheduleLikeStatusRefresh()
+{
+    if (m_likeStatusRefreshScheduled)
+        return;
+    m_likeStatusRefreshScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_likeStatusRefreshScheduled = false;
+            refreshCurrentTrackLikeStatusFromCache();
+        },
+        Qt::QueuedConnection);
+}
+
+void PlayerService::refreshCurrentTrackLikeStatusFromCache()
+{
+    if (!currentTrack() || !m_songLikeStatusManager)
+        return;
+    if (const auto status =
+            m_songLikeStatusManager->cachedStatus(currentTrack()->videoId, m_songLikeStatusManager->activeAccountID()))
+        setCurrentTrackLikeStatus(*status);
 }
 
 void PlayerService::saveQueueForPersistence(std::optional<QString>, bool)

@@ -821,9 +821,16 @@ public:
     bool shouldLoadPendingVideoBeforePlayback() const;
     void clearSavedQueue();
     QString savedPlaybackSessionKey() const;
+    void refreshCurrentTrackLikeStatusFromCache();
+    // Called by the rating cache when its generation moves.
+    void likeStatusCacheDidChange();
+
+private:
+    void observeNowPlayingLikeStatus();
+    void scheduleLikeStatusRefresh();
+    bool m_likeStatusRefreshScheduled = false;
 
 protected:
-    virtual void observeNowPlayingLikeStatus();
     virtual void saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue);
     virtual bool restoreQueueFromPersistence();
     virtual Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner queueOwner,

@@ -32,6 +32,22 @@ public:
     bool isGuestModeEnabled() const override { return guest; }
 };
 
+class FakeLikes final : public SongLikeStatusSource
+{
+public:
+    quint64 generation = 0;
+    QHash<QString, LikeStatus> statuses;
+    quint64 cacheGeneration() const override { return generation; }
+    QString activeAccountID() const override { return QStringLiteral("acc"); }
+    std::optional<LikeStatus> cachedStatus(const QString &videoId, const QString &account) const override
+    {
+        if (account != u"acc" || !statuses.contains(videoId))
+            return std::nullopt;
+        return statuses.value(videoId);
+    }
+    void invalidateSession(bool, bool) override {}
+};
+
 } // namespace
 
 class TestPlayerState : public QObject
@@ -49,6 +65,7 @@ private slots:
     void repeatModeCycleAndPersistence();
     void volumeBeforeMute();
     void durationsAndGetters();
+    void likeStatusFollowsCache();
 
     // construction
     void construction_data();
@@ -247,6 +264,31 @@ void TestPlayerState::durationsAndGetters()
     QVERIFY(player.isPlaying());
     PlayerServiceProtocol &protocol = player;
     QVERIFY(protocol.isPlaying());
+}
+
+void TestPlayerState::likeStatusFollowsCache()
+{
+    TempSettings prefs;
+    FakePlayerWebView web;
+    PlayerService player(*prefs.settings, web);
+    FakeLikes likes;
+    likes.statuses.insert(QStringLiteral("a"), LikeStatus::like);
+    player.setSongLikeStatusManager(&likes);
+    player.setCurrentTrack(song("a"));
+    // Refreshed from the event loop, once per burst of changes.
+    QCOMPARE(player.currentTrackLikeStatus(), LikeStatus::indifferent);
+    QCoreApplication::processEvents();
+    QCOMPARE(player.currentTrackLikeStatus(), LikeStatus::like);
+
+    likes.statuses.insert(QStringLiteral("a"), LikeStatus::dislike);
+    player.likeStatusCacheDidChange();
+    QCoreApplication::processEvents();
+    QCOMPARE(player.currentTrackLikeStatus(), LikeStatus::dislike);
+
+    // A video the cache does not know keeps the status.
+    player.setCurrentTrack(song("b"));
+    QCoreApplication::processEvents();
+    QCOMPARE(player.currentTrackLikeStatus(), LikeStatus::dislike);
 }
 
 void TestPlayerState::construction_data()
