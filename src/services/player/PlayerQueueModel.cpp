@@ -54,19 +54,17 @@ QHash<int, QByteArray> PlayerQueueModel::roleNames() const
     };
 }
 
-void PlayerQueueModel::replace(const QList<QueueEntry> &entries, bool structural)
+void PlayerQueueModel::replaceCosmetic(const QList<QueueEntry> &entries, const QList<int> &changedRows)
 {
-    if (!structural) {
-        // Same positions; tell views only about rows whose song fields moved.
-        const QList<QueueEntry> old = std::exchange(m_entries, entries);
-        for (qsizetype row = 0; row < m_entries.size(); ++row) {
-            if (!old.at(row).song.hasSameFields(m_entries.at(row).song)) {
-                const QModelIndex at = index(int(row));
-                Q_EMIT dataChanged(at, at);
-            }
-        }
-        return;
+    m_entries = entries;
+    for (int row : changedRows) {
+        const QModelIndex at = index(row);
+        Q_EMIT dataChanged(at, at);
     }
+}
+
+void PlayerQueueModel::replaceStructural(const QList<QueueEntry> &entries)
+{
     const qsizetype oldCount = m_entries.size();
     bool isAppend = entries.size() > oldCount;
     for (qsizetype row = 0; isAppend && row < oldCount; ++row)

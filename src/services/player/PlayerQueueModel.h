@@ -31,7 +31,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void replace(const QList<QueueEntry> &entries, bool structural);
+    // Same positions; only `changedRows` hold other song fields.
+    void replaceCosmetic(const QList<QueueEntry> &entries, const QList<int> &changedRows);
+    void replaceStructural(const QList<QueueEntry> &entries);
     void setCurrentIndex(int index);
 
 private:

@@ -105,9 +105,7 @@ std::optional<MusicPlaybackIntent> PlayerService::claimMusicPlaybackIntent(const
 std::optional<MusicPlaybackIntent> PlayerService::claimMusicPlaybackIntent(const MusicPlaybackReservation &reservation,
                                                                            const QUuid &queueEntryID)
 {
-    const bool inQueue = std::any_of(m_queueStorage.cbegin(), m_queueStorage.cend(),
-                                     [&](const QueueEntry &entry) { return entry.id == queueEntryID; });
-    if (!inQueue)
+    if (!queueIndexOfEntry(queueEntryID))
         return std::nullopt;
     return claimMusicPlaybackIntent(reservation);
 }
@@ -131,10 +129,9 @@ std::optional<QUuid> PlayerService::queueEntryIDOwningCurrentPlayback() const
     if (!currentTrack() || !activePlaybackQueueEntryID())
         return std::nullopt;
     const QUuid active = *activePlaybackQueueEntryID();
-    for (const QueueEntry &entry : m_queueStorage) {
-        if (entry.id == active)
-            return entry.song.videoId == currentTrack()->videoId ? std::optional<QUuid>(active) : std::nullopt;
-    }
+    const std::optional<int> row = queueIndexOfEntry(active);
+    if (row && m_queueStorage.at(*row).song.videoId == currentTrack()->videoId)
+        return active;
     return std::nullopt;
 }
 
@@ -163,11 +160,7 @@ std::optional<int> PlayerService::activePlaybackQueueIndex() const
 {
     if (!activePlaybackQueueEntryID())
         return std::nullopt;
-    for (qsizetype i = 0; i < m_queueStorage.size(); ++i) {
-        if (m_queueStorage.at(i).id == *activePlaybackQueueEntryID())
-            return int(i);
-    }
-    return std::nullopt;
+    return queueIndexOfEntry(*activePlaybackQueueEntryID());
 }
 
 void PlayerService::resumeMixContinuationFetchWaiters()

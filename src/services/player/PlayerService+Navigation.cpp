@@ -142,14 +142,8 @@ Task<bool> PlayerService::advanceToMaterializedNextQueueSongIfAvailable(std::opt
         co_return false;
     const int count = int(m_queueStorage.size());
     std::optional<int> base;
-    if (after) {
-        for (int i = 0; i < count; ++i) {
-            if (m_queueStorage.at(i).id == *after) {
-                base = i;
-                break;
-            }
-        }
-    }
+    if (after)
+        base = queueIndexOfEntry(*after);
     const bool currentValid = currentIndex() >= 0 && currentIndex() < count;
     if (!base && currentEntryRepresentsSource && currentValid)
         base = currentIndex();

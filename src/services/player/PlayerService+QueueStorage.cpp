@@ -63,26 +63,39 @@ void PlayerService::setQueue(const QList<Song> &songs, const std::optional<QList
 
 void PlayerService::setQueue(const QList<QueueEntry> &entries)
 {
-    // Cosmetic: same ids, videos and sources position by position.
-    const bool structural = entries != m_queueStorage;
+    // Cosmetic: same ids, videos and sources position by position. One pass
+    // also finds the rows whose other song fields changed, for the views.
+    bool structural = entries.size() != m_queueStorage.size();
+    QList<int> changedRows;
+    for (qsizetype row = 0; !structural && row < entries.size(); ++row) {
+        const QueueEntry &next = entries.at(row);
+        const QueueEntry &stored = m_queueStorage.at(row);
+        if (next != stored)
+            structural = true;
+        else if (!next.song.hasSameFields(stored.song))
+            changedRows.append(int(row));
+    }
     if (structural) {
         setQueueMutationGeneration(queueMutationGeneration() + 1);
         if (!isApplyingQueueMutation() && !isApplyingQueueEnrichmentResult)
             clearNativeQueueMaintenance();
     }
 
-    const std::optional<qint64> pendingAdvanceGeneration =
-        pendingNativeQueueAdvance() ? std::optional<qint64>(pendingNativeQueueAdvance()->generation) : std::nullopt;
+    const bool hadPendingAdvance = pendingNativeQueueAdvance().has_value();
+    const qint64 pendingAdvanceGeneration = hadPendingAdvance ? pendingNativeQueueAdvance()->generation : 0;
 
     m_queueStorage = entries;
-    m_queueModel->replace(m_queueStorage, structural);
     if (structural)
+        m_entryIndex.reset();
+    if (structural) {
+        m_queueModel->replaceStructural(m_queueStorage);
         Q_EMIT queueChanged();
+    } else {
+        m_queueModel->replaceCosmetic(m_queueStorage, changedRows);
+    }
 
     if (const std::optional<QUuid> active = activePlaybackQueueEntryID()) {
-        const bool kept = std::any_of(m_queueStorage.cbegin(), m_queueStorage.cend(),
-                                      [&](const QueueEntry &entry) { return entry.id == *active; });
-        if (!kept)
+        if (!queueIndexOfEntry(*active))
             setActivePlaybackQueueEntryID(std::nullopt);
     }
 
@@ -97,8 +110,8 @@ void PlayerService::setQueue(const QList<QueueEntry> &entries)
         scheduleQueueEnrichmentIfNeeded();
     }
 
-    if (pendingAdvanceGeneration && !isPendingNativeQueueAdvanceValid()) {
-        const qint64 generation = *pendingAdvanceGeneration;
+    if (hadPendingAdvance && !isPendingNativeQueueAdvanceValid()) {
+        const qint64 generation = pendingAdvanceGeneration;
         // Guarded rather than owning: the service may be gone when it starts.
         spawn([self = QPointer<PlayerService>(this), generation]() -> Task<void> {
             if (self)
@@ -106,6 +119,25 @@ void PlayerService::setQueue(const QList<QueueEntry> &entries)
                                                                      QStringLiteral("queue adjacency changed"));
         });
     }
+}
+
+std::optional<int> PlayerService::queueIndexOfEntry(const QUuid &id) const
+{
+    if (!m_entryIndex) {
+        QHash<QUuid, int> index;
+        index.reserve(m_queueStorage.size());
+        for (qsizetype row = 0; row < m_queueStorage.size(); ++row) {
+            // The first entry with an id wins.
+            const QUuid &entryId = m_queueStorage.at(row).id;
+            if (!index.contains(entryId))
+                index.insert(entryId, int(row));
+        }
+        m_entryIndex = std::move(index);
+    }
+    const auto found = m_entryIndex->constFind(id);
+    if (found == m_entryIndex->cend())
+        return std::nullopt;
+    return *found;
 }
 
 void PlayerService::synchronizeCurrentQueueEntryID()

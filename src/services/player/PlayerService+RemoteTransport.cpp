@@ -231,9 +231,8 @@ void PlayerService::scheduleRemoteMusicMetadataFollowUp()
     const std::optional<QUuid> owner = queueEntryIDOwningCurrentPlayback();
     bool needed = !currentTrack()->feedbackTokens;
     if (!needed && owner) {
-        const auto entry = std::find_if(m_queueStorage.cbegin(), m_queueStorage.cend(),
-                                        [&](const QueueEntry &e) { return e.id == *owner; });
-        needed = entry == m_queueStorage.cend() || !entry->song.feedbackTokens;
+        const std::optional<int> row = queueIndexOfEntry(*owner);
+        needed = !row || !m_queueStorage.at(*row).song.feedbackTokens;
     }
     if (!needed)
         return;

@@ -311,15 +311,7 @@ Task<void> PlayerService::handleManualSeekToEnd(MusicPlaybackIntent intent, std:
         std::optional<int> target;
         if (acceptsMusicPlaybackIntent(intent) && !m_queueStorage.isEmpty()) {
             const int count = int(m_queueStorage.size());
-            std::optional<int> found;
-            if (rememberedEntry) {
-                for (int i = 0; i < count; ++i) {
-                    if (m_queueStorage.at(i).id == *rememberedEntry) {
-                        found = i;
-                        break;
-                    }
-                }
-            }
+            const std::optional<int> found = rememberedEntry ? queueIndexOfEntry(*rememberedEntry) : std::nullopt;
             if (found) {
                 if (*found < count - 1)
                     target = *found + 1;

@@ -88,15 +88,14 @@ Task<void> PlayerService::resolvePendingNativeQueueAdvanceForExplicitTerminal(Mu
 
 namespace {
 
-std::optional<int> pendingAdvanceSourceIndex(const QList<QueueEntry> &queue,
+std::optional<int> pendingAdvanceSourceIndex(const PlayerService &player,
                                              const std::optional<PendingNativeQueueAdvance> &advance)
 {
     if (!advance || !advance->sourceEntryID)
         return std::nullopt;
-    for (qsizetype i = 0; i < queue.size(); ++i) {
-        if (queue.at(i).id == *advance->sourceEntryID)
-            return queue.at(i).song.videoId == advance->sourceVideoId ? std::optional<int>(int(i)) : std::nullopt;
-    }
+    const std::optional<int> row = player.queueIndexOfEntry(*advance->sourceEntryID);
+    if (row && player.queueEntries().at(*row).song.videoId == advance->sourceVideoId)
+        return row;
     return std::nullopt;
 }
 
@@ -123,7 +122,7 @@ bool PlayerService::canAdvanceNativeQueueAfterTrackEnd() const
 
 bool PlayerService::hasAvailablePendingNativeQueueAdvanceSource() const
 {
-    return pendingAdvanceSourceIndex(m_queueStorage, pendingNativeQueueAdvance()).has_value();
+    return pendingAdvanceSourceIndex(*this, pendingNativeQueueAdvance()).has_value();
 }
 
 void PlayerService::cancelPendingNativeQueueAdvanceForExplicitPriorNavigation(const QString &reason)
@@ -144,7 +143,7 @@ Task<bool> PlayerService::reanchorPendingNativeQueueAdvanceSource(MusicPlaybackI
 {
     if (!acceptsMusicPlaybackIntent(intent) || !pendingNativeQueueAdvance())
         co_return false;
-    const std::optional<int> source = pendingAdvanceSourceIndex(m_queueStorage, pendingNativeQueueAdvance());
+    const std::optional<int> source = pendingAdvanceSourceIndex(*this, pendingNativeQueueAdvance());
     if (!source)
         co_return false;
     logReanchor(reason);

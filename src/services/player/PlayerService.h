@@ -521,9 +521,15 @@ Q_SIGNALS:
     void queueChanged();
     void forwardSkipIndexStackChanged();
 
+public:
+    // Position of the first entry with `id`, from an index built on demand.
+    std::optional<int> queueIndexOfEntry(const QUuid &id) const;
+
 private:
     QList<QueueEntry> m_queueStorage;
     QList<int> m_forwardSkipIndexStack;
+    // Rebuilt on the first lookup after a structural write.
+    mutable std::optional<QHash<QUuid, int>> m_entryIndex;
 
     // ---- PlayerService+Intents.cpp ----
 public:
