@@ -58,6 +58,11 @@ PlayerService::PlayerService(QSettings &defaults, PlayerWebView &webView, Clock 
 
 PlayerService::~PlayerService()
 {
+    // Tasks that have not started yet see the service gone and end; the
+    // service is meant to live as long as the process.
+    invalidateRemoteMusicTransportCommands();
+    cancelRemoteMusicTransportFollowUp();
+    cancelSmartShuffleFill();
     if (shared == this)
         shared = nullptr;
 }
