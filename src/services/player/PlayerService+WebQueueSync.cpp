@@ -156,13 +156,6 @@ Task<bool> PlayerService::reanchorPendingNativeQueueAdvanceSource(MusicPlaybackI
     co_return true;
 }
 
-Task<void> PlayerService::handleTrackEnded(std::optional<QString>, std::optional<MusicPlaybackOccurrence>,
-                                           std::optional<MusicPlaybackIntent>, std::optional<bool>, bool,
-                                           std::function<bool()>)
-{
-    logUnbuiltMember("handleTrackEnded()");
-    co_return;
-}
 
 void PlayerService::syncWebQueue()
 {

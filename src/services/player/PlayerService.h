@@ -804,6 +804,9 @@ protected:
                                                                QString reason);
     virtual void syncWebQueue();
     virtual void revalidatePendingNativeQueueAdvanceAfterRepeatModeChange();
+
+    // ---- PlayerService+TrackEnd.cpp (subsystem 9) ----
+protected:
     virtual Task<void> handleTrackEnded(std::optional<QString> observedVideoId,
                                         std::optional<MusicPlaybackOccurrence> playbackOccurrence,
                                         std::optional<MusicPlaybackIntent> intent, std::optional<bool> startsPaused,
