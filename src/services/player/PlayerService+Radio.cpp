@@ -88,3 +88,13 @@ qint64 PlayerService::beginPlaybackRequest()
 }
 
 } // namespace tamro
+
+namespace tamro {
+
+Task<void> PlayerService::playWithRadio(Song, MusicPlaybackIntent)
+{
+    logUnbuiltRadio("playWithRadio()");
+    co_return;
+}
+
+} // namespace tamro

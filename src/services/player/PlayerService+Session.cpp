@@ -184,3 +184,22 @@ void PlayerService::clearLibraryMutationStates()
 }
 
 } // namespace tamro
+
+namespace tamro {
+
+void PlayerService::reloadCurrentTrackForAuthDataStoreChange(bool)
+{
+    logUnbuilt("reloadCurrentTrackForAuthDataStoreChange()");
+}
+
+void PlayerService::reloadCurrentTrackForIdentitySwitch(bool)
+{
+    logUnbuilt("reloadCurrentTrackForIdentitySwitch()");
+}
+
+void PlayerService::likeCurrentTrack()
+{
+    logUnbuilt("likeCurrentTrack()");
+}
+
+} // namespace tamro

@@ -778,6 +778,9 @@ public:
     void cancelDeferredQueueWork();
     qint64 beginPlaybackRequest();
 
+    // Called by views; left to the radio feature.
+    virtual Task<void> playWithRadio(Song song, MusicPlaybackIntent intent);
+
 protected:
     virtual Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64> queueGeneration);
     virtual Task<void> fillSmartShuffleWindow();
@@ -819,6 +822,10 @@ protected:
 
     // ---- PlayerService+Session.cpp (subsystem 10) ----
 public:
+    // Called by the shell and the player bar; left to restoration and library state.
+    virtual void reloadCurrentTrackForAuthDataStoreChange(bool usesCookieFreeDataStore);
+    virtual void reloadCurrentTrackForIdentitySwitch(bool invalidatesLikeSession);
+    virtual void likeCurrentTrack();
     void clearRestoredPlaybackSessionState();
     void resetTrackStatus();
     void resetAdPlaybackState();
