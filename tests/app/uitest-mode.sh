@@ -10,6 +10,9 @@ trap 'rm -rf "$root"' EXIT
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache"
 mkdir -p "$HOME"
 unset QT_QPA_PLATFORM
+# The software scene graph: the GL driver under Xvfb keeps allocations that
+# LeakSanitizer would report at exit, and none of them are ours.
+export QT_QUICK_BACKEND=software
 log="$root/app.log"
 
 xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'
