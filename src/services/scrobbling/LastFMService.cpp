@@ -241,7 +241,9 @@ Task<void> LastFMService::pollSession(QPointer<LastFMService> self, QString toke
                     co_return;
                 self->m_sessionKey = *key;
                 self->setAuthState(ScrobbleAuthState::connected(*name));
-                scrobblelog::info("Successfully authenticated as: %s", qPrintable(*name));
+                // User names go to debug lines only.
+                scrobblelog::info("Successfully authenticated with Last.fm");
+                scrobblelog::debug("Successfully authenticated as: %s", qPrintable(*name));
                 co_return;
             }
             if (const std::optional<QString> message = root["message"].string()) {
@@ -288,7 +290,8 @@ Task<void> LastFMService::restoreSession()
         co_return;
     m_sessionKey = *key;
     setAuthState(ScrobbleAuthState::connected(*name));
-    scrobblelog::info("Restored Last.fm session for user: %s", qPrintable(*name));
+    scrobblelog::info("Restored Last.fm session");
+    scrobblelog::debug("Restored Last.fm session for user: %s", qPrintable(*name));
 }
 
 void LastFMService::checkForErrors(const JsonValue &answer)
