@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "viewModel"}));
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "scrobbling", "viewModel"}));
     }
 };
 

@@ -38,6 +38,9 @@ Window {
             TabButton {
                 text: qsTr("Music")
             }
+            TabButton {
+                text: qsTr("Scrobbling")
+            }
         }
 
         StackLayout {
@@ -51,6 +54,9 @@ Window {
             }
             MusicSettingsPane {
                 viewModel: root.app.musicSettings
+            }
+            ScrobblingSettingsPane {
+                services: root.app.scrobblingServices
             }
         }
     }
