@@ -111,6 +111,7 @@ private slots:
     void cancelDuringTheWaitStopsThePoll();
     void pollAnswersThatDoNotEndIt();
     void destroyingTheServiceEndsThePoll();
+    void failedSaveKeepsPolling();
     void emptyTokenAnswerFails();
     void unsafeApprovalAddressesAreRefused_data();
     void unsafeApprovalAddressesAreRefused();
@@ -247,6 +248,23 @@ void LastFMServiceTest::destroyingTheServiceEndsThePoll()
     QTest::qWait(50);
     QCOMPARE(m_server->requestsTo("/auth/session").size(), 1);
     QCOMPARE(m_clock->pendingSleepers(), 0);
+}
+
+void LastFMServiceTest::failedSaveKeepsPolling()
+{
+    // The key saves, the name does not: not connected; the next answer decides.
+    m_box->setFailure(InMemorySecretItemStore::Operation::write, kPrefix + ".lastFMUsername", 9);
+    m_server->setResponse("/auth/session", json(R"({"session":{"key":"sk-2","name":"bob"}})"));
+    startAuthentication();
+    pollOnce(1);
+    QTRY_COMPARE(m_clock->pendingSleepers(), 1);
+    QCOMPARE(stateText(m_service->authState()), QStringLiteral("authenticating"));
+    QVERIFY(!m_service->hasSessionKey());
+    QCOMPARE(m_box->item(kPrefix + ".lastFMSessionKey"), std::optional<QByteArray>("sk-2"));
+    m_box->setFailure(InMemorySecretItemStore::Operation::write, kPrefix + ".lastFMUsername", std::nullopt);
+    pollOnce(2);
+    QTRY_COMPARE(stateText(m_service->authState()), QStringLiteral("connected:bob"));
+    QCOMPARE(m_server->requestsTo("/auth/session").last().query.queryItemValue("token"), QStringLiteral("tok-1"));
 }
 
 void LastFMServiceTest::emptyTokenAnswerFails()
