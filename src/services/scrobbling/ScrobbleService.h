@@ -15,6 +15,8 @@ namespace tamro {
 class ScrobbleService : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString serviceName READ serviceName CONSTANT)
+    Q_PROPERTY(tamro::ScrobbleAuthState authState READ authState NOTIFY authStateChanged)
 
 public:
     // Stable display name; also the key of the service's enabled flag in

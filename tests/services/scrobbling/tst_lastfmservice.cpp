@@ -112,6 +112,7 @@ private slots:
     void pollAnswersThatDoNotEndIt();
     void destroyingTheServiceEndsThePoll();
     void failedSaveKeepsPolling();
+    void newAttemptReplacesThePoll();
     void emptyTokenAnswerFails();
     void unsafeApprovalAddressesAreRefused_data();
     void unsafeApprovalAddressesAreRefused();
@@ -265,6 +266,28 @@ void LastFMServiceTest::failedSaveKeepsPolling()
     pollOnce(2);
     QTRY_COMPARE(stateText(m_service->authState()), QStringLiteral("connected:bob"));
     QCOMPARE(m_server->requestsTo("/auth/session").last().query.queryItemValue("token"), QStringLiteral("tok-1"));
+}
+
+void LastFMServiceTest::newAttemptReplacesThePoll()
+{
+    m_server->setResponse("/auth/session", json(R"({"error":14})"));
+    startAuthentication();
+    QTRY_COMPARE(m_clock->pendingSleepers(), 1);
+
+    // A failed fetch leaves the earlier poll running...
+    m_server->setResponse("/auth/token", json("{}"));
+    QVERIFY_THROWS_EXCEPTION(ScrobbleError, runSync(m_service->authenticate()));
+    pollOnce(1);
+
+    // ...a started one replaces it: one poll, with the new token.
+    m_server->setResponse("/auth/token", json(R"({"token":"tok-2"})"));
+    runSync(m_service->authenticate());
+    QTRY_COMPARE(m_clock->pendingSleepers(), 1);
+    m_clock->advance(2s);
+    QTRY_COMPARE(m_server->requestsTo("/auth/session").size(), 2);
+    QTest::qWait(50);
+    QCOMPARE(m_server->requestsTo("/auth/session").size(), 2);
+    QCOMPARE(m_server->requestsTo("/auth/session").last().query.queryItemValue("token"), QStringLiteral("tok-2"));
 }
 
 void LastFMServiceTest::emptyTokenAnswerFails()
