@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 
+#include "AppViewModel.h"
 #include "GeneralSettingsController.h"
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
@@ -43,6 +44,11 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("scrobblingServices"), m_scrobbling);
         engine->rootContext()->setContextProperty(QStringLiteral("noScrobblingServices"), m_noScrobbling);
         engine->rootContext()->setContextProperty(QStringLiteral("lastFM"), m_lastFM);
+        // The settings window's own view model, over the same store and service.
+        m_app = new AppViewModel({}, false, new MusicSettingsViewModel(*m_settings),
+                                 new GeneralSettingsController(*m_settings, m_fixture.services(), build),
+                                 new ScrobbleServiceRowModel(*m_settings, {m_lastFM}), this);
+        engine->rootContext()->setContextProperty(QStringLiteral("appViewModel"), m_app);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
         m_engine = engine;
@@ -84,6 +90,7 @@ private:
     test::FakeScrobbleService *m_lastFM = nullptr;
     ScrobbleServiceRowModel *m_scrobbling = nullptr;
     ScrobbleServiceRowModel *m_noScrobbling = nullptr;
+    AppViewModel *m_app = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)

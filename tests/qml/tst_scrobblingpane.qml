@@ -45,6 +45,14 @@ Item {
         }
     }
 
+    Component {
+        id: settingsWindow
+
+        SettingsWindow {
+            app: appViewModel
+        }
+    }
+
     TestCase {
         name: "ScrobblingPane"
         when: windowShown
@@ -135,6 +143,23 @@ Item {
             const view = createTemporaryObject(emptyPane, root);
             verify(findChild(view, "emptyPlaceholder").visible);
             compare(findChild(view, "serviceRow"), null);
+        }
+
+        function test_scrobblingTabFollowsMusic() {
+            const window = createTemporaryObject(settingsWindow, root);
+            window.show();
+            const tabs = findChild(window, "settingsTabs");
+            compare(tabs.count, 3);
+            compare(tabs.itemAt(1).text, "Music");
+            compare(tabs.itemAt(2).text, "Scrobbling");
+            tabs.currentIndex = 2;
+            lastFM.setState("connected", "alice");
+            const row = findChild(window.contentItem, "serviceRow");
+            verify(row.visible);
+            compare(findChild(row, "status").text, "Connected as alice");
+            waitForRendering(window.contentItem);
+            grabImage(window.contentItem).save(storedSettings.artefactPath("settings-scrobbling-window.png"));
+            window.close();
         }
 
         function test_screenshots_data() {

@@ -30,6 +30,7 @@ Window {
         TabBar {
             id: tabs
 
+            objectName: "settingsTabs"
             Layout.fillWidth: true
 
             TabButton {
