@@ -23,12 +23,8 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(tamro::ScrobbleResult)
 
-namespace {
-
-const QString kPrefix = QStringLiteral("com.tamro.Tamro");
-const QString kApproval = QStringLiteral("https://www.last.fm/api/auth?api_key=k&token=tok-1");
-
-// Records the pages the service asks the desktop to open.
+// Records the pages the service asks the desktop to open. (Named: the test
+// class holds one.)
 class UrlCatcher : public QObject
 {
     Q_OBJECT
@@ -37,6 +33,11 @@ public:
 public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
+
+namespace {
+
+const QString kPrefix = QStringLiteral("com.tamro.Tamro");
+const QString kApproval = QStringLiteral("https://www.last.fm/api/auth?api_key=k&token=tok-1");
 
 FixtureResponse json(const QByteArray &body, int status = 200)
 {
