@@ -4,6 +4,7 @@
 #include "async/DiagnosticsLogger.h"
 #include "platform/diagnostics/UITestConfig.h"
 #include "platform/localization/AppLocalization.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/equalizer/EQModel.h"
@@ -12,10 +13,28 @@
 #include "services/favorites/FavoritesFolder.h"
 #include "services/favorites/FavoritesManager.h"
 #include "services/likes/SongLikeStatusManager.h"
+#include "services/scrobbling/KeychainCredentialStore.h"
+#include "services/scrobbling/LastFMService.h"
+#include "services/scrobbling/ScrobbleQueue.h"
+
+#include <QPointer>
 #include "services/settings/SettingsManager.h"
 #include "AppViewModel.h"
 
 namespace tamro {
+
+namespace {
+
+// Every service's saved session, one after the other.
+Task<void> restoreScrobbleSessions(QList<QPointer<ScrobbleService>> services)
+{
+    for (const QPointer<ScrobbleService> &service : services) {
+        if (service)
+            co_await service->restoreSession();
+    }
+}
+
+} // namespace
 
 TamroApp::TamroApp(Options options, QObject *parent)
     : QObject(parent)
@@ -69,6 +88,21 @@ TamroApp::TamroApp(Options options, QObject *parent)
         m_likeStatusManager->setClient(m_musicClient.get());
         step("musicClient");
     }
+    // Scrobbling: credentials in the Secret Service (in memory under tests),
+    // the Last.fm relay client, the list of services and the offline queue.
+    // The coordinator comes with its own subsystem.
+    const QString bundleIdentifier = QStringLiteral("com.tamro.Tamro");
+    m_credentialStore = skipPersistence ? std::make_unique<KeychainCredentialStore>(
+                                              bundleIdentifier, std::make_shared<InMemorySecretItemStore>())
+                                        : std::make_unique<KeychainCredentialStore>(bundleIdentifier);
+    m_lastFM = std::make_unique<LastFMService>(*m_credentialStore);
+    m_scrobbleServices = {m_lastFM.get()};
+    m_scrobbleQueue = std::make_unique<ScrobbleQueue>(m_options.dataFolder);
+    QList<QPointer<ScrobbleService>> restoring;
+    for (ScrobbleService *service : std::as_const(m_scrobbleServices))
+        restoring.append(service);
+    m_scrobbleSessionsRestored = spawn(restoreScrobbleSessions(std::move(restoring)));
+    step("scrobbling");
 
     AppViewModel::Actions actions;
     actions.mainWindowShouldClose = [this] { return m_appDelegate->mainWindowShouldClose(); };
@@ -78,7 +112,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
                                                QUrl(QStringLiteral(TAMRO_REPOSITORY_URL))};
     m_viewModel = std::make_unique<AppViewModel>(
         std::move(actions), m_options.uiTestMode, new MusicSettingsViewModel(*m_settings),
-        new GeneralSettingsController(*m_settings, GeneralSettingsController::Services{}, std::move(build)));
+        new GeneralSettingsController(*m_settings, GeneralSettingsController::Services{}, std::move(build)),
+        new ScrobbleServiceRowModel(*m_settings, m_scrobbleServices));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
     step("viewModel");
 

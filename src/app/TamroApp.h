@@ -5,9 +5,11 @@
 // A service whose subsystem has not landed yet is absent (null); what needs
 // it is skipped.
 
+#include "async/Task.h"
 #include "models/NavigationItem.h"
 #include "services/settings/SettingsTypes.h"
 
+#include <QList>
 #include <QObject>
 #include <QSettings>
 #include <QStringList>
@@ -21,6 +23,10 @@ class AppDelegate;
 class AppViewModel;
 class EqualizerService;
 class FavoritesManager;
+class KeychainCredentialStore;
+class LastFMService;
+class ScrobbleQueue;
+class ScrobbleService;
 class SettingsManager;
 class SongLikeStatusManager;
 class YTMusicClientProtocol;
@@ -51,6 +57,11 @@ public:
     // sign-in and web data store services it needs exist, except in UI-test
     // mode, where it is the mock client.
     YTMusicClientProtocol *musicClient() const { return m_musicClient.get(); }
+    // The scrobbling services (Last.fm), their offline queue, and the task
+    // restoring their saved sessions, which monitoring awaits before it starts.
+    const QList<ScrobbleService *> &scrobbleServices() const { return m_scrobbleServices; }
+    ScrobbleQueue &scrobbleQueue() { return *m_scrobbleQueue; }
+    TaskHandle<void> scrobbleSessionsRestored() const { return m_scrobbleSessionsRestored; }
 
     // The process is about to end: what is still pending goes to disk.
     void prepareForQuit();
@@ -80,6 +91,11 @@ private:
     std::unique_ptr<YTMusicClientProtocol> m_musicClient;
     SettingsManager *m_settings = nullptr;
     std::unique_ptr<SettingsManager> m_ownedSettings;
+    std::unique_ptr<KeychainCredentialStore> m_credentialStore;
+    std::unique_ptr<LastFMService> m_lastFM;
+    QList<ScrobbleService *> m_scrobbleServices;
+    std::unique_ptr<ScrobbleQueue> m_scrobbleQueue;
+    TaskHandle<void> m_scrobbleSessionsRestored;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
 };

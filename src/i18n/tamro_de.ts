@@ -411,6 +411,39 @@
     </message>
 </context>
 <context>
+    <name>ScrobblingSettingsPane</name>
+    <message>
+        <location filename="../qml/settings/ScrobblingSettingsPane.qml"/>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ScrobblingSettingsPane.qml"/>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ScrobblingSettingsPane.qml"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ScrobblingSettingsPane.qml"/>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ScrobblingSettingsPane.qml"/>
+        <source>No Scrobbling Services</source>
+        <translation>Keine Scrobbling-Dienste</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ScrobblingSettingsPane.qml"/>
+        <source>No scrobbling services are available to configure.</source>
+        <translation>Es sind keine Scrobbling-Dienste zum Einrichten verfügbar.</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindow</name>
     <message>
         <location filename="../qml/shell/SettingsWindow.qml" line="16"/>
@@ -426,6 +459,11 @@
         <location filename="../qml/shell/SettingsWindow.qml" line="39"/>
         <source>Music</source>
         <translation>Musik</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/SettingsWindow.qml"/>
+        <source>Scrobbling</source>
+        <translation>Scrobbling</translation>
     </message>
 </context>
 <context>
@@ -493,6 +531,34 @@
             <numerusform>vor %n Tag</numerusform>
             <numerusform>vor %n Tagen</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>tamro::ScrobbleServiceRowModel</name>
+    <message>
+        <location filename="../viewmodels/ScrobbleServiceRowModel.cpp"/>
+        <source>Enable %1 Scrobbling</source>
+        <translation>%1-Scrobbling aktivieren</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ScrobbleServiceRowModel.cpp"/>
+        <source>Connected as %1</source>
+        <translation>Verbunden als %1</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ScrobbleServiceRowModel.cpp"/>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ScrobbleServiceRowModel.cpp"/>
+        <source>Waiting for authorization…</source>
+        <translation>Warte auf Autorisierung…</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ScrobbleServiceRowModel.cpp"/>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
     </message>
 </context>
 </TS>

@@ -3,15 +3,18 @@
 namespace tamro {
 
 AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewModel *musicSettings,
-                           GeneralSettingsController *generalSettings, QObject *parent)
+                           GeneralSettingsController *generalSettings, ScrobbleServiceRowModel *scrobblingServices,
+                           QObject *parent)
     : QObject(parent)
     , m_actions(std::move(actions))
     , m_uiTestMode(uiTestMode)
     , m_musicSettings(musicSettings)
     , m_generalSettings(generalSettings)
+    , m_scrobblingServices(scrobblingServices)
 {
     m_musicSettings->setParent(this);
     m_generalSettings->setParent(this);
+    m_scrobblingServices->setParent(this);
 }
 
 QString AppViewModel::contentLanguageKey() const

@@ -5,6 +5,7 @@
 
 #include "GeneralSettingsController.h"
 #include "MusicSettingsViewModel.h"
+#include "ScrobbleServiceRowModel.h"
 
 #include <QObject>
 #include <QString>
@@ -26,6 +27,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(QString contentLanguageKey READ contentLanguageKey NOTIFY contentLanguageKeyChanged)
     Q_PROPERTY(tamro::MusicSettingsViewModel *musicSettings READ musicSettings CONSTANT)
     Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
+    Q_PROPERTY(tamro::ScrobbleServiceRowModel *scrobblingServices READ scrobblingServices CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -38,10 +40,12 @@ public:
 
     // The settings panes' view models become children of this object.
     AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewModel *musicSettings,
-                 GeneralSettingsController *generalSettings, QObject *parent = nullptr);
+                 GeneralSettingsController *generalSettings, ScrobbleServiceRowModel *scrobblingServices,
+                 QObject *parent = nullptr);
 
     MusicSettingsViewModel *musicSettings() const { return m_musicSettings; }
     GeneralSettingsController *generalSettings() const { return m_generalSettings; }
+    ScrobbleServiceRowModel *scrobblingServices() const { return m_scrobblingServices; }
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
     bool uiTestMode() const { return m_uiTestMode; }
@@ -66,6 +70,7 @@ private:
     bool m_uiTestMode;
     MusicSettingsViewModel *m_musicSettings;
     GeneralSettingsController *m_generalSettings;
+    ScrobbleServiceRowModel *m_scrobblingServices;
 };
 
 } // namespace tamro

@@ -2,8 +2,11 @@
 #include "app/TamroApp.h"
 #include "async/ManualClock.h"
 #include "platform/localization/AppLocalization.h"
+#include "async/TestSupport.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/favorites/FavoritesManager.h"
+#include "services/scrobbling/ScrobbleQueue.h"
+#include "services/scrobbling/ScrobbleService.h"
 #include "services/settings/SettingsManager.h"
 
 #include <QSignalSpy>
@@ -139,7 +142,12 @@ private slots:
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "viewModel"}));
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "scrobbling", "viewModel"}));
+        QCOMPARE(app.scrobbleServices().size(), 1);
+        QCOMPARE(app.scrobbleServices().first()->serviceName(), QStringLiteral("Last.fm"));
+        QCOMPARE(app.scrobbleQueue().filePath(), QDir(dir.filePath(QStringLiteral("data"))).filePath("scrobble-queue.json"));
+        waitFor(app.scrobbleSessionsRestored());
+        QCOMPARE(app.scrobbleServices().first()->authState(), ScrobbleAuthState::disconnected());
     }
 };
 

@@ -1,7 +1,10 @@
 #include "SettingsFixture.h"
 
+#include "AppViewModel.h"
 #include "GeneralSettingsController.h"
 #include "MusicSettingsViewModel.h"
+#include "ScrobbleServiceRowModel.h"
+#include "support/FakeScrobbleService.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/settings/SettingsManager.h"
@@ -35,6 +38,17 @@ public slots:
         m_general = new GeneralSettingsController(*m_settings, m_fixture.services(), build, this);
         engine->rootContext()->setContextProperty(QStringLiteral("musicSettings"), m_music);
         engine->rootContext()->setContextProperty(QStringLiteral("generalSettings"), m_general);
+        m_lastFM = new test::FakeScrobbleService(QStringLiteral("Last.fm"), this);
+        m_scrobbling = new ScrobbleServiceRowModel(*m_settings, {m_lastFM}, this);
+        m_noScrobbling = new ScrobbleServiceRowModel(*m_settings, {}, this);
+        engine->rootContext()->setContextProperty(QStringLiteral("scrobblingServices"), m_scrobbling);
+        engine->rootContext()->setContextProperty(QStringLiteral("noScrobblingServices"), m_noScrobbling);
+        engine->rootContext()->setContextProperty(QStringLiteral("lastFM"), m_lastFM);
+        // The settings window's own view model, over the same store and service.
+        m_app = new AppViewModel({}, false, new MusicSettingsViewModel(*m_settings),
+                                 new GeneralSettingsController(*m_settings, m_fixture.services(), build),
+                                 new ScrobbleServiceRowModel(*m_settings, {m_lastFM}), this);
+        engine->rootContext()->setContextProperty(QStringLiteral("appViewModel"), m_app);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
         m_engine = engine;
@@ -73,6 +87,10 @@ private:
     SettingsFixture m_fixture;
     MusicSettingsViewModel *m_music = nullptr;
     GeneralSettingsController *m_general = nullptr;
+    test::FakeScrobbleService *m_lastFM = nullptr;
+    ScrobbleServiceRowModel *m_scrobbling = nullptr;
+    ScrobbleServiceRowModel *m_noScrobbling = nullptr;
+    AppViewModel *m_app = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)

@@ -18,6 +18,14 @@ QString policyKey()
 
 } // namespace
 
+Task<CookieSecretStore> openCookieSecretStore()
+{
+    CookieSecretStore opened = co_await openSecretItemStore(QString::fromLatin1(kCookieSecretService));
+    if (!opened.persistent)
+        webkitlog::warning("No secret store on the session bus; sign-in cookies are kept in memory for this session");
+    co_return opened;
+}
+
 KeychainCookieStorage::KeychainCookieStorage(SecretItemStore &store)
     : m_store(store)
 {

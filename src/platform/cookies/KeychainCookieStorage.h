@@ -5,9 +5,19 @@
 // codes, never bytes).
 
 #include "platform/cookies/CookieArchive.h"
-#include "platform/cookies/SecretItemStore.h"
+#include "platform/secrets/SecretServiceItemStore.h"
 
 namespace tamro {
+
+inline constexpr const char *kCookieSecretService = "com.tamro.auth-cookies";
+inline constexpr const char *kCookieArchiveKey = "youtube-music-cookies";
+inline constexpr const char *kCookieRestorePolicyKey = "youtube-music-cookies-restore-policy";
+
+// The store the cookie storages use: the Secret Service under
+// "com.tamro.auth-cookies" when the bus has one, otherwise memory for this
+// session (logged once).
+using CookieSecretStore = OpenedSecretStore;
+Task<CookieSecretStore> openCookieSecretStore();
 
 class KeychainCookieStorage
 {

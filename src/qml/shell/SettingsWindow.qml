@@ -30,6 +30,7 @@ Window {
         TabBar {
             id: tabs
 
+            objectName: "settingsTabs"
             Layout.fillWidth: true
 
             TabButton {
@@ -37,6 +38,9 @@ Window {
             }
             TabButton {
                 text: qsTr("Music")
+            }
+            TabButton {
+                text: qsTr("Scrobbling")
             }
         }
 
@@ -51,6 +55,9 @@ Window {
             }
             MusicSettingsPane {
                 viewModel: root.app.musicSettings
+            }
+            ScrobblingSettingsPane {
+                services: root.app.scrobblingServices
             }
         }
     }

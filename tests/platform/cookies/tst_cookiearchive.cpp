@@ -1,7 +1,7 @@
 #include "CookieTestSupport.h"
 #include "async/TestSupport.h"
 #include "platform/cookies/CookieArchive.h"
-#include "platform/cookies/InMemoryCookieArchiveBox.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/cookies/KeychainCookieStorage.h"
 
 #include <QRandomGenerator>
@@ -14,7 +14,7 @@ using namespace tamro::test;
 
 namespace {
 
-using Op = InMemoryCookieArchiveBox::Operation;
+using Op = InMemorySecretItemStore::Operation;
 const QString kArchive = QString::fromLatin1(kCookieArchiveKey);
 const QString kPolicy = QString::fromLatin1(kCookieRestorePolicyKey);
 
@@ -259,7 +259,7 @@ void CookieArchiveTest::policyBytes()
     QCOMPARE(decodeRestorePolicy(bytes), result);
 
     // Through the storage: what is stored is what loads.
-    InMemoryCookieArchiveBox box;
+    InMemorySecretItemStore box;
     CookieRestorePolicyStorage policy(box);
     box.setItem(kPolicy, bytes);
     QCOMPARE(runSync(policy.loadResult()), result);
@@ -267,7 +267,7 @@ void CookieArchiveTest::policyBytes()
 
 void CookieArchiveTest::saveSkipsBytesAlreadySavedOrInFlight()
 {
-    InMemoryCookieArchiveBox box;
+    InMemorySecretItemStore box;
     KeychainCookieStorage storage(box);
     const QByteArray a = archiveOf({"a"});
     QVERIFY(runSync(storage.saveArchiveData(a, 1)));
@@ -296,7 +296,7 @@ void CookieArchiveTest::saveSkipsBytesAlreadySavedOrInFlight()
 
 void CookieArchiveTest::saveWritesAgainAfterFailureDeleteOrNotFound()
 {
-    InMemoryCookieArchiveBox box;
+    InMemorySecretItemStore box;
     KeychainCookieStorage storage(box);
     const QByteArray a = archiveOf({"a"});
 
@@ -317,7 +317,7 @@ void CookieArchiveTest::saveWritesAgainAfterFailureDeleteOrNotFound()
 
 void CookieArchiveTest::storageResults()
 {
-    InMemoryCookieArchiveBox box;
+    InMemorySecretItemStore box;
     KeychainCookieStorage storage(box);
     CookieRestorePolicyStorage policy(box);
 

@@ -4,7 +4,7 @@
 #include "platform/cookies/CookieArchiveRestorePolicy.h"
 #include "platform/cookies/CookieArchiveWriteQueue.h"
 #include "platform/cookies/CookiePersistence.h"
-#include "platform/cookies/InMemoryCookieArchiveBox.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/cookies/LegacyCookieMigration.h"
 
 #include <QSettings>
@@ -16,7 +16,7 @@ using namespace tamro::test;
 
 namespace {
 
-using Op = InMemoryCookieArchiveBox::Operation;
+using Op = InMemorySecretItemStore::Operation;
 using Save = CookieArchiveSaveResult;
 const QString kArchive = QString::fromLatin1(kCookieArchiveKey);
 const QString kPolicy = QString::fromLatin1(kCookieRestorePolicyKey);
@@ -29,7 +29,7 @@ struct Harness
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     ManualClock clock;
-    InMemoryCookieArchiveBox box;
+    InMemorySecretItemStore box;
     KeychainCookieStorage archive{box};
     CookieRestorePolicyStorage policyItem{box};
     CookieArchiveRestoreGenerationState state;
@@ -396,7 +396,7 @@ void CookieArchiveWriteQueueTest::liveStorageReachesEveryCopy()
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     ManualClock clock;
-    InMemoryCookieArchiveBox box;
+    InMemorySecretItemStore box;
     const QString legacyPath = dir.filePath(QStringLiteral("Tamro/cookies.dat"));
     CookiePersistence persistence(box, settings, clock, AuthCookieDomains{}, legacyPath);
 

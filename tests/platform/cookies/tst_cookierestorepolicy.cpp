@@ -2,7 +2,7 @@
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "platform/cookies/CookieArchiveRestorePolicy.h"
-#include "platform/cookies/InMemoryCookieArchiveBox.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@ using namespace tamro::test;
 
 namespace {
 
-using Op = InMemoryCookieArchiveBox::Operation;
+using Op = InMemorySecretItemStore::Operation;
 using Decision = CookieArchiveRestoreDecision;
 const QString kArchive = QString::fromLatin1(kCookieArchiveKey);
 const QString kPolicy = QString::fromLatin1(kCookieRestorePolicyKey);
@@ -31,7 +31,7 @@ struct Harness
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     ManualClock clock;
-    InMemoryCookieArchiveBox box;
+    InMemorySecretItemStore box;
     KeychainCookieStorage archive{box};
     CookieRestorePolicyStorage policyItem{box};
     CookieArchiveRestoreGenerationState state;

@@ -1,7 +1,7 @@
 #include "CookieTestSupport.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
-#include "platform/cookies/InMemoryCookieArchiveBox.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/cookies/LegacyCookieMigration.h"
 
 #include <QDir>
@@ -30,7 +30,7 @@ struct Harness
 {
     QTemporaryDir dir;
     ManualClock clock;
-    InMemoryCookieArchiveBox box;
+    InMemorySecretItemStore box;
     KeychainCookieStorage storage{box};
     QString path = dir.filePath(QStringLiteral("Tamro/cookies.dat"));
     LegacyCookieMigration migration{storage, clock, path};
@@ -78,7 +78,7 @@ void LegacyCookieMigrationTest::noFileDoesNothing()
 {
     Harness h;
     QVERIFY(!runSync(h.migration.migrateIfNeeded()));
-    QCOMPARE(h.box.operationCount(InMemoryCookieArchiveBox::Operation::write, kArchive), 0);
+    QCOMPARE(h.box.operationCount(InMemorySecretItemStore::Operation::write, kArchive), 0);
 
     ManualClock clock;
     LegacyCookieMigration noLocation(h.storage, clock, QString());
@@ -148,13 +148,13 @@ void LegacyCookieMigrationTest::failedWriteKeepsTheFile()
 {
     Harness h;
     h.writeFile(legacyFileOf(signedInCookies()));
-    h.box.setFailure(InMemoryCookieArchiveBox::Operation::write, kArchive, 3);
+    h.box.setFailure(InMemorySecretItemStore::Operation::write, kArchive, 3);
     QTest::ignoreMessage(QtCriticalMsg, "Migration verification failed - keeping legacy file as backup");
     QVERIFY(!runSync(h.migration.migrateIfNeeded()));
     QVERIFY(h.fileExists());
 
     // The next allowed start-up tries again.
-    h.box.setFailure(InMemoryCookieArchiveBox::Operation::write, kArchive, std::nullopt);
+    h.box.setFailure(InMemorySecretItemStore::Operation::write, kArchive, std::nullopt);
     QVERIFY(runSync(h.migration.migrateIfNeeded()));
     QVERIFY(!h.fileExists());
 }

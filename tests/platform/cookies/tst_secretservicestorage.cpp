@@ -3,7 +3,7 @@
 
 #include "async/TestSupport.h"
 #include "platform/cookies/KeychainCookieStorage.h"
-#include "platform/cookies/SecretServiceItemStore.h"
+#include "platform/secrets/SecretServiceItemStore.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -58,7 +58,7 @@ void SecretServiceStorageTest::initTestCase()
 
 void SecretServiceStorageTest::archiveAndPolicyRoundTrip()
 {
-    SecretServiceItemStore store;
+    SecretServiceItemStore store(QString::fromLatin1(kCookieSecretService));
     QByteArray marker;
     const QByteArray archive = largeArchive(&marker);
     QVERIFY(archive.size() > 60000);
@@ -87,7 +87,7 @@ void SecretServiceStorageTest::archiveAndPolicyRoundTrip()
 
 void SecretServiceStorageTest::notFoundAndDeletes()
 {
-    SecretServiceItemStore store;
+    SecretServiceItemStore store(QString::fromLatin1(kCookieSecretService));
     KeychainCookieStorage storage(store);
     CookieRestorePolicyStorage policy(store);
     QVERIFY(runSync(storage.saveArchiveData("archive", 1), 20000));
@@ -109,7 +109,7 @@ void SecretServiceStorageTest::notFoundAndDeletes()
 
 void SecretServiceStorageTest::itemsAreInTheSecretStoreOnly()
 {
-    SecretServiceItemStore store;
+    SecretServiceItemStore store(QString::fromLatin1(kCookieSecretService));
     QByteArray marker;
     const QByteArray archive = largeArchive(&marker);
     QVERIFY(runSync(KeychainCookieStorage(store).saveArchiveData(archive, 30), 20000));

@@ -3,9 +3,9 @@
 // failure, never "not found". The test starts that bus itself.
 
 #include "async/TestSupport.h"
-#include "platform/cookies/InMemoryCookieArchiveBox.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/cookies/KeychainCookieStorage.h"
-#include "platform/cookies/SecretServiceItemStore.h"
+#include "platform/secrets/SecretServiceItemStore.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -68,7 +68,7 @@ void SecretStoreFallbackTest::fallsBackToMemory()
                          "No secret store on the session bus; sign-in cookies are kept in memory for this session");
     const CookieSecretStore opened = runSync(openCookieSecretStore(), 20000);
     QVERIFY(!opened.persistent);
-    QVERIFY(dynamic_cast<InMemoryCookieArchiveBox *>(opened.store.get()));
+    QVERIFY(dynamic_cast<InMemorySecretItemStore *>(opened.store.get()));
 
     KeychainCookieStorage storage(*opened.store);
     QVERIFY(runSync(storage.saveArchiveData("archive", 1)));
@@ -77,7 +77,7 @@ void SecretStoreFallbackTest::fallsBackToMemory()
 
 void SecretStoreFallbackTest::secretServiceFailsWithoutAStore()
 {
-    SecretServiceItemStore store;
+    SecretServiceItemStore store(QString::fromLatin1(kCookieSecretService));
     const SecretReadResult read = runSync(store.read(QString::fromLatin1(kCookieArchiveKey)), 20000);
     QCOMPARE(read.kind, SecretReadResult::Kind::failure);
     QVERIFY(read.code != 0);

@@ -1,27 +1,27 @@
-#include "platform/cookies/InMemoryCookieArchiveBox.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 
 #include "async/SignalAwait.h"
 
 namespace tamro {
 
-InMemoryCookieArchiveBox::InMemoryCookieArchiveBox(QObject *parent)
+InMemorySecretItemStore::InMemorySecretItemStore(QObject *parent)
     : QObject(parent)
 {
 }
 
-InMemoryCookieArchiveBox::Slot InMemoryCookieArchiveBox::slotOf(Operation operation, const QString &key)
+InMemorySecretItemStore::Slot InMemorySecretItemStore::slotOf(Operation operation, const QString &key)
 {
     return QString::number(int(operation)) + QLatin1Char(':') + key;
 }
 
-Task<std::optional<int>> InMemoryCookieArchiveBox::enter(Operation operation, const QString &key)
+Task<std::optional<int>> InMemorySecretItemStore::enter(Operation operation, const QString &key)
 {
     const Slot slot = slotOf(operation, key);
     ++m_counts[slot];
     while (m_suspended.contains(slot)) {
         ++m_parked;
         emit parked(operation, key);
-        co_await awaitSignal(this, &InMemoryCookieArchiveBox::resumed);
+        co_await awaitSignal(this, &InMemorySecretItemStore::resumed);
         --m_parked;
     }
     const auto failure = m_failures.constFind(slot);
@@ -30,7 +30,7 @@ Task<std::optional<int>> InMemoryCookieArchiveBox::enter(Operation operation, co
     co_return std::nullopt;
 }
 
-Task<SecretReadResult> InMemoryCookieArchiveBox::read(QString key)
+Task<SecretReadResult> InMemorySecretItemStore::read(QString key)
 {
     if (const auto code = co_await enter(Operation::read, key))
         co_return SecretReadResult{SecretReadResult::Kind::failure, {}, *code};
@@ -40,7 +40,7 @@ Task<SecretReadResult> InMemoryCookieArchiveBox::read(QString key)
     co_return SecretReadResult{SecretReadResult::Kind::data, *found, 0};
 }
 
-Task<SecretStatus> InMemoryCookieArchiveBox::write(QString key, QByteArray bytes)
+Task<SecretStatus> InMemorySecretItemStore::write(QString key, QByteArray bytes)
 {
     if (const auto code = co_await enter(Operation::write, key))
         co_return SecretStatus{SecretStatus::Kind::failure, *code};
@@ -48,7 +48,7 @@ Task<SecretStatus> InMemoryCookieArchiveBox::write(QString key, QByteArray bytes
     co_return SecretStatus{SecretStatus::Kind::ok, 0};
 }
 
-Task<SecretStatus> InMemoryCookieArchiveBox::remove(QString key)
+Task<SecretStatus> InMemorySecretItemStore::remove(QString key)
 {
     if (const auto code = co_await enter(Operation::remove, key))
         co_return SecretStatus{SecretStatus::Kind::failure, *code};
@@ -57,7 +57,7 @@ Task<SecretStatus> InMemoryCookieArchiveBox::remove(QString key)
     co_return SecretStatus{SecretStatus::Kind::ok, 0};
 }
 
-std::optional<QByteArray> InMemoryCookieArchiveBox::item(const QString &key) const
+std::optional<QByteArray> InMemorySecretItemStore::item(const QString &key) const
 {
     const auto found = m_items.constFind(key);
     if (found == m_items.constEnd())
@@ -65,7 +65,7 @@ std::optional<QByteArray> InMemoryCookieArchiveBox::item(const QString &key) con
     return *found;
 }
 
-void InMemoryCookieArchiveBox::setItem(const QString &key, const std::optional<QByteArray> &bytes)
+void InMemorySecretItemStore::setItem(const QString &key, const std::optional<QByteArray> &bytes)
 {
     if (bytes)
         m_items.insert(key, *bytes);
@@ -73,7 +73,7 @@ void InMemoryCookieArchiveBox::setItem(const QString &key, const std::optional<Q
         m_items.remove(key);
 }
 
-void InMemoryCookieArchiveBox::setFailure(Operation operation, const QString &key, std::optional<int> code)
+void InMemorySecretItemStore::setFailure(Operation operation, const QString &key, std::optional<int> code)
 {
     if (code)
         m_failures.insert(slotOf(operation, key), *code);
@@ -81,18 +81,18 @@ void InMemoryCookieArchiveBox::setFailure(Operation operation, const QString &ke
         m_failures.remove(slotOf(operation, key));
 }
 
-void InMemoryCookieArchiveBox::suspend(Operation operation, const QString &key)
+void InMemorySecretItemStore::suspend(Operation operation, const QString &key)
 {
     m_suspended.insert(slotOf(operation, key));
 }
 
-void InMemoryCookieArchiveBox::resume()
+void InMemorySecretItemStore::resume()
 {
     m_suspended.clear();
     emit resumed();
 }
 
-int InMemoryCookieArchiveBox::operationCount(Operation operation, const QString &key) const
+int InMemorySecretItemStore::operationCount(Operation operation, const QString &key) const
 {
     return m_counts.value(slotOf(operation, key));
 }

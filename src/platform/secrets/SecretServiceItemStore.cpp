@@ -1,8 +1,7 @@
-#include "platform/cookies/SecretServiceItemStore.h"
+#include "platform/secrets/SecretServiceItemStore.h"
 
-#include "platform/cookies/WebKitLog.h"
 #include "async/SignalAwait.h"
-#include "platform/cookies/InMemoryCookieArchiveBox.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -140,17 +139,15 @@ Task<bool> isSecretStoreAvailable()
 
 // The await result goes to a local first: GCC 12 (dev preset) built a frame
 // that crashed on its first resume for `if (co_await ...) co_return T{...};`.
-Task<CookieSecretStore> openCookieSecretStore()
+Task<OpenedSecretStore> openSecretItemStore(QString service)
 {
     const bool available = co_await isSecretStoreAvailable();
-    CookieSecretStore result;
+    OpenedSecretStore result;
     result.persistent = available;
-    if (available) {
-        result.store = std::make_shared<SecretServiceItemStore>();
-    } else {
-        webkitlog::warning("No secret store on the session bus; sign-in cookies are kept in memory for this session");
-        result.store = std::make_shared<InMemoryCookieArchiveBox>();
-    }
+    if (available)
+        result.store = std::make_shared<SecretServiceItemStore>(std::move(service));
+    else
+        result.store = std::make_shared<InMemorySecretItemStore>();
     co_return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Named binary items in the user's secret store (the Secret Service on the
-// session bus), or in memory where there is none. The cookie archive and its
-// restore policy are two such items.
+// session bus), or in memory where there is none. The cookie archive, its
+// restore policy and the scrobbling credentials are such items.
 
 #include "async/Task.h"
 
@@ -10,10 +10,6 @@
 #include <QString>
 
 namespace tamro {
-
-inline constexpr const char *kCookieSecretService = "com.tamro.auth-cookies";
-inline constexpr const char *kCookieArchiveKey = "youtube-music-cookies";
-inline constexpr const char *kCookieRestorePolicyKey = "youtube-music-cookies-restore-policy";
 
 struct SecretReadResult
 {

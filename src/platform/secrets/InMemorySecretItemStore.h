@@ -4,7 +4,7 @@
 // Service, and the store of the tests, which can make an operation fail or
 // park it until resume().
 
-#include "platform/cookies/SecretItemStore.h"
+#include "platform/secrets/SecretItemStore.h"
 
 #include <QHash>
 #include <QObject>
@@ -14,7 +14,7 @@
 
 namespace tamro {
 
-class InMemoryCookieArchiveBox final : public QObject, public SecretItemStore
+class InMemorySecretItemStore final : public QObject, public SecretItemStore
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ public:
     enum class Operation { read, write, remove };
     Q_ENUM(Operation)
 
-    explicit InMemoryCookieArchiveBox(QObject *parent = nullptr);
+    explicit InMemorySecretItemStore(QObject *parent = nullptr);
 
     Task<SecretReadResult> read(QString key) override;
     Task<SecretStatus> write(QString key, QByteArray bytes) override;
@@ -40,7 +40,7 @@ public:
     int operationCount(Operation operation, const QString &key) const;
 
 signals:
-    void parked(InMemoryCookieArchiveBox::Operation operation, const QString &key);
+    void parked(InMemorySecretItemStore::Operation operation, const QString &key);
     void resumed();
 
 private:

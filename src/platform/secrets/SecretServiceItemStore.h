@@ -1,9 +1,9 @@
 #pragma once
 
-// The secret items in the Secret Service (or KWallet) through QtKeychain,
-// under the service "com.tamro.auth-cookies"; never a plain-text fallback.
+// Secret items in the Secret Service (or KWallet) through QtKeychain, under
+// one service name; never a plain-text fallback.
 
-#include "platform/cookies/SecretItemStore.h"
+#include "platform/secrets/SecretItemStore.h"
 
 #include <memory>
 
@@ -12,7 +12,9 @@ namespace tamro {
 class SecretServiceItemStore final : public SecretItemStore
 {
 public:
-    explicit SecretServiceItemStore(QString service = QString::fromLatin1(kCookieSecretService));
+    // QtKeychain's libsecret backend files each item under the attributes
+    // `server` (the service) and `user` (the key).
+    explicit SecretServiceItemStore(QString service);
 
     Task<SecretReadResult> read(QString key) override;
     Task<SecretStatus> write(QString key, QByteArray bytes) override;
@@ -27,13 +29,13 @@ private:
 // reports a missing store as an ordinary error.
 Task<bool> isSecretStoreAvailable();
 
-// The store the cookie storages use: the Secret Service when the bus has one,
-// otherwise an in-memory box for this process (logged once).
-struct CookieSecretStore
+// The Secret Service under `service` when the bus has a secret store,
+// otherwise an in-memory store for this process; the caller logs that case.
+struct OpenedSecretStore
 {
     std::shared_ptr<SecretItemStore> store;
     bool persistent = false;
 };
-Task<CookieSecretStore> openCookieSecretStore();
+Task<OpenedSecretStore> openSecretItemStore(QString service);
 
 } // namespace tamro

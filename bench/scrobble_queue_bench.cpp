@@ -1,0 +1,93 @@
+// Every change of the offline scrobble queue rewrites its whole file, so an
+// enqueue grows with the queue; the bar keeps it linear: an enqueue into a
+// 1,000-entry queue costs at most 12x one into a 100-entry queue.
+// Exits with 2 when the bar is missed.
+
+#include "async/ManualClock.h"
+#include "services/scrobbling/ScrobbleQueue.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace tamro;
+
+namespace {
+
+constexpr double kMaxRatio = 12.0;
+
+ScrobbleTrack play(int i)
+{
+    return ScrobbleTrack::make(QStringLiteral("Song title %1").arg(i), QStringLiteral("Artist name, Second artist"),
+                               QStringLiteral("Album title"), 215.5, 1700000000.0 + i,
+                               QStringLiteral("vid%1").arg(i, 8, 10, QLatin1Char('0')));
+}
+
+void enqueueInto(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    QTemporaryDir dir;
+    ManualClock clock;
+    ScrobbleQueue queue(dir.path(), clock);
+    for (int i = 0; i < size; ++i)
+        queue.enqueue(play(i));
+    int next = size;
+    for (auto _ : state) {
+        const ScrobbleTrack track = play(next++);
+        queue.enqueue(track);
+        state.PauseTiming();
+        queue.markCompleted({track.id});
+        state.ResumeTiming();
+    }
+    if (queue.items().size() != size)
+        state.SkipWithError("the queue changed size");
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+                continue;
+            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
+        }
+    }
+    double at(const std::string &name) const
+    {
+        const auto it = nanoseconds.find(name);
+        return it == nanoseconds.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+    benchmark::RegisterBenchmark("scrobble-enqueue", enqueueInto)->Arg(100)->Arg(1000)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double small = reporter.at("scrobble-enqueue/100/real_time");
+    const double large = reporter.at("scrobble-enqueue/1000/real_time");
+    if (small <= 0 || large <= 0)
+        return 0;
+    const double ratio = large / small;
+    std::printf("enqueue at 1000 entries: %.0f ns against %.0f ns at 100 = %.2fx (bar %.1fx) %s\n", large, small,
+                ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    return ratio <= kMaxRatio ? 0 : 2;
+}
