@@ -44,6 +44,21 @@ TamroApp::TamroApp(Options options, QObject *parent)
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
     step("viewModel");
 
+    // The main window. Sign-in, accounts, the player and the pages have not
+    // landed: their interfaces stay null and the window shows its frame.
+    MainWindowController::Services services;
+    services.settings = m_settings;
+    MainWindowController::Options windowOptions;
+    windowOptions.defaults = &defaults;
+    windowOptions.runningVersion = WhatsNew::Version::parse(QStringLiteral(TAMRO_VERSION));
+    windowOptions.uiTestMode = m_options.uiTestMode;
+    auto *mainWindow = new MainWindowController(std::move(services), windowOptions);
+    mainWindow->setNavigationSelection(m_navigationSelection);
+    // Without a sign-in service there is no start-up playback to clear.
+    mainWindow->setDidCompleteStartupPlaybackCleanup(true);
+    m_viewModel->setMainWindow(mainWindow);
+    step("mainWindow");
+
     if (m_options.uiTestMode)
         qCInfo(lcUI, "App launched in UI Test mode");
 }

@@ -4,6 +4,7 @@
 // the quit and close decisions and the commands of the application menu.
 
 #include "GeneralSettingsController.h"
+#include "MainWindowController.h"
 #include "MusicSettingsViewModel.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(QString contentLanguageKey READ contentLanguageKey NOTIFY contentLanguageKeyChanged)
     Q_PROPERTY(tamro::MusicSettingsViewModel *musicSettings READ musicSettings CONSTANT)
     Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
+    Q_PROPERTY(tamro::MainWindowController *mainWindow READ mainWindow CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -42,6 +44,9 @@ public:
 
     MusicSettingsViewModel *musicSettings() const { return m_musicSettings; }
     GeneralSettingsController *generalSettings() const { return m_generalSettings; }
+    MainWindowController *mainWindow() const { return m_mainWindow; }
+    // Set once, before the windows load; becomes a child of this object.
+    void setMainWindow(MainWindowController *mainWindow);
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
     bool uiTestMode() const { return m_uiTestMode; }
@@ -66,6 +71,7 @@ private:
     bool m_uiTestMode;
     MusicSettingsViewModel *m_musicSettings;
     GeneralSettingsController *m_generalSettings;
+    MainWindowController *m_mainWindow = nullptr;
 };
 
 } // namespace tamro

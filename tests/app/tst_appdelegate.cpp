@@ -117,7 +117,7 @@ private slots:
         TamroApp app(TamroApp::Options{defaults.get(), false});
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "settings", "viewModel"}));
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "settings", "viewModel", "mainWindow"}));
     }
 };
 

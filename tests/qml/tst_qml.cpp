@@ -1,4 +1,7 @@
+#include "MainWindowFixture.h"
 #include "SettingsFixture.h"
+
+#include "AppViewModel.h"
 
 #include "GeneralSettingsController.h"
 #include "MusicSettingsViewModel.h"
@@ -36,6 +39,15 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("generalSettings"), m_general);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
+
+        m_mainWindow = new MainWindowFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("mainWindowFixture"), m_mainWindow);
+        // The whole window on a controller without neighbours, as the app
+        // runs today.
+        m_app = new AppViewModel({}, false, new MusicSettingsViewModel(*m_settings),
+                                 new GeneralSettingsController(*m_settings, {}, build), this);
+        m_app->setMainWindow(new MainWindowController({}, {}));
+        engine->rootContext()->setContextProperty(QStringLiteral("testApp"), m_app);
     }
 
     // What the settings file holds for a key, as another process reads it.
@@ -63,6 +75,8 @@ private:
     SettingsFixture m_fixture;
     MusicSettingsViewModel *m_music = nullptr;
     GeneralSettingsController *m_general = nullptr;
+    MainWindowFixture *m_mainWindow = nullptr;
+    AppViewModel *m_app = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)
