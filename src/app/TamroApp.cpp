@@ -1,9 +1,12 @@
 #include "app/TamroApp.h"
 
 #include "app/AppDelegate.h"
+#include "app/MainWindowAdapters.h"
 #include "async/DiagnosticsLogger.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/settings/JsonSettings.h"
+#include "services/api/APICache.h"
+#include "services/likes/SongLikeStatusManager.h"
 #include "services/settings/SettingsManager.h"
 #include "AppViewModel.h"
 
@@ -48,6 +51,10 @@ TamroApp::TamroApp(Options options, QObject *parent)
     // landed: their interfaces stay null and the window shows its frame.
     MainWindowController::Services services;
     services.settings = m_settings;
+    m_likeStatus = std::make_unique<LikeStatusAdapter>(SongLikeStatusManager::shared());
+    services.likes = m_likeStatus.get();
+    // No client installs a network disk cache yet: the response cache is all.
+    services.clearSharedCaches = [] { APICache::shared().invalidateAll(); };
     MainWindowController::Options windowOptions;
     windowOptions.defaults = &defaults;
     windowOptions.runningVersion = WhatsNew::Version::parse(QStringLiteral(TAMRO_VERSION));

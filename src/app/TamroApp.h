@@ -19,6 +19,7 @@ namespace tamro {
 
 class AppDelegate;
 class AppViewModel;
+class LikeStatusAdapter;
 class SettingsManager;
 
 class TamroApp : public QObject
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<AppDelegate> m_appDelegate;
     SettingsManager *m_settings = nullptr;
     std::unique_ptr<SettingsManager> m_ownedSettings;
+    std::unique_ptr<LikeStatusAdapter> m_likeStatus;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
 };

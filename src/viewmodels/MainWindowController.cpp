@@ -136,7 +136,7 @@ MainWindowController::Content MainWindowController::content() const
     if (state.is(AuthState::initializing))
         return Content::Initializing;
     if (state.is(AuthState::loggedIn) && !guestMode())
-        return canRenderAuthenticatedContent() ? Content::MainContent : Content::Initializing;
+        return canRenderAuthenticatedContent() ? Content::SignedInContent : Content::Initializing;
     return m_didCompleteStartupCleanup ? Content::MainContent : Content::Initializing;
 }
 
@@ -221,7 +221,7 @@ void MainWindowController::windowAppeared()
 void MainWindowController::contentAppeared()
 {
     qCInfo(lcApp, "MainWindow: UI appeared");
-    if (content() == Content::MainContent && authState().is(AuthState::loggedIn) && !guestMode())
+    if (content() == Content::SignedInContent)
         m_hasRenderedAuthenticatedContent = true;
 }
 
@@ -976,6 +976,12 @@ void MainWindowController::playlistDeleted()
 {
     setSelectedPinnedItem(std::nullopt);
     setNavigationSelection(NavigationItem::home);
+}
+
+void MainWindowController::reselectVideoSection()
+{
+    if (m_s.videoStore)
+        m_s.videoStore->clearNavigationPath();
 }
 
 void MainWindowController::pushDestination(const NavigationDestination &value)

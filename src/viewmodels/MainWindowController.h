@@ -56,7 +56,9 @@ class MainWindowController : public QObject
     Q_PROPERTY(int minimumHeight READ minimumHeight CONSTANT)
 
 public:
-    enum class Content { SignInUnavailable, Initializing, MainContent };
+    // The main content comes in two rows: signed in, and everything else
+    // (signed out, signing in, guest). A switch between them rebuilds it.
+    enum class Content { SignInUnavailable, Initializing, SignedInContent, MainContent };
     Q_ENUM(Content)
 
     // Every member may be null: the window skips what needs an absent one.
@@ -178,7 +180,9 @@ public:
     int reselectGeneration(NavigationItem item) const { return m_reselectGenerations.value(item); }
     void setCommittedRemovalGenerations(const QHash<QString, quint64> &generations);
     // A playlist page's playlist was deleted.
-    void playlistDeleted();
+    Q_INVOKABLE void playlistDeleted();
+    // The video sidebar's selected row was clicked again.
+    Q_INVOKABLE void reselectVideoSection();
     static bool requiresSignIn(NavigationItem item, const AuthStatus &state, bool guestMode);
     bool requiresSignIn(NavigationItem item) const;
     // The stack of the page shown, Liked Music's or the selected pin's.

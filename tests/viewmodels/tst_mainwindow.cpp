@@ -2,6 +2,7 @@
 
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
+#include "services/settings/SettingsManager.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,9 +72,9 @@ private slots:
         const int in = int(AuthState::loggedIn), out = int(AuthState::loggedOut);
         QTest::newRow("cookies unreadable wins") << true << in << false << true << true << false << Content::SignInUnavailable;
         QTest::newRow("initializing") << false << int(AuthState::initializing) << false << true << true << false << Content::Initializing;
-        QTest::newRow("signed in, resolved") << false << in << false << true << false << false << Content::MainContent;
+        QTest::newRow("signed in, resolved") << false << in << false << true << false << false << Content::SignedInContent;
         QTest::newRow("signed in, unresolved") << false << in << false << false << true << false << Content::Initializing;
-        QTest::newRow("signed in, unresolved, UI test") << false << in << false << false << false << true << Content::MainContent;
+        QTest::newRow("signed in, unresolved, UI test") << false << in << false << false << false << true << Content::SignedInContent;
         QTest::newRow("guest before clean-up") << false << in << true << true << false << false << Content::Initializing;
         QTest::newRow("guest after clean-up") << false << in << true << false << true << false << Content::MainContent;
         QTest::newRow("signed out after clean-up") << false << out << false << false << true << false << Content::MainContent;
@@ -292,7 +293,7 @@ private slots:
         f.clock.advance(1900ms);
         QCOMPARE(f.window->content(), Content::Initializing);
         f.clock.advance(200ms);
-        QCOMPARE(f.window->content(), Content::MainContent);
+        QCOMPARE(f.window->content(), Content::SignedInContent);
         // Resolution shows the content at once.
         Fixture g;
         g.signIn();
@@ -300,7 +301,7 @@ private slots:
         QCOMPARE(g.window->content(), Content::Initializing);
         g.world.accounts.resolved = true;
         emit g.world.accounts.changed();
-        QCOMPARE(g.window->content(), Content::MainContent);
+        QCOMPARE(g.window->content(), Content::SignedInContent);
     }
 
     void podcastsProbeDebounced()
@@ -520,6 +521,68 @@ private slots:
         QVERIFY(calls.filter(QStringLiteral("refresh")).isEmpty());
     }
 
+    void firstScopeAfterContentShownIsABoundary()
+    {
+        Fixture f;
+        f.world.accounts.resolved = true;
+        f.signIn();
+        drain(f.clock);
+        f.window->contentAppeared();
+        QVERIFY(f.window->hasRenderedAuthenticatedContent());
+        f.world.log.take();
+        f.world.accounts.scope = QStringLiteral("s1");
+        emit f.world.accounts.changed();
+        drain(f.clock);
+        const QStringList calls = f.world.log.take();
+        QVERIFY(calls.contains(QStringLiteral("caches.clear")));
+        QVERIFY(calls.contains(QStringLiteral("library.boundary")));
+        // A sign-out forgets that signed-in content was shown.
+        f.world.auth.setState(AuthState::loggedOut);
+        QVERIFY(!f.window->hasRenderedAuthenticatedContent());
+    }
+
+    void accountSwitchGroupOverlaps()
+    {
+        Fixture f;
+        f.world.log.held = {"home", "explore", "charts", "moods", "newReleases", "podcastsPage", "liked", "history", "library"};
+        auto group = spawn([&]() -> Task<void> { co_await f.window->refreshAllContent(); });
+        drain(f.clock);
+        QCOMPARE(f.world.log.calls,
+                 (QStringList{"home.refresh", "explore.refresh", "charts.refresh", "moods.refresh", "newReleases.refresh",
+                              "podcastsPage.refresh", "liked.refresh", "history.load", "library.refresh"}));
+        QVERIFY(!group.isFinished());
+        emit f.world.log.gate.released();
+        waitFor(group);
+    }
+
+    void refreshActiveHome()
+    {
+        QTemporaryDir dir;
+        QSettings stored(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+        SettingsManager settings(stored, SettingsManager::Effects{{}, {}, [] {}});
+        ManualClock clock;
+        fakes::World world;
+        MainWindowController::Services services = world.services();
+        services.settings = &settings;
+        MainWindowController window(services, {&clock, nullptr, {}, false});
+        const auto run = [&] {
+            waitFor(spawn([&]() -> Task<void> { co_await window.refreshActiveHome(); }));
+            return world.log.take();
+        };
+        window.setNavigationSelection(NavigationItem::search);
+        QVERIFY(run().isEmpty());
+        window.setNavigationSelection(NavigationItem::home);
+        QCOMPARE(run(), QStringList{"home.refresh"});
+        settings.setAppSource(AppSource::video);
+        QVERIFY(run().isEmpty());
+        window.setYoutubeNavigationSelection(YouTubeNavigationItem::home);
+        QCOMPARE(run(), QStringList{"videoStore.refreshHome"});
+        // Video mode: no command bar even when signed in, no music detail.
+        world.auth.status = {AuthState::loggedIn, QStringLiteral("t")};
+        QVERIFY(!window.supportsCommandBarUI());
+        QVERIFY(!window.detailRoot());
+    }
+
     void verifiedIdentityAndPodcasts()
     {
         Fixture f;
@@ -530,6 +593,16 @@ private slots:
         emit f.world.accounts.changed();
         QCOMPARE(f.world.log.take().filter(QStringLiteral("reload")),
                  (QStringList{"player.reloadIdentity(1)", "video.reloadIdentity"}));
+        f.world.accounts.verifiedId = QStringLiteral("acc1");
+        f.world.videoPlayer.current = false;
+        f.world.accounts.verifiedSequence = 2;
+        emit f.world.accounts.changed();
+        QCOMPARE(f.world.log.take().filter(QStringLiteral("reload")), QStringList{"player.reloadIdentity(0)"});
+        // No verified id: nothing.
+        f.world.accounts.verifiedId.reset();
+        f.world.accounts.verifiedSequence = 3;
+        emit f.world.accounts.changed();
+        QVERIFY(f.world.log.take().filter(QStringLiteral("reload")).isEmpty());
 
         using A = PodcastsAvailabilityPort::Availability;
         f.window->setNavigationSelection(NavigationItem::podcasts);
@@ -626,6 +699,7 @@ private slots:
         g.signIn();
         drain(g.clock);
         QVERIFY(!g.window->whatsNewPresented());
+        QVERIFY(g.defaults.allKeys().isEmpty());
         g.world.whatsNew.fallback = {WhatsNew{WhatsNew::Version::parse(QStringLiteral("1.5.0")), {}},
                                      WhatsNew{WhatsNew::Version::parse(QStringLiteral("1.5.0-beta")), QStringLiteral("Beta")}};
         g.world.auth.setState(AuthState::loggedIn, QStringLiteral("t2"));

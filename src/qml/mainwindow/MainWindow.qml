@@ -21,6 +21,7 @@ Item {
         sourceComponent: {
             switch (root.controller.content) {
             case MainWindowController.SignInUnavailable: return signInUnavailable;
+            case MainWindowController.SignedInContent: return signedInContent;
             case MainWindowController.MainContent: return mainContent;
             default: return initializing;
             }
@@ -43,6 +44,17 @@ Item {
         id: initializing
 
         InitializingView {}
+    }
+
+    // The same content as a separate component, so moving between the two
+    // rows builds it afresh.
+    Component {
+        id: signedInContent
+
+        MainContent {
+            controller: root.controller
+            registry: root.registry
+        }
     }
 
     Component {
