@@ -43,6 +43,8 @@ QtObject {
     // The main window.
     readonly property int sidebarWidth: 240
     readonly property int toolbarHeight: 40
+    readonly property int toolbarGlyphSize: 14
+    readonly property int toolTipDelay: 600
     readonly property int logoSize: 60
     readonly property int spinnerSize: 20
     readonly property int rightPanelWidth: 280

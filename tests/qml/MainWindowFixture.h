@@ -45,6 +45,20 @@ public:
         emit m_world.player.changed();
     }
 
+    // Signed in and resolved, on Liked Music.
+    Q_INVOKABLE void showLikedMusic()
+    {
+        m_world.accounts.resolved = true;
+        m_world.auth.setState(AuthState::loggedIn);
+        m_controller.setNavigationSelection(NavigationItem::likedMusic);
+    }
+    Q_INVOKABLE void pushArtist(const QString &id)
+    {
+        Artist artist;
+        artist.id = id;
+        m_controller.pushDestination(artist);
+    }
+
 private:
     ManualClock m_clock;
     fakes::World m_world;

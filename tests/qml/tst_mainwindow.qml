@@ -65,14 +65,34 @@ Item {
             // Signed out: still waiting until the start-up clean-up is done.
             mainWindowFixture.reset();
             verify(findChild(view, "initializingSpinner") !== null);
-            verify(findChild(view, "detailStack") === null);
+            verify(findChild(view, "detailPage") === null);
             mainWindowFixture.finishStartupCleanup();
-            tryVerify(() => findChild(view, "detailStack") !== null);
+            tryVerify(() => findChild(view, "detailPage") !== null);
             tryVerify(() => findChild(view, "initializingSpinner") === null);
             const placeholder = findChild(view, "detailPlaceholder");
             compare(placeholder.text, "Select an item from the sidebar");
             verify(placeholder.visible);
             grabImage(view).save(storedSettings.artefactPath("mainwindow-signedout.png"));
+        }
+
+        function test_detailStackFollowsThePath() {
+            const view = createTemporaryObject(window, root);
+            mainWindowFixture.showLikedMusic();
+            const stack = findChild(view, "detailStack");
+            verify(stack !== null);
+            compare(stack.depth, 1);
+            mainWindowFixture.pushArtist("UC1");
+            mainWindowFixture.pushArtist("UC2");
+            compare(stack.depth, 3);
+            const second = stack.get(1);
+            // Popping the top keeps the pages below it.
+            mainWindowFixture.controller.detailPath.pop();
+            tryCompare(stack, "busy", false);
+            compare(stack.depth, 2);
+            verify(stack.get(1) === second);
+            mainWindowFixture.controller.detailPath.clear();
+            tryCompare(stack, "busy", false);
+            compare(stack.depth, 1);
         }
 
         function test_lyricsWinOverTheQueue() {

@@ -16,30 +16,25 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        ToolBar {
+        Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.toolbarHeight
+            color: Theme.surface
 
-            RowLayout {
-                anchors.fill: parent
+            ToolbarButton {
+                objectName: "sidebarToggle"
+                anchors.left: parent.left
+                glyph: "☰"
+                onClicked: root.controller.allColumnsVisible = !root.controller.allColumnsVisible
+            }
 
-                ToolButton {
-                    objectName: "sidebarToggle"
-                    text: "☰"
-                    onClicked: root.controller.allColumnsVisible = !root.controller.allColumnsVisible
-                }
-
-                Item { Layout.fillWidth: true }
-
-                ToolButton {
-                    objectName: "commandBarButton"
-                    visible: root.controller.supportsCommandBarUI
-                    text: "✦"
-                    font.pixelSize: 14
-                    ToolTip.visible: hovered
-                    ToolTip.text: root.controller.commandBarTooltip
-                    onClicked: root.controller.openCommandBar()
-                }
+            ToolbarButton {
+                objectName: "commandBarButton"
+                anchors.right: parent.right
+                visible: root.controller.supportsCommandBarUI
+                glyph: "✦"
+                toolTip: root.controller.commandBarTooltip
+                onClicked: root.controller.openCommandBar()
             }
         }
 
@@ -89,24 +84,51 @@ Item {
                         viewModel: root.controller
                     }
 
-                    DetailStack {
-                        objectName: "detailStack"
+                    // A stack only where the window keeps a path (Liked
+                    // Music, a pin); a section page keeps its own.
+                    Loader {
                         anchors.fill: parent
                         visible: !root.controller.videoMode
-                        registry: root.registry
-                        rootEntry: root.controller.detailRoot
-                        path: root.controller.detailPath
+                        sourceComponent: root.controller.detailPath ? stack : single
                     }
 
-                    PlainLabel {
-                        objectName: "detailPlaceholder"
+                    Loader {
                         anchors.centerIn: parent
-                        visible: text !== ""
-                        text: root.controller.detailPlaceholder
-                        color: Theme.textSecondary
+                        active: root.controller.detailPlaceholder !== ""
+
+                        sourceComponent: PlainLabel {
+                            objectName: "detailPlaceholder"
+                            text: root.controller.detailPlaceholder
+                            color: Theme.textSecondary
+                        }
                     }
                 }
             }
+        }
+    }
+
+    Component {
+        id: stack
+
+        DetailStack {
+            objectName: "detailStack"
+            registry: root.registry
+            rootEntry: root.controller.detailRoot
+            path: root.controller.detailPath
+        }
+    }
+
+    Component {
+        id: single
+
+        PageSlot {
+            objectName: "detailPage"
+            registry: root.registry
+            kind: root.controller.detailRoot?.kind ?? PageKind.None
+            viewModel: root.controller.detailRoot?.viewModel ?? null
+            pageProperties: root.controller.detailRoot?.title
+                            ? { title: root.controller.detailRoot.title, message: root.controller.detailRoot.message }
+                            : ({})
         }
     }
 

@@ -72,29 +72,40 @@ Item {
         onActivated: root.controller.openCommandBar()
     }
 
-    // The command bar: a click anywhere outside it closes it.
-    Item {
-        objectName: "commandBarOverlay"
+    // The command bar: a click anywhere outside it closes it. Built only
+    // while shown or fading out.
+    Loader {
+        id: commandBar
+
+        readonly property bool shown: root.controller.supportsCommandBarUI && root.controller.commandBarPresented
+
         anchors.fill: parent
-        visible: opacity > 0
-        opacity: root.controller.supportsCommandBarUI && root.controller.commandBarPresented ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Theme.overlayDuration; easing.type: Easing.InOutQuad } }
+        active: commandBar.shown || (commandBar.item?.opacity ?? 0) > 0
 
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.controller.commandBarPresented = false
-        }
+        sourceComponent: Item {
+            id: overlay
 
-        PageSlot {
-            anchors.top: parent.top
-            anchors.topMargin: Theme.commandBarTop
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: parent.width / 2
-            height: parent.height / 2
-            scale: 0.95 + 0.05 * parent.opacity
-            registry: root.registry
-            kind: PageKind.CommandBar
-            viewModel: root.controller
+            objectName: "commandBarOverlay"
+            opacity: 0
+            Component.onCompleted: overlay.opacity = Qt.binding(() => commandBar.shown ? 1 : 0)
+            Behavior on opacity { NumberAnimation { duration: Theme.overlayDuration; easing.type: Easing.InOutQuad } }
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.controller.commandBarPresented = false
+            }
+
+            PageSlot {
+                anchors.top: parent.top
+                anchors.topMargin: Theme.commandBarTop
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width / 2
+                height: parent.height / 2
+                scale: 0.95 + 0.05 * overlay.opacity
+                registry: root.registry
+                kind: PageKind.CommandBar
+                viewModel: root.controller
+            }
         }
     }
 
@@ -109,45 +120,60 @@ Item {
         viewModel: root.controller
     }
 
-    Popup {
-        id: loginSheet
+    // The sheets exist only once their pages are registered.
+    Loader {
+        active: root.registry.has(PageKind.LoginSheet)
+        anchors.fill: parent
 
-        objectName: "loginSheet"
-        anchors.centerIn: parent
-        modal: true
-        visible: root.controller.showLoginSheet && root.registry.has(PageKind.LoginSheet)
-        // Closing by Escape or a click outside drops the binding: restore it.
-        onClosed: {
-            root.controller.showLoginSheet = false;
-            loginSheet.visible = Qt.binding(() => root.controller.showLoginSheet && root.registry.has(PageKind.LoginSheet));
-        }
+        sourceComponent: Item {
+            Popup {
+                id: loginSheet
 
-        contentItem: PageSlot {
-            registry: root.registry
-            kind: PageKind.LoginSheet
-            viewModel: root.controller
+                objectName: "loginSheet"
+                anchors.centerIn: parent
+                modal: true
+                visible: root.controller.showLoginSheet
+                // Closing by Escape or a click outside drops the binding: restore it.
+                onClosed: {
+                    root.controller.showLoginSheet = false;
+                    loginSheet.visible = Qt.binding(() => root.controller.showLoginSheet);
+                }
+
+                contentItem: PageSlot {
+                    registry: root.registry
+                    kind: PageKind.LoginSheet
+                    viewModel: root.controller
+                }
+            }
         }
     }
 
     // Only the sheet's own dismiss records the version; closing it any
     // other way just clears it.
-    Popup {
-        id: whatsNewSheet
+    Loader {
+        active: root.registry.has(PageKind.WhatsNewSheet)
+        anchors.fill: parent
 
-        objectName: "whatsNewSheet"
-        anchors.centerIn: parent
-        modal: true
-        visible: root.controller.whatsNewPresented && root.registry.has(PageKind.WhatsNewSheet)
-        // Closing by Escape or a click outside drops the binding: restore it.
-        onClosed: {
-            root.controller.closeWhatsNewSheet();
-            whatsNewSheet.visible = Qt.binding(() => root.controller.whatsNewPresented && root.registry.has(PageKind.WhatsNewSheet));
-        }
+        sourceComponent: Item {
+            Popup {
+                id: whatsNewSheet
 
-        contentItem: PageSlot {
-            registry: root.registry
-            kind: PageKind.WhatsNewSheet
-            viewModel: root.controller
+                objectName: "whatsNewSheet"
+                anchors.centerIn: parent
+                modal: true
+                visible: root.controller.whatsNewPresented
+                // Closing by Escape or a click outside drops the binding: restore it.
+                onClosed: {
+                    root.controller.closeWhatsNewSheet();
+                    whatsNewSheet.visible = Qt.binding(() => root.controller.whatsNewPresented);
+                }
+
+                contentItem: PageSlot {
+                    registry: root.registry
+                    kind: PageKind.WhatsNewSheet
+                    viewModel: root.controller
+                }
+            }
         }
     }
 }
