@@ -59,6 +59,9 @@ enum Value {
 Q_ENUM_NS(Value)
 } // namespace PageKind
 
+// The window replaces its models at every identity change and deletes the
+// old ones while their refresh may still be waiting: an implementation
+// checks that it is still alive (a QPointer to itself) after each wait.
 class PageModel : public QObject
 {
     Q_OBJECT

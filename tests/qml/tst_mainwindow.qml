@@ -50,6 +50,16 @@ Item {
         }
     }
 
+    Component {
+        id: otherWindow
+
+        Window {
+            width: 200
+            height: 100
+            visible: true
+        }
+    }
+
     TestCase {
         name: "MainWindow"
         when: windowShown
@@ -110,6 +120,18 @@ Item {
             tryVerify(() => panel.opacity === 1);
             tryCompare(panel.anchors, "rightMargin", Theme.rightPanelTrailing);
             compare(Math.round(view.width - panel.mapToItem(view, panel.width, 0).x), Theme.rightPanelTrailing);
+        }
+
+        function test_collapsedSidebarReturnsWhenAWindowGetsFocus() {
+            const view = createTemporaryObject(window, root);
+            mainWindowFixture.finishStartupCleanup();
+            const controller = mainWindowFixture.controller;
+            controller.allColumnsVisible = false;
+            tryVerify(() => !findChild(view, "sidebarSlot").parent.visible);
+            const other = createTemporaryObject(otherWindow, root);
+            other.requestActivate();
+            tryVerify(() => controller.allColumnsVisible);
+            verify(findChild(view, "sidebarSlot").parent.visible);
         }
 
         function test_windowMinimum() {

@@ -617,6 +617,26 @@ private slots:
         QVERIFY(f.world.log.take().filter(QStringLiteral("podcastsPage.refresh")).isEmpty());
     }
 
+    void serviceFlags()
+    {
+        Fixture f;
+        f.world.auth.reauth = true;
+        emit f.world.auth.changed();
+        QVERIFY(f.window->showLoginSheet());
+        f.world.auth.cleanup = true;
+        emit f.world.auth.changed();
+        QCOMPARE(f.world.log.take(), (QStringList{"player.reloadDataStore(1)", "video.reloadDataStore(1)"}));
+        f.world.player.video = true;
+        emit f.world.player.changed();
+        f.world.player.video = false;
+        emit f.world.player.changed();
+        QCOMPARE(f.world.log.take(), (QStringList{"videoWindow(1)", "videoWindow(0)"}));
+        // Becoming false again does nothing.
+        f.world.auth.cleanup = false;
+        emit f.world.auth.changed();
+        QVERIFY(f.world.log.take().isEmpty());
+    }
+
     void commandBarRequests()
     {
         Fixture f;
