@@ -38,6 +38,7 @@ class MainWindowController : public QObject
     Q_PROPERTY(bool videoMode READ videoMode NOTIFY contentChanged)
     Q_PROPERTY(tamro::PageEntry *detailRoot READ detailRoot NOTIFY detailChanged)
     Q_PROPERTY(tamro::NavigationPath *detailPath READ detailPath NOTIFY detailChanged)
+    Q_PROPERTY(bool detailKeepsStack READ detailKeepsStack NOTIFY detailChanged)
     Q_PROPERTY(QString detailPlaceholder READ detailPlaceholder NOTIFY detailChanged)
     Q_PROPERTY(int rightPanel READ rightPanel NOTIFY contentChanged)
     Q_PROPERTY(bool supportsCommandBarUI READ supportsCommandBarUI NOTIFY contentChanged)
@@ -125,6 +126,8 @@ public:
     bool videoMode() const;
     PageEntry *detailRoot() const { return m_detailRoot; }
     NavigationPath *detailPath() const { return m_detailPath; }
+    // The page shown keeps a stack of pushed pages (Liked Music, a pin).
+    bool detailKeepsStack() const { return m_detailKeepsStack; }
     QString detailPlaceholder() const;
     int rightPanel() const;
     bool supportsCommandBarUI() const;
@@ -300,6 +303,7 @@ private:
     QString m_pinnedRootId;
     PageEntry *m_detailRoot = nullptr;
     NavigationPath *m_detailPath = nullptr;
+    bool m_detailKeepsStack = false;
 
     ChangeObserver<AuthStatus> m_authStateObserver;
     ChangeObserver<bool> m_guestObserver;

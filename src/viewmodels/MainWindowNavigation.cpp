@@ -168,6 +168,7 @@ QString MainWindowController::detailPlaceholder() const
 {
     if (videoMode() || m_selectedPin || m_navigationSelection)
         return {};
+    //: Placeholder shown when no sidebar item is selected
     return tr("Select an item from the sidebar");
 }
 
@@ -189,10 +190,13 @@ void MainWindowController::updateDetail()
         if (!m_pinnedRoot || m_pinnedRootId != m_selectedPin->id() || m_pinnedRoot->kind() != playlistKind) {
             if (m_pinnedRoot)
                 m_pinnedRoot->deleteLater();
-            PlaylistPageModel *model =
-                m_s.pages ? m_s.pages->makePlaylist(m_selectedPin->playlistRoute(), nullptr) : nullptr;
-            m_pinnedRoot = new PageEntry(playlistKind, model, this);
-            m_pinnedRootId = m_selectedPin->id();
+            m_pinnedRoot = nullptr;
+            // Until playlist pages exist the pin shows nothing.
+            if (PlaylistPageModel *model =
+                    m_s.pages ? m_s.pages->makePlaylist(m_selectedPin->playlistRoute(), nullptr) : nullptr) {
+                m_pinnedRoot = new PageEntry(playlistKind, model, this);
+                m_pinnedRootId = m_selectedPin->id();
+            }
         }
         root = m_pinnedRoot;
         path = m_pinnedPaths.value(m_selectedPin->id());
@@ -224,8 +228,12 @@ void MainWindowController::updateDetail()
             }
         }
     }
-    if (root == m_detailRoot && path == m_detailPath)
+    // Liked Music and a pin keep a stack even before anything was pushed, so
+    // the first push does not rebuild the page below it.
+    const bool keepsStack = root && (m_selectedPin || (m_likedMusic && root->viewModel() == m_likedMusic));
+    if (root == m_detailRoot && path == m_detailPath && keepsStack == m_detailKeepsStack)
         return;
+    m_detailKeepsStack = keepsStack;
     PageEntry *previous = m_detailRoot;
     m_detailRoot = root;
     m_detailPath = path;

@@ -13,6 +13,14 @@ using Content = MainWindowController::Content;
 
 namespace {
 
+WhatsNew notes(const QString &version, const QString &title = {})
+{
+    WhatsNew whatsNew;
+    whatsNew.version = WhatsNew::Version::parse(version);
+    whatsNew.title = title;
+    return whatsNew;
+}
+
 // Runs every posted task resumption.
 void drain(ManualClock &clock)
 {
@@ -152,6 +160,7 @@ private slots:
         QVERIFY(!f.window->detailRoot());
         f.window->setNavigationSelection(NavigationItem::library);
         QCOMPARE(f.window->detailRoot()->kind(), int(PageKind::SignInRequired));
+        QVERIFY(!f.window->detailKeepsStack());
         QCOMPARE(f.window->detailRoot()->title(), QStringLiteral("Sign in to use Library"));
         f.window->setNavigationSelection(NavigationItem::search);
         QCOMPARE(f.window->detailRoot()->kind(), int(PageKind::Search));
@@ -364,7 +373,7 @@ private slots:
     void freshSignIn()
     {
         Fixture f;
-        f.world.whatsNew.remote = WhatsNew{WhatsNew::Version::parse(QStringLiteral("1.4.0")), QStringLiteral("New")};
+        f.world.whatsNew.remote = notes(QStringLiteral("1.4.0"), QStringLiteral("New"));
         f.window->setShowLoginSheet(true);
         f.world.auth.setState(AuthState::loggingIn);
         f.world.log.take();
@@ -693,7 +702,7 @@ private slots:
     void whatsNew()
     {
         Fixture f;
-        f.world.whatsNew.remote = WhatsNew{WhatsNew::Version::parse(QStringLiteral("1.4.0")), QStringLiteral("New")};
+        f.world.whatsNew.remote = notes(QStringLiteral("1.4.0"), QStringLiteral("New"));
         f.signIn();
         drain(f.clock);
         QVERIFY(f.window->whatsNewPresented());
@@ -720,8 +729,8 @@ private slots:
         drain(g.clock);
         QVERIFY(!g.window->whatsNewPresented());
         QVERIFY(g.defaults.allKeys().isEmpty());
-        g.world.whatsNew.fallback = {WhatsNew{WhatsNew::Version::parse(QStringLiteral("1.5.0")), {}},
-                                     WhatsNew{WhatsNew::Version::parse(QStringLiteral("1.5.0-beta")), QStringLiteral("Beta")}};
+        g.world.whatsNew.fallback = {notes(QStringLiteral("1.5.0")),
+                                     notes(QStringLiteral("1.5.0-beta"), QStringLiteral("Beta"))};
         g.world.auth.setState(AuthState::loggedIn, QStringLiteral("t2"));
         drain(g.clock);
         QCOMPARE(g.world.whatsNew.fetches, 2);
@@ -739,8 +748,14 @@ private slots:
         const SidebarPinnedItem pinA{a}, pinB{b};
         Artist artist;
         f.window->clickPinnedItem(pinA);
+        // The pin's page sits on a stack from the start; the first push
+        // keeps it.
+        QVERIFY(f.window->detailKeepsStack());
+        QVERIFY(!f.window->detailPath());
+        PageEntry *pinRoot = f.window->detailRoot();
         f.window->pushDestination(artist);
         QCOMPARE(f.window->detailPath()->depth(), 1);
+        QCOMPARE(f.window->detailRoot(), pinRoot);
         f.window->clickPinnedItem(pinB);
         f.window->clickPinnedItem(pinA);
         QVERIFY(!f.window->pinnedNavigationPath(QStringLiteral("PLA")));

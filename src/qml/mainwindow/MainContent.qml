@@ -88,7 +88,7 @@ Item {
                     Loader {
                         anchors.fill: parent
                         visible: !root.controller.videoMode
-                        sourceComponent: root.controller.detailPath ? stack : single
+                        sourceComponent: root.controller.detailKeepsStack ? stack : single
                     }
 
                     Loader {
