@@ -1,6 +1,7 @@
 #include "app/TamroApp.h"
 
 #include "app/AppDelegate.h"
+#include "app/MainWindowAdapters.h"
 #include "async/DiagnosticsLogger.h"
 #include "platform/diagnostics/UITestConfig.h"
 #include "platform/localization/AppLocalization.h"
@@ -18,6 +19,8 @@
 #include "services/scrobbling/ScrobbleQueue.h"
 
 #include <QPointer>
+#include "services/api/APICache.h"
+#include "services/likes/SongLikeStatusManager.h"
 #include "services/settings/SettingsManager.h"
 #include "AppViewModel.h"
 
@@ -116,6 +119,25 @@ TamroApp::TamroApp(Options options, QObject *parent)
         new ScrobbleServiceRowModel(*m_settings, m_scrobbleServices));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
     step("viewModel");
+
+    // The main window. Sign-in, accounts, the player and the pages have not
+    // landed: their interfaces stay null and the window shows its frame.
+    MainWindowController::Services services;
+    services.settings = m_settings;
+    m_likeStatus = std::make_unique<LikeStatusAdapter>(SongLikeStatusManager::shared());
+    services.likes = m_likeStatus.get();
+    // No client installs a network disk cache yet: the response cache is all.
+    services.clearSharedCaches = [] { APICache::shared().invalidateAll(); };
+    MainWindowController::Options windowOptions;
+    windowOptions.defaults = &defaults;
+    windowOptions.runningVersion = WhatsNew::Version::parse(QStringLiteral(TAMRO_VERSION));
+    windowOptions.uiTestMode = m_options.uiTestMode;
+    auto *mainWindow = new MainWindowController(std::move(services), windowOptions);
+    mainWindow->setNavigationSelection(m_navigationSelection);
+    // Without a sign-in service there is no start-up playback to clear.
+    mainWindow->setDidCompleteStartupPlaybackCleanup(true);
+    m_viewModel->setMainWindow(mainWindow);
+    step("mainWindow");
 
     if (m_options.uiTestMode)
         qCInfo(lcUI, "App launched in UI Test mode");

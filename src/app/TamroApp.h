@@ -27,6 +27,7 @@ class KeychainCredentialStore;
 class LastFMService;
 class ScrobbleQueue;
 class ScrobbleService;
+class LikeStatusAdapter;
 class SettingsManager;
 class SongLikeStatusManager;
 class YTMusicClientProtocol;
@@ -96,6 +97,7 @@ private:
     QList<ScrobbleService *> m_scrobbleServices;
     std::unique_ptr<ScrobbleQueue> m_scrobbleQueue;
     TaskHandle<void> m_scrobbleSessionsRestored;
+    std::unique_ptr<LikeStatusAdapter> m_likeStatus;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
 };

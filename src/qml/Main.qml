@@ -33,6 +33,24 @@ ApplicationWindow {
         app: root.app
     }
 
+    PageRegistry {
+        id: pages
+    }
+
+    MainWindow {
+        anchors.fill: parent
+        controller: root.app.mainWindow
+        registry: pages
+    }
+
+    // Directly under the content item, above the content.
+    PlayerHost {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: root.app.mainWindow.hostsPlayer
+        videoId: root.app.mainWindow.playerHostVideoId
+    }
+
     Loader {
         id: settingsLoader
 

@@ -40,6 +40,21 @@ QtObject {
         palette.dark = background;
         palette.shadow = "#000000";
     }
+    // The main window.
+    readonly property int sidebarWidth: 240
+    readonly property int toolbarHeight: 40
+    readonly property int toolbarGlyphSize: 14
+    readonly property int toolTipDelay: 600
+    readonly property int logoSize: 60
+    readonly property int spinnerSize: 20
+    readonly property int rightPanelWidth: 280
+    readonly property int rightPanelTrailing: 16
+    readonly property int rightPanelTop: 12
+    readonly property int rightPanelBottom: 76
+    readonly property int commandBarTop: 72
+    readonly property int toastTop: 60
+    readonly property int overlayDuration: 150
+    readonly property int panelDuration: 250
     readonly property int pickerWidth: 190
     readonly property int numberFieldWidth: 48
 }

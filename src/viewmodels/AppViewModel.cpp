@@ -38,6 +38,12 @@ void AppViewModel::showSettings()
     emit settingsRequested();
 }
 
+void AppViewModel::setMainWindow(MainWindowController *mainWindow)
+{
+    m_mainWindow = mainWindow;
+    m_mainWindow->setParent(this);
+}
+
 void AppViewModel::notifyContentLanguageChanged()
 {
     emit contentLanguageKeyChanged();

@@ -4,6 +4,7 @@
 // the quit and close decisions and the commands of the application menu.
 
 #include "GeneralSettingsController.h"
+#include "MainWindowController.h"
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
 
@@ -28,6 +29,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::MusicSettingsViewModel *musicSettings READ musicSettings CONSTANT)
     Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
     Q_PROPERTY(tamro::ScrobbleServiceRowModel *scrobblingServices READ scrobblingServices CONSTANT)
+    Q_PROPERTY(tamro::MainWindowController *mainWindow READ mainWindow CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -46,6 +48,9 @@ public:
     MusicSettingsViewModel *musicSettings() const { return m_musicSettings; }
     GeneralSettingsController *generalSettings() const { return m_generalSettings; }
     ScrobbleServiceRowModel *scrobblingServices() const { return m_scrobblingServices; }
+    MainWindowController *mainWindow() const { return m_mainWindow; }
+    // Set once, before the windows load; becomes a child of this object.
+    void setMainWindow(MainWindowController *mainWindow);
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
     bool uiTestMode() const { return m_uiTestMode; }
@@ -71,6 +76,7 @@ private:
     MusicSettingsViewModel *m_musicSettings;
     GeneralSettingsController *m_generalSettings;
     ScrobbleServiceRowModel *m_scrobblingServices;
+    MainWindowController *m_mainWindow = nullptr;
 };
 
 } // namespace tamro

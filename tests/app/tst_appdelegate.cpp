@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "scrobbling", "viewModel"}));
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "scrobbling", "viewModel", "mainWindow"}));
         QCOMPARE(app.scrobbleServices().size(), 1);
         QCOMPARE(app.scrobbleServices().first()->serviceName(), QStringLiteral("Last.fm"));
         QCOMPARE(app.scrobbleQueue().filePath(), QDir(dir.filePath(QStringLiteral("data"))).filePath("scrobble-queue.json"));

@@ -1,6 +1,8 @@
+#include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 
 #include "AppViewModel.h"
+
 #include "GeneralSettingsController.h"
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
@@ -52,6 +54,16 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
         m_engine = engine;
+
+        m_mainWindow = new MainWindowFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("mainWindowFixture"), m_mainWindow);
+        // The whole window on a controller without neighbours, as the app
+        // runs today.
+        m_testApp = new AppViewModel({}, false, new MusicSettingsViewModel(*m_settings),
+                                     new GeneralSettingsController(*m_settings, {}, build),
+                                     new ScrobbleServiceRowModel(*m_settings, {}), this);
+        m_testApp->setMainWindow(new MainWindowController({}, {}));
+        engine->rootContext()->setContextProperty(QStringLiteral("testApp"), m_testApp);
     }
 
     // What the settings file holds for a key, as another process reads it.
@@ -90,7 +102,9 @@ private:
     test::FakeScrobbleService *m_lastFM = nullptr;
     ScrobbleServiceRowModel *m_scrobbling = nullptr;
     ScrobbleServiceRowModel *m_noScrobbling = nullptr;
+    MainWindowFixture *m_mainWindow = nullptr;
     AppViewModel *m_app = nullptr;
+    AppViewModel *m_testApp = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)

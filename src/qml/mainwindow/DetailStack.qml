@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import Tamro.ViewModels
+
+// The detail column's page and the stack pushed above it, kept in step with
+// the controller's navigation path.
+StackView {
+    id: root
+
+    required property PageRegistry registry
+    property PageEntry rootEntry: null
+    property NavigationPath path: null
+
+    onRootEntryChanged: root.rebuild()
+    onPathChanged: root.sync()
+    Component.onCompleted: root.rebuild()
+
+    Connections {
+        target: root.path
+
+        function onChanged(): void {
+            root.sync();
+        }
+    }
+
+    // Not bound: the StackView instantiates it in its own context.
+    Component {
+        id: slot
+
+        PageSlot {}
+    }
+
+    function pageOf(entry: PageEntry): var {
+        const texts = entry.title !== "" ? { title: entry.title, message: entry.message } : {};
+        return { registry: root.registry, kind: entry.kind, viewModel: entry.viewModel, pageProperties: texts };
+    }
+
+    function rebuild(): void {
+        root.clear(StackView.Immediate);
+        if (root.rootEntry)
+            root.push(slot, root.pageOf(root.rootEntry), StackView.Immediate);
+        root.sync();
+    }
+
+    // Pops what left the path, then pushes what is new on it.
+    function sync(): void {
+        const entries = root.path?.entries ?? [];
+        let kept = 1;
+        while (kept < root.depth && root.get(kept).entry === entries[kept - 1])
+            ++kept;
+        if (kept < root.depth)
+            root.pop(root.get(kept - 1));
+        for (let i = root.depth - 1; root.depth > 0 && i < entries.length; ++i)
+            root.push(slot, Object.assign(root.pageOf(entries[i]), { entry: entries[i] }));
+    }
+}

@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamro
+import Tamro.ViewModels
+
+// The split view: sidebar and detail columns, the toolbar and the right
+// lyrics or queue panel above them.
+Item {
+    id: root
+
+    required property MainWindowController controller
+    required property PageRegistry registry
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.toolbarHeight
+            color: Theme.surface
+
+            ToolbarButton {
+                objectName: "sidebarToggle"
+                anchors.left: parent.left
+                glyph: "☰"
+                onClicked: root.controller.allColumnsVisible = !root.controller.allColumnsVisible
+            }
+
+            ToolbarButton {
+                objectName: "commandBarButton"
+                anchors.right: parent.right
+                visible: root.controller.supportsCommandBarUI
+                glyph: "✦"
+                toolTip: root.controller.commandBarTooltip
+                onClicked: root.controller.openCommandBar()
+            }
+        }
+
+        // A new reset id rebuilds the sidebar and every page below it.
+        Loader {
+            id: split
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            property string resetID: root.controller.contentResetID
+            onResetIDChanged: { split.active = false; split.active = true; }
+
+            sourceComponent: RowLayout {
+                spacing: 0
+
+                Rectangle {
+                    Layout.preferredWidth: root.controller.allColumnsVisible ? Theme.sidebarWidth : 0
+                    Layout.fillHeight: true
+                    visible: root.controller.allColumnsVisible
+                    color: Theme.surface
+
+                    PageSlot {
+                        objectName: "sidebarSlot"
+                        anchors.fill: parent
+                        registry: root.registry
+                        kind: root.controller.videoMode ? PageKind.VideoSidebar : PageKind.MusicSidebar
+                        viewModel: root.controller
+                    }
+                }
+
+                Rectangle {
+                    Layout.preferredWidth: 1
+                    Layout.fillHeight: true
+                    visible: root.controller.allColumnsVisible
+                    color: Theme.separator
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    PageSlot {
+                        anchors.fill: parent
+                        visible: root.controller.videoMode
+                        registry: root.registry
+                        kind: root.controller.videoMode ? PageKind.VideoContent : PageKind.None
+                        viewModel: root.controller
+                    }
+
+                    // A stack only where the window keeps a path (Liked
+                    // Music, a pin); a section page keeps its own.
+                    Loader {
+                        anchors.fill: parent
+                        visible: !root.controller.videoMode
+                        sourceComponent: root.controller.detailKeepsStack ? stack : single
+                    }
+
+                    Loader {
+                        anchors.centerIn: parent
+                        active: root.controller.detailPlaceholder !== ""
+
+                        sourceComponent: PlainLabel {
+                            objectName: "detailPlaceholder"
+                            text: root.controller.detailPlaceholder
+                            color: Theme.textSecondary
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: stack
+
+        DetailStack {
+            objectName: "detailStack"
+            registry: root.registry
+            rootEntry: root.controller.detailRoot
+            path: root.controller.detailPath
+        }
+    }
+
+    Component {
+        id: single
+
+        PageSlot {
+            objectName: "detailPage"
+            registry: root.registry
+            kind: root.controller.detailRoot?.kind ?? PageKind.None
+            viewModel: root.controller.detailRoot?.viewModel ?? null
+            pageProperties: root.controller.detailRoot?.title
+                            ? { title: root.controller.detailRoot.title, message: root.controller.detailRoot.message }
+                            : ({})
+        }
+    }
+
+    // Lyrics win over the queue; the panel slides in from the trailing edge.
+    PageSlot {
+        id: rightPanel
+
+        objectName: "rightPanel"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.topMargin: Theme.toolbarHeight + Theme.rightPanelTop
+        anchors.bottomMargin: Theme.rightPanelBottom
+        anchors.rightMargin: shown ? Theme.rightPanelTrailing : -Theme.rightPanelWidth
+        width: Theme.rightPanelWidth
+        readonly property bool shown: root.controller.rightPanel !== PageKind.None
+        opacity: shown ? 1 : 0
+        registry: root.registry
+        kind: root.controller.rightPanel
+        viewModel: root.controller
+
+        Behavior on anchors.rightMargin { NumberAnimation { duration: Theme.panelDuration; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: Theme.panelDuration; easing.type: Easing.InOutQuad } }
+    }
+}

@@ -1,0 +1,179 @@
+import QtQuick
+import QtQuick.Controls
+import Tamro
+import Tamro.ViewModels
+
+// The main window's content: what each sign-in state shows, the sheets and
+// the overlays. Layout and bindings only; the controller decides.
+Item {
+    id: root
+
+    required property MainWindowController controller
+    required property PageRegistry registry
+
+    Component.onCompleted: root.controller.windowAppeared()
+
+    Loader {
+        id: content
+
+        objectName: "windowContent"
+        anchors.fill: parent
+        sourceComponent: {
+            switch (root.controller.content) {
+            case MainWindowController.SignInUnavailable: return signInUnavailable;
+            case MainWindowController.SignedInContent: return signedInContent;
+            case MainWindowController.MainContent: return mainContent;
+            default: return initializing;
+            }
+        }
+        onLoaded: root.controller.contentAppeared()
+    }
+
+    Component {
+        id: signInUnavailable
+
+        PageSlot {
+            registry: root.registry
+            kind: PageKind.SignInRequired
+            pageProperties: ({ title: root.controller.signInUnavailableTitle,
+                               message: root.controller.signInUnavailableMessage })
+        }
+    }
+
+    Component {
+        id: initializing
+
+        InitializingView {}
+    }
+
+    // The same content as a separate component, so moving between the two
+    // rows builds it afresh.
+    Component {
+        id: signedInContent
+
+        MainContent {
+            controller: root.controller
+            registry: root.registry
+        }
+    }
+
+    Component {
+        id: mainContent
+
+        MainContent {
+            controller: root.controller
+            registry: root.registry
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+K"
+        enabled: root.controller.supportsCommandBarUI
+        onActivated: root.controller.openCommandBar()
+    }
+
+    // The command bar: a click anywhere outside it closes it. Built only
+    // while shown or fading out.
+    Loader {
+        id: commandBar
+
+        readonly property bool shown: root.controller.supportsCommandBarUI && root.controller.commandBarPresented
+
+        anchors.fill: parent
+        active: commandBar.shown || (commandBar.item?.opacity ?? 0) > 0
+
+        sourceComponent: Item {
+            id: overlay
+
+            objectName: "commandBarOverlay"
+            opacity: 0
+            Component.onCompleted: overlay.opacity = Qt.binding(() => commandBar.shown ? 1 : 0)
+            Behavior on opacity { NumberAnimation { duration: Theme.overlayDuration; easing.type: Easing.InOutQuad } }
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.controller.commandBarPresented = false
+            }
+
+            PageSlot {
+                anchors.top: parent.top
+                anchors.topMargin: Theme.commandBarTop
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width / 2
+                height: parent.height / 2
+                scale: 0.95 + 0.05 * overlay.opacity
+                registry: root.registry
+                kind: PageKind.CommandBar
+                viewModel: root.controller
+            }
+        }
+    }
+
+    PageSlot {
+        anchors.top: parent.top
+        anchors.topMargin: Theme.toastTop
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width / 2
+        height: Theme.toolbarHeight
+        registry: root.registry
+        kind: PageKind.AccountErrorToast
+        viewModel: root.controller
+    }
+
+    // The sheets exist only once their pages are registered.
+    Loader {
+        active: root.registry.has(PageKind.LoginSheet)
+        anchors.fill: parent
+
+        sourceComponent: Item {
+            Popup {
+                id: loginSheet
+
+                objectName: "loginSheet"
+                anchors.centerIn: parent
+                modal: true
+                visible: root.controller.showLoginSheet
+                // Closing by Escape or a click outside drops the binding: restore it.
+                onClosed: {
+                    root.controller.showLoginSheet = false;
+                    loginSheet.visible = Qt.binding(() => root.controller.showLoginSheet);
+                }
+
+                contentItem: PageSlot {
+                    registry: root.registry
+                    kind: PageKind.LoginSheet
+                    viewModel: root.controller
+                }
+            }
+        }
+    }
+
+    // Only the sheet's own dismiss records the version; closing it any
+    // other way just clears it.
+    Loader {
+        active: root.registry.has(PageKind.WhatsNewSheet)
+        anchors.fill: parent
+
+        sourceComponent: Item {
+            Popup {
+                id: whatsNewSheet
+
+                objectName: "whatsNewSheet"
+                anchors.centerIn: parent
+                modal: true
+                visible: root.controller.whatsNewPresented
+                // Closing by Escape or a click outside drops the binding: restore it.
+                onClosed: {
+                    root.controller.closeWhatsNewSheet();
+                    whatsNewSheet.visible = Qt.binding(() => root.controller.whatsNewPresented);
+                }
+
+                contentItem: PageSlot {
+                    registry: root.registry
+                    kind: PageKind.WhatsNewSheet
+                    viewModel: root.controller
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import Tamro.ViewModels
+
+// The page components by kind. Each page's own work adds its line here:
+//     property Component home: Component { HomePage {} }
+// and `[PageKind.Home]: root.home` in `components`. A registered component
+// declares `required property QtObject viewModel` (typed as it likes) and
+// may declare `title` and `message`. A kind without a component draws
+// nothing. The file is not `ComponentBehavior: Bound`: its components are
+// made by the slots, outside this file's context (Qt 6.4 refuses bound ones).
+QtObject {
+    id: root
+
+    property var components: ({})
+
+    function component(kind: int): Component {
+        return root.components[kind] ?? null;
+    }
+
+    function has(kind: int): bool {
+        return root.component(kind) !== null;
+    }
+}
