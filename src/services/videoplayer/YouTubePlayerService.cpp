@@ -1,6 +1,7 @@
 #include "services/videoplayer/YouTubePlayerService.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/desktop/DesktopPreferences.h"
 #include "services/settings/SettingsManager.h"
 #include "services/videoplayer/YouTubeWatchPlaybackControlling.h"
 #include "services/webplayback/WebPlaybackDocumentGeneration.h"
@@ -79,6 +80,10 @@ YouTubePlayerService::YouTubePlayerService(WebKitManaging *webKitManager,
 {
     if (!m_environment.resolvedAmbientStyle)
         m_environment.resolvedAmbientStyle = [] { return SettingsManager::shared().resolvedAmbientStyle(); };
+    if (!m_environment.reduceMotion)
+        m_environment.reduceMotion = [] { return DesktopPreferences::shared().reduceMotion(); };
+    if (!m_environment.lowPowerMode)
+        m_environment.lowPowerMode = [] { return DesktopPreferences::shared().lowPower(); };
 }
 
 YouTubePlayerService::~YouTubePlayerService()

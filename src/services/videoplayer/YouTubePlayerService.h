@@ -123,8 +123,8 @@ public:
         friend bool operator==(const PlaybackUpdate &, const PlaybackUpdate &) = default;
     };
 
-    // What the storyboard gate reads; each unset source counts as off, except
-    // the ambient style, which defaults to the shared settings store.
+    // What the storyboard gate reads; unset sources read the shared settings
+    // store and the desktop preferences.
     struct Environment
     {
         std::function<AmbientBackdropStyle()> resolvedAmbientStyle;
