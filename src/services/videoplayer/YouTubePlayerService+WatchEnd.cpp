@@ -100,7 +100,7 @@ bool YouTubePlayerService::signalWatchConclusion()
     return true;
 }
 
-void YouTubePlayerService::advance(const YouTubeVideo &target, bool recordingHistory)
+void YouTubePlayerService::advance(YouTubeVideo target, bool recordingHistory)
 {
     ++m_autoplayRecoveryRequestGeneration;
     m_shouldRecoverAutoplayTransitionOnResume = false;

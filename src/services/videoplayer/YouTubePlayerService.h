@@ -387,7 +387,8 @@ private:
     bool claimEndedPlaybackOccurrence(const std::optional<YouTubePlaybackOccurrence> &occurrence,
                                       bool isNativeTerminal);
     bool signalWatchConclusion();
-    void advance(const YouTubeVideo &target, bool recordingHistory);
+    // Takes the target by value: it may be an entry of upNext or history.
+    void advance(YouTubeVideo target, bool recordingHistory);
     void rememberInHistory(const YouTubeVideo &video);
     Task<void> recoverAutoplayTransition(std::optional<QString> expectedVideoId, quint64 generation);
     void parkForAutoplayRecovery();
