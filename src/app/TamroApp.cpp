@@ -12,6 +12,7 @@
 #include "services/favorites/FavoritesManager.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/settings/SettingsManager.h"
+#include "services/videoplayer/YouTubePlayerService.h"
 #include "AppViewModel.h"
 
 namespace tamro {
@@ -58,6 +59,14 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_settings = m_ownedSettings.get();
     SettingsManager::setShared(m_settings);
     step("settings");
+
+    // The video player has no watch web view, web data store, video client
+    // or arbiter to work with yet: it keeps its state and loads nothing.
+    SettingsManager *settings = m_settings;
+    m_youtubePlayerService = std::make_unique<YouTubePlayerService>(
+        nullptr, nullptr, [settings] { return settings->popOutVideoOnNavigateAway(); }, std::chrono::seconds(15));
+    qCDebug(lcPlayer, "YouTubePlayer: no watch web view, video client or playback arbiter yet");
+    step("youtubePlayer");
 
     m_navigationSelection = initialNavigationSelection(m_settings->launchPage());
 

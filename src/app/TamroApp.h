@@ -23,6 +23,7 @@ class EqualizerService;
 class FavoritesManager;
 class SettingsManager;
 class SongLikeStatusManager;
+class YouTubePlayerService;
 
 class TamroApp : public QObject
 {
@@ -46,6 +47,7 @@ public:
     FavoritesManager &favoritesManager() { return *m_favoritesManager; }
     SongLikeStatusManager &likeStatusManager() { return *m_likeStatusManager; }
     EqualizerService &equalizerService() { return *m_equalizerService; }
+    YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
 
     // The process is about to end: what is still pending goes to disk.
     void prepareForQuit();
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<EqualizerService> m_ownedEqualizer;
     SettingsManager *m_settings = nullptr;
     std::unique_ptr<SettingsManager> m_ownedSettings;
+    std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
 };

@@ -5,6 +5,7 @@
 #include "platform/settings/JsonSettings.h"
 #include "services/favorites/FavoritesManager.h"
 #include "services/settings/SettingsManager.h"
+#include "services/videoplayer/YouTubePlayerService.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -139,7 +140,10 @@ private slots:
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "viewModel"}));
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "youtubePlayer",
+                                                  "viewModel"}));
+        QVERIFY(!app.youtubePlayerService().currentVideo());
+        QVERIFY(!app.youtubePlayerService().youtubeClient());
     }
 };
 
