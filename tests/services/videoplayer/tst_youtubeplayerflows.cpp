@@ -393,6 +393,36 @@ private slots:
         QVERIFY(h.controller.calls.isEmpty());
     }
 
+    void driftCarriesPendingReloadToNewVideo()
+    {
+        Harness h;
+        h.playAndReport(QStringLiteral("a"), 50);
+        h.service->performPause();
+        h.service->reloadCurrentVideoForIdentitySwitch();
+        QCOMPARE(h.service->pendingPausedIdentityReloadVideoId(), std::optional<QString>(QStringLiteral("a")));
+        h.controller.calls.clear();
+        // The old page's own autoplay moves to "b": the new video still needs
+        // its reload under the new identity, at the position the page reached.
+        h.service->updatePlaybackState(report(QStringLiteral("b"), false, 4));
+        QCOMPARE(h.service->currentVideo()->videoId, QStringLiteral("b"));
+        QCOMPARE(h.service->pendingPausedIdentityReloadVideoId(), std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(h.service->pendingPausedIdentityReloadResumeAt(), std::optional<double>(4));
+        QCOMPARE(h.controller.calls, QStringList{QStringLiteral("setCurrentVideoId(b)")});
+    }
+
+    void remoteSkipForward()
+    {
+        Harness h;
+        h.playAndReport(QStringLiteral("a"));
+        h.service->setUpNext({video(QStringLiteral("b"))});
+        runSync(h.service->handleRemoteSkipForward(h.clock.wallMilliseconds() - 1));
+        QCOMPARE(h.service->currentVideo()->videoId, QStringLiteral("a"));
+        const quint64 g = h.service->youtubePlaybackIntentGeneration();
+        runSync(h.service->handleRemoteSkipForward(h.clock.wallMilliseconds() + 1));
+        QCOMPARE(h.service->currentVideo()->videoId, QStringLiteral("b"));
+        QCOMPARE(h.service->youtubePlaybackIntentGeneration(), g + 1);
+    }
+
     void identitySwitchWithoutVideo()
     {
         Harness h;
