@@ -22,6 +22,7 @@
 #include "services/api/APICache.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/settings/SettingsManager.h"
+#include "services/videoplayer/YouTubePlayerService.h"
 #include "AppViewModel.h"
 
 namespace tamro {
@@ -91,6 +92,14 @@ TamroApp::TamroApp(Options options, QObject *parent)
         m_likeStatusManager->setClient(m_musicClient.get());
         step("musicClient");
     }
+
+    // The video player has no watch web view, web data store, video client
+    // or arbiter to work with yet: it keeps its state and loads nothing.
+    SettingsManager *settings = m_settings;
+    m_youtubePlayerService = std::make_unique<YouTubePlayerService>(
+        nullptr, nullptr, [settings] { return settings->popOutVideoOnNavigateAway(); }, std::chrono::seconds(15));
+    qCDebug(lcPlayer, "YouTubePlayer: no watch web view, video client or playback arbiter yet");
+    step("youtubePlayer");
     // Scrobbling: credentials in the Secret Service (in memory under tests),
     // the Last.fm relay client, the list of services and the offline queue.
     // The coordinator comes with its own subsystem.

@@ -31,6 +31,7 @@ class LikeStatusAdapter;
 class SettingsManager;
 class SongLikeStatusManager;
 class YTMusicClientProtocol;
+class YouTubePlayerService;
 
 class TamroApp : public QObject
 {
@@ -63,6 +64,7 @@ public:
     const QList<ScrobbleService *> &scrobbleServices() const { return m_scrobbleServices; }
     ScrobbleQueue &scrobbleQueue() { return *m_scrobbleQueue; }
     TaskHandle<void> scrobbleSessionsRestored() const { return m_scrobbleSessionsRestored; }
+    YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
 
     // The process is about to end: what is still pending goes to disk.
     void prepareForQuit();
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<ScrobbleQueue> m_scrobbleQueue;
     TaskHandle<void> m_scrobbleSessionsRestored;
     std::unique_ptr<LikeStatusAdapter> m_likeStatus;
+    std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
 };

@@ -8,6 +8,7 @@
 #include "services/scrobbling/ScrobbleQueue.h"
 #include "services/scrobbling/ScrobbleService.h"
 #include "services/settings/SettingsManager.h"
+#include "services/videoplayer/YouTubePlayerService.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -142,12 +143,15 @@ private slots:
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "scrobbling", "viewModel", "mainWindow"}));
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "youtubePlayer",
+                                                  "scrobbling", "viewModel", "mainWindow"}));
         QCOMPARE(app.scrobbleServices().size(), 1);
         QCOMPARE(app.scrobbleServices().first()->serviceName(), QStringLiteral("Last.fm"));
         QCOMPARE(app.scrobbleQueue().filePath(), QDir(dir.filePath(QStringLiteral("data"))).filePath("scrobble-queue.json"));
         waitFor(app.scrobbleSessionsRestored());
         QCOMPARE(app.scrobbleServices().first()->authState(), ScrobbleAuthState::disconnected());
+        QVERIFY(!app.youtubePlayerService().currentVideo());
+        QVERIFY(!app.youtubePlayerService().youtubeClient());
     }
 };
 

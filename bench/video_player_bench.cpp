@@ -1,0 +1,129 @@
+// The video playback service applying page reports: 100k updatePlaybackState
+// calls with 5,000 up-next videos and 50 history entries beside the same with
+// empty lists, in one run. Bar: the full lists cost at most 1.2× the empty
+// ones (a report must not copy or compare the lists). The program exits with 2
+// when the run is over the bar.
+
+#include "async/ManualClock.h"
+#include "services/videoplayer/YouTubePlayerService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMap>
+
+#include <cstdio>
+#include <memory>
+
+using namespace tamro;
+
+namespace {
+
+constexpr int kUpdates = 100'000;
+constexpr double kMaxRatio = 1.2;
+
+YouTubeVideo makeVideo(int index)
+{
+    YouTubeVideo video{};
+    video.videoId = QStringLiteral("video%1").arg(index, 6, 10, QLatin1Char('0'));
+    video.title = QStringLiteral("A video title of ordinary length, number %1").arg(index);
+    video.channelName = QStringLiteral("Channel");
+    video.lengthText = QStringLiteral("12:34");
+    return video;
+}
+
+std::unique_ptr<YouTubePlayerService> makeService(ManualClock &clock, bool fullLists)
+{
+    YouTubePlayerService::Environment environment;
+    environment.resolvedAmbientStyle = [] { return AmbientBackdropStyle::soft; };
+    environment.reduceMotion = [] { return false; };
+    environment.lowPowerMode = [] { return false; };
+    auto service = std::make_unique<YouTubePlayerService>(nullptr, nullptr, [] { return true; },
+                                                          std::chrono::seconds(15), clock, environment);
+    const int watched = fullLists ? 51 : 0;
+    for (int i = 0; i < watched; ++i)
+        service->play(makeVideo(1'000'000 + i));
+    service->play(makeVideo(0));
+    if (fullLists) {
+        QList<YouTubeVideo> upNext;
+        for (int i = 1; i <= 5000; ++i)
+            upNext << makeVideo(i);
+        service->setUpNext(upNext);
+    }
+    return service;
+}
+
+void BM_UpdatePlaybackState(benchmark::State &state)
+{
+    const bool fullLists = state.range(0) != 0;
+    ManualClock clock;
+    const std::unique_ptr<YouTubePlayerService> service = makeService(clock, fullLists);
+    if (service->upNext().size() != (fullLists ? 5000 : 0) || service->history().size() != (fullLists ? 50 : 0)) {
+        state.SkipWithError("lists not set up");
+        return;
+    }
+    YouTubePlayerService::PlaybackUpdate update;
+    update.isPlaying = true;
+    update.duration = 600;
+    update.hasReadyMedia = true;
+    update.videoId = service->currentVideo()->videoId;
+    update.boundVideoId = update.videoId;
+    update.playbackOccurrence = YouTubePlaybackOccurrence{1, 1};
+    for (auto _ : state) {
+        for (int i = 0; i < kUpdates; ++i) {
+            update.progress = i * 0.25;
+            update.eventIssuedAtMilliseconds = 1'700'000'000'000.0 + i * 250;
+            service->updatePlaybackState(update);
+        }
+        benchmark::DoNotOptimize(service->progress());
+    }
+    state.SetItemsProcessed(state.iterations() * kUpdates);
+    clock.advance(std::chrono::seconds(1));
+}
+BENCHMARK(BM_UpdatePlaybackState)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps the median real time per benchmark and argument.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.aggregate_name == "median")
+                medians[QString::fromStdString(run.run_name.str())] = run.GetAdjustedRealTime();
+        }
+    }
+    QMap<QString, double> medians;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    double empty = 0, full = 0;
+    for (auto it = reporter.medians.cbegin(); it != reporter.medians.cend(); ++it) {
+        if (it.key().contains(QStringLiteral("BM_UpdatePlaybackState/0")))
+            empty = it.value();
+        if (it.key().contains(QStringLiteral("BM_UpdatePlaybackState/1")))
+            full = it.value();
+    }
+    if (empty <= 0 || full <= 0)
+        return 0; // filtered run: nothing to compare
+    const double ratio = full / empty;
+    std::printf("\n%-48s %12s %8s %6s\n", "comparison (100k reports)", "ns", "ratio", "bar");
+    std::printf("%-48s %12.0f\n", "empty up next and history", empty);
+    std::printf("%-48s %12.0f %7.2fx %5.1fx %s\n", "5,000 up next, 50 history / empty", full, ratio, kMaxRatio,
+                ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    return ratio <= kMaxRatio ? 0 : 2;
+}
