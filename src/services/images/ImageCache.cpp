@@ -356,12 +356,25 @@ QImage ImageCache::createImage(const QByteArray &bytes, std::optional<QSizeF> ta
         const int sourceLong = std::max(source.width(), source.height());
         if (source.isValid() && sourceLong > limit) {
             const double scale = std::floor(limit) / sourceLong;
-            reader.setScaledSize(QSize(std::max(1, int(std::lround(source.width() * scale))),
-                                       std::max(1, int(std::lround(source.height() * scale)))));
+            const QSize scaled(std::max(1, int(std::lround(source.width() * scale))),
+                               std::max(1, int(std::lround(source.height() * scale))));
+            // The JPEG decoder shrinks by a whole factor while it decodes, but
+            // only below its high-quality setting, and then finishes with a
+            // nearest-pixel scale: ask it for exactly the shrunk size and
+            // finish the scale smoothly here.
+            const int factor = int(sourceLong / std::floor(limit));
+            if (factor >= 2 && reader.format() == "jpeg") {
+                reader.setQuality(49);
+                reader.setScaledSize(QSize((source.width() + factor - 1) / factor, (source.height() + factor - 1) / factor));
+                const QImage shrunk = reader.read();
+                if (shrunk.isNull() || shrunk.size() == scaled)
+                    return shrunk;
+                return shrunk.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            }
+            reader.setScaledSize(scaled);
         }
     }
-    QImage image = reader.read();
-    return image;
+    return reader.read();
 }
 
 QList<QUrl> ImageCache::uniqued(const QList<QUrl> &urls)
