@@ -367,9 +367,12 @@ QImage ImageCache::createImage(const QByteArray &bytes, std::optional<QSizeF> ta
                 reader.setQuality(49);
                 reader.setScaledSize(QSize((source.width() + factor - 1) / factor, (source.height() + factor - 1) / factor));
                 const QImage shrunk = reader.read();
-                if (shrunk.isNull() || shrunk.size() == scaled)
+                // The EXIF orientation may have turned the picture a quarter.
+                const bool turned = (shrunk.width() > shrunk.height()) != (source.width() > source.height());
+                const QSize upright = turned ? scaled.transposed() : scaled;
+                if (shrunk.isNull() || shrunk.size() == upright)
                     return shrunk;
-                return shrunk.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                return shrunk.scaled(upright, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             }
             reader.setScaledSize(scaled);
         }
