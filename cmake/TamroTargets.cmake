@@ -54,7 +54,7 @@ function(tamro_add_test)
     tamro_apply_defaults(${ARG_NAME} PCH tamro_testsupport)
   endif()
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
-  set(_env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" ${ARG_ENVIRONMENT})
+  set(_env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" "TAMRO_UNIT_TEST=1" ${ARG_ENVIRONMENT})
   set_tests_properties(${ARG_NAME} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 runs="${FUZZ_RUNS:-20000}"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target quorvel_decoder_fuzzer video_parsers_fuzzer
+cmake --build --preset fuzz --target quorvel_decoder_fuzzer video_parsers_fuzzer generation_fuzzer
 
 # run_fuzzer NAME BINARY CORPUS DICT MAX_LEN
 run_fuzzer() {
@@ -45,3 +45,5 @@ run_fuzzer "quorvel decoder" build/fuzz/quorvel/fuzz/quorvel_decoder_fuzzer \
   quorvel/fuzz/corpus quorvel/fuzz/json.dict 8192
 run_fuzzer "video parsers" build/fuzz/fuzz/video_parsers_fuzzer \
   fuzz/video-corpus fuzz/video.dict 16384
+run_fuzzer "generation readers" build/fuzz/fuzz/generation_fuzzer \
+  fuzz/generation-corpus fuzz/generation.dict 4096

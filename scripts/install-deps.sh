@@ -12,7 +12,11 @@ packages=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qt5compat-graphicaleffects
   qcoro-qt6-dev libsimdjson-dev libbenchmark-dev
+  qt6-l10n-tools qt6-tools-dev
+  libcld2-dev unicode-data
   xvfb xauth dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
+  sox
+  qtkeychain-qt6-dev gnome-keyring libsecret-tools
   qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock
 )
 
@@ -20,10 +24,14 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# npm packages that tests run on node (ajv for the generation-schema check).
+command -v npm >/dev/null || $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
+(cd "$(dirname "$0")/../tests/services/intelligence/schema-check" && npm ci --no-audit --no-fund --silent)

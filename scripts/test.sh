@@ -25,6 +25,8 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 cmake --preset dev
 cmake --build --preset dev --parallel "$jobs"
-ctest --preset dev --parallel "$jobs"
+ctest --preset dev --parallel "$jobs" -LE integration
+# D-Bus and keyring tests, on a private session bus.
+bash scripts/integration-tests.sh
 
 bash scripts/fuzz-smoke.sh

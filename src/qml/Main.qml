@@ -1,14 +1,70 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Tamro.ViewModels
 
+// The main window: its content comes with the main-window view model; here
+// the frame, the application menu and the settings window.
 ApplicationWindow {
-    id: window
-    objectName: "mainWindow"
-    title: "Tamro"
-    width: 1200
-    height: 780
-    minimumWidth: 800
-    minimumHeight: 560
+    id: root
+
+    required property AppViewModel app
+
+    objectName: "main"
+    title: root.app.mainWindowTitle
+    width: 1100
+    height: 760
+    minimumWidth: root.app.minimumWidth
+    minimumHeight: root.app.minimumHeight
     visible: true
     color: Theme.background
+    Component.onCompleted: Theme.applyPalette(root.palette)
+
+    // Closing hides the window: playback goes on and the launcher brings
+    // the same window back.
+    onClosing: close => {
+        if (!root.app.mainWindowShouldClose()) {
+            close.accepted = false;
+            root.hide();
+        }
+    }
+
+    menuBar: AppMenuBar {
+        app: root.app
+    }
+
+    Loader {
+        id: settingsLoader
+
+        active: false
+        sourceComponent: SettingsWindow {
+            app: root.app
+        }
+
+        function present(): void {
+            settingsLoader.active = true;
+            const window = settingsLoader.item as SettingsWindow;
+            window.show();
+            window.raise();
+            window.requestActivate();
+        }
+    }
+
+    Connections {
+        target: root.app
+
+        function onSettingsRequested(): void {
+            settingsLoader.present();
+        }
+
+        // A new language rebuilds the settings window in it.
+        function onContentLanguageKeyChanged(): void {
+            if (!settingsLoader.active)
+                return;
+            const wasVisible = settingsLoader.item.visible;
+            settingsLoader.active = false;
+            if (wasVisible)
+                settingsLoader.present();
+        }
+    }
 }

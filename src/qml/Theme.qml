@@ -5,8 +5,41 @@ import QtQuick
 QtObject {
     readonly property color background: "#0f0f12"
     readonly property color surface: "#18181c"
+    readonly property color surfaceRaised: "#222228"
+    readonly property color separator: "#2c2c33"
     readonly property color textPrimary: "#f2f2f5"
     readonly property color textSecondary: "#a0a0aa"
-    readonly property color accent: "#ff3b5c"
+    // The brand accent.
+    readonly property color accent: "#ff0056"
+
     readonly property int spacing: 8
+    readonly property int radius: 8
+    readonly property int bodySize: 13
+    readonly property int captionSize: 11
+
+    readonly property int settingsWindowSize: 520
+
+    // Gives a window's controls the theme's colours.
+    function applyPalette(palette: var): void {
+        palette.window = background;
+        palette.windowText = textPrimary;
+        palette.base = surfaceRaised;
+        palette.alternateBase = surface;
+        palette.text = textPrimary;
+        palette.button = surfaceRaised;
+        palette.buttonText = textPrimary;
+        palette.brightText = textPrimary;
+        palette.highlight = accent;
+        palette.highlightedText = textPrimary;
+        palette.placeholderText = textSecondary;
+        palette.toolTipBase = surfaceRaised;
+        palette.toolTipText = textPrimary;
+        palette.mid = separator;
+        palette.midlight = surfaceRaised;
+        palette.light = surfaceRaised;
+        palette.dark = background;
+        palette.shadow = "#000000";
+    }
+    readonly property int pickerWidth: 190
+    readonly property int numberFieldWidth: 48
 }

@@ -1,7 +1,7 @@
 #include "services/api/YTMusicClient.h"
 
 #include "services/api/ApiLog.h"
-#include "services/api/AuthMaterial.h"
+#include "platform/cookies/AuthMaterial.h"
 #include "services/api/InnerTubeSupport.h"
 #include "services/api/YTMusicError.h"
 

@@ -42,7 +42,7 @@ QColor adjustColorForLightMode(double r, double g, double b)
 
 QColor themeAccent()
 {
-    return QColor(0xff, 0x3b, 0x5c);
+    return QColor(0xff, 0x00, 0x56);
 }
 
 const ColorPalette &defaultPalette()

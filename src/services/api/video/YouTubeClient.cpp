@@ -2,7 +2,7 @@
 
 #include "models/JsonWriter.h"
 #include "services/api/ApiLog.h"
-#include "services/api/AuthMaterial.h"
+#include "platform/cookies/AuthMaterial.h"
 #include "services/api/InnerTubeSupport.h"
 #include "services/api/NetworkExchange.h"
 #include "services/api/YTMusicError.h"

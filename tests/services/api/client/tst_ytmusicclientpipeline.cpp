@@ -1,4 +1,4 @@
-#include "services/api/AuthMaterial.h"
+#include "platform/cookies/AuthMaterial.h"
 #include "services/api/InnerTubeSupport.h"
 #include "services/api/NetworkExchange.h"
 #include "services/api/YTMusicError.h"

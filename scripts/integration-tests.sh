@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the `integration` tests (built by the dev preset) on a private session
+# bus with an unlocked gnome-keyring-daemon; HOME and every XDG user folder
+# live in a temporary folder, so nothing touches the user's own keyring.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+home="$root/home"
+mkdir -p "$home/.local/share" "$home/.config" "$home/.cache" "$home/.local/state" "$root/runtime"
+chmod 700 "$root/runtime"
+
+# `echo ""` rather than no input: without a line the daemon tries to prompt.
+env -u DBUS_SESSION_BUS_ADDRESS \
+  HOME="$home" \
+  XDG_DATA_HOME="$home/.local/share" \
+  XDG_CONFIG_HOME="$home/.config" \
+  XDG_CACHE_HOME="$home/.cache" \
+  XDG_STATE_HOME="$home/.local/state" \
+  XDG_RUNTIME_DIR="$root/runtime" \
+  dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null; ctest --preset dev -L integration --output-on-failure "$@"' sh "$@"

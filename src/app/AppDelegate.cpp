@@ -1,0 +1,77 @@
+#include "app/AppDelegate.h"
+
+#include "async/DiagnosticsLogger.h"
+
+namespace tamro {
+
+AppDelegate::AppDelegate(bool uiTestMode, QObject *parent)
+    : QObject(parent)
+    , m_uiTestMode(uiTestMode)
+{
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    qCInfo(lcApp, "AppDelegate: applicationDidFinishLaunching");
+    if (m_collaborators.restoreQueueFromPersistence)
+        m_collaborators.restoreQueueFromPersistence();
+}
+
+void AppDelegate::openURLs(const QList<QUrl> &urls)
+{
+    qCInfo(lcApp, "AppDelegate: open %lld URL(s)", qlonglong(urls.size()));
+    deliverOpenURLs(urls);
+}
+
+void AppDelegate::deliverOpenURLs(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty())
+        return;
+    if (m_isOpenURLDeliveryReady)
+        emit openURLsDelivered(urls);
+    else
+        m_pendingOpenURLs.append(urls);
+}
+
+void AppDelegate::beginOpenURLDelivery()
+{
+    m_isOpenURLDeliveryReady = true;
+    deliverOpenURLs(std::exchange(m_pendingOpenURLs, {}));
+}
+
+bool AppDelegate::mainWindowShouldClose()
+{
+    return m_uiTestMode || m_isTerminating;
+}
+
+void AppDelegate::requestQuit()
+{
+    m_isTerminating = true;
+    if (!m_collaborators.prepareForTermination) {
+        emit terminationReady();
+        return;
+    }
+    if (m_isPreparingTermination)
+        return;
+    m_isPreparingTermination = true;
+    spawn(finishTermination());
+}
+
+Task<void> AppDelegate::finishTermination()
+{
+    // Copies: the task must not depend on the delegate's members changing.
+    const auto prepare = m_collaborators.prepareForTermination;
+    co_await prepare(std::chrono::seconds(3));
+    if (m_collaborators.saveQueueForPersistence)
+        m_collaborators.saveQueueForPersistence();
+    emit terminationReady();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_collaborators.saveQueueForPersistence)
+        m_collaborators.saveQueueForPersistence();
+    qCInfo(lcPlayer, "Application will terminate - saved queue for persistence");
+}
+
+} // namespace tamro

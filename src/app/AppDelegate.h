@@ -1,0 +1,78 @@
+#pragma once
+
+// The shell's answers to the desktop's application events: opened links held
+// until the main window can take them, the main window hidden rather than
+// closed, and a quit deferred until scrobbles are finalised and the playback
+// session is saved.
+
+#include "async/Clock.h"
+#include "async/Task.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+namespace tamro {
+
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The neighbours the delegate calls; each is unset until its service is
+    // part of the graph, and then skipped.
+    struct Collaborators
+    {
+        // Scrobbling: finalise within the timeout. Never throws.
+        std::function<Task<void>(std::chrono::milliseconds timeout)> prepareForTermination;
+        // The player: save and restore the playback session.
+        std::function<void()> saveQueueForPersistence;
+        std::function<void()> restoreQueueFromPersistence;
+    };
+
+    explicit AppDelegate(bool uiTestMode, QObject *parent = nullptr);
+
+    void setCollaborators(Collaborators collaborators) { m_collaborators = std::move(collaborators); }
+
+    // Launch finished: restores the saved session.
+    void applicationDidFinishLaunching();
+
+    // URLs the desktop asked us to open, in arrival order.
+    void openURLs(const QList<QUrl> &urls);
+    // The main window listens from now on: held URLs go out in one batch.
+    void beginOpenURLDelivery();
+
+    // Close asked on the main window: hide it unless quitting or testing.
+    bool mainWindowShouldClose();
+
+    // A quit request (menu, tray, signal). Deferred while the scrobbles are
+    // finalised; a second request starts nothing new.
+    void requestQuit();
+    // The process is about to end: save the session once more.
+    void applicationWillTerminate();
+
+    bool isTerminating() const { return m_isTerminating; }
+    bool isPreparingTermination() const { return m_isPreparingTermination; }
+
+signals:
+    // The URLs delivered to the main window, as one batch.
+    void openURLsDelivered(const QList<QUrl> &urls);
+    // The deferred quit is done: the application may exit now.
+    void terminationReady();
+
+private:
+    void deliverOpenURLs(const QList<QUrl> &urls);
+    Task<void> finishTermination();
+
+    bool m_uiTestMode;
+    Collaborators m_collaborators;
+    QList<QUrl> m_pendingOpenURLs;
+    bool m_isOpenURLDeliveryReady = false;
+    bool m_isTerminating = false;
+    bool m_isPreparingTermination = false;
+};
+
+} // namespace tamro

@@ -1,0 +1,66 @@
+#include "app/AppDelegate.h"
+#include "app/TamroApp.h"
+#include "app/UnixSignalWatcher.h"
+#include "async/DiagnosticsLogger.h"
+#include "platform/diagnostics/UITestConfig.h"
+#include "platform/localization/AppLocalization.h"
+#include "AppViewModel.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+namespace tamro {
+
+int runTamro(int argc, char *argv[])
+{
+    // Settings, data and caches live under "Tamro" (no organisation folder).
+    QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAMRO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tamro.Tamro"));
+
+    QGuiApplication app(argc, argv);
+    const bool uiTestMode = UITestConfig::isUITestMode();
+    // Closing the last window quits only in UI-test mode; otherwise the
+    // main window hides and the process keeps playing.
+    QGuiApplication::setQuitOnLastWindowClosed(uiTestMode);
+
+    TamroApp tamro(TamroApp::Options{nullptr, uiTestMode, {}});
+    AppDelegate &delegate = tamro.appDelegate();
+
+    UnixSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, [&delegate](int signalNumber) {
+        qCInfo(lcApp, "Quit requested by signal %d", signalNumber);
+        delegate.requestQuit();
+    });
+    QObject::connect(&delegate, &AppDelegate::terminationReady, &app, [] { QCoreApplication::quit(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate, &tamro] {
+        tamro.prepareForQuit();
+        delegate.applicationWillTerminate();
+    });
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(&AppLocalization::shared(), &AppLocalization::languageChanged, &engine,
+                     [&engine] { engine.retranslate(); });
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+                     [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&tamro.viewModel())}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tamro/Main.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        qCCritical(lcApp, "The main window could not be created");
+        return EXIT_FAILURE;
+    }
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+        qCInfo(lcApp, "Main window shown: %s", qPrintable(window->title()));
+
+    delegate.applicationDidFinishLaunching();
+    delegate.beginOpenURLDelivery();
+
+    const int status = app.exec();
+    qCInfo(lcApp, "Quit cleanly");
+    return status;
+}
+
+} // namespace tamro

@@ -1,0 +1,498 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AppAppearance</name>
+    <message>
+        <location filename="../models/Appearance.cpp" line="39"/>
+        <source>Light Mode</source>
+        <translation>Heller Modus</translation>
+    </message>
+    <message>
+        <location filename="../models/Appearance.cpp" line="41"/>
+        <source>Dark Mode</source>
+        <translation>Dunkler Modus</translation>
+    </message>
+    <message>
+        <location filename="../models/Appearance.cpp" line="46"/>
+        <source>Match System</source>
+        <extracomment>Appearance option that follows the desktop&apos;s light or dark setting</extracomment>
+        <translation>Wie System</translation>
+    </message>
+</context>
+<context>
+    <name>AppMenuBar</name>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml" line="14"/>
+        <source>Tamro</source>
+        <translation>Tamro</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml" line="17"/>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml" line="25"/>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>ContentLanguage</name>
+    <message>
+        <location filename="../services/settings/SettingsTypes.cpp" line="172"/>
+        <source>System Default</source>
+        <translation>Systemstandard</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettingsPane</name>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="23"/>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="27"/>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="30"/>
+        <source>Sign Out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="37"/>
+        <source>Appearance</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="41"/>
+        <source>App Appearance</source>
+        <translation>Erscheinungsbild</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="42"/>
+        <source>Choose light or dark mode for Tamro, or match the system setting</source>
+        <translation>Wähle den hellen oder dunklen Modus für Tamro oder folge der Systemeinstellung</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="50"/>
+        <source>Behavior</source>
+        <translation>Verhalten</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="54"/>
+        <source>Default Page on Launch</source>
+        <translation>Startseite beim Öffnen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="62"/>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="66"/>
+        <source>Content Language</source>
+        <translation>Inhaltssprache</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="67"/>
+        <source>Choose the language for content and search results from YouTube Music</source>
+        <translation>Wähle die Sprache für Inhalte und Suchergebnisse von YouTube Music</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="76"/>
+        <source>Storage</source>
+        <translation>Speicher</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="80"/>
+        <source>Image Cache</source>
+        <translation>Bildercache</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="82"/>
+        <source>Clearing...</source>
+        <translation>Wird geleert …</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="82"/>
+        <source>Clear Cache</source>
+        <translation>Cache leeren</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="89"/>
+        <source>Updates</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="93"/>
+        <source>Automatically check for updates</source>
+        <translation>Automatisch nach Updates suchen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="100"/>
+        <source>Software Update</source>
+        <translation>Softwareaktualisierung</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="102"/>
+        <source>Check Now</source>
+        <translation>Jetzt prüfen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="109"/>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="115"/>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="147"/>
+        <source>Sign Out Incomplete</source>
+        <translation>Abmeldung unvollständig</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="154"/>
+        <source>Tamro could not remove saved sign-in data. Try signing out again before quitting.</source>
+        <extracomment>Sign-out durable storage failure message</extracomment>
+        <translation>Tamro konnte die gespeicherten Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="160"/>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/GeneralSettingsPane.qml" line="166"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>LaunchPage</name>
+    <message>
+        <location filename="../services/settings/SettingsTypes.cpp" line="61"/>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <location filename="../services/settings/SettingsTypes.cpp" line="62"/>
+        <source>Explore</source>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../services/settings/SettingsTypes.cpp" line="63"/>
+        <source>Charts</source>
+        <translation>Charts</translation>
+    </message>
+    <message>
+        <location filename="../services/settings/SettingsTypes.cpp" line="64"/>
+        <source>Moods &amp; Genres</source>
+        <translation>Stimmungen &amp; Genres</translation>
+    </message>
+    <message>
+        <location filename="../services/settings/SettingsTypes.cpp" line="65"/>
+        <source>New Releases</source>
+        <translation>Neuerscheinungen</translation>
+    </message>
+    <message>
+        <location filename="../services/settings/SettingsTypes.cpp" line="66"/>
+        <source>Liked Music</source>
+        <translation>Lieblingssongs</translation>
+    </message>
+    <message>
+        <location filename="../services/settings/SettingsTypes.cpp" line="67"/>
+        <source>Playlists</source>
+        <translation>Playlists</translation>
+    </message>
+    <message>
+        <location filename="../services/settings/SettingsTypes.cpp" line="68"/>
+        <source>Last Used</source>
+        <translation>Zuletzt verwendet</translation>
+    </message>
+</context>
+<context>
+    <name>MusicSettingsPane</name>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="21"/>
+        <source>Now Playing</source>
+        <translation>Aktuelle Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="24"/>
+        <source>Show Now Playing Notifications</source>
+        <translation>Benachrichtigungen zur Wiedergabe zeigen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="25"/>
+        <source>Show a notification when a new track starts playing</source>
+        <translation>Eine Benachrichtigung zeigen, wenn ein neuer Titel beginnt</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="30"/>
+        <source>Now Playing Controls</source>
+        <translation>Wiedergabesteuerung</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="31"/>
+        <source>Choose which buttons the desktop&apos;s media controls show</source>
+        <translation>Wähle, welche Tasten die Mediensteuerung des Desktops zeigt</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="37"/>
+        <source>Keep Mini Player on Top</source>
+        <translation>Miniplayer im Vordergrund halten</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="38"/>
+        <source>Keep the mini player visible above other windows</source>
+        <translation>Den Miniplayer über anderen Fenstern anzeigen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="43"/>
+        <source>Remember Shuffle &amp; Repeat</source>
+        <translation>Zufall &amp; Wiederholen merken</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="44"/>
+        <source>Save shuffle and repeat settings across app restarts</source>
+        <translation>Zufalls- und Wiederholungseinstellungen über Neustarts hinweg speichern</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="51"/>
+        <source>Smart Shuffle</source>
+        <translation>Smarte Zufallswiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="55"/>
+        <source>Enable Smart Shuffle</source>
+        <translation>Smarte Zufallswiedergabe aktivieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="56"/>
+        <source>Adds a third &apos;smart&apos; state to the shuffle button that interleaves recommended tracks into your queue</source>
+        <translation>Fügt der Zufallswiedergabe einen dritten, „smarten“ Zustand hinzu, der empfohlene Titel in deine Warteschlange einstreut</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="63"/>
+        <source>Insert a suggestion every</source>
+        <translation>Einen Vorschlag einfügen alle</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="64"/>
+        <source>songs</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="65"/>
+        <source>How far apart suggestions are placed (every N of your playlist&apos;s songs)</source>
+        <translation>Abstand der Vorschläge (alle N Titel deiner Playlist)</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="72"/>
+        <source>Suggestions per insertion</source>
+        <translation>Vorschläge pro Einfügung</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="73"/>
+        <source>How many recommended tracks to drop in at each insertion point</source>
+        <translation>Wie viele empfohlene Titel an jeder Stelle eingefügt werden</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="80"/>
+        <source>Keep suggestions queued ahead</source>
+        <translation>Vorschläge vorhalten</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="81"/>
+        <source>tracks</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="82"/>
+        <source>How many recommendations to keep ready ahead of the current track</source>
+        <translation>Wie viele Empfehlungen vor dem aktuellen Titel bereitstehen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="89"/>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="92"/>
+        <source>Playback Audio Quality</source>
+        <translation>Audioqualität der Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="93"/>
+        <source>Choose the preferred audio quality for YouTube Music playback</source>
+        <translation>Wähle die bevorzugte Audioqualität für die Wiedergabe von YouTube Music</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="101"/>
+        <source>Lyrics</source>
+        <translation>Songtexte</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="104"/>
+        <source>Enable Synced Lyrics</source>
+        <translation>Synchronisierte Songtexte aktivieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="105"/>
+        <source>Fetch and display real-time synced lyrics when available</source>
+        <translation>Synchronisierte Songtexte laden und in Echtzeit anzeigen, wenn verfügbar</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="110"/>
+        <source>Romanize Lyrics</source>
+        <translation>Songtexte transkribieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/MusicSettingsPane.qml" line="111"/>
+        <source>Show romanized text (romaji, pinyin, etc.) below non-Latin lyrics</source>
+        <translation>Transkribierten Text (Romaji, Pinyin usw.) unter nicht lateinischen Songtexten zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationItem</name>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="21"/>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="22"/>
+        <source>Explore</source>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="23"/>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="24"/>
+        <source>Charts</source>
+        <translation>Charts</translation>
+    </message>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="25"/>
+        <source>Moods &amp; Genres</source>
+        <translation>Stimmungen &amp; Genres</translation>
+    </message>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="27"/>
+        <source>New Releases</source>
+        <translation>Neuerscheinungen</translation>
+    </message>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="28"/>
+        <source>Podcasts</source>
+        <translation>Podcasts</translation>
+    </message>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="29"/>
+        <source>Liked Music</source>
+        <translation>Lieblingssongs</translation>
+    </message>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="30"/>
+        <source>Library</source>
+        <translation>Mediathek</translation>
+    </message>
+    <message>
+        <location filename="../models/NavigationItem.cpp" line="31"/>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <location filename="../qml/shell/SettingsWindow.qml" line="16"/>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/SettingsWindow.qml" line="36"/>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/SettingsWindow.qml" line="39"/>
+        <source>Music</source>
+        <translation>Musik</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::GeneralSettingsController</name>
+    <message>
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="27"/>
+        <source>Calculating...</source>
+        <translation>Wird berechnet …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="47"/>
+        <source>Signed in to YouTube</source>
+        <translation>Bei YouTube angemeldet</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="47"/>
+        <source>Not signed in</source>
+        <translation>Nicht angemeldet</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="143"/>
+        <source>Never checked</source>
+        <translation>Noch nie geprüft</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="144"/>
+        <source>Last checked: %1</source>
+        <translation>Zuletzt geprüft: %1</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="149"/>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="159"/>
+        <source>now</source>
+        <translation>gerade eben</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="161"/>
+        <source>%n minute(s) ago</source>
+        <translation>
+            <numerusform>vor %n Minute</numerusform>
+            <numerusform>vor %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="163"/>
+        <source>%n hour(s) ago</source>
+        <translation>
+            <numerusform>vor %n Stunde</numerusform>
+            <numerusform>vor %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="166"/>
+        <source>yesterday</source>
+        <translation>gestern</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../viewmodels/GeneralSettingsController.cpp" line="167"/>
+        <source>%n day(s) ago</source>
+        <translation>
+            <numerusform>vor %n Tag</numerusform>
+            <numerusform>vor %n Tagen</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,105 @@
+#include "platform/cookies/KeychainCookieStorage.h"
+
+#include "platform/cookies/WebKitLog.h"
+
+namespace tamro {
+
+namespace {
+
+QString archiveKey()
+{
+    return QString::fromLatin1(kCookieArchiveKey);
+}
+
+QString policyKey()
+{
+    return QString::fromLatin1(kCookieRestorePolicyKey);
+}
+
+} // namespace
+
+KeychainCookieStorage::KeychainCookieStorage(SecretItemStore &store)
+    : m_store(store)
+{
+}
+
+Task<bool> KeychainCookieStorage::saveArchiveData(QByteArray bytes, int cookieCount)
+{
+    if (!m_coordinator.beginSaveIfNeeded(bytes)) {
+        webkitlog::debug("Skipping cookie save because archive is already saved or a write is in progress");
+        co_return false;
+    }
+    const SecretStatus status = co_await m_store.write(archiveKey(), bytes);
+    m_coordinator.finishSave(bytes, status.isOk());
+    if (!status.isOk()) {
+        webkitlog::error("Failed to save cookies to Keychain: %d", status.code);
+        co_return false;
+    }
+    webkitlog::debug("Saved %d auth cookies to Keychain", cookieCount);
+    co_return true;
+}
+
+Task<CookieArchiveLoadResult> KeychainCookieStorage::loadArchiveResult()
+{
+    const SecretReadResult result = co_await m_store.read(archiveKey());
+    switch (result.kind) {
+    case SecretReadResult::Kind::notFound:
+        m_coordinator.seedPersistedArchive(std::nullopt);
+        webkitlog::info("No cookies found in Keychain (first run or signed out)");
+        co_return CookieArchiveLoadResult::notFound();
+    case SecretReadResult::Kind::failure:
+        webkitlog::error("Failed to load cookies from Keychain: %d", result.code);
+        co_return CookieArchiveLoadResult::failure();
+    case SecretReadResult::Kind::data:
+        break;
+    }
+    m_coordinator.seedPersistedArchive(result.bytes);
+    co_return CookieArchiveLoadResult::ofData(result.bytes);
+}
+
+Task<bool> KeychainCookieStorage::deleteCookies()
+{
+    const SecretStatus status = co_await m_store.remove(archiveKey());
+    if (status.kind == SecretStatus::Kind::failure) {
+        webkitlog::error("Failed to delete cookies from Keychain: %d", status.code);
+        co_return false;
+    }
+    m_coordinator.seedPersistedArchive(std::nullopt);
+    if (status.isOk())
+        webkitlog::info("Deleted cookies from Keychain");
+    co_return true;
+}
+
+Task<bool> KeychainCookieStorage::hasCookieItem()
+{
+    const SecretReadResult result = co_await m_store.read(archiveKey());
+    co_return result.kind == SecretReadResult::Kind::data;
+}
+
+CookieRestorePolicyStorage::CookieRestorePolicyStorage(SecretItemStore &store)
+    : m_store(store)
+{
+}
+
+Task<bool> CookieRestorePolicyStorage::save(bool allowed)
+{
+    const SecretStatus status = co_await m_store.write(policyKey(), encodeRestorePolicy(allowed));
+    co_return status.isOk();
+}
+
+Task<CookieRestorePolicyLoadResult> CookieRestorePolicyStorage::loadResult()
+{
+    const SecretReadResult result = co_await m_store.read(policyKey());
+    switch (result.kind) {
+    case SecretReadResult::Kind::notFound:
+        co_return CookieRestorePolicyLoadResult::notFound;
+    case SecretReadResult::Kind::failure:
+        webkitlog::error("Failed to read cookie restore policy from Keychain: %d", result.code);
+        co_return CookieRestorePolicyLoadResult::failure;
+    case SecretReadResult::Kind::data:
+        break;
+    }
+    co_return decodeRestorePolicy(result.bytes);
+}
+
+} // namespace tamro

@@ -1,0 +1,64 @@
+#include "platform/diagnostics/HapticService.h"
+
+#include "platform/settings/JsonSettings.h"
+
+#include "async/DiagnosticsLogger.h"
+
+#include <QSettings>
+
+namespace tamro {
+
+namespace {
+
+std::function<bool()> &feedbackEnabledSource()
+{
+    static std::function<bool()> source = [] {
+        return openUserDefaults().value(QStringLiteral("settings.hapticFeedbackEnabled"), true).toBool();
+    };
+    return source;
+}
+
+// The desktop has no system-wide reduce-motion switch that matters here.
+bool reduceMotionRequested()
+{
+    return false;
+}
+
+} // namespace
+
+QString HapticService::caseName(FeedbackType type)
+{
+    switch (type) {
+    case FeedbackType::playbackAction:
+        return QStringLiteral("playbackAction");
+    case FeedbackType::toggle:
+        return QStringLiteral("toggle");
+    case FeedbackType::sliderBoundary:
+        return QStringLiteral("sliderBoundary");
+    case FeedbackType::navigation:
+        return QStringLiteral("navigation");
+    case FeedbackType::success:
+        return QStringLiteral("success");
+    case FeedbackType::error:
+        return QStringLiteral("error");
+    }
+    return QString();
+}
+
+void HapticService::perform(FeedbackType type)
+{
+    const bool enabled = feedbackEnabledSource() ? feedbackEnabledSource()() : false;
+    if (enabled && !reduceMotionRequested()) {
+        qCDebug(lcHaptic, "Performing haptic feedback: %s", qUtf8Printable(caseName(type)));
+        // No haptic performer on this platform.
+        return;
+    }
+    qCDebug(lcHaptic, "Haptic feedback disabled, skipping %s", qUtf8Printable(caseName(type)));
+}
+
+void HapticService::setFeedbackEnabledSource(std::function<bool()> source)
+{
+    feedbackEnabledSource() = std::move(source);
+}
+
+} // namespace tamro

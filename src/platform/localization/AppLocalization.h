@@ -1,0 +1,55 @@
+#pragma once
+
+// The in-app language. Every text of ours is looked up through Qt's
+// translators; choosing a language swaps in that language's translator, so
+// strings follow the choice without a restart. Only our own strings follow
+// it: the translators hold our contexts only. Translations are compiled into
+// the binary (":/i18n/tamro_<code>.qm"); nothing is read from the working
+// directory.
+
+#include <QObject>
+#include <QString>
+#include <QTranslator>
+
+#include <memory>
+#include <optional>
+
+
+
+namespace tamro {
+
+class AppLocalization : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The process-wide instance; created on first use.
+    static AppLocalization &shared();
+
+    // The language code of the in-app language; none follows the system.
+    std::optional<QString> overrideLanguageCode() const { return m_code; }
+    // Whether a translation was found for that language.
+    bool hasOverrideBundle() const { return bool(m_translator); }
+
+    // Sets the in-app language: installs the translation for `code` (none,
+    // or a language without a translation, leaves our strings in English)
+    // and announces the change so views retranslate.
+    void setOverrideLanguageCode(const std::optional<QString> &code);
+
+    // The translation for a code, or null when none is compiled in. An empty
+    // translation counts as none.
+    static std::unique_ptr<QTranslator> bundleForLocalization(const QString &code);
+    // Where the translations live; tests point it elsewhere.
+    static void setResourceDirectory(const QString &directory);
+
+signals:
+    void languageChanged();
+
+private:
+    AppLocalization() = default;
+
+    std::optional<QString> m_code;
+    std::unique_ptr<QTranslator> m_translator;
+};
+
+} // namespace tamro

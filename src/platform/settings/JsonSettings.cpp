@@ -1,0 +1,279 @@
+#include "platform/settings/JsonSettings.h"
+
+#include "async/DiagnosticsLogger.h"
+#include "models/JsonValue.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <limits>
+
+namespace tamro {
+
+namespace {
+
+const QString bytesTag = QStringLiteral("@bytes");
+const QString variantTag = QStringLiteral("@variant");
+const QString mapTag = QStringLiteral("@map");
+
+QJsonObject tagged(const QString &tag, const QJsonValue &value)
+{
+    QJsonObject object;
+    object.insert(tag, value);
+    return object;
+}
+
+QJsonValue encodeAsVariant(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << value;
+    return tagged(variantTag, QString::fromLatin1(bytes.toBase64()));
+}
+
+QJsonValue encodeValue(const QVariant &value);
+
+QJsonObject encodeMap(const QVariantMap &map)
+{
+    QJsonObject object;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        object.insert(it.key(), encodeValue(it.value()));
+    return object;
+}
+
+QJsonValue encodeValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return QJsonValue(QJsonValue::Null);
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        if (value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
+            return QJsonValue(value.toLongLong());
+        return encodeAsVariant(value);
+    case QMetaType::Float:
+    case QMetaType::Double:
+        if (std::isfinite(value.toDouble()))
+            return value.toDouble();
+        return encodeAsVariant(value);
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QStringList: {
+        QJsonArray array;
+        for (const QString &item : value.toStringList())
+            array.append(item);
+        return array;
+    }
+    case QMetaType::QVariantList: {
+        QJsonArray array;
+        for (const QVariant &item : value.toList())
+            array.append(encodeValue(item));
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        QJsonObject object = encodeMap(map);
+        if (map.size() == 1 && map.firstKey().startsWith(u'@'))
+            return tagged(mapTag, object);
+        return object;
+    }
+    case QMetaType::QByteArray:
+        return tagged(bytesTag, QString::fromLatin1(value.toByteArray().toBase64()));
+    default:
+        return encodeAsVariant(value);
+    }
+}
+
+std::optional<QByteArray> strictBase64(const JsonValue &value)
+{
+    const std::optional<QString> text = value.string();
+    if (!text)
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+std::optional<QVariant> decodeValue(const JsonValue &value);
+
+std::optional<QVariantMap> decodeMap(const JsonValue &object)
+{
+    QVariantMap map;
+    for (auto [key, member] : object.members()) {
+        std::optional<QVariant> decoded = decodeValue(member);
+        if (!decoded)
+            return std::nullopt;
+        const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        if (!map.contains(name)) // of repeated keys the first wins, as in JsonValue
+            map.insert(name, *decoded);
+    }
+    return map;
+}
+
+std::optional<QVariant> decodeValue(const JsonValue &value)
+{
+    if (value.isNull())
+        return QVariant();
+    if (value.isBool())
+        return QVariant(*value.boolean());
+    if (value.isNumber()) {
+        if (const std::optional<qint64> integer = value.integer())
+            return QVariant::fromValue<qint64>(*integer);
+        return QVariant(*value.number());
+    }
+    if (value.isString())
+        return QVariant(*value.string());
+    if (value.isArray()) {
+        QVariantList list;
+        list.reserve(value.size());
+        for (const JsonValue &element : value.elements()) {
+            std::optional<QVariant> decoded = decodeValue(element);
+            if (!decoded)
+                return std::nullopt;
+            list.append(*decoded);
+        }
+        return QVariant(list);
+    }
+    if (!value.isObject())
+        return std::nullopt;
+    if (value.size() == 1) {
+        if (const JsonValue bytes = value["@bytes"]) {
+            const std::optional<QByteArray> decoded = strictBase64(bytes);
+            return decoded ? std::optional<QVariant>(QVariant(*decoded)) : std::nullopt;
+        }
+        if (const JsonValue variant = value["@variant"]) {
+            const std::optional<QByteArray> data = strictBase64(variant);
+            if (!data)
+                return std::nullopt;
+            QDataStream stream(*data);
+            stream.setVersion(QDataStream::Qt_6_4);
+            QVariant result;
+            stream >> result;
+            if (stream.status() != QDataStream::Ok || !stream.atEnd())
+                return std::nullopt;
+            return result;
+        }
+        if (const JsonValue wrapped = value["@map"]) {
+            if (!wrapped.isObject())
+                return std::nullopt;
+            std::optional<QVariantMap> map = decodeMap(wrapped);
+            return map ? std::optional<QVariant>(QVariant(*map)) : std::nullopt;
+        }
+    }
+    std::optional<QVariantMap> map = decodeMap(value);
+    return map ? std::optional<QVariant>(QVariant(*map)) : std::nullopt;
+}
+
+bool isBlank(const QByteArray &bytes)
+{
+    return bytes.trimmed().isEmpty();
+}
+
+std::optional<QSettings::SettingsMap> parseSettings(const QByteArray &bytes)
+{
+    QSettings::SettingsMap map;
+    if (isBlank(bytes))
+        return map;
+    const JsonDocument document = JsonDocument::parse(bytes);
+    const JsonValue root = document.root();
+    if (!document.isValid() || !root.isObject())
+        return std::nullopt;
+    for (auto [key, member] : root.members()) {
+        std::optional<QVariant> decoded = decodeValue(member);
+        if (!decoded)
+            return std::nullopt;
+        const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        if (!map.contains(name)) // of repeated keys the first wins, as in JsonValue
+            map.insert(name, *decoded);
+    }
+    return map;
+}
+
+void moveAsideIfUnreadable(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (parseSettings(bytes))
+        return;
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString aside = filePath + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 1; QFileInfo::exists(aside); ++n)
+        aside = filePath + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
+    if (QFile::rename(filePath, aside))
+        qCWarning(lcApp) << "Settings file was unreadable; moved aside as" << QFileInfo(aside).fileName();
+    else
+        qCWarning(lcApp) << "Settings file is unreadable and could not be moved aside";
+}
+
+} // namespace
+
+bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
+{
+    std::optional<QSettings::SettingsMap> parsed = parseSettings(device.readAll());
+    if (!parsed)
+        return false;
+    map = std::move(*parsed);
+    return true;
+}
+
+bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    QJsonObject root;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        root.insert(it.key(), encodeValue(it.value()));
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return device.write(bytes) == bytes.size();
+}
+
+QSettings::Format jsonSettingsFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("json"), &readJsonSettings, &writeJsonSettings);
+    return format;
+}
+
+std::unique_ptr<QSettings> openJsonSettings(const QString &filePath)
+{
+    const QSettings::Format format = jsonSettingsFormat();
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    moveAsideIfUnreadable(filePath);
+    auto settings = std::make_unique<QSettings>(filePath, format);
+    settings->setAtomicSyncRequired(true);
+    return settings;
+}
+
+QString userDefaultsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/Tamro.json");
+}
+
+QSettings &openUserDefaults()
+{
+    static const std::unique_ptr<QSettings> defaults = openJsonSettings(userDefaultsPath());
+    return *defaults;
+}
+
+} // namespace tamro

@@ -1,0 +1,40 @@
+#pragma once
+
+// User defaults on Linux: QSettings over a JSON file of our own format.
+//
+// INI reads every scalar back as a string, which would break the typed load
+// rules of the settings store, so every QSettings the app uses is opened here.
+// The file is one JSON object with one member per full key ("group/key").
+// Bool, 64-bit integer, finite double, string, list and map are JSON's own;
+// a byte array is {"@bytes": base64}; any other value is
+// {"@variant": base64 of a QDataStream (Qt 6.4)}; a map whose only key starts
+// with "@" is wrapped as {"@map": ...} so that it cannot pass for one of those.
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+
+namespace tamro {
+
+// The format, registered once per process.
+QSettings::Format jsonSettingsFormat();
+
+// The format's codec, exposed for tests and tools.
+bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map);
+bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map);
+
+// Opens a settings file in the JSON format with atomic syncs. A file the
+// reader rejects is first moved aside as "<name>.unreadable-<UTC stamp>"
+// (QSettings would overwrite it at the next sync) and a warning is logged.
+std::unique_ptr<QSettings> openJsonSettings(const QString &filePath);
+
+// The path of the user defaults: the app's config folder + "/Tamro.json".
+QString userDefaultsPath();
+
+// The one process-wide user-defaults QSettings every service is given.
+QSettings &openUserDefaults();
+
+} // namespace tamro

@@ -1,0 +1,32 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamro
+
+// A labelled switch; the help text shows as its tooltip.
+RowLayout {
+    id: root
+
+    required property string label
+    property string help
+    property bool checked
+    signal toggled(bool checked)
+
+    Layout.fillWidth: true
+
+    PlainLabel {
+        text: root.label
+        Layout.fillWidth: true
+    }
+
+    Switch {
+        id: control
+
+        checked: root.checked
+        onToggled: root.toggled(control.checked)
+        Accessible.name: root.label
+        ToolTip.visible: root.help.length > 0 && control.hovered
+        ToolTip.text: root.help
+    }
+}

@@ -1,0 +1,57 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamro
+import Tamro.ViewModels
+
+// The settings window: one tab per pane, a fixed 520 × 520 frame. The shell
+// rebuilds it when the in-app language changes.
+Window {
+    id: root
+
+    required property AppViewModel app
+
+    objectName: "settings"
+    title: qsTr("Settings")
+    width: Theme.settingsWindowSize
+    height: Theme.settingsWindowSize
+    minimumWidth: Theme.settingsWindowSize
+    minimumHeight: Theme.settingsWindowSize
+    maximumWidth: Theme.settingsWindowSize
+    maximumHeight: Theme.settingsWindowSize
+    color: Theme.background
+    Component.onCompleted: Theme.applyPalette(root.palette)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TabBar {
+            id: tabs
+
+            Layout.fillWidth: true
+
+            TabButton {
+                text: qsTr("General")
+            }
+            TabButton {
+                text: qsTr("Music")
+            }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: Theme.spacing * 2
+            currentIndex: tabs.currentIndex
+
+            GeneralSettingsPane {
+                controller: root.app.generalSettings
+            }
+            MusicSettingsPane {
+                viewModel: root.app.musicSettings
+            }
+        }
+    }
+}

@@ -1,0 +1,147 @@
+#include "app/AppDelegate.h"
+#include "app/TamroApp.h"
+#include "async/ManualClock.h"
+#include "platform/localization/AppLocalization.h"
+#include "platform/settings/JsonSettings.h"
+#include "services/favorites/FavoritesManager.h"
+#include "services/settings/SettingsManager.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tamro;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<NavigationItem>)
+
+class TestAppDelegate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quitWithoutScrobblingEndsAtOnce()
+    {
+        AppDelegate delegate(false);
+        int saves = 0;
+        delegate.setCollaborators({{}, [&] { ++saves; }, {}});
+        QSignalSpy ready(&delegate, &AppDelegate::terminationReady);
+        QVERIFY(!delegate.mainWindowShouldClose());
+        delegate.requestQuit();
+        QCOMPARE(ready.count(), 1);
+        QVERIFY(delegate.mainWindowShouldClose());
+        delegate.applicationWillTerminate();
+        QCOMPARE(saves, 1);
+    }
+
+    // A coordinator that takes 2 s delays the quit once; the session is
+    // saved when it is done and again as the process ends.
+    void quitWaitsForScrobblesOnce()
+    {
+        ManualClock clock;
+        AppDelegate delegate(false);
+        QStringList log;
+        AppDelegate::Collaborators collaborators;
+        collaborators.prepareForTermination = [&](std::chrono::milliseconds timeout) -> Task<void> {
+            log << QStringLiteral("prepare %1").arg(timeout.count());
+            co_await clock.sleep(2s);
+            log << QStringLiteral("prepared");
+        };
+        collaborators.saveQueueForPersistence = [&] { log << QStringLiteral("save"); };
+        delegate.setCollaborators(collaborators);
+        QSignalSpy ready(&delegate, &AppDelegate::terminationReady);
+        connect(&delegate, &AppDelegate::terminationReady, this, [&] { log << QStringLiteral("ready"); });
+
+        delegate.requestQuit();
+        delegate.requestQuit();
+        QCoreApplication::processEvents();
+        QCOMPARE(ready.count(), 0);
+        clock.advance(1s);
+        QCOMPARE(ready.count(), 0);
+        delegate.requestQuit();
+        clock.advance(1s);
+        QTRY_COMPARE(ready.count(), 1);
+        delegate.applicationWillTerminate();
+        QCOMPARE(log, (QStringList{"prepare 3000", "prepared", "save", "ready", "save"}));
+    }
+
+    void closeHidesUnlessTesting()
+    {
+        AppDelegate testing(true);
+        QVERIFY(testing.mainWindowShouldClose());
+        AppDelegate normal(false);
+        QVERIFY(!normal.mainWindowShouldClose());
+    }
+
+    void linksAreHeldUntilDeliveryOpens()
+    {
+        AppDelegate delegate(false);
+        QList<QList<QUrl>> batches;
+        connect(&delegate, &AppDelegate::openURLsDelivered, this,
+                [&](const QList<QUrl> &urls) { batches.append(urls); });
+        delegate.openURLs({QUrl(QStringLiteral("tamro://play?v=a"))});
+        delegate.openURLs({});
+        delegate.openURLs({QUrl(QStringLiteral("tamro://play?v=b")), QUrl(QStringLiteral("tamro://play?v=c"))});
+        QVERIFY(batches.isEmpty());
+        delegate.beginOpenURLDelivery();
+        QCOMPARE(batches.size(), 1);
+        QCOMPARE(batches[0].size(), 3);
+        QCOMPARE(batches[0][2], QUrl(QStringLiteral("tamro://play?v=c")));
+        delegate.beginOpenURLDelivery();
+        QCOMPARE(batches.size(), 1);
+        delegate.openURLs({QUrl(QStringLiteral("tamro://play?v=d"))});
+        QCOMPARE(batches.size(), 2);
+    }
+
+    void launchPageSection_data()
+    {
+        QTest::addColumn<LaunchPage>("page");
+        QTest::addColumn<std::optional<NavigationItem>>("section");
+        QTest::newRow("home") << LaunchPage::home << std::optional(NavigationItem::home);
+        QTest::newRow("playlists") << LaunchPage::playlists << std::optional(NavigationItem::library);
+        QTest::newRow("liked music") << LaunchPage::likedMusic << std::optional(NavigationItem::likedMusic);
+        QTest::newRow("moods") << LaunchPage::moodsAndGenres << std::optional(NavigationItem::moodsAndGenres);
+        QTest::newRow("last used, never recorded") << LaunchPage::lastUsed << std::optional(NavigationItem::home);
+    }
+
+    void launchPageSection()
+    {
+        QFETCH(LaunchPage, page);
+        QFETCH(std::optional<NavigationItem>, section);
+        QCOMPARE(TamroApp::initialNavigationSelection(page), section);
+    }
+
+    // The German translation is compiled in; a language without one leaves
+    // our strings in English, and going back to the system drops it.
+    void inAppLanguageSwapsTheTranslation()
+    {
+        AppLocalization &localization = AppLocalization::shared();
+        QVERIFY(AppLocalization::bundleForLocalization(QStringLiteral("de")));
+        QVERIFY(!AppLocalization::bundleForLocalization(QStringLiteral("fr")));
+        QSignalSpy spy(&localization, &AppLocalization::languageChanged);
+        localization.setOverrideLanguageCode(QStringLiteral("de"));
+        QVERIFY(localization.hasOverrideBundle());
+        QCOMPARE(displayName(NavigationItem::home), QStringLiteral("Startseite"));
+        QCOMPARE(rawValue(NavigationItem::home), QStringLiteral("Home"));
+        localization.setOverrideLanguageCode(QStringLiteral("fr"));
+        QVERIFY(!localization.hasOverrideBundle());
+        QCOMPARE(displayName(NavigationItem::home), QStringLiteral("Home"));
+        localization.setOverrideLanguageCode(std::nullopt);
+        QCOMPARE(spy.count(), 3);
+    }
+
+    void graphStartsOnTheStoredLaunchPage()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
+        defaults->setValue(QStringLiteral("settings.defaultLaunchPage"), QStringLiteral("playlists"));
+        TamroApp app(TamroApp::Options{defaults.get(), false, dir.filePath(QStringLiteral("data"))});
+        QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
+        QCOMPARE(&SettingsManager::shared(), &app.settings());
+        QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "viewModel"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"

@@ -1,0 +1,231 @@
+#include "platform/settings/JsonSettings.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <limits>
+
+using namespace tamro;
+
+namespace {
+
+struct Sample
+{
+    const char *name;
+    QVariant value;
+    QVariant expected; // what a reader gets back
+};
+
+QList<Sample> samples()
+{
+    QVariantMap nested{{QStringLiteral("b"), true}, {QStringLiteral("n"), QVariantList{1, QStringLiteral("x")}}};
+    QVariantMap atKey{{QStringLiteral("@bytes"), QStringLiteral("not bytes")}};
+    const QByteArray binary("a\0b\xff", 4);
+    const QDateTime when(QDate(2026, 12, 16), QTime(8, 30), Qt::UTC);
+    return {
+        {"true", true, true},
+        {"false", false, false},
+        {"int", 42, qint64(42)},
+        {"negative", -7, qint64(-7)},
+        {"int64 max", std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()},
+        {"double", 3.25, 3.25},
+        {"integral double reads as integer", 3.0, qint64(3)},
+        {"uint64 beyond int64", std::numeric_limits<quint64>::max(), std::numeric_limits<quint64>::max()},
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()},
+        {"string", QStringLiteral("Grüße \"ok\" 🎵"), QStringLiteral("Grüße \"ok\" 🎵")},
+        {"empty string", QString(""), QString("")},
+        {"string list", QStringList{QStringLiteral("a"), QStringLiteral("b")},
+         QVariantList{QStringLiteral("a"), QStringLiteral("b")}},
+        {"nested map", nested, nested},
+        {"map with a lone @ key", atKey, atKey},
+        {"bytes", binary, binary},
+        {"date time", when, when},
+        {"rect", QRect(1, 2, 3, 4), QRect(1, 2, 3, 4)},
+        {"null", QVariant(), QVariant()},
+    };
+}
+
+bool sameValue(const QVariant &actual, const QVariant &expected)
+{
+    if (expected.typeId() == QMetaType::Double && qIsNaN(expected.toDouble()))
+        return actual.typeId() == QMetaType::Double && qIsNaN(actual.toDouble());
+    // QSettings hands back its cached copy in the writing process, the
+    // file's list in any other.
+    if (actual.typeId() == QMetaType::QStringList || expected.typeId() == QMetaType::QStringList)
+        return actual.canConvert<QStringList>() && actual.toStringList() == expected.toStringList();
+    if (actual.typeId() == QMetaType::QVariantMap && expected.typeId() == QMetaType::QVariantMap)
+        return actual.toMap() == expected.toMap();
+    if (!expected.isValid())
+        return !actual.isValid();
+    return actual == expected;
+}
+
+QString keyOf(const char *name)
+{
+    return QStringLiteral("group/") + QString::fromLatin1(name);
+}
+
+void writeSamples(const QString &path)
+{
+    const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+    for (const Sample &sample : samples())
+        settings->setValue(keyOf(sample.name), sample.value);
+    settings->sync();
+}
+
+} // namespace
+
+class TestJsonSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<Sample> all = samples();
+        for (int i = 0; i < all.size(); ++i)
+            QTest::newRow(all[i].name) << i;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(int, index);
+        const Sample sample = samples().at(index);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        {
+            const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+            settings->setValue(keyOf(sample.name), sample.value);
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+        }
+        // Read the bytes on disk: a QSettings reopened in this process would
+        // answer from its cache.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QSettings::SettingsMap map;
+        QVERIFY(readJsonSettings(file, map));
+        QVERIFY(map.contains(keyOf(sample.name)));
+        const QVariant actual = map.value(keyOf(sample.name));
+        QVERIFY2(sameValue(actual, sample.expected),
+                 qPrintable(actual.toString() + QStringLiteral(" / ") + QLatin1String(actual.typeName())));
+    }
+
+    // Another process reads what this one wrote, value for value.
+    void roundTripThroughSecondProcess()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-samples"), path});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+        for (const Sample &sample : samples())
+            QVERIFY2(sameValue(settings->value(keyOf(sample.name)), sample.expected), sample.name);
+    }
+
+    void fileShape()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        {
+            const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+            settings->setValue(QStringLiteral("settings.flag"), true);
+            settings->setValue(QStringLiteral("m"), QVariantMap{{QStringLiteral("@x"), 1}});
+            settings->setValue(QStringLiteral("b"), QByteArray("hi"));
+            settings->sync();
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(R"({"b":{"@bytes":"aGk="},"m":{"@map":{"@x":1}},"settings.flag":true})"));
+    }
+
+    void unreadableFileIsMovedAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("truncated") << QByteArray("{\"a\":");
+        QTest::newRow("array") << QByteArray("[1,2]");
+        QTest::newRow("string") << QByteArray("\"x\"");
+        QTest::newRow("bad base64") << QByteArray(R"({"a":{"@bytes":"!!"}})");
+        QTest::newRow("bad variant") << QByteArray(R"({"a":{"@variant":"AAAA"}})");
+        QTest::newRow("wrapped non-map") << QByteArray(R"({"a":{"@map":3}})");
+    }
+
+    void unreadableFileIsMovedAside()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        {
+            const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+            QCOMPARE(settings->status(), QSettings::NoError);
+            QVERIFY(settings->allKeys().isEmpty());
+            settings->setValue(QStringLiteral("k"), 1);
+            settings->sync();
+        }
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Tamro.json.unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dir.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+    }
+
+    void readableFilesStayInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("empty file") << QByteArray() << QString() << QVariant();
+        QTest::newRow("3.0 is an integer") << QByteArray(R"({"n":3.0})") << QStringLiteral("n") << QVariant(qint64(3));
+        QTest::newRow("unknown @ key is a map") << QByteArray(R"({"m":{"@other":true}})") << QStringLiteral("m")
+                                                << QVariant(QVariantMap{{QStringLiteral("@other"), true}});
+        QTest::newRow("first of repeated keys") << QByteArray(R"({"k":1,"k":2})") << QStringLiteral("k")
+                                                << QVariant(qint64(1));
+    }
+
+    void readableFilesStayInPlace()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}).isEmpty());
+        if (!key.isEmpty())
+            QVERIFY(sameValue(settings->value(key), expected));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--write-samples") == 0) {
+        writeSamples(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    TestJsonSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_jsonsettings.moc"

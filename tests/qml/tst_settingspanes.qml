@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tamro
+import Tamro.ViewModels
+
+Item {
+    id: root
+
+    width: 520
+    height: 520
+
+    Component {
+        id: musicPane
+
+        MusicSettingsPane {
+            width: root.width
+            height: root.height
+            viewModel: musicSettings
+        }
+    }
+
+    Component {
+        id: generalPane
+
+        GeneralSettingsPane {
+            width: root.width
+            height: root.height
+            controller: generalSettings
+        }
+    }
+
+    TestCase {
+        name: "SettingsPanes"
+        when: windowShown
+
+        function init() {
+            musicSettings.smartShuffleEnabled = true;
+            musicSettings.commitInteger(MusicSettingsViewModel.SuggestEveryN, "3");
+            musicSettings.commitInteger(MusicSettingsViewModel.Burst, "1");
+            musicSettings.commitInteger(MusicSettingsViewModel.SuggestionsAhead, "20");
+        }
+
+        function field(pane, rowName) {
+            return findChild(findChild(pane, rowName), "field");
+        }
+
+        function test_smartShuffleRowsFollowTheToggle() {
+            const pane = createTemporaryObject(musicPane, root);
+            const rows = ["suggestEveryRow", "burstRow", "aheadRow"].map(name => findChild(pane, name));
+            musicSettings.smartShuffleEnabled = true;
+            rows.forEach(row => verify(row.visible));
+            compare(field(pane, "suggestEveryRow").text, "3");
+            compare(field(pane, "aheadRow").text, "20");
+            musicSettings.smartShuffleEnabled = false;
+            rows.forEach(row => verify(!row.visible));
+            musicSettings.smartShuffleEnabled = true;
+        }
+
+        function test_integerRowsCommitThroughTheStore_data() {
+            return [
+                { tag: "0 shows and stores 1", row: "suggestEveryRow", key: "settings.smartShuffleSuggestEveryN", typed: "0", shown: "1", stored: 1 },
+                { tag: "250 shows and stores 100", row: "aheadRow", key: "settings.smartShuffleSuggestionsAhead", typed: "250", shown: "100", stored: 100 },
+                { tag: "abc changes nothing", row: "burstRow", key: "settings.smartShuffleBurst", typed: "abc", shown: "2", stored: 2, before: "2" },
+            ];
+        }
+
+        function test_integerRowsCommitThroughTheStore(data) {
+            if (data.before)
+                musicSettings.commitInteger(MusicSettingsViewModel.Burst, data.before);
+            const pane = createTemporaryObject(musicPane, root);
+            const input = field(pane, data.row);
+            input.forceActiveFocus();
+            input.text = data.typed;
+            input.editingFinished();
+            compare(input.text, data.shown);
+            compare(storedSettings.stored(data.key), data.stored);
+        }
+
+        function test_pickersListEveryOptionInOrder() {
+            const pane = createTemporaryObject(generalPane, root);
+            const appearance = findChild(pane, "appearancePicker");
+            compare(appearance.options.length, 3);
+            compare(appearance.options[0], "Match System");
+            compare(findChild(pane, "launchPagePicker").options.length, 8);
+            const languages = findChild(pane, "languagePicker").options;
+            compare(languages.length, 19);
+            compare(languages[0], "System Default");
+            compare(languages[18], "繁體中文");
+        }
+
+        function test_accountRowFollowsTheSignInState() {
+            const pane = createTemporaryObject(generalPane, root);
+            fixture.signedIn = false;
+            storedSettings.notifyAccountChanged();
+            compare(findChild(findChild(pane, "accountRow"), "detail").text, "Not signed in");
+            verify(!findChild(findChild(pane, "accountRow"), "button").visible);
+            fixture.signedIn = true;
+            storedSettings.notifyAccountChanged();
+            compare(findChild(findChild(pane, "accountRow"), "detail").text, "Signed in to YouTube");
+            verify(findChild(findChild(pane, "accountRow"), "button").visible);
+        }
+
+        function test_failedSignOutShowsTheAlertUntilDismissed() {
+            const pane = createTemporaryObject(generalPane, root);
+            fixture.signedIn = true;
+            fixture.signOutSucceeds = false;
+            fixture.signOutCalls = 0;
+            storedSettings.notifyAccountChanged();
+            const alert = findChild(pane, "signOutFailure");
+            mouseClick(findChild(findChild(pane, "accountRow"), "button"));
+            tryVerify(() => alert.visible);
+            mouseClick(findChild(alert, "okButton"));
+            tryVerify(() => !alert.visible);
+            mouseClick(findChild(findChild(pane, "accountRow"), "button"));
+            tryVerify(() => alert.visible);
+            mouseClick(findChild(alert, "retryButton"));
+            tryCompare(fixture, "signOutCalls", 3);
+            tryVerify(() => alert.visible);
+            fixture.signOutSucceeds = true;
+            mouseClick(findChild(alert, "retryButton"));
+            tryCompare(fixture, "signOutCalls", 4);
+            tryVerify(() => !alert.visible);
+        }
+
+        function test_clearingDisablesTheButtonUntilTheNewSize() {
+            const pane = createTemporaryObject(generalPane, root);
+            const size = findChild(findChild(pane, "cacheRow"), "detail");
+            tryCompare(size, "text", "12.3 MB");
+            const button = findChild(findChild(pane, "cacheRow"), "button");
+            mouseClick(button);
+            compare(button.text, "Clearing...");
+            verify(!button.enabled);
+            wait(50); // the clearing task starts from the event loop
+            verify(!button.enabled);
+            fixture.releaseClear();
+            tryVerify(() => button.enabled);
+            compare(button.text, "Clear Cache");
+            verify(size.text !== "12.3 MB");
+        }
+
+        function test_withoutAnUpdaterNothingCanBeChecked() {
+            const pane = createTemporaryObject(generalPane, root);
+            compare(findChild(findChild(pane, "updateRow"), "detail").text, "Never checked");
+            verify(!findChild(findChild(pane, "updateRow"), "button").enabled);
+            compare(findChild(pane, "version").text, "1.4.0 (57)");
+        }
+
+        function test_germanRetranslatesLabelsButNotOptions() {
+            const pane = createTemporaryObject(musicPane, root);
+            const picker = findChild(pane, "audioQualityPicker");
+            compare(picker.label, "Playback Audio Quality");
+            storedSettings.setInAppLanguage("de");
+            compare(picker.label, "Audioqualität der Wiedergabe");
+            compare(picker.options[0], "Auto");
+            storedSettings.setInAppLanguage("");
+            compare(picker.label, "Playback Audio Quality");
+        }
+
+        function test_screenshots() {
+            const music = createTemporaryObject(musicPane, root);
+            waitForRendering(music);
+            grabImage(music).save(storedSettings.artefactPath("settings-music.png"));
+            music.visible = false;
+            const general = createTemporaryObject(generalPane, root);
+            waitForRendering(general);
+            grabImage(general).save(storedSettings.artefactPath("settings-general.png"));
+        }
+    }
+}
