@@ -1,0 +1,28 @@
+#pragma once
+
+// The QML scenes of the cached image view's tests (kept out of the test's
+// source, whose braces inside strings moc does not follow).
+
+// A 100 x 100 image with a black placeholder; the properties follow.
+inline const char kSingleImageHead[] = R"(import QtQuick
+import Tamro.ViewModels
+CachedAsyncImage {
+    width: 100; height: 100
+    placeholder: Component { Rectangle { objectName: "placeholder"; color: "black" } }
+)";
+
+// 500 rows of 40-point artwork.
+inline const char kScrolledList[] = R"(import QtQuick
+import Tamro.ViewModels
+ListView {
+    model: 500
+    cacheBuffer: 0
+    delegate: CachedAsyncImage {
+        required property int index
+        width: 200; height: 40
+        url: "https://i.example.com/" + index + ".png"
+        targetSize: Qt.size(40, 40)
+        reduceMotion: true
+        placeholder: Component { Rectangle { objectName: "placeholder" } }
+    }
+})";

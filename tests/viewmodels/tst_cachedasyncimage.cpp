@@ -1,0 +1,231 @@
+// The cached image view in a real scene (offscreen), over a fake image
+// source that counts loads and keeps a memory tier of what it loaded.
+
+#include "CachedAsyncImage.h"
+#include "CachedImageScenes.h"
+#include "async/Clock.h"
+#include "services/images/ImageSource.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+
+using namespace tamro;
+
+namespace cached_image_test {
+
+class FakeSource : public ImageSource
+{
+public:
+    QHash<QUrl, QColor> colours;       // what a load returns (absent: nothing)
+    QHash<QUrl, int> delays;           // per URL, milliseconds
+    QHash<QString, QImage> memory;     // the memory tier
+    QHash<QUrl, int> loads;
+
+    static QString key(const QUrl &url, std::optional<QSizeF> size)
+    {
+        return url.toString() + QLatin1Char('@') + QString::number(int(size->width())) + QLatin1Char('x')
+               + QString::number(int(size->height()));
+    }
+    QImage cachedImage(const QUrl &url, std::optional<QSizeF> size) const override { return memory.value(key(url, size)); }
+    Task<QImage> image(QUrl url, std::optional<QSizeF> size) override
+    {
+        ++loads[url];
+        co_await Clock::system().sleep(std::chrono::milliseconds(delays.value(url, 10)));
+        if (!colours.contains(url))
+            co_return QImage();
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colours.value(url));
+        memory.insert(key(url, size), image);
+        co_return image;
+    }
+};
+
+const QUrl kRed(QStringLiteral("https://i.example.com/red.png"));
+const QUrl kBlue(QStringLiteral("https://i.example.com/blue.png"));
+const QUrl kMissing(QStringLiteral("https://i.example.com/missing.png"));
+
+} // namespace cached_image_test
+
+using namespace cached_image_test;
+
+class TestCachedAsyncImage : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeSource m_source;
+    std::unique_ptr<QQuickView> m_view;
+
+    CachedAsyncImage *show(const QString &properties)
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(100, 100);
+        m_view->setSource(QUrl());
+        QQmlComponent component(m_view->engine());
+        component.setData(QByteArray(kSingleImageHead) + properties.toUtf8() + "\n}", QUrl());
+        auto *item = qobject_cast<CachedAsyncImage *>(component.create(m_view->engine()->rootContext()));
+        if (!item) {
+            qWarning() << component.errors();
+            return nullptr;
+        }
+        item->setParentItem(m_view->contentItem());
+        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+        item->setParent(m_view.get());
+        m_view->show();
+        return item;
+    }
+    static QQuickItem *placeholder(CachedAsyncImage *item)
+    {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == QLatin1String("placeholder"))
+                return child;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() { CachedAsyncImage::setImageSource(&m_source); }
+    void cleanupTestCase() { CachedAsyncImage::setImageSource(nullptr); }
+    void init()
+    {
+        m_source = FakeSource();
+        m_source.colours.insert(kRed, Qt::red);
+        m_source.colours.insert(kBlue, Qt::blue);
+    }
+    void cleanup() { m_view.reset(); }
+
+    void memoryHitShowsAtOnceWithoutLoad()
+    {
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        m_source.memory.insert(FakeSource::key(kRed, QSizeF(100, 100)), red);
+        CachedAsyncImage *item = show(QStringLiteral("url: \"%1\"; targetSize: Qt.size(100, 100)").arg(kRed.toString()));
+        QVERIFY(item);
+        // Before any event runs: the image, at full opacity, no placeholder.
+        QVERIFY(item->isMemoryHit());
+        QCOMPARE(item->contentOpacity(), 1.0);
+        QVERIFY(!placeholder(item) || !placeholder(item)->isVisible());
+        const QImage frame = m_view->grabWindow();
+        QCOMPARE(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(Qt::red));
+        QTest::qWait(50);
+        QCOMPARE(m_source.loads.value(kRed), 0);
+    }
+
+    void noUrlNoLoadNoFailure()
+    {
+        CachedAsyncImage *item = show(QStringLiteral("targetSize: Qt.size(100, 100)"));
+        QVERIFY(item);
+        QSignalSpy failures(item, &CachedAsyncImage::failure);
+        QTest::qWait(50);
+        QVERIFY(m_source.loads.isEmpty());
+        QCOMPARE(failures.size(), 0);
+        QVERIFY(placeholder(item) && placeholder(item)->isVisible());
+    }
+
+    void failureIsReportedOnce()
+    {
+        CachedAsyncImage *item = show(QStringLiteral("url: \"%1\"; targetSize: Qt.size(100, 100)").arg(kMissing.toString()));
+        QVERIFY(item);
+        QSignalSpy failures(item, &CachedAsyncImage::failure);
+        QTRY_COMPARE(failures.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(m_source.loads.value(kMissing), 1);
+        QVERIFY(placeholder(item)->isVisible());
+        QVERIFY(!item->showsImage());
+    }
+
+    void urlChangeMidLoadDropsLateResult()
+    {
+        m_source.delays.insert(kRed, 100);
+        m_source.delays.insert(kBlue, 400);
+        CachedAsyncImage *item = show(QStringLiteral("url: \"%1\"; targetSize: Qt.size(100, 100)").arg(kRed.toString()));
+        QVERIFY(item);
+        QTRY_COMPARE(m_source.loads.value(kRed), 1);
+        item->setUrl(kBlue);
+        QTest::qWait(200);
+        // Red has arrived meanwhile, for a request that is gone.
+        QVERIFY(!item->showsImage());
+        QVERIFY(placeholder(item)->isVisible());
+        QTRY_VERIFY(item->showsImage());
+        QTRY_COMPARE(item->contentOpacity(), 1.0);
+        const QImage frame = m_view->grabWindow();
+        QCOMPARE(frame.pixelColor(50, 50), QColor(Qt::blue));
+    }
+
+    void loadFadesInUnlessReduceMotion_data()
+    {
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+    void loadFadesInUnlessReduceMotion()
+    {
+        QFETCH(bool, reduceMotion);
+        CachedAsyncImage *item = show(QStringLiteral("url: \"%1\"; targetSize: Qt.size(100, 100); reduceMotion: %2")
+                                          .arg(kRed.toString(), reduceMotion ? "true" : "false"));
+        QVERIFY(item);
+        QSignalSpy changes(item, &CachedAsyncImage::displayChanged);
+        QTRY_VERIFY(item->showsImage());
+        const double first = item->contentOpacity();
+        if (reduceMotion)
+            QCOMPARE(first, 1.0);
+        else
+            QVERIFY(first < 1.0);
+        QTRY_COMPARE(item->contentOpacity(), 1.0);
+    }
+
+    void scrolledListLoadsEachUrlOnce()
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->resize(200, 400);
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        for (int i = 0; i < 500; ++i)
+            m_source.colours.insert(QUrl(QStringLiteral("https://i.example.com/%1.png").arg(i)), Qt::green);
+        QQmlComponent component(m_view->engine());
+        component.setData(kScrolledList, QUrl());
+        auto *list = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(list, qPrintable(component.errorString()));
+        list->setParent(m_view.get());
+        list->setParentItem(m_view->contentItem());
+        list->setSize(QSizeF(200, 400));
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QTRY_VERIFY(m_source.loads.size() >= 10);
+        QTest::qWait(100);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(m_source.loads.contains(QUrl(QStringLiteral("https://i.example.com/499.png"))));
+        QTest::qWait(100);
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        // Right after scrolling back, before any load could end: every
+        // visible row shows its image from memory.
+        const QList<QQuickItem *> rows = list->property("contentItem").value<QQuickItem *>()->childItems();
+        int checked = 0;
+        for (QQuickItem *row : rows) {
+            auto *image = qobject_cast<CachedAsyncImage *>(row);
+            if (!image || !image->isVisible() || image->y() > 400)
+                continue;
+            QVERIFY2(image->showsImage(), qPrintable(image->url().toString()));
+            QCOMPARE(image->contentOpacity(), 1.0);
+            ++checked;
+        }
+        QVERIFY(checked >= 10);
+        QTest::qWait(100);
+        for (auto it = m_source.loads.constBegin(); it != m_source.loads.constEnd(); ++it)
+            QCOMPARE(it.value(), 1);
+    }
+};
+
+QTEST_MAIN(TestCachedAsyncImage)
+#include "tst_cachedasyncimage.moc"
