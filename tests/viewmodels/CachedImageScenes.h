@@ -26,3 +26,11 @@ ListView {
         placeholder: Component { Rectangle { objectName: "placeholder" } }
     }
 })";
+
+// A 48-point song thumbnail of video "v1"; its thumbnail URL follows.
+inline const char kSongThumbnailHead[] = R"(import QtQuick
+import Tamro
+SongThumbnailView {
+    videoId: "v1"
+    size: 48
+)";

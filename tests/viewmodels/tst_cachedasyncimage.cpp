@@ -3,6 +3,7 @@
 
 #include "CachedAsyncImage.h"
 #include "CachedImageScenes.h"
+#include "SongThumbnailModel.h"
 #include "async/Clock.h"
 #include "services/images/ImageSource.h"
 
@@ -17,6 +18,7 @@
 #include <chrono>
 
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
 
 using namespace tamro;
 
@@ -184,6 +186,54 @@ private slots:
         else
             QVERIFY(first < 1.0);
         QTRY_COMPARE(item->contentOpacity(), 1.0);
+    }
+
+    void songThumbnailFallsBackOnce_data()
+    {
+        QTest::addColumn<QString>("thumbnail");
+        QTest::addColumn<bool>("fallbackLoads");
+        QTest::addColumn<QStringList>("expectedLoads");
+        const QString primary = QStringLiteral("https://lh3.googleusercontent.com/a=w60-h60");
+        const QString high = QStringLiteral("https://lh3.googleusercontent.com/a=w226-h226");
+        const QString still = QStringLiteral("https://i.example.com/vi/v1/hqdefault.jpg");
+        QTest::newRow("primary fails, still loads") << primary << true << QStringList{high, still};
+        QTest::newRow("primary and still fail") << primary << false << QStringList{high, still};
+        QTest::newRow("no thumbnail") << QString() << false << QStringList{still};
+    }
+    void songThumbnailFallsBackOnce()
+    {
+        QFETCH(QString, thumbnail);
+        QFETCH(bool, fallbackLoads);
+        QFETCH(QStringList, expectedLoads);
+        SongThumbnailModel::setHosts({QStringLiteral("example.com"), QStringLiteral("i.example.com"), -1});
+        const QUrl still(QStringLiteral("https://i.example.com/vi/v1/hqdefault.jpg"));
+        if (fallbackLoads)
+            m_source.colours.insert(still, Qt::blue);
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->resize(100, 100);
+        QQmlComponent component(m_view->engine());
+        component.setData(QByteArray(kSongThumbnailHead) + "thumbnailUrl: \"" + thumbnail.toUtf8() + "\"\n}", QUrl());
+        auto *view = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        view->setParent(m_view.get());
+        view->setParentItem(m_view->contentItem());
+        m_view->show();
+        auto *artwork = view->findChild<CachedAsyncImage *>(QStringLiteral("artwork"));
+        QVERIFY(artwork);
+        QCOMPARE(artwork->targetSize(), QSizeF(48, 48));
+        QTRY_COMPARE(artwork->url(), still);
+        QTRY_COMPARE(artwork->showsImage(), fallbackLoads);
+        QTest::qWait(100);
+        QStringList loaded;
+        for (auto it = m_source.loads.constBegin(); it != m_source.loads.constEnd(); ++it) {
+            QCOMPARE(it.value(), 1);
+            loaded << it.key().toString();
+        }
+        loaded.sort();
+        expectedLoads.sort();
+        QCOMPARE(loaded, expectedLoads);
+        SongThumbnailModel::setHosts({});
     }
 
     void scrolledListLoadsEachUrlOnce()
