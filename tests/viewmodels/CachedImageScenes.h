@@ -34,3 +34,11 @@ SongThumbnailView {
     videoId: "v1"
     size: 48
 )";
+
+// The accent background over the red artwork at 400 x 300; the scheme follows.
+inline const char kAccentBackgroundHead[] = R"(import QtQuick
+import Tamro
+AccentBackground {
+    width: 400; height: 300
+    imageUrl: "https://i.example.com/red.png"
+)";

@@ -4,6 +4,8 @@
 #include "CachedAsyncImage.h"
 #include "CachedImageScenes.h"
 #include "SongThumbnailModel.h"
+#include "AccentPaletteModel.h"
+#include "services/images/ColorPaletteCache.h"
 #include "async/Clock.h"
 #include "services/images/ImageSource.h"
 
@@ -234,6 +236,74 @@ private slots:
         expectedLoads.sort();
         QCOMPARE(loaded, expectedLoads);
         SongThumbnailModel::setHosts({});
+    }
+
+    void accentPaletteFollowsTheLastUrl()
+    {
+        // Mid colours: pure ones are too bright to count for a palette.
+        m_source.colours.insert(kRed, QColor(200, 0, 0));
+        m_source.colours.insert(kBlue, QColor(0, 0, 200));
+        ColorPaletteCache palettes(&m_source);
+        AccentPaletteModel::setPaletteCache(&palettes);
+        m_source.delays.insert(kRed, 150);
+        m_source.delays.insert(kBlue, 50);
+        {
+            AccentPaletteModel none;
+            QTRY_VERIFY(none.isLoaded());
+            QCOMPARE(none.primary(), ColorExtractor::defaultPalette().primary);
+        }
+        AccentPaletteModel model;
+        QSignalSpy loaded(&model, &AccentPaletteModel::isLoadedChanged);
+        model.setImageUrl(kRed);
+        QTRY_COMPARE(m_source.loads.value(kRed), 1);
+        model.setImageUrl(kBlue);
+        QTRY_VERIFY(model.isLoaded());
+        QVERIFY(model.primary().blue() > model.primary().red());
+        QTest::qWait(250);
+        // Red's palette arrived for a URL that is gone: never shown.
+        QVERIFY(model.primary().blue() > model.primary().red());
+        QCOMPARE(loaded.size(), 1);
+        AccentPaletteModel::setPaletteCache(nullptr);
+    }
+
+    void accentBackgroundScreenshots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void accentBackgroundScreenshots()
+    {
+        QFETCH(bool, dark);
+        m_source.colours.insert(kRed, QColor(200, 0, 0));
+        ColorPaletteCache palettes(&m_source);
+        AccentPaletteModel::setPaletteCache(&palettes);
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->resize(400, 300);
+        QQmlComponent component(m_view->engine());
+        component.setData(QByteArray(kAccentBackgroundHead) + "dark: " + (dark ? "true" : "false") + "\n}", QUrl());
+        auto *background = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(background, qPrintable(component.errorString()));
+        background->setParent(m_view.get());
+        background->setParentItem(m_view->contentItem());
+        m_view->show();
+        QTRY_COMPARE(m_source.loads.value(kRed), 1);
+        QTest::qWait(900);
+        const QImage frame = m_view->grabWindow();
+        frame.save(QStringLiteral("accent-background-%1.png").arg(dark ? "dark" : "light"));
+        const QColor top = frame.pixelColor(200, 5);
+        const QColor bottom = frame.pixelColor(200, 295);
+        if (dark) {
+            // The artwork's deep red on top, fading to the window colour.
+            QVERIFY2(top.red() > 60 && top.red() > 2 * top.blue(), qPrintable(top.name()));
+            QVERIFY(bottom.red() < 40);
+        } else {
+            // A pale red wash over the top half only.
+            QVERIFY2(top.red() > top.blue(), qPrintable(top.name()));
+            QCOMPARE(bottom, frame.pixelColor(5, 295));
+        }
+        AccentPaletteModel::setPaletteCache(nullptr);
     }
 
     void scrolledListLoadsEachUrlOnce()
