@@ -7,13 +7,15 @@
 
 namespace tamro {
 
-namespace {
+namespace accent_palette {
 ColorPaletteCache *g_paletteCache = nullptr;
 ColorPaletteCache *paletteCache()
 {
     return g_paletteCache ? g_paletteCache : ColorPaletteCache::shared();
 }
-} // namespace
+} // namespace accent_palette
+
+using namespace accent_palette;
 
 AccentPaletteModel::AccentPaletteModel(QObject *parent)
     : QObject(parent)

@@ -13,7 +13,7 @@ namespace tamro {
 
 namespace {
 
-ImageSource *g_imageSource = nullptr;
+ImageSource *g_cachedImageSource = nullptr;
 
 // The part of an image that fills `target` when scaled to cover it.
 QRectF coverSourceRect(QSizeF image, QSizeF target)
@@ -46,12 +46,12 @@ CachedAsyncImage::~CachedAsyncImage() = default;
 
 void CachedAsyncImage::setImageSource(ImageSource *source)
 {
-    g_imageSource = source;
+    g_cachedImageSource = source;
 }
 
 ImageSource *CachedAsyncImage::imageSource()
 {
-    return g_imageSource ? g_imageSource : ImageCache::shared();
+    return g_cachedImageSource ? g_cachedImageSource : ImageCache::shared();
 }
 
 void CachedAsyncImage::setUrl(const QUrl &url)

@@ -3,7 +3,7 @@
 namespace tamro {
 
 namespace {
-ArtworkHosts &hosts()
+ArtworkHosts &thumbnailHosts()
 {
     static ArtworkHosts instance;
     return instance;
@@ -17,7 +17,7 @@ SongThumbnailModel::SongThumbnailModel(QObject *parent)
 
 void SongThumbnailModel::setHosts(const ArtworkHosts &value)
 {
-    hosts() = value;
+    thumbnailHosts() = value;
 }
 
 SongThumbnailSource SongThumbnailModel::source() const
@@ -26,7 +26,7 @@ SongThumbnailSource SongThumbnailModel::source() const
     song.videoId = m_videoId;
     if (m_thumbnailUrl.isValid() && !m_thumbnailUrl.isEmpty())
         song.thumbnailURL = m_thumbnailUrl;
-    return SongThumbnailSource::forSong(song, hosts());
+    return SongThumbnailSource::forSong(song, thumbnailHosts());
 }
 
 void SongThumbnailModel::setVideoId(const QString &videoId)

@@ -84,45 +84,16 @@ void boxLine(const quint32 *source, quint32 *target, int count, int stride, int 
 
 using namespace backdrop_detail;
 
-QList<AmbientBackdropStyle> allStyles()
-{
-    return {AmbientBackdropStyle::Off, AmbientBackdropStyle::Soft, AmbientBackdropStyle::Glow, AmbientBackdropStyle::Live};
-}
-
-QString rawValue(AmbientBackdropStyle style)
-{
-    switch (style) {
-    case AmbientBackdropStyle::Off:
-        return QStringLiteral("off");
-    case AmbientBackdropStyle::Soft:
-        return QStringLiteral("soft");
-    case AmbientBackdropStyle::Glow:
-        return QStringLiteral("glow");
-    case AmbientBackdropStyle::Live:
-        return QStringLiteral("live");
-    }
-    return {};
-}
-
-std::optional<AmbientBackdropStyle> styleFromRawValue(const QString &text)
-{
-    for (AmbientBackdropStyle style : allStyles()) {
-        if (rawValue(style) == text)
-            return style;
-    }
-    return std::nullopt;
-}
-
 QString displayName(AmbientBackdropStyle style)
 {
     switch (style) {
-    case AmbientBackdropStyle::Off:
+    case AmbientBackdropStyle::off:
         return QCoreApplication::translate("AmbientBackdropStyle", "Off");
-    case AmbientBackdropStyle::Soft:
+    case AmbientBackdropStyle::soft:
         return QCoreApplication::translate("AmbientBackdropStyle", "Soft");
-    case AmbientBackdropStyle::Glow:
+    case AmbientBackdropStyle::glow:
         return QCoreApplication::translate("AmbientBackdropStyle", "Glow");
-    case AmbientBackdropStyle::Live:
+    case AmbientBackdropStyle::live:
         return QCoreApplication::translate("AmbientBackdropStyle", "Live (follows video)");
     }
     return {};
@@ -130,15 +101,15 @@ QString displayName(AmbientBackdropStyle style)
 
 AmbientBackdropStyle effectiveStyle(AmbientBackdropStyle style, bool reduceMotion, bool lowPowerMode)
 {
-    if (style == AmbientBackdropStyle::Live && (reduceMotion || lowPowerMode))
-        return AmbientBackdropStyle::Soft;
+    if (style == AmbientBackdropStyle::live && (reduceMotion || lowPowerMode))
+        return AmbientBackdropStyle::soft;
     return style;
 }
 
 QString loadKey(const std::optional<QString> &videoId, AmbientBackdropStyle effective, bool hasStoryboardSpec)
 {
-    const bool live = effective == AmbientBackdropStyle::Live && hasStoryboardSpec;
-    return videoId.value_or(QStringLiteral("-")) + QLatin1Char('|') + rawValue(effective) + QLatin1Char('|')
+    const bool live = effective == AmbientBackdropStyle::live && hasStoryboardSpec;
+    return videoId.value_or(QStringLiteral("-")) + QLatin1Char('|') + tamro::rawValue(effective) + QLatin1Char('|')
            + (live ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
@@ -199,7 +170,7 @@ double blobOpacity(double intensity, bool dark)
 
 double baseIntensity(AmbientBackdropStyle effective)
 {
-    return effective == AmbientBackdropStyle::Soft ? 0.7 : 1.0;
+    return effective == AmbientBackdropStyle::soft ? 0.7 : 1.0;
 }
 
 QSize sanitizedSize(QSizeF size)
@@ -283,7 +254,7 @@ QList<QColor> State::fallbackColors(const std::optional<QString> &videoId) const
 
 QList<QList<QColor>> State::renderFrames(const std::optional<QString> &videoId, AmbientBackdropStyle effective) const
 {
-    if (effective == AmbientBackdropStyle::Live && colorsAreCurrent(videoId) && !frameSwatches.isEmpty())
+    if (effective == AmbientBackdropStyle::live && colorsAreCurrent(videoId) && !frameSwatches.isEmpty())
         return frameSwatches;
     return {fallbackColors(videoId)};
 }
@@ -295,7 +266,7 @@ QColor State::flatTint(const std::optional<QString> &videoId) const
 
 Task<void> load(LoadInput input, ImageSource *source, State *state)
 {
-    if (input.effective == AmbientBackdropStyle::Off)
+    if (input.effective == AmbientBackdropStyle::off)
         co_return;
     std::optional<ThumbnailColours> colours;
     const std::optional<QUrl> thumbnail = input.thumbnailURL ? input.thumbnailURL : fallbackThumbnailURL(input.videoId, input.hosts);
@@ -313,7 +284,7 @@ Task<void> load(LoadInput input, ImageSource *source, State *state)
         state->frameSwatches.clear();
     state->loadedVideoId = input.videoId;
 
-    if (input.effective != AmbientBackdropStyle::Live) {
+    if (input.effective != AmbientBackdropStyle::live) {
         state->frameSwatches.clear();
         co_return;
     }

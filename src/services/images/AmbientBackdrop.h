@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async/Task.h"
+#include "models/Appearance.h"
 #include "services/images/ColorExtractor.h"
 #include "services/images/Storyboard.h"
 
@@ -20,17 +21,10 @@ namespace tamro {
 
 class ImageSource;
 
-// The user's choice of look behind the video watch page; stored by its raw
-// value.
-enum class AmbientBackdropStyle { Off, Soft, Glow, Live };
-
 namespace AmbientBackdrop {
 
-QList<AmbientBackdropStyle> allStyles();
-QString rawValue(AmbientBackdropStyle style);
-// Exactly the four raw values, case-sensitive.
-std::optional<AmbientBackdropStyle> styleFromRawValue(const QString &rawValue);
-// Localised through the app's translations.
+// The style's name in the settings, localised through the app's translations
+// (the style itself, its raw values and its order are the settings model's).
 QString displayName(AmbientBackdropStyle style);
 
 // Live falls back to soft under reduce motion or low power.
@@ -104,7 +98,7 @@ struct LoadInput
 {
     std::optional<QString> videoId;
     std::optional<QUrl> thumbnailURL;
-    AmbientBackdropStyle effective = AmbientBackdropStyle::Off;
+    AmbientBackdropStyle effective = AmbientBackdropStyle::off;
     std::optional<QString> storyboardSpec;
     ArtworkHosts hosts;
 };

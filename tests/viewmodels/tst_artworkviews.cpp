@@ -1,10 +1,11 @@
-// The cached image view in a real scene (offscreen), over a fake image
+// The artwork views in a real scene (offscreen), over a fake image
 // source that counts loads and keeps a memory tier of what it loaded.
 
 #include "CachedAsyncImage.h"
-#include "CachedImageScenes.h"
+#include "ArtworkScenes.h"
 #include "SongThumbnailModel.h"
 #include "AccentPaletteModel.h"
+#include "AmbientVideoBackdrop.h"
 #include "services/images/ColorPaletteCache.h"
 #include "async/Clock.h"
 #include "services/images/ImageSource.h"
@@ -61,7 +62,7 @@ const QUrl kMissing(QStringLiteral("https://i.example.com/missing.png"));
 
 using namespace cached_image_test;
 
-class TestCachedAsyncImage : public QObject
+class TestArtworkViews : public QObject
 {
     Q_OBJECT
 
@@ -306,6 +307,69 @@ private slots:
         AccentPaletteModel::setPaletteCache(nullptr);
     }
 
+    void backdropStyles_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("effective");
+        QTest::addColumn<bool>("drifting");
+        QTest::newRow("off") << "style: AmbientVideoBackdrop.Off" << "off" << int(AmbientVideoBackdrop::Off) << false;
+        QTest::newRow("soft") << "style: AmbientVideoBackdrop.Soft" << "soft" << int(AmbientVideoBackdrop::Soft) << false;
+        QTest::newRow("glow") << "style: AmbientVideoBackdrop.Glow" << "glow" << int(AmbientVideoBackdrop::Glow) << true;
+        QTest::newRow("live") << "style: AmbientVideoBackdrop.Live; liveFraction: 0.5" << "live" << int(AmbientVideoBackdrop::Live) << true;
+        QTest::newRow("live, low power") << "style: AmbientVideoBackdrop.Live; lowPowerMode: true" << "live-low-power"
+                                         << int(AmbientVideoBackdrop::Soft) << false;
+        QTest::newRow("reduce transparency") << "style: AmbientVideoBackdrop.Glow; reduceTransparency: true"
+                                             << "reduce-transparency" << int(AmbientVideoBackdrop::Glow) << false;
+    }
+    void backdropStyles()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, name);
+        QFETCH(int, effective);
+        QFETCH(bool, drifting);
+        const QUrl thumbnail(QStringLiteral("https://i.example.com/vi/v1/mqdefault.jpg"));
+        m_source.colours.insert(thumbnail, QColor(40, 90, 210));
+        AmbientVideoBackdrop::setImageSource(&m_source);
+        AmbientVideoBackdrop::setHosts({QStringLiteral("example.com"), QStringLiteral("i.example.com"), -1});
+        m_view = std::make_unique<QQuickView>();
+        m_view->resize(480, 270);
+        QQmlComponent component(m_view->engine());
+        component.setData(QByteArray(kBackdropHead) + setup.toUtf8() + "\n}", QUrl());
+        auto *backdrop = qobject_cast<AmbientVideoBackdrop *>(component.create());
+        QVERIFY2(backdrop, qPrintable(component.errorString()));
+        backdrop->setParent(m_view.get());
+        backdrop->setParentItem(m_view->contentItem());
+        m_view->show();
+        QCOMPARE(int(backdrop->effectiveStyle()), effective);
+        QCOMPARE(backdrop->isDrifting(), drifting);
+        if (effective == AmbientVideoBackdrop::Off) {
+            QTest::qWait(100);
+            QVERIFY(m_source.loads.isEmpty());
+            const QImage picture = backdrop->currentPicture();
+            QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2).alpha(), 0);
+        } else {
+            // Without a thumbnail URL, the video's medium still.
+            QTRY_VERIFY(backdrop->colorsAreCurrent());
+            QCOMPARE(m_source.loads.value(thumbnail), 1);
+            QTest::qWait(800);
+            const QImage frame = m_view->grabWindow();
+            frame.save(QStringLiteral("ambient-backdrop-%1.png").arg(name));
+            const QColor top = frame.pixelColor(240, 2);
+            const QColor bottom = frame.pixelColor(240, 268);
+            // The thumbnail's blue shows over the window colour.
+            QVERIFY2(top.blue() > top.red() + 10, qPrintable(top.name()));
+            if (name == QLatin1String("reduce-transparency"))
+                QCOMPARE(bottom, QColor(0x0f, 0x0f, 0x12));
+            if (drifting)
+                QVERIFY(backdrop->paintPicture(100.0) != backdrop->paintPicture(110.0));
+            else if (name != QLatin1String("reduce-transparency"))
+                QCOMPARE(backdrop->paintPicture(100.0), backdrop->paintPicture(110.0));
+        }
+        AmbientVideoBackdrop::setImageSource(nullptr);
+        AmbientVideoBackdrop::setHosts({});
+    }
+
     void scrolledListLoadsEachUrlOnce()
     {
         m_view = std::make_unique<QQuickView>();
@@ -347,5 +411,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCachedAsyncImage)
-#include "tst_cachedasyncimage.moc"
+QTEST_MAIN(TestArtworkViews)
+#include "tst_artworkviews.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The QML scenes of the cached image view's tests (kept out of the test's
+// The QML scenes of the artwork views' tests (kept out of the test's
 // source, whose braces inside strings moc does not follow).
 
 // A 100 x 100 image with a black placeholder; the properties follow.
@@ -41,4 +41,14 @@ import Tamro
 AccentBackground {
     width: 400; height: 300
     imageUrl: "https://i.example.com/red.png"
+)";
+
+// The ambient backdrop of video "v1" at 480 x 270 on the theme's window
+// colour; its style follows.
+inline const char kBackdropHead[] = R"(import QtQuick
+import Tamro.ViewModels
+AmbientVideoBackdrop {
+    width: 480; height: 270
+    videoId: "v1"
+    windowColor: "#0f0f12"
 )";
