@@ -1,6 +1,7 @@
 #include "AmbientVideoBackdrop.h"
 
 #include "async/Clock.h"
+#include "platform/power/PowerProfileMonitor.h"
 #include "services/images/ImageCache.h"
 
 #include <QEasingCurve>
@@ -89,6 +90,12 @@ AmbientVideoBackdrop::AmbientVideoBackdrop(QQuickItem *parent)
     });
     m_tick.setInterval(125);
     connect(&m_tick, &QTimer::timeout, this, [this] { repaint(0); });
+    // Low power as the system has it now and at each change; a value set
+    // from QML holds until the next change.
+    PowerProfileMonitor *power = PowerProfileMonitor::shared();
+    m_lowPowerMode = power->lowPowerMode();
+    connect(power, &PowerProfileMonitor::lowPowerModeChanged, this,
+            [this, power] { setLowPowerMode(power->lowPowerMode()); });
 }
 
 AmbientVideoBackdrop::~AmbientVideoBackdrop() = default;
