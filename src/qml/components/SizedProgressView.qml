@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Tamro
 
 // The default placeholder of remote artwork: a spinner in exactly 20 x 20.
 Item {
