@@ -164,18 +164,46 @@ Task<void> CachedAsyncImage::load(Key key)
     update();
 }
 
+QQmlComponent *CachedAsyncImage::placeholderComponent()
+{
+    if (m_placeholder)
+        return m_placeholder;
+    // The default: the app's 20 x 20 spinner, where the app's module is there.
+    if (!m_defaultPlaceholder && qmlEngine(this)) {
+        m_defaultPlaceholder = new QQmlComponent(qmlEngine(this), this);
+        m_defaultPlaceholder->setData("import Tamro\nSizedProgressView {}\n", QUrl());
+    }
+    return m_defaultPlaceholder && m_defaultPlaceholder->isReady() ? m_defaultPlaceholder.data() : nullptr;
+}
+
+void CachedAsyncImage::layOutPlaceholder()
+{
+    if (!m_placeholderItem)
+        return;
+    if (m_placeholder) {
+        m_placeholderItem->setPosition(QPointF(0, 0));
+        m_placeholderItem->setSize(size());
+    } else {
+        const QSizeF own(m_placeholderItem->implicitWidth(), m_placeholderItem->implicitHeight());
+        m_placeholderItem->setSize(own);
+        m_placeholderItem->setPosition(QPointF((width() - own.width()) / 2, (height() - own.height()) / 2));
+    }
+}
+
 void CachedAsyncImage::updatePlaceholder()
 {
-    const bool wanted = !showsImage() && m_placeholder;
+    const bool wanted = !showsImage();
     if (wanted && !m_placeholderItem && isComponentComplete()) {
-        QObject *made = m_placeholder->create(qmlContext(this));
-        m_placeholderItem = qobject_cast<QQuickItem *>(made);
-        if (m_placeholderItem) {
-            m_placeholderItem->setParent(this);
-            m_placeholderItem->setParentItem(this);
-            m_placeholderItem->setSize(size());
-        } else {
-            delete made;
+        if (QQmlComponent *component = placeholderComponent()) {
+            QObject *made = component->create(qmlContext(this));
+            m_placeholderItem = qobject_cast<QQuickItem *>(made);
+            if (m_placeholderItem) {
+                m_placeholderItem->setParent(this);
+                m_placeholderItem->setParentItem(this);
+                layOutPlaceholder();
+            } else {
+                delete made;
+            }
         }
     }
     if (m_placeholderItem)
@@ -206,8 +234,7 @@ void CachedAsyncImage::itemChange(ItemChange change, const ItemChangeData &value
 void CachedAsyncImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (m_placeholderItem)
-        m_placeholderItem->setSize(newGeometry.size());
+    layOutPlaceholder();
     update();
 }
 

@@ -89,10 +89,13 @@ private:
     Task<void> load(Key key);
     QImage displayedImage() const { return m_image.isNull() ? m_memoryImage : m_image; }
     void updatePlaceholder();
+    QQmlComponent *placeholderComponent();
+    void layOutPlaceholder();
 
     QUrl m_url;
     QSizeF m_targetSize;
-    QPointer<QQmlComponent> m_placeholder;
+    QPointer<QQmlComponent> m_placeholder; // none: SizedProgressView, centred
+    QPointer<QQmlComponent> m_defaultPlaceholder;
     QPointer<QQuickItem> m_placeholderItem;
     bool m_reduceMotion = false;
     QImage m_image;       // this item's own load

@@ -52,3 +52,9 @@ AmbientVideoBackdrop {
     videoId: "v1"
     windowColor: "#0f0f12"
 )";
+
+// A 100 x 100 image without a URL or a placeholder of its own.
+inline const char kDefaultPlaceholderScene[] = R"(import QtQuick
+import Tamro.ViewModels
+CachedAsyncImage { width: 100; height: 100; targetSize: Qt.size(100, 100) }
+)";

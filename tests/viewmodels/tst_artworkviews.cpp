@@ -138,6 +138,24 @@ private slots:
         QVERIFY(placeholder(item) && placeholder(item)->isVisible());
     }
 
+    void defaultPlaceholderIsACentredSpinner()
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->resize(100, 100);
+        QQmlComponent component(m_view->engine());
+        component.setData(kDefaultPlaceholderScene, QUrl());
+        auto *item = qobject_cast<CachedAsyncImage *>(component.create());
+        QVERIFY2(item, qPrintable(component.errorString()));
+        item->setParent(m_view.get());
+        item->setParentItem(m_view->contentItem());
+        m_view->show();
+        QCOMPARE(item->childItems().size(), 1);
+        const QQuickItem *spinner = item->childItems().first();
+        QCOMPARE(QRectF(spinner->position(), spinner->size()), QRectF(40, 40, 20, 20));
+        QVERIFY(spinner->isVisible());
+    }
+
     void failureIsReportedOnce()
     {
         CachedAsyncImage *item = show(QStringLiteral("url: \"%1\"; targetSize: Qt.size(100, 100)").arg(kMissing.toString()));
