@@ -14,7 +14,7 @@ packages=(
   qcoro-qt6-dev libsimdjson-dev libbenchmark-dev
   qt6-l10n-tools qt6-tools-dev
   libcld2-dev unicode-data
-  xvfb xauth dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
+  xvfb xauth xdotool imagemagick dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
   sox
   qtkeychain-qt6-dev gnome-keyring libsecret-tools
   qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock qml6-module-qtquick-shapes

@@ -5,6 +5,7 @@
 #include "platform/diagnostics/UITestConfig.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/settings/JsonSettings.h"
+#include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/equalizer/EQModel.h"
 #include "services/equalizer/EqualizerAudioEngine.h"
 #include "services/equalizer/EqualizerService.h"
@@ -62,6 +63,14 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
     m_navigationSelection = initialNavigationSelection(m_settings->launchPage());
 
+    // The music client: in UI-test mode the mock serves fixtures; the real
+    // client joins once sign-in and the web data store are in the graph.
+    if (m_options.uiTestMode) {
+        m_musicClient = std::make_unique<MockUITestYTMusicClient>();
+        m_likeStatusManager->setClient(m_musicClient.get());
+        step("musicClient");
+    }
+
     AppViewModel::Actions actions;
     actions.mainWindowShouldClose = [this] { return m_appDelegate->mainWindowShouldClose(); };
     actions.requestQuit = [this] { m_appDelegate->requestQuit(); };
@@ -85,7 +94,12 @@ TamroApp::TamroApp(Options options, QObject *parent)
         qCInfo(lcUI, "App launched in UI Test mode");
 }
 
-TamroApp::~TamroApp() = default;
+TamroApp::~TamroApp()
+{
+    // The like store is process-wide; it must not keep a client that goes now.
+    if (m_musicClient)
+        m_likeStatusManager->setClient(nullptr);
+}
 
 void TamroApp::prepareForQuit()
 {

@@ -23,6 +23,7 @@ class EqualizerService;
 class FavoritesManager;
 class SettingsManager;
 class SongLikeStatusManager;
+class YTMusicClientProtocol;
 
 class TamroApp : public QObject
 {
@@ -46,6 +47,10 @@ public:
     FavoritesManager &favoritesManager() { return *m_favoritesManager; }
     SongLikeStatusManager &likeStatusManager() { return *m_likeStatusManager; }
     EqualizerService &equalizerService() { return *m_equalizerService; }
+    // The music client handed to the player and the views; null until the
+    // sign-in and web data store services it needs exist, except in UI-test
+    // mode, where it is the mock client.
+    YTMusicClientProtocol *musicClient() const { return m_musicClient.get(); }
 
     // The process is about to end: what is still pending goes to disk.
     void prepareForQuit();
@@ -72,6 +77,7 @@ private:
     SongLikeStatusManager *m_likeStatusManager = nullptr;
     EqualizerService *m_equalizerService = nullptr;
     std::unique_ptr<EqualizerService> m_ownedEqualizer;
+    std::unique_ptr<YTMusicClientProtocol> m_musicClient;
     SettingsManager *m_settings = nullptr;
     std::unique_ptr<SettingsManager> m_ownedSettings;
     std::unique_ptr<AppViewModel> m_viewModel;

@@ -55,6 +55,26 @@ std::optional<RepeatMode> fromRawValue<RepeatMode>(QStringView raw)
     return std::nullopt;
 }
 
+QString rawValue(QueueDisplayMode mode)
+{
+    return mode == QueueDisplayMode::sidepanel ? QStringLiteral("sidepanel") : QStringLiteral("popup");
+}
+
+template<>
+std::optional<QueueDisplayMode> fromRawValue<QueueDisplayMode>(QStringView raw)
+{
+    if (raw == u"popup")
+        return QueueDisplayMode::popup;
+    if (raw == u"sidepanel")
+        return QueueDisplayMode::sidepanel;
+    return std::nullopt;
+}
+
+QString displayName(QueueDisplayMode mode)
+{
+    return mode == QueueDisplayMode::sidepanel ? QStringLiteral("Side Panel") : QStringLiteral("Popup");
+}
+
 QueueEntry QueueEntry::make(Song song, Source source)
 {
     return QueueEntry{QUuid::createUuid(), std::move(song), source};

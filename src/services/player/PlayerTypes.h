@@ -29,8 +29,13 @@ Q_ENUM_NS(ShuffleMode)
 enum class RepeatMode { off, all, one };
 Q_ENUM_NS(RepeatMode)
 
+// How the queue panel is shown.
+enum class QueueDisplayMode { popup, sidepanel };
+Q_ENUM_NS(QueueDisplayMode)
+
 } // namespace playermodes
 
+using playermodes::QueueDisplayMode;
 using playermodes::RepeatMode;
 using playermodes::ShuffleMode;
 
@@ -40,6 +45,11 @@ std::optional<ShuffleMode> fromRawValue<ShuffleMode>(QStringView raw);
 QString rawValue(RepeatMode mode);
 template<>
 std::optional<RepeatMode> fromRawValue<RepeatMode>(QStringView raw);
+QString rawValue(QueueDisplayMode mode);
+template<>
+std::optional<QueueDisplayMode> fromRawValue<QueueDisplayMode>(QStringView raw);
+// "Popup" or "Side Panel".
+QString displayName(QueueDisplayMode mode);
 
 // One position of the play queue. Two entries of the same song are two
 // positions; the id follows the position through reorders, shuffles and undo.
@@ -159,6 +169,19 @@ enum class RadioQueueFetchOutcome { applied, unavailable, queueMutated, supersed
 
 size_t qHash(RadioQueueFetchOutcome outcome, size_t seed = 0);
 
+// A position to start a load from: a restored session or an explicit seek.
+struct MusicPlaybackRestoreClock
+{
+    double progress = 0;
+    // 0 or less: unknown.
+    double duration = 0;
+    // With an unknown duration, use the song's own.
+    bool usesSongDurationFallback = false;
+    bool isExplicitTransportSeek = false;
+
+    friend bool operator==(const MusicPlaybackRestoreClock &, const MusicPlaybackRestoreClock &) = default;
+};
+
 // The token of one user request for music playback; current while its
 // generation is the player's.
 struct MusicPlaybackIntent
@@ -245,5 +268,29 @@ struct MusicAccountMutationOwner
 };
 
 size_t qHash(const MusicAccountMutationOwner &owner, size_t seed = 0);
+
+// One transport command from the system's media controls or the page's own
+// media-session actions.
+struct MusicRemoteTransportCommand
+{
+    enum class Kind { relativeSeek, absoluteSeek, play, pause, togglePlayPause, next, previous };
+
+    Kind kind = Kind::play;
+    // relativeSeek: seconds, positive forward.
+    double delta = 0;
+    // relativeSeek: when it was captured, on the monotonic clock.
+    Instant admittedAt;
+    // absoluteSeek: seconds.
+    double position = 0;
+
+    static MusicRemoteTransportCommand relativeSeek(double delta, Instant admittedAt)
+    {
+        return {Kind::relativeSeek, delta, admittedAt, 0};
+    }
+    static MusicRemoteTransportCommand absoluteSeek(double position) { return {Kind::absoluteSeek, 0, {}, position}; }
+    static MusicRemoteTransportCommand simple(Kind kind) { return {kind, 0, {}, 0}; }
+
+    friend bool operator==(const MusicRemoteTransportCommand &, const MusicRemoteTransportCommand &) = default;
+};
 
 } // namespace tamro

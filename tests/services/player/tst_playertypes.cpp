@@ -186,6 +186,10 @@ void TestPlayerTypes::modeRawValues()
         QCOMPARE(fromRawValue<RepeatMode>(rawValue(mode)), std::optional<RepeatMode>(mode));
     QCOMPARE(rawValue(ShuffleMode::smart), QStringLiteral("smart"));
     QCOMPARE(fromRawValue<RepeatMode>(u"One"), std::nullopt);
+    QCOMPARE(fromRawValue<QueueDisplayMode>(u"sidepanel"), std::optional<QueueDisplayMode>(QueueDisplayMode::sidepanel));
+    QCOMPARE(fromRawValue<QueueDisplayMode>(u"Side Panel"), std::nullopt);
+    QCOMPARE(displayName(QueueDisplayMode::sidepanel), QStringLiteral("Side Panel"));
+    QCOMPARE(displayName(QueueDisplayMode::popup), QStringLiteral("Popup"));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerTypes)

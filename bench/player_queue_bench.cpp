@@ -1,0 +1,165 @@
+// The player's queue writes and ownership scans at 1k and 10k entries. The
+// bar: in one run, each operation at 10k entries costs at most 12 times its
+// cost at 1k (linear, with room for cache effects); exit code 2 when over.
+
+#include "services/player/PlayerService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+using namespace tamro;
+
+namespace {
+
+class NullWebView final : public PlayerWebView
+{
+public:
+    bool hasWebView() const override { return false; }
+    std::optional<QString> currentVideoId() const override { return std::nullopt; }
+    bool hasPendingOrInFlightDocument() const override { return false; }
+    bool mediaControlUsesNextPrev() const override { return true; }
+    void evaluateScript(const QString &) override {}
+    void setNativePlaybackGeneration(quint64) override {}
+    Task<std::optional<PlaybackSnapshot>> currentPlaybackSnapshot() override { co_return std::nullopt; }
+    void setVolume(double) override {}
+    void play() override {}
+    void playPause() override {}
+    void next() override {}
+    void previous() override {}
+    void setAutoplayBlocked(bool) override {}
+    void resumeReadyAdvertisementIfPresent() override {}
+    void loadVideo(const QString &, VideoLoadStrategy) override {}
+    Task<void> cancelPendingPlayback() override { co_return; }
+    void tearDown() override {}
+};
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("bench.ini")), QSettings::IniFormat};
+    NullWebView web;
+    PlayerService player{settings, web};
+};
+
+QList<QueueEntry> makeEntries(int count, const QString &titlePrefix)
+{
+    QList<QueueEntry> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Song song;
+        song.id = song.videoId = QStringLiteral("video%1").arg(i);
+        song.title = titlePrefix + QString::number(i);
+        entries.append(QueueEntry::make(song));
+    }
+    return entries;
+}
+
+// Same ids, videos and sources; new titles.
+QList<QueueEntry> retitled(const QList<QueueEntry> &entries, const QString &titlePrefix)
+{
+    QList<QueueEntry> result = entries;
+    for (qsizetype i = 0; i < result.size(); ++i)
+        result[i].song.title = titlePrefix + QString::number(i);
+    return result;
+}
+
+void BM_setQueueCosmetic(benchmark::State &state)
+{
+    Fixture fixture;
+    const QList<QueueEntry> first = makeEntries(int(state.range(0)), QStringLiteral("A"));
+    const QList<QueueEntry> second = retitled(first, QStringLiteral("B"));
+    fixture.player.setQueue(first);
+    bool flip = false;
+    for (auto _ : state) {
+        fixture.player.setQueue(flip ? first : second);
+        flip = !flip;
+    }
+    if (fixture.player.queueMutationGeneration() != 1)
+        state.SkipWithError("a cosmetic write counted as structural");
+}
+
+void BM_setQueueStructural(benchmark::State &state)
+{
+    Fixture fixture;
+    const QList<QueueEntry> first = makeEntries(int(state.range(0)), QStringLiteral("A"));
+    const QList<QueueEntry> second = makeEntries(int(state.range(0)), QStringLiteral("A"));
+    bool flip = false;
+    for (auto _ : state) {
+        fixture.player.setQueue(flip ? first : second);
+        flip = !flip;
+    }
+}
+
+void BM_ownershipScans(benchmark::State &state)
+{
+    Fixture fixture;
+    const QList<QueueEntry> entries = makeEntries(int(state.range(0)), QStringLiteral("A"));
+    fixture.player.setQueue(entries);
+    // The owning entry last: the scans walk the whole queue.
+    fixture.player.setCurrentTrack(entries.last().song);
+    fixture.player.setActivePlaybackQueueEntryID(entries.last().id);
+    fixture.player.setCurrentIndex(int(entries.size()) - 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fixture.player.queueEntryIDOwningCurrentPlayback());
+        benchmark::DoNotOptimize(fixture.player.activePlaybackQueueIndex());
+        benchmark::DoNotOptimize(fixture.player.acceptsMusicPlaybackReservation(MusicPlaybackReservation{}));
+    }
+}
+
+BENCHMARK(BM_setQueueCosmetic)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_setQueueStructural)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ownershipScans)->Arg(1000)->Arg(10000);
+
+class ScalingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+                continue;
+            const double ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::string name = run.run_name.function_name;
+            const std::string args = run.run_name.args;
+            nanoseconds[name][args] = ns;
+        }
+    }
+    std::map<std::string, std::map<std::string, double>> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ScalingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    constexpr double kMaxRatio = 12.0;
+    bool withinBar = true;
+    std::printf("\n%-24s %14s %14s %8s\n", "operation", "1k (ns)", "10k (ns)", "ratio");
+    for (const auto &[name, byArgs] : reporter.nanoseconds) {
+        const auto small = byArgs.find("1000");
+        const auto large = byArgs.find("10000");
+        if (small == byArgs.end() || large == byArgs.end())
+            continue;
+        const double ratio = large->second / small->second;
+        withinBar &= ratio <= kMaxRatio;
+        std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
+                    ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    }
+    return withinBar ? 0 : 2;
+}

@@ -1,0 +1,624 @@
+#include "services/api/mock/MockUITestYTMusicClient.h"
+
+#include "services/api/mock/MockFixtureSupport.h"
+
+#include "async/Error.h"
+#include "models/ModelJson.h"
+#include "services/api/YTMusicError.h"
+#include "services/api/parsers/ArtistDetail.h"
+#include "services/api/parsers/LibraryContentParser.h"
+#include "services/api/parsers/PlaylistParser.h"
+#include "services/api/parsers/RadioQueueParser.h"
+
+#include <QUuid>
+
+namespace tamro {
+
+const QString MockUITestYTMusicClient::googleEmail = QStringLiteral("test@example.com");
+const QString MockUITestYTMusicClient::createdPlaylistId = QStringLiteral("PLMOCKCREATED");
+const QString MockUITestYTMusicClient::mixContinuationToken = QStringLiteral("mock-continuation-token");
+
+namespace {
+
+// One song of a generated radio, mix or mood queue.
+Song mockQueueSong(QString id, QString title, Artist artist, std::optional<double> duration, QString videoId)
+{
+    Song song;
+    song.id = std::move(id);
+    song.title = std::move(title);
+    song.artists = {std::move(artist)};
+    song.duration = duration;
+    song.videoId = std::move(videoId);
+    song.isPlayable = true;
+    return song;
+}
+
+// Mix songs of indices [first, last]; the continuation's ids carry no
+// playlist id.
+QList<Song> mockMixSongs(int first, int last, const std::optional<QString> &playlistId)
+{
+    const QString part = playlistId ? *playlistId : QStringLiteral("continuation");
+    QList<Song> songs;
+    for (int i = first; i <= last; ++i) {
+        songs.append(mockQueueSong(QStringLiteral("mix-") + part + QLatin1Char('-') + QString::number(i),
+                                   mockfixture::numbered("Mix Song ", i + 1),
+                                   mockfixture::artist(mockfixture::numbered("mix-artist-", i % 5),
+                                                       mockfixture::numbered("Mix Artist ", i % 5 + 1)),
+                                   180.0 + 5.0 * i,
+                                   QStringLiteral("mix-video-") + part + QLatin1Char('-') + QString::number(i)));
+    }
+    return songs;
+}
+
+QList<SearchSuggestion> mockSuggestions(const QString &query)
+{
+    QList<SearchSuggestion> suggestions;
+    for (const char *suffix : {" songs", " artist", " album"})
+        suggestions.append(
+            SearchSuggestion{modeljson::uuidToStoredText(QUuid::createUuid()), query + QLatin1String(suffix)});
+    return suggestions;
+}
+
+ArtistDetail mockArtistDetail(const QString &id)
+{
+    ArtistDetail detail;
+    detail.artist = mockfixture::artist(id, QStringLiteral("Test Artist"));
+    detail.description = QStringLiteral("A mock artist for UI testing");
+    detail.songs = MockUITestYTMusicClient::defaultSongs(5);
+    detail.orderedSections = {ArtistDetailSection{
+        QStringLiteral("Albums"), ArtistDetailSectionContent::albums(MockUITestYTMusicClient::defaultAlbums(3))}};
+    detail.isSubscribed = false;
+    detail.hasMoreSongs = false;
+    return detail;
+}
+
+Song mockSong(const QString &videoId)
+{
+    Song song;
+    song.id = videoId;
+    song.videoId = videoId;
+    song.title = QStringLiteral("Mock Song");
+    song.artists = {mockfixture::artist(QStringLiteral("mock-artist"), QStringLiteral("Mock Artist"))};
+    song.isPlayable = true;
+    return song;
+}
+
+QList<Song> mockRadioSongs(const QString &videoId)
+{
+    QList<Song> songs;
+    for (int i = 0; i < 25; ++i) {
+        songs.append(mockQueueSong(QStringLiteral("radio-") + videoId + QLatin1Char('-') + QString::number(i),
+                                   mockfixture::numbered("Radio Song ", i + 1),
+                                   mockfixture::artist(mockfixture::numbered("radio-artist-", i % 5),
+                                                       mockfixture::numbered("Radio Artist ", i % 5 + 1)),
+                                   180.0 + 5.0 * i,
+                                   QStringLiteral("radio-video-") + videoId + QLatin1Char('-') + QString::number(i)));
+    }
+    return songs;
+}
+
+HomeResponse mockMoodCategory()
+{
+    HomeSection section;
+    section.id = QStringLiteral("mood-section");
+    section.title = QStringLiteral("Top Songs");
+    section.isChart = false;
+    for (int i = 0; i < 10; ++i) {
+        section.items.append(HomeSectionItem::song(
+            mockQueueSong(mockfixture::numbered("mood-song-", i), mockfixture::numbered("Mood Song ", i + 1),
+                          mockfixture::artist(mockfixture::numbered("mood-artist-", i % 3),
+                                              mockfixture::numbered("Mood Artist ", i % 3 + 1)),
+                          std::nullopt, mockfixture::numbered("mood-video-", i))));
+    }
+    HomeResponse response;
+    response.sections.append(std::move(section));
+    return response;
+}
+
+AccountsListResponse mockAccounts(const MockUITestYTMusicClient::Environment &environment)
+{
+    AccountsListResponse response;
+    response.googleEmail = MockUITestYTMusicClient::googleEmail;
+    if (std::optional<QList<UserAccount>> accounts = MockUITestYTMusicClient::parseAccounts(environment)) {
+        response.accounts = std::move(*accounts);
+    } else {
+        UserAccount primary;
+        primary.id = QStringLiteral("primary");
+        primary.name = QStringLiteral("Test User");
+        primary.handle = QStringLiteral("@testuser");
+        primary.isSelected = true;
+        response.accounts.append(std::move(primary));
+    }
+    return response;
+}
+
+} // namespace
+
+MockUITestYTMusicClient::Environment MockUITestYTMusicClient::processEnvironment()
+{
+    return [](const QString &name) -> std::optional<QString> {
+        const QByteArray variable = name.toLocal8Bit();
+        if (!qEnvironmentVariableIsSet(variable.constData()))
+            return std::nullopt;
+        return qEnvironmentVariable(variable.constData());
+    };
+}
+
+MockUITestYTMusicClient::MockUITestYTMusicClient(Clock &clock, Environment environment)
+    : m_clock(clock)
+    , m_environment(std::move(environment))
+{
+    // Explore reads the variable again rather than sharing home's copy.
+    m_homeSections = parseHomeSections(m_environment).value_or(defaultHomeSections());
+    m_exploreSections = parseHomeSections(m_environment).value_or(defaultHomeSections());
+    m_searchResults = parseSearchResults(m_environment).value_or(defaultSearchResults());
+    m_playlists = parsePlaylists(m_environment).value_or(defaultPlaylists());
+}
+
+Task<void> MockUITestYTMusicClient::pause(Duration duration)
+{
+    try {
+        co_await m_clock.sleep(duration);
+    } catch (const CancellationError &) {
+        // A cancelled caller still gets its answer, only sooner.
+    }
+}
+
+SearchResponse MockUITestYTMusicClient::filteredResults(ResultKinds kinds) const
+{
+    const SearchResponse &all = m_searchResults;
+    return SearchResponse::fromLists(
+        kinds.songs ? all.songs() : QList<Song>(), kinds.videos ? all.videos() : QList<Song>(),
+        kinds.albumsAndAudiobooks ? all.albums() : QList<Album>(),
+        kinds.albumsAndAudiobooks ? all.audiobooks() : QList<Album>(), kinds.artists ? all.artists() : QList<Artist>(),
+        kinds.profiles ? all.profiles() : QList<Artist>(), kinds.playlists ? all.playlists() : QList<Playlist>(),
+        kinds.podcastShows ? all.podcastShows() : QList<PodcastShow>(),
+        kinds.podcastEpisodes ? all.podcastEpisodes() : QList<PodcastEpisode>(), std::nullopt);
+}
+
+// ---- Feed pages -------------------------------------------------------------
+
+Task<HomeResponse> MockUITestYTMusicClient::getHome(bool)
+{
+    co_await pause(standardWait);
+    co_return HomeResponse{m_homeSections};
+}
+
+Task<HomeResponse> MockUITestYTMusicClient::getExplore()
+{
+    co_await pause(standardWait);
+    co_return HomeResponse{m_exploreSections};
+}
+
+// The other feeds always serve the built-in sections, whatever
+// "MOCK_HOME_SECTIONS" says.
+Task<HomeResponse> MockUITestYTMusicClient::getCharts()
+{
+    co_await pause(standardWait);
+    co_return HomeResponse{defaultHomeSections()};
+}
+
+Task<HomeResponse> MockUITestYTMusicClient::getMoodsAndGenres()
+{
+    co_await pause(standardWait);
+    co_return HomeResponse{defaultHomeSections()};
+}
+
+Task<HomeResponse> MockUITestYTMusicClient::getNewReleases()
+{
+    co_await pause(standardWait);
+    co_return HomeResponse{defaultHomeSections()};
+}
+
+Task<HomeResponse> MockUITestYTMusicClient::getHistory()
+{
+    co_await pause(standardWait);
+    co_return HomeResponse{defaultHomeSections()};
+}
+
+Task<QList<PodcastSection>> MockUITestYTMusicClient::getPodcasts()
+{
+    co_await pause(standardWait);
+    if (m_environment(QStringLiteral("MOCK_PODCASTS_REGION_UNAVAILABLE")) == QLatin1String("true"))
+        throw YTMusicError::apiError(QStringLiteral("HTTP 404"), 404);
+    co_return QList<PodcastSection>();
+}
+
+Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getHomeContinuation()
+{
+    co_return std::nullopt;
+}
+
+Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getExploreContinuation()
+{
+    co_return std::nullopt;
+}
+
+Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getChartsContinuation()
+{
+    co_return std::nullopt;
+}
+
+Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getMoodsAndGenresContinuation()
+{
+    co_return std::nullopt;
+}
+
+Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getNewReleasesContinuation()
+{
+    co_return std::nullopt;
+}
+
+Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getHistoryContinuation()
+{
+    co_return std::nullopt;
+}
+
+Task<std::optional<QList<PodcastSection>>> MockUITestYTMusicClient::getPodcastsContinuation()
+{
+    co_return std::nullopt;
+}
+
+bool MockUITestYTMusicClient::hasMoreHomeSections() const
+{
+    return false;
+}
+
+bool MockUITestYTMusicClient::hasMoreExploreSections() const
+{
+    return false;
+}
+
+bool MockUITestYTMusicClient::hasMoreChartsSections() const
+{
+    return false;
+}
+
+bool MockUITestYTMusicClient::hasMoreMoodsAndGenresSections() const
+{
+    return false;
+}
+
+bool MockUITestYTMusicClient::hasMoreNewReleasesSections() const
+{
+    return false;
+}
+
+bool MockUITestYTMusicClient::hasMoreHistorySections() const
+{
+    return false;
+}
+
+bool MockUITestYTMusicClient::hasMorePodcastsSections() const
+{
+    return false;
+}
+
+Task<PodcastShowDetail> MockUITestYTMusicClient::getPodcastShow(QString)
+{
+    co_await pause(standardWait);
+    PodcastShowDetail detail;
+    detail.show.id = QStringLiteral("test");
+    detail.show.title = QStringLiteral("Test Show");
+    detail.isSubscribed = false;
+    co_return detail;
+}
+
+Task<PodcastEpisodesContinuation> MockUITestYTMusicClient::getPodcastEpisodesContinuation(QString)
+{
+    co_await pause(standardWait);
+    co_return PodcastEpisodesContinuation();
+}
+
+// ---- Search -----------------------------------------------------------------
+
+Task<SearchResponse> MockUITestYTMusicClient::search(QString)
+{
+    co_await pause(standardWait);
+    co_return m_searchResults;
+}
+
+Task<QList<Song>> MockUITestYTMusicClient::searchSongs(QString)
+{
+    co_await pause(standardWait);
+    co_return m_searchResults.songs();
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::searchSongsWithPagination(QString)
+{
+    co_await pause(standardWait);
+    co_return filteredResults({.songs = true});
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::searchVideos(QString)
+{
+    co_await pause(standardWait);
+    co_return filteredResults({.videos = true});
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::searchAlbums(QString)
+{
+    co_await pause(standardWait);
+    co_return filteredResults({.albumsAndAudiobooks = true});
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::searchArtists(QString)
+{
+    co_await pause(standardWait);
+    co_return filteredResults({.artists = true});
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::searchProfiles(QString)
+{
+    co_await pause(standardWait);
+    co_return filteredResults({.profiles = true});
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::searchFeaturedPlaylists(QString)
+{
+    co_await pause(standardWait);
+    co_return filteredResults({.playlists = true});
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::searchCommunityPlaylists(QString)
+{
+    co_await pause(standardWait);
+    co_return filteredResults({.playlists = true});
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::searchPodcasts(QString)
+{
+    co_await pause(standardWait);
+    co_return filteredResults({.podcastShows = true});
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::searchEpisodes(QString)
+{
+    co_await pause(standardWait);
+    co_return filteredResults({.podcastEpisodes = true});
+}
+
+Task<SearchResponse> MockUITestYTMusicClient::getSearchContinuation(QString)
+{
+    co_return SearchResponse::empty();
+}
+
+void MockUITestYTMusicClient::resetSessionStateForAccountSwitch()
+{
+}
+
+Task<QList<SearchSuggestion>> MockUITestYTMusicClient::getSearchSuggestions(QString query)
+{
+    co_await pause(suggestionsWait);
+    co_return mockSuggestions(query);
+}
+
+// ---- Library, playlists and artists -------------------------------------------
+
+Task<LibraryContentParser::LibraryContent> MockUITestYTMusicClient::getLibraryContent()
+{
+    co_await pause(standardWait);
+    LibraryContentParser::LibraryContent content;
+    content.playlists = m_playlists;
+    content.albums = defaultLibraryAlbums();
+    content.albumsSource = LibraryContentParser::LibraryAlbumsSource::dedicated;
+    content.artistsSource = LibraryContentParser::LibraryArtistsSource::dedicated;
+    co_return content;
+}
+
+Task<PlaylistTracksResponse> MockUITestYTMusicClient::getPlaylist(QString id)
+{
+    co_await pause(standardWait);
+    co_return playlistPage(id);
+}
+
+PlaylistTracksResponse MockUITestYTMusicClient::playlistPage(const QString &id) const
+{
+    std::optional<Album> libraryAlbum;
+    for (const Album &album : defaultLibraryAlbums()) {
+        if (album.id == id) {
+            libraryAlbum = album;
+            break;
+        }
+    }
+
+    std::optional<Playlist> playlist;
+    if (libraryAlbum) {
+        playlist = MockUITestYTMusicClient::playlist(*libraryAlbum);
+    } else {
+        for (const Playlist &candidate : m_playlists) {
+            if (candidate.id == id) {
+                playlist = candidate;
+                break;
+            }
+        }
+    }
+    if (!playlist) {
+        Playlist fallback;
+        fallback.id = id;
+        fallback.title = QStringLiteral("Test Playlist");
+        fallback.description = QStringLiteral("A test playlist");
+        fallback.trackCount = 10;
+        fallback.author = mockfixture::inlineArtist(QStringLiteral("Test User"), QStringLiteral("playlist-author"));
+        fallback.canDelete = false;
+        playlist = std::move(fallback);
+    }
+
+    // Ten tracks whatever the stated count; the detail falls back to the
+    // playlist's own target id.
+    return PlaylistTracksResponse{PlaylistDetail::fromPlaylist(*playlist, defaultSongs(10),
+                                                               QStringLiteral("30 minutes"),
+                                                               libraryTargetId(*playlist, libraryAlbum)),
+                                  std::nullopt};
+}
+
+Task<QList<Song>> MockUITestYTMusicClient::getPlaylistAllTracks(QString)
+{
+    co_await pause(standardWait);
+    co_return defaultSongs(50);
+}
+
+Task<PlaylistContinuationResponse> MockUITestYTMusicClient::getPlaylistContinuation(QString, bool)
+{
+    co_return PlaylistContinuationResponse();
+}
+
+Task<ArtistDetail> MockUITestYTMusicClient::getArtist(QString id)
+{
+    co_await pause(standardWait);
+    co_return mockArtistDetail(id);
+}
+
+Task<QList<Song>> MockUITestYTMusicClient::getArtistSongs(QString, std::optional<QString>)
+{
+    co_await pause(standardWait);
+    co_return defaultSongs(20);
+}
+
+Task<QList<Album>> MockUITestYTMusicClient::getArtistDiscography(QString, std::optional<QString>)
+{
+    co_await pause(standardWait);
+    co_return defaultAlbums(20);
+}
+
+Task<QList<ArtistEpisode>> MockUITestYTMusicClient::getArtistEpisodesList(QString, std::optional<QString>)
+{
+    co_await pause(standardWait);
+    co_return QList<ArtistEpisode>();
+}
+
+// ---- Mutations: accepted at once, nothing changes -----------------------------
+
+Task<void> MockUITestYTMusicClient::rateSong(QString, LikeStatus)
+{
+    co_return;
+}
+
+Task<void> MockUITestYTMusicClient::editSongLibraryStatus(QStringList)
+{
+    co_return;
+}
+
+Task<void> MockUITestYTMusicClient::subscribeToPlaylist(QString)
+{
+    co_return;
+}
+
+Task<void> MockUITestYTMusicClient::deletePlaylist(QString)
+{
+    co_return;
+}
+
+Task<AddToPlaylistMenu> MockUITestYTMusicClient::getAddToPlaylistOptions(QString)
+{
+    AddToPlaylistMenu menu;
+    menu.title = QStringLiteral("Add to playlist");
+    for (const Playlist &playlist : m_playlists) {
+        AddToPlaylistOption option;
+        option.playlistId = playlist.id;
+        option.title = playlist.title;
+        if (playlist.author)
+            option.subtitle = playlist.author->name;
+        option.thumbnailURL = playlist.thumbnailURL;
+        option.isSelected = false;
+        menu.options.append(std::move(option));
+    }
+    menu.canCreatePlaylist = false;
+    co_return menu;
+}
+
+Task<void> MockUITestYTMusicClient::addSongToPlaylist(QString, QString, bool)
+{
+    co_return;
+}
+
+Task<void> MockUITestYTMusicClient::removeSongFromPlaylist(QString, QString, QString)
+{
+    co_return;
+}
+
+Task<QString> MockUITestYTMusicClient::createPlaylist(QString, std::optional<QString>, PlaylistPrivacyStatus,
+                                                      QStringList)
+{
+    co_return createdPlaylistId;
+}
+
+Task<void> MockUITestYTMusicClient::unsubscribeFromPlaylist(QString)
+{
+    co_return;
+}
+
+Task<void> MockUITestYTMusicClient::subscribeToPodcast(QString)
+{
+    co_return;
+}
+
+Task<void> MockUITestYTMusicClient::unsubscribeFromPodcast(QString)
+{
+    co_return;
+}
+
+Task<void> MockUITestYTMusicClient::subscribeToArtist(QString)
+{
+    co_return;
+}
+
+Task<void> MockUITestYTMusicClient::unsubscribeFromArtist(QString)
+{
+    co_return;
+}
+
+// ---- Lyrics, songs, queues and accounts ---------------------------------------
+
+Task<Lyrics> MockUITestYTMusicClient::getLyrics(QString)
+{
+    co_await pause(standardWait);
+    co_return Lyrics{
+        QStringLiteral("These are mock lyrics for UI testing.\n\nVerse 1 of the song.\nVerse 2 of the song."),
+        QStringLiteral("Mock Source")};
+}
+
+Task<LyricResult> MockUITestYTMusicClient::getTimedLyrics(QString)
+{
+    co_await pause(standardWait);
+    co_return LyricResult::unavailable();
+}
+
+Task<Song> MockUITestYTMusicClient::getSong(QString videoId)
+{
+    co_await pause(standardWait);
+    co_return mockSong(videoId);
+}
+
+Task<QList<Song>> MockUITestYTMusicClient::getRadioQueue(QString videoId)
+{
+    co_await pause(standardWait);
+    co_return mockRadioSongs(videoId);
+}
+
+Task<RadioQueueResult> MockUITestYTMusicClient::getMixQueue(QString playlistId, std::optional<QString>)
+{
+    co_await pause(standardWait);
+    co_return RadioQueueResult{mockMixSongs(0, 49, playlistId), mixContinuationToken};
+}
+
+Task<RadioQueueResult> MockUITestYTMusicClient::getMixQueueContinuation(QString)
+{
+    co_await pause(standardWait);
+    co_return RadioQueueResult{mockMixSongs(50, 74, std::nullopt), std::nullopt};
+}
+
+Task<HomeResponse> MockUITestYTMusicClient::getMoodCategory(QString, std::optional<QString>)
+{
+    co_await pause(standardWait);
+    co_return mockMoodCategory();
+}
+
+Task<AccountsListResponse> MockUITestYTMusicClient::fetchAccountsList(bool)
+{
+    const bool slow = m_environment(QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY")) == QLatin1String("true");
+    co_await pause(slow ? slowAccountsWait : standardWait);
+    co_return mockAccounts(m_environment);
+}
+
+} // namespace tamro

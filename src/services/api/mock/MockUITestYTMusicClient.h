@@ -1,0 +1,209 @@
+#pragma once
+
+// The music client of UI-test mode: answers every operation from fixed
+// fixtures after a short wait on its clock, so a UI test first sees a page
+// loading and then the same content every time. It sends nothing, needs no
+// sign-in, keeps no cache, writes nothing and never logs.
+//
+// The fixtures are the built-in catalogue unless a test puts JSON into
+// "MOCK_HOME_SECTIONS", "MOCK_PLAYLISTS" or "MOCK_SEARCH_RESULTS" (read once,
+// at construction) or "MOCK_ACCOUNTS" (read at each account-list call).
+// "MOCK_ACCOUNT_LOADING_DELAY" = "true" slows the account list down and
+// "MOCK_PODCASTS_REGION_UNAVAILABLE" = "true" fails the podcasts page with
+// HTTP 404; both are read at each call. Unusable fixture JSON falls back to the
+// built-in data without a word. Main thread only.
+
+#include "async/Clock.h"
+#include "async/Task.h"
+#include "models/JsonValue.h"
+#include "models/YTMusicClientProtocol.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace tamro {
+
+class MockUITestYTMusicClient final : public YTMusicClientProtocol
+{
+public:
+    // The value of one environment variable, or nothing when it is not set.
+    using Environment = std::function<std::optional<QString>(const QString &name)>;
+
+    static constexpr Duration standardWait = std::chrono::milliseconds(100);
+    static constexpr Duration suggestionsWait = std::chrono::milliseconds(50);
+    static constexpr Duration slowAccountsWait = std::chrono::milliseconds(800);
+
+    static const QString googleEmail;
+    static const QString createdPlaylistId;
+    static const QString mixContinuationToken;
+
+    // Reads the process environment at each call.
+    static Environment processEnvironment();
+
+    // Reads the construction-time fixtures from `environment`; waits sleep on
+    // `clock`. Both must outlive the client.
+    explicit MockUITestYTMusicClient(Clock &clock = Clock::system(), Environment environment = processEnvironment());
+
+    MockUITestYTMusicClient(const MockUITestYTMusicClient &) = delete;
+    MockUITestYTMusicClient &operator=(const MockUITestYTMusicClient &) = delete;
+
+    // The fixtures read at construction; they never change afterwards.
+    const QList<HomeSection> &homeSections() const { return m_homeSections; }
+    const QList<HomeSection> &exploreSections() const { return m_exploreSections; }
+    const SearchResponse &searchResults() const { return m_searchResults; }
+    const QList<Playlist> &playlists() const { return m_playlists; }
+
+    // ---- Built-in catalogue (deterministic, built anew at each call) -------
+    static QList<Song> defaultSongs(int count);
+    static QList<Album> defaultAlbums(int count);
+    static QList<Playlist> defaultPlaylists();
+    static QList<HomeSection> defaultHomeSections();
+    static SearchResponse defaultSearchResults();
+    // Saved albums of the library page, each with its "OLAK…" target id.
+    static QList<Album> defaultLibraryAlbums();
+
+    // ---- "MOCK_SEARCH_RESULTS" ---------------------------------------------
+    // Nothing when the variable is absent, not JSON or not an object.
+    static std::optional<SearchResponse> parseSearchResults(const Environment &environment);
+    static std::optional<SearchResultItem> parseSearchItem(const JsonValue &object);
+    static std::optional<Song> parseSearchSong(const JsonValue &object,
+                                               std::optional<MusicVideoType> defaultMusicVideoType);
+    static std::optional<Album> parseSearchAlbum(const JsonValue &object);
+    static std::optional<Artist> parseSearchArtist(const JsonValue &object, ArtistProfileKind profileKind);
+    static std::optional<Playlist> parseSearchPlaylist(const JsonValue &object);
+    static std::optional<PodcastShow> parseSearchPodcastShow(const JsonValue &object);
+    static std::optional<PodcastEpisode> parseSearchPodcastEpisode(const JsonValue &object);
+    static QStringList parseArtistNames(const JsonValue &object);
+    // Lenient value readers of the search fixture: an absent value or one of
+    // another kind gives nothing.
+    static std::optional<QUrl> parseURL(const JsonValue &value);
+    // Numbers truncate toward zero when they fit 64 bits; strings must be
+    // whole decimal integers.
+    static std::optional<qint64> parseInt(const JsonValue &value);
+    static std::optional<double> parseDouble(const JsonValue &value);
+
+    // ---- "MOCK_HOME_SECTIONS", "MOCK_PLAYLISTS", "MOCK_ACCOUNTS" -------------
+    // Nothing when the variable is absent, not JSON, or not an array of
+    // objects only; otherwise the readable elements, possibly none.
+    static std::optional<QList<HomeSection>> parseHomeSections(const Environment &environment);
+    static std::optional<QList<Playlist>> parsePlaylists(const Environment &environment);
+    static std::optional<QList<UserAccount>> parseAccounts(const Environment &environment);
+
+    // A saved album as its playlist page shows it.
+    static Playlist playlist(const Album &album);
+    // The id that saves a playlist page to the library or removes it.
+    static std::optional<QString> libraryTargetId(const Playlist &playlist, const std::optional<Album> &libraryAlbum);
+
+    // ---- YTMusicClientProtocol ----------------------------------------------
+    Task<HomeResponse> getHome(bool forceRefresh) override;
+    Task<std::optional<QList<HomeSection>>> getHomeContinuation() override;
+    bool hasMoreHomeSections() const override;
+    Task<HomeResponse> getExplore() override;
+    Task<std::optional<QList<HomeSection>>> getExploreContinuation() override;
+    bool hasMoreExploreSections() const override;
+    Task<HomeResponse> getCharts() override;
+    Task<std::optional<QList<HomeSection>>> getChartsContinuation() override;
+    bool hasMoreChartsSections() const override;
+    Task<HomeResponse> getMoodsAndGenres() override;
+    Task<std::optional<QList<HomeSection>>> getMoodsAndGenresContinuation() override;
+    bool hasMoreMoodsAndGenresSections() const override;
+    Task<HomeResponse> getNewReleases() override;
+    Task<std::optional<QList<HomeSection>>> getNewReleasesContinuation() override;
+    bool hasMoreNewReleasesSections() const override;
+    Task<HomeResponse> getHistory() override;
+    Task<std::optional<QList<HomeSection>>> getHistoryContinuation() override;
+    bool hasMoreHistorySections() const override;
+    Task<QList<PodcastSection>> getPodcasts() override;
+    Task<std::optional<QList<PodcastSection>>> getPodcastsContinuation() override;
+    bool hasMorePodcastsSections() const override;
+    Task<PodcastShowDetail> getPodcastShow(QString browseId) override;
+    Task<PodcastEpisodesContinuation> getPodcastEpisodesContinuation(QString token) override;
+
+    Task<SearchResponse> search(QString query) override;
+    Task<QList<Song>> searchSongs(QString query) override;
+    Task<SearchResponse> searchSongsWithPagination(QString query) override;
+    Task<SearchResponse> searchVideos(QString query) override;
+    Task<SearchResponse> searchAlbums(QString query) override;
+    Task<SearchResponse> searchArtists(QString query) override;
+    Task<SearchResponse> searchProfiles(QString query) override;
+    Task<SearchResponse> searchFeaturedPlaylists(QString query) override;
+    Task<SearchResponse> searchCommunityPlaylists(QString query) override;
+    Task<SearchResponse> searchPodcasts(QString query) override;
+    Task<SearchResponse> searchEpisodes(QString query) override;
+    Task<SearchResponse> getSearchContinuation(QString token) override;
+
+    void resetSessionStateForAccountSwitch() override;
+
+    Task<QList<SearchSuggestion>> getSearchSuggestions(QString query) override;
+
+    Task<LibraryContentParser::LibraryContent> getLibraryContent() override;
+    Task<PlaylistTracksResponse> getPlaylist(QString id) override;
+    Task<QList<Song>> getPlaylistAllTracks(QString playlistId) override;
+    Task<PlaylistContinuationResponse> getPlaylistContinuation(QString token, bool requiresAuth) override;
+
+    Task<ArtistDetail> getArtist(QString id) override;
+    Task<QList<Song>> getArtistSongs(QString browseId, std::optional<QString> params) override;
+    Task<QList<Album>> getArtistDiscography(QString browseId, std::optional<QString> params) override;
+    Task<QList<ArtistEpisode>> getArtistEpisodesList(QString browseId, std::optional<QString> params) override;
+
+    Task<void> rateSong(QString videoId, LikeStatus rating) override;
+    Task<void> editSongLibraryStatus(QStringList feedbackTokens) override;
+    Task<void> subscribeToPlaylist(QString playlistId) override;
+    Task<void> deletePlaylist(QString playlistId) override;
+    Task<AddToPlaylistMenu> getAddToPlaylistOptions(QString videoId) override;
+    Task<void> addSongToPlaylist(QString videoId, QString playlistId, bool allowDuplicate) override;
+    Task<void> removeSongFromPlaylist(QString videoId, QString setVideoId, QString playlistId) override;
+    Task<QString> createPlaylist(QString title, std::optional<QString> description, PlaylistPrivacyStatus privacyStatus,
+                                 QStringList videoIds) override;
+    Task<void> unsubscribeFromPlaylist(QString playlistId) override;
+    Task<void> subscribeToPodcast(QString showId) override;
+    Task<void> unsubscribeFromPodcast(QString showId) override;
+    Task<void> subscribeToArtist(QString channelId) override;
+    Task<void> unsubscribeFromArtist(QString channelId) override;
+
+    Task<Lyrics> getLyrics(QString videoId) override;
+    Task<LyricResult> getTimedLyrics(QString videoId) override;
+    Task<Song> getSong(QString videoId) override;
+    Task<QList<Song>> getRadioQueue(QString videoId) override;
+    Task<RadioQueueResult> getMixQueue(QString playlistId, std::optional<QString> startVideoId) override;
+    Task<RadioQueueResult> getMixQueueContinuation(QString continuationToken) override;
+    Task<HomeResponse> getMoodCategory(QString browseId, std::optional<QString> params) override;
+
+    using YTMusicClientProtocol::fetchAccountsList;
+    Task<AccountsListResponse> fetchAccountsList(bool allowGuestMode) override;
+
+private:
+    // Sleeps on the clock; a cancelled sleep ends the wait early, never the
+    // operation.
+    Task<void> pause(Duration duration);
+    // The result kinds a filtered search keeps.
+    struct ResultKinds
+    {
+        bool songs = false;
+        bool videos = false;
+        bool albumsAndAudiobooks = false;
+        bool artists = false;
+        bool profiles = false;
+        bool playlists = false;
+        bool podcastShows = false;
+        bool podcastEpisodes = false;
+    };
+    // The search fixture reduced to the given kinds, without a token.
+    SearchResponse filteredResults(ResultKinds kinds) const;
+    // A library album, else a playlist of the fixture, else a stand-in.
+    PlaylistTracksResponse playlistPage(const QString &id) const;
+
+    Clock &m_clock;
+    Environment m_environment;
+    QList<HomeSection> m_homeSections;
+    QList<HomeSection> m_exploreSections;
+    SearchResponse m_searchResults;
+    QList<Playlist> m_playlists;
+};
+
+} // namespace tamro

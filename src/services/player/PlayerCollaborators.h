@@ -1,0 +1,42 @@
+#pragma once
+
+// The narrow views the player holds of services that live elsewhere.
+
+#include "models/Song.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tamro {
+
+// Whether account writes are possible: the sign-in service's state.
+class PlayerAuthState
+{
+public:
+    virtual ~PlayerAuthState() = default;
+    virtual bool isLoggedIn() const = 0;
+    virtual bool isGuestModeEnabled() const = 0;
+};
+
+// The rating cache the current track's like status is read from.
+class SongLikeStatusSource
+{
+public:
+    virtual ~SongLikeStatusSource() = default;
+    virtual quint64 cacheGeneration() const = 0;
+    virtual QString activeAccountID() const = 0;
+    virtual std::optional<LikeStatus> cachedStatus(const QString &videoId, const QString &accountID) const = 0;
+    // Ends the rating session at an identity boundary.
+    virtual void invalidateSession(bool clearsActiveCache, bool publishesRollbackEvents) = 0;
+};
+
+// The detector of sub-tracks of a long mix.
+class NowPlayingTracklistProvider
+{
+public:
+    virtual ~NowPlayingTracklistProvider() = default;
+    virtual void update(const std::optional<Song> &track, double duration) = 0;
+};
+
+} // namespace tamro

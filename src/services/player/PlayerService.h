@@ -1,0 +1,861 @@
+#pragma once
+
+// The one music playback core: what is playing, where, how loud, in which
+// modes, the play queue, and the bookkeeping that keeps the hidden web player
+// and the native queue in step. Feature areas live in PlayerService+*.cpp;
+// each member is declared below under the file that defines it.
+
+#include "async/Clock.h"
+#include "models/ServiceProtocols.h"
+#include "services/player/PlayerCollaborators.h"
+#include "services/player/PlayerTypes.h"
+#include "services/player/WaiterList.h"
+#include "services/webplayback/PlayerWebView.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QSettings>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tamro {
+
+class PlayerQueueModel;
+class YTMusicClientProtocol;
+
+// The playback state every view shows; `error` carries a message.
+class PlaybackState
+{
+    Q_GADGET
+    Q_PROPERTY(Kind kind READ kind CONSTANT)
+    Q_PROPERTY(QString message READ message CONSTANT)
+
+public:
+    enum class Kind { error, idle, loading, playing, paused, buffering, ended };
+    Q_ENUM(Kind)
+
+    PlaybackState() = default;
+    PlaybackState(Kind kind) : m_kind(kind) {}
+    static PlaybackState error(const QString &message)
+    {
+        PlaybackState state(Kind::error);
+        state.m_message = message;
+        return state;
+    }
+
+    Kind kind() const { return m_kind; }
+    QString message() const { return m_message; }
+
+    friend bool operator==(const PlaybackState &a, const PlaybackState &b)
+    {
+        return a.m_kind == b.m_kind && (a.m_kind != Kind::error || a.m_message == b.m_message);
+    }
+
+private:
+    Kind m_kind = Kind::idle;
+    QString m_message;
+};
+
+// Property types spelled once, at namespace scope for the meta-object code.
+using PlayerRevisionMap = QHash<QString, quint64>;
+using PlayerConfirmedLibraryStateMap = QHash<QString, MusicLibraryConfirmedState>;
+using PlayerCountMap = QHash<QString, int>;
+using PlayerStringSet = QSet<QString>;
+using PlayerQueueStateList = QList<QueueState>;
+using PlayerOptionalEntryList = std::optional<QList<QueueEntry>>;
+
+namespace playerdetail {
+
+// Whether a tracked property's new value is the stored one. Announcements
+// fire when any field differs, so a view bound to a song's title sees
+// enriched metadata; identity equality is for the service's own decisions.
+template<class T>
+bool sameTrackedValue(const T &a, const T &b)
+{
+    return a == b;
+}
+inline bool sameTrackedValue(const Song &a, const Song &b)
+{
+    return a.hasSameFields(b);
+}
+inline bool sameTrackedValue(const QueueEntry &a, const QueueEntry &b)
+{
+    return a.id == b.id && a.source == b.source && a.song.hasSameFields(b.song);
+}
+template<class T>
+bool sameTrackedValue(const QList<T> &a, const QList<T> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameTrackedValue(a[i], b[i]))
+            return false;
+    }
+    return true;
+}
+template<class T>
+bool sameTrackedValue(const std::optional<T> &a, const std::optional<T> &b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || sameTrackedValue(*a, *b);
+}
+// Snapshots have no equality: every write announces.
+inline bool sameTrackedValue(const QList<QueueState> &, const QList<QueueState> &)
+{
+    return false;
+}
+
+} // namespace playerdetail
+
+// One tracked property: a Q_PROPERTY with its getter, a setter that stores the
+// value, announces only a change and then runs `didSet(changed)`, and its
+// NOTIFY signal.
+#define TAMRO_PLAYER_PROPERTY(Type, name, setter, didSet)                                   \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                      \
+public:                                                                                    \
+    const Type &name() const { return m_##name; }                                          \
+    void setter(const Type &value)                                                         \
+    {                                                                                      \
+        const bool changed = !playerdetail::sameTrackedValue(m_##name, value);             \
+        m_##name = value;                                                                  \
+        if (changed)                                                                       \
+            Q_EMIT name##Changed();                                                        \
+        didSet(changed);                                                                   \
+    }                                                                                      \
+    Q_SIGNAL void name##Changed();                                                         \
+                                                                                           \
+private:                                                                                   \
+    Type m_##name = PlayerService::initial_##name();
+
+class PlayerService : public QObject, public PlayerServiceProtocol
+{
+    Q_OBJECT
+
+public:
+    using ShuffleMode = tamro::ShuffleMode;
+    using RepeatMode = tamro::RepeatMode;
+    using PlaybackState = tamro::PlaybackState;
+    using VideoLoadStrategy = PlayerWebView::VideoLoadStrategy;
+    using PlaybackSnapshot = PlayerWebView::PlaybackSnapshot;
+
+    enum class MiniPlayerMode { auxiliary, switchFromMainWindow };
+    Q_ENUM(MiniPlayerMode)
+    enum class MiniPlayerPanel { compact, expanded, lyrics };
+    Q_ENUM(MiniPlayerPanel)
+
+    struct SmartShuffleConfig
+    {
+        int suggestEveryN = 0;
+        int burst = 0;
+        int suggestionsAhead = 0;
+        friend bool operator==(const SmartShuffleConfig &, const SmartShuffleConfig &) = default;
+    };
+    struct DurationObservation
+    {
+        QString videoId;
+        double duration = 0;
+    };
+    struct LikeStatusEvidence
+    {
+        QString videoId;
+        LikeStatus status = LikeStatus::indifferent;
+    };
+
+    // ---- PlayerService.cpp: state, side effects, construction ----
+
+    // `defaults` holds the player's preferences and, until the settings
+    // service exists, the "settings.*" keys it reads; `webView` is the one
+    // player web view. Both outlive the service.
+    PlayerService(QSettings &defaults, PlayerWebView &webView, Clock &clock = Clock::system(),
+                  QObject *parent = nullptr);
+    ~PlayerService() override;
+
+    // Set by the service graph.
+    static PlayerService *shared;
+
+    static double positiveMetadataDuration(const std::optional<Song> &song);
+    static std::optional<QString> normalizedPlaybackVideoId(const std::optional<QString> &videoId);
+
+    bool isPlaying() const override { return m_state.kind() == PlaybackState::Kind::playing; }
+    bool canPerformAccountMutation() const;
+    bool shouldHostPlaybackInMiniPlayer() const;
+    double bestKnownDuration(const std::optional<Song> &song) const;
+    void rememberVolumeBeforeMute(double volume);
+    void advanceRepeatMode();
+    // The last duration the page reported, with its video.
+    const std::optional<DurationObservation> &durationObservation() const { return m_durationObservation; }
+    void setDurationObservation(std::optional<DurationObservation> observation)
+    {
+        m_durationObservation = std::move(observation);
+    }
+
+    void setYTMusicClient(YTMusicClientProtocol *client);
+    YTMusicClientProtocol *ytMusicClient() const { return m_ytMusicClient; }
+    void setAuthService(PlayerAuthState *authService);
+    PlayerAuthState *authService() const { return m_authService; }
+    void setSongLikeStatusManager(SongLikeStatusSource *manager);
+    SongLikeStatusSource *songLikeStatusManager() const { return m_songLikeStatusManager; }
+    void setNowPlayingTracklistProvider(NowPlayingTracklistProvider *provider);
+    NowPlayingTracklistProvider *nowPlayingTracklistProvider() const { return m_nowPlayingTracklistProvider; }
+
+    Clock &clock() const { return m_clock; }
+    PlayerWebView &webPlayer() const { return m_webView; }
+    QSettings &defaults() const { return m_defaults; }
+    // The queue for views, with row-level signals.
+    PlayerQueueModel *queueModel() const { return m_queueModel.get(); }
+
+    // The setting of that name, read at the moment of use.
+    bool rememberPlaybackSettings() const;
+
+    // Hooks between the service and the objects it would otherwise reach directly.
+    std::function<std::optional<QString>()> currentWebPlaybackVideoId;
+    std::function<Task<std::optional<PlaybackSnapshot>>()> currentMusicPlaybackSnapshot;
+    std::function<void(double)> applyMusicPlaybackVolume;
+    std::function<bool()> smartShuffleFeatureEnabled;
+    std::function<SmartShuffleConfig()> smartShuffleConfigProvider;
+    // Where the playback session is saved.
+    QSettings *queuePersistenceDefaults = nullptr;
+    // Told the video id and whether the document starts by itself, just before a load.
+    std::function<void(const QString &, bool)> onMusicPlaybackNavigationRequested;
+
+    // Untracked state shared by the feature areas.
+    std::optional<MusicPlaybackOccurrence> currentMusicPlaybackOccurrence;
+    bool isApplyingPlaybackStateObservation = false;
+    qint64 adPlaybackStateGeneration = 0;
+    qint64 queueLoadGeneration = 0;
+    std::optional<LikeStatusEvidence> currentTrackWebViewLikeStatusEvidence;
+    QHash<qint64, std::shared_ptr<WaiterList>> nativeQueueMaintenanceWaiters;
+    TaskHandle<void> nativeQueueMaintenanceTask;
+    QHash<QString, TaskHandle<void>> libraryMutationTails;
+    QHash<QString, quint64> libraryMutationTailGenerations;
+    WaiterList mixContinuationFetchWaiters;
+    quint64 mixContinuationCompletionGeneration = 0;
+    TaskHandle<void> smartShuffleFillTask;
+    qint64 smartShuffleFillEpoch = 0;
+    std::optional<QByteArray> lastSavedPlaybackSessionSignature;
+    int queuePersistenceWriteCountForTesting = 0;
+    QString queuePersistenceKeySuffix;
+    TaskHandle<void> enrichmentTask;
+    Duration queueEnrichmentInitialDelay = std::chrono::seconds(2);
+    Duration queueEnrichmentRetryDelay = std::chrono::seconds(30);
+    QHash<QUuid, int> queueEnrichmentAttemptsByEntryID;
+    qint64 queueEnrichmentGeneration = 0;
+    bool isQueueEnrichmentRunning = false;
+    std::optional<qint64> queueEnrichmentRunningGeneration;
+    bool queueEnrichmentNeedsReschedule = false;
+    bool isApplyingQueueEnrichmentResult = false;
+    TaskHandle<void> queueNavigationRecoveryLoadTask;
+    TaskHandle<void> queueNavigationRecoveryTask;
+
+Q_SIGNALS:
+    void ytMusicClientChanged();
+    void authServiceChanged();
+    void songLikeStatusManagerChanged();
+    void nowPlayingTracklistProviderChanged();
+
+private:
+    // Starting values of the tracked properties.
+    static PlaybackState initial_state() { return PlaybackState(PlaybackState::Kind::idle); }
+    static double initial_volume() { return 1.0; }
+    static double initial_volumeBeforeMute() { return 1.0; }
+    static LikeStatus initial_currentTrackLikeStatus() { return LikeStatus::indifferent; }
+
+    void noSideEffect(bool) {}
+    void didSetCurrentTrack(bool);
+    void didSetDuration(bool);
+    void didSetCurrentIndex(bool);
+    void didSetIsShowingAd(bool changed);
+    void didSetShowLyrics(bool);
+    void didSetShowQueue(bool);
+    void driveNowPlayingTracklistProvider();
+    void restorePreferences();
+
+    QSettings &m_defaults;
+    PlayerWebView &m_webView;
+    Clock &m_clock;
+    std::unique_ptr<PlayerQueueModel> m_queueModel;
+    YTMusicClientProtocol *m_ytMusicClient = nullptr;
+    PlayerAuthState *m_authService = nullptr;
+    SongLikeStatusSource *m_songLikeStatusManager = nullptr;
+    NowPlayingTracklistProvider *m_nowPlayingTracklistProvider = nullptr;
+    std::optional<DurationObservation> m_durationObservation;
+
+#define TAMRO_ZERO(name, Type) \
+    static Type initial_##name() { return Type{}; }
+
+    TAMRO_ZERO(shouldResumeAfterInterruption, bool)
+    TAMRO_ZERO(isStoppingPlayback, bool)
+    TAMRO_ZERO(isAwaitingPlaybackConfirmation, bool)
+    TAMRO_ZERO(isExplicitPauseIntentActive, bool)
+    TAMRO_ZERO(currentTrack, std::optional<Song>)
+    TAMRO_ZERO(currentEpisode, std::optional<ArtistEpisode>)
+    TAMRO_ZERO(progress, double)
+    TAMRO_ZERO(currentTimeMs, qint64)
+    TAMRO_ZERO(currentLyricsLineIndex, std::optional<int>)
+    TAMRO_ZERO(currentLyricsDisplayTimeMs, std::optional<qint64>)
+    TAMRO_ZERO(duration, double)
+    TAMRO_ZERO(isShowingAd, bool)
+    TAMRO_ZERO(lastAdPlaybackProgress, std::optional<double>)
+    TAMRO_ZERO(lastAdPlaybackProgressAt, std::optional<Instant>)
+    TAMRO_ZERO(lastNonAdContentProgress, double)
+    TAMRO_ZERO(lastNonAdContentVideoId, std::optional<QString>)
+    TAMRO_ZERO(playbackStateVideoId, std::optional<QString>)
+    TAMRO_ZERO(playbackStateObservationSequence, qint64)
+    TAMRO_ZERO(shuffleMode, ShuffleMode)
+    TAMRO_ZERO(isQueueLoading, bool)
+    TAMRO_ZERO(repeatMode, RepeatMode)
+    TAMRO_ZERO(suppressNextEmptyQueuePersistence, bool)
+    TAMRO_ZERO(restoredPlaybackSessionOwnerScope, std::optional<QString>)
+    TAMRO_ZERO(hasResolvedStartupPlaybackOwnership, bool)
+    TAMRO_ZERO(currentIndex, int)
+    TAMRO_ZERO(currentQueueEntryID, std::optional<QUuid>)
+    TAMRO_ZERO(activePlaybackQueueEntryID, std::optional<QUuid>)
+    TAMRO_ZERO(showMiniPlayer, bool)
+    TAMRO_ZERO(isMiniPlayerVisible, bool)
+    TAMRO_ZERO(isMiniPlayerMiniaturized, bool)
+    TAMRO_ZERO(miniPlayerMode, MiniPlayerMode)
+    TAMRO_ZERO(miniPlayerPanel, MiniPlayerPanel)
+    TAMRO_ZERO(shouldRestoreMainWindowWhenMiniPlayerCloses, bool)
+    TAMRO_ZERO(miniPlayerMainWindowRestoreRequest, bool)
+    TAMRO_ZERO(pendingPlayVideoId, std::optional<QString>)
+    TAMRO_ZERO(pendingNativeQueueAdvance, std::optional<PendingNativeQueueAdvance>)
+    TAMRO_ZERO(pendingNativeQueueAdvanceGeneration, qint64)
+    TAMRO_ZERO(nativeQueueMaintenanceGeneration, qint64)
+    TAMRO_ZERO(hasUserInteractedThisSession, bool)
+    TAMRO_ZERO(pendingRestoredSeek, std::optional<double>)
+    TAMRO_ZERO(isPendingRestoredLoadDeferred, bool)
+    TAMRO_ZERO(shouldForcePendingRestoredLoad, bool)
+    TAMRO_ZERO(isRestoringPlaybackSession, bool)
+    TAMRO_ZERO(shouldAutoResumeAfterRestoredLoad, bool)
+    TAMRO_ZERO(isRestoringExplicitTransportSeek, bool)
+    TAMRO_ZERO(shouldFinishRestoredSeekAtEnd, bool)
+    TAMRO_ZERO(restoredPlaybackSessionGeneration, qint64)
+    TAMRO_ZERO(isAwaitingWebRestoredTrack, bool)
+    TAMRO_ZERO(hasIssuedAutoplayPauseDuringDeferredRestore, bool)
+    TAMRO_ZERO(currentTrackInLibrary, bool)
+    TAMRO_ZERO(currentTrackFeedbackTokens, std::optional<FeedbackTokens>)
+    TAMRO_ZERO(showLyrics, bool)
+    TAMRO_ZERO(queueDisplayMode, QueueDisplayMode)
+    TAMRO_ZERO(showQueue, bool)
+    TAMRO_ZERO(currentTrackHasVideo, bool)
+    TAMRO_ZERO(showVideo, bool)
+    TAMRO_ZERO(isAirPlayConnected, bool)
+    TAMRO_ZERO(mixContinuationToken, std::optional<QString>)
+    TAMRO_ZERO(mixContinuationRequiresAuth, bool)
+    TAMRO_ZERO(playbackContextGeneration, qint64)
+    TAMRO_ZERO(pendingPlaybackSelectionGeneration, qint64)
+    TAMRO_ZERO(playbackNavigationGeneration, qint64)
+    TAMRO_ZERO(queueMutationGeneration, qint64)
+    TAMRO_ZERO(musicPlaybackIntentGeneration, quint64)
+    TAMRO_ZERO(musicPlaybackReservationGeneration, quint64)
+    TAMRO_ZERO(musicPlaybackIntentIssuedAtMilliseconds, double)
+    TAMRO_ZERO(musicPlaybackIntentAcceptsPriorTerminalEvent, bool)
+    TAMRO_ZERO(musicPlaybackMinimumAcceptedTerminalIntentGeneration, quint64)
+    TAMRO_ZERO(libraryMutationRevisionCounter, quint64)
+    TAMRO_ZERO(libraryMutationRevisions, PlayerRevisionMap)
+    TAMRO_ZERO(confirmedLibraryStateByKey, PlayerConfirmedLibraryStateMap)
+    TAMRO_ZERO(pendingLibraryMutationCountsByKey, PlayerCountMap)
+    TAMRO_ZERO(accountSessionGeneration, quint64)
+    TAMRO_ZERO(isFetchingMoreMixSongs, bool)
+    TAMRO_ZERO(activeMixContinuationRequestID, std::optional<QUuid>)
+    TAMRO_ZERO(smartShuffleSeenSuggestionIds, PlayerStringSet)
+    TAMRO_ZERO(smartShuffleExhaustedSeeds, PlayerStringSet)
+    TAMRO_ZERO(isApplyingSmartShuffle, bool)
+    TAMRO_ZERO(queueUndoHistory, PlayerQueueStateList)
+    TAMRO_ZERO(queueRedoHistory, PlayerQueueStateList)
+    TAMRO_ZERO(queueOrderBeforeShuffle, PlayerOptionalEntryList)
+    TAMRO_ZERO(songNearingEnd, bool)
+    TAMRO_ZERO(isTamroInitiatedPlayback, bool)
+    TAMRO_ZERO(shouldSuppressAutoplayAfterQueueEnd, bool)
+    TAMRO_ZERO(injectedWebQueueVideoId, std::optional<QString>)
+    TAMRO_ZERO(pendingWebQueueInjectionVideoId, std::optional<QString>)
+    TAMRO_ZERO(webQueueInjectionGeneration, qint64)
+    TAMRO_ZERO(protectedQueueNavigationVideoId, std::optional<QString>)
+    TAMRO_ZERO(protectedQueueNavigationConfirmedAt, std::optional<Instant>)
+    TAMRO_ZERO(protectedQueueNavigationStartedAt, std::optional<Instant>)
+    TAMRO_ZERO(queueNavigationRecoveryGeneration, qint64)
+    TAMRO_ZERO(queueNavigationRecoveryVideoId, std::optional<QString>)
+    TAMRO_ZERO(videoWindowOpenedAt, std::optional<Instant>)
+    TAMRO_ZERO(lastRepeatOneRecoveryInstant, std::optional<Instant>)
+#undef TAMRO_ZERO
+
+    // Tracked properties, in declaration order.
+    TAMRO_PLAYER_PROPERTY(PlaybackState, state, setState, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, shouldResumeAfterInterruption, setShouldResumeAfterInterruption, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isStoppingPlayback, setIsStoppingPlayback, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isAwaitingPlaybackConfirmation, setIsAwaitingPlaybackConfirmation, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isExplicitPauseIntentActive, setIsExplicitPauseIntentActive, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<Song>, currentTrack, setCurrentTrack, didSetCurrentTrack)
+    TAMRO_PLAYER_PROPERTY(std::optional<ArtistEpisode>, currentEpisode, setCurrentEpisode, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(double, progress, setProgress, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, currentTimeMs, setCurrentTimeMs, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<int>, currentLyricsLineIndex, setCurrentLyricsLineIndex, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<qint64>, currentLyricsDisplayTimeMs, setCurrentLyricsDisplayTimeMs, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(double, duration, setDuration, didSetDuration)
+    TAMRO_PLAYER_PROPERTY(bool, isShowingAd, setIsShowingAd, didSetIsShowingAd)
+    TAMRO_PLAYER_PROPERTY(std::optional<double>, lastAdPlaybackProgress, setLastAdPlaybackProgress, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<Instant>, lastAdPlaybackProgressAt, setLastAdPlaybackProgressAt, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(double, lastNonAdContentProgress, setLastNonAdContentProgress, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QString>, lastNonAdContentVideoId, setLastNonAdContentVideoId, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QString>, playbackStateVideoId, storePlaybackStateVideoId, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, playbackStateObservationSequence, setPlaybackStateObservationSequence, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(double, volume, storeVolume, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(double, volumeBeforeMute, setVolumeBeforeMute, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(ShuffleMode, shuffleMode, storeShuffleMode, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isQueueLoading, setIsQueueLoading, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(RepeatMode, repeatMode, setRepeatMode, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, suppressNextEmptyQueuePersistence, setSuppressNextEmptyQueuePersistence, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QString>, restoredPlaybackSessionOwnerScope, setRestoredPlaybackSessionOwnerScope, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, hasResolvedStartupPlaybackOwnership, setHasResolvedStartupPlaybackOwnership, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(int, currentIndex, setCurrentIndex, didSetCurrentIndex)
+    TAMRO_PLAYER_PROPERTY(std::optional<QUuid>, currentQueueEntryID, storeCurrentQueueEntryID, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QUuid>, activePlaybackQueueEntryID, setActivePlaybackQueueEntryID, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, showMiniPlayer, setShowMiniPlayer, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isMiniPlayerVisible, setIsMiniPlayerVisible, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isMiniPlayerMiniaturized, setIsMiniPlayerMiniaturized, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(MiniPlayerMode, miniPlayerMode, setMiniPlayerMode, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(MiniPlayerPanel, miniPlayerPanel, setMiniPlayerPanel, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, shouldRestoreMainWindowWhenMiniPlayerCloses, setShouldRestoreMainWindowWhenMiniPlayerCloses, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, miniPlayerMainWindowRestoreRequest, setMiniPlayerMainWindowRestoreRequest, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QString>, pendingPlayVideoId, setPendingPlayVideoId, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<PendingNativeQueueAdvance>, pendingNativeQueueAdvance, setPendingNativeQueueAdvance, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, pendingNativeQueueAdvanceGeneration, setPendingNativeQueueAdvanceGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, nativeQueueMaintenanceGeneration, setNativeQueueMaintenanceGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, hasUserInteractedThisSession, setHasUserInteractedThisSession, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<double>, pendingRestoredSeek, setPendingRestoredSeek, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isPendingRestoredLoadDeferred, setIsPendingRestoredLoadDeferred, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, shouldForcePendingRestoredLoad, setShouldForcePendingRestoredLoad, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isRestoringPlaybackSession, setIsRestoringPlaybackSession, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, shouldAutoResumeAfterRestoredLoad, setShouldAutoResumeAfterRestoredLoad, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isRestoringExplicitTransportSeek, setIsRestoringExplicitTransportSeek, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, shouldFinishRestoredSeekAtEnd, setShouldFinishRestoredSeekAtEnd, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, restoredPlaybackSessionGeneration, setRestoredPlaybackSessionGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isAwaitingWebRestoredTrack, setIsAwaitingWebRestoredTrack, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, hasIssuedAutoplayPauseDuringDeferredRestore, setHasIssuedAutoplayPauseDuringDeferredRestore, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(LikeStatus, currentTrackLikeStatus, setCurrentTrackLikeStatus, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, currentTrackInLibrary, setCurrentTrackInLibrary, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<FeedbackTokens>, currentTrackFeedbackTokens, setCurrentTrackFeedbackTokens, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, showLyrics, setShowLyrics, didSetShowLyrics)
+    TAMRO_PLAYER_PROPERTY(QueueDisplayMode, queueDisplayMode, setQueueDisplayMode, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, showQueue, setShowQueue, didSetShowQueue)
+    TAMRO_PLAYER_PROPERTY(bool, currentTrackHasVideo, setCurrentTrackHasVideo, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, showVideo, setShowVideo, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isAirPlayConnected, setIsAirPlayConnected, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QString>, mixContinuationToken, setMixContinuationToken, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, mixContinuationRequiresAuth, setMixContinuationRequiresAuth, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, playbackContextGeneration, setPlaybackContextGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, pendingPlaybackSelectionGeneration, setPendingPlaybackSelectionGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, playbackNavigationGeneration, setPlaybackNavigationGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, queueMutationGeneration, setQueueMutationGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(quint64, musicPlaybackIntentGeneration, setMusicPlaybackIntentGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(quint64, musicPlaybackReservationGeneration, setMusicPlaybackReservationGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(double, musicPlaybackIntentIssuedAtMilliseconds, setMusicPlaybackIntentIssuedAtMilliseconds, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, musicPlaybackIntentAcceptsPriorTerminalEvent, setMusicPlaybackIntentAcceptsPriorTerminalEvent, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(quint64, musicPlaybackMinimumAcceptedTerminalIntentGeneration, setMusicPlaybackMinimumAcceptedTerminalIntentGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(quint64, libraryMutationRevisionCounter, setLibraryMutationRevisionCounter, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(PlayerRevisionMap, libraryMutationRevisions, setLibraryMutationRevisions, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(PlayerConfirmedLibraryStateMap, confirmedLibraryStateByKey, setConfirmedLibraryStateByKey, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(PlayerCountMap, pendingLibraryMutationCountsByKey, setPendingLibraryMutationCountsByKey, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(quint64, accountSessionGeneration, setAccountSessionGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isFetchingMoreMixSongs, setIsFetchingMoreMixSongs, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QUuid>, activeMixContinuationRequestID, setActiveMixContinuationRequestID, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(PlayerStringSet, smartShuffleSeenSuggestionIds, setSmartShuffleSeenSuggestionIds, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(PlayerStringSet, smartShuffleExhaustedSeeds, setSmartShuffleExhaustedSeeds, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isApplyingSmartShuffle, setIsApplyingSmartShuffle, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(PlayerQueueStateList, queueUndoHistory, setQueueUndoHistory, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(PlayerQueueStateList, queueRedoHistory, setQueueRedoHistory, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(PlayerOptionalEntryList, queueOrderBeforeShuffle, setQueueOrderBeforeShuffle, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, songNearingEnd, setSongNearingEnd, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, isTamroInitiatedPlayback, setIsTamroInitiatedPlayback, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(bool, shouldSuppressAutoplayAfterQueueEnd, setShouldSuppressAutoplayAfterQueueEnd, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QString>, injectedWebQueueVideoId, setInjectedWebQueueVideoId, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QString>, pendingWebQueueInjectionVideoId, setPendingWebQueueInjectionVideoId, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, webQueueInjectionGeneration, setWebQueueInjectionGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QString>, protectedQueueNavigationVideoId, setProtectedQueueNavigationVideoId, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<Instant>, protectedQueueNavigationConfirmedAt, setProtectedQueueNavigationConfirmedAt, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<Instant>, protectedQueueNavigationStartedAt, setProtectedQueueNavigationStartedAt, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(qint64, queueNavigationRecoveryGeneration, setQueueNavigationRecoveryGeneration, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<QString>, queueNavigationRecoveryVideoId, setQueueNavigationRecoveryVideoId, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<Instant>, videoWindowOpenedAt, setVideoWindowOpenedAt, noSideEffect)
+    TAMRO_PLAYER_PROPERTY(std::optional<Instant>, lastRepeatOneRecoveryInstant, setLastRepeatOneRecoveryInstant, noSideEffect)
+
+    // ---- PlayerService+QueueStorage.cpp ----
+    Q_PROPERTY(QList<Song> queue READ queue NOTIFY queueChanged)
+    Q_PROPERTY(QList<int> forwardSkipIndexStack READ forwardSkipIndexStack NOTIFY forwardSkipIndexStackChanged)
+
+public:
+    QList<Song> queue() const;
+    QList<QUuid> queueEntryIDs() const;
+    const QList<QueueEntry> &queueEntries() const { return m_queueStorage; }
+    void setQueue(const QList<Song> &songs, const std::optional<QList<QUuid>> &entryIDs = std::nullopt);
+    void setQueue(const QList<QueueEntry> &entries);
+    void synchronizeCurrentQueueEntryID();
+    QueuePlaybackContext queuePlaybackContext() const;
+    void pushForwardSkipStackIfLeavingIndex(int index);
+    std::optional<int> popForwardSkipIndex();
+    void clearForwardSkipNavigationStack();
+    const QList<int> &forwardSkipIndexStack() const { return m_forwardSkipIndexStack; }
+    // Marks the replacements the native-queue maintenance makes itself, for
+    // the synchronous write it wraps.
+    class ApplyingQueueMutationScope
+    {
+    public:
+        ApplyingQueueMutationScope();
+        ~ApplyingQueueMutationScope();
+        ApplyingQueueMutationScope(const ApplyingQueueMutationScope &) = delete;
+        ApplyingQueueMutationScope &operator=(const ApplyingQueueMutationScope &) = delete;
+
+    private:
+        bool m_previous;
+    };
+    static bool isApplyingQueueMutation();
+
+Q_SIGNALS:
+    // A structural replacement of the queue.
+    void queueChanged();
+    void forwardSkipIndexStackChanged();
+
+public:
+    // Position of the first entry with `id`, from an index built on demand.
+    std::optional<int> queueIndexOfEntry(const QUuid &id) const;
+
+private:
+    QList<QueueEntry> m_queueStorage;
+    QList<int> m_forwardSkipIndexStack;
+    // Rebuilt on the first lookup after a structural write.
+    mutable std::optional<QHash<QUuid, int>> m_entryIndex;
+
+    // ---- PlayerService+Intents.cpp ----
+public:
+    MusicPlaybackIntent beginMusicPlaybackIntent(std::optional<double> issuedAtMilliseconds = std::nullopt,
+                                                 bool allowsPriorTerminalEvent = false);
+    bool acceptsMusicPlaybackIntent(const MusicPlaybackIntent &intent) const override;
+    bool acceptsMusicBridgeEvent(const MusicPlaybackIntent &intent, std::optional<double> eventIssuedAtMilliseconds) const;
+    bool acceptsMusicTerminalBridgeEvent(const MusicPlaybackIntent &intent,
+                                         std::optional<double> eventIssuedAtMilliseconds) const;
+    bool acceptsMusicRemoteCommand(const MusicPlaybackIntent &intent,
+                                   std::optional<double> commandIssuedAtMilliseconds) const;
+    MusicPlaybackReservation reserveMusicPlaybackIntent();
+    bool acceptsMusicPlaybackReservation(const MusicPlaybackReservation &reservation) const;
+    std::optional<MusicPlaybackIntent> claimMusicPlaybackIntent(const MusicPlaybackReservation &reservation);
+    std::optional<MusicPlaybackIntent> claimMusicPlaybackIntent(const MusicPlaybackReservation &reservation,
+                                                                const QUuid &queueEntryID);
+    using IntentOperation = std::function<Task<void>(PlayerService &, MusicPlaybackIntent)>;
+    void scheduleMusicPlaybackIntentTask(std::optional<QUuid> expectedQueueEntryID, IntentOperation operation);
+    std::optional<QUuid> queueEntryIDOwningCurrentPlayback() const;
+    std::optional<QUuid> currentQueueEntryID(const Song &matching) const;
+    bool activePlaybackOwnsCurrentQueueEntry() const;
+    bool hasNoLoadedMusicPlayback() const;
+    std::optional<int> activePlaybackQueueIndex() const;
+    void resumeMixContinuationFetchWaiters();
+    bool finishMixContinuationRequest(const QUuid &requestID);
+    // The present video: of the current track, else of the pending load.
+    std::optional<QString> presentVideoId() const;
+
+    // ---- PlayerService+RemoteTransport.cpp ----
+public:
+    // The running batch: commands executed and pending, the next to run.
+    QList<MusicRemoteTransportCommand> remoteMusicTransportCommands;
+    int remoteMusicTransportCommandReadIndex = 0;
+    TaskHandle<void> remoteMusicTransportTask;
+    quint64 remoteMusicTransportBatchGeneration = 0;
+    std::optional<MusicPlaybackIntent> remoteMusicTransportIntent;
+    // Where the last relative seek aimed, for coalescing.
+    std::optional<double> remoteMusicSkipTarget;
+    std::optional<QString> remoteMusicSkipVideoID;
+    std::optional<QUuid> remoteMusicSkipQueueEntryID;
+    std::optional<Instant> remoteMusicSkipAdmittedAt;
+    TaskHandle<void> remoteMusicMetadataFollowUpTask;
+    quint64 remoteMusicMetadataFollowUpGeneration = 0;
+    TaskHandle<void> remoteMusicQueueFollowUpTask;
+    quint64 remoteMusicQueueFollowUpGeneration = 0;
+
+    // Most pending commands of one batch; the next is dropped.
+    static constexpr int maximumPendingRemoteCommands = 64;
+    // Relative seeks captured this close to the previous one build on its target.
+    static constexpr Duration remoteSkipCoalescingWindow = std::chrono::seconds(1);
+
+    void enqueueRemoteMusicTransportCommand(const MusicRemoteTransportCommand &command, double issuedAtMilliseconds);
+    void clearRemoteMusicSkipCoalescingTarget();
+    void cancelRemoteMusicTransportFollowUp();
+
+private:
+    void invalidateRemoteMusicTransportCommands();
+    Task<void> drainRemoteMusicTransportCommands(quint64 batchGeneration, MusicPlaybackIntent intent);
+    Task<void> applyRemoteMusicRelativeSeek(double delta, Instant admittedAt, quint64 batchGeneration,
+                                            MusicPlaybackIntent intent);
+    struct RemoteClock
+    {
+        double progress = 0;
+        double duration = 0;
+    };
+    std::optional<RemoteClock> authoritativeRemoteMusicClock(const std::optional<PlaybackSnapshot> &snapshot,
+                                                             const std::optional<QString> &currentVideoID,
+                                                             qint64 observationSequence) const;
+    void scheduleRemoteMusicMetadataFollowUp();
+    void scheduleRemoteMusicQueueFollowUp();
+
+    // ---- PlayerService+Occurrences.cpp ----
+public:
+    MusicPlaybackOccurrence beginNativeMusicPlaybackOccurrence(std::optional<QString> videoId,
+                                                               bool synchronizeCurrentDocument);
+    std::optional<MusicPlaybackOccurrence> beginNativeMusicPlaybackReplayIfNeeded();
+    std::optional<MusicPlaybackOccurrence> bindWebMusicPlaybackOccurrence(quint64 documentGeneration,
+                                                                          quint64 mediaGeneration,
+                                                                          quint64 nativeGeneration,
+                                                                          std::optional<QString> videoId);
+    bool acceptsWebMusicPlaybackOccurrence(const MusicPlaybackOccurrence &occurrence) const;
+    bool claimTerminalMusicPlaybackOccurrence(std::optional<MusicPlaybackOccurrence> occurrence = std::nullopt);
+    void clearWebQueueInjectionState();
+    void setPlaybackStateVideoId(const std::optional<QString> &videoId);
+    quint64 nativeMusicPlaybackGeneration() const { return m_nativeMusicPlaybackGeneration; }
+    const std::optional<MusicPlaybackOccurrence> &lastClaimedWebMusicPlaybackOccurrence() const
+    {
+        return m_lastClaimedWebMusicPlaybackOccurrence;
+    }
+
+private:
+    // Steps 1 and 2 of a native begin, without telling the page.
+    MusicPlaybackOccurrence openNativeMusicPlaybackOccurrence(std::optional<QString> videoId);
+    quint64 m_nativeMusicPlaybackGeneration = 0;
+    quint64 m_lastClaimedNativeMusicPlaybackGeneration = 0;
+    std::optional<MusicPlaybackOccurrence> m_lastClaimedWebMusicPlaybackOccurrence;
+
+    // ---- PlayerService+PageCommands.cpp ----
+public:
+    static QString pauseScript();
+    static QString seekScript(double seconds);
+    // The shortest text that reads back as `value`, whole numbers with ".0".
+    static QString formatSeconds(double value);
+
+protected:
+    // Fire-and-forget: never waits for a script.
+    Task<void> evaluatePlayerCommand(QString command);
+
+    // ---- PlayerService+MockState.cpp ----
+private:
+    void loadMockStateIfNeeded();
+
+    // ---- PlayerService+Load.cpp ----
+public:
+    // The single load path every music request ends in.
+    struct PlayOptions
+    {
+        VideoLoadStrategy webLoadStrategy = VideoLoadStrategy::standard;
+        std::optional<ArtistEpisode> episode;
+        std::optional<QUuid> queueEntryID;
+        bool startsPaused = false;
+        std::optional<MusicPlaybackRestoreClock> restoreClock;
+        bool fetchesMetadata = true;
+        bool isQueueNavigationRecovery = false;
+        bool bypassesSamePlaybackFastPath = false;
+    };
+    Task<void> play(Song song, PlayOptions options, MusicPlaybackIntent intent);
+    // The entry point of views that play one song.
+    Task<void> play(Song song);
+    // A bare video id outside the queue.
+    Task<void> play(QString videoId, MusicPlaybackIntent intent);
+    void applyInitialTrackStatus(const Song &song);
+    void confirmPlaybackStarted();
+    void markPlaybackEnded();
+    void updateVideoAvailability(bool hasVideo);
+    bool shouldAutoloadPendingVideo() const;
+    void videoWindowDidOpen();
+    void videoWindowDidClose();
+    // An artist's episode as a stand-alone track; empties the queue.
+    Task<void> playEpisode(ArtistEpisode episode, MusicPlaybackIntent intent);
+
+private:
+    // Steps 1 and 2 shared by the load paths: false for a stale intent.
+    bool admitAndInvalidateForLoad(const MusicPlaybackIntent &intent, bool clearsRecovery);
+    void evaluatePauseScriptIfPageExists();
+
+    // ---- PlayerService+Transport.cpp ----
+public:
+    Task<void> resume(MusicPlaybackIntent intent);
+    Task<void> pause(MusicPlaybackIntent intent);
+    Task<void> playPause(MusicPlaybackIntent intent);
+    Task<void> seek(double time, MusicPlaybackIntent intent);
+    // The same, each under a new intent.
+    Task<void> resume();
+    Task<void> pause();
+    Task<void> playPause();
+    Task<void> seek(double time);
+    // A seek that lands at the end is the end of the track.
+    Task<void> handleManualSeekToEnd(MusicPlaybackIntent intent, std::optional<bool> startsPaused);
+
+private:
+    bool shouldSynchronizeWebViewForTerminalManualSeekToEnd() const;
+
+    // ---- PlayerService+Navigation.cpp ----
+public:
+    Task<void> next();
+    Task<void> previous();
+    Task<void> previous(MusicPlaybackIntent intent, bool defersNetworkFollowUp);
+    Task<bool> performNextNavigation(std::optional<MusicPlaybackIntent> intent, bool defersNetworkFollowUp,
+                                     bool startsPaused);
+    Task<bool> advanceToMaterializedNextQueueSongIfAvailable(std::optional<QUuid> after,
+                                                             bool currentEntryRepresentsSource,
+                                                             std::optional<MusicPlaybackIntent> intent,
+                                                             bool defersNetworkFollowUp, bool startsPaused);
+    Task<bool> loadQueueSongForNavigation(int index, std::optional<VideoLoadStrategy> webLoadStrategy,
+                                          bool startsPaused, std::optional<MusicPlaybackRestoreClock> restoreClock,
+                                          std::optional<MusicPlaybackIntent> intent, bool fetchesMetadata);
+    void advanceQueueStateForNativeNavigation(int index);
+    // Restart threshold of previous, in seconds of progress.
+    static constexpr double previousRestartThreshold = 3.0;
+
+private:
+    bool queueOwnsPlayback() const;
+    bool isQueueIndex(int index) const { return index >= 0 && index < m_queueStorage.size(); }
+    // The task is not cancelled and `generation` is still the intent generation.
+    bool isGenerationCurrent(quint64 generation) const;
+    // After a successful next: mix continuation, smart-shuffle fill, save.
+    Task<void> runNextNavigationFollowUp(quint64 generation, bool defersNetworkFollowUp);
+
+    // ---- PlayerService+Modes.cpp ----
+public:
+    Task<void> setVolume(double volume);
+    // For continuous slider drags.
+    void setVolumeImmediately(double volume);
+    Task<void> toggleMute();
+    void cycleRepeatMode();
+    void setShuffleMode(ShuffleMode mode);
+    void persistShuffleMode();
+    void cycleShuffleMode();
+    void openMiniPlayer(MiniPlayerMode mode);
+    bool closeMiniPlayer(bool restoringMainWindow);
+    bool toggleMiniPlayer(MiniPlayerMode mode);
+    void toggleMiniPlayerPanel();
+    void toggleQueueDisplayMode();
+
+private:
+    double storeVolumeValue(double volume);
+
+    // ---- PlayerService+Boundaries.cpp ----
+public:
+    Task<void> stop(MusicPlaybackIntent intent, bool preservesQueueContext);
+    Task<void> stopAndClearQueue(MusicPlaybackIntent intent);
+    void clearPlaybackForSignOut();
+    void clearPlaybackForGuestStartup();
+    void clearGuestPlaybackForAuthenticatedStartup();
+
+private:
+    void clearPlaybackForPrivacyBoundary(bool persistEmptyQueue);
+    // The model reset of a stop, applied before and after the page lets go.
+    void resetStoppedPlaybackModel();
+
+    // ---- PlayerService+Undo.cpp (subsystem 8) ----
+public:
+    QueueState makeQueueStateSnapshot() const;
+    void recordQueueStateForUndo(const QueueState &state);
+    void clearQueueUndoRedoHistory();
+    void clearQueueEntriesAfterStop(MusicPlaybackIntent intent, std::optional<QueueState> undoState);
+    static constexpr int maximumQueueUndoStates = 10;
+
+    // ---- PlayerService+Shuffle.cpp (subsystem 8) ----
+public:
+    // Returns a uniform number below its argument; replaceable for tests.
+    std::function<quint32(quint32)> shuffleRandom;
+    void materializeShuffleQueue(const QList<QueueEntry> &entries, int startingAt, bool recordUndo,
+                                 bool storesOriginalOrder);
+    void stripSuggestedEntries();
+    void cancelSmartShuffleFill();
+
+protected:
+    virtual void restoreQueueOrderBeforeShuffle(bool recordUndo);
+
+    // ---- PlayerService+Radio.cpp (subsystem 8) ----
+public:
+    void clearQueueNavigationRecovery();
+    void prepareForNewPlaybackContext();
+    void cancelDeferredQueueWork();
+    qint64 beginPlaybackRequest();
+
+    // Called by views; left to the radio feature.
+    virtual Task<void> playWithRadio(Song song, MusicPlaybackIntent intent);
+
+protected:
+    virtual Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64> queueGeneration);
+    virtual Task<void> fillSmartShuffleWindow();
+    virtual Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seedEntryID,
+                                                                 qint64 queueGeneration);
+    virtual Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason);
+
+    // ---- PlayerService+WebQueueSync.cpp (subsystem 9) ----
+public:
+    void clearNativeQueueMaintenance();
+    bool isPendingNativeQueueAdvanceValid() const;
+    std::optional<int> expectedQueueIndexAfterCurrentTrack() const;
+    void resumeNativeQueueMaintenanceWaiters(qint64 generation);
+    bool canAdvanceNativeQueueAfterTrackEnd() const;
+    bool hasAvailablePendingNativeQueueAdvanceSource() const;
+    void cancelPendingNativeQueueAdvanceForExplicitPriorNavigation(const QString &reason);
+
+protected:
+    virtual Task<void> fallbackInvalidatedNativeQueueAdvance(qint64 generation, QString reason);
+    virtual Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent intent);
+    virtual Task<void> resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent intent, QString reason);
+    virtual Task<bool> reanchorPendingNativeQueueAdvanceSource(MusicPlaybackIntent intent, bool startsPaused,
+                                                               std::optional<MusicPlaybackRestoreClock> restoreClock,
+                                                               QString reason);
+    virtual void syncWebQueue();
+    virtual void revalidatePendingNativeQueueAdvanceAfterRepeatModeChange();
+
+    // ---- PlayerService+TrackEnd.cpp (subsystem 9) ----
+protected:
+    virtual Task<void> handleTrackEnded(std::optional<QString> observedVideoId,
+                                        std::optional<MusicPlaybackOccurrence> playbackOccurrence,
+                                        std::optional<MusicPlaybackIntent> intent, std::optional<bool> startsPaused,
+                                        bool identityResolutionTimedOut, std::function<bool()> shouldContinue);
+
+    // ---- PlayerService+Enrichment.cpp (subsystem 10) ----
+protected:
+    virtual void stopQueueEnrichmentService();
+    virtual void scheduleQueueEnrichmentIfNeeded(std::optional<Duration> delay = std::nullopt);
+
+    // ---- PlayerService+Session.cpp (subsystem 10) ----
+public:
+    // Called by the shell and the player bar; left to restoration and library state.
+    virtual void reloadCurrentTrackForAuthDataStoreChange(bool usesCookieFreeDataStore);
+    virtual void reloadCurrentTrackForIdentitySwitch(bool invalidatesLikeSession);
+    virtual void likeCurrentTrack();
+    void clearRestoredPlaybackSessionState();
+    void resetTrackStatus();
+    void resetAdPlaybackState();
+    // Puts the model into restore mode and returns the seek target.
+    double beginPlaybackClockRestoration(const MusicPlaybackRestoreClock &clock, std::optional<double> songDuration,
+                                         bool startsPaused);
+    void beginRestoredPlaybackLoad(bool autoResumeAfterSeek);
+    bool shouldAutoplayPlaybackDocument() const;
+    bool shouldLoadPendingVideoBeforePlayback() const;
+    void clearSavedQueue();
+    QString savedPlaybackSessionKey() const;
+    void refreshCurrentTrackLikeStatusFromCache();
+    // Called by the rating cache when its generation moves.
+    void likeStatusCacheDidChange();
+
+private:
+    void observeNowPlayingLikeStatus();
+    void scheduleLikeStatusRefresh();
+    bool m_likeStatusRefreshScheduled = false;
+
+protected:
+    virtual void saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue);
+    virtual bool restoreQueueFromPersistence();
+    virtual Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner queueOwner,
+                                         bool updatesConfirmedLibraryState);
+    virtual Task<bool> retargetRestoredPlaybackSeekIfNeeded(double target, MusicPlaybackIntent intent);
+    // Library writes in flight per song and account; their type lives with them.
+    virtual void clearLibraryMutationStates();
+};
+
+#undef TAMRO_PLAYER_PROPERTY
+
+} // namespace tamro

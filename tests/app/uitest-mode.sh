@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Starts the real app in UI-test mode under a virtual X server with its own
+# HOME and XDG folders: its window "Tamro" must map within 20 s and show more
+# than one colour, SIGTERM must end it with status 0 within 5 s, and its
+# output must hold no QML error.
+set -euo pipefail
+app="$1"
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache"
+mkdir -p "$HOME"
+unset QT_QPA_PLATFORM
+# The software scene graph: the GL driver under Xvfb keeps allocations that
+# LeakSanitizer would report at exit, and none of them are ours.
+export QT_QUICK_BACKEND=software
+log="$root/app.log"
+
+xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'
+set -euo pipefail
+app="$1"; root="$2"; log="$3"
+"$app" -UITestMode -SkipAuth >"$log" 2>&1 &
+pid=$!
+if ! timeout 20 xdotool search --sync --name '^Tamro$' >/dev/null; then
+  echo "no window named Tamro within 20 s"; cat "$log"; kill "$pid"; exit 1
+fi
+sleep 1
+import -window root "$root/shot.png"
+colours="$(convert "$root/shot.png" -format '%k' info:)"
+if [ "$colours" -le 1 ]; then echo "the screenshot is one colour"; kill "$pid"; exit 1; fi
+kill -TERM "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "still running 5 s after SIGTERM"; kill -KILL "$pid"; exit 1; fi
+status=0; wait "$pid" || status=$?
+if [ "$status" -ne 0 ]; then echo "exit status $status"; cat "$log"; exit 1; fi
+if grep -E 'TypeError|ReferenceError|Unable to assign|Cannot read property|qrc:/' "$log"; then
+  echo "QML errors in the output"; exit 1
+fi
+echo "UI-test mode: window shown ($colours colours), quit with status 0"
+INNER

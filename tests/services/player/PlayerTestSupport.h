@@ -1,0 +1,192 @@
+#pragma once
+
+// A recording player web view and a player whose unbuilt collaborators
+// (seams) record their calls, for the player core's tests.
+
+#include "services/player/PlayerService.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tamro::test {
+
+class FakePlayerWebView final : public PlayerWebView
+{
+public:
+    bool webViewExists = true;
+    std::optional<QString> videoId;
+    bool pendingDocument = false;
+    bool usesNextPrev = true;
+    std::optional<PlaybackSnapshot> snapshot;
+
+    // Every call, in order, as "name(args)"; scripts as "script:" + text.
+    QStringList calls;
+    QStringList scripts() const
+    {
+        QStringList result;
+        for (const QString &call : calls) {
+            if (call.startsWith(QLatin1String("script:")))
+                result.append(call.mid(7));
+        }
+        return result;
+    }
+
+    bool hasWebView() const override { return webViewExists; }
+    std::optional<QString> currentVideoId() const override { return videoId; }
+    bool hasPendingOrInFlightDocument() const override { return pendingDocument; }
+    bool mediaControlUsesNextPrev() const override { return usesNextPrev; }
+    void evaluateScript(const QString &script) override
+    {
+        if (webViewExists)
+            calls.append(QStringLiteral("script:") + script);
+    }
+    void setNativePlaybackGeneration(quint64 generation) override
+    {
+        if (webViewExists)
+            calls.append(QStringLiteral("setNativePlaybackGeneration(%1)").arg(generation));
+    }
+    Task<std::optional<PlaybackSnapshot>> currentPlaybackSnapshot() override
+    {
+        calls.append(QStringLiteral("currentPlaybackSnapshot()"));
+        co_return snapshot;
+    }
+    void setVolume(double volume) override { calls.append(QStringLiteral("setVolume(%1)").arg(volume)); }
+    void play() override { calls.append(QStringLiteral("play()")); }
+    void playPause() override { calls.append(QStringLiteral("playPause()")); }
+    void next() override { calls.append(QStringLiteral("next()")); }
+    void previous() override { calls.append(QStringLiteral("previous()")); }
+    void setAutoplayBlocked(bool blocked) override
+    {
+        calls.append(QStringLiteral("setAutoplayBlocked(%1)").arg(blocked ? "true" : "false"));
+    }
+    void resumeReadyAdvertisementIfPresent() override { calls.append(QStringLiteral("resumeReadyAdvertisementIfPresent()")); }
+    void loadVideo(const QString &id, VideoLoadStrategy strategy) override
+    {
+        calls.append(QStringLiteral("loadVideo(%1,%2)").arg(id).arg(int(strategy)));
+        videoId = id;
+    }
+    Task<void> cancelPendingPlayback() override
+    {
+        calls.append(QStringLiteral("cancelPendingPlayback()"));
+        co_return;
+    }
+    void tearDown() override
+    {
+        calls.append(QStringLiteral("tearDown()"));
+        webViewExists = false;
+        videoId.reset();
+    }
+};
+
+// The player with its seams recording instead of logging.
+class TestPlayerService : public PlayerService
+{
+public:
+    using PlayerService::PlayerService;
+    using PlayerService::evaluatePlayerCommand;
+
+    QStringList seamCalls;
+    // Runs inside the mix-continuation seam, e.g. to append a page.
+    std::function<void(TestPlayerService &)> onFetchMoreMixSongs;
+    std::function<RadioQueueFetchOutcome(TestPlayerService &)> onFetchRadioQueue;
+    bool resolveResumeResult = false;
+    // Runs when the metadata seam is entered: the load path's first suspension.
+    std::function<void()> onFetchSongMetadata;
+
+protected:
+    void saveQueueForPersistence(std::optional<QString>, bool syncWebQueue) override
+    {
+        seamCalls.append(QStringLiteral("saveQueueForPersistence(%1)").arg(syncWebQueue ? "sync" : "nosync"));
+    }
+    Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner owner, bool) override
+    {
+        seamCalls.append(QStringLiteral("fetchSongMetadata(%1,%2)")
+                             .arg(videoId)
+                             .arg(owner.kind() == MusicQueueMetadataOwner::Kind::entry ? "entry" : "none"));
+        if (onFetchSongMetadata)
+            onFetchSongMetadata();
+        co_return;
+    }
+    void syncWebQueue() override { seamCalls.append(QStringLiteral("syncWebQueue()")); }
+    Task<void> handleTrackEnded(std::optional<QString> videoId, std::optional<MusicPlaybackOccurrence>,
+                                std::optional<MusicPlaybackIntent>, std::optional<bool> startsPaused, bool,
+                                std::function<bool()>) override
+    {
+        seamCalls.append(QStringLiteral("handleTrackEnded(%1,%2)")
+                             .arg(videoId.value_or(QStringLiteral("-")))
+                             .arg(startsPaused.value_or(false) ? "paused" : "playing"));
+        co_return;
+    }
+    Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason) override
+    {
+        seamCalls.append(QStringLiteral("finishPlaybackAfterFailedQueueAdvance(%1)").arg(reason));
+        co_return;
+    }
+    Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64>) override
+    {
+        seamCalls.append(QStringLiteral("fetchMoreMixSongsIfNeeded()"));
+        if (onFetchMoreMixSongs)
+            onFetchMoreMixSongs(*this);
+        co_return;
+    }
+    Task<void> fillSmartShuffleWindow() override
+    {
+        seamCalls.append(QStringLiteral("fillSmartShuffleWindow()"));
+        co_return;
+    }
+    Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid>, qint64) override
+    {
+        seamCalls.append(QStringLiteral("fetchAndApplyRadioQueue(%1)").arg(videoId));
+        co_return onFetchRadioQueue ? onFetchRadioQueue(*this) : RadioQueueFetchOutcome::unavailable;
+    }
+    Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent) override
+    {
+        seamCalls.append(QStringLiteral("resolvePendingNativeQueueAdvanceForResume()"));
+        co_return resolveResumeResult;
+    }
+    Task<void> resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent, QString reason) override
+    {
+        seamCalls.append(QStringLiteral("resolvePendingNativeQueueAdvanceForExplicitTerminal(%1)").arg(reason));
+        co_return;
+    }
+    Task<void> fallbackInvalidatedNativeQueueAdvance(qint64 generation, QString reason) override
+    {
+        seamCalls.append(QStringLiteral("fallbackInvalidatedNativeQueueAdvance(%1,%2)").arg(generation).arg(reason));
+        co_return;
+    }
+    void stopQueueEnrichmentService() override { seamCalls.append(QStringLiteral("stopQueueEnrichmentService()")); }
+    void scheduleQueueEnrichmentIfNeeded(std::optional<Duration> delay) override
+    {
+        seamCalls.append(QStringLiteral("scheduleQueueEnrichmentIfNeeded(%1)").arg(delay ? "delay" : "default"));
+    }
+};
+
+// Preferences in a throw-away file.
+struct TempSettings
+{
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> settings{
+        std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)};
+};
+
+inline Song song(const QString &videoId, const QString &title = QStringLiteral("Title"))
+{
+    Song s;
+    s.id = videoId;
+    s.videoId = videoId;
+    s.title = title;
+    return s;
+}
+
+inline QList<QueueEntry> entries(const QStringList &videoIds)
+{
+    QList<QueueEntry> result;
+    for (const QString &videoId : videoIds)
+        result.append(QueueEntry::make(song(videoId)));
+    return result;
+}
+
+} // namespace tamro::test
