@@ -13,6 +13,7 @@
 #include "services/equalizer/EqualizerService.h"
 #include "services/favorites/FavoritesFolder.h"
 #include "services/favorites/FavoritesManager.h"
+#include "services/images/ImageCache.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/scrobbling/KeychainCredentialStore.h"
 #include "services/scrobbling/LastFMService.h"
@@ -122,9 +123,16 @@ TamroApp::TamroApp(Options options, QObject *parent)
     actions.contentLanguageKey = [this] { return rawValue(m_settings->contentLanguage()); };
     GeneralSettingsController::BuildInfo build{QStringLiteral(TAMRO_VERSION), QStringLiteral(TAMRO_BUILD_NUMBER),
                                                QUrl(QStringLiteral(TAMRO_REPOSITORY_URL))};
+    GeneralSettingsController::Services general;
+    // The image cache is made on first use, when the pane first measures it.
+    general.measureDiskCacheSize = [] { return ImageCache::shared()->measureDiskCacheSize(); };
+    general.clearAndMeasureDiskCache = []() -> Task<qint64> {
+        co_await ImageCache::shared()->clearAllCaches();
+        co_return co_await ImageCache::shared()->measureDiskCacheSize();
+    };
     m_viewModel = std::make_unique<AppViewModel>(
         std::move(actions), m_options.uiTestMode, new MusicSettingsViewModel(*m_settings),
-        new GeneralSettingsController(*m_settings, GeneralSettingsController::Services{}, std::move(build)),
+        new GeneralSettingsController(*m_settings, std::move(general), std::move(build)),
         new ScrobbleServiceRowModel(*m_settings, m_scrobbleServices));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
     step("viewModel");

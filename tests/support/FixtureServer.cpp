@@ -1,6 +1,7 @@
 #include "support/FixtureServer.h"
 
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -20,30 +21,43 @@ FixtureServer::FixtureServer(QObject *parent)
 {
     m_default.status = 404;
     m_default.body = "not found";
-    connect(&m_server, &QTcpServer::newConnection, this, &FixtureServer::onNewConnection);
+    m_server = new QTcpServer(this);
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &FixtureServer::onNewConnection);
 }
 
 FixtureServer::~FixtureServer()
 {
     // Open connections die with the server; their handlers must not reach
     // members that are already gone.
-    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+    for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>())
         QObject::disconnect(socket, nullptr, this, nullptr);
 }
 
 bool FixtureServer::listen()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+bool FixtureServer::listenTls(const QSslConfiguration &configuration)
+{
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(configuration);
+    delete m_server;
+    m_server = server;
+    m_tls = true;
+    // A TLS connection is handed over once its handshake is done.
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &FixtureServer::onNewConnection);
+    return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 QUrl FixtureServer::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_server->serverPort()));
 }
 
 quint16 FixtureServer::port() const
 {
-    return m_server.serverPort();
+    return m_server->serverPort();
 }
 
 void FixtureServer::setResponse(const QString &path, const FixtureResponse &response)
@@ -73,7 +87,7 @@ QList<RecordedRequest> FixtureServer::requestsTo(const QString &path) const
 
 void FixtureServer::onNewConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -49,6 +50,9 @@ public:
 
     // Listens on 127.0.0.1 on a free port.
     bool listen();
+    // Same, over TLS with `configuration` (its certificate and key); the base
+    // URL is then https.
+    bool listenTls(const QSslConfiguration &configuration);
     QUrl baseUrl() const;
     quint16 port() const;
 
@@ -73,7 +77,8 @@ private:
     FixtureResponse responseFor(const QString &path);
     void answer(QTcpSocket *socket, const FixtureResponse &response);
 
-    QTcpServer m_server;
+    QTcpServer *m_server = nullptr;
+    bool m_tls = false;
     QHash<QString, FixtureResponse> m_responses;
     QHash<QString, QList<FixtureResponse>> m_queued;
     FixtureResponse m_default;

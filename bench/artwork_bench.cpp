@@ -1,0 +1,140 @@
+// Artwork work on the hot paths, each against its bar in the same run:
+// - decoding a 1200 x 1200 JPEG for a 160 x 160 target costs at most 0.35 of
+//   its full decode (the scaled decode lets the JPEG decoder skip detail);
+// - one drifting aurora layer for a 1920 x 1080 backdrop costs at most a
+//   tenth of the 125 ms tick at which it redraws.
+// Exits with 2 when a figure is over its bar.
+
+#include "services/images/AmbientBackdrop.h"
+#include "services/images/ImageCache.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QFont>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace tamro;
+
+namespace {
+
+constexpr double kMaxDecodeRatio = 0.35;
+constexpr double kTickNs = 125e6;
+constexpr double kMaxTickShare = 0.1;
+
+// An artwork-like picture: gradients and soft shapes, saved as a q90 JPEG.
+QByteArray artworkJpeg()
+{
+    QImage image(1200, 1200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 1200, 1200);
+    gradient.setColorAt(0, QColor(30, 60, 160));
+    gradient.setColorAt(0.5, QColor(220, 120, 40));
+    gradient.setColorAt(1, QColor(20, 140, 80));
+    painter.fillRect(image.rect(), gradient);
+    QRandomGenerator random(7);
+    for (int i = 0; i < 60; ++i) {
+        QRadialGradient spot(QPointF(random.bounded(1200), random.bounded(1200)), 40 + random.bounded(160));
+        spot.setColorAt(0, QColor::fromHsv(int(random.bounded(360)), 200, 230, 200));
+        spot.setColorAt(1, Qt::transparent);
+        painter.setBrush(spot);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(spot.center(), spot.radius(), spot.radius());
+    }
+    painter.setPen(QPen(Qt::white, 3));
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 64, QFont::Bold));
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Tamro\nArtwork"));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+const QByteArray &jpeg()
+{
+    static const QByteArray bytes = artworkJpeg();
+    return bytes;
+}
+
+void fullDecode(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageCache::createImage(jpeg(), std::nullopt));
+}
+BENCHMARK(fullDecode)->Name("decode-full")->Unit(benchmark::kMillisecond);
+
+void thumbnailDecode(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageCache::createImage(jpeg(), QSizeF(160, 160)));
+}
+BENCHMARK(thumbnailDecode)->Name("decode-160")->Unit(benchmark::kMillisecond);
+
+const QList<QColor> kColours{QColor(220, 60, 80), QColor(60, 120, 220), QColor(240, 190, 60), QColor(90, 200, 140),
+                             QColor(160, 80, 220)};
+
+void auroraLayer(benchmark::State &state)
+{
+    double t = 700'000'000.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(AmbientBackdrop::paintLayer(kColours, QSizeF(1920, 1080), t, true, 1.0));
+        t += 0.125;
+    }
+}
+BENCHMARK(auroraLayer)->Name("aurora-layer-1920x1080")->Unit(benchmark::kMillisecond);
+
+class BarReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+                continue;
+            ns[run.run_name.function_name] =
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    std::map<std::string, double> ns;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    BarReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    bool within = true;
+    if (reporter.ns.count("decode-full") && reporter.ns.count("decode-160")) {
+        const double ratio = reporter.ns["decode-160"] / reporter.ns["decode-full"];
+        within &= ratio <= kMaxDecodeRatio;
+        std::printf("decode for 160 x 160: %.2f ms, full decode %.2f ms: %.3f of it (bar %.2f) %s\n",
+                    reporter.ns["decode-160"] / 1e6, reporter.ns["decode-full"] / 1e6, ratio, kMaxDecodeRatio,
+                    ratio <= kMaxDecodeRatio ? "within bar" : "OVER BAR");
+    }
+    if (reporter.ns.count("aurora-layer-1920x1080")) {
+        const double share = reporter.ns["aurora-layer-1920x1080"] / kTickNs;
+        within &= share <= kMaxTickShare;
+        std::printf("aurora layer 1920 x 1080: %.2f ms, %.3f of the 125 ms tick (bar %.2f) %s\n",
+                    reporter.ns["aurora-layer-1920x1080"] / 1e6, share, kMaxTickShare,
+                    share <= kMaxTickShare ? "within bar" : "OVER BAR");
+    }
+    return within ? 0 : 2;
+}

@@ -1,0 +1,271 @@
+#include "CachedAsyncImage.h"
+
+#include "services/images/ImageCache.h"
+
+#include <QEasingCurve>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGOpacityNode>
+#include <QSGTexture>
+
+namespace tamro {
+
+namespace {
+
+ImageSource *g_cachedImageSource = nullptr;
+
+// The part of an image that fills `target` when scaled to cover it.
+QRectF coverSourceRect(QSizeF image, QSizeF target)
+{
+    if (image.isEmpty() || target.isEmpty())
+        return QRectF(QPointF(0, 0), image);
+    const double scale = std::max(target.width() / image.width(), target.height() / image.height());
+    const QSizeF shown(target.width() / scale, target.height() / scale);
+    return QRectF(QPointF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2), shown);
+}
+
+} // namespace
+
+CachedAsyncImage::CachedAsyncImage(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    m_fadeAnimation.setDuration(250);
+    m_fadeAnimation.setEasingCurve(QEasingCurve::InQuad);
+    m_fadeAnimation.setStartValue(0.0);
+    m_fadeAnimation.setEndValue(1.0);
+    connect(&m_fadeAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_fade = value.toDouble();
+        emit displayChanged();
+        update();
+    });
+}
+
+CachedAsyncImage::~CachedAsyncImage() = default;
+
+void CachedAsyncImage::setImageSource(ImageSource *source)
+{
+    g_cachedImageSource = source;
+}
+
+ImageSource *CachedAsyncImage::imageSource()
+{
+    return g_cachedImageSource ? g_cachedImageSource : ImageCache::shared();
+}
+
+void CachedAsyncImage::setUrl(const QUrl &url)
+{
+    if (url == m_url)
+        return;
+    m_url = url;
+    requestDidChange();
+}
+
+void CachedAsyncImage::setTargetSize(QSizeF size)
+{
+    if (size.width() == m_targetSize.width() && size.height() == m_targetSize.height())
+        return;
+    m_targetSize = size;
+    requestDidChange();
+}
+
+void CachedAsyncImage::setPlaceholder(QQmlComponent *component)
+{
+    if (component == m_placeholder)
+        return;
+    m_placeholder = component;
+    if (m_placeholderItem)
+        m_placeholderItem->deleteLater();
+    m_placeholderItem = nullptr;
+    emit placeholderChanged();
+    updatePlaceholder();
+}
+
+void CachedAsyncImage::setReduceMotion(bool on)
+{
+    if (on == m_reduceMotion)
+        return;
+    m_reduceMotion = on;
+    emit reduceMotionChanged();
+}
+
+double CachedAsyncImage::contentOpacity() const
+{
+    if (isMemoryHit())
+        return 1.0;
+    if (!m_isLoaded)
+        return 0.0;
+    return m_fade;
+}
+
+// A new request drops this item's image, looks into memory and restarts the
+// load (before the first frame when the request is set at creation).
+void CachedAsyncImage::requestDidChange()
+{
+    m_fadeAnimation.stop();
+    m_image = QImage();
+    m_isLoaded = false;
+    m_fade = 0;
+    lookUpMemory();
+    m_textureDirty = true;
+    emit requestChanged();
+    emit displayChanged();
+    updatePlaceholder();
+    update();
+    restartLoad();
+}
+
+void CachedAsyncImage::lookUpMemory()
+{
+    m_memoryImage = QImage();
+    if (m_image.isNull() && m_url.isValid() && !m_url.isEmpty())
+        m_memoryImage = imageSource()->cachedImage(m_url, m_targetSize);
+}
+
+void CachedAsyncImage::restartLoad()
+{
+    if (!isComponentComplete() || !window()) {
+        m_task.cancel();
+        return;
+    }
+    m_task.start(Key{m_url, m_targetSize, isMemoryHit()}, [this](Key key) { return load(std::move(key)); });
+}
+
+Task<void> CachedAsyncImage::load(Key key)
+{
+    if (key.isMemoryHit || key.url.isEmpty())
+        co_return;
+    QPointer<CachedAsyncImage> self(this);
+    const QImage image = co_await imageSource()->image(key.url, key.targetSize);
+    if (!self || isCancelled() || key.url != m_url || key.targetSize.width() != m_targetSize.width()
+        || key.targetSize.height() != m_targetSize.height())
+        co_return;
+    m_memoryImage = QImage();
+    if (image.isNull()) {
+        m_image = QImage();
+        m_isLoaded = false;
+        emit displayChanged();
+        updatePlaceholder();
+        emit failure();
+        co_return;
+    }
+    m_image = image;
+    m_isLoaded = true;
+    m_textureDirty = true;
+    if (m_reduceMotion) {
+        m_fade = 1.0;
+    } else {
+        m_fade = 0.0;
+        m_fadeAnimation.start();
+    }
+    emit displayChanged();
+    updatePlaceholder();
+    update();
+}
+
+QQmlComponent *CachedAsyncImage::placeholderComponent()
+{
+    if (m_placeholder)
+        return m_placeholder;
+    // The default: the app's 20 x 20 spinner, where the app's module is there.
+    if (!m_defaultPlaceholder && qmlEngine(this)) {
+        m_defaultPlaceholder = new QQmlComponent(qmlEngine(this), this);
+        m_defaultPlaceholder->setData("import Tamro\nSizedProgressView {}\n", QUrl());
+    }
+    return m_defaultPlaceholder && m_defaultPlaceholder->isReady() ? m_defaultPlaceholder.data() : nullptr;
+}
+
+void CachedAsyncImage::layOutPlaceholder()
+{
+    if (!m_placeholderItem)
+        return;
+    if (m_placeholder) {
+        m_placeholderItem->setPosition(QPointF(0, 0));
+        m_placeholderItem->setSize(size());
+    } else {
+        const QSizeF own(m_placeholderItem->implicitWidth(), m_placeholderItem->implicitHeight());
+        m_placeholderItem->setSize(own);
+        m_placeholderItem->setPosition(QPointF((width() - own.width()) / 2, (height() - own.height()) / 2));
+    }
+}
+
+void CachedAsyncImage::updatePlaceholder()
+{
+    const bool wanted = !showsImage();
+    if (wanted && !m_placeholderItem && isComponentComplete()) {
+        if (QQmlComponent *component = placeholderComponent()) {
+            QObject *made = component->create(qmlContext(this));
+            m_placeholderItem = qobject_cast<QQuickItem *>(made);
+            if (m_placeholderItem) {
+                m_placeholderItem->setParent(this);
+                m_placeholderItem->setParentItem(this);
+                layOutPlaceholder();
+            } else {
+                delete made;
+            }
+        }
+    }
+    if (m_placeholderItem)
+        m_placeholderItem->setVisible(wanted);
+}
+
+void CachedAsyncImage::componentComplete()
+{
+    QQuickItem::componentComplete();
+    lookUpMemory();
+    emit displayChanged();
+    updatePlaceholder();
+    restartLoad();
+}
+
+void CachedAsyncImage::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemSceneChange) {
+        if (value.window)
+            restartLoad();
+        else
+            m_task.cancel();
+        m_textureDirty = true;
+    }
+    QQuickItem::itemChange(change, value);
+}
+
+void CachedAsyncImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    layOutPlaceholder();
+    update();
+}
+
+QSGNode *CachedAsyncImage::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
+{
+    const QImage image = displayedImage();
+    if (image.isNull() || width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    auto *opacityNode = static_cast<QSGOpacityNode *>(node);
+    QSGImageNode *imageNode = nullptr;
+    if (!opacityNode) {
+        opacityNode = new QSGOpacityNode;
+        imageNode = window()->createImageNode();
+        imageNode->setOwnsTexture(true);
+        opacityNode->appendChildNode(imageNode);
+        m_textureDirty = true;
+    } else {
+        imageNode = static_cast<QSGImageNode *>(opacityNode->firstChild());
+    }
+    if (m_textureDirty || image.cacheKey() != m_textureKey) {
+        imageNode->setTexture(window()->createTextureFromImage(image));
+        m_textureKey = image.cacheKey();
+        m_textureDirty = false;
+    }
+    imageNode->setFiltering(QSGTexture::Linear);
+    imageNode->setRect(boundingRect());
+    imageNode->setSourceRect(coverSourceRect(image.size(), size()));
+    opacityNode->setOpacity(contentOpacity());
+    return opacityNode;
+}
+
+} // namespace tamro
