@@ -1,0 +1,743 @@
+#include "services/webkit/WebKitManager.h"
+
+#include "async/DiagnosticsLogger.h"
+#include "platform/cookies/AuthMaterial.h"
+#include "platform/cookies/CookieArchiveRestorePolicy.h"
+#include "platform/cookies/LegacyCookieMigration.h"
+#include "platform/cookies/LiveAuthCookieStoreClearer.h"
+#include "platform/cookies/WebKitLog.h"
+#include "platform/web/WebDataStore.h"
+
+#include <QLocale>
+#include <QPointer>
+
+namespace tamro {
+
+namespace {
+
+WebKitManager *g_shared = nullptr;
+
+QList<HttpCookie> loginSessionCookiesOf(const QList<HttpCookie> &cookies, const AuthCookieDomains &domains)
+{
+    QList<HttpCookie> result;
+    for (const HttpCookie &cookie : cookies)
+        if (LiveAuthCookieStoreClearer::isLoginSessionCookie(cookie, domains))
+            result.append(cookie);
+    return result;
+}
+
+bool isPrimaryAuthCookie(const HttpCookie &cookie, const QDateTime &now, const AuthCookieDomains &domains)
+{
+    return (cookie.name == "SAPISID" || cookie.name == "__Secure-3PAPISID") && isValidAuthCookie(cookie, now, domains);
+}
+
+void logNoArchiveCookies()
+{
+    webkitlog::error("Cookie archive contained no restorable authentication cookies");
+}
+
+} // namespace
+
+WebKitManager::WebKitManager(WebDataStore &dataStore, CookieArchiveWriteQueue &cookieArchiveQueue,
+                             CookieArchiveRestorePolicy &restorePolicy, LegacyCookieMigration *legacyMigration,
+                             Clock &clock, Options options, QObject *parent)
+    : QObject(parent)
+    , m_dataStore(dataStore)
+    , m_queue(cookieArchiveQueue)
+    , m_restorePolicy(restorePolicy)
+    , m_legacyMigration(legacyMigration)
+    , m_clock(clock)
+    , m_options(std::move(options))
+    , m_cookiesDidChange(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).addYears(-2000))
+{
+    // Observed through the event loop: the callback hops to the main thread.
+    connect(&m_dataStore, &WebDataStore::cookiesChanged, this, &WebKitManager::handleObservedCookieChange,
+            Qt::QueuedConnection);
+    if (m_options.restoresCookies)
+        startInitialCookieRestore();
+    webkitlog::info("WebKitManager initialized with persistent data store");
+}
+
+WebKitManager::~WebKitManager()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+WebKitManager &WebKitManager::shared()
+{
+    Q_ASSERT_X(g_shared, "WebKitManager::shared", "no manager was registered");
+    return *g_shared;
+}
+
+WebKitManager *WebKitManager::sharedIfSet()
+{
+    return g_shared;
+}
+
+void WebKitManager::setShared(WebKitManager *manager)
+{
+    g_shared = manager;
+}
+
+QDateTime WebKitManager::now() const
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(m_clock.wallMilliseconds()), Qt::UTC);
+}
+
+// MARK: Observable state
+
+void WebKitManager::setCookiesDidChange(const QDateTime &value)
+{
+    if (m_cookiesDidChange == value)
+        return;
+    m_cookiesDidChange = value;
+    emit cookiesDidChangeChanged();
+}
+
+#define TAMRO_SETTER(name, member, signal)                                                                             \
+    void WebKitManager::name(bool value)                                                                               \
+    {                                                                                                                  \
+        if (member == value)                                                                                           \
+            return;                                                                                                    \
+        member = value;                                                                                                \
+        emit signal();                                                                                                 \
+    }
+TAMRO_SETTER(setRestoringCookies, m_isRestoringCookies, isRestoringCookiesChanged)
+TAMRO_SETTER(setClearingAuthCookies, m_isClearingAuthCookies, isClearingAuthCookiesChanged)
+TAMRO_SETTER(setPreparingLoginCookieBackup, m_isPreparingLoginCookieBackup, isPreparingLoginCookieBackupChanged)
+TAMRO_SETTER(setLoginCookieBackupSetupRequiresCleanup, m_loginCookieBackupSetupRequiresCleanup,
+             loginCookieBackupSetupRequiresCleanupChanged)
+TAMRO_SETTER(setForcedCookieBackupDirty, m_forcedCookieBackupDirty, forcedCookieBackupDirtyChanged)
+#undef TAMRO_SETTER
+
+void WebKitManager::setInitialCookieRestoreResult(CookieRestoreResult value)
+{
+    if (m_initialCookieRestoreResult == value)
+        return;
+    m_initialCookieRestoreResult = value;
+    emit initialCookieRestoreResultChanged();
+}
+
+void WebKitManager::setActiveTransaction(std::optional<CookieBackupTransaction> value)
+{
+    const bool same = value.has_value() == m_activeTransaction.has_value() &&
+                      (!value || value->id == m_activeTransaction->id);
+    m_activeTransaction = std::move(value);
+    if (!same)
+        emit activeLoginCookieBackupTransactionChanged();
+}
+
+void WebKitManager::setCookieDebounceTask(TaskHandle<void> task)
+{
+    if (m_cookieDebounceTask == task)
+        return;
+    m_cookieDebounceTask = std::move(task);
+    emit cookieDebounceTaskChanged();
+}
+
+void WebKitManager::setForcedCookieBackupTask(TaskHandle<bool> task)
+{
+    if (m_forcedCookieBackupTask == task)
+        return;
+    m_forcedCookieBackupTask = std::move(task);
+    emit forcedCookieBackupTaskChanged();
+}
+
+void WebKitManager::setInitialCookieRestoreTask(TaskHandle<CookieRestoreResult> task)
+{
+    if (m_initialCookieRestoreTask == task)
+        return;
+    m_initialCookieRestoreTask = std::move(task);
+    emit initialCookieRestoreTaskChanged();
+}
+
+void WebKitManager::advanceFence()
+{
+    ++m_fence.generation; // wraps at 2^64
+    emit authCookieOperationFenceChanged();
+}
+
+bool WebKitManager::canPersistAuthCookies() const
+{
+    return m_initialCookieRestoreResult == CookieRestoreResult::ready && !m_isRestoringCookies &&
+           !m_isClearingAuthCookies;
+}
+
+bool WebKitManager::isRestoreCurrent(quint64 expectedGeneration) const
+{
+    return !isCancelled() && m_fence.generation == expectedGeneration;
+}
+
+Task<void> WebKitManager::yieldOnce()
+{
+    try {
+        co_await m_clock.sleep(Duration::zero());
+    } catch (const CancellationError &) {
+        // The caller's next check sees the cancellation.
+    }
+}
+
+// MARK: Reading cookies
+
+Task<QList<HttpCookie>> WebKitManager::allCookies()
+{
+    co_return co_await m_dataStore.allCookies();
+}
+
+Task<QList<QNetworkCookie>> WebKitManager::getAllCookies()
+{
+    const QList<HttpCookie> cookies = co_await m_dataStore.allCookies();
+    QList<QNetworkCookie> result;
+    result.reserve(cookies.size());
+    for (const HttpCookie &cookie : cookies)
+        result.append(toNetworkCookie(cookie));
+    co_return result;
+}
+
+Task<std::optional<QString>> WebKitManager::getSAPISID()
+{
+    const QList<HttpCookie> cookies = co_await m_dataStore.allCookies();
+    const QList<HttpCookie> matching = cookiesMatching(cookies, m_options.domains.service);
+    webkitlog::debug("Store has %lld cookies, %lld for the service", qlonglong(cookies.size()),
+            qlonglong(matching.size()));
+    const std::optional<QString> value = sessionCookieValue(matching, now());
+    if (!value) {
+        QStringList names;
+        for (const HttpCookie &cookie : matching)
+            names << QString::fromUtf8(cookie.name);
+        webkitlog::debug("No auth cookie found. Available cookies: %s", qPrintable(names.join(QStringLiteral(", "))));
+    }
+    co_return value;
+}
+
+// MARK: Session-switch configuration
+
+QString WebKitManager::passkeyBlockingScript()
+{
+    return QStringLiteral(R"JS((function () {
+  try {
+    delete window.PublicKeyCredential;
+    Object.defineProperty(window, 'PublicKeyCredential', { value: undefined, writable: false, configurable: false });
+  } catch (e) {}
+  try {
+    if (navigator.credentials) {
+      var proto = Object.getPrototypeOf(navigator.credentials);
+      ['get', 'create'].forEach(function (name) {
+        var original = proto[name];
+        if (typeof original !== 'function') return;
+        proto[name] = function (options) {
+          if (options && typeof options === 'object' && 'publicKey' in options) {
+            return Promise.reject(new DOMException('Passkeys are not available in this app.', 'NotAllowedError'));
+          }
+          return original.apply(this, arguments);
+        };
+      });
+    }
+  } catch (e) {}
+})();)JS");
+}
+
+WebViewConfiguration WebKitManager::createSessionSwitchWebViewConfiguration() const
+{
+    WebViewConfiguration configuration;
+    configuration.profile = m_options.profile;
+    configuration.scripts.append({QStringLiteral("tamro-passkeys-off"), passkeyBlockingScript(),
+                                  WebViewScript::InjectionPoint::documentCreation, WebViewScript::kMainWorld, true});
+    return configuration;
+}
+
+// MARK: Automatic and forced backups
+
+void WebKitManager::handleObservedCookieChange()
+{
+    setCookiesDidChange(now());
+    if (!canPersistAuthCookies())
+        return;
+    if (m_isPreparingLoginCookieBackup || m_activeTransaction || m_forcedCookieBackupTask.isValid()) {
+        setForcedCookieBackupDirty(true);
+        return;
+    }
+    if (m_cookieDebounceTask.isValid())
+        m_cookieDebounceTask.cancel();
+    QPointer<WebKitManager> self(this);
+    Clock *clock = &m_clock;
+    setCookieDebounceTask(spawn([self, clock]() -> Task<void> {
+        try {
+            co_await clock->sleep(kDebounceDelay);
+        } catch (const CancellationError &) {
+            co_return;
+        } catch (const std::exception &error) {
+            webkitlog::error("Unexpected error during cookie debounce: %s", error.what());
+        }
+        if (isCancelled() || !self)
+            co_return;
+        co_await self->performCookieBackup();
+    }));
+}
+
+Task<void> WebKitManager::performCookieBackup()
+{
+    if (!canPersistAuthCookies())
+        co_return;
+    QPointer<WebKitManager> self(this);
+    const quint64 generation = co_await m_queue.reserveGeneration();
+    if (!self)
+        co_return;
+    const QList<HttpCookie> cookies = co_await m_dataStore.allCookies();
+    if (!self || isCancelled() || !canPersistAuthCookies())
+        co_return;
+    QList<HttpCookie> candidates;
+    for (const HttpCookie &cookie : cookies)
+        if (isAuthCookieCandidate(cookie, m_options.domains))
+            candidates.append(cookie);
+    const CookieArchiveEncodingResult archive = makeArchiveResult(candidates, now(), m_options.domains);
+    switch (archive.kind) {
+    case CookieArchiveEncodingResult::Kind::empty: {
+        const CookieArchiveSaveResult result = co_await m_queue.invalidateAndDeleteIfLatest(generation);
+        if (result == CookieArchiveSaveResult::failed)
+            webkitlog::error("Could not invalidate an empty authentication-cookie snapshot");
+        co_return;
+    }
+    case CookieArchiveEncodingResult::Kind::failure:
+        webkitlog::error("Retaining the last authentication-cookie archive after serialization failure");
+        co_return;
+    case CookieArchiveEncodingResult::Kind::archive:
+        break;
+    }
+    if (isCancelled() || !canPersistAuthCookies())
+        co_return;
+    // A stale result means a newer pass or a sign-in owns the archive.
+    (void)co_await m_queue.save(archive.data, archive.cookieCount, generation);
+}
+
+Task<std::optional<CookieArchiveSnapshot>> WebKitManager::currentCookieArchiveSnapshot()
+{
+    const QList<HttpCookie> cookies = co_await m_dataStore.allCookies();
+    co_return CookieArchiveSnapshot::make(cookies, now(), m_options.domains);
+}
+
+Task<bool> WebKitManager::forceBackupCookies()
+{
+    if (!canPersistAuthCookies())
+        co_return false;
+    if (m_forcedCookieBackupTask.isValid()) {
+        setForcedCookieBackupDirty(true);
+        const TaskHandle<bool> running = m_forcedCookieBackupTask;
+        const bool joined = co_await running;
+        co_return joined;
+    }
+    if (m_cookieDebounceTask.isValid()) {
+        m_cookieDebounceTask.cancel();
+        setCookieDebounceTask({});
+    }
+    QPointer<WebKitManager> self(this);
+    TaskHandle<bool> task = spawn([self]() -> Task<bool> {
+        if (!self)
+            co_return false;
+        const bool result = co_await self->runForcedBackup();
+        if (self)
+            self->setForcedCookieBackupTask({});
+        co_return result;
+    });
+    setForcedCookieBackupTask(task);
+    const bool result = co_await task;
+    co_return result;
+}
+
+Task<bool> WebKitManager::runForcedBackup()
+{
+    QPointer<WebKitManager> self(this);
+    CookieBackupStabilizer::Operations operations;
+    operations.beginAttempt = [self] {
+        if (self)
+            self->setForcedCookieBackupDirty(false);
+    };
+    operations.prepareWrite = [self]() -> Task<std::optional<CookieArchiveWriteAttempt>> {
+        if (!self)
+            co_return std::nullopt;
+        const quint64 generation = co_await self->m_queue.reserveGeneration();
+        if (!self)
+            co_return std::nullopt;
+        std::optional<CookieArchiveSnapshot> snapshot = co_await self->currentCookieArchiveSnapshot();
+        if (!snapshot)
+            co_return std::nullopt;
+        co_return CookieArchiveWriteAttempt{std::move(*snapshot), generation};
+    };
+    operations.saveAttempt = [self](CookieArchiveWriteAttempt attempt) -> Task<CookieArchiveSaveResult> {
+        if (!self)
+            co_return CookieArchiveSaveResult::failed;
+        const CookieArchiveSaveResult result =
+            co_await self->m_queue.save(attempt.snapshot.data, attempt.snapshot.cookieCount, attempt.generation);
+        co_return result;
+    };
+    operations.currentSnapshot = [self]() -> Task<std::optional<CookieArchiveSnapshot>> {
+        if (!self)
+            co_return std::nullopt;
+        std::optional<CookieArchiveSnapshot> snapshot = co_await self->currentCookieArchiveSnapshot();
+        co_return snapshot;
+    };
+    operations.isDirty = [self] { return self && self->m_forcedCookieBackupDirty; };
+    operations.canContinue = [self] { return self && !isCancelled() && self->canPersistAuthCookies(); };
+    operations.yield = [self]() -> Task<void> {
+        if (self)
+            co_await self->yieldOnce();
+    };
+
+    const CookieBackupStabilizationResult result =
+        co_await CookieBackupStabilizer::persistStableSnapshot(kForcedBackupAttempts, std::move(operations));
+    if (!self)
+        co_return false;
+    switch (result) {
+    case CookieBackupStabilizationResult::persisted:
+        co_return !m_forcedCookieBackupDirty;
+    case CookieBackupStabilizationResult::failed:
+        webkitlog::error("Forced cookie backup failed");
+        co_return false;
+    case CookieBackupStabilizationResult::cancelled:
+        co_return false;
+    case CookieBackupStabilizationResult::unstable:
+        webkitlog::error("Forced cookie backup did not reach a stable snapshot");
+        co_return false;
+    }
+    co_return false;
+}
+
+Task<void> WebKitManager::flushPendingCookieBackup()
+{
+    if (!m_cookieDebounceTask.isValid() || m_cookieDebounceTask.isFinished())
+        co_return;
+    m_cookieDebounceTask.cancel();
+    setCookieDebounceTask({});
+    webkitlog::info("Backing up the changed cookies before quitting");
+    co_await performCookieBackup();
+}
+
+// MARK: Start-up restore
+
+void WebKitManager::startInitialCookieRestore()
+{
+    if (m_initialCookieRestoreTask.isValid())
+        return;
+    if (m_isClearingAuthCookies || m_clearCoordinator.hasActiveClear() || m_clearCoordinator.hasPendingAllDataClear())
+        return;
+    setInitialCookieRestoreResult(CookieRestoreResult::unavailable);
+    const TaskHandle<void> debounce = m_cookieDebounceTask;
+    const TaskHandle<bool> forced = m_forcedCookieBackupTask;
+    if (debounce.isValid())
+        debounce.cancel();
+    if (forced.isValid())
+        forced.cancel();
+    setCookieDebounceTask({});
+    const quint64 generation = m_fence.generation;
+    QPointer<WebKitManager> self(this);
+    setInitialCookieRestoreTask(spawn([self, debounce, forced, generation]() -> Task<CookieRestoreResult> {
+        if (debounce.isValid()) {
+            try {
+                co_await debounce;
+            } catch (...) {
+            }
+        }
+        if (forced.isValid()) {
+            try {
+                co_await forced;
+            } catch (...) {
+            }
+        }
+        if (!self)
+            co_return CookieRestoreResult::failed;
+        const CookieRestoreResult result = co_await self->restoreAuthCookiesFromBackup(generation);
+        if (self) {
+            self->setInitialCookieRestoreResult(result);
+            self->setInitialCookieRestoreTask({});
+        }
+        co_return result;
+    }));
+}
+
+Task<CookieRestoreResult> WebKitManager::waitForInitialCookieRestore()
+{
+    if (!m_initialCookieRestoreTask.isValid() && m_initialCookieRestoreResult == CookieRestoreResult::unavailable)
+        startInitialCookieRestore();
+    if (m_initialCookieRestoreTask.isValid()) {
+        const TaskHandle<CookieRestoreResult> task = m_initialCookieRestoreTask;
+        const CookieRestoreResult result = co_await task;
+        co_return result;
+    }
+    co_return m_initialCookieRestoreResult;
+}
+
+Task<CookieRestoreResult> WebKitManager::restoreAuthCookiesFromBackup(quint64 expectedGeneration)
+{
+    setRestoringCookies(true);
+    QPointer<WebKitManager> self(this);
+    const CookieRestoreResult result = co_await restoreAllowedArchive(expectedGeneration);
+    if (self)
+        setRestoringCookies(false);
+    co_return result;
+}
+
+Task<CookieRestoreResult> WebKitManager::restoreAllowedArchive(quint64 expectedGeneration)
+{
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return CookieRestoreResult::failed;
+    try {
+        co_await m_clock.sleep(kRestoreDelay);
+    } catch (const CancellationError &) {
+        // Caught by the next check.
+    }
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return CookieRestoreResult::failed;
+
+    const CookieArchiveRestoreDecision decision = co_await m_queue.restoreDecision();
+    switch (decision) {
+    case CookieArchiveRestoreDecision::unavailable:
+        webkitlog::error("Cookie restore policy could not be read; preserving live cookies and the archive for retry");
+        co_return CookieRestoreResult::unavailable;
+    case CookieArchiveRestoreDecision::denied: {
+        webkitlog::info("Cookie backup restoration is disabled after explicit invalidation");
+        const bool invalidated = co_await m_queue.invalidateAndDelete();
+        if (!isRestoreCurrent(expectedGeneration))
+            co_return CookieRestoreResult::failed;
+        const bool cleared = co_await clearLiveLoginSessionCookies(expectedGeneration);
+        co_return invalidated && cleared ? CookieRestoreResult::ready : CookieRestoreResult::failed;
+    }
+    case CookieArchiveRestoreDecision::allowed:
+        break;
+    }
+
+    if (m_legacyMigration)
+        (void)co_await m_legacyMigration->migrateIfNeeded();
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return CookieRestoreResult::failed;
+    const QList<HttpCookie> live = co_await m_dataStore.allCookies();
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return CookieRestoreResult::failed;
+    webkitlog::info("WebKit has %lld cookies on startup", qlonglong(live.size()));
+    const CookieArchiveLoadResult archive = co_await m_queue.loadArchiveResult();
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return CookieRestoreResult::failed;
+    switch (archive.kind) {
+    case CookieArchiveLoadResult::Kind::notFound:
+        webkitlog::info("No cookies found in archive storage; preserving the live WebKit session");
+        co_return CookieRestoreResult::ready;
+    case CookieArchiveLoadResult::Kind::failure:
+        webkitlog::error("Cookie backup storage could not be read; preserving live cookies and the archive for retry");
+        co_return CookieRestoreResult::unavailable;
+    case CookieArchiveLoadResult::Kind::data:
+        break;
+    }
+    if (!co_await clearLiveLoginSessionCookies(expectedGeneration))
+        co_return CookieRestoreResult::failed;
+    const bool restored = co_await restoreArchivedAuthCookies(archive.bytes, expectedGeneration);
+    co_return restored ? CookieRestoreResult::ready : CookieRestoreResult::failed;
+}
+
+Task<bool> WebKitManager::clearLiveLoginSessionCookies(quint64 expectedGeneration)
+{
+    for (int pass = 1; pass <= kMaximumClearPasses; ++pass) {
+        if (!isRestoreCurrent(expectedGeneration))
+            co_return false;
+        const QList<HttpCookie> before = co_await m_dataStore.allCookies();
+        for (const HttpCookie &cookie : loginSessionCookiesOf(before, m_options.domains))
+            co_await m_dataStore.deleteCookie(cookie);
+        if (!isRestoreCurrent(expectedGeneration))
+            co_return false;
+        const QList<HttpCookie> after = co_await m_dataStore.allCookies();
+        if (loginSessionCookiesOf(after, m_options.domains).isEmpty())
+            co_return true;
+        co_await yieldOnce();
+    }
+    if (isRestoreCurrent(expectedGeneration))
+        webkitlog::error("Could not clear live login-session cookies from WebKit");
+    co_return false;
+}
+
+Task<bool> WebKitManager::restoreArchivedAuthCookies(QByteArray archive, quint64 expectedGeneration)
+{
+    const QList<HttpCookie> decoded = decodeCookies(archive);
+    const QDateTime restoreTime = now();
+    if (decoded.isEmpty()) {
+        logNoArchiveCookies();
+        (void)co_await quarantineFailedAuthCookieRestore(expectedGeneration);
+        co_return false;
+    }
+    const CookieArchiveVerificationState expected =
+        CookieArchiveVerificationState::make(decoded, restoreTime, m_options.domains);
+    if (expected.kind != CookieArchiveVerificationState::Kind::snapshot || !expected.snapshot) {
+        webkitlog::error("Cookie archive could not produce a verifiable authentication snapshot");
+        (void)co_await quarantineFailedAuthCookieRestore(expectedGeneration);
+        co_return false;
+    }
+    bool hasPrimary = false;
+    for (const HttpCookie &cookie : decoded)
+        hasPrimary = hasPrimary || isPrimaryAuthCookie(cookie, restoreTime, m_options.domains);
+    if (!hasPrimary) {
+        webkitlog::error("Cookie archive does not contain a primary authentication cookie");
+        (void)co_await quarantineFailedAuthCookieRestore(expectedGeneration);
+        co_return false;
+    }
+    webkitlog::info("Restoring %lld auth cookies from Keychain", qlonglong(decoded.size()));
+    for (const HttpCookie &cookie : decoded) {
+        if (!isRestoreCurrent(expectedGeneration))
+            co_return false;
+        co_await m_dataStore.setCookie(cookie);
+    }
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return false;
+    const QList<HttpCookie> live = co_await m_dataStore.allCookies();
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return false;
+    const CookieArchiveVerificationState actual = CookieArchiveVerificationState::make(live, now(), m_options.domains);
+    if (actual.kind == CookieArchiveVerificationState::Kind::snapshot && actual.snapshot &&
+        actual.snapshot->stabilityFingerprint == expected.snapshot->stabilityFingerprint) {
+        webkitlog::info("✓ Auth cookies restored from Keychain (%lld total cookies)", qlonglong(live.size()));
+        co_return true;
+    }
+    webkitlog::error("✗ Failed to restore auth cookies - Keychain data may be corrupted");
+    (void)co_await quarantineFailedAuthCookieRestore(expectedGeneration);
+    co_return false;
+}
+
+Task<bool> WebKitManager::quarantineFailedAuthCookieRestore(quint64 expectedGeneration)
+{
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return false;
+    const bool invalidated = co_await m_restorePolicy.invalidateAndAdvanceGeneration();
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return false;
+    const bool cleared = co_await clearLiveLoginSessionCookies(expectedGeneration);
+    if (!invalidated || !cleared)
+        webkitlog::error("Failed to fully quarantine an invalid authentication-cookie restore");
+    co_return invalidated && cleared;
+}
+
+// MARK: Clears
+
+Task<bool> WebKitManager::clearAuthCookies()
+{
+    QPointer<WebKitManager> self(this);
+    AuthCookieClearCoordinator::Operation operation = [self]() -> Task<bool> {
+        if (!self)
+            co_return false;
+        co_return co_await self->performAuthCookieClear();
+    };
+    const bool result =
+        co_await m_clearCoordinator.run(AuthCookieClearCoordinator::Scope::authenticationCookies, std::move(operation));
+    co_return result;
+}
+
+Task<bool> WebKitManager::clearAllData()
+{
+    QPointer<WebKitManager> self(this);
+    AuthCookieClearCoordinator::Operation operation = [self]() -> Task<bool> {
+        if (!self)
+            co_return false;
+        co_return co_await self->performAllWebsiteDataClear();
+    };
+    const bool result =
+        co_await m_clearCoordinator.run(AuthCookieClearCoordinator::Scope::allWebsiteData, std::move(operation));
+    co_return result;
+}
+
+Task<void> WebKitManager::fenceAuthCookieOperationsAndInvalidateBackup()
+{
+    // Before the first await: work that resumes later sees the new generation.
+    advanceFence();
+    setActiveTransaction(std::nullopt);
+    if (m_cookieDebounceTask.isValid()) {
+        m_cookieDebounceTask.cancel();
+        setCookieDebounceTask({});
+    }
+    const TaskHandle<CookieRestoreResult> restore = m_initialCookieRestoreTask;
+    const TaskHandle<bool> forced = m_forcedCookieBackupTask;
+    if (restore.isValid())
+        restore.cancel();
+    if (forced.isValid())
+        forced.cancel();
+    (void)co_await m_queue.invalidateAndDelete();
+    if (restore.isValid()) {
+        try {
+            (void)co_await restore;
+        } catch (...) {
+        }
+    }
+    if (forced.isValid()) {
+        try {
+            (void)co_await forced;
+        } catch (...) {
+        }
+    }
+}
+
+void WebKitManager::finishClear(bool result)
+{
+    setLoginCookieBackupSetupRequiresCleanup(!result);
+    setCookiesDidChange(now());
+    setClearingAuthCookies(false);
+}
+
+Task<bool> WebKitManager::performAuthCookieClear()
+{
+    webkitlog::info("Clearing WebKit auth cookies");
+    setClearingAuthCookies(true);
+    QPointer<WebKitManager> self(this);
+    co_await fenceAuthCookieOperationsAndInvalidateBackup();
+    const bool durable = co_await m_queue.invalidateAndDelete();
+    WebDataStore *store = &m_dataStore;
+    LiveAuthCookieStoreClearer::Operations operations;
+    operations.allCookies = [store]() { return store->allCookies(); };
+    operations.deleteCookie = [store](HttpCookie cookie) { return store->deleteCookie(std::move(cookie)); };
+    operations.clearCookieDataStore = [store]() { return store->deleteAllCookies(); };
+    const LiveAuthCookieClearResult cleared =
+        co_await LiveAuthCookieStoreClearer::clear(kMaximumClearPasses, std::move(operations), m_options.domains);
+    if (!self)
+        co_return false;
+    if (cleared.escalated)
+        webkitlog::error("Escalated authentication cleanup to the WebKit cookie data store");
+    bool result = false;
+    if (cleared.removedAll) {
+        result = durable;
+    } else {
+        webkitlog::error("Could not clear live authentication cookies");
+    }
+    setInitialCookieRestoreResult(result ? CookieRestoreResult::ready : CookieRestoreResult::failed);
+    finishClear(result);
+    co_return result;
+}
+
+Task<bool> WebKitManager::performAllWebsiteDataClear()
+{
+    webkitlog::info("Clearing all WebKit data");
+    setClearingAuthCookies(true);
+    QPointer<WebKitManager> self(this);
+    co_await fenceAuthCookieOperationsAndInvalidateBackup();
+    co_await m_dataStore.removeAllWebsiteData();
+    const bool durable = co_await m_queue.invalidateAndDelete();
+    const QList<HttpCookie> left = co_await m_dataStore.allCookies();
+    if (!self)
+        co_return false;
+    bool signInDomainLeft = false;
+    for (const HttpCookie &cookie : left)
+        signInDomainLeft = signInDomainLeft || isAllowedAuthCookieDomain(cookie.domain, m_options.domains);
+    const bool result = durable && !signInDomainLeft;
+    setInitialCookieRestoreResult(result ? CookieRestoreResult::ready : CookieRestoreResult::failed);
+    if (result)
+        webkitlog::info("WebKit data cleared successfully");
+    else
+        webkitlog::error("WebKit data or durable cookie invalidation could not be cleared");
+    finishClear(result);
+    co_return result;
+}
+
+// MARK: Identity switch
+
+Task<void> WebKitManager::switchSessionIdentity(QUrl signinUrl, std::optional<QString> expectedBrandId)
+{
+    Q_UNUSED(signinUrl);
+    Q_UNUSED(expectedBrandId);
+    throw Error(QStringLiteral("Switching accounts is not available yet."));
+    co_return;
+}
+
+} // namespace tamro

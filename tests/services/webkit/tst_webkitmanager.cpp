@@ -1,0 +1,444 @@
+#include "async/ManualClock.h"
+#include "async/TestSupport.h"
+#include "platform/cookies/CookiePersistence.h"
+#include "platform/cookies/InMemoryCookieArchiveBox.h"
+#include "services/webkit/WebKitManager.h"
+#include "support/LogCapture.h"
+
+#include "FakeWebDataStore.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tamro;
+using namespace tamro::test;
+using namespace std::chrono_literals;
+using Op = InMemoryCookieArchiveBox::Operation;
+
+namespace {
+
+// 2023-11-14 22:13:20 UTC, the manual clock's wall time.
+constexpr qint64 kNow = 1700000000;
+const QString kArchiveKey = QStringLiteral("youtube-music-cookies");
+const QString kPolicyKey = QStringLiteral("youtube-music-cookies-restore-policy");
+
+HttpCookie makeCookie(QByteArray name, QByteArray value, QString domain = QStringLiteral(".youtube.com"),
+                      std::optional<qint64> expires = kNow + 3600)
+{
+    HttpCookie cookie;
+    cookie.name = std::move(name);
+    cookie.value = std::move(value);
+    cookie.domain = std::move(domain);
+    cookie.path = QStringLiteral("/");
+    cookie.expires = expires;
+    cookie.secure = true;
+    return cookie;
+}
+
+QList<HttpCookie> signedIn(const QByteArray &session = "session-a")
+{
+    return {makeCookie("SID", "sid"), makeCookie("SAPISID", session), makeCookie("__Secure-3PAPISID", session),
+            makeCookie("LSID", "lsid", QStringLiteral("accounts.google.com"))};
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct Harness
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    ManualClock clock;
+    InMemoryCookieArchiveBox box;
+    CookiePersistence persistence{box, settings, clock, AuthCookieDomains{}, dir.filePath(QStringLiteral("cookies.dat"))};
+    FakeWebDataStore store;
+    std::unique_ptr<WebKitManager> manager;
+
+    void make(bool restoresCookies = false)
+    {
+        WebKitManager::Options options;
+        options.restoresCookies = restoresCookies;
+        options.loadsExtensions = false;
+        manager = std::make_unique<WebKitManager>(store, persistence.writeQueue(), persistence.restorePolicy(),
+                                                  &persistence.legacyMigration(), clock, options);
+    }
+
+    // Stores `cookies` as the archive, restoring allowed.
+    void storeArchive(const QList<HttpCookie> &cookies)
+    {
+        const CookieArchiveEncodingResult archive = makeArchiveResult(
+            cookies, QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC), AuthCookieDomains{});
+        QVERIFY(archive.kind == CookieArchiveEncodingResult::Kind::archive);
+        box.setItem(kArchiveKey, archive.data);
+        QVERIFY(runSync(persistence.restorePolicy().setRestoreAllowed(true)));
+    }
+
+    QList<HttpCookie> archivedCookies()
+    {
+        const std::optional<QByteArray> bytes = box.item(kArchiveKey);
+        return bytes ? decodeCookies(*bytes) : QList<HttpCookie>{};
+    }
+
+    // Runs the task to its end, moving the clock on while it sleeps.
+    template<class T>
+    T drive(TaskHandle<T> handle)
+    {
+        for (int i = 0; i < 200 && !handle.isFinished(); ++i) {
+            settle();
+            clock.advance(100ms);
+        }
+        return waitFor(handle, 1000);
+    }
+};
+
+} // namespace
+
+class WebKitManagerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheSessionCookieOfTheServiceDomain_data()
+    {
+        QTest::addColumn<QList<HttpCookie>>("cookies");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::newRow("3PAPISID first") << QList<HttpCookie>{makeCookie("SAPISID", "plain"),
+                                                             makeCookie("__Secure-3PAPISID", "secure")}
+                                        << std::optional<QString>(QStringLiteral("secure"));
+        QTest::newRow("SAPISID alone") << QList<HttpCookie>{makeCookie("SAPISID", "plain")}
+                                       << std::optional<QString>(QStringLiteral("plain"));
+        QTest::newRow("expires now: valid") << QList<HttpCookie>{makeCookie("SAPISID", "v", ".youtube.com", kNow)}
+                                            << std::optional<QString>(QStringLiteral("v"));
+        QTest::newRow("expired a second ago")
+            << QList<HttpCookie>{makeCookie("SAPISID", "v", ".youtube.com", kNow - 1)} << std::optional<QString>();
+        QTest::newRow("other domain") << QList<HttpCookie>{makeCookie("SAPISID", "v", ".example.com")}
+                                      << std::optional<QString>();
+        QTest::newRow("subdomain") << QList<HttpCookie>{makeCookie("SAPISID", "v", "music.youtube.com")}
+                                   << std::optional<QString>();
+        QTest::newRow("session-only") << QList<HttpCookie>{makeCookie("SAPISID", "v", ".youtube.com", std::nullopt)}
+                                      << std::optional<QString>(QStringLiteral("v"));
+    }
+
+    void readsTheSessionCookieOfTheServiceDomain()
+    {
+        QFETCH(QList<HttpCookie>, cookies);
+        QFETCH(std::optional<QString>, expected);
+        Harness h;
+        h.store.cookies = cookies;
+        h.make();
+        QCOMPARE(runSync(h.manager->getSAPISID()), expected);
+        QCOMPARE(runSync(h.manager->getAllCookies()).size(), cookies.size());
+    }
+
+    void withoutRestoringNothingIsRestored()
+    {
+        Harness h;
+        h.storeArchive(signedIn());
+        h.store.cookies = {makeCookie("SAPISID", "live")};
+        h.make(false);
+        QVERIFY(!h.manager->initialCookieRestoreTask().isValid());
+        QCOMPARE(h.manager->initialCookieRestoreResult(), CookieRestoreResult::ready);
+        QCOMPARE(runSync(h.manager->waitForInitialCookieRestore()), CookieRestoreResult::ready);
+        QCOMPARE(h.store.writes, 0);
+        QCOMPARE(h.store.deletions, 0);
+    }
+
+    void debouncedBackupRunsOnceAfterTheLastOfTenChanges()
+    {
+        Harness h;
+        h.make();
+        for (int i = 0; i < 10; ++i) {
+            h.store.put(makeCookie("SAPISID", "v" + QByteArray::number(i)));
+            h.store.put(makeCookie("SID", "sid"));
+            settle();
+            h.clock.advance(1s);
+        }
+        h.clock.advance(3s); // 4 s after the last change
+        settle();
+        QCOMPARE(h.store.reads, 0);
+        QCOMPARE(h.box.operationCount(Op::write, kArchiveKey), 0);
+        h.clock.advance(1s);
+        QTRY_COMPARE(h.box.operationCount(Op::write, kArchiveKey), 1);
+        QCOMPARE(h.store.reads, 1);
+        const QList<HttpCookie> archived = h.archivedCookies();
+        QVERIFY(archived.contains(makeCookie("SAPISID", "v9")));
+        QVERIFY(h.manager->cookiesDidChange() > QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC));
+    }
+
+    void theLastSessionCookieGoneInvalidatesTheArchive()
+    {
+        Harness h;
+        h.storeArchive(signedIn());
+        h.store.cookies = signedIn();
+        h.make();
+        h.store.cookies.clear();
+        h.store.put(makeCookie("PREF", "x"));
+        settle();
+        h.clock.advance(5s);
+        QTRY_VERIFY(!h.box.item(kArchiveKey).has_value());
+        QCOMPARE(runSync(h.persistence.restorePolicy().restoreDecision()), CookieArchiveRestoreDecision::denied);
+    }
+
+    void aChangeDuringAForcedBackupOnlySetsDirtyAndJointCallsShareOneTask()
+    {
+        Harness h;
+        h.store.cookies = signedIn();
+        h.make();
+        h.box.suspend(Op::write, kArchiveKey);
+        auto first = spawn(h.manager->forceBackupCookies());
+        QTRY_COMPARE(h.box.parkedCount(), 1);
+        const TaskHandle<bool> task = h.manager->forcedCookieBackupTask();
+        QVERIFY(task.isValid());
+
+        h.store.put(makeCookie("PREF", "unrelated"));
+        settle();
+        QVERIFY(h.manager->forcedCookieBackupDirty());
+        QVERIFY(!h.manager->cookieDebounceTask().isValid());
+
+        auto second = spawn(h.manager->forceBackupCookies());
+        settle();
+        QVERIFY(h.manager->forcedCookieBackupTask() == task);
+        h.box.resume();
+        QCOMPARE(waitFor(first), true);
+        QCOMPARE(waitFor(second), true);
+        QCOMPARE(h.box.operationCount(Op::write, kArchiveKey), 1);
+        QVERIFY(!h.manager->forcedCookieBackupTask().isValid());
+        QCOMPARE(h.archivedCookies().size(), 3);
+    }
+
+    void cookiesThatKeepChangingMakeTheForcedBackupUnstable()
+    {
+        Harness h;
+        h.store.cookies = signedIn();
+        int counter = 0;
+        h.store.beforeRead = [&counter](FakeWebDataStore &store) {
+            store.cookies[1].value = "changing-" + QByteArray::number(++counter);
+        };
+        h.make();
+        LogCapture logs;
+        QCOMPARE(runSync(h.manager->forceBackupCookies()), false);
+        QVERIFY(logs.contains("Forced cookie backup did not reach a stable snapshot"));
+    }
+
+    void aForcedBackupCancelsThePendingDebouncedOne()
+    {
+        Harness h;
+        h.store.cookies = signedIn();
+        h.make();
+        h.store.put(makeCookie("SID", "changed"));
+        settle();
+        const TaskHandle<void> pending = h.manager->cookieDebounceTask();
+        QVERIFY(pending.isValid());
+        QCOMPARE(runSync(h.manager->forceBackupCookies()), true);
+        QVERIFY(pending.isCancelled());
+    }
+
+    void theQuitFlushRunsAPendingBackupAtOnce()
+    {
+        Harness h;
+        h.make();
+        h.store.cookies = signedIn("newer");
+        h.store.put(makeCookie("SID", "sid2"));
+        settle();
+        QVERIFY(h.manager->cookieDebounceTask().isValid());
+        runSync(h.manager->flushPendingCookieBackup());
+        QVERIFY(h.archivedCookies().contains(makeCookie("SAPISID", "newer")));
+        QVERIFY(!h.manager->cookieDebounceTask().isValid());
+    }
+
+    void startUpRestore_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<bool>("policyUnreadable");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QByteArray>("liveSapisid");
+        QTest::newRow("no archive: live session kept") << "none" << false << int(CookieRestoreResult::ready)
+                                                        << QByteArray("live");
+        QTest::newRow("archive replaces live session") << "valid" << false << int(CookieRestoreResult::ready)
+                                                        << QByteArray("archived");
+        QTest::newRow("expired archive quarantined") << "expired" << false << int(CookieRestoreResult::failed)
+                                                      << QByteArray();
+        QTest::newRow("policy unreadable: nothing touched") << "valid" << true
+                                                             << int(CookieRestoreResult::unavailable)
+                                                             << QByteArray("live");
+    }
+
+    void startUpRestore()
+    {
+        QFETCH(QString, archive);
+        QFETCH(bool, policyUnreadable);
+        QFETCH(int, expected);
+        QFETCH(QByteArray, liveSapisid);
+        Harness h;
+        if (archive == QLatin1String("valid"))
+            h.storeArchive(signedIn("archived"));
+        if (archive == QLatin1String("expired")) {
+            h.storeArchive(signedIn("archived"));
+            QList<HttpCookie> old = signedIn("archived");
+            for (HttpCookie &c : old)
+                c.expires = kNow - 10;
+            old.append(makeCookie("HSID", "h", QStringLiteral(".google.com")));
+            h.box.setItem(kArchiveKey, encodeCookieArchive({encodeCookieBlob(old[0]), encodeCookieBlob(old[1]),
+                                                            encodeCookieBlob(old[2]), encodeCookieBlob(old[4])}));
+        }
+        if (policyUnreadable)
+            h.box.setFailure(Op::read, kPolicyKey, -1);
+        h.store.cookies = {makeCookie("SAPISID", "live"), makeCookie("GAPS", "g", QStringLiteral("accounts.google.com")),
+                           makeCookie("SAPISID", "other-site", QStringLiteral(".example.com"))};
+        h.make(true);
+        QCOMPARE(h.manager->initialCookieRestoreResult(), CookieRestoreResult::unavailable);
+        QVERIFY(h.manager->initialCookieRestoreTask().isValid());
+        const auto result = h.drive(spawn(h.manager->waitForInitialCookieRestore()));
+        QCOMPARE(int(result), expected);
+        QCOMPARE(int(h.manager->initialCookieRestoreResult()), expected);
+        QVERIFY(!h.manager->initialCookieRestoreTask().isValid());
+        QVERIFY(!h.manager->isRestoringCookies());
+        QCOMPARE(runSync(h.manager->getSAPISID()).value_or(QString()).toUtf8(), liveSapisid);
+        // A cookie of another site is never touched.
+        QVERIFY(h.store.cookies.contains(makeCookie("SAPISID", "other-site", QStringLiteral(".example.com"))));
+        if (archive == QLatin1String("valid") && !policyUnreadable)
+            QVERIFY(!h.store.contains("GAPS"));
+        if (archive == QLatin1String("expired"))
+            QCOMPARE(runSync(h.persistence.restorePolicy().restoreDecision()), CookieArchiveRestoreDecision::denied);
+    }
+
+    void aClearDuringTheRestoreSleepFailsIt()
+    {
+        Harness h;
+        h.storeArchive(signedIn("archived"));
+        h.make(true);
+        auto clear = spawn(h.manager->clearAuthCookies());
+        QCOMPARE(h.drive(clear), true);
+        QCOMPARE(h.store.writes, 0);
+        // The clear's own outcome replaces the failed restore's.
+        QCOMPARE(h.manager->initialCookieRestoreResult(), CookieRestoreResult::ready);
+        QVERIFY(!h.box.item(kArchiveKey).has_value());
+    }
+
+    void clearingSignInCookies_data()
+    {
+        QTest::addColumn<QByteArray>("undeletable");
+        QTest::addColumn<QByteArray>("permanent");
+        QTest::addColumn<bool>("archiveDeleteFails");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("escalated");
+        QTest::newRow("clean") << QByteArray() << QByteArray() << false << true << false;
+        QTest::newRow("escalated") << QByteArray("SID") << QByteArray() << false << true << true;
+        QTest::newRow("survives escalation") << QByteArray("SID") << QByteArray("SID") << false << false << true;
+        QTest::newRow("archive not deleted") << QByteArray() << QByteArray() << true << false << false;
+    }
+
+    void clearingSignInCookies()
+    {
+        QFETCH(QByteArray, undeletable);
+        QFETCH(QByteArray, permanent);
+        QFETCH(bool, archiveDeleteFails);
+        QFETCH(bool, expected);
+        QFETCH(bool, escalated);
+        Harness h;
+        h.storeArchive(signedIn());
+        h.store.cookies = signedIn();
+        h.store.cookies.append(makeCookie("PREF", "keep", QStringLiteral(".example.com")));
+        if (!undeletable.isEmpty())
+            h.store.undeletable.insert(undeletable);
+        if (!permanent.isEmpty())
+            h.store.permanent.insert(permanent);
+        if (archiveDeleteFails)
+            h.box.setFailure(Op::remove, kArchiveKey, -1);
+        h.make();
+        const quint64 fence = h.manager->authCookieOperationFence().generation;
+        LogCapture logs;
+        QCOMPARE(runSync(h.manager->clearAuthCookies()), expected);
+        QCOMPARE(h.manager->authCookieOperationFence().generation, fence + 1);
+        QCOMPARE(h.manager->initialCookieRestoreResult(),
+                 expected ? CookieRestoreResult::ready : CookieRestoreResult::failed);
+        QCOMPARE(h.manager->loginCookieBackupSetupRequiresCleanup(), !expected);
+        QVERIFY(!h.manager->isClearingAuthCookies());
+        QCOMPARE(logs.contains("Escalated authentication cleanup to the WebKit cookie data store"), escalated);
+        // Without escalation an unrelated cookie stays.
+        QCOMPARE(h.store.contains("PREF"), !escalated);
+        QCOMPARE(runSync(h.persistence.restorePolicy().restoreDecision()), CookieArchiveRestoreDecision::denied);
+    }
+
+    void clearingAllData()
+    {
+        Harness h;
+        h.store.cookies = signedIn();
+        h.store.cookies.append(makeCookie("PREF", "x", QStringLiteral(".example.com")));
+        h.make();
+        QCOMPARE(runSync(h.manager->clearAllData()), true);
+        QVERIFY(h.store.cookies.isEmpty());
+        QCOMPARE(h.store.websiteDataRemovals, 1);
+
+        // A cookie of a sign-in domain the platform left behind fails it.
+        h.store.put(makeCookie("NID", "n", QStringLiteral(".google.com")));
+        h.store.permanent.insert("NID");
+        LogCapture logs;
+        QCOMPARE(runSync(h.manager->clearAllData()), false);
+        QCOMPARE(h.manager->initialCookieRestoreResult(), CookieRestoreResult::failed);
+        QVERIFY(h.manager->loginCookieBackupSetupRequiresCleanup());
+        QVERIFY(logs.contains("WebKit data or durable cookie invalidation could not be cleared"));
+        // A failed clear stops backups until a clear succeeds.
+        QVERIFY(!h.manager->canPersistAuthCookies());
+    }
+
+    void clearCoordinator()
+    {
+        ManualClock clock;
+        AuthCookieClearCoordinator coordinator;
+        int cookieRuns = 0;
+        int allDataRuns = 0;
+        auto gated = [&clock](int &counter, bool result) {
+            return [&clock, &counter, result]() -> Task<bool> {
+                ++counter;
+                co_await clock.sleep(1s);
+                co_return result;
+            };
+        };
+        using Scope = AuthCookieClearCoordinator::Scope;
+        // Two cookie clears at once run once; an all-data request behind them
+        // queues one clear that the later requests of either scope join.
+        auto a = spawn(coordinator.run(Scope::authenticationCookies, gated(cookieRuns, false)));
+        auto b = spawn(coordinator.run(Scope::authenticationCookies, gated(cookieRuns, true)));
+        settle();
+        auto c = spawn(coordinator.run(Scope::allWebsiteData, gated(allDataRuns, true)));
+        settle();
+        auto d = spawn(coordinator.run(Scope::allWebsiteData, gated(allDataRuns, false)));
+        auto e = spawn(coordinator.run(Scope::authenticationCookies, gated(cookieRuns, false)));
+        settle();
+        QVERIFY(coordinator.hasPendingAllDataClear());
+        QCOMPARE(allDataRuns, 0);
+        clock.advance(1s);
+        settle();
+        clock.advance(1s);
+        QCOMPARE(waitFor(a), false);
+        QCOMPARE(waitFor(b), false);
+        QCOMPARE(waitFor(c), true);
+        QCOMPARE(waitFor(d), true);
+        QCOMPARE(waitFor(e), true);
+        QCOMPARE(cookieRuns, 1);
+        QCOMPARE(allDataRuns, 1);
+        QCOMPARE(coordinator.lastID(), quint64(2));
+        QVERIFY(!coordinator.hasActiveClear());
+        QVERIFY(!coordinator.hasPendingAllDataClear());
+
+        // A cookie clear while an all-data clear runs joins it.
+        auto f = spawn(coordinator.run(Scope::allWebsiteData, gated(allDataRuns, true)));
+        settle();
+        auto g = spawn(coordinator.run(Scope::authenticationCookies, gated(cookieRuns, false)));
+        settle();
+        clock.advance(1s);
+        QCOMPARE(waitFor(g), true);
+        QCOMPARE(waitFor(f), true);
+        QCOMPARE(cookieRuns, 1);
+        QCOMPARE(coordinator.lastID(), quint64(3));
+    }
+};
+
+QTEST_GUILESS_MAIN(WebKitManagerTest)
+#include "tst_webkitmanager.moc"
