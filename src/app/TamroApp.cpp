@@ -2,7 +2,14 @@
 
 #include "app/AppDelegate.h"
 #include "async/DiagnosticsLogger.h"
+#include "platform/cookies/CookiePersistence.h"
+#include "platform/cookies/SecretServiceItemStore.h"
 #include "platform/diagnostics/UITestConfig.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/WebEngineDataStore.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "services/webkit/WebKitManager.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/equalizer/EQModel.h"
@@ -14,7 +21,63 @@
 #include "services/settings/SettingsManager.h"
 #include "AppViewModel.h"
 
+#include <QEventLoop>
+#include <QQuickWebEngineProfile>
+#include <QTimer>
+
 namespace tamro {
+
+namespace {
+
+// The session's secret store, opened on first use: finding out whether the
+// bus has one is itself asynchronous.
+class DeferredSecretItemStore final : public SecretItemStore
+{
+public:
+    Task<SecretReadResult> read(QString key) override
+    {
+        std::shared_ptr<SecretItemStore> store = co_await opened();
+        co_return co_await store->read(std::move(key));
+    }
+    Task<SecretStatus> write(QString key, QByteArray bytes) override
+    {
+        std::shared_ptr<SecretItemStore> store = co_await opened();
+        co_return co_await store->write(std::move(key), std::move(bytes));
+    }
+    Task<SecretStatus> remove(QString key) override
+    {
+        std::shared_ptr<SecretItemStore> store = co_await opened();
+        co_return co_await store->remove(std::move(key));
+    }
+
+private:
+    Task<std::shared_ptr<SecretItemStore>> opened()
+    {
+        if (!m_opening.isValid())
+            m_opening = spawn(openCookieSecretStore());
+        const TaskHandle<CookieSecretStore> opening = m_opening;
+        const CookieSecretStore store = co_await opening;
+        co_return store.store;
+    }
+
+    TaskHandle<CookieSecretStore> m_opening;
+};
+
+// Spins the event loop until the task ends or the time is up.
+template<class T>
+bool runBounded(const TaskHandle<T> &handle, int milliseconds)
+{
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(milliseconds);
+    while (!handle.isFinished() && deadline.isActive())
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return handle.isFinished();
+}
+
+} // namespace
 
 TamroApp::TamroApp(Options options, QObject *parent)
     : QObject(parent)
@@ -61,6 +124,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
     m_navigationSelection = initialNavigationSelection(m_settings->launchPage());
 
+    buildWebDataStore(defaults);
+    step("webKit");
+
     AppViewModel::Actions actions;
     actions.mainWindowShouldClose = [this] { return m_appDelegate->mainWindowShouldClose(); };
     actions.requestQuit = [this] { m_appDelegate->requestQuit(); };
@@ -77,12 +143,59 @@ TamroApp::TamroApp(Options options, QObject *parent)
         qCInfo(lcUI, "App launched in UI Test mode");
 }
 
-TamroApp::~TamroApp() = default;
+TamroApp::~TamroApp()
+{
+    if (WebKitManager::sharedIfSet() == m_webKitManager.get())
+        WebKitManager::setShared(nullptr);
+}
+
+void TamroApp::buildWebDataStore(QSettings &defaults)
+{
+    // Profile, hidden window and cookie layer before any view, then the manager.
+    const WebProfileLocations locations = m_options.webProfileLocations.value_or(WebProfileLocations::standard());
+    m_webProfile.reset(createPersistentWebProfile(locations));
+    m_webDataStore = std::make_unique<WebEngineDataStore>(*m_webProfile, locations.storagePath, Clock::system());
+    m_hiddenWebWindow = std::make_unique<HiddenWebWindow>();
+
+    m_secretStore = m_options.secretStore ? m_options.secretStore : std::make_shared<DeferredSecretItemStore>();
+    m_cookiePersistence = std::make_unique<CookiePersistence>(*m_secretStore, defaults, Clock::system());
+    WebKitManager::Options options;
+    // Under tests the archive of the user's real session is never restored.
+    options.restoresCookies = !UITestConfig::isRunningUnitTests() && !m_options.uiTestMode;
+    options.loadsExtensions = true;
+    options.domains = m_cookiePersistence->domains();
+    options.profile = m_webProfile.get();
+    m_webKitManager = std::make_unique<WebKitManager>(
+        *m_webDataStore, m_cookiePersistence->writeQueue(), m_cookiePersistence->restorePolicy(),
+        &m_cookiePersistence->legacyMigration(), Clock::system(), options);
+    WebKitManager::setShared(m_webKitManager.get());
+}
+
+void TamroApp::attachQmlEngine(QQmlEngine &engine)
+{
+    if (m_cookieStoreWarmUp)
+        return;
+    m_cookieStoreWarmUp = std::make_unique<WebViewHandle>(engine, WebViewConfiguration{m_webProfile.get(), {}, {}, {}});
+    m_cookieStoreWarmUp->moveTo(m_hiddenWebWindow->host());
+    connect(m_cookieStoreWarmUp.get(), &WebViewHandle::loadingChanged, this, [this](const WebViewLoadEvent &event) {
+        if (event.status == WebViewLoadStatus::started)
+            return;
+        // Deleted later: the view is still inside its own signal.
+        QTimer::singleShot(0, this, [this] { m_cookieStoreWarmUp.reset(); });
+    });
+    m_cookieStoreWarmUp->load(QUrl(QStringLiteral("about:blank")));
+}
 
 void TamroApp::prepareForQuit()
 {
     m_favoritesManager->flushForQuit();
     m_equalizerService->flushPendingPersist();
+    // A pending debounced backup would otherwise be lost, and the next launch
+    // would restore older cookies over newer ones.
+    if (!runBounded(spawn(m_webKitManager->flushPendingCookieBackup()), 2000))
+        qCWarning(lcWebKit, "The cookie backup did not finish before quitting");
+    // Views go before the QML engine that made them.
+    m_cookieStoreWarmUp.reset();
 }
 
 void TamroApp::step(const char *name)
