@@ -9,6 +9,9 @@
 #include "platform/web/WebDataStore.h"
 
 #include <QLocale>
+
+#include <algorithm>
+#include <tuple>
 #include <QPointer>
 
 namespace tamro {
@@ -29,6 +32,13 @@ QList<HttpCookie> loginSessionCookiesOf(const QList<HttpCookie> &cookies, const 
 bool isPrimaryAuthCookie(const HttpCookie &cookie, const QDateTime &now, const AuthCookieDomains &domains)
 {
     return (cookie.name == "SAPISID" || cookie.name == "__Secure-3PAPISID") && isValidAuthCookie(cookie, now, domains);
+}
+
+// The archive holds the session from before the sign-in.
+bool holdsPriorSession(const CookieBackupTransaction &transaction, const CookieArchiveSnapshot &snapshot)
+{
+    return transaction.previousLiveSnapshotFingerprint &&
+           *transaction.previousLiveSnapshotFingerprint == snapshot.stabilityFingerprint;
 }
 
 void logNoArchiveCookies()
@@ -610,6 +620,423 @@ Task<bool> WebKitManager::quarantineFailedAuthCookieRestore(quint64 expectedGene
     if (!invalidated || !cleared)
         webkitlog::error("Failed to fully quarantine an invalid authentication-cookie restore");
     co_return invalidated && cleared;
+}
+
+// MARK: Sign-in cookie transactions
+
+LoginCookieVerificationState LoginCookieVerificationState::make(const QList<HttpCookie> &cookies,
+                                                                const QDateTime &expirationCutoff,
+                                                                const AuthCookieDomains &domains)
+{
+    const qint64 cutoff = expirationCutoff.toSecsSinceEpoch();
+    LoginCookieVerificationState state;
+    for (const HttpCookie &cookie : cookies) {
+        if (!isAllowedAuthCookieDomain(cookie.domain, domains))
+            continue;
+        if (cookie.expires && *cookie.expires <= cutoff)
+            continue;
+        state.entries.append(CookieArchiveStabilityEntry(cookie));
+    }
+    std::sort(state.entries.begin(), state.entries.end(),
+              [](const CookieArchiveStabilityEntry &a, const CookieArchiveStabilityEntry &b) {
+                  return std::tie(a.domain, a.path, a.name, a.value) < std::tie(b.domain, b.path, b.name, b.value);
+              });
+    return state;
+}
+
+bool WebKitManager::loginCookieBaselineMatches(const std::optional<CookieArchiveSnapshot> &expectedAuthSnapshot,
+                                               const QList<HttpCookie> &expectedLoginCookies,
+                                               const QList<HttpCookie> &currentCookies, const QDateTime &now,
+                                               const AuthCookieDomains &domains)
+{
+    QList<HttpCookie> signIn;
+    for (const HttpCookie &cookie : currentCookies)
+        if (isAuthCookieCandidate(cookie, domains))
+            signIn.append(cookie);
+    const std::optional<CookieArchiveSnapshot> current = CookieArchiveSnapshot::make(signIn, now, domains);
+    if (current.has_value() != expectedAuthSnapshot.has_value())
+        return false;
+    if (current && current->stabilityFingerprint != expectedAuthSnapshot->stabilityFingerprint)
+        return false;
+    return LoginCookieVerificationState::make(expectedLoginCookies, now, domains) ==
+           LoginCookieVerificationState::make(currentCookies, now, domains);
+}
+
+bool WebKitManager::ownsTransaction(const CookieBackupTransaction &transaction) const
+{
+    return m_activeTransaction && m_activeTransaction->id == transaction.id;
+}
+
+bool WebKitManager::isTransactionCurrent(const CookieBackupTransaction &transaction) const
+{
+    return ownsTransaction(transaction) && !isCancelled();
+}
+
+Task<std::optional<CookieBackupTransaction>> WebKitManager::beginLoginCookieBackup()
+{
+    QPointer<WebKitManager> self(this);
+    const CookieRestoreResult restore = co_await waitForInitialCookieRestore();
+    if (!self || restore == CookieRestoreResult::unavailable)
+        co_return std::nullopt;
+    if (restore == CookieRestoreResult::failed) {
+        setLoginCookieBackupSetupRequiresCleanup(true);
+        co_return std::nullopt;
+    }
+    if (m_isRestoringCookies || m_isClearingAuthCookies || m_clearCoordinator.hasActiveClear() ||
+        m_clearCoordinator.hasPendingAllDataClear() || m_loginCookieBackupSetupRequiresCleanup ||
+        m_isPreparingLoginCookieBackup || m_activeTransaction || m_forcedCookieBackupTask.isValid())
+        co_return std::nullopt;
+
+    const quint64 expectedGeneration = m_fence.generation;
+    setPreparingLoginCookieBackup(true);
+    setForcedCookieBackupDirty(false);
+    if (m_cookieDebounceTask.isValid()) {
+        m_cookieDebounceTask.cancel();
+        setCookieDebounceTask({});
+    }
+    std::optional<CookieBackupTransaction> transaction = co_await openLoginCookieBackup(expectedGeneration);
+    if (self)
+        setPreparingLoginCookieBackup(false);
+    co_return transaction;
+}
+
+Task<std::optional<CookieBackupTransaction>> WebKitManager::openLoginCookieBackup(quint64 expectedGeneration)
+{
+    QPointer<WebKitManager> self(this);
+    std::optional<LoginCookieBackupBaseline> baseline = co_await captureLoginCookieBackupBaseline(expectedGeneration);
+    if (!self || !baseline)
+        co_return std::nullopt;
+    std::optional<QByteArray> fingerprint;
+    if (baseline->authSnapshot)
+        fingerprint = baseline->authSnapshot->stabilityFingerprint;
+    std::optional<CookieBackupTransaction> transaction =
+        co_await m_queue.beginLoginTransaction(baseline->liveBaseline, baseline->loginCookies, fingerprint);
+    if (!self)
+        co_return std::nullopt;
+    if (!transaction) {
+        if (co_await m_queue.consumeLoginTransactionSetupCleanupRequirement()) {
+            if (self)
+                setLoginCookieBackupSetupRequiresCleanup(true);
+            (void)co_await m_queue.invalidateAndDelete();
+        }
+        co_return std::nullopt;
+    }
+    const bool changed = co_await loginCookieBackupBaselineChanged(*baseline);
+    if (!self)
+        co_return std::nullopt;
+    const bool fenceMoved = m_isClearingAuthCookies || m_fence.generation != expectedGeneration;
+    if (!fenceMoved && !isCancelled()) {
+        if (changed) {
+            co_await abandonUnstableLoginCookieBackup(*transaction);
+            co_return std::nullopt;
+        }
+        setLoginCookieBackupSetupRequiresCleanup(false);
+        setForcedCookieBackupDirty(false);
+        setActiveTransaction(transaction);
+        if (m_cookieDebounceTask.isValid()) {
+            m_cookieDebounceTask.cancel();
+            setCookieDebounceTask({});
+        }
+        co_return transaction;
+    }
+    if (changed) {
+        co_await abandonUnstableLoginCookieBackup(*transaction);
+        co_return std::nullopt;
+    }
+    if (fenceMoved) {
+        (void)co_await m_queue.abandonLoginTransaction(*transaction);
+        co_return std::nullopt;
+    }
+    // Only this task was cancelled: undo the half-opened transaction.
+    if (!co_await m_queue.claimLoginTransactionRollback(*transaction))
+        co_return std::nullopt;
+    if (!co_await m_queue.rollbackLoginTransaction(*transaction)) {
+        if (self)
+            setLoginCookieBackupSetupRequiresCleanup(true);
+        (void)co_await m_queue.invalidateAndDelete();
+    }
+    co_return std::nullopt;
+}
+
+Task<std::optional<LoginCookieBackupBaseline>> WebKitManager::captureLoginCookieBackupBaseline(
+    quint64 expectedGeneration)
+{
+    const QList<HttpCookie> cookies = co_await m_dataStore.allCookies();
+    if (m_isClearingAuthCookies || m_fence.generation != expectedGeneration || isCancelled())
+        co_return std::nullopt;
+    QList<HttpCookie> signIn;
+    LoginCookieBackupBaseline baseline;
+    for (const HttpCookie &cookie : cookies) {
+        if (!isAllowedAuthCookieDomain(cookie.domain, m_options.domains))
+            continue;
+        baseline.loginCookies.append(cookie);
+        if (authCookieNames().contains(cookie.name))
+            signIn.append(cookie);
+    }
+    const QDateTime at = now();
+    const CookieArchiveEncodingResult archive = makeArchiveResult(signIn, at, m_options.domains);
+    if (archive.kind == CookieArchiveEncodingResult::Kind::empty) {
+        baseline.liveBaseline = {CookieArchiveLiveBaseline::Kind::empty, {}};
+        co_return baseline;
+    }
+    baseline.authSnapshot = CookieArchiveSnapshot::make(signIn, at, m_options.domains);
+    if (!baseline.authSnapshot) {
+        setLoginCookieBackupSetupRequiresCleanup(true);
+        co_return std::nullopt;
+    }
+    baseline.liveBaseline = {CookieArchiveLiveBaseline::Kind::archive, baseline.authSnapshot->data};
+    co_return baseline;
+}
+
+Task<bool> WebKitManager::loginCookieBackupBaselineChanged(LoginCookieBackupBaseline baseline)
+{
+    QPointer<WebKitManager> self(this);
+    setForcedCookieBackupDirty(false);
+    for (int rereads = 0;; ++rereads) {
+        const QList<HttpCookie> cookies = co_await m_dataStore.allCookies();
+        if (!self)
+            co_return true;
+        if (!loginCookieBaselineMatches(baseline.authSnapshot, baseline.loginCookies, cookies, now(),
+                                        m_options.domains))
+            co_return true;
+        if (!m_forcedCookieBackupDirty || rereads >= 2)
+            co_return false;
+        setForcedCookieBackupDirty(false);
+    }
+}
+
+Task<void> WebKitManager::abandonUnstableLoginCookieBackup(CookieBackupTransaction transaction)
+{
+    QPointer<WebKitManager> self(this);
+    const bool abandoned = co_await m_queue.abandonLoginTransaction(transaction);
+    if (self)
+        setLoginCookieBackupSetupRequiresCleanup(true);
+    if (!abandoned)
+        (void)co_await m_queue.invalidateAndDelete();
+}
+
+Task<bool> WebKitManager::hasLoginCookieSnapshotChanged(CookieBackupTransaction transaction)
+{
+    if (!isTransactionCurrent(transaction))
+        co_return false;
+    const std::optional<CookieArchiveSnapshot> snapshot = co_await currentCookieArchiveSnapshot();
+    if (!snapshot)
+        co_return false;
+    if (!transaction.previousLiveSnapshotFingerprint)
+        co_return true;
+    co_return snapshot->stabilityFingerprint != *transaction.previousLiveSnapshotFingerprint;
+}
+
+Task<std::optional<QString>> WebKitManager::commitLoginCookieBackup(CookieBackupTransaction transaction)
+{
+    QPointer<WebKitManager> self(this);
+    for (int failedPasses = 0; failedPasses < kForcedBackupAttempts; ++failedPasses) {
+        if (!self || !isTransactionCurrent(transaction) ||
+            (transaction.commitFence && transaction.commitFence->isRevoked()))
+            co_return std::nullopt;
+        const quint64 generation = co_await m_queue.reserveGeneration();
+        if (!self)
+            co_return std::nullopt;
+        const std::optional<CookieArchiveSnapshot> a = co_await currentCookieArchiveSnapshot();
+        if (!a || !a->primarySessionValue)
+            co_return std::nullopt;
+        const CookieArchiveSaveResult saved = co_await m_queue.save(a->data, a->cookieCount, generation);
+        if (!self)
+            co_return std::nullopt;
+        if (saved == CookieArchiveSaveResult::stale || saved == CookieArchiveSaveResult::failed)
+            continue;
+        if (!isTransactionCurrent(transaction))
+            continue;
+        const std::optional<CookieArchiveSnapshot> b = co_await currentCookieArchiveSnapshot();
+        if (!self)
+            co_return std::nullopt;
+        if (!b || b->stabilityFingerprint != a->stabilityFingerprint)
+            continue;
+        if (isTransactionCurrent(transaction)) {
+            const std::optional<CookieArchiveSnapshot> c = co_await currentCookieArchiveSnapshot();
+            if (c && c->stabilityFingerprint == a->stabilityFingerprint)
+                co_return a->primarySessionValue;
+        }
+        (void)co_await m_queue.disableLoginTransactionRestore(transaction);
+        co_return std::nullopt;
+    }
+    webkitlog::error("Authentication cookies changed repeatedly during login commit");
+    co_return std::nullopt;
+}
+
+Task<std::optional<std::optional<CookieArchiveSnapshot>>> WebKitManager::forcedBackupCycle()
+{
+    QPointer<WebKitManager> self(this);
+    for (int attempts = 0;; ++attempts) {
+        setForcedCookieBackupDirty(false);
+        if (!co_await forceBackupCookies() || !self)
+            co_return std::nullopt;
+        const CookieArchiveLoadResult loaded = co_await m_queue.loadArchiveResult();
+        if (!self || !loaded.isData())
+            co_return std::nullopt;
+        if (m_forcedCookieBackupDirty) {
+            if (attempts == 2)
+                co_return std::nullopt;
+            continue;
+        }
+        co_return std::optional<std::optional<CookieArchiveSnapshot>>(
+            CookieArchiveSnapshot::make(decodeCookies(loaded.bytes), now(), m_options.domains));
+    }
+}
+
+Task<std::optional<QString>> WebKitManager::finalizeLoginCookieBackup(CookieBackupTransaction transaction)
+{
+    QPointer<WebKitManager> self(this);
+    if (!isTransactionCurrent(transaction))
+        co_return std::nullopt;
+    if (!co_await m_queue.disableLoginTransactionRestore(transaction) || !self)
+        co_return std::nullopt;
+    if (!co_await commitLoginCookieBackup(transaction) || !self)
+        co_return std::nullopt;
+    if (m_forcedCookieBackupDirty) {
+        const std::optional<std::optional<CookieArchiveSnapshot>> caughtUp = co_await forcedBackupCycle();
+        if (!self || !caughtUp || !*caughtUp || holdsPriorSession(transaction, **caughtUp))
+            co_return std::nullopt;
+    }
+    if (!isTransactionCurrent(transaction))
+        co_return std::nullopt;
+    const std::optional<std::optional<CookieArchiveSnapshot>> final = co_await forcedBackupCycle();
+    if (!self || !final || !*final || holdsPriorSession(transaction, **final) || !(*final)->primarySessionValue ||
+        !isTransactionCurrent(transaction))
+        co_return std::nullopt;
+    const std::optional<QString> session = (*final)->primarySessionValue;
+    if (!co_await m_queue.finalizeLoginTransaction(transaction) || !self)
+        co_return std::nullopt;
+    if (isTransactionCurrent(transaction) && !m_forcedCookieBackupDirty) {
+        setActiveTransaction(std::nullopt);
+        co_return session;
+    }
+    (void)co_await m_restorePolicy.invalidateAndAdvanceGeneration();
+    if (self)
+        setActiveTransaction(std::nullopt);
+    co_return std::nullopt;
+}
+
+Task<bool> WebKitManager::prepareLoginCookieBackupRollback(CookieBackupTransaction transaction)
+{
+    if (!ownsTransaction(transaction))
+        co_return true;
+    QPointer<WebKitManager> self(this);
+    if (co_await m_queue.disableLoginTransactionRestore(transaction))
+        co_return true;
+    if (!self || !ownsTransaction(transaction))
+        co_return true;
+    co_return co_await m_restorePolicy.invalidateAndAdvanceGeneration();
+}
+
+Task<CookieBackupRollbackResult> WebKitManager::rollbackLoginCookieBackup(CookieBackupTransaction transaction)
+{
+    if (!ownsTransaction(transaction))
+        co_return CookieBackupRollbackResult::superseded;
+    QPointer<WebKitManager> self(this);
+    if (!co_await m_queue.claimLoginTransactionRollback(transaction)) {
+        const CookieBackupTransactionOwnership ownership = co_await m_queue.loginTransactionOwnership(transaction);
+        co_return ownership == CookieBackupTransactionOwnership::notOwned ? CookieBackupRollbackResult::failed
+                                                                          : CookieBackupRollbackResult::superseded;
+    }
+    if (!self)
+        co_return CookieBackupRollbackResult::failed;
+    if (m_cookieDebounceTask.isValid()) {
+        m_cookieDebounceTask.cancel();
+        setCookieDebounceTask({});
+    }
+    const bool previousClearing = m_isClearingAuthCookies;
+    setClearingAuthCookies(true);
+
+    const QDateTime cutoff = now();
+    QList<HttpCookie> putBack;
+    for (const HttpCookie &cookie : transaction.previousLoginCookies)
+        if (!cookie.expires || *cookie.expires > cutoff.toSecsSinceEpoch())
+            putBack.append(cookie);
+    const LoginCookieVerificationState expected = LoginCookieVerificationState::make(putBack, cutoff, m_options.domains);
+
+    const LiveCookieRollbackResult live = co_await restoreLiveCookies(putBack, expected, cutoff, transaction);
+    if (!self)
+        co_return CookieBackupRollbackResult::failed;
+    if (live == LiveCookieRollbackResult::superseded)
+        co_return CookieBackupRollbackResult::superseded;
+    if (live == LiveCookieRollbackResult::mismatched)
+        co_return co_await failLoginCookieBackupRollback(transaction, previousClearing);
+
+    const bool archiveRestored = co_await m_queue.rollbackLoginTransaction(transaction);
+    if (!self)
+        co_return CookieBackupRollbackResult::failed;
+    if (!ownsTransaction(transaction))
+        co_return CookieBackupRollbackResult::superseded;
+    if (!archiveRestored) {
+        setClearingAuthCookies(previousClearing);
+        setActiveTransaction(std::nullopt);
+        webkitlog::error("Could not restore the prior cookie backup after login cancellation");
+        co_return CookieBackupRollbackResult::failed;
+    }
+    const QList<HttpCookie> after = co_await m_dataStore.allCookies();
+    if (!self)
+        co_return CookieBackupRollbackResult::failed;
+    if (!ownsTransaction(transaction))
+        co_return CookieBackupRollbackResult::superseded;
+    if (LoginCookieVerificationState::make(after, cutoff, m_options.domains) == expected) {
+        setClearingAuthCookies(previousClearing);
+        setActiveTransaction(std::nullopt);
+        co_return CookieBackupRollbackResult::restored;
+    }
+    (void)co_await m_queue.invalidateAndDelete();
+    if (self) {
+        setClearingAuthCookies(previousClearing);
+        setActiveTransaction(std::nullopt);
+    }
+    webkitlog::error("Authentication cookies changed during login rollback");
+    co_return CookieBackupRollbackResult::failed;
+}
+
+Task<WebKitManager::LiveCookieRollbackResult> WebKitManager::restoreLiveCookies(QList<HttpCookie> cookies,
+                                                                                LoginCookieVerificationState expected,
+                                                                                QDateTime cutoff,
+                                                                                CookieBackupTransaction transaction)
+{
+    QPointer<WebKitManager> self(this);
+    for (int pass = 0; pass < kMaximumClearPasses; ++pass) {
+        const QList<HttpCookie> live = co_await m_dataStore.allCookies();
+        if (!self || !ownsTransaction(transaction))
+            co_return LiveCookieRollbackResult::superseded;
+        for (const HttpCookie &cookie : live) {
+            if (!isAllowedAuthCookieDomain(cookie.domain, m_options.domains))
+                continue;
+            co_await m_dataStore.deleteCookie(cookie);
+            if (!self || !ownsTransaction(transaction))
+                co_return LiveCookieRollbackResult::superseded;
+        }
+        for (const HttpCookie &cookie : cookies) {
+            co_await m_dataStore.setCookie(cookie);
+            if (!self || !ownsTransaction(transaction))
+                co_return LiveCookieRollbackResult::superseded;
+        }
+        co_await yieldOnce();
+        if (!self)
+            co_return LiveCookieRollbackResult::superseded;
+        const QList<HttpCookie> after = co_await m_dataStore.allCookies();
+        if (!self)
+            co_return LiveCookieRollbackResult::superseded;
+        if (LoginCookieVerificationState::make(after, cutoff, m_options.domains) == expected)
+            co_return LiveCookieRollbackResult::restored;
+    }
+    co_return LiveCookieRollbackResult::mismatched;
+}
+
+Task<CookieBackupRollbackResult> WebKitManager::failLoginCookieBackupRollback(CookieBackupTransaction transaction,
+                                                                              bool clearingState)
+{
+    QPointer<WebKitManager> self(this);
+    (void)co_await m_queue.failLoginTransactionRollback(transaction);
+    if (self) {
+        setClearingAuthCookies(clearingState);
+        setActiveTransaction(std::nullopt);
+    }
+    co_return CookieBackupRollbackResult::failed;
 }
 
 // MARK: Clears

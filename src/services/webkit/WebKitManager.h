@@ -33,6 +33,29 @@ class WebDataStore;
 
 enum class CookieRestoreResult { ready, unavailable, failed };
 
+// How a sign-in attempt's rollback ended, as the sign-in flow sees it;
+// `cleared` is only the flow's own fallback.
+enum class CookieBackupRollbackResult { restored, cleared, superseded, failed };
+
+// The sign-in-domain cookies not expired at a cut-off, sorted by domain,
+// path, name and value: what a transaction expects to find again.
+struct LoginCookieVerificationState
+{
+    QList<CookieArchiveStabilityEntry> entries;
+
+    static LoginCookieVerificationState make(const QList<HttpCookie> &cookies, const QDateTime &expirationCutoff,
+                                             const AuthCookieDomains &domains);
+    friend bool operator==(const LoginCookieVerificationState &, const LoginCookieVerificationState &) = default;
+};
+
+struct LoginCookieBackupBaseline
+{
+    CookieArchiveLiveBaseline liveBaseline;
+    std::optional<CookieArchiveSnapshot> authSnapshot;
+    // Every cookie of the sign-in domains, in the store's order.
+    QList<HttpCookie> loginCookies;
+};
+
 struct AuthCookieOperationFence
 {
     quint64 generation = 0;
@@ -137,6 +160,18 @@ public:
     void startInitialCookieRestore();
     Task<CookieRestoreResult> waitForInitialCookieRestore();
 
+    // Sign-in cookie transactions.
+    Task<std::optional<CookieBackupTransaction>> beginLoginCookieBackup();
+    Task<bool> hasLoginCookieSnapshotChanged(CookieBackupTransaction transaction);
+    Task<std::optional<QString>> commitLoginCookieBackup(CookieBackupTransaction transaction);
+    Task<std::optional<QString>> finalizeLoginCookieBackup(CookieBackupTransaction transaction);
+    Task<bool> prepareLoginCookieBackupRollback(CookieBackupTransaction transaction);
+    Task<CookieBackupRollbackResult> rollbackLoginCookieBackup(CookieBackupTransaction transaction);
+    static bool loginCookieBaselineMatches(const std::optional<CookieArchiveSnapshot> &expectedAuthSnapshot,
+                                           const QList<HttpCookie> &expectedLoginCookies,
+                                           const QList<HttpCookie> &currentCookies, const QDateTime &now,
+                                           const AuthCookieDomains &domains);
+
     // Clears.
     Task<bool> clearAuthCookies();
     Task<bool> clearAllData();
@@ -184,6 +219,20 @@ private:
     Task<bool> clearLiveLoginSessionCookies(quint64 expectedGeneration);
     Task<bool> restoreArchivedAuthCookies(QByteArray archive, quint64 expectedGeneration);
     Task<bool> quarantineFailedAuthCookieRestore(quint64 expectedGeneration);
+
+    enum class LiveCookieRollbackResult { restored, superseded, mismatched };
+    bool isTransactionCurrent(const CookieBackupTransaction &transaction) const;
+    bool ownsTransaction(const CookieBackupTransaction &transaction) const;
+    Task<std::optional<CookieBackupTransaction>> openLoginCookieBackup(quint64 expectedGeneration);
+    Task<std::optional<LoginCookieBackupBaseline>> captureLoginCookieBackupBaseline(quint64 expectedGeneration);
+    Task<bool> loginCookieBackupBaselineChanged(LoginCookieBackupBaseline baseline);
+    Task<void> abandonUnstableLoginCookieBackup(CookieBackupTransaction transaction);
+    // Absent: the finalization ends without a result.
+    Task<std::optional<std::optional<CookieArchiveSnapshot>>> forcedBackupCycle();
+    Task<LiveCookieRollbackResult> restoreLiveCookies(QList<HttpCookie> cookies, LoginCookieVerificationState expected,
+                                                      QDateTime cutoff, CookieBackupTransaction transaction);
+    Task<CookieBackupRollbackResult> failLoginCookieBackupRollback(CookieBackupTransaction transaction,
+                                                                   bool clearingState);
 
     Task<void> fenceAuthCookieOperationsAndInvalidateBackup();
     Task<bool> performAuthCookieClear();

@@ -387,6 +387,151 @@ private slots:
         QVERIFY(!h.manager->canPersistAuthCookies());
     }
 
+    void beginLoginCookieBackupGuards_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("requiresCleanupAfter");
+        QTest::newRow("restore failed") << "restoreFailed" << true;
+        QTest::newRow("clean-up pending") << "cleanupPending" << true;
+        QTest::newRow("transaction active") << "active" << false;
+        QTest::newRow("forced backup running") << "forced" << false;
+        QTest::newRow("baseline changes") << "changes" << true;
+    }
+
+    void beginLoginCookieBackupGuards()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, requiresCleanupAfter);
+        Harness h;
+        h.store.cookies = signedIn();
+        h.make();
+        int reads = 0;
+        if (situation == QLatin1String("restoreFailed")) {
+            // A failed clear records the failure as the restore outcome.
+            h.store.permanent.insert("SID");
+            h.store.undeletable.insert("SID");
+            QVERIFY(!runSync(h.manager->clearAuthCookies()));
+            h.store.permanent.clear();
+            h.store.undeletable.clear();
+        } else if (situation == QLatin1String("cleanupPending")) {
+            h.box.setFailure(Op::remove, kArchiveKey, -1);
+            QVERIFY(!runSync(h.manager->clearAllData()));
+            h.box.setFailure(Op::remove, kArchiveKey, std::nullopt);
+            // Cleared by the fence, so only the flag blocks.
+            h.store.cookies = signedIn();
+        } else if (situation == QLatin1String("active")) {
+            QVERIFY(runSync(h.manager->beginLoginCookieBackup()).has_value());
+        } else if (situation == QLatin1String("forced")) {
+            h.box.suspend(Op::write, kArchiveKey);
+            spawn(h.manager->forceBackupCookies());
+            QTRY_COMPARE(h.box.parkedCount(), 1);
+        } else if (situation == QLatin1String("changes")) {
+            h.store.beforeRead = [&reads](FakeWebDataStore &store) {
+                if (++reads == 2)
+                    store.put(makeCookie("SID", "changed"));
+            };
+        }
+        const std::optional<quint64> activeBefore = h.manager->hasActiveLoginCookieBackupTransaction()
+                                                        ? std::optional(h.manager->activeLoginCookieBackupTransaction()->id)
+                                                        : std::nullopt;
+        QCOMPARE(runSync(h.manager->beginLoginCookieBackup()).has_value(), false);
+        QCOMPARE(h.manager->loginCookieBackupSetupRequiresCleanup(), requiresCleanupAfter);
+        QVERIFY(!h.manager->isPreparingLoginCookieBackup());
+        const std::optional<quint64> activeAfter = h.manager->hasActiveLoginCookieBackupTransaction()
+                                                       ? std::optional(h.manager->activeLoginCookieBackupTransaction()->id)
+                                                       : std::nullopt;
+        QCOMPARE(activeAfter, activeBefore);
+        if (situation == QLatin1String("forced"))
+            h.box.resume();
+    }
+
+    void aSignInCommitsAndFinalizesTheNewSession()
+    {
+        Harness h;
+        h.store.cookies = signedIn("before");
+        h.make();
+        QVERIFY(runSync(h.manager->forceBackupCookies()));
+        const std::optional<CookieBackupTransaction> transaction = runSync(h.manager->beginLoginCookieBackup());
+        QVERIFY(transaction.has_value());
+        QVERIFY(h.manager->hasActiveLoginCookieBackupTransaction());
+        QCOMPARE(runSync(h.manager->hasLoginCookieSnapshotChanged(*transaction)), false);
+
+        // The sign-in page replaces the session.
+        for (const HttpCookie &cookie : signedIn("after"))
+            h.store.put(cookie);
+        settle();
+        // No automatic backup while the transaction is open.
+        QVERIFY(!h.manager->cookieDebounceTask().isValid());
+        QCOMPARE(runSync(h.manager->hasLoginCookieSnapshotChanged(*transaction)), true);
+        QCOMPARE(runSync(h.manager->commitLoginCookieBackup(*transaction)), std::optional(QStringLiteral("after")));
+        QCOMPARE(runSync(h.manager->finalizeLoginCookieBackup(*transaction)), std::optional(QStringLiteral("after")));
+        QVERIFY(!h.manager->hasActiveLoginCookieBackupTransaction());
+        QVERIFY(h.archivedCookies().contains(makeCookie("SAPISID", "after")));
+        QCOMPARE(runSync(h.persistence.restorePolicy().restoreDecision()), CookieArchiveRestoreDecision::allowed);
+    }
+
+    void aFinalizationRefusesTheSessionFromBeforeTheAttempt()
+    {
+        Harness h;
+        h.store.cookies = signedIn("before");
+        h.make();
+        const std::optional<CookieBackupTransaction> transaction = runSync(h.manager->beginLoginCookieBackup());
+        QVERIFY(transaction.has_value());
+        QCOMPARE(runSync(h.manager->finalizeLoginCookieBackup(*transaction)), std::nullopt);
+        // Left active for the sign-in flow's rollback.
+        QVERIFY(h.manager->hasActiveLoginCookieBackupTransaction());
+    }
+
+    void aRollbackPutsTheEarlierStateBack()
+    {
+        Harness h;
+        h.store.cookies = signedIn("before");
+        h.store.cookies.append(makeCookie("PREF", "unrelated", QStringLiteral(".example.com")));
+        h.make();
+        QVERIFY(runSync(h.manager->forceBackupCookies()));
+        const QList<HttpCookie> archivedBefore = h.archivedCookies();
+        const std::optional<CookieBackupTransaction> transaction = runSync(h.manager->beginLoginCookieBackup());
+        QVERIFY(transaction.has_value());
+
+        h.store.cookies.removeIf([](const HttpCookie &c) { return c.name == "LSID"; });
+        for (const HttpCookie &cookie : signedIn("after"))
+            h.store.put(cookie);
+        h.store.put(makeCookie("GAPS", "g", QStringLiteral("accounts.google.com")));
+        QVERIFY(runSync(h.manager->commitLoginCookieBackup(*transaction)).has_value());
+
+        QVERIFY(runSync(h.manager->prepareLoginCookieBackupRollback(*transaction)));
+        auto first = spawn(h.manager->rollbackLoginCookieBackup(*transaction));
+        auto second = spawn(h.manager->rollbackLoginCookieBackup(*transaction));
+        QCOMPARE(waitFor(first), CookieBackupRollbackResult::restored);
+        QCOMPARE(waitFor(second), CookieBackupRollbackResult::superseded);
+        QVERIFY(!h.manager->hasActiveLoginCookieBackupTransaction());
+        QVERIFY(!h.manager->isClearingAuthCookies());
+        QCOMPARE(runSync(h.manager->getSAPISID()), std::optional(QStringLiteral("before")));
+        QVERIFY(h.store.contains("LSID"));
+        QVERIFY(!h.store.contains("GAPS"));
+        QVERIFY(h.store.contains("PREF"));
+        QCOMPARE(h.archivedCookies(), archivedBefore);
+        QCOMPARE(runSync(h.persistence.restorePolicy().restoreDecision()), CookieArchiveRestoreDecision::allowed);
+    }
+
+    void aCookieAddedDuringTheRollbackFailsIt()
+    {
+        Harness h;
+        h.store.cookies = signedIn("before");
+        h.make();
+        const std::optional<CookieBackupTransaction> transaction = runSync(h.manager->beginLoginCookieBackup());
+        QVERIFY(transaction.has_value());
+        int counter = 0;
+        // A page keeps adding a sign-in-domain cookie.
+        h.store.beforeRead = [&counter](FakeWebDataStore &store) {
+            store.cookies.append(makeCookie("NID", QByteArray::number(++counter), QStringLiteral(".google.com")));
+        };
+        QCOMPARE(runSync(h.manager->rollbackLoginCookieBackup(*transaction)), CookieBackupRollbackResult::failed);
+        QVERIFY(!h.manager->hasActiveLoginCookieBackupTransaction());
+        QVERIFY(!h.manager->isClearingAuthCookies());
+        QCOMPARE(runSync(h.persistence.restorePolicy().restoreDecision()), CookieArchiveRestoreDecision::denied);
+    }
+
     void clearCoordinator()
     {
         ManualClock clock;
