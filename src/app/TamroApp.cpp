@@ -165,6 +165,13 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
     options.loadsExtensions = true;
     options.domains = m_cookiePersistence->domains();
     options.profile = m_webProfile.get();
+    options.makeHiddenWebView = [this](const WebViewConfiguration &configuration) -> std::unique_ptr<WebViewHandle> {
+        if (!m_qmlEngine)
+            return nullptr;
+        auto view = std::make_unique<WebViewHandle>(*m_qmlEngine, configuration);
+        view->moveTo(m_hiddenWebWindow->host());
+        return view;
+    };
     m_webKitManager = std::make_unique<WebKitManager>(
         *m_webDataStore, m_cookiePersistence->writeQueue(), m_cookiePersistence->restorePolicy(),
         &m_cookiePersistence->legacyMigration(), Clock::system(), options);
@@ -173,8 +180,9 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
 
 void TamroApp::attachQmlEngine(QQmlEngine &engine)
 {
-    if (m_cookieStoreWarmUp)
+    if (m_qmlEngine)
         return;
+    m_qmlEngine = &engine;
     m_cookieStoreWarmUp = std::make_unique<WebViewHandle>(engine, WebViewConfiguration{m_webProfile.get(), {}, {}, {}});
     m_cookieStoreWarmUp->moveTo(m_hiddenWebWindow->host());
     connect(m_cookieStoreWarmUp.get(), &WebViewHandle::loadingChanged, this, [this](const WebViewLoadEvent &event) {

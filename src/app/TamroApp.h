@@ -10,13 +10,14 @@
 #include "services/settings/SettingsTypes.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 
-class QQmlEngine;
 class QQuickWebEngineProfile;
 
 namespace tamro {
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<HiddenWebWindow> m_hiddenWebWindow;
     std::unique_ptr<WebKitManager> m_webKitManager;
     std::unique_ptr<WebViewHandle> m_cookieStoreWarmUp;
+    QPointer<QQmlEngine> m_qmlEngine;
     QStringList m_buildSteps;
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<FavoritesManager> m_favoritesManager;

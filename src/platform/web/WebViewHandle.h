@@ -62,7 +62,8 @@ public:
     // owner: closing the host's window does not delete the page.
     void moveTo(QQuickItem *host);
 
-    // The script's value as JSON text; none for undefined, a thrown error, a
+    // The script's value as JSON text; none for undefined or null (the engine
+    // hands both over as nothing), a thrown error, a
     // value JSON cannot express, a renderer or view that went away, or when
     // `timeout` passed.
     Task<std::optional<QString>> evaluateJavaScript(QString script, quint32 worldId, Duration timeout,

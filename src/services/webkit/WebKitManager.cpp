@@ -7,7 +7,12 @@
 #include "platform/cookies/LiveAuthCookieStoreClearer.h"
 #include "platform/cookies/WebKitLog.h"
 #include "platform/web/WebDataStore.h"
+#include "platform/web/WebViewHandle.h"
+#include "async/SignalAwait.h"
+#include "services/api/parsers/AccountsListParser.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 
 #include <algorithm>
@@ -1159,12 +1164,176 @@ Task<bool> WebKitManager::performAllWebsiteDataClear()
 
 // MARK: Identity switch
 
+SessionSwitchError::SessionSwitchError(Kind kind, QString message)
+    : Error(std::move(message))
+    , m_kind(kind)
+{
+}
+
+SessionSwitchError SessionSwitchError::identityNotApplied(std::optional<QString> expectedBrandId)
+{
+    SessionSwitchError error(Kind::identityNotApplied,
+                             QStringLiteral("The account session could not be switched. Please try again."));
+    error.m_expectedBrandId = std::move(expectedBrandId);
+    return error;
+}
+
+SessionSwitchError SessionSwitchError::navigationFailed(QString underlying)
+{
+    SessionSwitchError error(Kind::navigationFailed, QStringLiteral("Failed to load the account switch page."));
+    error.m_underlying = std::move(underlying);
+    return error;
+}
+
+SessionSwitchError SessionSwitchError::timedOut()
+{
+    return SessionSwitchError(Kind::timedOut, QStringLiteral("Switching accounts timed out. Please try again."));
+}
+
+bool WebKitManager::dataSyncIdMatches(const QString &value, const std::optional<QString> &expectedBrandId)
+{
+    const QStringList parts = value.split(QStringLiteral("||"));
+    if (parts.size() != 2 || parts.first().isEmpty())
+        return false;
+    if (parts.last().isEmpty())
+        return !expectedBrandId.has_value();
+    return expectedBrandId.has_value() && *expectedBrandId == parts.first();
+}
+
+QString WebKitManager::identityScript()
+{
+    return QStringLiteral(R"JS((function () {
+  try {
+    var cfg = window.ytcfg;
+    if (cfg && typeof cfg.get === 'function') { return cfg.get('DATASYNC_ID') || ''; }
+    if (cfg && cfg.data_) { return cfg.data_.DATASYNC_ID || ''; }
+  } catch (e) {}
+  return '';
+})())JS");
+}
+
+// One hidden navigation as an awaitable step: the first of finish, failure,
+// time-out and cancellation ends it.
+class SessionSwitchNavigationDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    void complete(std::exception_ptr error)
+    {
+        if (finished)
+            return;
+        finished = true;
+        this->error = std::move(error);
+        emit done();
+    }
+
+    bool finished = false;
+    std::exception_ptr error;
+
+signals:
+    void done();
+};
+
+namespace {
+
+Task<void> loadForSessionSwitch(WebViewHandle &view, QUrl url, Duration timeout, Clock &clock)
+{
+    checkCancellation();
+    auto driver = std::make_unique<SessionSwitchNavigationDriver>();
+    QPointer<SessionSwitchNavigationDriver> weak(driver.get());
+    QObject::connect(&view, &WebViewHandle::loadingChanged, driver.get(), [weak](const WebViewLoadEvent &event) {
+        if (!weak)
+            return;
+        switch (event.status) {
+        case WebViewLoadStatus::started:
+            break;
+        case WebViewLoadStatus::succeeded:
+            weak->complete(nullptr);
+            break;
+        case WebViewLoadStatus::failed:
+            weak->complete(std::make_exception_ptr(SessionSwitchError::navigationFailed(event.errorString)));
+            break;
+        case WebViewLoadStatus::stopped:
+            weak->complete(
+                std::make_exception_ptr(SessionSwitchError::navigationFailed(QStringLiteral("The page load stopped"))));
+            break;
+        }
+    });
+    CancelCallback onCancel(TaskContext::current(), [weak] {
+        if (weak)
+            weak->complete(std::make_exception_ptr(CancellationError()));
+    });
+    TaskHandle<void> timer = spawn([weak, timeout, &clock]() -> Task<void> {
+        co_await clock.sleep(timeout);
+        if (weak)
+            weak->complete(std::make_exception_ptr(SessionSwitchError::timedOut()));
+    });
+    view.load(url);
+    if (!driver->finished)
+        co_await awaitSignal(driver.get(), &SessionSwitchNavigationDriver::done);
+    timer.cancel();
+    onCancel.reset();
+    if (driver->error)
+        std::rethrow_exception(driver->error);
+}
+
+void logSwitchStart(const std::optional<QString> &expectedBrandId)
+{
+    webkitlog::info("Switching session identity (expecting %s)",
+                    expectedBrandId ? "a brand account" : "primary");
+    if (expectedBrandId)
+        webkitlog::debug("Expected brand id: %s", qUtf8Printable(*expectedBrandId));
+}
+
+} // namespace
+
 Task<void> WebKitManager::switchSessionIdentity(QUrl signinUrl, std::optional<QString> expectedBrandId)
 {
-    Q_UNUSED(signinUrl);
-    Q_UNUSED(expectedBrandId);
-    throw Error(QStringLiteral("Switching accounts is not available yet."));
-    co_return;
+    logSwitchStart(expectedBrandId);
+    if (!AccountsListParser::isAllowedSigninURL(signinUrl))
+        throw SessionSwitchError::navigationFailed(QStringLiteral("Refusing non-YouTube signin URL"));
+    std::unique_ptr<WebViewHandle> view;
+    if (m_options.makeHiddenWebView)
+        view = m_options.makeHiddenWebView(createSessionSwitchWebViewConfiguration());
+    if (!view || !view->isValid())
+        throw SessionSwitchError::navigationFailed(QStringLiteral("No web view could be made"));
+    checkCancellation();
+
+    Clock &clock = m_clock;
+    std::exception_ptr failure;
+    try {
+        co_await loadForSessionSwitch(*view, signinUrl, m_sessionSwitchTimeout, clock);
+        for (int check = 1;; ++check) {
+            const std::optional<QString> json =
+                co_await view->evaluateJavaScript(identityScript(), WebViewScript::kMainWorld, kIdentityScriptTimeout,
+                                                  clock);
+            const QJsonDocument document = QJsonDocument::fromJson("[" + json.value_or(QString()).toUtf8() + "]");
+            const QJsonValue value = document.array().at(0);
+            if (value.isString() && dataSyncIdMatches(value.toString(), expectedBrandId)) {
+                webkitlog::info("Session identity switch verified");
+                break;
+            }
+            if (check == kIdentityChecks) {
+                webkitlog::error("Session identity switch could not be verified");
+                throw SessionSwitchError::identityNotApplied(expectedBrandId);
+            }
+            co_await clock.sleep(kIdentityCheckPause);
+        }
+    } catch (const SessionSwitchError &) {
+        failure = std::current_exception();
+    } catch (const CancellationError &) {
+        failure = std::current_exception();
+    } catch (const std::exception &error) {
+        failure = std::make_exception_ptr(SessionSwitchError::navigationFailed(QString::fromUtf8(error.what())));
+    }
+    // Stopped and gone on every path.
+    view->stop();
+    view.reset();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace tamro
+
+#include "WebKitManager.moc"

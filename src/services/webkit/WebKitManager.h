@@ -12,6 +12,7 @@
 // long-running task holds the manager weakly.
 
 #include "async/Clock.h"
+#include "async/Error.h"
 #include "async/Task.h"
 #include "models/ServiceProtocols.h"
 #include "platform/cookies/CookieArchiveSnapshot.h"
@@ -23,6 +24,8 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tamro {
@@ -30,6 +33,7 @@ namespace tamro {
 class CookieArchiveRestorePolicy;
 class LegacyCookieMigration;
 class WebDataStore;
+class WebViewHandle;
 
 enum class CookieRestoreResult { ready, unavailable, failed };
 
@@ -54,6 +58,29 @@ struct LoginCookieBackupBaseline
     std::optional<CookieArchiveSnapshot> authSnapshot;
     // Every cookie of the sign-in domains, in the store's order.
     QList<HttpCookie> loginCookies;
+};
+
+// The failures of a session identity switch.
+class SessionSwitchError : public Error
+{
+public:
+    enum class Kind { identityNotApplied, navigationFailed, timedOut };
+
+    static SessionSwitchError identityNotApplied(std::optional<QString> expectedBrandId);
+    static SessionSwitchError navigationFailed(QString underlying);
+    static SessionSwitchError timedOut();
+
+    Kind kind() const noexcept { return m_kind; }
+    const std::optional<QString> &expectedBrandId() const noexcept { return m_expectedBrandId; }
+    // Not shown: the description does not depend on it.
+    const QString &underlying() const noexcept { return m_underlying; }
+
+private:
+    SessionSwitchError(Kind kind, QString message);
+
+    Kind m_kind;
+    std::optional<QString> m_expectedBrandId;
+    QString m_underlying;
 };
 
 struct AuthCookieOperationFence
@@ -89,12 +116,19 @@ public:
         AuthCookieDomains domains;
         // The profile the session-switch configuration is made on.
         QQuickWebEngineProfile *profile = nullptr;
+        // Makes a view in the hidden window; null (or a null result) when no
+        // view can be made yet.
+        std::function<std::unique_ptr<WebViewHandle>(const WebViewConfiguration &)> makeHiddenWebView;
     };
 
     static constexpr Duration kDebounceDelay = std::chrono::seconds(5);
     static constexpr Duration kRestoreDelay = std::chrono::milliseconds(100);
     static constexpr int kForcedBackupAttempts = 5;
     static constexpr int kMaximumClearPasses = 3;
+    static constexpr Duration kSessionSwitchTimeout = std::chrono::seconds(20);
+    static constexpr Duration kIdentityCheckPause = std::chrono::milliseconds(400);
+    static constexpr Duration kIdentityScriptTimeout = std::chrono::seconds(5);
+    static constexpr int kIdentityChecks = 5;
 
     WebKitManager(WebDataStore &dataStore, CookieArchiveWriteQueue &cookieArchiveQueue,
                   CookieArchiveRestorePolicy &restorePolicy, LegacyCookieMigration *legacyMigration, Clock &clock,
@@ -176,8 +210,16 @@ public:
     Task<bool> clearAuthCookies();
     Task<bool> clearAllData();
 
-    // WebKitManagerProtocol.
+    // Makes the identity behind an account's sign-in link the session's one
+    // in a hidden page, and checks the page reports it. Throws
+    // SessionSwitchError or CancellationError.
     Task<void> switchSessionIdentity(QUrl signinUrl, std::optional<QString> expectedBrandId) override;
+    // Whether a "DATASYNC_ID" value names the expected identity (none: the
+    // primary account).
+    static bool dataSyncIdMatches(const QString &value, const std::optional<QString> &expectedBrandId);
+    static QString identityScript();
+    // Shorter in tests.
+    void setSessionSwitchTimeout(Duration timeout) { m_sessionSwitchTimeout = timeout; }
 
 signals:
     void cookiesDidChangeChanged();
@@ -259,6 +301,7 @@ private:
     TaskHandle<CookieRestoreResult> m_initialCookieRestoreTask;
     CookieRestoreResult m_initialCookieRestoreResult = CookieRestoreResult::ready;
     AuthCookieOperationFence m_fence;
+    Duration m_sessionSwitchTimeout = kSessionSwitchTimeout;
 };
 
 } // namespace tamro

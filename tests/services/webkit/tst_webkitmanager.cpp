@@ -2,6 +2,7 @@
 #include "async/TestSupport.h"
 #include "platform/cookies/CookiePersistence.h"
 #include "platform/cookies/InMemoryCookieArchiveBox.h"
+#include "platform/web/WebViewHandle.h"
 #include "services/webkit/WebKitManager.h"
 #include "support/LogCapture.h"
 
@@ -133,6 +134,65 @@ private slots:
         h.make();
         QCOMPARE(runSync(h.manager->getSAPISID()), expected);
         QCOMPARE(runSync(h.manager->getAllCookies()).size(), cookies.size());
+    }
+
+    void dataSyncIdNamesTheIdentity_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<bool>("matches");
+        const std::optional<QString> primary;
+        const auto brand = [](const char *id) { return std::optional<QString>(QString::fromLatin1(id)); };
+        QTest::newRow("primary form, primary expected") << "A||" << primary << true;
+        QTest::newRow("primary form, brand expected") << "A||" << brand("A") << false;
+        QTest::newRow("brand form, its id") << "B||A" << brand("B") << true;
+        QTest::newRow("brand form, primary expected") << "B||A" << primary << false;
+        QTest::newRow("brand form, second id") << "B||A" << brand("A") << false;
+        QTest::newRow("empty first part") << "||A" << primary << false;
+        QTest::newRow("no separator") << "A" << primary << false;
+        QTest::newRow("two separators") << "A||B||" << brand("A") << false;
+        QTest::newRow("empty") << "" << primary << false;
+    }
+
+    void dataSyncIdNamesTheIdentity()
+    {
+        QFETCH(QString, value);
+        QFETCH(std::optional<QString>, expected);
+        QFETCH(bool, matches);
+        QCOMPARE(WebKitManager::dataSyncIdMatches(value, expected), matches);
+    }
+
+    void aRefusedSwitchUrlLoadsNothing_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("http") << QUrl(QStringLiteral("http://www.youtube.com/signin"));
+        QTest::newRow("other host") << QUrl(QStringLiteral("https://evil.example/signin"));
+        QTest::newRow("longer path") << QUrl(QStringLiteral("https://www.youtube.com/signin/more"));
+    }
+
+    void aRefusedSwitchUrlLoadsNothing()
+    {
+        QFETCH(QUrl, url);
+        Harness h;
+        int views = 0;
+        h.make();
+        WebKitManager::Options options;
+        options.restoresCookies = false;
+        options.makeHiddenWebView = [&views](const WebViewConfiguration &) {
+            ++views;
+            return std::unique_ptr<WebViewHandle>();
+        };
+        WebKitManager manager(h.store, h.persistence.writeQueue(), h.persistence.restorePolicy(), nullptr, h.clock,
+                              options);
+        try {
+            runSync(manager.switchSessionIdentity(url, std::nullopt));
+            QFAIL("the switch should fail");
+        } catch (const SessionSwitchError &error) {
+            QCOMPARE(error.kind(), SessionSwitchError::Kind::navigationFailed);
+            QCOMPARE(error.underlying(), QStringLiteral("Refusing non-YouTube signin URL"));
+            QCOMPARE(error.userMessage(), QStringLiteral("Failed to load the account switch page."));
+        }
+        QCOMPARE(views, 0);
     }
 
     void withoutRestoringNothingIsRestored()
