@@ -16,6 +16,7 @@ packages=(
   xvfb xauth dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
   sox
   qtkeychain-qt6-dev gnome-keyring libsecret-tools
+  libqt6sql6-sqlite
 )
 
 missing=()
