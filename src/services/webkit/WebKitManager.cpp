@@ -12,6 +12,7 @@
 #include "services/api/parsers/AccountsListParser.h"
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QJsonDocument>
 #include <QLocale>
 
@@ -71,6 +72,13 @@ WebKitManager::WebKitManager(WebDataStore &dataStore, CookieArchiveWriteQueue &c
     if (m_options.restoresCookies)
         startInitialCookieRestore();
     webkitlog::info("WebKitManager initialized with persistent data store");
+    if (m_options.loadsExtensions) {
+        QPointer<WebKitManager> self(this);
+        spawn([self]() -> Task<void> {
+            if (self)
+                co_await self->loadExtensions();
+        });
+    }
 }
 
 WebKitManager::~WebKitManager()
@@ -1160,6 +1168,141 @@ Task<bool> WebKitManager::performAllWebsiteDataClear()
         webkitlog::error("WebKit data or durable cookie invalidation could not be cleared");
     finishClear(result);
     co_return result;
+}
+
+// MARK: Extensions
+
+Task<void> WebKitManager::loadExtensions()
+{
+    const QList<QPair<QString, QUrl>> resolved =
+        m_options.extensionRegistry ? m_options.extensionRegistry->resolvedURLs() : QList<QPair<QString, QUrl>>{};
+    if (resolved.isEmpty()) {
+        webkitlog::info("No enabled extensions to load");
+        co_return;
+    }
+    for (const auto &[id, folder] : resolved)
+        loadSingleExtension(folder, id);
+    webkitlog::info("Loaded %lld extension(s)", qlonglong(m_extensionController.loadedCount()));
+}
+
+bool WebKitManager::loadSingleExtension(const QUrl &folder, const QString &id)
+{
+    QString error;
+    std::optional<WebExtensionContext> context = WebExtensionContext::load(folder.toLocalFile(), &error);
+    if (!context) {
+        webkitlog::error("Failed to load extension at %s: %s", qUtf8Printable(folder.toLocalFile()),
+                         qUtf8Printable(error));
+        return false;
+    }
+    context->uniqueIdentifier = id;
+    // Everything it asks for is granted.
+    const QStringList requested = [&] {
+        QStringList all;
+        for (const char *key : {"permissions", "host_permissions", "optional_permissions"})
+            for (const QJsonValue &value : context->manifest.value(QLatin1String(key)).toArray())
+                if (value.isString())
+                    all << value.toString();
+        return all;
+    }();
+    for (const QString &permission : requested) {
+        if (auto pattern = WebExtensionMatchPattern::parse(permission))
+            context->grantedMatchPatterns.append(*pattern);
+        else
+            context->grantedPermissions << permission;
+    }
+    for (const WebExtensionMatchPattern &pattern : contentScriptMatchPatterns(context->manifest))
+        if (!context->grantedMatchPatterns.contains(pattern))
+            context->grantedMatchPatterns.append(pattern);
+    const bool loaded = m_extensionController.load(*context, &error);
+    m_extensionContexts.insert(id, *context);
+    emit extensionContextsChanged();
+    if (!loaded) {
+        webkitlog::error("Failed to load extension at %s: %s", qUtf8Printable(folder.toLocalFile()),
+                         qUtf8Printable(error));
+        return false;
+    }
+    webkitlog::info("Loaded extension %s (%s). Options: %s", qUtf8Printable(context->displayName),
+                    qUtf8Printable(context->version.isEmpty() ? QStringLiteral("?") : context->version),
+                    context->optionsPageURL.isValid() ? qUtf8Printable(context->optionsPageURL.toString())
+                                                      : "none");
+    return true;
+}
+
+void WebKitManager::attachToExtensions(WebViewConfiguration &configuration) const
+{
+    configuration.scripts += m_extensionController.contentScripts();
+}
+
+std::optional<WebKitManager::ExtensionPage> WebKitManager::extensionPage(const QString &extensionId) const
+{
+    const auto context = m_extensionContexts.constFind(extensionId);
+    if (context == m_extensionContexts.cend())
+        return std::nullopt;
+    const WebViewConfiguration configuration{m_options.profile, {}, {}, {}};
+    if (context->optionsPageURL.isValid())
+        return ExtensionPage{extensionId, context->optionsPageURL, configuration};
+    if (!m_options.extensionRegistry)
+        return std::nullopt;
+    for (const ManagedExtensionRecord &record : m_options.extensionRegistry->extensions()) {
+        if (record.id != extensionId)
+            continue;
+        const std::optional<QString> path = record.optionsPath ? record.optionsPath : record.popupPath;
+        if (!path)
+            return std::nullopt;
+        const std::optional<QUrl> url = extensionResourceURL(*path, context->baseURL);
+        if (!url)
+            return std::nullopt;
+        return ExtensionPage{extensionId, *url, configuration};
+    }
+    return std::nullopt;
+}
+
+std::optional<QUrl> WebKitManager::extensionResourceURL(const QString &relativePath, const QUrl &baseURL)
+{
+    QString text = relativePath.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl parsed(text);
+    if (!parsed.scheme().isEmpty() || !parsed.host().isEmpty() || text.startsWith(QLatin1String("//")))
+        return std::nullopt;
+    while (text.startsWith(QLatin1Char('/')))
+        text.remove(0, 1);
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    if (text.isEmpty())
+        return std::nullopt;
+    QUrl directory = baseURL;
+    if (!directory.path().endsWith(QLatin1Char('/')))
+        directory.setPath(directory.path() + QLatin1Char('/'));
+    const QUrl resolved = directory.resolved(QUrl(text));
+    // Mended: a path that climbs out of the extension's folder gives nothing.
+    if (!resolved.isValid() || resolved.scheme() != directory.scheme() || resolved.host() != directory.host() ||
+        !resolved.path().startsWith(directory.path()))
+        return std::nullopt;
+    return resolved;
+}
+
+WebExtensionHost *WebKitManager::webExtensionHost()
+{
+    if (!m_extensionHost && m_options.makeExtensionHost)
+        m_extensionHost = m_options.makeExtensionHost();
+    return m_extensionHost.get();
+}
+
+QList<quint64> WebKitManager::extensionOpenWindows()
+{
+    WebExtensionHost *host = webExtensionHost();
+    if (!host || !host->hasRegisteredTabs())
+        return {};
+    return {host->windowId()};
+}
+
+std::optional<quint64> WebKitManager::extensionFocusedWindow()
+{
+    WebExtensionHost *host = webExtensionHost();
+    if (!host || !host->hasRegisteredTabs())
+        return std::nullopt;
+    return host->windowId();
 }
 
 // MARK: Identity switch

@@ -17,9 +17,11 @@
 #include "models/ServiceProtocols.h"
 #include "platform/cookies/CookieArchiveSnapshot.h"
 #include "platform/cookies/CookieArchiveWriteQueue.h"
+#include "platform/web/WebExtensions.h"
 #include "platform/web/WebViewConfiguration.h"
 #include "services/api/ClientEnvironment.h"
 #include "services/webkit/AuthCookieClearCoordinator.h"
+#include "services/webkit/WebExtensionInterfaces.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -119,6 +121,17 @@ public:
         // Makes a view in the hidden window; null (or a null result) when no
         // view can be made yet.
         std::function<std::unique_ptr<WebViewHandle>(const WebViewConfiguration &)> makeHiddenWebView;
+        // The extensions subsystem; without a registry no extension loads.
+        WebExtensionRegistry *extensionRegistry = nullptr;
+        std::function<std::unique_ptr<WebExtensionHost>()> makeExtensionHost;
+    };
+
+    // An extension's options page and the configuration to show it with.
+    struct ExtensionPage
+    {
+        QString id;
+        QUrl url;
+        WebViewConfiguration configuration;
     };
 
     static constexpr Duration kDebounceDelay = std::chrono::seconds(5);
@@ -206,6 +219,24 @@ public:
                                            const QList<HttpCookie> &currentCookies, const QDateTime &now,
                                            const AuthCookieDomains &domains);
 
+    // Extensions, loaded once at construction.
+    Task<void> loadExtensions();
+    bool loadSingleExtension(const QUrl &folder, const QString &id);
+    const QHash<QString, WebExtensionContext> &extensionContexts() const { return m_extensionContexts; }
+    WebExtensionController &webExtensionController() { return m_extensionController; }
+    // A view that attaches itself to the extensions gets their content scripts.
+    void attachToExtensions(WebViewConfiguration &configuration) const;
+    std::optional<ExtensionPage> extensionPage(const QString &extensionId) const;
+    // A page path of an extension's record inside its folder; none for an
+    // absolute or network-path reference, an empty path or one that leaves
+    // the folder.
+    static std::optional<QUrl> extensionResourceURL(const QString &relativePath, const QUrl &baseURL);
+    // The controller's window queries: the host's one window while a view is
+    // registered as a tab.
+    QList<quint64> extensionOpenWindows();
+    std::optional<quint64> extensionFocusedWindow();
+    WebExtensionHost *webExtensionHost();
+
     // Clears.
     Task<bool> clearAuthCookies();
     Task<bool> clearAllData();
@@ -234,6 +265,7 @@ signals:
     void cookieDebounceTaskChanged();
     void forcedCookieBackupTaskChanged();
     void initialCookieRestoreTaskChanged();
+    void extensionContextsChanged();
 
 private:
     QDateTime now() const;
@@ -302,6 +334,9 @@ private:
     CookieRestoreResult m_initialCookieRestoreResult = CookieRestoreResult::ready;
     AuthCookieOperationFence m_fence;
     Duration m_sessionSwitchTimeout = kSessionSwitchTimeout;
+    WebExtensionController m_extensionController;
+    QHash<QString, WebExtensionContext> m_extensionContexts;
+    std::unique_ptr<WebExtensionHost> m_extensionHost;
 };
 
 } // namespace tamro

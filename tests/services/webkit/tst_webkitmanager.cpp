@@ -8,6 +8,9 @@
 
 #include "FakeWebDataStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -97,7 +100,45 @@ struct Harness
     }
 };
 
+// JSON written with single quotes.
+QByteArray json(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
 } // namespace
+
+// Named: the tests' lambdas capture them.
+namespace webkit_test_fakes {
+
+class FakeRegistry final : public WebExtensionRegistry
+{
+public:
+    QList<QPair<QString, QUrl>> resolved;
+    QList<ManagedExtensionRecord> records;
+    QList<QPair<QString, QUrl>> resolvedURLs() const override { return resolved; }
+    QList<ManagedExtensionRecord> extensions() const override { return records; }
+};
+
+class FakeHost final : public WebExtensionHost
+{
+public:
+    bool tabs = false;
+    bool hasRegisteredTabs() const override { return tabs; }
+    quint64 windowId() const override { return 7; }
+};
+
+} // namespace webkit_test_fakes
+
+using namespace webkit_test_fakes;
 
 class WebKitManagerTest : public QObject
 {
@@ -590,6 +631,125 @@ private slots:
         QVERIFY(!h.manager->hasActiveLoginCookieBackupTransaction());
         QVERIFY(!h.manager->isClearingAuthCookies());
         QCOMPARE(runSync(h.persistence.restorePolicy().restoreDecision()), CookieArchiveRestoreDecision::denied);
+    }
+
+    void extensionsLoadOneAfterAnother()
+    {
+        Harness h;
+        QTemporaryDir folders;
+        writeFile(folders.filePath(QStringLiteral("good/manifest.json")),
+                  json("{'manifest_version': 3, 'name': 'Good', 'version': '1.2', 'permissions': ['storage', 'https://*.example.com/*'], 'content_scripts': [{'matches': ['https://music.example/*', 'bad pattern'], 'js': ['c.js']}, {'matches': ['https://music.example/*'], 'css': ['c.css']}, {'js': ['c.js']}]}"));
+        writeFile(folders.filePath(QStringLiteral("good/c.js")), "1;");
+        writeFile(folders.filePath(QStringLiteral("good/c.css")), "body{}");
+        writeFile(folders.filePath(QStringLiteral("old/manifest.json")),
+                  json("{'manifest_version': 1, 'name': 'Old', 'version': '1'}"));
+        FakeRegistry registry;
+        registry.resolved = {{QStringLiteral("old"), QUrl::fromLocalFile(folders.filePath(QStringLiteral("old")))},
+                             {QStringLiteral("missing"), QUrl::fromLocalFile(folders.filePath(QStringLiteral("none")))},
+                             {QStringLiteral("good"), QUrl::fromLocalFile(folders.filePath(QStringLiteral("good")))}};
+        registry.records = {{QStringLiteral("good"), std::nullopt, QStringLiteral(" /popup/index.html/ ")}};
+        FakeHost *host = nullptr;
+        WebKitManager::Options options;
+        options.restoresCookies = false;
+        options.extensionRegistry = &registry;
+        options.makeExtensionHost = [&host] {
+            auto made = std::make_unique<FakeHost>();
+            host = made.get();
+            return made;
+        };
+        LogCapture logs;
+        WebKitManager manager(h.store, h.persistence.writeQueue(), h.persistence.restorePolicy(), nullptr, h.clock,
+                              options);
+        QTRY_VERIFY(logs.contains(QStringLiteral("Loaded 1 extension(s)")));
+        QVERIFY(logs.contains(QStringLiteral("Failed to load extension at")));
+        QCOMPARE(manager.extensionContexts().keys(), QStringList{QStringLiteral("good")});
+        const WebExtensionContext &good = manager.extensionContexts().value(QStringLiteral("good"));
+        QCOMPARE(good.grantedPermissions, QStringList{QStringLiteral("storage")});
+        QStringList patterns;
+        for (const WebExtensionMatchPattern &pattern : good.grantedMatchPatterns)
+            patterns << pattern.text();
+        QCOMPARE(patterns, (QStringList{QStringLiteral("https://*.example.com/*"), QStringLiteral("https://music.example/*")}));
+        QCOMPARE(manager.webExtensionController().contentScripts().size(), 2);
+
+        // No options page in the manifest: the record's popup path, inside the folder.
+        const auto page = manager.extensionPage(QStringLiteral("good"));
+        QVERIFY(page.has_value());
+        QCOMPARE(page->url, good.baseURL.resolved(QUrl(QStringLiteral("popup/index.html"))));
+        QVERIFY(!manager.extensionPage(QStringLiteral("old")).has_value());
+
+        // No tab registered: no window is open or focused.
+        QCOMPARE(manager.extensionOpenWindows(), QList<quint64>{});
+        QVERIFY(host);
+        host->tabs = true;
+        QCOMPARE(manager.extensionOpenWindows(), QList<quint64>{7});
+        QCOMPARE(manager.extensionFocusedWindow(), std::optional<quint64>(7));
+    }
+
+    void withoutExtensionsNothingLoads()
+    {
+        Harness h;
+        FakeRegistry registry;
+        WebKitManager::Options options;
+        options.restoresCookies = false;
+        options.extensionRegistry = &registry;
+        LogCapture logs;
+        WebKitManager manager(h.store, h.persistence.writeQueue(), h.persistence.restorePolicy(), nullptr, h.clock,
+                              options);
+        QTRY_VERIFY(logs.contains(QStringLiteral("No enabled extensions to load")));
+        QVERIFY(manager.extensionContexts().isEmpty());
+    }
+
+    void extensionResourceUrls_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare") << "options.html" << "file:///ext/options.html";
+        QTest::newRow("white space and slashes") << " \n/options.html/ " << "file:///ext/options.html";
+        QTest::newRow("nested") << "pages/a.html" << "file:///ext/pages/a.html";
+        QTest::newRow("scheme") << "https://evil.example/x.html" << "";
+        QTest::newRow("network path") << "//evil.example/x.html" << "";
+        QTest::newRow("empty") << "  / " << "";
+        QTest::newRow("leaves the folder") << "../secret.html" << "";
+        QTest::newRow("leaves it further in") << "pages/../../secret.html" << "";
+    }
+
+    void extensionResourceUrls()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        const auto url = WebKitManager::extensionResourceURL(path, QUrl(QStringLiteral("file:///ext")));
+        QCOMPARE(url ? url->toString() : QString(), expected);
+    }
+
+    void matchPatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("all urls") << "<all_urls>" << "https://a.example/x" << true << true;
+        QTest::newRow("any scheme is http(s)") << "*://a.example/*" << "http://a.example/p?q=1" << true << true;
+        QTest::newRow("any scheme, not ftp") << "*://a.example/*" << "ftp://a.example/p" << true << false;
+        QTest::newRow("subdomains") << "https://*.example.com/*" << "https://music.example.com/w" << true << true;
+        QTest::newRow("the domain itself") << "https://*.example.com/*" << "https://example.com/" << true << true;
+        QTest::newRow("not a lookalike") << "https://*.example.com/*" << "https://badexample.com/" << true << false;
+        QTest::newRow("path") << "https://a.example/watch*" << "https://a.example/browse" << true << false;
+        QTest::newRow("any port") << "http://127.0.0.1/*" << "http://127.0.0.1:8080/page" << true << true;
+        QTest::newRow("no path") << "https://a.example" << "" << false << false;
+        QTest::newRow("star inside host") << "https://a*.example/*" << "" << false << false;
+        QTest::newRow("unknown scheme") << "chrome://a/*" << "" << false << false;
+    }
+
+    void matchPatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, url);
+        QFETCH(bool, valid);
+        QFETCH(bool, matches);
+        const auto parsed = WebExtensionMatchPattern::parse(pattern);
+        QCOMPARE(parsed.has_value(), valid);
+        if (parsed)
+            QCOMPARE(parsed->matches(QUrl(url)), matches);
     }
 
     void clearCoordinator()
