@@ -213,6 +213,7 @@ private slots:
                               {{"Content-Type", "text/html"}},
                               0,
                               false});
+        m_server.setResponse(QStringLiteral("/other"), {200, html, {{"Content-Type", "text/html"}}, 0, false});
         m_server.setResponse(QStringLiteral("/slow"), {200, html, {{"Content-Type", "text/html"}}, 5000, false});
         m_profile = profileAt(m_dir.path());
         m_profile->setUrlRequestInterceptor(&m_redirect);
@@ -305,6 +306,43 @@ private slots:
         QCOMPARE(evaluate(QStringLiteral("outcome.publicKey")),
                  QStringLiteral("\"NotAllowedError: Passkeys are not available in this app.\""));
         QVERIFY(!evaluate(QStringLiteral("outcome.password"))->contains(QLatin1String("Passkeys")));
+    }
+
+    void anExtensionRunsOnAttachedMatchingViewsOnly()
+    {
+        QTemporaryDir folder;
+        const auto write = [&](const QString &name, const QByteArray &content) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        write(QStringLiteral("manifest.json"),
+              QByteArray("{'manifest_version': 3, 'name': 'Marker', 'version': '1',"
+                         " 'content_scripts': [{'matches': ['http://127.0.0.1/page*'], 'js': ['mark.js'],"
+                         " 'css': ['mark.css'], 'run_at': 'document_end'}]}")
+                  .replace('\'', '"'));
+        write(QStringLiteral("mark.js"), "document.documentElement.dataset.extension = 'ran';");
+        write(QStringLiteral("mark.css"), "body { color: rgb(1, 2, 3); }");
+        auto m = makeManager();
+        QVERIFY(m->manager->loadSingleExtension(QUrl::fromLocalFile(folder.path()), QStringLiteral("marker")));
+
+        const auto open = [&](bool attached, const QString &path) {
+            WebViewConfiguration configuration{m_profile.get(), {}, {}, {}};
+            if (attached)
+                m->manager->attachToExtensions(configuration);
+            auto view = std::make_unique<WebViewHandle>(*m_engine, configuration);
+            view->moveTo(m_window->host());
+            if (!loadAndWait(*view, m_server.baseUrl().resolved(QUrl(path))))
+                return QString(QStringLiteral("not loaded"));
+            const auto marker = runSync(view->evaluateJavaScript(
+                QStringLiteral("String(document.documentElement.dataset.extension) + ' ' +"
+                               " getComputedStyle(document.body).color"),
+                WebViewScript::kMainWorld, 5s, Clock::system()), 10000);
+            return marker.value_or(QString());
+        };
+        QCOMPARE(open(true, QStringLiteral("/page")), QStringLiteral("\"ran rgb(1, 2, 3)\""));
+        QCOMPARE(open(true, QStringLiteral("/other")), QStringLiteral("\"undefined rgb(0, 0, 0)\""));
+        QCOMPARE(open(false, QStringLiteral("/page")), QStringLiteral("\"undefined rgb(0, 0, 0)\""));
     }
 
     void theIdentitySwitchWaitsForTheServiceToReportIt()
