@@ -23,6 +23,12 @@ public:
     // Every cookie of the store, in the store's order.
     virtual Task<QList<HttpCookie>> allCookies() = 0;
     virtual Task<void> setCookie(HttpCookie cookie) = 0;
+    // In order; ends when every one echoed (or the wait ran out).
+    virtual Task<void> setCookies(QList<HttpCookie> cookies)
+    {
+        for (HttpCookie &cookie : cookies)
+            co_await setCookie(std::move(cookie));
+    }
     virtual Task<void> deleteCookie(HttpCookie cookie) = 0;
     // The store's whole cookie data.
     virtual Task<void> deleteAllCookies() = 0;

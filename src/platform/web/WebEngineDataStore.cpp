@@ -5,6 +5,8 @@
 #include "platform/web/WebProfile.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QQuickWebEngineProfile>
 #include <QSqlDatabase>
@@ -244,7 +246,7 @@ Task<QList<HttpCookie>> WebEngineDataStore::allCookies()
     co_return m_mirror;
 }
 
-Task<void> WebEngineDataStore::setCookie(HttpCookie cookie)
+std::function<bool()> WebEngineDataStore::write(const HttpCookie &cookie)
 {
     const QNetworkCookie engine = engineCookie(cookie);
     const QUrl origin = originFor(cookie);
@@ -255,12 +257,30 @@ Task<void> WebEngineDataStore::setCookie(HttpCookie cookie)
     m_store->setCookie(engine, origin);
     const qint64 now = qint64(m_clock.wallMilliseconds() / 1000);
     if (cookie.expires && *cookie.expires <= now)
-        co_return;
-    std::function<bool()> echoed = [this, cookie, domain, path] {
-        const qsizetype index = indexOf(cookie.name, domain, path);
-        return index >= 0 && m_mirror.at(index).value == cookie.value;
+        return {};
+    return [this, name = cookie.name, value = cookie.value, domain, path] {
+        const qsizetype index = indexOf(name, domain, path);
+        return index >= 0 && m_mirror.at(index).value == value;
     };
-    co_await awaitMirror(std::move(echoed));
+}
+
+Task<void> WebEngineDataStore::setCookie(HttpCookie cookie)
+{
+    std::function<bool()> echoed = write(cookie);
+    if (echoed)
+        co_await awaitMirror(std::move(echoed));
+}
+
+Task<void> WebEngineDataStore::setCookies(QList<HttpCookie> cookies)
+{
+    QList<std::function<bool()>> pending;
+    for (const HttpCookie &cookie : std::as_const(cookies))
+        if (std::function<bool()> echoed = write(cookie))
+            pending.append(std::move(echoed));
+    std::function<bool()> all = [pending] {
+        return std::all_of(pending.cbegin(), pending.cend(), [](const std::function<bool()> &f) { return f(); });
+    };
+    co_await awaitMirror(std::move(all));
 }
 
 Task<void> WebEngineDataStore::deleteCookie(HttpCookie cookie)

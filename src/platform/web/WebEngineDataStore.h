@@ -42,6 +42,8 @@ public:
 
     Task<QList<HttpCookie>> allCookies() override;
     Task<void> setCookie(HttpCookie cookie) override;
+    // All written at once, then one wait for every echo.
+    Task<void> setCookies(QList<HttpCookie> cookies) override;
     Task<void> deleteCookie(HttpCookie cookie) override;
     Task<void> deleteAllCookies() override;
     Task<void> removeAllWebsiteData() override;
@@ -61,6 +63,9 @@ private:
     void onCookieRemoved(const QNetworkCookie &cookie);
     void mirrorChanged();
     void scheduleWipe();
+    // Hands the cookie to the engine; the condition its echo fulfils, or
+    // none when no echo is awaited (an expired cookie).
+    std::function<bool()> write(const HttpCookie &cookie);
     qsizetype indexOf(const QByteArray &name, const QString &domain, const QString &path) const;
     // Until `condition` holds or the echo time-out passed.
     Task<void> awaitMirror(std::function<bool()> condition);

@@ -505,7 +505,7 @@ Task<CookieRestoreResult> WebKitManager::restoreAllowedArchive(quint64 expectedG
     if (!isRestoreCurrent(expectedGeneration))
         co_return CookieRestoreResult::failed;
     try {
-        co_await m_clock.sleep(kRestoreDelay);
+        co_await m_clock.sleep(m_options.restoreDelay);
     } catch (const CancellationError &) {
         // Caught by the next check.
     }
@@ -601,11 +601,11 @@ Task<bool> WebKitManager::restoreArchivedAuthCookies(QByteArray archive, quint64
         co_return false;
     }
     webkitlog::info("Restoring %lld auth cookies from Keychain", qlonglong(decoded.size()));
-    for (const HttpCookie &cookie : decoded) {
-        if (!isRestoreCurrent(expectedGeneration))
-            co_return false;
-        co_await m_dataStore.setCookie(cookie);
-    }
+    // Written together: nothing runs between two writes, so one currency
+    // check covers them all, and the store waits for the echoes at once.
+    if (!isRestoreCurrent(expectedGeneration))
+        co_return false;
+    co_await m_dataStore.setCookies(decoded);
     if (!isRestoreCurrent(expectedGeneration))
         co_return false;
     const QList<HttpCookie> live = co_await m_dataStore.allCookies();

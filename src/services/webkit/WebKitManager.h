@@ -110,6 +110,8 @@ class WebKitManager : public QObject, public WebKitManagerProtocol, public WebCo
                    activeLoginCookieBackupTransactionChanged)
 
 public:
+    static constexpr Duration kRestoreDelay = std::chrono::milliseconds(100);
+
     struct Options
     {
         // False: never restores archived cookies (unit tests, tools).
@@ -121,6 +123,8 @@ public:
         // Makes a view in the hidden window; null (or a null result) when no
         // view can be made yet.
         std::function<std::unique_ptr<WebViewHandle>(const WebViewConfiguration &)> makeHiddenWebView;
+        // Before the restore reads the policy; benchmarks set none.
+        Duration restoreDelay = kRestoreDelay;
         // The extensions subsystem; without a registry no extension loads.
         WebExtensionRegistry *extensionRegistry = nullptr;
         std::function<std::unique_ptr<WebExtensionHost>()> makeExtensionHost;
@@ -135,7 +139,6 @@ public:
     };
 
     static constexpr Duration kDebounceDelay = std::chrono::seconds(5);
-    static constexpr Duration kRestoreDelay = std::chrono::milliseconds(100);
     static constexpr int kForcedBackupAttempts = 5;
     static constexpr int kMaximumClearPasses = 3;
     static constexpr Duration kSessionSwitchTimeout = std::chrono::seconds(20);
