@@ -9,6 +9,7 @@
 #include "services/webkit/WebKitManager.h"
 #include "support/FixtureServer.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlEngine>
@@ -368,6 +369,16 @@ private slots:
         } catch (const SessionSwitchError &error) {
             QCOMPARE(error.kind(), SessionSwitchError::Kind::timedOut);
         }
+
+        // Cancelling the switch ends the wait at once, not with the time-out.
+        m->manager->setSessionSwitchTimeout(20s);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        auto cancelled = spawn(m->manager->switchSessionIdentity(signin, std::nullopt));
+        QTest::qWait(300);
+        cancelled.cancel();
+        QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(cancelled, 10000));
+        QVERIFY(elapsed.elapsed() < 5000);
         m_redirect.target = QUrl();
     }
 };
