@@ -11,6 +11,8 @@ cmake --preset release
 cmake --build --preset release --target tamro --parallel "$(nproc)"
 
 app=build/release/src/app/tamro
+# The web engine's sandbox cannot run as root.
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a "$app" "$@"
 fi

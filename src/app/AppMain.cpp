@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QtWebEngineQuick>
 
 namespace tamro {
 
@@ -20,13 +21,17 @@ int runTamro(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tamro.Tamro"));
 
+    // Before the application object: the engine shares its GL contexts.
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     const bool uiTestMode = UITestConfig::isUITestMode();
     // Closing the last window quits only in UI-test mode; otherwise the
     // main window hides and the process keeps playing.
     QGuiApplication::setQuitOnLastWindowClosed(uiTestMode);
 
-    TamroApp tamro(TamroApp::Options{nullptr, uiTestMode, {}});
+    TamroApp::Options options;
+    options.uiTestMode = uiTestMode;
+    TamroApp tamro(std::move(options));
     AppDelegate &delegate = tamro.appDelegate();
 
     UnixSignalWatcher signalWatcher;
@@ -46,6 +51,7 @@ int runTamro(int argc, char *argv[])
                      [&engine] { engine.retranslate(); });
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
+    tamro.attachQmlEngine(engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&tamro.viewModel())}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tamro/Main.qml")));
     if (engine.rootObjects().isEmpty()) {

@@ -3,7 +3,15 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindowAdapters.h"
 #include "async/DiagnosticsLogger.h"
+#include "platform/cookies/CookiePersistence.h"
+#include "platform/cookies/KeychainCookieStorage.h"
+#include "platform/secrets/SecretServiceItemStore.h"
 #include "platform/diagnostics/UITestConfig.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/WebEngineDataStore.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "services/webkit/WebKitManager.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
@@ -26,6 +34,10 @@
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "AppViewModel.h"
 
+#include <QEventLoop>
+#include <QQuickWebEngineProfile>
+#include <QTimer>
+
 namespace tamro {
 
 namespace {
@@ -37,6 +49,54 @@ Task<void> restoreScrobbleSessions(QList<QPointer<ScrobbleService>> services)
         if (service)
             co_await service->restoreSession();
     }
+}
+
+// The session's secret store, opened on first use: finding out whether the
+// bus has one is itself asynchronous.
+class DeferredSecretItemStore final : public SecretItemStore
+{
+public:
+    Task<SecretReadResult> read(QString key) override
+    {
+        std::shared_ptr<SecretItemStore> store = co_await opened();
+        co_return co_await store->read(std::move(key));
+    }
+    Task<SecretStatus> write(QString key, QByteArray bytes) override
+    {
+        std::shared_ptr<SecretItemStore> store = co_await opened();
+        co_return co_await store->write(std::move(key), std::move(bytes));
+    }
+    Task<SecretStatus> remove(QString key) override
+    {
+        std::shared_ptr<SecretItemStore> store = co_await opened();
+        co_return co_await store->remove(std::move(key));
+    }
+
+private:
+    Task<std::shared_ptr<SecretItemStore>> opened()
+    {
+        if (!m_opening.isValid())
+            m_opening = spawn(openCookieSecretStore());
+        const TaskHandle<CookieSecretStore> opening = m_opening;
+        const CookieSecretStore store = co_await opening;
+        co_return store.store;
+    }
+
+    TaskHandle<CookieSecretStore> m_opening;
+};
+
+// Spins the event loop until the task ends or the time is up.
+template<class T>
+bool runBounded(const TaskHandle<T> &handle, int milliseconds)
+{
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(milliseconds);
+    while (!handle.isFinished() && deadline.isActive())
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return handle.isFinished();
 }
 
 } // namespace
@@ -85,6 +145,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
     step("settings");
 
     m_navigationSelection = initialNavigationSelection(m_settings->launchPage());
+
+    buildWebDataStore(defaults);
+    step("webKit");
 
     // The music client: in UI-test mode the mock serves fixtures; the real
     // client joins once sign-in and the web data store are in the graph.
@@ -165,12 +228,65 @@ TamroApp::~TamroApp()
     // The like store is process-wide; it must not keep a client that goes now.
     if (m_musicClient)
         m_likeStatusManager->setClient(nullptr);
+    if (WebKitManager::sharedIfSet() == m_webKitManager.get())
+        WebKitManager::setShared(nullptr);
+}
+
+void TamroApp::buildWebDataStore(QSettings &defaults)
+{
+    // Profile, hidden window and cookie layer before any view, then the manager.
+    const WebProfileLocations locations = m_options.webProfileLocations.value_or(WebProfileLocations::standard());
+    m_webProfile.reset(createPersistentWebProfile(locations));
+    m_webDataStore = std::make_unique<WebEngineDataStore>(*m_webProfile, locations.storagePath, Clock::system());
+    m_hiddenWebWindow = std::make_unique<HiddenWebWindow>();
+
+    m_secretStore = m_options.secretStore ? m_options.secretStore : std::make_shared<DeferredSecretItemStore>();
+    m_cookiePersistence = std::make_unique<CookiePersistence>(*m_secretStore, defaults, Clock::system());
+    WebKitManager::Options options;
+    // Under tests the archive of the user's real session is never restored.
+    options.restoresCookies = !UITestConfig::isRunningUnitTests() && !m_options.uiTestMode;
+    options.loadsExtensions = true;
+    options.domains = m_cookiePersistence->domains();
+    options.profile = m_webProfile.get();
+    options.makeHiddenWebView = [this](const WebViewConfiguration &configuration) -> std::unique_ptr<WebViewHandle> {
+        if (!m_qmlEngine)
+            return nullptr;
+        auto view = std::make_unique<WebViewHandle>(*m_qmlEngine, configuration);
+        view->moveTo(m_hiddenWebWindow->host());
+        return view;
+    };
+    m_webKitManager = std::make_unique<WebKitManager>(
+        *m_webDataStore, m_cookiePersistence->writeQueue(), m_cookiePersistence->restorePolicy(),
+        &m_cookiePersistence->legacyMigration(), Clock::system(), options);
+    WebKitManager::setShared(m_webKitManager.get());
+}
+
+void TamroApp::attachQmlEngine(QQmlEngine &engine)
+{
+    if (m_qmlEngine)
+        return;
+    m_qmlEngine = &engine;
+    m_cookieStoreWarmUp = std::make_unique<WebViewHandle>(engine, WebViewConfiguration{m_webProfile.get(), {}, {}, {}});
+    m_cookieStoreWarmUp->moveTo(m_hiddenWebWindow->host());
+    connect(m_cookieStoreWarmUp.get(), &WebViewHandle::loadingChanged, this, [this](const WebViewLoadEvent &event) {
+        if (event.status == WebViewLoadStatus::started)
+            return;
+        // Deleted later: the view is still inside its own signal.
+        QTimer::singleShot(0, this, [this] { m_cookieStoreWarmUp.reset(); });
+    });
+    m_cookieStoreWarmUp->load(QUrl(QStringLiteral("about:blank")));
 }
 
 void TamroApp::prepareForQuit()
 {
     m_favoritesManager->flushForQuit();
     m_equalizerService->flushPendingPersist();
+    // A pending debounced backup would otherwise be lost, and the next launch
+    // would restore older cookies over newer ones.
+    if (!runBounded(spawn(m_webKitManager->flushPendingCookieBackup()), 2000))
+        qCWarning(lcWebKit, "The cookie backup did not finish before quitting");
+    // Views go before the QML engine that made them.
+    m_cookieStoreWarmUp.reset();
 }
 
 void TamroApp::step(const char *name)

@@ -7,20 +7,31 @@
 
 #include "async/Task.h"
 #include "models/NavigationItem.h"
+#include "platform/web/WebProfile.h"
 #include "services/settings/SettingsTypes.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 
+class QQuickWebEngineProfile;
+
 namespace tamro {
 
 class AppDelegate;
 class AppViewModel;
+class CookiePersistence;
+class HiddenWebWindow;
+class SecretItemStore;
+class WebEngineDataStore;
+class WebKitManager;
+class WebViewHandle;
 class EqualizerService;
 class FavoritesManager;
 class KeychainCredentialStore;
@@ -45,6 +56,12 @@ public:
         bool uiTestMode = false;
         // Where favorites live; the product's data folder when empty.
         QString dataFolder;
+        // The secret store of the cookie archive; the session's Secret
+        // Service (or, without one, memory) when null.
+        std::shared_ptr<SecretItemStore> secretStore;
+        // The web profile's folders; under the XDG data and cache folders
+        // when absent.
+        std::optional<WebProfileLocations> webProfileLocations;
     };
 
     explicit TamroApp(Options options, QObject *parent = nullptr);
@@ -65,6 +82,12 @@ public:
     ScrobbleQueue &scrobbleQueue() { return *m_scrobbleQueue; }
     TaskHandle<void> scrobbleSessionsRestored() const { return m_scrobbleSessionsRestored; }
     YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
+    WebKitManager &webKitManager() { return *m_webKitManager; }
+    HiddenWebWindow &hiddenWebWindow() { return *m_hiddenWebWindow; }
+
+    // The application's one QML engine exists: the web data store's cookie
+    // store is brought up by a first, hidden page.
+    void attachQmlEngine(QQmlEngine &engine);
 
     // The process is about to end: what is still pending goes to disk.
     void prepareForQuit();
@@ -83,8 +106,19 @@ signals:
 
 private:
     void step(const char *name);
+    void buildWebDataStore(QSettings &defaults);
 
     Options m_options;
+    // The web profile goes last: after every view, the data store and the
+    // manager built on it.
+    std::unique_ptr<QQuickWebEngineProfile> m_webProfile;
+    std::shared_ptr<SecretItemStore> m_secretStore;
+    std::unique_ptr<CookiePersistence> m_cookiePersistence;
+    std::unique_ptr<WebEngineDataStore> m_webDataStore;
+    std::unique_ptr<HiddenWebWindow> m_hiddenWebWindow;
+    std::unique_ptr<WebKitManager> m_webKitManager;
+    std::unique_ptr<WebViewHandle> m_cookieStoreWarmUp;
+    QPointer<QQmlEngine> m_qmlEngine;
     QStringList m_buildSteps;
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<FavoritesManager> m_favoritesManager;

@@ -9,6 +9,10 @@
 #include "services/scrobbling/ScrobbleService.h"
 #include "services/settings/SettingsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
+#include "services/webkit/WebKitManager.h"
+
+#include <QGuiApplication>
+#include <QtWebEngineQuick>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -139,11 +143,15 @@ private slots:
         QTemporaryDir dir;
         const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
         defaults->setValue(QStringLiteral("settings.defaultLaunchPage"), QStringLiteral("playlists"));
-        TamroApp app(TamroApp::Options{defaults.get(), false, dir.filePath(QStringLiteral("data"))});
+        TamroApp::Options options;
+        options.defaults = defaults.get();
+        options.dataFolder = dir.filePath(QStringLiteral("data"));
+        options.webProfileLocations = WebProfileLocations{dir.filePath(QStringLiteral("web")), dir.filePath(QStringLiteral("cache"))};
+        TamroApp app(std::move(options));
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "youtubePlayer",
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "youtubePlayer",
                                                   "scrobbling", "viewModel", "mainWindow"}));
         QCOMPARE(app.scrobbleServices().size(), 1);
         QCOMPARE(app.scrobbleServices().first()->serviceName(), QStringLiteral("Last.fm"));
@@ -152,8 +160,28 @@ private slots:
         QCOMPARE(app.scrobbleServices().first()->authState(), ScrobbleAuthState::disconnected());
         QVERIFY(!app.youtubePlayerService().currentVideo());
         QVERIFY(!app.youtubePlayerService().youtubeClient());
+        QCOMPARE(&WebKitManager::shared(), &app.webKitManager());
+        // Under tests the archived session is never restored.
+        QCOMPARE(app.webKitManager().initialCookieRestoreResult(), CookieRestoreResult::ready);
+        QVERIFY(!app.webKitManager().initialCookieRestoreTask().isValid());
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppDelegate)
+#if defined(__SANITIZE_ADDRESS__)
+// The web engine leaves some of its own memory at exit.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
+}
+#endif
+
+// The application graph holds the web profile: the engine starts before the
+// application object.
+int main(int argc, char *argv[])
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    TestAppDelegate test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_appdelegate.moc"

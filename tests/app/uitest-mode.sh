@@ -13,6 +13,8 @@ unset QT_QPA_PLATFORM
 # The software scene graph: the GL driver under Xvfb keeps allocations that
 # LeakSanitizer would report at exit, and none of them are ours.
 export QT_QUICK_BACKEND=software
+# The web engine refuses its sandbox as root (CI runs as root).
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 log="$root/app.log"
 
 xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'

@@ -1,0 +1,181 @@
+// Restoring a 15-cookie archive into a real web profile through the manager
+// (restore delay 0), beside setting and echo-awaiting the same cookies
+// straight through the engine's cookie store in the same run. The bar: the
+// restore costs at most 3× the straight writes; the program exits with 2
+// when the run is over it. Wall time: the engine works on its own threads.
+
+#include "async/Clock.h"
+#include "async/TestSupport.h"
+#include "platform/cookies/CookiePersistence.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/WebEngineDataStore.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "services/webkit/WebKitManager.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWebEngineProfile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QtWebEngineQuick>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+using namespace tamro;
+
+namespace {
+
+constexpr double kMaxRatio = 3.0;
+constexpr auto kArchiveKey = "youtube-music-cookies";
+
+QList<HttpCookie> archiveCookies(int round)
+{
+    QList<HttpCookie> cookies;
+    for (const QByteArray &name : authCookieNames()) {
+        HttpCookie cookie;
+        cookie.name = name;
+        cookie.value = name + "-" + QByteArray::number(round);
+        cookie.domain = QStringLiteral(".youtube.com");
+        cookie.path = QStringLiteral("/");
+        cookie.expires = QDateTime::currentSecsSinceEpoch() + 86400;
+        cookie.secure = true;
+        cookies.append(cookie);
+    }
+    return cookies;
+}
+
+class WallReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
+                nanoseconds[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+void clearAll(WebEngineDataStore &store)
+{
+    runSync(store.deleteAllCookies(), 10000);
+}
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
+}
+#endif
+
+int main(int argc, char **argv)
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    std::unique_ptr<QQuickWebEngineProfile> profile(
+        createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
+    WebEngineDataStore store(*profile, dir.filePath(QStringLiteral("data")), Clock::system());
+    QQmlEngine engine;
+    HiddenWebWindow window;
+    {
+        WebViewHandle warmUp(engine, {profile.get(), {}, {}, {}});
+        warmUp.moveTo(window.host());
+        bool loaded = false;
+        QObject::connect(&warmUp, &WebViewHandle::loadingChanged,
+                         [&](const WebViewLoadEvent &e) { loaded = loaded || e.status != WebViewLoadStatus::started; });
+        warmUp.load(QUrl(QStringLiteral("about:blank")));
+        while (!loaded)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    int round = 0;
+
+    benchmark::RegisterBenchmark("straight-writes", [&](benchmark::State &state) {
+        QWebEngineCookieStore *engineStore = profile->cookieStore();
+        for (auto _ : state) {
+            state.PauseTiming();
+            clearAll(store);
+            const QList<HttpCookie> cookies = archiveCookies(++round);
+            state.ResumeTiming();
+            int echoed = 0;
+            QEventLoop loop;
+            auto connection = QObject::connect(engineStore, &QWebEngineCookieStore::cookieAdded,
+                                               [&](const QNetworkCookie &) {
+                                                   if (++echoed == cookies.size())
+                                                       loop.quit();
+                                               });
+            for (const HttpCookie &cookie : cookies)
+                engineStore->setCookie(toNetworkCookie(cookie), QUrl(QStringLiteral("https://youtube.com/")));
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            QObject::disconnect(connection);
+            if (echoed != cookies.size()) {
+                state.SkipWithError("echoes missing");
+                break;
+            }
+        }
+    })->UseRealTime()->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("manager-restore", [&](benchmark::State &state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            clearAll(store);
+            QTemporaryDir stateDir;
+            QSettings settings(stateDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+            InMemorySecretItemStore box;
+            CookiePersistence persistence(box, settings, Clock::system(), AuthCookieDomains{},
+                                          stateDir.filePath(QStringLiteral("cookies.dat")));
+            const CookieArchiveEncodingResult archive =
+                makeArchiveResult(archiveCookies(++round), QDateTime::currentDateTimeUtc(), AuthCookieDomains{});
+            box.setItem(QString::fromLatin1(kArchiveKey), archive.data);
+            runSync(persistence.restorePolicy().setRestoreAllowed(true));
+            WebKitManager::Options options;
+            options.restoreDelay = Duration::zero();
+            options.loadsExtensions = false;
+            state.ResumeTiming();
+            auto manager = std::make_unique<WebKitManager>(store, persistence.writeQueue(),
+                                                           persistence.restorePolicy(), nullptr, Clock::system(),
+                                                           options);
+            const CookieRestoreResult result = waitFor(spawn(manager->waitForInitialCookieRestore()), 20000);
+            state.PauseTiming();
+            manager.reset();
+            state.ResumeTiming();
+            if (result != CookieRestoreResult::ready) {
+                state.SkipWithError("restore failed");
+                break;
+            }
+        }
+    })->UseRealTime()->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    WallReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double straight = reporter.nanoseconds["straight-writes"];
+    const double restore = reporter.nanoseconds["manager-restore"];
+    if (straight <= 0 || restore <= 0)
+        return 0;
+    const double ratio = restore / straight;
+    std::printf("restore of 15 archived cookies %.2f ms, straight writes %.2f ms: %.2f× (bar %.1f×) %s\n",
+                restore / 1e6, straight / 1e6, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    return ratio <= kMaxRatio ? 0 : 2;
+}

@@ -1,0 +1,318 @@
+#include "platform/web/WebEngineDataStore.h"
+
+#include "async/DiagnosticsLogger.h"
+#include "async/SignalAwait.h"
+#include "platform/web/WebProfile.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <QFileInfo>
+#include <QQuickWebEngineProfile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <QWebEngineCookieStore>
+
+namespace tamro {
+
+namespace {
+
+// Chromium's cookie times: microseconds since 1601-01-01 UTC.
+constexpr qint64 kWindowsToUnixEpochSeconds = 11644473600LL;
+
+QString hostOf(const QString &domain)
+{
+    return domain.startsWith(QLatin1Char('.')) ? domain.mid(1) : domain;
+}
+
+// Always https: the engine refuses Secure cookies from an http origin.
+QUrl originFor(const HttpCookie &cookie)
+{
+    QUrl origin;
+    origin.setScheme(QStringLiteral("https"));
+    origin.setHost(hostOf(cookie.domain));
+    origin.setPath(cookie.path.isEmpty() ? QStringLiteral("/") : cookie.path);
+    return origin;
+}
+
+// The engine prepends a dot to any domain it is given, which would turn a
+// host-only cookie into a domain cookie (and break "__Host-" names): a
+// host-only cookie goes without a domain, its host in the origin.
+QNetworkCookie engineCookie(const HttpCookie &cookie)
+{
+    QNetworkCookie result = toNetworkCookie(cookie);
+    if (!cookie.domain.startsWith(QLatin1Char('.')))
+        result.setDomain(QString());
+    if (cookie.path.isEmpty())
+        result.setPath(QStringLiteral("/"));
+    return result;
+}
+
+std::optional<CookieSameSite> sameSiteFromChromium(int value)
+{
+    switch (value) {
+    case 0:
+        return CookieSameSite::none;
+    case 1:
+        return CookieSameSite::lax;
+    case 2:
+        return CookieSameSite::strict;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString keyOf(const QByteArray &name, const QString &domain, const QString &path)
+{
+    return QString::fromUtf8(name) + QLatin1Char('\n') + domain.toLower() + QLatin1Char('\n') + path;
+}
+
+} // namespace
+
+// One write waiting for its echo; done() fires once, on the echo or the time-out.
+class WebEngineDataStore::EchoWait : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EchoWait(std::function<bool()> condition)
+        : condition(std::move(condition))
+    {
+    }
+    void finish()
+    {
+        if (finished)
+            return;
+        finished = true;
+        emit done();
+    }
+
+    std::function<bool()> condition;
+    bool finished = false;
+
+signals:
+    void done();
+};
+
+WebEngineDataStore::WebEngineDataStore(QQuickWebEngineProfile &profile, QString storagePath, Clock &clock,
+                                       QObject *parent)
+    : WebDataStore(parent)
+    , m_profile(profile)
+    , m_store(profile.cookieStore())
+    , m_storagePath(std::move(storagePath))
+    , m_clock(clock)
+{
+    seed();
+    connect(m_store, &QWebEngineCookieStore::cookieAdded, this, &WebEngineDataStore::onCookieAdded);
+    connect(m_store, &QWebEngineCookieStore::cookieRemoved, this, &WebEngineDataStore::onCookieRemoved);
+}
+
+WebEngineDataStore::~WebEngineDataStore() = default;
+
+void WebEngineDataStore::seed()
+{
+    const QString path = cookieDatabasePath(m_storagePath);
+    if (!QFileInfo::exists(path))
+        return;
+    const qint64 now = qint64(m_clock.wallMilliseconds() / 1000);
+    if (auto rows = readCookieDatabase(path, now)) {
+        m_mirror = std::move(*rows);
+        qCInfo(lcWebKit, "Seeded %lld cookies from the last run", qlonglong(m_mirror.size()));
+    }
+}
+
+std::optional<QList<HttpCookie>> WebEngineDataStore::readCookieDatabase(const QString &path, qint64 nowSeconds)
+{
+    const QString connection = QStringLiteral("tamro-cookies-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::optional<QList<HttpCookie>> result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            qCWarning(lcWebKit, "The cookie database could not be opened");
+        } else {
+            const QSqlRecord record = db.record(QStringLiteral("cookies"));
+            static const char *const required[] = {"host_key", "name", "value", "path", "expires_utc",
+                                                   "is_secure", "is_httponly", "is_persistent", "samesite"};
+            bool known = !record.isEmpty();
+            for (const char *column : required)
+                known = known && record.contains(QLatin1String(column));
+            if (!known) {
+                qCWarning(lcWebKit, "The cookie database has an unknown schema; no cookies seeded");
+            } else {
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                if (query.exec(QStringLiteral("SELECT host_key, name, value, path, expires_utc, is_secure, "
+                                              "is_httponly, samesite FROM cookies WHERE is_persistent != 0"))) {
+                    QList<HttpCookie> cookies;
+                    while (query.next()) {
+                        const qint64 expires = query.value(4).toLongLong() / 1000000 - kWindowsToUnixEpochSeconds;
+                        if (expires <= nowSeconds)
+                            continue;
+                        HttpCookie cookie;
+                        cookie.domain = query.value(0).toString();
+                        cookie.name = query.value(1).toString().toUtf8();
+                        cookie.value = query.value(2).toString().toUtf8();
+                        cookie.path = query.value(3).toString();
+                        cookie.expires = expires;
+                        cookie.secure = query.value(5).toInt() != 0;
+                        cookie.httpOnly = query.value(6).toInt() != 0;
+                        cookie.sameSite = sameSiteFromChromium(query.value(7).toInt());
+                        cookies.append(std::move(cookie));
+                    }
+                    result = std::move(cookies);
+                } else {
+                    qCWarning(lcWebKit, "The cookie database could not be read");
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
+qsizetype WebEngineDataStore::indexOf(const QByteArray &name, const QString &domain, const QString &path) const
+{
+    for (qsizetype i = 0; i < m_mirror.size(); ++i) {
+        const HttpCookie &c = m_mirror.at(i);
+        if (c.name == name && c.path == path && c.domain.compare(domain, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void WebEngineDataStore::onCookieAdded(const QNetworkCookie &cookie)
+{
+    HttpCookie added = fromNetworkCookie(cookie);
+    if (!added.sameSite) {
+        const auto written = m_writtenSameSite.constFind(keyOf(added.name, added.domain, added.path));
+        if (written != m_writtenSameSite.cend())
+            added.sameSite = *written;
+    }
+    const qsizetype index = indexOf(added.name, added.domain, added.path);
+    if (index >= 0)
+        m_mirror[index] = std::move(added);
+    else
+        m_mirror.append(std::move(added));
+    mirrorChanged();
+}
+
+void WebEngineDataStore::onCookieRemoved(const QNetworkCookie &cookie)
+{
+    const HttpCookie removed = fromNetworkCookie(cookie);
+    const qsizetype index = indexOf(removed.name, removed.domain, removed.path);
+    if (index < 0)
+        return;
+    m_mirror.removeAt(index);
+    mirrorChanged();
+}
+
+void WebEngineDataStore::mirrorChanged()
+{
+    const auto waits = m_waits;
+    for (const QPointer<EchoWait> &wait : waits)
+        if (wait && wait->condition())
+            wait->finish();
+    emit cookiesChanged();
+}
+
+Task<void> WebEngineDataStore::awaitMirror(std::function<bool()> condition)
+{
+    if (condition())
+        co_return;
+    auto wait = std::make_unique<EchoWait>(std::move(condition));
+    QPointer<EchoWait> guard(wait.get());
+    m_waits.append(guard);
+    Clock &clock = m_clock;
+    TaskHandle<void> timeout = spawn([guard, &clock]() -> Task<void> {
+        co_await clock.sleep(kEchoTimeout);
+        if (guard)
+            guard->finish();
+    });
+    QPointer<WebEngineDataStore> self(this);
+    auto signal = awaitSignal(wait.get(), &EchoWait::done);
+    co_await std::move(signal);
+    timeout.cancel();
+    if (self)
+        m_waits.removeAll(guard);
+}
+
+Task<QList<HttpCookie>> WebEngineDataStore::allCookies()
+{
+    co_return m_mirror;
+}
+
+std::function<bool()> WebEngineDataStore::write(const HttpCookie &cookie)
+{
+    const QNetworkCookie engine = engineCookie(cookie);
+    const QUrl origin = originFor(cookie);
+    // The echo carries the host as a host-only cookie's domain.
+    const QString domain = cookie.domain.isEmpty() ? origin.host() : cookie.domain;
+    const QString path = engine.path();
+    m_writtenSameSite.insert(keyOf(cookie.name, domain, path), cookie.sameSite);
+    m_store->setCookie(engine, origin);
+    const qint64 now = qint64(m_clock.wallMilliseconds() / 1000);
+    if (cookie.expires && *cookie.expires <= now)
+        return {};
+    return [this, name = cookie.name, value = cookie.value, domain, path] {
+        const qsizetype index = indexOf(name, domain, path);
+        return index >= 0 && m_mirror.at(index).value == value;
+    };
+}
+
+Task<void> WebEngineDataStore::setCookie(HttpCookie cookie)
+{
+    std::function<bool()> echoed = write(cookie);
+    if (echoed)
+        co_await awaitMirror(std::move(echoed));
+}
+
+Task<void> WebEngineDataStore::setCookies(QList<HttpCookie> cookies)
+{
+    QList<std::function<bool()>> pending;
+    for (const HttpCookie &cookie : std::as_const(cookies))
+        if (std::function<bool()> echoed = write(cookie))
+            pending.append(std::move(echoed));
+    std::function<bool()> all = [pending] {
+        return std::all_of(pending.cbegin(), pending.cend(), [](const std::function<bool()> &f) { return f(); });
+    };
+    co_await awaitMirror(std::move(all));
+}
+
+Task<void> WebEngineDataStore::deleteCookie(HttpCookie cookie)
+{
+    const QString path = cookie.path.isEmpty() ? QStringLiteral("/") : cookie.path;
+    if (indexOf(cookie.name, cookie.domain, path) < 0)
+        co_return;
+    m_store->deleteCookie(engineCookie(cookie), originFor(cookie));
+    std::function<bool()> gone = [this, cookie, path] { return indexOf(cookie.name, cookie.domain, path) < 0; };
+    co_await awaitMirror(std::move(gone));
+}
+
+Task<void> WebEngineDataStore::deleteAllCookies()
+{
+    m_store->deleteAllCookies();
+    std::function<bool()> empty = [this] { return m_mirror.isEmpty(); };
+    co_await awaitMirror(std::move(empty));
+}
+
+void WebEngineDataStore::scheduleWipe()
+{
+    m_profile.clearHttpCache();
+    if (!requestWebsiteDataWipe(m_storagePath))
+        qCWarning(lcWebKit, "The website data wipe could not be scheduled");
+}
+
+Task<void> WebEngineDataStore::removeAllWebsiteData()
+{
+    scheduleWipe();
+    co_await deleteAllCookies();
+}
+
+} // namespace tamro
+
+#include "WebEngineDataStore.moc"

@@ -1,0 +1,101 @@
+#pragma once
+
+// Web extensions without an extension runtime (the engine has none): an
+// extension is a folder whose manifest is read here; its content scripts
+// become per-view scripts with "@match" lines the engine honours, its CSS a
+// script that adds a style element. Nothing else of an extension runs.
+
+#include "platform/web/WebViewConfiguration.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace tamro {
+
+// Chromium's match-pattern grammar: "<all_urls>" or
+// "<scheme>://<host><path>" with scheme "*", "http", "https", "file", "ftp",
+// "ws" or "wss"; host "*", "*.<domain>" or a domain (empty for file); a path
+// starting with "/" where "*" matches anything.
+class WebExtensionMatchPattern
+{
+public:
+    static std::optional<WebExtensionMatchPattern> parse(const QString &text);
+
+    const QString &text() const { return m_text; }
+    bool matches(const QUrl &url) const;
+
+    friend bool operator==(const WebExtensionMatchPattern &a, const WebExtensionMatchPattern &b)
+    {
+        return a.m_text == b.m_text;
+    }
+
+private:
+    QString m_text;
+    bool m_allUrls = false;
+    QString m_scheme;
+    QString m_host;
+    bool m_anySubdomain = false;
+    QString m_path;
+};
+
+struct WebExtensionContentScript
+{
+    QList<WebExtensionMatchPattern> matches;
+    // Paths inside the extension folder.
+    QStringList js;
+    QStringList css;
+    WebViewScript::InjectionPoint runAt = WebViewScript::InjectionPoint::deferred;
+    bool allFrames = false;
+};
+
+// One loaded extension: its manifest, its folder and what it was granted.
+struct WebExtensionContext
+{
+    QString uniqueIdentifier;
+    QString displayName;
+    QString version;
+    int manifestVersion = 0;
+    // The folder, as a directory URL.
+    QUrl baseURL;
+    QJsonObject manifest;
+    // From "options_ui.page" or "options_page"; empty when none.
+    QUrl optionsPageURL;
+    QList<WebExtensionContentScript> contentScripts;
+    QStringList grantedPermissions;
+    QList<WebExtensionMatchPattern> grantedMatchPatterns;
+    // One script world per extension.
+    quint32 worldId = 0;
+
+    // Reads and checks "manifest.json" (name, version, manifest version 2 or
+    // 3); absent with `error` set when the folder is no extension.
+    static std::optional<WebExtensionContext> load(const QString &folder, QString *error);
+};
+
+// The match patterns of a manifest's content scripts, each string once, in
+// first-seen order; invalid ones are left out.
+QList<WebExtensionMatchPattern> contentScriptMatchPatterns(const QJsonObject &manifest);
+
+class WebExtensionController
+{
+public:
+    // First world of the extensions; below it are the page's and the app's.
+    static constexpr quint32 kFirstExtensionWorld = 10;
+
+    // Takes the context in; false when its content scripts cannot be read.
+    bool load(WebExtensionContext &context, QString *error);
+    qsizetype loadedCount() const { return m_loaded.size(); }
+
+    // The content scripts of every loaded extension, for a view that attaches
+    // itself to the extensions.
+    QList<WebViewScript> contentScripts() const { return m_scripts; }
+
+private:
+    QStringList m_loaded;
+    QList<WebViewScript> m_scripts;
+};
+
+} // namespace tamro

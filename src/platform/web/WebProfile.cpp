@@ -1,0 +1,94 @@
+#include "platform/web/WebProfile.h"
+
+#include "async/DiagnosticsLogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickWebEngineProfile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace tamro {
+
+namespace {
+
+constexpr auto kWipeMarker = "pending-website-data-wipe";
+
+bool isCookieDatabaseFile(const QString &name)
+{
+    return name == QLatin1String("Cookies") || name == QLatin1String("Cookies-journal");
+}
+
+} // namespace
+
+WebProfileLocations WebProfileLocations::standard()
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/WebEngine"),
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/WebEngine")};
+}
+
+QQuickWebEngineProfile *createPersistentWebProfile(const WebProfileLocations &locations, QObject *parent)
+{
+    QDir().mkpath(locations.storagePath);
+    QDir().mkpath(locations.cachePath);
+    if (applyPendingWebsiteDataWipe(locations.storagePath))
+        qCInfo(lcWebKit, "Removed the website data cleared in the last run");
+
+    auto *profile = new QQuickWebEngineProfile(parent);
+    profile->setStorageName(QStringLiteral("Default"));
+    profile->setOffTheRecord(false);
+    profile->setPersistentStoragePath(locations.storagePath);
+    profile->setCachePath(locations.cachePath);
+    profile->setHttpCacheType(QQuickWebEngineProfile::DiskHttpCache);
+    profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::ForcePersistentCookies);
+    profile->setHttpUserAgent(cleanedUserAgent(profile->httpUserAgent()));
+    Q_ASSERT(!profile->isOffTheRecord());
+    if (profile->isOffTheRecord())
+        qCCritical(lcWebKit, "The web profile stayed off the record; cookies will not persist");
+    return profile;
+}
+
+QString cleanedUserAgent(const QString &engineUserAgent)
+{
+    static const QRegularExpression token(QStringLiteral("\\s*QtWebEngine/\\S+"));
+    QString agent = engineUserAgent;
+    agent.remove(token);
+    return agent.simplified();
+}
+
+QString cookieDatabasePath(const QString &storagePath)
+{
+    return storagePath + QStringLiteral("/Cookies");
+}
+
+bool requestWebsiteDataWipe(const QString &storagePath)
+{
+    QDir().mkpath(storagePath);
+    QFile marker(storagePath + QLatin1Char('/') + QLatin1String(kWipeMarker));
+    return marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool applyPendingWebsiteDataWipe(const QString &storagePath)
+{
+    QDir dir(storagePath);
+    const QString marker = QLatin1String(kWipeMarker);
+    if (!dir.exists(marker))
+        return false;
+    bool removedAll = true;
+    const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (isCookieDatabaseFile(entry.fileName()) || entry.fileName() == marker)
+            continue;
+        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                                 : QFile::remove(entry.filePath());
+        removedAll = removedAll && removed;
+    }
+    // Kept when something could not go, so the next start tries again.
+    if (removedAll)
+        dir.remove(marker);
+    else
+        qCWarning(lcWebKit, "Some cleared website data could not be removed; retrying at the next start");
+    return removedAll;
+}
+
+} // namespace tamro

@@ -1,0 +1,41 @@
+#pragma once
+
+// The one persistent web profile. Built in C++ before any view: a Quick
+// profile stays off the record unless told otherwise, and its storage,
+// cache and cookie policy must be set before the engine first uses it.
+
+#include <QString>
+
+class QObject;
+class QQuickWebEngineProfile;
+
+namespace tamro {
+
+struct WebProfileLocations
+{
+    // Cookies, local storage, IndexedDB, ...: under the XDG data folder.
+    QString storagePath;
+    // HTTP cache: under the XDG cache folder.
+    QString cachePath;
+
+    static WebProfileLocations standard();
+};
+
+// Applies a wipe the last run asked for, then builds the profile.
+QQuickWebEngineProfile *createPersistentWebProfile(const WebProfileLocations &locations, QObject *parent = nullptr);
+
+// The engine's own user agent without its "QtWebEngine/…" token.
+QString cleanedUserAgent(const QString &engineUserAgent);
+
+// The engine's cookie database inside the storage folder.
+QString cookieDatabasePath(const QString &storagePath);
+
+// A live profile can only drop its cookies and HTTP cache; the rest of the
+// website data (storage, IndexedDB, service workers, ...) goes at the next
+// start, before the profile exists. The cookie database is kept: cookies set
+// after the request (a later sign-in of the same run) must survive.
+bool requestWebsiteDataWipe(const QString &storagePath);
+// True when a wipe was pending and everything but the cookie database went.
+bool applyPendingWebsiteDataWipe(const QString &storagePath);
+
+} // namespace tamro

@@ -1,0 +1,346 @@
+#include "async/Clock.h"
+#include "async/TestSupport.h"
+#include "platform/cookies/CookieArchiveSnapshot.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/WebEngineDataStore.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "support/FixtureServer.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWebEngineProfile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWebEngineQuick>
+
+#include <csignal>
+
+using namespace tamro;
+using namespace tamro::test;
+
+Q_DECLARE_METATYPE(tamro::HttpCookie)
+
+namespace {
+
+constexpr qint64 kFarFuture = 4102444800; // 2100-01-01
+
+HttpCookie cookie(QByteArray name, QByteArray value, QString domain, bool secure = true,
+                  std::optional<qint64> expires = kFarFuture, std::optional<CookieSameSite> sameSite = {})
+{
+    HttpCookie c;
+    c.name = std::move(name);
+    c.value = std::move(value);
+    c.domain = std::move(domain);
+    c.path = QStringLiteral("/");
+    c.expires = expires;
+    c.secure = secure;
+    c.sameSite = sameSite;
+    return c;
+}
+
+QByteArray fingerprintOf(const QList<HttpCookie> &cookies)
+{
+    QList<CookieArchiveStabilityEntry> entries;
+    for (const HttpCookie &c : cookies)
+        entries.append(CookieArchiveStabilityEntry(c));
+    return stabilityFingerprint(entries);
+}
+
+QList<WebViewLoadStatus> statusesOf(const QList<WebViewLoadEvent> &events)
+{
+    QList<WebViewLoadStatus> result;
+    for (const WebViewLoadEvent &e : events)
+        result.append(e.status);
+    return result;
+}
+
+// The child process of the persistence test: stores 200 persistent and 5
+// session cookies, then ends with the profile torn down.
+int storeCookiesAndQuit(const QString &storagePath)
+{
+    int status = 1;
+    {
+        auto *profile = createPersistentWebProfile({storagePath, storagePath + QStringLiteral("-cache")});
+        WebEngineDataStore store(*profile, storagePath, Clock::system());
+        QQmlEngine engine;
+        HiddenWebWindow window;
+        auto *warmUp = new WebViewHandle(engine, {profile, {}, {}, {}});
+        warmUp->moveTo(window.host());
+        warmUp->load(QUrl(QStringLiteral("about:blank")));
+        try {
+            runSync([&]() -> Task<void> {
+                // The engine keeps at most 180 cookies per site.
+                for (int i = 0; i < 200; ++i)
+                    co_await store.setCookie(cookie("P" + QByteArray::number(i), "v" + QByteArray::number(i),
+                                                    QStringLiteral(".persist%1.example").arg(i % 4)));
+                for (int i = 0; i < 5; ++i)
+                    co_await store.setCookie(cookie("S" + QByteArray::number(i), "s",
+                                                    QStringLiteral(".persist0.example"), true, std::nullopt));
+            }, 60000);
+            status = store.cookies().size() == 205 ? 0 : 2;
+            if (status)
+                qWarning("child mirror holds %lld cookies", qlonglong(store.cookies().size()));
+        } catch (...) {
+            status = 3;
+        }
+        delete warmUp;
+        delete profile;
+    }
+    return status;
+}
+
+} // namespace
+
+class WebPlatformTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QQmlEngine *m_engine = nullptr;
+    HiddenWebWindow *m_window = nullptr;
+    QQuickWebEngineProfile *m_profile = nullptr;
+    WebEngineDataStore *m_store = nullptr;
+    FixtureServer m_server;
+
+    WebViewConfiguration configuration(QList<WebViewScript> scripts = {}) const
+    {
+        return {m_profile, std::move(scripts), {}, {}};
+    }
+
+    // Loads `url` and waits for the load to end.
+    static WebViewLoadEvent loadAndWait(WebViewHandle &view, const QUrl &url)
+    {
+        QList<WebViewLoadEvent> events;
+        auto connection = QObject::connect(&view, &WebViewHandle::loadingChanged,
+                                           [&](const WebViewLoadEvent &e) { events.append(e); });
+        view.load(url);
+        (void)QTest::qWaitFor([&] { return !events.isEmpty() && events.last().status != WebViewLoadStatus::started; },
+                        20000);
+        QObject::disconnect(connection);
+        return events.isEmpty() ? WebViewLoadEvent{} : events.last();
+    }
+
+    std::optional<QString> evaluate(WebViewHandle &view, const QString &script, quint32 world = 0)
+    {
+        return runSync(view.evaluateJavaScript(script, world, std::chrono::seconds(10), Clock::system()), 15000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.listen());
+        m_server.setResponse(QStringLiteral("/page"),
+                             {200, "<html><body>page</body></html>", {{"Content-Type", "text/html"}}, 0, false});
+        m_server.setResponse(QStringLiteral("/other"),
+                             {200, "<html><body>other</body></html>", {{"Content-Type", "text/html"}}, 0, false});
+        const QString storage = m_dir.filePath(QStringLiteral("data"));
+        m_profile = createPersistentWebProfile({storage, m_dir.filePath(QStringLiteral("cache"))});
+        QVERIFY(!m_profile->isOffTheRecord());
+        QVERIFY(!m_profile->httpUserAgent().contains(QLatin1String("QtWebEngine")));
+        m_store = new WebEngineDataStore(*m_profile, storage, Clock::system());
+        m_engine = new QQmlEngine;
+        m_window = new HiddenWebWindow;
+        // The engine's cookie store needs a network context: one page brings it up.
+        WebViewHandle warmUp(*m_engine, configuration());
+        warmUp.moveTo(m_window->host());
+        QCOMPARE(loadAndWait(warmUp, QUrl(QStringLiteral("about:blank"))).status, WebViewLoadStatus::succeeded);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        delete m_engine;
+        delete m_store;
+        delete m_profile;
+    }
+
+    void cookiesRoundTripThroughTheEngine_data()
+    {
+        QTest::addColumn<HttpCookie>("written");
+        QTest::newRow("host-only") << cookie("HOSTONLY", "a", QStringLiteral("www.example.test"));
+        QTest::newRow("domain") << cookie("DOMAIN", "b", QStringLiteral(".example.test"));
+        QTest::newRow("__Secure-") << cookie("__Secure-3PAPISID", "c", QStringLiteral(".example.test"));
+        QTest::newRow("__Host-") << cookie("__Host-GAPS", "d", QStringLiteral("accounts.example.test"));
+        QTest::newRow("session") << cookie("SESSION", "e", QStringLiteral(".example.test"), true, std::nullopt);
+        QTest::newRow("strict") << cookie("STRICT", "f", QStringLiteral(".example.test"), true, kFarFuture,
+                                          CookieSameSite::strict);
+        QTest::newRow("lax, not secure") << cookie("LAX", "g", QStringLiteral(".example.test"), false, kFarFuture,
+                                                   CookieSameSite::lax);
+    }
+
+    void cookiesRoundTripThroughTheEngine()
+    {
+        QFETCH(HttpCookie, written);
+        written.httpOnly = true;
+        runSync(m_store->setCookie(written), 5000);
+        QList<HttpCookie> found;
+        for (const HttpCookie &c : m_store->cookies())
+            if (c.name == written.name)
+                found.append(c);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().domain, written.domain);
+        QCOMPARE(fingerprintOf(found), fingerprintOf({written}));
+
+        runSync(m_store->deleteCookie(found.first()), 5000);
+        for (const HttpCookie &c : m_store->cookies())
+            QVERIFY(c.name != written.name);
+    }
+
+    void writesEchoAfterTheWarmUpViewIsGone()
+    {
+        // The warm-up view of initTestCase is deleted; the store keeps working.
+        const HttpCookie c = cookie("LATE", "1", QStringLiteral(".late.test"));
+        QSignalSpy changed(m_store, &WebDataStore::cookiesChanged);
+        runSync(m_store->setCookie(c), 5000);
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(m_store->cookies().contains(c));
+    }
+
+    void anotherProcessSeesPersistentCookiesBeforeAnyViewLoads()
+    {
+        QTemporaryDir dir;
+        const QString storage = dir.filePath(QStringLiteral("data"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--store-cookies"), storage});
+        QVERIFY(child.waitForFinished(90000));
+        QCOMPARE(child.exitCode(), 0);
+
+        auto *profile = createPersistentWebProfile({storage, dir.filePath(QStringLiteral("cache"))});
+        WebEngineDataStore store(*profile, storage, Clock::system());
+        int persistent = 0;
+        for (const HttpCookie &c : store.cookies()) {
+            QVERIFY2(!c.name.startsWith('S'), c.name.constData());
+            persistent += c.name.startsWith('P');
+        }
+        QCOMPARE(persistent, 200);
+        delete profile;
+    }
+
+    void unknownCookieDatabaseSeedsNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Cookies"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a database");
+        }
+        QVERIFY(!WebEngineDataStore::readCookieDatabase(path, 0).has_value());
+    }
+
+    void viewsShareTheProfileAndRunScriptsInTheMainWorld()
+    {
+        const QList<WebViewScript> scripts = {
+            {QStringLiteral("creation"), QStringLiteral("window.createdMark = 'created';"),
+             WebViewScript::InjectionPoint::documentCreation, WebViewScript::kMainWorld, false},
+            {QStringLiteral("ready"), QStringLiteral("window.readyMark = document.readyState;"),
+             WebViewScript::InjectionPoint::documentReady, WebViewScript::kMainWorld, false},
+        };
+        WebViewHandle first(*m_engine, configuration(scripts));
+        WebViewHandle second(*m_engine, configuration());
+        first.moveTo(m_window->host());
+        second.moveTo(m_window->host());
+        const QUrl page = m_server.baseUrl().resolved(QUrl(QStringLiteral("/page")));
+        QCOMPARE(loadAndWait(first, page).status, WebViewLoadStatus::succeeded);
+        QCOMPARE(loadAndWait(second, page).status, WebViewLoadStatus::succeeded);
+
+        QCOMPARE(evaluate(first, QStringLiteral("window.createdMark")), QStringLiteral("\"created\""));
+        QVERIFY(evaluate(first, QStringLiteral("window.readyMark")).has_value());
+        // Scripts go per view, never into the profile.
+        QCOMPARE(evaluate(second, QStringLiteral("window.createdMark")), std::nullopt);
+
+        QCOMPARE(evaluate(first, QStringLiteral("document.cookie = 'shared=1; path=/'; 1")), QStringLiteral("1"));
+        QCOMPARE(evaluate(second, QStringLiteral("document.cookie")), QStringLiteral("\"shared=1\""));
+    }
+
+    void awaitedRunsEnd()
+    {
+        WebViewHandle view(*m_engine, configuration());
+        view.moveTo(m_window->host());
+        QCOMPARE(loadAndWait(view, m_server.baseUrl().resolved(QUrl(QStringLiteral("/page")))).status,
+                 WebViewLoadStatus::succeeded);
+        QCOMPARE(evaluate(view, QStringLiteral("({a: [1, 'x']})")), QStringLiteral("{\"a\":[1,\"x\"]}"));
+        QCOMPARE(evaluate(view, QStringLiteral("throw new Error('boom')")), std::nullopt);
+        QCOMPARE(evaluate(view, QStringLiteral("1"), WebViewScript::kApplicationWorld), QStringLiteral("1"));
+
+        // A run that never answers ends when its renderer goes.
+        const qint64 pid = view.renderProcessPid();
+        QVERIFY(pid > 0);
+        auto pending = spawn(view.evaluateJavaScript(QStringLiteral("for (;;) {}"), 0,
+                                                     std::chrono::seconds(60), Clock::system()));
+        QSignalSpy terminated(&view, &WebViewHandle::renderProcessTerminated);
+        QTest::qWait(100);
+        ::kill(pid_t(pid), SIGKILL);
+        QCOMPARE(waitFor(pending, 10000), std::nullopt);
+        QVERIFY(terminated.count() == 1 || terminated.wait(5000));
+    }
+
+    void aRejectedNavigationStopsWithTheUrlUnchanged()
+    {
+        WebViewHandle view(*m_engine, configuration());
+        view.moveTo(m_window->host());
+        const QUrl page = m_server.baseUrl().resolved(QUrl(QStringLiteral("/page")));
+        QCOMPARE(loadAndWait(view, page).status, WebViewLoadStatus::succeeded);
+        view.setNavigationPolicy([](const QUrl &url, bool) {
+            return url.path() == QLatin1String("/other") ? WebViewHandle::NavigationDecision::reject
+                                                         : WebViewHandle::NavigationDecision::accept;
+        });
+        QList<WebViewLoadEvent> events;
+        connect(&view, &WebViewHandle::loadingChanged, this, [&](const WebViewLoadEvent &e) { events.append(e); });
+        const QUrl other = m_server.baseUrl().resolved(QUrl(QStringLiteral("/other")));
+        view.load(other);
+        QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 2, 10000);
+        QCOMPARE(statusesOf(events), (QList<WebViewLoadStatus>{WebViewLoadStatus::started, WebViewLoadStatus::stopped}));
+        QCOMPARE(events.last().errorCode, -3);
+        QCOMPARE(view.url(), page);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/other")).size(), 0);
+    }
+
+    void aMovedViewSurvivesItsFirstWindow()
+    {
+        WebViewHandle view(*m_engine, configuration());
+        auto *firstWindow = new QQuickWindow;
+        view.moveTo(firstWindow->contentItem());
+        const QUrl page = m_server.baseUrl().resolved(QUrl(QStringLiteral("/page")));
+        m_server.clearRequests();
+        QCOMPARE(loadAndWait(view, page).status, WebViewLoadStatus::succeeded);
+        QCOMPARE(evaluate(view, QStringLiteral("window.kept = 7; 1")), QStringLiteral("1"));
+        view.moveTo(m_window->host());
+        delete firstWindow;
+        QVERIFY(view.isValid());
+        QCOMPARE(evaluate(view, QStringLiteral("window.kept")), QStringLiteral("7"));
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/page")).size(), 1);
+    }
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+// The engine frees some of its own objects through a base of another size.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+// Nor does it free everything of its own at exit.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
+}
+#endif
+
+int main(int argc, char *argv[])
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--store-cookies") == 0)
+        return storeCookiesAndQuit(QString::fromLocal8Bit(argv[2]));
+    WebPlatformTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webplatform.moc"

@@ -1,0 +1,410 @@
+#include "async/Clock.h"
+#include "async/TestSupport.h"
+#include "platform/cookies/CookiePersistence.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/WebEngineDataStore.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "services/webkit/WebKitManager.h"
+#include "support/FixtureServer.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickWebEngineProfile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QtTest>
+#include <QtWebEngineQuick>
+
+using namespace tamro;
+using namespace tamro::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kArchiveKey = QStringLiteral("youtube-music-cookies");
+
+qint64 inAnHour()
+{
+    return QDateTime::currentSecsSinceEpoch() + 3600;
+}
+
+HttpCookie makeCookie(QByteArray name, QByteArray value, QString domain)
+{
+    HttpCookie cookie;
+    cookie.name = std::move(name);
+    cookie.value = std::move(value);
+    cookie.domain = std::move(domain);
+    cookie.path = QStringLiteral("/");
+    cookie.expires = inAnHour();
+    cookie.secure = true;
+    cookie.httpOnly = true;
+    return cookie;
+}
+
+QList<HttpCookie> signedIn(const QByteArray &session)
+{
+    return {makeCookie("SID", "sid-" + session, QStringLiteral(".youtube.com")),
+            makeCookie("SAPISID", session, QStringLiteral(".youtube.com")),
+            makeCookie("__Secure-3PAPISID", session, QStringLiteral(".youtube.com")),
+            // Host-only cookies of the account provider.
+            makeCookie("LSID", "lsid-" + session, QStringLiteral("accounts.google.com")),
+            makeCookie("__Host-GAPS", "gaps-" + session, QStringLiteral("accounts.google.com"))};
+}
+
+} // namespace
+
+// Sends the account-switch address to the loopback server: tests only.
+class SwitchRedirect final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    QUrl target;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (info.requestUrl().host() == QLatin1String("www.youtube.com") && target.isValid())
+            info.redirect(target);
+    }
+};
+
+namespace {
+
+std::unique_ptr<QQuickWebEngineProfile> profileAt(const QString &folder)
+{
+    return std::unique_ptr<QQuickWebEngineProfile>(
+        createPersistentWebProfile({folder + QStringLiteral("/data"), folder + QStringLiteral("/cache")}));
+}
+
+// Child processes of the website-data test: one writes local storage and
+// clears all website data, the next start reads it back.
+int localStorageChild(const QString &mode, const QString &folder, const QUrl &page)
+{
+    auto profile = profileAt(folder);
+    WebEngineDataStore store(*profile, folder + QStringLiteral("/data"), Clock::system());
+    QQmlEngine engine;
+    HiddenWebWindow window;
+    int status = 1;
+    {
+        WebViewHandle view(engine, {profile.get(), {}, {}, {}});
+        view.moveTo(window.host());
+        bool loaded = false;
+        QObject::connect(&view, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
+            loaded = loaded || e.status == WebViewLoadStatus::succeeded;
+        });
+        view.load(page);
+        if (!QTest::qWaitFor([&] { return loaded; }, 20000))
+            return 2;
+        try {
+            if (mode == QLatin1String("--write-and-clear")) {
+                runSync(view.evaluateJavaScript(QStringLiteral("localStorage.setItem('kept', 'yes'); 1"), 0, 5s,
+                                                Clock::system()),
+                        10000);
+                const auto written = runSync(view.evaluateJavaScript(QStringLiteral("localStorage.getItem('kept')"),
+                                                                     0, 5s, Clock::system()),
+                                             10000);
+                if (written != QStringLiteral("\"yes\""))
+                    return 3;
+                runSync(store.removeAllWebsiteData(), 10000);
+                status = 0;
+            } else {
+                const auto read = runSync(view.evaluateJavaScript(
+                                              QStringLiteral("String(localStorage.getItem('kept'))"), 0, 5s,
+                                              Clock::system()),
+                                          10000);
+                status = read == QStringLiteral("\"null\"") ? 0 : 4;
+            }
+        } catch (...) {
+            status = 5;
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+class WebKitManagerWebTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQuickWebEngineProfile> m_profile;
+    std::unique_ptr<WebEngineDataStore> m_store;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<HiddenWebWindow> m_window;
+    SwitchRedirect m_redirect;
+    FixtureServer m_server;
+
+    struct Manager
+    {
+        QTemporaryDir dir;
+        QSettings settings{dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+        InMemorySecretItemStore box;
+        CookiePersistence persistence{box, settings, Clock::system(), AuthCookieDomains{},
+                                      dir.filePath(QStringLiteral("cookies.dat"))};
+        std::unique_ptr<WebKitManager> manager;
+    };
+
+    std::unique_ptr<Manager> makeManager(bool restoresCookies = false,
+                                         const QList<HttpCookie> &archive = QList<HttpCookie>())
+    {
+        auto m = std::make_unique<Manager>();
+        if (!archive.isEmpty()) {
+            const CookieArchiveEncodingResult encoded =
+                makeArchiveResult(archive, QDateTime::currentDateTimeUtc(), AuthCookieDomains{});
+            m->box.setItem(kArchiveKey, encoded.data);
+            runSync(m->persistence.restorePolicy().setRestoreAllowed(true));
+        }
+        WebKitManager::Options options;
+        options.restoresCookies = restoresCookies;
+        options.loadsExtensions = false;
+        options.profile = m_profile.get();
+        options.makeHiddenWebView = [this](const WebViewConfiguration &configuration) {
+            auto view = std::make_unique<WebViewHandle>(*m_engine, configuration);
+            view->moveTo(m_window->host());
+            return view;
+        };
+        m->manager = std::make_unique<WebKitManager>(*m_store, m->persistence.writeQueue(),
+                                                     m->persistence.restorePolicy(), nullptr, Clock::system(),
+                                                     options);
+        return m;
+    }
+
+    void setLive(const QList<HttpCookie> &cookies)
+    {
+        runSync(m_store->deleteAllCookies(), 5000);
+        for (const HttpCookie &cookie : cookies)
+            runSync(m_store->setCookie(cookie), 5000);
+    }
+
+    bool hasCookie(const QByteArray &name, const QByteArray &value = {}) const
+    {
+        for (const HttpCookie &c : m_store->cookies())
+            if (c.name == name && (value.isEmpty() || c.value == value))
+                return true;
+        return false;
+    }
+
+    static bool loadAndWait(WebViewHandle &view, const QUrl &url)
+    {
+        bool loaded = false;
+        QObject::connect(&view, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
+            loaded = loaded || e.status == WebViewLoadStatus::succeeded;
+        });
+        view.load(url);
+        return QTest::qWaitFor([&] { return loaded; }, 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.listen());
+        const QByteArray html = "<html><body>page</body></html>";
+        m_server.setResponse(QStringLiteral("/page"), {200, html, {{"Content-Type", "text/html"}}, 0, false});
+        // Reports the identity from its third check on.
+        m_server.setResponse(QStringLiteral("/switch"),
+                             {200,
+                              "<html><head><script>var checks = 0; window.ytcfg = { get: function (key) {"
+                              " checks++; return key === 'DATASYNC_ID' && checks >= 3 ? 'brand-1||user-1' : ''; } };"
+                              "</script></head><body>switch</body></html>",
+                              {{"Content-Type", "text/html"}},
+                              0,
+                              false});
+        m_server.setResponse(QStringLiteral("/other"), {200, html, {{"Content-Type", "text/html"}}, 0, false});
+        m_server.setResponse(QStringLiteral("/slow"), {200, html, {{"Content-Type", "text/html"}}, 5000, false});
+        m_profile = profileAt(m_dir.path());
+        m_profile->setUrlRequestInterceptor(&m_redirect);
+        m_store = std::make_unique<WebEngineDataStore>(*m_profile, m_dir.filePath(QStringLiteral("data")),
+                                                       Clock::system());
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<HiddenWebWindow>();
+        WebViewHandle warmUp(*m_engine, {m_profile.get(), {}, {}, {}});
+        warmUp.moveTo(m_window->host());
+        QVERIFY(loadAndWait(warmUp, QUrl(QStringLiteral("about:blank"))));
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_engine.reset();
+        m_store.reset();
+        m_profile.reset();
+    }
+
+    void startUpRestorePutsTheArchiveIntoTheProfile()
+    {
+        setLive({makeCookie("SAPISID", "live", QStringLiteral(".youtube.com")),
+                 makeCookie("PREF", "other", QStringLiteral(".example.com"))});
+        auto m = makeManager(true, signedIn("archived"));
+        QCOMPARE(waitFor(spawn(m->manager->waitForInitialCookieRestore()), 20000), CookieRestoreResult::ready);
+        QCOMPARE(runSync(m->manager->getSAPISID()), std::optional(QStringLiteral("archived")));
+        QVERIFY(hasCookie("SID", "sid-archived"));
+        QVERIFY(hasCookie("PREF"));
+    }
+
+    void aRollbackRestoresHostOnlyCookies()
+    {
+        setLive(signedIn("before"));
+        auto m = makeManager();
+        const auto transaction = waitFor(spawn(m->manager->beginLoginCookieBackup()), 20000);
+        QVERIFY(transaction.has_value());
+        setLive(signedIn("after"));
+        QCOMPARE(waitFor(spawn(m->manager->rollbackLoginCookieBackup(*transaction)), 30000),
+                 CookieBackupRollbackResult::restored);
+        QVERIFY(hasCookie("__Host-GAPS", "gaps-before"));
+        QVERIFY(hasCookie("LSID", "lsid-before"));
+        QVERIFY(!hasCookie("SAPISID", "after"));
+    }
+
+    void clearingSignInCookiesKeepsAnUnrelatedCookie()
+    {
+        setLive(signedIn("x") + QList<HttpCookie>{makeCookie("PREF", "kept", QStringLiteral(".example.com"))});
+        auto m = makeManager();
+        QCOMPARE(waitFor(spawn(m->manager->clearAuthCookies()), 30000), true);
+        QVERIFY(hasCookie("PREF", "kept"));
+        QVERIFY(!hasCookie("SAPISID"));
+        QVERIFY(!hasCookie("__Host-GAPS"));
+    }
+
+    void localStorageIsGoneAfterClearingAllDataAndRestarting()
+    {
+        QTemporaryDir folder;
+        const QUrl page = m_server.baseUrl().resolved(QUrl(QStringLiteral("/page")));
+        const auto run = [&](const QString &mode) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {mode, folder.path(), page.toString()});
+            // The loopback server answers from this process's event loop.
+            const bool finished = QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 90000);
+            return finished ? child.exitCode() : -1;
+        };
+        QCOMPARE(run(QStringLiteral("--write-and-clear")), 0);
+        QCOMPARE(run(QStringLiteral("--read")), 0);
+    }
+
+    void thePasskeyScriptRefusesPublicKeyRequestsOnly()
+    {
+        auto m = makeManager();
+        auto view = std::make_unique<WebViewHandle>(*m_engine, m->manager->createSessionSwitchWebViewConfiguration());
+        view->moveTo(m_window->host());
+        QVERIFY(loadAndWait(*view, m_server.baseUrl().resolved(QUrl(QStringLiteral("/page")))));
+        const auto evaluate = [&](const QString &script) {
+            return runSync(view->evaluateJavaScript(script, WebViewScript::kMainWorld, 5s, Clock::system()), 10000);
+        };
+        QCOMPARE(evaluate(QStringLiteral("typeof window.PublicKeyCredential")), QStringLiteral("\"undefined\""));
+        evaluate(QStringLiteral("window.outcome = {};"
+                                "navigator.credentials.get({publicKey: {challenge: new Uint8Array(8)}})"
+                                ".then(function () { outcome.publicKey = 'resolved'; },"
+                                " function (e) { outcome.publicKey = e.name + ': ' + e.message; });"
+                                "navigator.credentials.get({password: true})"
+                                ".then(function () { outcome.password = 'reached'; },"
+                                " function (e) { outcome.password = 'reached: ' + e.name; }); 1"));
+        QTRY_VERIFY(evaluate(QStringLiteral("outcome.password")).has_value());
+        QCOMPARE(evaluate(QStringLiteral("outcome.publicKey")),
+                 QStringLiteral("\"NotAllowedError: Passkeys are not available in this app.\""));
+        QVERIFY(!evaluate(QStringLiteral("outcome.password"))->contains(QLatin1String("Passkeys")));
+    }
+
+    void anExtensionRunsOnAttachedMatchingViewsOnly()
+    {
+        QTemporaryDir folder;
+        const auto write = [&](const QString &name, const QByteArray &content) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        write(QStringLiteral("manifest.json"),
+              QByteArray("{'manifest_version': 3, 'name': 'Marker', 'version': '1',"
+                         " 'content_scripts': [{'matches': ['http://127.0.0.1/page*'], 'js': ['mark.js'],"
+                         " 'css': ['mark.css'], 'run_at': 'document_end'}]}")
+                  .replace('\'', '"'));
+        write(QStringLiteral("mark.js"), "document.documentElement.dataset.extension = 'ran';");
+        write(QStringLiteral("mark.css"), "body { color: rgb(1, 2, 3); }");
+        auto m = makeManager();
+        QVERIFY(m->manager->loadSingleExtension(QUrl::fromLocalFile(folder.path()), QStringLiteral("marker")));
+
+        const auto open = [&](bool attached, const QString &path) {
+            WebViewConfiguration configuration{m_profile.get(), {}, {}, {}};
+            if (attached)
+                m->manager->attachToExtensions(configuration);
+            auto view = std::make_unique<WebViewHandle>(*m_engine, configuration);
+            view->moveTo(m_window->host());
+            if (!loadAndWait(*view, m_server.baseUrl().resolved(QUrl(path))))
+                return QString(QStringLiteral("not loaded"));
+            const auto marker = runSync(view->evaluateJavaScript(
+                QStringLiteral("String(document.documentElement.dataset.extension) + ' ' +"
+                               " getComputedStyle(document.body).color"),
+                WebViewScript::kMainWorld, 5s, Clock::system()), 10000);
+            return marker.value_or(QString());
+        };
+        QCOMPARE(open(true, QStringLiteral("/page")), QStringLiteral("\"ran rgb(1, 2, 3)\""));
+        QCOMPARE(open(true, QStringLiteral("/other")), QStringLiteral("\"undefined rgb(0, 0, 0)\""));
+        QCOMPARE(open(false, QStringLiteral("/page")), QStringLiteral("\"undefined rgb(0, 0, 0)\""));
+    }
+
+    void theIdentitySwitchWaitsForTheServiceToReportIt()
+    {
+        auto m = makeManager();
+        m_redirect.target = m_server.baseUrl().resolved(QUrl(QStringLiteral("/switch")));
+        const QUrl signin(QStringLiteral("https://WWW.YouTube.com/signin?authuser=1"));
+        waitFor(spawn(m->manager->switchSessionIdentity(signin, QStringLiteral("brand-1"))), 30000);
+
+        try {
+            waitFor(spawn(m->manager->switchSessionIdentity(signin, std::nullopt)), 30000);
+            QFAIL("the primary identity is never reported");
+        } catch (const SessionSwitchError &error) {
+            QCOMPARE(error.kind(), SessionSwitchError::Kind::identityNotApplied);
+            QCOMPARE(error.expectedBrandId(), std::nullopt);
+        }
+
+        m_redirect.target = m_server.baseUrl().resolved(QUrl(QStringLiteral("/slow")));
+        m->manager->setSessionSwitchTimeout(500ms);
+        try {
+            waitFor(spawn(m->manager->switchSessionIdentity(signin, std::nullopt)), 30000);
+            QFAIL("the page never finishes in time");
+        } catch (const SessionSwitchError &error) {
+            QCOMPARE(error.kind(), SessionSwitchError::Kind::timedOut);
+        }
+
+        // Cancelling the switch ends the wait at once, not with the time-out.
+        m->manager->setSessionSwitchTimeout(20s);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        auto cancelled = spawn(m->manager->switchSessionIdentity(signin, std::nullopt));
+        QTest::qWait(300);
+        cancelled.cancel();
+        QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(cancelled, 10000));
+        QVERIFY(elapsed.elapsed() < 5000);
+        m_redirect.target = QUrl();
+    }
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+// The engine frees some of its own objects through a base of another size,
+// and leaves some of its own memory at exit.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
+}
+#endif
+
+int main(int argc, char *argv[])
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    if (argc == 4 && argv[1][0] == '-')
+        return localStorageChild(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                                 QUrl(QString::fromLocal8Bit(argv[3])));
+    WebKitManagerWebTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webkitmanager_web.moc"
