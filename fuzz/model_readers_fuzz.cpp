@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const JsonValue root = document.root();
 
+    // Every model with a stored form; the stores' own file readers join here.
     readStrict<Song>(root);
     readStrict<FeedbackTokens>(root);
     readStrict<Album>(root);

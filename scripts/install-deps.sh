@@ -13,6 +13,7 @@ packages=(
   qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qt5compat-graphicaleffects
   qcoro-qt6-dev libsimdjson-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
+  jq
 )
 
 missing=()
