@@ -39,7 +39,7 @@ status=0
 ended="$(date +%s)"
 
 # Fork mode reports "#<total executions>: cov: ..." lines as it goes.
-executions="$(grep -o '^#[0-9]*' "$work/fuzz.log" | tail -n 1 | tr -d '#')"
+executions="$({ grep -o '^#[0-9]*' "$work/fuzz.log" || true; } | tail -n 1 | tr -d '#')"
 findings="$(find "$work/findings" -type f | wc -l)"
 echo "$target: ${executions:-0} executions in $((ended - started)) s on $jobs jobs," \
   "corpus $(find "$work/corpus" -type f | wc -l) inputs, $findings findings (log: $work/fuzz.log)"
