@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs each fuzzer for a bounded number of
-# executions from its committed seeds. Exits non-zero on any finding.
-# FUZZ_RUNS overrides the count (longer runs belong to benchmarking).
+# executions from its seeds. Exits non-zero on any finding.
+# FUZZ_RUNS overrides the count (longer runs: scripts/fuzz-long.sh).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
+source scripts/fuzz-seeds.sh
 runs="${FUZZ_RUNS:-20000}"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target quorvel_decoder_fuzzer video_parsers_fuzzer generation_fuzzer
+cmake --build --preset fuzz --target quorvel_decoder_fuzzer video_parsers_fuzzer music_parsers_fuzzer \
+  model_readers_fuzzer generation_fuzzer
 
-# run_fuzzer NAME BINARY CORPUS DICT MAX_LEN
+# run_fuzzer NAME TARGET
 run_fuzzer() {
-  local name="$1" binary="$2" corpus="$3" dict="$4" max_len="$5"
+  local name="$1" target="$2" binary dict max_len
+  read -r binary dict max_len < <(fuzz_target_settings "$target")
   # libFuzzer adds what it finds to its first corpus folder: work on a copy so
   # the committed seeds stay as they are.
   local work
   work="$(mktemp -d)"
-  mkdir -p "$work/corpus" "$work/artifacts"
-  cp "$corpus"/* "$work/corpus/"
+  mkdir -p "$work/artifacts"
+  fuzz_seed_corpus "$target" "$binary" "$work/corpus"
 
   local status=0
   "$binary" \
@@ -41,9 +44,8 @@ run_fuzzer() {
   rm -rf "$work"
 }
 
-run_fuzzer "quorvel decoder" build/fuzz/quorvel/fuzz/quorvel_decoder_fuzzer \
-  quorvel/fuzz/corpus quorvel/fuzz/json.dict 8192
-run_fuzzer "video parsers" build/fuzz/fuzz/video_parsers_fuzzer \
-  fuzz/video-corpus fuzz/video.dict 16384
-run_fuzzer "generation readers" build/fuzz/fuzz/generation_fuzzer \
-  fuzz/generation-corpus fuzz/generation.dict 4096
+run_fuzzer "quorvel decoder" quorvel_decoder
+run_fuzzer "video parsers" video_parsers
+run_fuzzer "music parsers" music_parsers
+run_fuzzer "model readers" model_readers
+run_fuzzer "generation readers" generation

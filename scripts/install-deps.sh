@@ -19,6 +19,7 @@ packages=(
   qtkeychain-qt6-dev gnome-keyring libsecret-tools
   qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock qml6-module-qtquick-shapes
   libqt6sql6-sqlite
+  jq
 )
 
 missing=()

@@ -10,11 +10,20 @@ qsizetype graphemeBoundary(const QString &text, qsizetype n)
     if (n <= 0) {
         return 0;
     }
-    // A boundary depends only on what precedes it and the character after it,
-    // so boundaries found inside a prefix hold for the whole text; only the
-    // prefix's own end is not one. Grow the prefix until the n-th boundary
-    // falls inside it.
-    qsizetype window = std::min(text.size(), n * 4 + 64);
+    // A boundary depends only on what precedes it and the code point after
+    // it, so boundaries found inside a prefix hold for the whole text; only
+    // the prefix's own end is not one. Grow the prefix until the n-th
+    // boundary falls inside it. The prefix never ends between the two halves
+    // of a surrogate pair: the finder would read a lone half there and break
+    // before it, inside a character of the whole text.
+    const auto windowOf = [&text](qsizetype size) {
+        size = std::min(text.size(), size);
+        if (size < text.size() && text.at(size - 1).isHighSurrogate() && text.at(size).isLowSurrogate()) {
+            ++size;
+        }
+        return size;
+    };
+    qsizetype window = windowOf(n * 4 + 64);
     for (;;) {
         const bool whole = window == text.size();
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), window);
@@ -33,7 +42,7 @@ qsizetype graphemeBoundary(const QString &text, qsizetype n)
         if (whole) {
             return -1;
         }
-        window = std::min(text.size(), window * 2);
+        window = windowOf(window * 2);
     }
 }
 

@@ -1,5 +1,6 @@
 // The visible-text sanitizer: control sequences, links, opaque identifiers,
 // bounds, and work that grows linearly with the input.
+#include <quorvel/YouTubeAskLimits.h>
 #include <quorvel/YouTubeAskVisibleTextSanitizer.h>
 
 #include "QuorvelTestSupport.h"
@@ -150,6 +151,38 @@ private slots:
         QCOMPARE(longFirst->text, giant + QString(15999, u'a'));
         const auto single = Sanitizer::sanitizeAnswer(giant);
         QVERIFY(single && !single->wasTruncated && single->text == giant);
+    }
+
+    void answersKeepWholeCharactersAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::newRow("skin-tone modifier") << u"\U0001F44D\U0001F3FB"_s;
+        QTest::newRow("flag") << u"\U0001F1EF\U0001F1F5"_s;
+        QTest::newRow("joined family") << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
+        QTest::newRow("combining mark beyond the basic plane") << u"a\U0001D167\U0001D167"_s;
+        QTest::newRow("combining marks") << u"o\u0308\u0301\u0323"_s;
+        QTest::newRow("variation selector") << u"\u845B\U000E0100"_s;
+    }
+
+    // The limit counts characters, so the 16000th is kept whole wherever its
+    // code units fall. Long characters before it move it across the ends of
+    // the counting window (about four units a character), one unit at a time.
+    void answersKeepWholeCharactersAtTheLimit()
+    {
+        QFETCH(QString, character);
+        const qsizetype limit = YouTubeAskLimits::maximumAnswerCharacters;
+        const QString fourUnits = u"e\u0301\u0301\u0301"_s;
+        for (qsizetype shift = 0; shift < 12; ++shift) {
+            const qsizetype start = limit * 4 + 64 - character.size() + 1 + shift - 4;
+            const QString filler = u"a"_s + QString(start - (limit - 2) * 4 - 1, QChar(0x0301));
+            const QString kept = fourUnits.repeated(limit - 2) + filler + character;
+            const auto answer = Sanitizer::sanitizeAnswer(kept + u"xyz"_s);
+            QVERIFY(answer);
+            QVERIFY2(answer->text == kept, qPrintable(u"cut at %1 of %2 units, shift %3"_s.arg(answer->text.size())
+                                                          .arg(kept.size())
+                                                          .arg(shift)));
+            QVERIFY(answer->wasTruncated);
+        }
     }
 
     void chipLabelsAreRefusedNotCut()

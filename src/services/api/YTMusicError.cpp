@@ -167,6 +167,29 @@ QString YTMusicError::errorDescription() const
     return describeMusicError(m_kind, m_message, m_code, m_underlying);
 }
 
+MusicClientErrorInfo::Case YTMusicError::errorCase() const
+{
+    switch (m_kind) {
+    case Kind::networkError:
+        return Case::networkError;
+    case Kind::parseError:
+        return Case::parseError;
+    case Kind::apiError:
+        return Case::apiError;
+    case Kind::playbackError:
+        return Case::playbackError;
+    case Kind::invalidInput:
+        return Case::invalidInput;
+    case Kind::unknown:
+        break;
+    case Kind::authExpired:
+        return Case::authExpired;
+    case Kind::notAuthenticated:
+        return Case::notAuthenticated;
+    }
+    return Case::unknown;
+}
+
 QString YTMusicError::userFriendlyMessage() const
 {
     switch (m_kind) {

@@ -6,6 +6,7 @@
 // the texts ever holds a URL, key or cookie.
 
 #include "async/Error.h"
+#include "models/LoadingState.h"
 
 #include <QNetworkReply>
 #include <QString>
@@ -35,7 +36,9 @@ struct NetworkFailure
     bool isCancellation() const;
 };
 
-class YTMusicError : public Error
+// Implements the models' error-view interface, so that LoadingError::from
+// gives each case its title and retry rule.
+class YTMusicError : public Error, public MusicClientErrorInfo
 {
 public:
     enum class Kind { networkError, parseError, apiError, playbackError, invalidInput, unknown, authExpired, notAuthenticated };
@@ -56,11 +59,14 @@ public:
     const std::optional<NetworkFailure> &underlying() const { return m_underlying; }
 
     QString errorDescription() const;
-    QString userFriendlyMessage() const;
+    QString userFriendlyMessage() const override;
     QString recoverySuggestion() const;
     QString debugDescription() const;
 
     QString userMessage() const override { return userFriendlyMessage(); }
+
+    Case errorCase() const override;
+    std::optional<int> statusCode() const override { return m_code; }
 
 private:
     YTMusicError(Kind kind, QString message, std::optional<int> code, std::optional<NetworkFailure> underlying);

@@ -34,17 +34,62 @@ std::optional<QUrl> itemThumbnail(const JsonValue &renderer)
     return urlFromText(ParsingHelpers::extractLastThumbnailURLString(renderer));
 }
 
-// The section list of the page's first tab; absent when the page has another
-// shape.
-std::optional<JsonValue> pageSections(const JsonValue &response)
+// The sections of the first tab's section list under `layout`, appended to
+// `sections`; nothing when that layout is absent or has another shape.
+void appendFirstTabSections(const JsonValue &layout, QList<JsonValue> &sections)
 {
-    const JsonValue tabs = response["contents"]["singleColumnBrowseResultsRenderer"]["tabs"];
+    const JsonValue tabs = layout["tabs"];
     if (!isObjectArray(tabs) || tabs.size() == 0)
-        return std::nullopt;
-    const JsonValue sections = tabs[0]["tabRenderer"]["content"]["sectionListRenderer"]["contents"];
-    if (!isObjectArray(sections))
-        return std::nullopt;
+        return;
+    const JsonValue list = tabs[0]["tabRenderer"]["content"]["sectionListRenderer"]["contents"];
+    if (!isObjectArray(list))
+        return;
+    for (const JsonValue section : list.elements())
+        sections.append(section);
+}
+
+// The page's sections in page order. Most pages have one column; newer ones
+// put the sections under a two-column layout, the first tab's column first.
+QList<JsonValue> pageSections(const JsonValue &response)
+{
+    const JsonValue contents = response["contents"];
+    QList<JsonValue> sections;
+    appendFirstTabSections(contents["singleColumnBrowseResultsRenderer"], sections);
+    if (!sections.isEmpty())
+        return sections;
+    const JsonValue twoColumn = contents["twoColumnBrowseResultsRenderer"];
+    appendFirstTabSections(twoColumn, sections);
+    const JsonValue secondary = twoColumn["secondaryContents"]["sectionListRenderer"]["contents"];
+    if (isObjectArray(secondary)) {
+        for (const JsonValue section : secondary.elements())
+            sections.append(section);
+    }
     return sections;
+}
+
+// The text of the first description shelf among the sections: some pages
+// give the artist's description there instead of in the header.
+std::optional<QString> descriptionShelfText(const QList<JsonValue> &sections)
+{
+    for (const JsonValue &section : sections) {
+        const JsonValue shelf = section["musicDescriptionShelfRenderer"];
+        if (!shelf.isObject())
+            continue;
+        auto text = joinedRunsOf(shelf["description"]["runs"]);
+        if (text && !text->trimmed().isEmpty())
+            return text;
+    }
+    return std::nullopt;
+}
+
+// The browse endpoint a two-row card opens. Newer pages link the card's
+// title run instead of the card; a card with a navigation of its own (one
+// that only plays) keeps it.
+JsonValue cardBrowseEndpoint(const JsonValue &renderer)
+{
+    if (renderer.contains("navigationEndpoint"))
+        return renderer["navigationEndpoint"]["browseEndpoint"];
+    return renderer["title"]["runs"][0]["navigationEndpoint"]["browseEndpoint"];
 }
 
 bool hasPrefix(const QString &id, std::initializer_list<const char16_t *> prefixes)
@@ -175,7 +220,7 @@ std::optional<Artist> playlistAuthor(const JsonValue &runs)
 
 std::optional<CarouselItem> parseCarouselItemFromTwoRowRenderer(const JsonValue &renderer)
 {
-    const JsonValue browseEndpoint = renderer["navigationEndpoint"]["browseEndpoint"];
+    const JsonValue browseEndpoint = cardBrowseEndpoint(renderer);
     if (!browseEndpoint.isObject())
         return std::nullopt;
     auto id = textOf(browseEndpoint["browseId"]);
@@ -239,7 +284,7 @@ std::optional<ArtistShelfKind> classifyCarouselItem(const JsonValue &item, const
         return std::nullopt;
 
     // A show stays a show whatever page type its card claims.
-    const auto browseId = textOf(renderer["navigationEndpoint"]["browseEndpoint"]["browseId"]);
+    const auto browseId = textOf(cardBrowseEndpoint(renderer)["browseId"]);
     if (browseId && browseId->startsWith(u"MPSPP")) {
         buckets.podcasts.append(parsePodcastShowFromTwoRowRenderer(renderer, *browseId));
         return ArtistShelfKind::podcasts;
@@ -378,7 +423,7 @@ void readCarousel(const JsonValue &section, ShelfBuckets &buckets, QList<ArtistD
 
 std::optional<Album> parseAlbumFromTwoRowRenderer(const JsonValue &renderer)
 {
-    auto id = textOf(renderer["navigationEndpoint"]["browseEndpoint"]["browseId"]);
+    auto id = textOf(cardBrowseEndpoint(renderer)["browseId"]);
     if (!id || !isAlbumBrowseId(*id))
         return std::nullopt;
     Album album;
@@ -393,10 +438,7 @@ std::optional<Album> parseAlbumFromTwoRowRenderer(const JsonValue &renderer)
 template<class Visit>
 void forEachGridItem(const JsonValue &response, Visit &&visit)
 {
-    const auto sections = pageSections(response);
-    if (!sections)
-        return;
-    for (const JsonValue section : sections->elements()) {
+    for (const JsonValue &section : pageSections(response)) {
         const JsonValue grid = section["gridRenderer"];
         const JsonValue items = grid["items"];
         if (!grid.isObject() || !isObjectArray(items))
@@ -407,10 +449,10 @@ void forEachGridItem(const JsonValue &response, Visit &&visit)
 }
 
 // The songs of every section's shelf under `shelfKey`.
-QList<Song> songsOfShelves(const JsonValue &sections, std::string_view shelfKey)
+QList<Song> songsOfShelves(const QList<JsonValue> &sections, std::string_view shelfKey)
 {
     QList<Song> songs;
-    for (const JsonValue section : sections.elements()) {
+    for (const JsonValue &section : sections) {
         const JsonValue shelf = section[shelfKey];
         const JsonValue contents = shelf["contents"];
         if (shelf.isObject() && isObjectArray(contents))
@@ -430,12 +472,13 @@ ArtistDetail parseArtistDetail(const JsonValue &response, const QString &artistI
     SongsShelfState songsShelf;
     QList<ArtistDetailSection> orderedSections;
 
-    if (const auto sections = pageSections(response)) {
-        for (const JsonValue section : sections->elements()) {
-            readSongsShelf(section, buckets, songsShelf);
-            readCarousel(section, buckets, orderedSections);
-        }
+    const QList<JsonValue> sections = pageSections(response);
+    for (const JsonValue &section : sections) {
+        readSongsShelf(section, buckets, songsShelf);
+        readCarousel(section, buckets, orderedSections);
     }
+    if (!header.description)
+        header.description = descriptionShelfText(sections);
 
     ArtistDetail detail;
     detail.artist.id = artistId;
@@ -470,13 +513,11 @@ ArtistDetail parseArtistDetail(const JsonValue &response, const QString &artistI
 
 QList<Song> parseArtistSongs(const JsonValue &response)
 {
-    const auto sections = pageSections(response);
-    if (!sections)
-        return {};
-    QList<Song> songs = songsOfShelves(*sections, "musicShelfRenderer");
+    const QList<JsonValue> sections = pageSections(response);
+    QList<Song> songs = songsOfShelves(sections, "musicShelfRenderer");
     if (!songs.isEmpty())
         return songs;
-    return songsOfShelves(*sections, "musicPlaylistShelfRenderer");
+    return songsOfShelves(sections, "musicPlaylistShelfRenderer");
 }
 
 QList<Album> parseArtistDiscography(const JsonValue &response)

@@ -4,6 +4,9 @@
 #include "models/readers/ParsingHelpers.h"
 #include "models/readers/StrictInteger.h"
 #include "services/api/parsers/ParserSupport.h"
+#include "services/api/parsers/SearchResponseParserSupport.h"
+
+#include <cmath>
 
 namespace tamro::PodcastParser {
 
@@ -94,6 +97,89 @@ std::optional<QString> extractShowTitle(const JsonValue &item)
     return firstRunText(item, "subtitle");
 }
 
+// The pieces of the subtitle that are not the show's name: with a linked
+// second title row every run, else every run after the first.
+QStringList subtitleMetadata(const JsonValue &item)
+{
+    const JsonValue runs = item["subtitle"]["runs"];
+    QStringList pieces;
+    if (!isObjectArray(runs))
+        return pieces;
+    const bool firstRunIsShow = !firstShowLink(item["secondTitle"]["runs"]).exists();
+    qsizetype index = 0;
+    for (const JsonValue run : runs.elements()) {
+        if (index++ == 0 && firstRunIsShow)
+            continue;
+        if (const auto text = textOf(run["text"]))
+            pieces.append(SearchResponseParser::splitMetadataText(*text));
+    }
+    return pieces;
+}
+
+// The seconds of a length written in units, such as "15 min" or "3 hr 8 min";
+// absent unless every part is a number with a unit of time.
+std::optional<qint64> unitDurationSeconds(const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    double total = 0;
+    qsizetype index = 0;
+    while (index < words.size()) {
+        // A number and its unit, written together ("3hr") or apart ("3 hr").
+        std::optional<double> seconds;
+        for (qsizetype width = 1; width <= 2 && !seconds && index + width <= words.size(); ++width) {
+            const auto numberAndUnit =
+                SearchResponseParser::leadingNumberAndUnit(words.mid(index, width).join(QLatin1Char(' ')));
+            if (!numberAndUnit)
+                continue;
+            if (const auto unit = SearchResponseParser::durationUnitSeconds(numberAndUnit->second)) {
+                seconds = numberAndUnit->first * *unit;
+                index += width;
+            }
+        }
+        if (!seconds)
+            return std::nullopt;
+        total += *seconds;
+    }
+    // 2^63 is the first double past the range.
+    if (index == 0 || !std::isfinite(total) || total >= 9223372036854775808.0)
+        return std::nullopt;
+    return qint64(total);
+}
+
+// Some feeds give an episode's date and length only in its subtitle
+// ("2d ago • 15 min"); fills in whichever of the two has no text of its own.
+void readDateAndLengthFromSubtitle(const JsonValue &item, PodcastEpisode &episode)
+{
+    if (episode.publishedDate && episode.duration)
+        return;
+    const QStringList pieces = subtitleMetadata(item);
+    std::optional<QString> published;
+    for (const QString &piece : pieces) {
+        if (SearchResponseParser::looksLikePublishedDate(piece)) {
+            published = piece;
+            break;
+        }
+    }
+    if (!episode.publishedDate)
+        episode.publishedDate = published;
+    if (episode.duration)
+        return;
+    for (const QString &piece : pieces) {
+        if (piece == published)
+            continue;
+        if (ParsingHelpers::parseDuration(piece)) {
+            episode.duration = piece;
+            episode.durationSeconds = parseDurationToSeconds(piece);
+            return;
+        }
+        if (const auto seconds = unitDurationSeconds(piece)) {
+            episode.duration = piece;
+            episode.durationSeconds = *seconds;
+            return;
+        }
+    }
+}
+
 std::optional<QString> extractDescription(const JsonValue &item)
 {
     const JsonValue runs = item["description"]["runs"];
@@ -122,6 +208,7 @@ std::optional<PodcastSectionItem> parseMultiRowListItem(const JsonValue &item)
     if ((episode.duration = firstRunText(item, "durationText")))
         episode.durationSeconds = parseDurationToSeconds(*episode.duration);
     episode.publishedDate = firstRunText(item, "publishedTimeText");
+    readDateAndLengthFromSubtitle(item, episode);
     episode.description = extractDescription(item);
     return PodcastSectionItem::episode(std::move(episode));
 }

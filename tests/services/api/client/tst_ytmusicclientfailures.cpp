@@ -1,5 +1,6 @@
 // How every operation family reports the failures of its first request.
 
+#include "models/LoadingState.h"
 #include "services/api/YTMusicError.h"
 #include "services/api/parsers/ArtistDetail.h"
 #include "services/api/parsers/LibraryContentParser.h"
@@ -48,6 +49,8 @@ class TestYTMusicClientFailures : public QObject
 private slots:
     void firstRequestFailure_data();
     void firstRequestFailure();
+    void failuresReadAsLoadingErrors_data();
+    void failuresReadAsLoadingErrors();
 };
 
 void TestYTMusicClientFailures::firstRequestFailure_data()
@@ -106,6 +109,57 @@ void TestYTMusicClientFailures::firstRequestFailure()
     if (outcome != QLatin1String("401") && outcome != QLatin1String("403"))
         QCOMPARE(h.auth.sessionExpiredCalls, 0);
     QCOMPARE(h.cache.count(), 0);
+}
+
+void TestYTMusicClientFailures::failuresReadAsLoadingErrors_data()
+{
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("retryable");
+    QTest::newRow("not found") << "404" << "Server Error" << "Something went wrong (Error 404)." << false;
+    QTest::newRow("server failure") << "503" << "Server Error" << "Something went wrong (Error 503)." << true;
+    QTest::newRow("expired session") << "401" << "Authentication Required"
+                                     << "Your session has expired. Please sign in again." << false;
+    QTest::newRow("signed out") << "signed out" << "Authentication Required"
+                                << "Please sign in to access this content." << false;
+    QTest::newRow("not an object") << "array" << "Data Error" << "Unable to load content. Please try again." << false;
+    QTest::newRow("connection dropped") << "dropped" << "Connection Error"
+                                        << "Unable to connect. Please check your internet connection." << true;
+}
+
+// What a page shows for each failure of a real request.
+void TestYTMusicClientFailures::failuresReadAsLoadingErrors()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(bool, retryable);
+
+    ClientHarness h;
+    FixtureResponse response = FixtureResponse::json(R"({"ok":true})");
+    if (outcome == QLatin1String("array"))
+        response.body = "[]";
+    else if (outcome == QLatin1String("dropped"))
+        response.dropConnection = true;
+    else if (outcome != QLatin1String("signed out"))
+        response.status = outcome.toInt();
+    h.server.setDefaultResponse(response);
+
+    std::exception_ptr failure;
+    if (outcome == QLatin1String("signed out")) {
+        failure = h.fail(h.client->rateSong(QStringLiteral("v"), LikeStatus::like));
+    } else {
+        h.signIn();
+        failure = h.fail(h.client->getPlaylist(QStringLiteral("PL1")));
+    }
+    QVERIFY(failure);
+
+    const LoadingError error = LoadingError::from(failure);
+    QCOMPARE(error.title, title);
+    QCOMPARE(error.message, message);
+    QCOMPARE(error.isRetryable, retryable);
+    QCOMPARE(error.underlyingError, failure);
 }
 
 QTEST_GUILESS_MAIN(TestYTMusicClientFailures)

@@ -39,8 +39,11 @@ private slots:
     void discographyPage();
     void episodesGridPage();
     void realArtistPage();
-    void realHeaderOnlyPages_data();
-    void realHeaderOnlyPages();
+    void twoColumnLayout_data();
+    void twoColumnLayout();
+    void descriptionShelf_data();
+    void descriptionShelf();
+    void realNewerLayoutPages();
 };
 
 namespace {
@@ -54,6 +57,15 @@ QByteArray page(const QByteArray &sections, const QByteArray &header = {})
     if (!header.isEmpty())
         response += R"(,"header":)" + header;
     return response + "}";
+}
+
+// The same sections under the two-column layout: the first tab's column and
+// the secondary column.
+QByteArray twoColumnPage(const QByteArray &tabSections, const QByteArray &secondarySections = {})
+{
+    return R"({"contents":{"twoColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"content":{"sectionListRenderer":{"contents":[)"
+        + tabSections + R"(]}}}}],"secondaryContents":{"sectionListRenderer":{"contents":[)" + secondarySections
+        + "]}}}}}";
 }
 
 QByteArray runs(const QByteArray &text)
@@ -207,9 +219,9 @@ void TestArtistParser::pageWithoutSections_data()
     QTest::newRow("tabs not objects")
         << QByteArray(R"({"contents":{"singleColumnBrowseResultsRenderer":{"tabs":["x"]}}})") << "FEx"
         << std::optional<QString>();
-    QTest::newRow("two-column layout")
-        << QByteArray(R"({"contents":{"twoColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"content":{"sectionListRenderer":{"contents":[)"
-                      + songsShelf(songRow("v1", "Song")) + "]}}}}]}}}")
+    QTest::newRow("two-column layout without sections")
+        << QByteArray(R"({"contents":{"twoColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"content":{}}}],)"
+                      R"("secondaryContents":{"sectionListRenderer":{"contents":"none"}}}}})")
         << "UCx" << std::optional<QString>("UCx");
 }
 
@@ -481,6 +493,15 @@ void TestArtistParser::carouselItemClassification_data()
                                               << "podcasts";
     QTest::newRow("unknown id") << twoRow("FEmusic_charts") << QByteArray() << "none";
     QTest::newRow("play-only card") << twoRow({}) << QByteArray() << "none";
+    // Newer pages link the title run instead of the card.
+    const auto titleLinked = [](const QByteArray &browseId, const QByteArray &cardNavigation) {
+        return R"({"musicTwoRowItemRenderer":{"title":{"runs":[{"text":"T","navigationEndpoint":{"browseEndpoint":{"browseId":")"
+            + browseId + R"("}}}]})" + cardNavigation + "}}";
+    };
+    QTest::newRow("album linked by its title") << titleLinked("MPREa", {}) << QByteArray() << "albums";
+    QTest::newRow("show linked by its title") << titleLinked("MPSPPshow", {}) << QByteArray() << "podcasts";
+    QTest::newRow("play-only card with a linked title")
+        << titleLinked("MPREa", R"(,"navigationEndpoint":{"watchEndpoint":{"videoId":"v"}})") << QByteArray() << "none";
     QTest::newRow("renderer not an object") << QByteArray(R"({"musicTwoRowItemRenderer":[]})") << QByteArray() << "none";
     QTest::newRow("episode") << episodeItem("ep1", {}) << QByteArray() << "episodes";
     QTest::newRow("episode without video falls through")
@@ -804,36 +825,103 @@ void TestArtistParser::realArtistPage()
     QCOMPARE(detail.moreEndpoints.value(ArtistShelfKind::playlistsByArtist).pageType, ShelfMoreEndpoint::PageType::artist);
 }
 
-void TestArtistParser::realHeaderOnlyPages_data()
+void TestArtistParser::twoColumnLayout_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("channelId");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("songs");
+    QTest::addColumn<QStringList>("sections");
 
-    // Neither page has a readable shelf: a description shelf only, and a
-    // two-column layout the parser does not walk.
-    QTest::newRow("hashtag description") << "ytmusicapi-2026_07_get_artist_hashtag.json" << "Zacardi Cortez"
-                                         << "UCrHXgjbVIX4tNY_8vy6C2ug";
-    QTest::newRow("two columns") << "ytmusicapi-2026_07_get_artist_two_column.json" << "Test Artist" << "UCTestChannelId";
+    const QByteArray shelf = songsShelf(songRow("v1", "One"));
+    const QByteArray albums = carousel(twoRow("MPREa", {}, "A"), "Albums");
+    QTest::newRow("first tab") << twoColumnPage(shelf + ',' + albums) << QStringList{"v1"}
+                               << QStringList{"Albums/albums:MPREa"};
+    QTest::newRow("secondary column") << twoColumnPage({}, albums) << QStringList{}
+                                      << QStringList{"Albums/albums:MPREa"};
+    QTest::newRow("first tab, then secondary column")
+        << twoColumnPage(carousel(twoRow("MPREb", {}, "B"), "Singles"), shelf + ',' + albums) << QStringList{"v1"}
+        << QStringList{"Singles/albums:MPREb", "Albums/albums:MPREa"};
+    // A page with single-column sections is read as before, whatever else it holds.
+    const QByteArray both =
+        R"({"contents":{"twoColumnBrowseResultsRenderer":{"secondaryContents":{"sectionListRenderer":{"contents":[)" + albums
+        + R"(]}}},"singleColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"content":{"sectionListRenderer":{"contents":[)"
+        + shelf + "]}}}}]}}}";
+    QTest::newRow("single column wins") << both << QStringList{"v1"} << QStringList{};
 }
 
-void TestArtistParser::realHeaderOnlyPages()
+void TestArtistParser::twoColumnLayout()
 {
-    QFETCH(QString, file);
-    QFETCH(QString, name);
-    QFETCH(QString, channelId);
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, songs);
+    QFETCH(QStringList, sections);
 
-    TAMRO_REAL_FIXTURE_OR_SKIP(bytes, file);
-    const JsonDocument document = JsonDocument::parse(bytes);
-    QVERIFY(document.isValid());
-    const ArtistDetail detail = ArtistParser::parseArtistDetail(document.root(), QStringLiteral("MPLAUCrequested"));
+    const ArtistDetail detail = parseDetail(json);
+    QCOMPARE(songIds(detail.songs), songs);
+    QCOMPARE(sectionSummary(detail), sections);
+    const JsonDocument document = jsonDocument(json);
+    QCOMPARE(songIds(ArtistParser::parseArtistSongs(document.root())), songs);
+}
+
+void TestArtistParser::descriptionShelf_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<std::optional<QString>>("description");
+
+    const QByteArray shelf = R"({"musicDescriptionShelfRenderer":{"description":{"runs":[{"text":"From "},{"text":"the shelf"}]}}})";
+    const QByteArray immersive = R"({"musicImmersiveHeaderRenderer":{"title":{"runs":[{"text":"Band"}]}}})";
+    const QByteArray described =
+        R"({"musicImmersiveHeaderRenderer":{"title":{"runs":[{"text":"Band"}]},"description":{"runs":[{"text":"From the header"}]}}})";
+    QTest::newRow("header without one") << page(shelf, immersive) << std::optional<QString>("From the shelf");
+    QTest::newRow("no header") << page(songsShelf(songRow("v1", "One")) + ',' + shelf)
+                               << std::optional<QString>("From the shelf");
+    QTest::newRow("header wins") << page(shelf, described) << std::optional<QString>("From the header");
+    QTest::newRow("blank shelf skipped")
+        << page(R"({"musicDescriptionShelfRenderer":{"description":{"runs":[{"text":" "}]}}},)" + shelf, immersive)
+        << std::optional<QString>("From the shelf");
+    QTest::newRow("shelf without runs") << page(R"({"musicDescriptionShelfRenderer":{"description":"x"}})", immersive)
+                                        << std::optional<QString>();
+    QTest::newRow("two-column page") << twoColumnPage({}, shelf) << std::optional<QString>("From the shelf");
+}
+
+void TestArtistParser::descriptionShelf()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(std::optional<QString>, description);
+
+    const ArtistDetail detail = parseDetail(json);
+    QCOMPARE(detail.description, description);
+    QVERIFY(detail.orderedSections.isEmpty());
+}
+
+// Recorded pages in the service's newer layouts: the sections of a two-column
+// page, and a description given in a shelf.
+void TestArtistParser::realNewerLayoutPages()
+{
+    TAMRO_REAL_FIXTURE_OR_SKIP(twoColumnBytes, "ytmusicapi-2026_07_get_artist_two_column.json");
+    const JsonDocument twoColumn = JsonDocument::parse(twoColumnBytes);
+    QVERIFY(twoColumn.isValid());
+    const ArtistDetail detail = ArtistParser::parseArtistDetail(twoColumn.root(), QStringLiteral("MPLAUCrequested"));
     QCOMPARE(detail.artist.id, QStringLiteral("MPLAUCrequested"));
-    QCOMPARE(detail.artist.name, name);
-    QCOMPARE(detail.channelId, channelId);
+    QCOMPARE(detail.artist.name, QStringLiteral("Test Artist"));
+    QCOMPARE(detail.channelId, QStringLiteral("UCTestChannelId"));
     QVERIFY(!detail.isSubscribed);
     QVERIFY(!detail.description);
     QVERIFY(detail.songs.isEmpty());
-    QVERIFY(detail.orderedSections.isEmpty());
+    QCOMPARE(detail.songsSectionTitle, QStringLiteral("Songs"));
+    QCOMPARE(sectionSummary(detail), QStringList{"Albums/albums:MPREb_test123"});
+    QCOMPARE(detail.albums.size(), 1);
+    QCOMPARE(detail.albums[0].title, QStringLiteral("Test Album"));
+    QCOMPARE(detail.albums[0].year, QStringLiteral("2024"));
+    QVERIFY(detail.singles.isEmpty() && detail.playlistsByArtist.isEmpty() && detail.relatedArtists.isEmpty());
+
+    TAMRO_REAL_FIXTURE_OR_SKIP(hashtagBytes, "ytmusicapi-2026_07_get_artist_hashtag.json");
+    const JsonDocument hashtag = JsonDocument::parse(hashtagBytes);
+    QVERIFY(hashtag.isValid());
+    const ArtistDetail described = ArtistParser::parseArtistDetail(hashtag.root(), QStringLiteral("UCrHXgjbVIX4tNY_8vy6C2ug"));
+    QCOMPARE(described.artist.name, QStringLiteral("Zacardi Cortez"));
+    QCOMPARE(described.channelId, QStringLiteral("UCrHXgjbVIX4tNY_8vy6C2ug"));
+    QCOMPARE(described.description, QStringLiteral("his fourth #1Billboard Gospel Airplay single"));
+    QVERIFY(described.songs.isEmpty());
+    QVERIFY(described.orderedSections.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestArtistParser)

@@ -75,6 +75,8 @@ private slots:
     void discoveryUnknownShape();
     void itemShapes();
     void multiRowShowFromSecondTitle();
+    void multiRowDateAndLengthFromSubtitle_data();
+    void multiRowDateAndLengthFromSubtitle();
     void multiRowProgress_data();
     void multiRowProgress();
     void continuationPage();
@@ -192,6 +194,57 @@ void TestPodcastParser::multiRowShowFromSecondTitle()
     QCOMPARE(episodes[0].showBrowseId, QStringLiteral("MPSPPshow"));
     QCOMPARE(episodes[1].showTitle, QStringLiteral("Plain Show"));
     QVERIFY(!episodes[1].showBrowseId);
+}
+
+void TestPodcastParser::multiRowDateAndLengthFromSubtitle_data()
+{
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<std::optional<QString>>("published");
+    QTest::addColumn<std::optional<QString>>("duration");
+    QTest::addColumn<std::optional<qint64>>("seconds");
+
+    const QByteArray linkedShow =
+        R"("secondTitle":{"runs":[{"text":"Show","navigationEndpoint":{"browseEndpoint":{"browseId":"MPSPPshow"}}}]},)";
+    const auto subtitle = [](const QByteArray &runs) { return R"("subtitle":{"runs":)" + runs + "}"; };
+    const QByteArray dateAndLength = subtitle(R"([{"text":"2d ago"},{"text":" • "},{"text":"15 min"}])");
+    QTest::newRow("separate runs") << linkedShow + dateAndLength << std::optional<QString>("2d ago")
+                                   << std::optional<QString>("15 min") << std::optional<qint64>(900);
+    QTest::newRow("one run") << linkedShow + subtitle(R"([{"text":"Mar 3, 2024 • 1:02:03"}])")
+                             << std::optional<QString>("Mar 3, 2024") << std::optional<QString>("1:02:03")
+                             << std::optional<qint64>(3723);
+    QTest::newRow("hours and minutes") << linkedShow + subtitle(R"([{"text":"2d ago"},{"text":" • "},{"text":"3 hr 8 min"}])")
+                                       << std::optional<QString>("2d ago") << std::optional<QString>("3 hr 8 min")
+                                       << std::optional<qint64>(11280);
+    QTest::newRow("length only") << linkedShow + subtitle(R"([{"text":"12 min 18 sec"}])") << std::optional<QString>()
+                                 << std::optional<QString>("12 min 18 sec") << std::optional<qint64>(738);
+    QTest::newRow("own texts win")
+        << linkedShow + dateAndLength
+               + R"(,"durationText":{"runs":[{"text":"45 min"}]},"publishedTimeText":{"runs":[{"text":"Mar 3"}]})"
+        << std::optional<QString>("Mar 3") << std::optional<QString>("45 min") << std::optional<qint64>(2700);
+    QTest::newRow("own length, date from the subtitle")
+        << linkedShow + dateAndLength + R"(,"durationText":{"runs":[{"text":"45 min"}]})"
+        << std::optional<QString>("2d ago") << std::optional<QString>("45 min") << std::optional<qint64>(2700);
+    // Without a linked second title the first run names the show.
+    QTest::newRow("first run is the show") << subtitle(R"([{"text":"2024 in 5 min"},{"text":" • "},{"text":"3 min"}])")
+                                           << std::optional<QString>() << std::optional<QString>("3 min")
+                                           << std::optional<qint64>(180);
+    QTest::newRow("words only") << linkedShow + subtitle(R"([{"text":"Soon"},{"text":" • "},{"text":"5 min left over"}])")
+                                << std::optional<QString>() << std::optional<QString>() << std::optional<qint64>();
+}
+
+void TestPodcastParser::multiRowDateAndLengthFromSubtitle()
+{
+    QFETCH(QByteArray, fields);
+    QFETCH(std::optional<QString>, published);
+    QFETCH(std::optional<QString>, duration);
+    QFETCH(std::optional<qint64>, seconds);
+    const JsonDocument document = jsonDocument(R"({"continuationContents":{"musicShelfContinuation":{"contents":[
+        {"musicMultiRowListItemRenderer":{"onTap":{"watchEndpoint":{"videoId":"p"}},)" + fields + "}}]}}}");
+    const PodcastEpisodesContinuation page = PodcastParser::parseEpisodesContinuation(document.root());
+    QCOMPARE(page.episodes.size(), 1);
+    QCOMPARE(page.episodes[0].publishedDate, published);
+    QCOMPARE(page.episodes[0].duration, duration);
+    QCOMPARE(page.episodes[0].durationSeconds, seconds);
 }
 
 void TestPodcastParser::multiRowProgress_data()
@@ -364,6 +417,14 @@ void TestPodcastParser::realExplorePage()
     QCOMPARE(first->description, QStringLiteral("..."));
     QCOMPARE(first->showTitle, QStringLiteral("The Podcast of the Lotus Eaters"));
     QCOMPARE(first->showBrowseId, QStringLiteral("MPSPPLHMWulFK2VUvY_T-fdXrMYB-KO8MfOjz6"));
+    // Date and length come from the subtitle ("2d ago • 15 min").
+    QCOMPARE(first->publishedDate, QStringLiteral("2d ago"));
+    QCOMPARE(first->duration, QStringLiteral("15 min"));
+    QCOMPARE(first->durationSeconds, 900);
+    for (const PodcastSectionItem &item : sections[0].items) {
+        QVERIFY(item.asEpisode()->publishedDate);
+        QVERIFY(item.asEpisode()->duration && item.asEpisode()->durationSeconds);
+    }
     QCOMPARE(sections[0].items[23].id(), QStringLiteral("P3rPkeapzAw"));
     QCOMPARE(sections[1].title, QStringLiteral("Trending"));
     QCOMPARE(sections[1].items.size(), 20);

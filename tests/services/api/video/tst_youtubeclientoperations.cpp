@@ -2,6 +2,7 @@
 // sends (endpoint, body, cache lifetime, retries, sign-in), which parser its
 // answer reaches, Shorts gathering, and how writes clear the video cache.
 
+#include "models/LoadingState.h"
 #include "services/api/video/ChannelPageParser.h"
 #include "services/api/video/WatchNextParser.h"
 #include "services/api/video/YouTubeCommentsParser.h"
@@ -146,6 +147,8 @@ private slots:
     void playlistIdPrefixes_data();
     void playlistIdPrefixes();
     void channelWithoutMetadataFails();
+    void failuresReadAsLoadingErrors_data();
+    void failuresReadAsLoadingErrors();
 
     void shortsFromTheHomeFeedAlone();
     void shortsGatheredFromDestinations();
@@ -332,6 +335,45 @@ void TestYouTubeClientOperations::channelWithoutMetadataFails()
 }
 
 // ---- Shorts --------------------------------------------------------------------------------------
+
+void TestYouTubeClientOperations::failuresReadAsLoadingErrors_data()
+{
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("retryable");
+    QTest::newRow("not found") << "404" << "Server Error" << "Something went wrong (Error 404)." << false;
+    QTest::newRow("expired session") << "401" << "Authentication Required"
+                                     << "Your session has expired. Please sign in again." << false;
+    QTest::newRow("unreadable page") << "empty" << "Data Error" << "Unable to load content. Please try again." << false;
+    QTest::newRow("connection dropped") << "dropped" << "Connection Error"
+                                        << "Unable to connect. Please check your internet connection." << true;
+}
+
+// What a page of the video mode shows for each failure of a real request.
+void TestYouTubeClientOperations::failuresReadAsLoadingErrors()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(bool, retryable);
+
+    VideoClientHarness h;
+    h.signIn();
+    FixtureResponse response = FixtureResponse::json("{}");
+    if (outcome == QLatin1String("dropped"))
+        response.dropConnection = true;
+    else if (outcome != QLatin1String("empty"))
+        response.status = outcome.toInt();
+    h.server.setDefaultResponse(response);
+
+    const std::exception_ptr failure = h.fail(h.client->getChannel(QStringLiteral("UC1")));
+    QVERIFY(failure);
+    const LoadingError error = LoadingError::from(failure);
+    QCOMPARE(error.title, title);
+    QCOMPARE(error.message, message);
+    QCOMPARE(error.isRetryable, retryable);
+}
 
 void TestYouTubeClientOperations::shortsFromTheHomeFeedAlone()
 {
