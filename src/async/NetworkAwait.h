@@ -2,9 +2,36 @@
 
 #include "async/Task.h"
 
+#include <QNetworkReply>
+#include <QPointer>
+
 class QNetworkReply;
 
 namespace tamro {
+
+// Owns a reply for the length of an exchange and deletes it later. The
+// reply's manager may delete it first (a session destroyed while a cancelled
+// exchange waits to resume), so it is held in a QPointer.
+class OwnedReply
+{
+public:
+    explicit OwnedReply(QNetworkReply *reply)
+        : m_reply(reply)
+    {
+    }
+    OwnedReply(const OwnedReply &) = delete;
+    OwnedReply &operator=(const OwnedReply &) = delete;
+    ~OwnedReply()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+
+    QNetworkReply *get() const { return m_reply.data(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
 
 // Resumes (from the event loop) once `reply` has finished; the caller reads
 // its error and data afterwards. Does not take ownership. When the task is

@@ -14,29 +14,6 @@ namespace tamro {
 // Named (not anonymous) so the coroutine frame below may hold them.
 namespace exchange_detail {
 
-// The reply's manager may delete it first (a session destroyed while a
-// cancelled exchange waits to resume), so it is held in a QPointer.
-class OwnedReply
-{
-public:
-    explicit OwnedReply(QNetworkReply *reply)
-        : m_reply(reply)
-    {
-    }
-    OwnedReply(const OwnedReply &) = delete;
-    OwnedReply &operator=(const OwnedReply &) = delete;
-    ~OwnedReply()
-    {
-        if (m_reply)
-            m_reply->deleteLater();
-    }
-
-    QNetworkReply *get() const { return m_reply.data(); }
-
-private:
-    QPointer<QNetworkReply> m_reply;
-};
-
 // Our own limits rather than the request's transfer timeout: an abort for
 // time must read as a time-out, not as a cancellation.
 class ExchangeTimeouts
@@ -114,7 +91,7 @@ Task<NetworkResult> performNetworkRequest(APISession &session, QNetworkRequest r
     if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    const exchange_detail::OwnedReply reply(session.manager().sendCustomRequest(request, verb, body));
+    const OwnedReply reply(session.manager().sendCustomRequest(request, verb, body));
     exchange_detail::ExchangeTimeouts timeouts(reply.get(), std::min(requestTimeout, configuration.requestTimeout),
                                                configuration.resourceTimeout);
 

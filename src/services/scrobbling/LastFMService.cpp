@@ -34,27 +34,6 @@ bool isHttpsUrl(const QUrl &url)
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
-// The reply's manager may delete it first, so it is held in a QPointer.
-class OwnedReply
-{
-public:
-    explicit OwnedReply(QNetworkReply *reply)
-        : m_reply(reply)
-    {
-    }
-    OwnedReply(const OwnedReply &) = delete;
-    OwnedReply &operator=(const OwnedReply &) = delete;
-    ~OwnedReply()
-    {
-        if (m_reply)
-            m_reply->deleteLater();
-    }
-    QNetworkReply *get() const { return m_reply.data(); }
-
-private:
-    QPointer<QNetworkReply> m_reply;
-};
-
 qint64 wholeSeconds(double seconds)
 {
     return static_cast<qint64>(std::trunc(seconds));
