@@ -12,28 +12,7 @@ void logUnbuilt(const char *member)
     qCDebug(lcPlayer, "%s is not built yet", member);
 }
 
-qint64 millisecondsOf(double seconds)
-{
-    const double ms = seconds * 1000.0;
-    if (!std::isfinite(ms))
-        return 0;
-    return qint64(std::clamp(ms, -9.2e18, 9.2e18));
-}
-
 } // namespace
-
-void PlayerService::clearRestoredPlaybackSessionState()
-{
-    setRestoredPlaybackSessionGeneration(restoredPlaybackSessionGeneration() + 1);
-    setPendingRestoredSeek(std::nullopt);
-    setIsPendingRestoredLoadDeferred(false);
-    setShouldForcePendingRestoredLoad(false);
-    setIsRestoringPlaybackSession(false);
-    setShouldAutoResumeAfterRestoredLoad(false);
-    setIsRestoringExplicitTransportSeek(false);
-    setShouldFinishRestoredSeekAtEnd(false);
-    setIsAwaitingWebRestoredTrack(false);
-}
 
 void PlayerService::resetTrackStatus()
 {
@@ -41,67 +20,6 @@ void PlayerService::resetTrackStatus()
     currentTrackWebViewLikeStatusEvidence.reset();
     setCurrentTrackInLibrary(false);
     setCurrentTrackFeedbackTokens(std::nullopt);
-}
-
-void PlayerService::resetAdPlaybackState()
-{
-    setIsShowingAd(false);
-    setLastNonAdContentProgress(0);
-    setLastNonAdContentVideoId(std::nullopt);
-}
-
-double PlayerService::beginPlaybackClockRestoration(const MusicPlaybackRestoreClock &clock,
-                                                    std::optional<double> songDuration, bool startsPaused)
-{
-    double duration = 0;
-    if (clock.duration > 0)
-        duration = clock.duration;
-    else if (clock.usesSongDurationFallback && songDuration && std::isfinite(*songDuration) && *songDuration > 0)
-        duration = *songDuration;
-    double target = std::isfinite(clock.progress) ? std::max(clock.progress, 0.0) : 0.0;
-    if (duration > 0)
-        target = std::min(target, duration);
-
-    clearRestoredPlaybackSessionState();
-    setIsRestoringExplicitTransportSeek(clock.isExplicitTransportSeek);
-    setShouldFinishRestoredSeekAtEnd(clock.isExplicitTransportSeek);
-    setProgress(target);
-    setCurrentTimeMs(millisecondsOf(target));
-    setDuration(duration);
-    setPendingRestoredSeek(target);
-    setIsRestoringPlaybackSession(true);
-    setShouldAutoResumeAfterRestoredLoad(!startsPaused);
-    setShouldResumeAfterInterruption(!startsPaused);
-    setIsAwaitingPlaybackConfirmation(!startsPaused);
-    setIsExplicitPauseIntentActive(startsPaused);
-    setState(startsPaused ? PlaybackState::Kind::paused : PlaybackState::Kind::loading);
-    return target;
-}
-
-void PlayerService::beginRestoredPlaybackLoad(bool autoResumeAfterSeek)
-{
-    setIsPendingRestoredLoadDeferred(false);
-    setIsRestoringPlaybackSession(true);
-    setShouldAutoResumeAfterRestoredLoad(autoResumeAfterSeek);
-    if (autoResumeAfterSeek)
-        setState(PlaybackState::Kind::loading);
-}
-
-bool PlayerService::shouldAutoplayPlaybackDocument() const
-{
-    if (isRestoringPlaybackSession() || isPendingRestoredLoadDeferred())
-        return false;
-    return shouldResumeAfterInterruption();
-}
-
-bool PlayerService::shouldLoadPendingVideoBeforePlayback() const
-{
-    if (!pendingPlayVideoId())
-        return false;
-    if (shouldForcePendingRestoredLoad())
-        return true;
-    const std::optional<QString> pageVideo = currentWebPlaybackVideoId ? currentWebPlaybackVideoId() : std::nullopt;
-    return !pageVideo || *pageVideo != *pendingPlayVideoId();
 }
 
 QString PlayerService::savedPlaybackSessionKey() const

@@ -820,7 +820,7 @@ protected:
     virtual void stopQueueEnrichmentService();
     virtual void scheduleQueueEnrichmentIfNeeded(std::optional<Duration> delay = std::nullopt);
 
-    // ---- PlayerService+Session.cpp (subsystem 10) ----
+    // ---- PlayerService+Session.cpp and +PlaybackRestoration.cpp (subsystem 10) ----
 public:
     // Called by the shell and the player bar; left to restoration and library state.
     virtual void reloadCurrentTrackForAuthDataStoreChange(bool usesCookieFreeDataStore);
@@ -835,6 +835,12 @@ public:
     void beginRestoredPlaybackLoad(bool autoResumeAfterSeek);
     bool shouldAutoplayPlaybackDocument() const;
     bool shouldLoadPendingVideoBeforePlayback() const;
+    // Asked by the web engine when it reloads the page after its content process ended.
+    std::optional<double> pendingRestoredSeekForWebRecovery(const QString &videoId) const;
+    void deferRestoredPlaybackAfterNavigationFailure();
+    // The web engine's ad and content reports; `now` is the clock's instant of the report.
+    void updateAdPlaybackState(bool isShowingAd, double observedProgress, const std::optional<QString> &observedVideoId,
+                               bool isAuthoritativeContent, Instant now);
     void clearSavedQueue();
     QString savedPlaybackSessionKey() const;
     void refreshCurrentTrackLikeStatusFromCache();

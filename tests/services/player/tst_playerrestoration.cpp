@@ -1,0 +1,317 @@
+#include "PlayerTestSupport.h"
+
+#include "async/ManualClock.h"
+
+#include <QLoggingCategory>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace tamro;
+using namespace tamro::test;
+
+namespace {
+
+struct Fixture
+{
+    TempSettings prefs;
+    FakePlayerWebView web;
+    ManualClock clock;
+    PlayerService player{*prefs.settings, web, clock};
+};
+
+} // namespace
+
+class TestPlayerRestoration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false")); }
+
+    // ad record
+
+    void adInstantRecordedOnlyWhenTheAdMoves()
+    {
+        Fixture f;
+        const Instant t0 = f.clock.now();
+        f.player.updateAdPlaybackState(true, 1, std::nullopt, false, t0);
+        QVERIFY(f.player.isShowingAd());
+        QCOMPARE(f.player.lastAdPlaybackProgress(), std::optional<double>(1));
+        QVERIFY(!f.player.lastAdPlaybackProgressAt());
+        f.player.updateAdPlaybackState(true, 1, std::nullopt, false, t0 + std::chrono::seconds(1));
+        QVERIFY(!f.player.lastAdPlaybackProgressAt());
+        const Instant t2 = t0 + std::chrono::seconds(2);
+        f.player.updateAdPlaybackState(true, 2, std::nullopt, false, t2);
+        QCOMPARE(f.player.lastAdPlaybackProgress(), std::optional<double>(2));
+        QVERIFY(f.player.lastAdPlaybackProgressAt() == t2);
+        // Going back keeps the old instant.
+        f.player.updateAdPlaybackState(true, 0.5, std::nullopt, false, t2 + std::chrono::seconds(5));
+        QCOMPARE(f.player.lastAdPlaybackProgress(), std::optional<double>(0.5));
+        QVERIFY(f.player.lastAdPlaybackProgressAt() == t2);
+    }
+
+    void adReportWithUnusablePosition_data()
+    {
+        QTest::addColumn<double>("position");
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity();
+        QTest::newRow("negative") << -1.0;
+    }
+    void adReportWithUnusablePosition()
+    {
+        QFETCH(double, position);
+        Fixture f;
+        f.player.updateAdPlaybackState(true, 3, std::nullopt, false, f.clock.now());
+        f.player.updateAdPlaybackState(true, position, std::nullopt, false, f.clock.now() + std::chrono::seconds(1));
+        QVERIFY(f.player.isShowingAd());
+        QCOMPARE(f.player.lastAdPlaybackProgress(), std::optional<double>(3));
+        QVERIFY(!f.player.lastAdPlaybackProgressAt());
+    }
+
+    void contentReportsEndTheAd_data()
+    {
+        QTest::addColumn<std::optional<QString>>("videoId");
+        QTest::addColumn<bool>("authoritative");
+        QTest::addColumn<bool>("adEnds");
+        QTest::addColumn<std::optional<QString>>("contentVideo");
+        QTest::addColumn<double>("contentProgress");
+        QTest::newRow("content") << std::optional<QString>(QStringLiteral(" v1\n")) << true << true
+                                 << std::optional<QString>(QStringLiteral("v1")) << 42.0;
+        QTest::newRow("blank id") << std::optional<QString>(QStringLiteral(" \n\t")) << true << true
+                                  << std::optional<QString>(QStringLiteral("old")) << 7.0;
+        QTest::newRow("no id") << std::optional<QString>() << true << true
+                               << std::optional<QString>(QStringLiteral("old")) << 7.0;
+        QTest::newRow("not authoritative") << std::optional<QString>(QStringLiteral("v1")) << false << false
+                                           << std::optional<QString>(QStringLiteral("old")) << 7.0;
+    }
+    void contentReportsEndTheAd()
+    {
+        QFETCH(std::optional<QString>, videoId);
+        QFETCH(bool, authoritative);
+        QFETCH(bool, adEnds);
+        QFETCH(std::optional<QString>, contentVideo);
+        QFETCH(double, contentProgress);
+        Fixture f;
+        f.player.updateAdPlaybackState(false, 7, QStringLiteral("old"), true, f.clock.now());
+        f.player.updateAdPlaybackState(true, 1, std::nullopt, false, f.clock.now());
+        f.player.updateAdPlaybackState(true, 2, std::nullopt, false, f.clock.now());
+        const qint64 generation = f.player.adPlaybackStateGeneration;
+        f.player.updateAdPlaybackState(false, 42, videoId, authoritative, f.clock.now());
+        QCOMPARE(f.player.isShowingAd(), !adEnds);
+        QCOMPARE(f.player.adPlaybackStateGeneration, generation + (adEnds ? 1 : 0));
+        QCOMPARE(f.player.lastAdPlaybackProgress().has_value(), !adEnds);
+        QCOMPARE(f.player.lastAdPlaybackProgressAt().has_value(), !adEnds);
+        QCOMPARE(f.player.lastNonAdContentVideoId(), contentVideo);
+        QCOMPARE(f.player.lastNonAdContentProgress(), contentProgress);
+    }
+
+    void endingTheAdTwiceCountsOnce()
+    {
+        Fixture f;
+        f.player.updateAdPlaybackState(true, 1, std::nullopt, false, f.clock.now());
+        const qint64 generation = f.player.adPlaybackStateGeneration;
+        f.player.updateAdPlaybackState(false, 5, QStringLiteral("v"), true, f.clock.now());
+        f.player.updateAdPlaybackState(false, 6, QStringLiteral("v"), true, f.clock.now());
+        QCOMPARE(f.player.adPlaybackStateGeneration, generation + 1);
+        QVERIFY(!f.player.lastAdPlaybackProgress());
+        QVERIFY(!f.player.lastAdPlaybackProgressAt());
+    }
+
+    void resetEmptiesTheRecord()
+    {
+        Fixture f;
+        f.player.updateAdPlaybackState(false, 30, QStringLiteral("v"), true, f.clock.now());
+        f.player.updateAdPlaybackState(true, 1, std::nullopt, false, f.clock.now());
+        f.player.updateAdPlaybackState(true, 2, std::nullopt, false, f.clock.now());
+        f.player.resetAdPlaybackState();
+        QVERIFY(!f.player.isShowingAd());
+        QVERIFY(!f.player.lastAdPlaybackProgress());
+        QVERIFY(!f.player.lastAdPlaybackProgressAt());
+        QCOMPARE(f.player.lastNonAdContentProgress(), 0.0);
+        QVERIFY(!f.player.lastNonAdContentVideoId());
+        // A later ad of the same video then keeps no content position across a failed navigation.
+        f.player.setPendingPlayVideoId(QStringLiteral("v"));
+        f.player.setProgress(3);
+        f.player.updateAdPlaybackState(true, 3, std::nullopt, false, f.clock.now());
+        f.player.deferRestoredPlaybackAfterNavigationFailure();
+        QVERIFY(!f.player.pendingRestoredSeek());
+    }
+
+    // restoration state
+
+    void clearEndsRestorationButKeepsThePauseMarker()
+    {
+        Fixture f;
+        f.player.setPendingRestoredSeek(12);
+        f.player.setIsPendingRestoredLoadDeferred(true);
+        f.player.setShouldForcePendingRestoredLoad(true);
+        f.player.setIsRestoringPlaybackSession(true);
+        f.player.setShouldAutoResumeAfterRestoredLoad(true);
+        f.player.setIsRestoringExplicitTransportSeek(true);
+        f.player.setShouldFinishRestoredSeekAtEnd(true);
+        f.player.setIsAwaitingWebRestoredTrack(true);
+        f.player.setHasIssuedAutoplayPauseDuringDeferredRestore(true);
+        const qint64 generation = f.player.restoredPlaybackSessionGeneration();
+        f.player.clearRestoredPlaybackSessionState();
+        QVERIFY(!f.player.pendingRestoredSeek());
+        QVERIFY(!f.player.isPendingRestoredLoadDeferred());
+        QVERIFY(!f.player.shouldForcePendingRestoredLoad());
+        QVERIFY(!f.player.isRestoringPlaybackSession());
+        QVERIFY(!f.player.shouldAutoResumeAfterRestoredLoad());
+        QVERIFY(!f.player.isRestoringExplicitTransportSeek());
+        QVERIFY(!f.player.shouldFinishRestoredSeekAtEnd());
+        QVERIFY(!f.player.isAwaitingWebRestoredTrack());
+        QVERIFY(f.player.hasIssuedAutoplayPauseDuringDeferredRestore());
+        QCOMPARE(f.player.restoredPlaybackSessionGeneration(), generation + 1);
+    }
+
+    void beginRestoredLoad_data()
+    {
+        QTest::addColumn<bool>("autoResume");
+        QTest::addColumn<int>("state");
+        QTest::newRow("paused") << false << int(PlaybackState::Kind::paused);
+        QTest::newRow("auto resume") << true << int(PlaybackState::Kind::loading);
+    }
+    void beginRestoredLoad()
+    {
+        QFETCH(bool, autoResume);
+        QFETCH(int, state);
+        Fixture f;
+        f.player.setState(PlaybackState::Kind::paused);
+        f.player.setIsPendingRestoredLoadDeferred(true);
+        f.player.setPendingRestoredSeek(5);
+        f.player.setIsAwaitingWebRestoredTrack(true);
+        f.player.beginRestoredPlaybackLoad(autoResume);
+        QVERIFY(!f.player.isPendingRestoredLoadDeferred());
+        QVERIFY(f.player.isRestoringPlaybackSession());
+        QCOMPARE(f.player.shouldAutoResumeAfterRestoredLoad(), autoResume);
+        QCOMPARE(int(f.player.state().kind()), state);
+        QCOMPARE(f.player.pendingRestoredSeek(), std::optional<double>(5));
+        QVERIFY(f.player.isAwaitingWebRestoredTrack());
+    }
+
+    void autoplayIsHeldDuringARestore()
+    {
+        Fixture f;
+        f.player.setShouldResumeAfterInterruption(true);
+        QVERIFY(f.player.shouldAutoplayPlaybackDocument());
+        f.player.setIsPendingRestoredLoadDeferred(true);
+        QVERIFY(!f.player.shouldAutoplayPlaybackDocument());
+        f.player.beginRestoredPlaybackLoad(true);
+        QVERIFY(!f.player.shouldAutoplayPlaybackDocument());
+        f.player.clearRestoredPlaybackSessionState();
+        QVERIFY(f.player.shouldAutoplayPlaybackDocument());
+        f.player.setShouldResumeAfterInterruption(false);
+        QVERIFY(!f.player.shouldAutoplayPlaybackDocument());
+    }
+
+    void loadPendingVideoBeforePlayback_data()
+    {
+        QTest::addColumn<std::optional<QString>>("pending");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<std::optional<QString>>("pageVideo");
+        QTest::addColumn<bool>("expected");
+        const std::optional<QString> a = QStringLiteral("a"), b = QStringLiteral("b"), none;
+        QTest::newRow("nothing pending") << none << true << none << false;
+        QTest::newRow("same id") << a << false << a << false;
+        QTest::newRow("same id forced") << a << true << a << true;
+        QTest::newRow("other id") << a << false << b << true;
+        QTest::newRow("page has none") << a << false << none << true;
+    }
+    void loadPendingVideoBeforePlayback()
+    {
+        QFETCH(std::optional<QString>, pending);
+        QFETCH(bool, force);
+        QFETCH(std::optional<QString>, pageVideo);
+        QFETCH(bool, expected);
+        Fixture f;
+        f.player.currentWebPlaybackVideoId = [pageVideo] { return pageVideo; };
+        f.player.setPendingPlayVideoId(pending);
+        f.player.setShouldForcePendingRestoredLoad(force);
+        QCOMPARE(f.player.shouldLoadPendingVideoBeforePlayback(), expected);
+    }
+
+    void seekForWebRecovery_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("restoring");
+        QTest::addColumn<bool>("deferred");
+        QTest::addColumn<std::optional<double>>("expected");
+        QTest::newRow("restoring") << "v" << true << false << std::optional<double>(8);
+        QTest::newRow("deferred") << "v" << false << true << std::optional<double>(8);
+        QTest::newRow("idle") << "v" << false << false << std::optional<double>();
+        QTest::newRow("other video") << "w" << true << true << std::optional<double>();
+    }
+    void seekForWebRecovery()
+    {
+        QFETCH(QString, asked);
+        QFETCH(bool, restoring);
+        QFETCH(bool, deferred);
+        QFETCH(std::optional<double>, expected);
+        Fixture f;
+        f.player.setPendingPlayVideoId(QStringLiteral("v"));
+        f.player.setPendingRestoredSeek(8);
+        f.player.setIsRestoringPlaybackSession(restoring);
+        f.player.setIsPendingRestoredLoadDeferred(deferred);
+        QCOMPARE(f.player.pendingRestoredSeekForWebRecovery(asked), expected);
+    }
+
+    void navigationFailureDefers_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("ad");
+        QTest::addColumn<QString>("contentVideo");
+        QTest::addColumn<std::optional<double>>("existingSeek");
+        QTest::addColumn<std::optional<double>>("expectedSeek");
+        QTest::addColumn<int>("expectedState");
+        const int playing = int(PlaybackState::Kind::playing), paused = int(PlaybackState::Kind::paused),
+                  ended = int(PlaybackState::Kind::ended);
+        const std::optional<double> none;
+        QTest::newRow("content") << playing << false << "v" << none << std::optional<double>(50) << paused;
+        QTest::newRow("ad of this video") << playing << true << "v" << none << std::optional<double>(30) << paused;
+        QTest::newRow("ad of another video") << playing << true << "w" << none << none << paused;
+        QTest::newRow("ended") << ended << false << "v" << none << none << ended;
+        QTest::newRow("seek kept") << paused << false << "v" << std::optional<double>(9) << std::optional<double>(9)
+                                   << paused;
+    }
+    void navigationFailureDefers()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, ad);
+        QFETCH(QString, contentVideo);
+        QFETCH(std::optional<double>, existingSeek);
+        QFETCH(std::optional<double>, expectedSeek);
+        QFETCH(int, expectedState);
+        Fixture f;
+        f.player.setCurrentTrack(song(QStringLiteral("v")));
+        f.player.setState(PlaybackState::Kind(state));
+        f.player.setProgress(50);
+        f.player.setPendingRestoredSeek(existingSeek);
+        f.player.setIsRestoringPlaybackSession(true);
+        f.player.setShouldAutoResumeAfterRestoredLoad(true);
+        f.player.setShouldResumeAfterInterruption(true);
+        f.player.updateAdPlaybackState(false, 30, contentVideo, true, f.clock.now());
+        if (ad)
+            f.player.updateAdPlaybackState(true, 4, std::nullopt, false, f.clock.now());
+        f.player.setPendingPlayVideoId(std::nullopt);
+
+        f.player.deferRestoredPlaybackAfterNavigationFailure();
+
+        QCOMPARE(f.player.pendingPlayVideoId(), std::optional<QString>(QStringLiteral("v")));
+        QCOMPARE(f.player.pendingRestoredSeek(), expectedSeek);
+        QVERIFY(!f.player.isRestoringPlaybackSession());
+        QVERIFY(f.player.isPendingRestoredLoadDeferred());
+        QVERIFY(f.player.shouldForcePendingRestoredLoad());
+        QVERIFY(!f.player.shouldAutoResumeAfterRestoredLoad());
+        QVERIFY(!f.player.shouldResumeAfterInterruption());
+        QCOMPARE(int(f.player.state().kind()), expectedState);
+        // The next play must reload the page even when it shows the same video.
+        f.player.currentWebPlaybackVideoId = [] { return std::optional<QString>(QStringLiteral("v")); };
+        QVERIFY(f.player.shouldLoadPendingVideoBeforePlayback());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlayerRestoration)
+#include "tst_playerrestoration.moc"
