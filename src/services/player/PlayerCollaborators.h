@@ -17,6 +17,8 @@ public:
     virtual ~PlayerAuthState() = default;
     virtual bool isLoggedIn() const = 0;
     virtual bool isGuestModeEnabled() const = 0;
+    // Whether a saved playback session belongs to the guest; the auth service refines this.
+    virtual bool shouldPersistGuestPlaybackState() const { return isGuestModeEnabled() || !isLoggedIn(); }
 };
 
 // The rating cache the current track's like status is read from.

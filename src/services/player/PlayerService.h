@@ -850,6 +850,15 @@ public:
 private:
     void observeNowPlayingLikeStatus();
     void scheduleLikeStatusRefresh();
+    QString persistenceKey(const char *base) const;
+    // Flushes the session file; false (and logged) when it could not be written.
+    bool syncQueuePersistenceDefaults();
+    void removeSavedPlaybackSession();
+    bool hasPersistedPlaybackSessionPayload() const;
+    int persistedCurrentIndex(const std::optional<QUuid> &currentID, const QList<QueueEntry> &entries) const;
+    double resolvedPersistenceDuration(const std::optional<Song> &queuedTrack,
+                                       const std::optional<Song> &ownedQueueTrack) const;
+    static QList<Song> queueWithoutAccountMetadata(QList<Song> songs);
     bool m_likeStatusRefreshScheduled = false;
 
 protected:
