@@ -3,10 +3,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <QScopeGuard>
+
+#include <QPointer>
 
 namespace tamro {
 
 namespace {
+
+constexpr double settledDistance = 1.5;
+constexpr double terminalSeekMargin = 0.5;
+constexpr double nearingEndMargin = 2.0;
+
+double clampedRestoredTarget(double target, double duration)
+{
+    if (duration > 0)
+        return target <= 0 ? 0.0 : std::min(target, duration);
+    return std::max(target, 0.0);
+}
 
 qint64 millisecondsOf(double seconds)
 {
@@ -57,6 +73,9 @@ double PlayerService::beginPlaybackClockRestoration(const MusicPlaybackRestoreCl
     setProgress(target);
     setCurrentTimeMs(millisecondsOf(target));
     setDuration(duration);
+    if (currentTrack() && std::isfinite(duration) && duration > 0)
+        setDurationObservation(DurationObservation{currentTrack()->videoId, duration});
+    driveNowPlayingTracklistProvider();
     setPendingRestoredSeek(target);
     setIsRestoringPlaybackSession(true);
     setShouldAutoResumeAfterRestoredLoad(!startsPaused);
@@ -147,6 +166,240 @@ void PlayerService::updateAdPlaybackState(bool showingAd, double observedProgres
         return;
     setLastNonAdContentProgress(observedProgress);
     setLastNonAdContentVideoId(videoId);
+}
+
+bool PlayerService::observedPlaybackMatchesCurrentTarget(const std::optional<QString> &videoId) const
+{
+    const std::optional<QString> observed = normalizedPlaybackVideoId(videoId);
+    if (!observed)
+        return true;
+    if (currentTrack())
+        return currentTrack()->videoId == *observed;
+    return !pendingPlayVideoId() || *pendingPlayVideoId() == *observed;
+}
+
+void PlayerService::updatePlaybackState(bool isPlaying, double observedProgress, double observedDuration,
+                                        const std::optional<QString> &observedVideoId)
+{
+    setPlaybackStateObservationSequence(playbackStateObservationSequence() + 1);
+    storePlaybackStateVideoId(normalizedPlaybackVideoId(observedVideoId));
+    if (!observedPlaybackMatchesCurrentTarget(observedVideoId)) {
+        qCDebug(lcPlayer, "Ignoring playback state for stale video %s",
+                qUtf8Printable(observedVideoId.value_or(QStringLiteral("unknown"))));
+        return;
+    }
+    applyPlaybackStateObservation(isPlaying, observedProgress, observedDuration);
+    if (playbackStateVideoId() && std::isfinite(observedDuration) && observedDuration > 0)
+        setDurationObservation(DurationObservation{*playbackStateVideoId(), observedDuration});
+    driveNowPlayingTracklistProvider();
+}
+
+void PlayerService::updatePlaybackState(bool isPlaying, double observedProgress, double observedDuration)
+{
+    updatePlaybackState(isPlaying, observedProgress, observedDuration,
+                        currentTrack() ? std::optional<QString>(currentTrack()->videoId) : pendingPlayVideoId());
+}
+
+void PlayerService::updatePlaybackTransportState(bool isPlaying)
+{
+    using Kind = PlaybackState::Kind;
+    const Kind kind = state().kind();
+    if (isPlaying) {
+        if (shouldResumeAfterInterruption() || (isRestoringPlaybackSession() && shouldAutoResumeAfterRestoredLoad())) {
+            if (kind == Kind::loading || kind == Kind::paused || kind == Kind::buffering)
+                setState(Kind::playing);
+        }
+        return;
+    }
+    setIsAwaitingPlaybackConfirmation(false);
+    if (kind == Kind::loading || kind == Kind::playing || kind == Kind::buffering)
+        setState(Kind::paused);
+}
+
+void PlayerService::applyPlaybackStateObservation(bool isPlaying, double observedProgress, double observedDuration)
+{
+    const double previous = progress();
+    // Duration changes here reach the tracklist once, after the whole report.
+    const bool wasApplying = std::exchange(isApplyingPlaybackStateObservation, true);
+    const auto restore = qScopeGuard([&] { isApplyingPlaybackStateObservation = wasApplying; });
+
+    if (isPendingRestoredLoadDeferred()) {
+        if (!pendingRestoredSeek())
+            setProgress(observedProgress);
+        if (observedDuration > 0)
+            setDuration(observedDuration);
+        setState(PlaybackState::Kind::paused);
+        if (isPlaying && !hasIssuedAutoplayPauseDuringDeferredRestore()) {
+            setHasIssuedAutoplayPauseDuringDeferredRestore(true);
+            evaluatePauseScriptIfPageExists();
+        }
+        if (pendingRestoredSeek())
+            scheduleTerminalRestoredSeekIfNeeded(*pendingRestoredSeek(), duration());
+        return;
+    }
+    if (isRestoringPlaybackSession()) {
+        const double resolved = observedDuration > 0 ? observedDuration : duration();
+        setDuration(resolved);
+        if (!pendingRestoredSeek()) {
+            setProgress(observedProgress > 0 ? observedProgress : previous);
+            reconcileRestoredPlaybackWithoutPendingSeek(isPlaying, resolved);
+        } else {
+            reconcilePendingRestoredSeek(isPlaying, observedProgress, *pendingRestoredSeek(), resolved);
+        }
+        return;
+    }
+    applyObservedPlaybackState(isPlaying, observedProgress, observedDuration, previous);
+}
+
+void PlayerService::applyObservedPlaybackState(bool isPlaying, double observedProgress, double observedDuration,
+                                               double previousProgress)
+{
+    setProgress(observedProgress);
+    setDuration(observedDuration);
+    if (isPlaying) {
+        if (isExplicitPauseIntentActive()) {
+            evaluatePauseScriptIfPageExists();
+            return;
+        }
+        setIsAwaitingPlaybackConfirmation(false);
+        confirmPlaybackStarted();
+    } else {
+        setIsAwaitingPlaybackConfirmation(false);
+        const PlaybackState::Kind kind = state().kind();
+        if (kind == PlaybackState::Kind::loading || kind == PlaybackState::Kind::playing
+            || kind == PlaybackState::Kind::buffering)
+            setState(PlaybackState::Kind::paused);
+    }
+    if (observedDuration > 0 && observedProgress >= observedDuration - nearingEndMargin
+        && observedDuration - nearingEndMargin > previousProgress)
+        setSongNearingEnd(true);
+}
+
+void PlayerService::reconcilePendingRestoredSeek(bool isPlaying, double observedProgress, double targetProgress,
+                                                 double resolvedDuration)
+{
+    if (scheduleTerminalRestoredSeekIfNeeded(targetProgress, resolvedDuration))
+        return;
+    const double target = clampedRestoredTarget(targetProgress, resolvedDuration);
+    setProgress(target);
+    if (resolvedDuration <= 0 && target != 0) {
+        // A seek before the page knows the duration would be lost.
+        setState(shouldAutoResumeAfterRestoredLoad() ? PlaybackState::Kind::loading : PlaybackState::Kind::paused);
+        return;
+    }
+    const double distance = std::abs(observedProgress - target);
+    if (resolvedDuration > 0 && distance > settledDistance && m_webView.hasWebView())
+        m_webView.evaluateScript(seekScript(target));
+    const bool settled = distance <= settledDistance || target == 0;
+    auto settle = [&] {
+        setProgress(distance > settledDistance ? target : observedProgress);
+        clearRestoredPlaybackSessionState();
+    };
+    if (shouldAutoResumeAfterRestoredLoad()) {
+        setState(PlaybackState::Kind::loading);
+        if (settled) {
+            settle();
+            if (isPlaying)
+                setState(PlaybackState::Kind::playing);
+            else
+                m_webView.play();
+        } else if (isPlaying) {
+            // The page plays away from the target.
+            evaluatePauseScriptIfPageExists();
+        }
+        return;
+    }
+    setState(PlaybackState::Kind::paused);
+    if (isPlaying) {
+        // Settling waits for a report of a paused page.
+        evaluatePauseScriptIfPageExists();
+        return;
+    }
+    if (settled)
+        settle();
+}
+
+void PlayerService::reconcileRestoredPlaybackWithoutPendingSeek(bool isPlaying, double resolvedDuration)
+{
+    if (shouldAutoResumeAfterRestoredLoad()) {
+        setState(PlaybackState::Kind::loading);
+        if (isPlaying) {
+            clearRestoredPlaybackSessionState();
+            setState(PlaybackState::Kind::playing);
+        } else if (resolvedDuration > 0) {
+            clearRestoredPlaybackSessionState();
+            m_webView.play();
+        }
+        return;
+    }
+    setState(PlaybackState::Kind::paused);
+    if (!isPlaying && resolvedDuration > 0)
+        clearRestoredPlaybackSessionState();
+}
+
+bool PlayerService::scheduleTerminalRestoredSeekIfNeeded(double targetProgress, double resolvedDuration)
+{
+    const double target = clampedRestoredTarget(targetProgress, resolvedDuration);
+    if (!(resolvedDuration > 0 && shouldFinishRestoredSeekAtEnd() && target >= resolvedDuration - terminalSeekMargin))
+        return false;
+    const quint64 intentGeneration = musicPlaybackIntentGeneration();
+    const qint64 restoreGeneration = restoredPlaybackSessionGeneration();
+    const std::optional<QString> videoId =
+        currentTrack() ? std::optional<QString>(currentTrack()->videoId) : pendingPlayVideoId();
+    const std::optional<QUuid> entryID = queueEntryIDOwningCurrentPlayback();
+    const bool startsPaused = isPendingRestoredLoadDeferred() || isExplicitPauseIntentActive()
+        ? true
+        : !shouldAutoResumeAfterRestoredLoad();
+    spawn([self = QPointer<PlayerService>(this), intentGeneration, restoreGeneration, videoId, entryID,
+           targetProgress, startsPaused]() -> Task<void> {
+        if (!self)
+            co_return;
+        if (self->musicPlaybackIntentGeneration() != intentGeneration
+            || self->restoredPlaybackSessionGeneration() != restoreGeneration)
+            co_return;
+        if (!(self->isRestoringPlaybackSession() || self->isPendingRestoredLoadDeferred())
+            || !self->isRestoringExplicitTransportSeek() || !self->shouldFinishRestoredSeekAtEnd()
+            || self->pendingRestoredSeek() != std::optional<double>(targetProgress))
+            co_return;
+        const std::optional<QString> currentVideoId = self->currentTrack()
+            ? std::optional<QString>(self->currentTrack()->videoId)
+            : self->pendingPlayVideoId();
+        if (currentVideoId != videoId || self->queueEntryIDOwningCurrentPlayback() != entryID)
+            co_return;
+        const double duration = self->duration();
+        if (!(duration > 0 && clampedRestoredTarget(targetProgress, duration) >= duration - terminalSeekMargin))
+            co_return;
+        self->setShouldFinishRestoredSeekAtEnd(false);
+        co_await self->handleManualSeekToEnd(MusicPlaybackIntent{intentGeneration}, startsPaused);
+    });
+    return true;
+}
+
+Task<bool> PlayerService::retargetRestoredPlaybackSeekIfNeeded(double target, MusicPlaybackIntent intent)
+{
+    bool startsPaused = false;
+    if (isRestoringPlaybackSession()) {
+        if (isPendingRestoredLoadDeferred())
+            startsPaused = true;
+        else if (!pendingRestoredSeek())
+            co_return false;
+        else
+            startsPaused = isExplicitPauseIntentActive() || !shouldAutoResumeAfterRestoredLoad();
+    } else if (isPendingRestoredLoadDeferred()) {
+        startsPaused = true;
+    } else {
+        co_return false;
+    }
+    if (duration() > 0 && target >= duration() - terminalSeekMargin) {
+        co_await handleManualSeekToEnd(intent, startsPaused);
+        co_return true;
+    }
+    setProgress(target);
+    setCurrentTimeMs(millisecondsOf(target));
+    setPendingRestoredSeek(target);
+    setIsRestoringExplicitTransportSeek(true);
+    setShouldFinishRestoredSeekAtEnd(true);
+    co_return true;
 }
 
 } // namespace tamro

@@ -298,12 +298,6 @@ Task<void> PlayerService::fetchSongMetadata(QString, MusicQueueMetadataOwner, bo
     co_return;
 }
 
-Task<bool> PlayerService::retargetRestoredPlaybackSeekIfNeeded(double, MusicPlaybackIntent)
-{
-    logUnbuilt("retargetRestoredPlaybackSeekIfNeeded()");
-    co_return false;
-}
-
 } // namespace tamro
 
 namespace tamro {

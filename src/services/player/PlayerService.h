@@ -841,6 +841,11 @@ public:
     // The web engine's ad and content reports; `now` is the clock's instant of the report.
     void updateAdPlaybackState(bool isShowingAd, double observedProgress, const std::optional<QString> &observedVideoId,
                                bool isAuthoritativeContent, Instant now);
+    // The page's playback reports.
+    void updatePlaybackState(bool isPlaying, double progress, double duration,
+                             const std::optional<QString> &observedVideoId);
+    void updatePlaybackState(bool isPlaying, double progress, double duration);
+    void updatePlaybackTransportState(bool isPlaying);
     void clearSavedQueue();
     QString savedPlaybackSessionKey() const;
     void refreshCurrentTrackLikeStatusFromCache();
@@ -859,6 +864,11 @@ private:
     double resolvedPersistenceDuration(const std::optional<Song> &queuedTrack,
                                        const std::optional<Song> &ownedQueueTrack) const;
     static QList<Song> queueWithoutAccountMetadata(QList<Song> songs);
+    void applyPlaybackStateObservation(bool isPlaying, double progress, double duration);
+    void applyObservedPlaybackState(bool isPlaying, double progress, double duration, double previousProgress);
+    void reconcilePendingRestoredSeek(bool isPlaying, double progress, double targetProgress, double resolvedDuration);
+    void reconcileRestoredPlaybackWithoutPendingSeek(bool isPlaying, double resolvedDuration);
+    bool scheduleTerminalRestoredSeekIfNeeded(double targetProgress, double resolvedDuration);
     bool m_likeStatusRefreshScheduled = false;
 
 protected:
@@ -867,6 +877,8 @@ protected:
     virtual Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner queueOwner,
                                          bool updatesConfirmedLibraryState);
     virtual Task<bool> retargetRestoredPlaybackSeekIfNeeded(double target, MusicPlaybackIntent intent);
+    // Whether a report's video is the one the player is after; the web queue sync refines it.
+    virtual bool observedPlaybackMatchesCurrentTarget(const std::optional<QString> &videoId) const;
     // Library writes in flight per song and account; their type lives with them.
     virtual void clearLibraryMutationStates();
 };

@@ -1,6 +1,9 @@
 #include "PlayerTestSupport.h"
 
 #include "async/ManualClock.h"
+#include "async/TestSupport.h"
+
+#include <QCoreApplication>
 
 #include <QLoggingCategory>
 #include <QTest>
@@ -13,13 +16,44 @@ using namespace tamro::test;
 
 namespace {
 
+class RestorationPlayer : public PlayerService
+{
+public:
+    using PlayerService::PlayerService;
+    using PlayerService::retargetRestoredPlaybackSeekIfNeeded;
+};
+
 struct Fixture
 {
     TempSettings prefs;
     FakePlayerWebView web;
     ManualClock clock;
-    PlayerService player{*prefs.settings, web, clock};
+    RestorationPlayer player{*prefs.settings, web, clock};
+
+    // The current track "v", restoring to `target` with the page reporting nothing yet.
+    void restore(double target, bool startsPaused, double knownDuration = 0, bool explicitSeek = false)
+    {
+        player.setCurrentTrack(song(QStringLiteral("v")));
+        player.beginPlaybackClockRestoration(MusicPlaybackRestoreClock{target, knownDuration, false, explicitSeek},
+                                             std::nullopt, startsPaused);
+        web.calls.clear();
+    }
+    void report(bool playing, double position, double duration)
+    {
+        player.updatePlaybackState(playing, position, duration, QStringLiteral("v"));
+    }
+    int kind() const { return int(player.state().kind()); }
 };
+
+void runPosted()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+constexpr int loading = int(PlaybackState::Kind::loading);
+constexpr int playing = int(PlaybackState::Kind::playing);
+constexpr int paused = int(PlaybackState::Kind::paused);
 
 } // namespace
 
@@ -310,6 +344,224 @@ private slots:
         // The next play must reload the page even when it shows the same video.
         f.player.currentWebPlaybackVideoId = [] { return std::optional<QString>(QStringLiteral("v")); };
         QVERIFY(f.player.shouldLoadPendingVideoBeforePlayback());
+    }
+    // playback reports
+
+    void restoreWithAutoResume()
+    {
+        Fixture f;
+        f.restore(100, false);
+        QCOMPARE(f.kind(), loading);
+        f.report(false, 0, 240);
+        QCOMPARE(f.web.calls, QStringList{QStringLiteral("script:") + PlayerService::seekScript(100)});
+        QVERIFY(f.web.calls.first().contains(QStringLiteral("currentTime = 100.0;")));
+        QCOMPARE(f.kind(), loading);
+        QCOMPARE(f.player.progress(), 100.0);
+        QCOMPARE(f.player.duration(), 240.0);
+        QVERIFY(f.player.isRestoringPlaybackSession());
+
+        f.web.calls.clear();
+        f.report(true, 99, 240);
+        QVERIFY(!f.player.isRestoringPlaybackSession());
+        QVERIFY(!f.player.pendingRestoredSeek());
+        QCOMPARE(f.kind(), playing);
+        QCOMPARE(f.player.progress(), 99.0);
+        QVERIFY(f.web.calls.isEmpty());
+    }
+
+    void restoreWithAutoResumeSettlesOnAPausedPage()
+    {
+        Fixture f;
+        f.restore(100, false);
+        f.report(false, 99, 240);
+        QVERIFY(!f.player.isRestoringPlaybackSession());
+        QCOMPARE(f.web.calls, QStringList{QStringLiteral("play()")});
+        QCOMPARE(f.kind(), loading);
+    }
+
+    void restoreWithoutAutoResume()
+    {
+        Fixture f;
+        f.restore(100, true);
+        f.report(true, 100.2, 240);
+        QCOMPARE(f.web.calls, QStringList{QStringLiteral("script:") + PlayerService::pauseScript()});
+        QVERIFY(f.player.isRestoringPlaybackSession());
+        QCOMPARE(f.kind(), paused);
+        f.web.calls.clear();
+        f.report(false, 100.2, 240);
+        QVERIFY(!f.player.isRestoringPlaybackSession());
+        QCOMPARE(f.player.progress(), 100.2);
+        QCOMPARE(f.kind(), paused);
+        QVERIFY(f.web.calls.isEmpty());
+    }
+
+    void restoreWaitsForADuration()
+    {
+        Fixture f;
+        f.restore(100, false);
+        f.report(false, 0, 0);
+        QCOMPARE(f.player.progress(), 100.0);
+        QCOMPARE(f.kind(), loading);
+        QVERIFY(f.web.calls.isEmpty());
+        QVERIFY(f.player.isRestoringPlaybackSession());
+    }
+
+    void restoreToZeroSettlesAtOnce()
+    {
+        Fixture f;
+        f.restore(0, true);
+        f.report(false, 5, 0);
+        QVERIFY(!f.player.isRestoringPlaybackSession());
+        QCOMPARE(f.player.progress(), 0.0);
+        QCOMPARE(f.kind(), paused);
+    }
+
+    void deferredLoadPausesThePageOnce()
+    {
+        Fixture f;
+        f.player.setCurrentTrack(song(QStringLiteral("v")));
+        f.player.setPendingRestoredSeek(40);
+        f.player.setProgress(40);
+        f.player.setIsPendingRestoredLoadDeferred(true);
+        f.report(true, 3, 200);
+        f.report(true, 4, 200);
+        QCOMPARE(f.web.scripts(), QStringList{PlayerService::pauseScript()});
+        QCOMPARE(f.player.progress(), 40.0);
+        QCOMPARE(f.player.duration(), 200.0);
+        QCOMPARE(f.kind(), paused);
+    }
+
+    void seekDuringADeferredRestore()
+    {
+        Fixture f;
+        f.player.setCurrentTrack(song(QStringLiteral("v")));
+        f.player.setDuration(200);
+        f.player.setPendingRestoredSeek(40);
+        f.player.setIsPendingRestoredLoadDeferred(true);
+        const MusicPlaybackIntent intent{f.player.musicPlaybackIntentGeneration()};
+        QVERIFY(runSync(f.player.retargetRestoredPlaybackSeekIfNeeded(150, intent)));
+        QCOMPARE(f.player.pendingRestoredSeek(), std::optional<double>(150));
+        QCOMPARE(f.player.progress(), 150.0);
+        QCOMPARE(f.player.currentTimeMs(), 150000);
+        QVERIFY(f.player.shouldFinishRestoredSeekAtEnd());
+        QVERIFY(f.player.isPendingRestoredLoadDeferred());
+
+        QVERIFY(runSync(f.player.retargetRestoredPlaybackSeekIfNeeded(199.6, intent)));
+        // The end handling cleared the restoration and put the clock at the end.
+        QVERIFY(!f.player.isPendingRestoredLoadDeferred());
+        QVERIFY(!f.player.pendingRestoredSeek());
+        QCOMPARE(f.player.progress(), 200.0);
+    }
+
+    void seekWithoutARestoreIsNotAbsorbed()
+    {
+        Fixture f;
+        f.player.setProgress(10);
+        QVERIFY(!runSync(f.player.retargetRestoredPlaybackSeekIfNeeded(
+            50, MusicPlaybackIntent{f.player.musicPlaybackIntentGeneration()})));
+        QCOMPARE(f.player.progress(), 10.0);
+        QVERIFY(!f.player.pendingRestoredSeek());
+    }
+
+    void explicitSeekNearTheEndBecomesATrackEnd()
+    {
+        Fixture f;
+        f.restore(199.8, false, 200, true);
+        f.report(false, 0, 200);
+        // Scheduled, not yet run: nothing sought.
+        QVERIFY(f.web.scripts().isEmpty());
+        runPosted();
+        QVERIFY(!f.player.isRestoringPlaybackSession());
+        QCOMPARE(f.player.progress(), 200.0);
+
+        // A clear before the task runs makes it a no-op.
+        Fixture g;
+        g.restore(199.8, false, 200, true);
+        g.report(false, 0, 200);
+        g.player.clearRestoredPlaybackSessionState();
+        g.player.setProgress(12);
+        runPosted();
+        QCOMPARE(g.player.progress(), 12.0);
+    }
+
+    void nearingEnd_data()
+    {
+        QTest::addColumn<double>("previous");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<bool>("nearing");
+        QTest::newRow("crossing") << 197.5 << 198.1 << true;
+        QTest::newRow("already inside") << 198.5 << 199.0 << false;
+        QTest::newRow("before") << 150.0 << 197.9 << false;
+    }
+    void nearingEnd()
+    {
+        QFETCH(double, previous);
+        QFETCH(double, position);
+        QFETCH(bool, nearing);
+        Fixture f;
+        f.player.setCurrentTrack(song(QStringLiteral("v")));
+        f.player.setProgress(previous);
+        f.report(true, position, 200);
+        QCOMPARE(f.player.songNearingEnd(), nearing);
+        QCOMPARE(f.player.progress(), position);
+        QVERIFY(f.player.durationObservation());
+        QCOMPARE(f.player.durationObservation()->duration, 200.0);
+    }
+
+    void staleReportIsDropped()
+    {
+        Fixture f;
+        f.player.setCurrentTrack(song(QStringLiteral("v")));
+        f.player.setProgress(10);
+        f.player.setState(PlaybackState::Kind::playing);
+        const qint64 sequence = f.player.playbackStateObservationSequence();
+        f.player.updatePlaybackState(false, 77, 300, QStringLiteral(" other "));
+        QCOMPARE(f.player.progress(), 10.0);
+        QCOMPARE(f.kind(), playing);
+        QCOMPARE(f.player.playbackStateObservationSequence(), sequence + 1);
+        QCOMPARE(f.player.playbackStateVideoId(), std::optional<QString>(QStringLiteral("other")));
+    }
+
+    void explicitPauseIntentRepausesThePage()
+    {
+        Fixture f;
+        f.player.setCurrentTrack(song(QStringLiteral("v")));
+        f.player.setState(PlaybackState::Kind::paused);
+        f.player.setIsExplicitPauseIntentActive(true);
+        f.player.setIsAwaitingPlaybackConfirmation(true);
+        f.report(true, 20, 200);
+        QCOMPARE(f.web.scripts(), QStringList{PlayerService::pauseScript()});
+        QCOMPARE(f.kind(), paused);
+        QVERIFY(f.player.isAwaitingPlaybackConfirmation());
+    }
+
+    void transportOnlyUpdates()
+    {
+        Fixture f;
+        f.player.setState(PlaybackState::Kind::paused);
+        f.player.updatePlaybackTransportState(true);
+        QCOMPARE(f.kind(), paused);
+        f.player.setShouldResumeAfterInterruption(true);
+        f.player.updatePlaybackTransportState(true);
+        QCOMPARE(f.kind(), playing);
+        f.player.setIsAwaitingPlaybackConfirmation(true);
+        f.player.updatePlaybackTransportState(false);
+        QCOMPARE(f.kind(), paused);
+        QVERIFY(!f.player.isAwaitingPlaybackConfirmation());
+    }
+
+    void reportsNeverSave()
+    {
+        Fixture f;
+        QSettings session(f.prefs.dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat);
+        f.player.queuePersistenceDefaults = &session;
+        f.player.setQueue(entries({"v"}));
+        f.player.setCurrentTrack(song(QStringLiteral("v")));
+        const int writes = f.player.queuePersistenceWriteCountForTesting;
+        for (int i = 0; i < 10000; ++i)
+            f.report(i % 2 == 0, i * 0.01, 200);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes);
+        QVERIFY(session.allKeys().isEmpty());
     }
 };
 
