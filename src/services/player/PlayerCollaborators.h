@@ -29,6 +29,8 @@ public:
     virtual quint64 cacheGeneration() const = 0;
     virtual QString activeAccountID() const = 0;
     virtual std::optional<LikeStatus> cachedStatus(const QString &videoId, const QString &accountID) const = 0;
+    // A like or dislike carried by the restored session, recorded under the launch account.
+    virtual void setRestoredStatus(LikeStatus status, const QString &videoId) = 0;
     // Ends the rating session at an identity boundary.
     virtual void invalidateSession(bool clearsActiveCache, bool publishesRollbackEvents) = 0;
 };

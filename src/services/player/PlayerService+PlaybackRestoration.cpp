@@ -1,4 +1,5 @@
 #include "async/DiagnosticsLogger.h"
+#include "async/Error.h"
 #include "services/player/PlayerService.h"
 
 #include <algorithm>
@@ -22,6 +23,13 @@ double clampedRestoredTarget(double target, double duration)
     if (duration > 0)
         return target <= 0 ? 0.0 : std::min(target, duration);
     return std::max(target, 0.0);
+}
+
+bool songHasVideo(const Song &song)
+{
+    if (song.musicVideoType)
+        return *song.musicVideoType == MusicVideoType::omv;
+    return song.hasVideo.value_or(false);
 }
 
 qint64 millisecondsOf(double seconds)
@@ -400,6 +408,107 @@ Task<bool> PlayerService::retargetRestoredPlaybackSeekIfNeeded(double target, Mu
     setIsRestoringExplicitTransportSeek(true);
     setShouldFinishRestoredSeekAtEnd(true);
     co_return true;
+}
+
+void PlayerService::applyRestoredPlaybackSession(const QList<Song> &songs,
+                                                 const std::optional<QList<QueueEntry::Source>> &entrySources,
+                                                 int index, double savedProgress, double savedDuration)
+{
+    if (index < 0 || index >= songs.size())
+        return;
+    const Song track = songs.at(index);
+
+    beginMusicPlaybackIntent(std::nullopt, false);
+    setPlaybackContextGeneration(playbackContextGeneration() + 1);
+    clearQueueNavigationRecovery();
+    clearWebQueueInjectionState();
+    setPendingNativeQueueAdvanceGeneration(pendingNativeQueueAdvanceGeneration() + 1);
+    setPendingNativeQueueAdvance(std::nullopt);
+    clearNativeQueueMaintenance();
+    cancelDeferredQueueWork();
+    clearQueueUndoRedoHistory();
+
+    clearRestoredPlaybackSessionState();
+    setRestoredPlaybackSessionGeneration(restoredPlaybackSessionGeneration() + 1);
+    const qint64 generation = restoredPlaybackSessionGeneration();
+    clearForwardSkipNavigationStack();
+
+    // The queue and the current and active entries come first: the shuffle state restored after them refers to them.
+    if (entrySources && entrySources->size() == songs.size()) {
+        QList<QueueEntry> restored;
+        restored.reserve(songs.size());
+        for (qsizetype i = 0; i < songs.size(); ++i)
+            restored.append(QueueEntry::make(songs.at(i), entrySources->at(i)));
+        setQueue(restored);
+    } else {
+        setQueue(songs, std::nullopt);
+    }
+    setCurrentIndex(index);
+    setActivePlaybackQueueEntryID(currentQueueEntryID());
+
+    setCurrentTrack(track);
+    setPendingPlayVideoId(track.videoId);
+    setCurrentTrackHasVideo(songHasVideo(track));
+    setShowMiniPlayer(false);
+    setSongNearingEnd(false);
+    setIsTamroInitiatedPlayback(false);
+    setIsAwaitingWebRestoredTrack(true);
+    setHasIssuedAutoplayPauseDuringDeferredRestore(false);
+
+    const double duration = std::max(savedDuration, track.duration.value_or(0.0));
+    double position = std::max(savedProgress, 0.0);
+    if (duration > 0 && position > duration)
+        position = duration;
+    setProgress(position);
+    setDuration(duration);
+    if (std::isfinite(duration) && duration > 0)
+        setDurationObservation(DurationObservation{track.videoId, duration});
+    driveNowPlayingTracklistProvider();
+    setState(PlaybackState::Kind::paused);
+    setPendingRestoredSeek(position);
+    setIsPendingRestoredLoadDeferred(true);
+
+    if (track.feedbackTokens) {
+        setCurrentTrackFeedbackTokens(track.feedbackTokens);
+        setCurrentTrackInLibrary(track.isInLibrary.value_or(false));
+        setCurrentTrackLikeStatus(track.likeStatus.value_or(LikeStatus::indifferent));
+    } else {
+        resetTrackStatus();
+    }
+    if (track.likeStatus == LikeStatus::like || track.likeStatus == LikeStatus::dislike) {
+        if (m_songLikeStatusManager)
+            m_songLikeStatusManager->setRestoredStatus(*track.likeStatus, track.videoId);
+        setCurrentTrackLikeStatus(*track.likeStatus);
+    }
+    if (m_songLikeStatusManager) {
+        if (const auto known =
+                m_songLikeStatusManager->cachedStatus(track.videoId, m_songLikeStatusManager->activeAccountID()))
+            setCurrentTrackLikeStatus(*known);
+    }
+
+    const MusicQueueMetadataOwner owner =
+        currentQueueEntryID() ? MusicQueueMetadataOwner::entry(*currentQueueEntryID()) : MusicQueueMetadataOwner::none();
+    spawn([self = QPointer<PlayerService>(this), videoId = track.videoId, owner]() -> Task<void> {
+        if (self)
+            co_await self->fetchSongMetadata(videoId, owner, true);
+    });
+    spawn([self = QPointer<PlayerService>(this), generation, track]() -> Task<void> {
+        if (!self)
+            co_return;
+        try {
+            co_await self->clock().sleep(std::chrono::seconds(8));
+        } catch (const CancellationError &) {
+            // An interrupted wait ends like a finished one.
+        }
+        if (!self || self->restoredPlaybackSessionGeneration() != generation || !self->isPendingRestoredLoadDeferred()
+            || !self->isAwaitingWebRestoredTrack())
+            co_return;
+        qCInfo(lcPlayer, "No server-restored track observed; falling back to persisted session track");
+        self->setPendingPlayVideoId(track.videoId);
+        self->setCurrentTrack(track);
+        self->setCurrentTrackHasVideo(songHasVideo(track));
+        self->setIsAwaitingWebRestoredTrack(false);
+    });
 }
 
 } // namespace tamro

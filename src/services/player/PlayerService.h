@@ -846,6 +846,10 @@ public:
                              const std::optional<QString> &observedVideoId);
     void updatePlaybackState(bool isPlaying, double progress, double duration);
     void updatePlaybackTransportState(bool isPlaying);
+    // Shows the saved session paused at its position; the load waits for the user's play.
+    void applyRestoredPlaybackSession(const QList<Song> &queue,
+                                      const std::optional<QList<QueueEntry::Source>> &entrySources, int currentIndex,
+                                      double progress, double duration);
     void clearSavedQueue();
     QString savedPlaybackSessionKey() const;
     void refreshCurrentTrackLikeStatusFromCache();

@@ -21,7 +21,45 @@ class RestorationPlayer : public PlayerService
 public:
     using PlayerService::PlayerService;
     using PlayerService::retargetRestoredPlaybackSeekIfNeeded;
+    QStringList metadataFetches;
+
+protected:
+    Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner owner, bool confirmed) override
+    {
+        const int row = owner.kind() == MusicQueueMetadataOwner::Kind::entry ? queueIndexOfEntry(owner.entryID()).value_or(-1)
+                                                                              : -1;
+        metadataFetches.append(QStringLiteral("%1@%2%3").arg(videoId).arg(row).arg(confirmed ? "" : "?"));
+        co_return;
+    }
 };
+
+class FakeLikes final : public SongLikeStatusSource
+{
+public:
+    QHash<QString, LikeStatus> statuses;
+    QStringList restored;
+    quint64 cacheGeneration() const override { return 0; }
+    QString activeAccountID() const override { return QStringLiteral("acc"); }
+    std::optional<LikeStatus> cachedStatus(const QString &videoId, const QString &account) const override
+    {
+        if (account != u"acc" || !statuses.contains(videoId))
+            return std::nullopt;
+        return statuses.value(videoId);
+    }
+    void setRestoredStatus(LikeStatus status, const QString &videoId) override
+    {
+        restored.append(QStringLiteral("%1=%2").arg(videoId).arg(int(status)));
+    }
+    void invalidateSession(bool, bool) override {}
+};
+
+QList<Song> songs(const QStringList &ids)
+{
+    QList<Song> result;
+    for (const QString &id : ids)
+        result.append(song(id));
+    return result;
+}
 
 struct Fixture
 {
@@ -562,6 +600,139 @@ private slots:
             f.report(i % 2 == 0, i * 0.01, 200);
         QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes);
         QVERIFY(session.allKeys().isEmpty());
+    }
+    // applying a restored session
+
+    void outOfRangeIndexChangesNothing()
+    {
+        Fixture f;
+        f.player.applyRestoredPlaybackSession(songs({"a", "b"}), std::nullopt, 2, 10, 100);
+        QVERIFY(f.player.queue().isEmpty());
+        QVERIFY(!f.player.currentTrack());
+        QVERIFY(!f.player.isPendingRestoredLoadDeferred());
+        QCOMPARE(f.player.restoredPlaybackSessionGeneration(), 0);
+    }
+
+    void restoredClock_data()
+    {
+        QTest::addColumn<double>("savedProgress");
+        QTest::addColumn<double>("savedDuration");
+        QTest::addColumn<std::optional<double>>("songDuration");
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<double>("duration");
+        QTest::newRow("song duration wins") << 250.0 << 0.0 << std::optional<double>(200) << 200.0 << 200.0;
+        QTest::newRow("negative") << -3.0 << 180.0 << std::optional<double>() << 0.0 << 180.0;
+        QTest::newRow("unknown duration") << 42.0 << 0.0 << std::optional<double>() << 42.0 << 0.0;
+    }
+    void restoredClock()
+    {
+        QFETCH(double, savedProgress);
+        QFETCH(double, savedDuration);
+        QFETCH(std::optional<double>, songDuration);
+        QFETCH(double, progress);
+        QFETCH(double, duration);
+        Fixture f;
+        QList<Song> list = songs({"a", "b"});
+        list[1].duration = songDuration;
+        f.player.applyRestoredPlaybackSession(list, std::nullopt, 1, savedProgress, savedDuration);
+        QCOMPARE(f.player.progress(), progress);
+        QCOMPARE(f.player.duration(), duration);
+        QCOMPARE(f.player.pendingRestoredSeek(), std::optional<double>(progress));
+        QCOMPARE(f.kind(), paused);
+        QVERIFY(f.player.isPendingRestoredLoadDeferred());
+        QVERIFY(f.player.isAwaitingWebRestoredTrack());
+        QCOMPARE(f.player.pendingPlayVideoId(), std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(f.player.currentIndex(), 1);
+        QCOMPARE(f.player.activePlaybackQueueEntryID(), std::optional<QUuid>(f.player.queueEntries().at(1).id));
+        QVERIFY(!f.player.shouldAutoplayPlaybackDocument());
+        // Nothing is loaded into the page until the user plays.
+        QVERIFY(f.web.calls.filter(QStringLiteral("loadVideo")).isEmpty());
+        QVERIFY(!f.web.scripts().contains(PlayerService::pauseScript()));
+        QVERIFY(f.web.calls.filter(QStringLiteral("currentTime")).isEmpty());
+        runPosted();
+        QCOMPARE(f.player.metadataFetches, QStringList{QStringLiteral("b@1")});
+    }
+
+    void entrySources_data()
+    {
+        QTest::addColumn<std::optional<QList<QueueEntry::Source>>>("sources");
+        QTest::addColumn<QList<int>>("expected");
+        using S = QueueEntry::Source;
+        QTest::newRow("matching") << std::optional<QList<S>>(QList<S>{S::queued, S::suggested, S::queued})
+                                  << QList<int>{int(S::queued), int(S::suggested), int(S::queued)};
+        QTest::newRow("short") << std::optional<QList<S>>(QList<S>{S::suggested, S::suggested})
+                               << QList<int>{int(S::queued), int(S::queued), int(S::queued)};
+        QTest::newRow("absent") << std::optional<QList<S>>() << QList<int>{int(S::queued), int(S::queued), int(S::queued)};
+    }
+    void entrySources()
+    {
+        QFETCH(std::optional<QList<QueueEntry::Source>>, sources);
+        QFETCH(QList<int>, expected);
+        Fixture f;
+        f.player.applyRestoredPlaybackSession(songs({"a", "b", "c"}), sources, 0, 0, 0);
+        QList<int> actual;
+        for (const QueueEntry &entry : f.player.queueEntries())
+            actual.append(int(entry.source));
+        QCOMPARE(actual, expected);
+    }
+
+    void restoredLikeStatus_data()
+    {
+        QTest::addColumn<std::optional<LikeStatus>>("cached");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("saved like") << std::optional<LikeStatus>() << int(LikeStatus::like);
+        QTest::newRow("manager wins") << std::optional<LikeStatus>(LikeStatus::dislike) << int(LikeStatus::dislike);
+    }
+    void restoredLikeStatus()
+    {
+        QFETCH(std::optional<LikeStatus>, cached);
+        QFETCH(int, expected);
+        Fixture f;
+        FakeLikes likes;
+        if (cached)
+            likes.statuses.insert(QStringLiteral("a"), *cached);
+        f.player.setSongLikeStatusManager(&likes);
+        QList<Song> list = songs({"a"});
+        list[0].likeStatus = LikeStatus::like;
+        f.player.applyRestoredPlaybackSession(list, std::nullopt, 0, 0, 0);
+        QCOMPARE(int(f.player.currentTrackLikeStatus()), expected);
+        QCOMPARE(likes.restored, QStringList{QStringLiteral("a=%1").arg(int(LikeStatus::like))});
+        f.player.setSongLikeStatusManager(nullptr);
+    }
+
+    void fallbackAfterEightSeconds()
+    {
+        Fixture f;
+        f.player.applyRestoredPlaybackSession(songs({"a", "b"}), std::nullopt, 0, 5, 100);
+        runPosted();
+        // The web player's own track was shown meanwhile.
+        f.player.setCurrentTrack(song(QStringLiteral("web")));
+        f.player.setPendingPlayVideoId(QStringLiteral("web"));
+        f.clock.advance(std::chrono::milliseconds(7999));
+        runPosted();
+        QVERIFY(f.player.isAwaitingWebRestoredTrack());
+        QTest::ignoreMessage(QtInfoMsg, "No server-restored track observed; falling back to persisted session track");
+        f.clock.advance(std::chrono::milliseconds(1));
+        runPosted();
+        QCOMPARE(f.player.currentTrack()->videoId, QStringLiteral("a"));
+        QCOMPARE(f.player.pendingPlayVideoId(), std::optional<QString>(QStringLiteral("a")));
+        QVERIFY(!f.player.isAwaitingWebRestoredTrack());
+        QVERIFY(f.player.isPendingRestoredLoadDeferred());
+        f.clock.advance(std::chrono::seconds(20));
+        runPosted();
+    }
+
+    void playWithinTheWaitCancelsTheFallback()
+    {
+        Fixture f;
+        f.player.applyRestoredPlaybackSession(songs({"a"}), std::nullopt, 0, 5, 100);
+        runPosted();
+        f.player.beginRestoredPlaybackLoad(true);
+        f.player.setCurrentTrack(song(QStringLiteral("web")));
+        f.clock.advance(std::chrono::seconds(9));
+        runPosted();
+        QCOMPARE(f.player.currentTrack()->videoId, QStringLiteral("web"));
+        QVERIFY(f.player.isAwaitingWebRestoredTrack());
     }
 };
 
