@@ -868,6 +868,38 @@ private:
     double resolvedPersistenceDuration(const std::optional<Song> &queuedTrack,
                                        const std::optional<Song> &ownedQueueTrack) const;
     static QList<Song> queueWithoutAccountMetadata(QList<Song> songs);
+
+public:
+    // The saved playback session, as stored under "tamro.saved.playbackSession".
+    struct PersistedPlaybackSession
+    {
+        QList<Song> queue;
+        std::optional<QList<QueueEntry::Source>> entrySources;
+        qint64 currentIndex = 0;
+        std::optional<QString> currentVideoId;
+        double progress = 0;
+        double duration = 0;
+        std::optional<QString> ownerScope;
+        std::optional<ShuffleMode> shuffleMode;
+        std::optional<QList<Song>> preShuffleQueue;
+        std::optional<QList<QueueEntry::Source>> preShuffleEntrySources;
+        std::optional<qint64> preShuffleActiveIndex;
+        std::optional<QList<qint64>> preShuffleEntryIndices;
+
+        // Rejects the whole record on a missing required field, a bad source, mode or song.
+        static std::optional<PersistedPlaybackSession> decode(const QByteArray &data, QString *error);
+        friend bool operator==(const PersistedPlaybackSession &, const PersistedPlaybackSession &) = default;
+    };
+    void updateRestoredPlaybackSessionOwnerScope(const std::optional<QString> &scope);
+
+private:
+    bool restoreLegacyQueueFromPersistence();
+    int resolvedPersistedQueueIndex(qint64 savedIndex, const std::optional<QString> &currentVideoId,
+                                    const QList<Song> &songs) const;
+    std::optional<QList<QueueEntry>> reconstructedPreShuffleEntries(
+        const std::optional<QList<Song>> &songs, const std::optional<QList<QueueEntry::Source>> &sources,
+        std::optional<qint64> activeIndex, const std::optional<QList<qint64>> &entryIndices) const;
+    void fillSmartShuffleWindowAfterRestoreIfNeeded();
     void applyPlaybackStateObservation(bool isPlaying, double progress, double duration);
     void applyObservedPlaybackState(bool isPlaying, double progress, double duration, double previousProgress);
     void reconcilePendingRestoredSeek(bool isPlaying, double progress, double targetProgress, double resolvedDuration);
