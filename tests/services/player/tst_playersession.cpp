@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTest>
@@ -315,6 +317,19 @@ private slots:
         }
         // The live queue keeps its account metadata.
         QCOMPARE(f.player.queue().first().likeStatus, std::optional<LikeStatus>(LikeStatus::like));
+
+        // An independent reader agrees on the stored bytes.
+        const QString script = QFINDTESTDATA("check_session_record.py");
+        QVERIFY(!script.isEmpty());
+        QFile file(f.prefs.dir.filePath(QStringLiteral("record.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray());
+        file.close();
+        QProcess python;
+        python.start(QStringLiteral("python3"), {script, file.fileName()});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("ok"));
+        QCOMPARE(python.exitCode(), 0);
     }
 
     void deferredRestoreKeepsTheRestoredScope()
