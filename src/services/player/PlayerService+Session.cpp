@@ -42,8 +42,18 @@ QString PlayerService::savedPlaybackSessionKey() const
 
 void PlayerService::clearSavedQueue()
 {
-    removeSavedPlaybackSession();
+    removeSavedPlaybackSessionKeys();
     qCInfo(lcPlayer, "Cleared saved queue");
+}
+
+void PlayerService::removeSavedPlaybackSessionKeys()
+{
+    if (!queuePersistenceDefaults)
+        return;
+    queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queue"));
+    queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queueIndex"));
+    queuePersistenceDefaults->remove(savedPlaybackSessionKey());
+    syncQueuePersistenceDefaults();
 }
 
 QString PlayerService::persistenceKey(const char *base) const
@@ -64,12 +74,7 @@ bool PlayerService::syncQueuePersistenceDefaults()
 
 void PlayerService::removeSavedPlaybackSession()
 {
-    if (queuePersistenceDefaults) {
-        queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queue"));
-        queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queueIndex"));
-        queuePersistenceDefaults->remove(savedPlaybackSessionKey());
-        syncQueuePersistenceDefaults();
-    }
+    removeSavedPlaybackSessionKeys();
     setRestoredPlaybackSessionOwnerScope(std::nullopt);
     lastSavedPlaybackSessionSignature.reset();
 }

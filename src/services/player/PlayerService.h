@@ -863,6 +863,7 @@ private:
     // Flushes the session file; false (and logged) when it could not be written.
     bool syncQueuePersistenceDefaults();
     void removeSavedPlaybackSession();
+    void removeSavedPlaybackSessionKeys();
     bool hasPersistedPlaybackSessionPayload() const;
     int persistedCurrentIndex(const std::optional<QUuid> &currentID, const QList<QueueEntry> &entries) const;
     double resolvedPersistenceDuration(const std::optional<Song> &queuedTrack,
