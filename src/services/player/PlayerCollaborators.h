@@ -17,6 +17,8 @@ public:
     virtual ~PlayerAuthState() = default;
     virtual bool isLoggedIn() const = 0;
     virtual bool isGuestModeEnabled() const = 0;
+    // Whether a saved playback session belongs to the guest; the auth service refines this.
+    virtual bool shouldPersistGuestPlaybackState() const { return isGuestModeEnabled() || !isLoggedIn(); }
 };
 
 // The rating cache the current track's like status is read from.
@@ -27,6 +29,8 @@ public:
     virtual quint64 cacheGeneration() const = 0;
     virtual QString activeAccountID() const = 0;
     virtual std::optional<LikeStatus> cachedStatus(const QString &videoId, const QString &accountID) const = 0;
+    // A like or dislike carried by the restored session, recorded under the launch account.
+    virtual void setRestoredStatus(LikeStatus status, const QString &videoId) = 0;
     // Ends the rating session at an identity boundary.
     virtual void invalidateSession(bool clearsActiveCache, bool publishesRollbackEvents) = 0;
 };

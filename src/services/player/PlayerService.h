@@ -820,7 +820,7 @@ protected:
     virtual void stopQueueEnrichmentService();
     virtual void scheduleQueueEnrichmentIfNeeded(std::optional<Duration> delay = std::nullopt);
 
-    // ---- PlayerService+Session.cpp (subsystem 10) ----
+    // ---- PlayerService+Session.cpp and +PlaybackRestoration.cpp (subsystem 10) ----
 public:
     // Called by the shell and the player bar; left to restoration and library state.
     virtual void reloadCurrentTrackForAuthDataStoreChange(bool usesCookieFreeDataStore);
@@ -835,6 +835,21 @@ public:
     void beginRestoredPlaybackLoad(bool autoResumeAfterSeek);
     bool shouldAutoplayPlaybackDocument() const;
     bool shouldLoadPendingVideoBeforePlayback() const;
+    // Asked by the web engine when it reloads the page after its content process ended.
+    std::optional<double> pendingRestoredSeekForWebRecovery(const QString &videoId) const;
+    void deferRestoredPlaybackAfterNavigationFailure();
+    // The web engine's ad and content reports; `now` is the clock's instant of the report.
+    void updateAdPlaybackState(bool isShowingAd, double observedProgress, const std::optional<QString> &observedVideoId,
+                               bool isAuthoritativeContent, Instant now);
+    // The page's playback reports.
+    void updatePlaybackState(bool isPlaying, double progress, double duration,
+                             const std::optional<QString> &observedVideoId);
+    void updatePlaybackState(bool isPlaying, double progress, double duration);
+    void updatePlaybackTransportState(bool isPlaying);
+    // Shows the saved session paused at its position; the load waits for the user's play.
+    void applyRestoredPlaybackSession(const QList<Song> &queue,
+                                      const std::optional<QList<QueueEntry::Source>> &entrySources, int currentIndex,
+                                      double progress, double duration);
     void clearSavedQueue();
     QString savedPlaybackSessionKey() const;
     void refreshCurrentTrackLikeStatusFromCache();
@@ -844,6 +859,53 @@ public:
 private:
     void observeNowPlayingLikeStatus();
     void scheduleLikeStatusRefresh();
+    QString persistenceKey(const char *base) const;
+    // Flushes the session file; false (and logged) when it could not be written.
+    bool syncQueuePersistenceDefaults();
+    void removeSavedPlaybackSession();
+    void removeSavedPlaybackSessionKeys();
+    bool hasPersistedPlaybackSessionPayload() const;
+    int persistedCurrentIndex(const std::optional<QUuid> &currentID, const QList<QueueEntry> &entries) const;
+    double resolvedPersistenceDuration(const std::optional<Song> &queuedTrack,
+                                       const std::optional<Song> &ownedQueueTrack) const;
+    static QList<Song> queueWithoutAccountMetadata(QList<Song> songs);
+
+public:
+    // The saved playback session, as stored under "tamro.saved.playbackSession".
+    struct PersistedPlaybackSession
+    {
+        QList<Song> queue;
+        std::optional<QList<QueueEntry::Source>> entrySources;
+        qint64 currentIndex = 0;
+        std::optional<QString> currentVideoId;
+        double progress = 0;
+        double duration = 0;
+        std::optional<QString> ownerScope;
+        std::optional<ShuffleMode> shuffleMode;
+        std::optional<QList<Song>> preShuffleQueue;
+        std::optional<QList<QueueEntry::Source>> preShuffleEntrySources;
+        std::optional<qint64> preShuffleActiveIndex;
+        std::optional<QList<qint64>> preShuffleEntryIndices;
+
+        // Rejects the whole record on a missing required field, a bad source, mode or song.
+        static std::optional<PersistedPlaybackSession> decode(const QByteArray &data, QString *error);
+        friend bool operator==(const PersistedPlaybackSession &, const PersistedPlaybackSession &) = default;
+    };
+    void updateRestoredPlaybackSessionOwnerScope(const std::optional<QString> &scope);
+
+private:
+    bool restoreLegacyQueueFromPersistence();
+    int resolvedPersistedQueueIndex(qint64 savedIndex, const std::optional<QString> &currentVideoId,
+                                    const QList<Song> &songs) const;
+    std::optional<QList<QueueEntry>> reconstructedPreShuffleEntries(
+        const std::optional<QList<Song>> &songs, const std::optional<QList<QueueEntry::Source>> &sources,
+        std::optional<qint64> activeIndex, const std::optional<QList<qint64>> &entryIndices) const;
+    void fillSmartShuffleWindowAfterRestoreIfNeeded();
+    void applyPlaybackStateObservation(bool isPlaying, double progress, double duration);
+    void applyObservedPlaybackState(bool isPlaying, double progress, double duration, double previousProgress);
+    void reconcilePendingRestoredSeek(bool isPlaying, double progress, double targetProgress, double resolvedDuration);
+    void reconcileRestoredPlaybackWithoutPendingSeek(bool isPlaying, double resolvedDuration);
+    bool scheduleTerminalRestoredSeekIfNeeded(double targetProgress, double resolvedDuration);
     bool m_likeStatusRefreshScheduled = false;
 
 protected:
@@ -852,6 +914,8 @@ protected:
     virtual Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner queueOwner,
                                          bool updatesConfirmedLibraryState);
     virtual Task<bool> retargetRestoredPlaybackSeekIfNeeded(double target, MusicPlaybackIntent intent);
+    // Whether a report's video is the one the player is after; the web queue sync refines it.
+    virtual bool observedPlaybackMatchesCurrentTarget(const std::optional<QString> &videoId) const;
     // Library writes in flight per song and account; their type lives with them.
     virtual void clearLibraryMutationStates();
 };

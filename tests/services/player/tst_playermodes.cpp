@@ -34,6 +34,7 @@ public:
     quint64 cacheGeneration() const override { return 0; }
     QString activeAccountID() const override { return QStringLiteral("acc"); }
     std::optional<LikeStatus> cachedStatus(const QString &, const QString &) const override { return std::nullopt; }
+    void setRestoredStatus(LikeStatus, const QString &) override {}
     void invalidateSession(bool clears, bool publishes) override
     {
         calls.append(QStringLiteral("invalidateSession(%1,%2)").arg(clears).arg(publishes));

@@ -45,6 +45,7 @@ public:
             return std::nullopt;
         return statuses.value(videoId);
     }
+    void setRestoredStatus(LikeStatus, const QString &) override {}
     void invalidateSession(bool, bool) override {}
 };
 

@@ -1,0 +1,198 @@
+// Saving and restoring the playback session at 1k and 5k entries: a save that
+// writes, a save skipped as unchanged, and a restore whose pre-shuffle order
+// goes through the matching path over heavily repeated songs. The bar: in one
+// run, each at 5k costs at most 8 times its cost at 1k; exit code 2 when over.
+
+#include "async/ManualClock.h"
+#include "services/player/PlayerService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+using namespace tamro;
+
+namespace {
+
+class NullWebView final : public PlayerWebView
+{
+public:
+    bool hasWebView() const override { return false; }
+    std::optional<QString> currentVideoId() const override { return std::nullopt; }
+    bool hasPendingOrInFlightDocument() const override { return false; }
+    bool mediaControlUsesNextPrev() const override { return true; }
+    void evaluateScript(const QString &) override {}
+    void setNativePlaybackGeneration(quint64) override {}
+    Task<std::optional<PlaybackSnapshot>> currentPlaybackSnapshot() override { co_return std::nullopt; }
+    void setVolume(double) override {}
+    void play() override {}
+    void playPause() override {}
+    void next() override {}
+    void previous() override {}
+    void setAutoplayBlocked(bool) override {}
+    void resumeReadyAdvertisementIfPresent() override {}
+    void loadVideo(const QString &, VideoLoadStrategy) override {}
+    Task<void> cancelPendingPlayback() override { co_return; }
+    void tearDown() override {}
+};
+
+class SessionPlayer : public PlayerService
+{
+public:
+    using PlayerService::PlayerService;
+    using PlayerService::restoreQueueFromPersistence;
+    using PlayerService::saveQueueForPersistence;
+
+protected:
+    void syncWebQueue() override {}
+    Task<void> fetchSongMetadata(QString, MusicQueueMetadataOwner, bool) override { co_return; }
+};
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    QSettings session{dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
+    NullWebView web;
+    ManualClock clock;
+    SessionPlayer player{settings, web, clock};
+    Fixture() { player.queuePersistenceDefaults = &session; }
+};
+
+// `count` songs cycling through 10 videos.
+QList<QueueEntry> repeatedEntries(int count)
+{
+    QList<QueueEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        Song song;
+        song.id = song.videoId = QStringLiteral("video%1").arg(i % 10);
+        song.title = QStringLiteral("Title %1").arg(i);
+        song.duration = 200;
+        entries.append(QueueEntry::make(song));
+    }
+    return entries;
+}
+
+void installQueue(Fixture &f, int count)
+{
+    const QList<QueueEntry> entries = repeatedEntries(count);
+    f.player.setQueue(entries);
+    f.player.setCurrentIndex(count / 2);
+    f.player.setCurrentTrack(entries.at(count / 2).song);
+    f.player.setActivePlaybackQueueEntryID(entries.at(count / 2).id);
+}
+
+void BM_saveWrite(benchmark::State &state)
+{
+    Fixture f;
+    installQueue(f, int(state.range(0)));
+    bool flip = false;
+    for (auto _ : state) {
+        f.player.setProgress(flip ? 10 : 11);
+        flip = !flip;
+        f.player.saveQueueForPersistence(std::nullopt, false);
+    }
+}
+
+void BM_saveSkip(benchmark::State &state)
+{
+    Fixture f;
+    installQueue(f, int(state.range(0)));
+    f.player.saveQueueForPersistence(std::nullopt, false);
+    const int writes = f.player.queuePersistenceWriteCountForTesting;
+    for (auto _ : state)
+        f.player.saveQueueForPersistence(std::nullopt, false);
+    if (f.player.queuePersistenceWriteCountForTesting != writes)
+        state.SkipWithError("an unchanged save wrote");
+}
+
+void BM_restoreMatching(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Fixture f;
+    QJsonArray queue;
+    QJsonArray preShuffle;
+    const QList<QueueEntry> entries = repeatedEntries(count);
+    for (const QueueEntry &entry : entries)
+        queue.append(entry.song.toJson());
+    for (qsizetype i = entries.size() - 1; i >= 0; --i)
+        preShuffle.append(entries.at(i).song.toJson());
+    // No entry indices: the matching path. The active position holds the current song.
+    const QJsonObject record{{QStringLiteral("queue"), queue},
+                             {QStringLiteral("currentIndex"), count / 2},
+                             {QStringLiteral("progress"), 10.0},
+                             {QStringLiteral("duration"), 200.0},
+                             {QStringLiteral("shuffleMode"), QStringLiteral("on")},
+                             {QStringLiteral("preShuffleQueue"), preShuffle},
+                             {QStringLiteral("preShuffleActiveIndex"), count - 1 - count / 2}};
+    f.session.setValue(QStringLiteral("tamro.saved.playbackSession"),
+                       QJsonDocument(record).toJson(QJsonDocument::Compact));
+    for (auto _ : state) {
+        if (!f.player.restoreQueueFromPersistence() || !f.player.queueOrderBeforeShuffle()
+            || f.player.queueOrderBeforeShuffle()->size() != count) {
+            state.SkipWithError("the restore did not rebuild the whole pre-shuffle order");
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_saveWrite)->Arg(1000)->Arg(5000);
+BENCHMARK(BM_saveSkip)->Arg(1000)->Arg(5000);
+BENCHMARK(BM_restoreMatching)->Arg(1000)->Arg(5000);
+
+class ScalingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+                continue;
+            nanoseconds[run.run_name.function_name][run.run_name.args] =
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    std::map<std::string, std::map<std::string, double>> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ScalingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    constexpr double kMaxRatio = 8.0;
+    bool withinBar = true;
+    std::printf("\n%-24s %14s %14s %8s\n", "operation", "1k (ns)", "5k (ns)", "ratio");
+    for (const auto &[name, byArgs] : reporter.nanoseconds) {
+        const auto small = byArgs.find("1000");
+        const auto large = byArgs.find("5000");
+        if (small == byArgs.end() || large == byArgs.end()) {
+            withinBar = false;
+            continue;
+        }
+        const double ratio = large->second / small->second;
+        withinBar &= ratio <= kMaxRatio;
+        std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
+                    ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    }
+    return withinBar ? 0 : 2;
+}

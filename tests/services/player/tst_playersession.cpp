@@ -1,0 +1,600 @@
+#include "PlayerTestSupport.h"
+
+#include "async/ManualClock.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <limits>
+
+using namespace tamro;
+using namespace tamro::test;
+
+namespace {
+
+class FakeAuth final : public PlayerAuthState
+{
+public:
+    bool guest = false;
+    bool isLoggedIn() const override { return !guest; }
+    bool isGuestModeEnabled() const override { return guest; }
+};
+
+// Saves for real; only the web queue sync is recorded.
+class SessionPlayer : public PlayerService
+{
+public:
+    using PlayerService::PlayerService;
+    using PlayerService::saveQueueForPersistence;
+    using PlayerService::restoreQueueFromPersistence;
+    int webQueueSyncs = 0;
+    int smartFills = 0;
+
+protected:
+    void syncWebQueue() override { ++webQueueSyncs; }
+    Task<void> fillSmartShuffleWindow() override
+    {
+        ++smartFills;
+        co_return;
+    }
+};
+
+struct Fixture
+{
+    TempSettings prefs;
+    QSettings session{prefs.dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
+    FakePlayerWebView web;
+    ManualClock clock;
+    FakeAuth auth;
+    SessionPlayer player{*prefs.settings, web, clock};
+
+    Fixture()
+    {
+        player.queuePersistenceDefaults = &session;
+        player.setAuthService(&auth);
+    }
+    // Makes the entry at `row` current and owning the playback.
+    void play(int row)
+    {
+        player.setCurrentIndex(row);
+        player.setCurrentTrack(player.queueEntries().at(row).song);
+        player.setActivePlaybackQueueEntryID(player.queueEntries().at(row).id);
+    }
+    QJsonObject record() const
+    {
+        return QJsonDocument::fromJson(session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray())
+            .object();
+    }
+    QStringList videoIds(const char *key) const
+    {
+        QStringList ids;
+        for (const QJsonValue &song : record().value(QLatin1String(key)).toArray())
+            ids.append(song.toObject().value(QStringLiteral("videoId")).toString());
+        return ids;
+    }
+    bool hasAnyKey() const
+    {
+        return session.contains(QStringLiteral("tamro.saved.playbackSession"))
+            || session.contains(QStringLiteral("tamro.saved.queue"))
+            || session.contains(QStringLiteral("tamro.saved.queueIndex"));
+    }
+};
+
+void runPosted()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QByteArray songJson(const QString &videoId, const QString &id = {})
+{
+    Song s = song(videoId);
+    if (!id.isEmpty())
+        s.id = id;
+    return QJsonDocument(s.toJson()).toJson(QJsonDocument::Compact);
+}
+
+// A record with the given queue and extra members spliced in as JSON text.
+QByteArray recordText(const QStringList &videoIds, const QByteArray &extra)
+{
+    QByteArray queue;
+    // "v:id" gives the song "v" another list id.
+    for (const QString &id : videoIds)
+        queue += (queue.isEmpty() ? "" : ",") + songJson(id.section(u':', 0, 0), id.section(u':', 1));
+    return "{\"queue\":[" + queue + "],\"progress\":12,\"duration\":100" + extra + "}";
+}
+
+Song likedSong(const QString &videoId)
+{
+    Song s = song(videoId);
+    s.likeStatus = LikeStatus::like;
+    s.isInLibrary = true;
+    s.playlistSetVideoId = QStringLiteral("set-") + videoId;
+    s.duration = 200;
+    return s;
+}
+
+} // namespace
+
+class TestPlayerSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false")); }
+
+    void emptyQueueRemovesTheSavedSession()
+    {
+        Fixture f;
+        f.player.setQueue(entries({"a", "b"}));
+        f.play(1);
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QVERIFY(f.hasAnyKey());
+        QCOMPARE(f.player.restoredPlaybackSessionOwnerScope(), std::optional<QString>(QStringLiteral("authenticated")));
+
+        f.player.setCurrentTrack(std::nullopt);
+        f.player.setQueue(QList<QueueEntry>{});
+        QTest::ignoreMessage(QtInfoMsg, "Cleared saved playback session (queue is empty)");
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QVERIFY(!f.hasAnyKey());
+        QVERIFY(!f.player.restoredPlaybackSessionOwnerScope());
+        // The removal reached the file, not only the in-memory cache.
+        QSettings reread(f.session.fileName(), QSettings::IniFormat);
+        QVERIFY(!reread.contains(QStringLiteral("tamro.saved.playbackSession")));
+    }
+
+    void suppressedEmptySaveKeepsTheSessionOnce()
+    {
+        Fixture f;
+        f.player.setQueue(entries({"a"}));
+        f.play(0);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        f.player.setCurrentTrack(std::nullopt);
+        f.player.setQueue(QList<QueueEntry>{});
+        f.player.setSuppressNextEmptyQueuePersistence(true);
+        QTest::ignoreMessage(QtInfoMsg, "Skipped clearing saved playback session after guest-startup cleanup");
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QVERIFY(f.hasAnyKey());
+        QVERIFY(!f.player.suppressNextEmptyQueuePersistence());
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QVERIFY(!f.hasAnyKey());
+        QCOMPARE(f.player.webQueueSyncs, 0);
+    }
+
+    void onlySuggestionsRemoveTheSession()
+    {
+        Fixture f;
+        f.player.setQueue(entries({"a"}));
+        f.play(0);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QList<QueueEntry> list = entries({"s1", "s2"});
+        for (QueueEntry &entry : list)
+            entry.source = QueueEntry::Source::suggested;
+        f.player.setCurrentTrack(std::nullopt);
+        f.player.setActivePlaybackQueueEntryID(std::nullopt);
+        f.player.setQueue(list);
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QVERIFY(!f.hasAnyKey());
+        QCOMPARE(f.player.webQueueSyncs, 0);
+    }
+
+    void currentTrackWithoutAnOwningEntry()
+    {
+        Fixture f;
+        f.player.setQueue(entries({"a", "b", "c"}));
+        f.player.setCurrentIndex(2);
+        f.player.setCurrentTrack(song(QStringLiteral("elsewhere")));
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QCOMPARE(f.videoIds("queue"), QStringList{QStringLiteral("elsewhere")});
+        QCOMPARE(f.record().value(QStringLiteral("entrySources")).toArray(), QJsonArray{QStringLiteral("queued")});
+        QCOMPARE(f.record().value(QStringLiteral("currentIndex")).toInteger(), 0);
+        QCOMPARE(f.session.value(QStringLiteral("tamro.saved.queueIndex")).toLongLong(), 0);
+        QCOMPARE(f.player.webQueueSyncs, 1);
+    }
+
+    void suggestionsAreLeftOutButTheOwningOne()
+    {
+        Fixture f;
+        QList<QueueEntry> list = entries({"a", "s1", "b", "s2", "c"});
+        list[1].source = QueueEntry::Source::suggested;
+        list[3].source = QueueEntry::Source::suggested;
+        f.player.setQueue(list);
+        f.play(3);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.videoIds("queue"), (QStringList{"a", "b", "s2", "c"}));
+        QCOMPARE(f.record().value(QStringLiteral("entrySources")).toArray(),
+                 (QJsonArray{"queued", "queued", "suggested", "queued"}));
+        QCOMPARE(f.record().value(QStringLiteral("currentIndex")).toInteger(), 2);
+        QCOMPARE(f.record().value(QStringLiteral("currentVideoId")).toString(), QStringLiteral("s2"));
+        QCOMPARE(f.record().value(QStringLiteral("shuffleMode")).toString(), QStringLiteral("off"));
+    }
+
+    void positionIsClamped_data()
+    {
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<std::optional<double>>("songDuration");
+        QTest::addColumn<double>("savedProgress");
+        QTest::addColumn<double>("savedDuration");
+        QTest::newRow("negative") << -3.0 << std::optional<double>(200) << 0.0 << 200.0;
+        QTest::newRow("beyond the end") << 250.0 << std::optional<double>(200) << 200.0 << 200.0;
+        QTest::newRow("unknown duration") << 250.0 << std::optional<double>() << 250.0 << 0.0;
+    }
+    void positionIsClamped()
+    {
+        QFETCH(double, progress);
+        QFETCH(std::optional<double>, songDuration);
+        QFETCH(double, savedProgress);
+        QFETCH(double, savedDuration);
+        Fixture f;
+        QList<QueueEntry> list = entries({"a"});
+        list[0].song.duration = songDuration;
+        f.player.setQueue(list);
+        f.play(0);
+        f.player.setProgress(progress);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.record().value(QStringLiteral("progress")).toDouble(), savedProgress);
+        QCOMPARE(f.record().value(QStringLiteral("duration")).toDouble(), savedDuration);
+    }
+
+    void nonFiniteNumberWritesNothing()
+    {
+        Fixture f;
+        QList<QueueEntry> list = entries({"a", "b"});
+        f.player.setQueue(list);
+        f.play(0);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        const QByteArray before = f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray();
+        list[1].song.duration = std::numeric_limits<double>::infinity();
+        f.player.setQueue(list);
+        f.play(0);
+        QTest::ignoreMessage(QtCriticalMsg, "Failed to save playback session: a number is not finite");
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QCOMPARE(f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray(), before);
+        QCOMPARE(f.player.webQueueSyncs, 1);
+    }
+
+    void unchangedSaveIsSkippedUntilAKeyGoesMissing()
+    {
+        Fixture f;
+        f.player.setQueue(entries({"a", "b"}));
+        f.play(1);
+        f.player.setProgress(12);
+        const int writes = f.player.queuePersistenceWriteCountForTesting;
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes + 1);
+        const QByteArray first = f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray();
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes + 1);
+        QCOMPARE(f.player.webQueueSyncs, 2);
+
+        f.session.remove(QStringLiteral("tamro.saved.queueIndex"));
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes + 2);
+        QCOMPARE(f.session.value(QStringLiteral("tamro.saved.queueIndex")).toLongLong(), 1);
+        QCOMPARE(f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray(), first);
+    }
+
+    void guestFormAndPreShuffleFields()
+    {
+        Fixture f;
+        f.auth.guest = true;
+        QList<QueueEntry> list;
+        for (const char *id : {"a", "b", "c", "d"})
+            list.append(QueueEntry::make(likedSong(QLatin1String(id))));
+        f.player.setQueue(QList<QueueEntry>{list[2], list[0], list[3]});
+        // "b" was in the order before shuffling but is gone now.
+        f.player.setQueueOrderBeforeShuffle(list);
+        f.player.storeShuffleMode(ShuffleMode::on);
+        f.play(2);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+
+        const QJsonObject r = f.record();
+        QCOMPARE(r.value(QStringLiteral("ownerScope")).toString(), QStringLiteral("guest"));
+        QCOMPARE(r.value(QStringLiteral("shuffleMode")).toString(), QStringLiteral("on"));
+        QCOMPARE(f.videoIds("preShuffleQueue"), (QStringList{"a", "c", "d"}));
+        QCOMPARE(r.value(QStringLiteral("preShuffleEntryIndices")).toArray(), (QJsonArray{1, 0, 2}));
+        QCOMPARE(r.value(QStringLiteral("preShuffleActiveIndex")).toInteger(), 2);
+        QCOMPARE(r.value(QStringLiteral("preShuffleEntrySources")).toArray(), (QJsonArray{"queued", "queued", "queued"}));
+        const QJsonArray legacy =
+            QJsonDocument::fromJson(f.session.value(QStringLiteral("tamro.saved.queue")).toByteArray()).array();
+        QCOMPARE(legacy.size(), 3);
+        for (const QJsonArray &songs :
+             {r.value(QStringLiteral("queue")).toArray(), r.value(QStringLiteral("preShuffleQueue")).toArray(), legacy}) {
+            for (const QJsonValue &value : songs) {
+                const QJsonObject song = value.toObject();
+                QVERIFY(!song.contains(QStringLiteral("likeStatus")));
+                QVERIFY(!song.contains(QStringLiteral("isInLibrary")));
+                QVERIFY(!song.contains(QStringLiteral("feedbackTokens")));
+                QVERIFY(song.contains(QStringLiteral("playlistSetVideoId")));
+            }
+        }
+        // The live queue keeps its account metadata.
+        QCOMPARE(f.player.queue().first().likeStatus, std::optional<LikeStatus>(LikeStatus::like));
+
+        // An independent reader agrees on the stored bytes.
+        const QString script = QFINDTESTDATA("check_session_record.py");
+        QVERIFY(!script.isEmpty());
+        QFile file(f.prefs.dir.filePath(QStringLiteral("record.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray());
+        file.close();
+        QProcess python;
+        python.start(QStringLiteral("python3"), {script, file.fileName()});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("ok"));
+        QCOMPARE(python.exitCode(), 0);
+    }
+
+    void deferredRestoreKeepsTheRestoredScope()
+    {
+        Fixture f;
+        f.player.setQueue(entries({"a"}));
+        f.play(0);
+        f.player.setRestoredPlaybackSessionOwnerScope(QStringLiteral("authenticated"));
+        f.player.setIsPendingRestoredLoadDeferred(true);
+        f.player.saveQueueForPersistence(QStringLiteral("guest"), false);
+        QCOMPARE(f.record().value(QStringLiteral("ownerScope")).toString(), QStringLiteral("authenticated"));
+        f.player.setHasResolvedStartupPlaybackOwnership(true);
+        f.player.saveQueueForPersistence(QStringLiteral("guest"), false);
+        QCOMPARE(f.record().value(QStringLiteral("ownerScope")).toString(), QStringLiteral("guest"));
+    }
+    // restoring
+
+    void saveThenRestoreIntoANewPlayer()
+    {
+        Fixture f;
+        QList<QueueEntry> list = entries({"a", "b", "c", "d"});
+        list[1].source = QueueEntry::Source::suggested;
+        list[2].song.duration = 180;
+        f.player.setQueue(QList<QueueEntry>{list[2], list[0], list[1], list[3]});
+        f.player.setQueueOrderBeforeShuffle(list);
+        f.player.storeShuffleMode(ShuffleMode::on);
+        f.play(0);
+        f.player.setProgress(61.5);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        f.session.sync();
+
+        FakePlayerWebView web;
+        QSettings session(f.session.fileName(), QSettings::IniFormat);
+        SessionPlayer restored(*f.prefs.settings, web, f.clock);
+        restored.queuePersistenceDefaults = &session;
+        QVERIFY(restored.restoreQueueFromPersistence());
+        QCOMPARE(restored.queue(), (QList<Song>{song("c"), song("a"), song("d")}));
+        QCOMPARE(restored.currentIndex(), 0);
+        QCOMPARE(restored.currentTrack()->videoId, QStringLiteral("c"));
+        QCOMPARE(restored.progress(), 61.5);
+        QCOMPARE(restored.duration(), 180.0);
+        QCOMPARE(restored.shuffleMode(), ShuffleMode::on);
+        QCOMPARE(restored.restoredPlaybackSessionOwnerScope(), std::optional<QString>(QStringLiteral("authenticated")));
+        QVERIFY(restored.isPendingRestoredLoadDeferred());
+        // The pre-shuffle order names the live entries, in the saved order.
+        const QList<QUuid> ids = restored.queueEntryIDs();
+        QVERIFY(restored.queueOrderBeforeShuffle());
+        QList<QUuid> preShuffle;
+        for (const QueueEntry &entry : *restored.queueOrderBeforeShuffle())
+            preShuffle.append(entry.id);
+        QCOMPARE(preShuffle, (QList<QUuid>{ids[1], ids[0], ids[2]}));
+        for (const QueueEntry &entry : restored.queueEntries())
+            QCOMPARE(entry.source, QueueEntry::Source::queued);
+        runPosted();
+    }
+
+    void recordReading_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<int>("index");
+        QTest::newRow("fractional index") << recordText({"a"}, ",\"currentIndex\":1.5") << false << -1;
+        QTest::newRow("no optional keys") << recordText({"a", "b"}, ",\"currentIndex\":1") << true << 1;
+        QTest::newRow("null owner scope") << recordText({"a"}, ",\"currentIndex\":0,\"ownerScope\":null") << true << 0;
+        QTest::newRow("bad mode") << recordText({"a"}, ",\"currentIndex\":0,\"shuffleMode\":\"random\"") << false << -1;
+        QTest::newRow("bad source") << recordText({"a"}, ",\"currentIndex\":0,\"entrySources\":[\"radio\"]") << false
+                                    << -1;
+        QTest::newRow("bad song") << QByteArray("{\"queue\":[{\"videoId\":\"a\"}],\"currentIndex\":0,\"progress\":1,"
+                                                "\"duration\":2}")
+                                  << false << -1;
+        QTest::newRow("short sources") << recordText({"a", "b"}, ",\"currentIndex\":0,\"entrySources\":[\"suggested\"]")
+                                       << true << 0;
+        QTest::newRow("unknown keys") << recordText({"a"}, ",\"currentIndex\":0,\"later\":{\"x\":[1]}") << true << 0;
+        QTest::newRow("index past the end, video id") << recordText({"a", "b", "c", "d", "e"},
+                                                                    ",\"currentIndex\":7,\"currentVideoId\":\"c\"")
+                                                      << true << 2;
+        QTest::newRow("valid index wins") << recordText({"a", "b", "c"}, ",\"currentIndex\":1,\"currentVideoId\":\"c\"")
+                                          << true << 1;
+        QTest::newRow("negative") << recordText({"a", "b"}, ",\"currentIndex\":-4") << true << 0;
+        QTest::newRow("too large") << recordText({"a", "b", "c", "d", "e"}, ",\"currentIndex\":9") << true << 4;
+    }
+    void recordReading()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, restored);
+        QFETCH(int, index);
+        Fixture f;
+        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"), record);
+        if (!restored)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Failed to restore playback session: ")));
+        QCOMPARE(f.player.restoreQueueFromPersistence(), restored);
+        QCOMPARE(f.session.contains(QStringLiteral("tamro.saved.playbackSession")), restored);
+        if (restored) {
+            QCOMPARE(f.player.currentIndex(), index);
+            QCOMPARE(f.player.progress(), 12.0);
+            QVERIFY(!f.player.restoredPlaybackSessionOwnerScope());
+            for (const QueueEntry &entry : f.player.queueEntries())
+                QCOMPARE(entry.source, QueueEntry::Source::queued);
+        }
+        runPosted();
+    }
+
+    void shuffleModeOnRestore_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<bool>("smartAvailable");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("fills");
+        QTest::newRow("smart unavailable") << QByteArray(",\"shuffleMode\":\"smart\"") << false << int(ShuffleMode::on) << 0;
+        QTest::newRow("smart") << QByteArray(",\"shuffleMode\":\"smart\"") << true << int(ShuffleMode::smart) << 1;
+        QTest::newRow("none kept") << QByteArray() << true << int(ShuffleMode::on) << 0;
+    }
+    void shuffleModeOnRestore()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(bool, smartAvailable);
+        QFETCH(int, mode);
+        QFETCH(int, fills);
+        Fixture f;
+        f.player.storeShuffleMode(ShuffleMode::on);
+        f.player.smartShuffleFeatureEnabled = [smartAvailable] { return smartAvailable; };
+        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"), recordText({"a"}, ",\"currentIndex\":0" + extra));
+        QVERIFY(f.player.restoreQueueFromPersistence());
+        QCOMPARE(int(f.player.shuffleMode()), mode);
+        runPosted();
+        QCOMPARE(f.player.smartFills, fills);
+    }
+
+    void preShuffleMatching_data()
+    {
+        QTest::addColumn<QStringList>("live");
+        QTest::addColumn<QByteArray>("preShuffle");
+        QTest::addColumn<QList<int>>("expectedRows");
+        // Indices that no longer fit fall back to matching; "x" is not in the queue.
+        QTest::newRow("stale indices") << QStringList{"a", "b", "c"}
+                                       << QByteArray(",\"preShuffleEntryIndices\":[0,0,2],\"preShuffleQueue\":[" + songJson("c")
+                                                     + "," + songJson("x") + "," + songJson("a") + "]")
+                                       << QList<int>{2, 0};
+        QTest::newRow("duplicates take distinct rows")
+            << QStringList{"a", "b", "a"}
+            << QByteArray(",\"preShuffleQueue\":[" + songJson("a") + "," + songJson("a") + "," + songJson("b") + "]")
+            << QList<int>{0, 2, 1};
+        QTest::newRow("exact id before video id")
+            << QStringList{"a", "a:other"}
+            << QByteArray(",\"preShuffleQueue\":[" + songJson("a", "other") + "," + songJson("a", "x") + "]")
+            << QList<int>{1, 0};
+        // The current entry is the last row: the active position takes it though an equal row comes first.
+        QTest::newRow("active entry") << QStringList{"a", "b", "a"}
+                                      << QByteArray(",\"preShuffleActiveIndex\":0,\"preShuffleQueue\":[" + songJson("a")
+                                                    + "," + songJson("a") + "]")
+                                      << QList<int>{2, 0};
+        // Other positions may not take the active entry, even when the active position cannot.
+        QTest::newRow("active entry excluded") << QStringList{"b", "a"}
+                                               << QByteArray(",\"preShuffleActiveIndex\":1,\"preShuffleQueue\":["
+                                                             + songJson("a") + "," + songJson("b") + "]")
+                                               << QList<int>{0};
+        QTest::newRow("none match") << QStringList{"a"} << QByteArray(",\"preShuffleQueue\":[" + songJson("z") + "]")
+                                    << QList<int>{};
+        QTest::newRow("empty") << QStringList{"a"} << QByteArray(",\"preShuffleQueue\":[]") << QList<int>{};
+    }
+    void preShuffleMatching()
+    {
+        QFETCH(QStringList, live);
+        QFETCH(QByteArray, preShuffle);
+        QFETCH(QList<int>, expectedRows);
+        Fixture f;
+        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"),
+                           recordText(live, ",\"currentIndex\":" + QByteArray::number(live.size() - 1) + preShuffle));
+        QVERIFY(f.player.restoreQueueFromPersistence());
+        const QList<QUuid> ids = f.player.queueEntryIDs();
+        QList<int> rows;
+        if (f.player.queueOrderBeforeShuffle()) {
+            QVERIFY(!expectedRows.isEmpty());
+            for (const QueueEntry &entry : *f.player.queueOrderBeforeShuffle())
+                rows.append(int(ids.indexOf(entry.id)));
+        }
+        QCOMPARE(rows, expectedRows);
+        runPosted();
+    }
+
+    void legacyRestore_data()
+    {
+        QTest::addColumn<QVariant>("record");
+        QTest::addColumn<QVariant>("legacyQueue");
+        QTest::addColumn<QVariant>("legacyIndex");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<int>("keysLeft");
+        const QVariant none;
+        const QVariant twoSongs = QByteArray("[" + songJson("a") + "," + songJson("b") + "]");
+        QTest::newRow("unreadable record, legacy queue") << QVariant(QByteArray("{")) << twoSongs << QVariant(5) << true << 2;
+        QTest::newRow("no keys") << none << none << none << false << 0;
+        QTest::newRow("fractional legacy index") << none << twoSongs << QVariant(QStringLiteral("1.5")) << false << 2;
+        QTest::newRow("both unreadable") << QVariant(QByteArray("[]")) << QVariant(QByteArray("{\"a\":1}")) << QVariant(0)
+                                         << false << 0;
+        QTest::newRow("empty legacy queue") << none << QVariant(QByteArray("[]")) << QVariant(0) << false << 0;
+        QTest::newRow("empty record") << QVariant(recordText({}, ",\"currentIndex\":0")) << twoSongs << QVariant(0) << true
+                                      << 2;
+    }
+    void legacyRestore()
+    {
+        QFETCH(QVariant, record);
+        QFETCH(QVariant, legacyQueue);
+        QFETCH(QVariant, legacyIndex);
+        QFETCH(bool, restored);
+        QFETCH(int, keysLeft);
+        Fixture f;
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.critical=false"));
+        if (record.isValid())
+            f.session.setValue(QStringLiteral("tamro.saved.playbackSession"), record);
+        if (legacyQueue.isValid())
+            f.session.setValue(QStringLiteral("tamro.saved.queue"), legacyQueue);
+        if (legacyIndex.isValid())
+            f.session.setValue(QStringLiteral("tamro.saved.queueIndex"), legacyIndex);
+        f.session.sync();
+        QSettings session(f.session.fileName(), QSettings::IniFormat);
+        f.player.queuePersistenceDefaults = &session;
+        QCOMPARE(f.player.restoreQueueFromPersistence(), restored);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
+        QCOMPARE(session.allKeys().size(), keysLeft);
+        QVERIFY(!session.contains(QStringLiteral("tamro.saved.playbackSession")));
+        if (restored) {
+            QCOMPARE(f.player.queue(), (QList<Song>{song("a"), song("b")}));
+            QCOMPARE(f.player.progress(), 0.0);
+            QVERIFY(!f.player.queueOrderBeforeShuffle());
+            QVERIFY(!f.player.restoredPlaybackSessionOwnerScope());
+        }
+        runPosted();
+    }
+
+    void ownerScopeRewrite()
+    {
+        Fixture f;
+        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"),
+                           recordText({"a"}, ",\"currentIndex\":0,\"ownerScope\":\"authenticated\""));
+        QVERIFY(f.player.restoreQueueFromPersistence());
+        f.player.updateRestoredPlaybackSessionOwnerScope(QStringLiteral("guest"));
+        QCOMPARE(f.player.restoredPlaybackSessionOwnerScope(), std::optional<QString>(QStringLiteral("authenticated")));
+        QCOMPARE(f.record().value(QStringLiteral("ownerScope")).toString(), QStringLiteral("authenticated"));
+
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        const int writes = f.player.queuePersistenceWriteCountForTesting;
+        f.player.setHasResolvedStartupPlaybackOwnership(true);
+        f.player.updateRestoredPlaybackSessionOwnerScope(QStringLiteral("guest"));
+        QCOMPARE(f.player.restoredPlaybackSessionOwnerScope(), std::optional<QString>(QStringLiteral("guest")));
+        QCOMPARE(f.record().value(QStringLiteral("ownerScope")).toString(), QStringLiteral("guest"));
+        // The signature is gone, so the next save writes again.
+        f.player.saveQueueForPersistence(QStringLiteral("authenticated"), false);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes + 1);
+        runPosted();
+    }
+
+    void guestRecordRestoresWithoutAccountMetadata()
+    {
+        Fixture f;
+        Song liked = likedSong(QStringLiteral("a"));
+        const QByteArray record = "{\"queue\":[" + QJsonDocument(liked.toJson()).toJson(QJsonDocument::Compact)
+            + "],\"currentIndex\":0,\"progress\":1,\"duration\":0,\"ownerScope\":\"guest\"}";
+        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"), record);
+        QVERIFY(f.player.restoreQueueFromPersistence());
+        QVERIFY(!f.player.queue().first().likeStatus);
+        QVERIFY(!f.player.queue().first().isInLibrary);
+        QCOMPARE(f.player.restoredPlaybackSessionOwnerScope(), std::optional<QString>(QStringLiteral("guest")));
+        runPosted();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlayerSession)
+#include "tst_playersession.moc"
