@@ -21,15 +21,17 @@ enum class RemoteCommand {
     skipForward,
     skipBackward,
     changePlaybackPosition,
+    // MPRIS Seek: moves by a signed interval within the track.
+    seekBy,
 };
-inline constexpr int kRemoteCommandCount = 8;
+inline constexpr int kRemoteCommandCount = 9;
 
 enum class RemoteCommandStatus { success, commandFailed };
 
 struct RemoteCommandEvent
 {
     RemoteCommand command = RemoteCommand::play;
-    // Skip commands: seconds, when the sender names one.
+    // Skip commands: seconds, when the sender names one; seekBy: signed seconds.
     std::optional<double> interval;
     // changePlaybackPosition: seconds.
     std::optional<double> positionTime;

@@ -242,6 +242,13 @@ void NowPlayingManager::setupRemoteCommands()
             return RemoteCommandStatus::commandFailed;
         return capture(Payload::absoluteSeek(*event.positionTime));
     });
+    // MPRIS Seek: a relative move inside the track in either style.
+    m_commands->setEnabled(RemoteCommand::seekBy, true);
+    m_commands->setHandler(RemoteCommand::seekBy, [this](const RemoteCommandEvent &event) {
+        if (!event.interval)
+            return RemoteCommandStatus::commandFailed;
+        return capture(Payload::relativeSeek(*event.interval));
+    });
     qCInfo(lcPlayer) << "Remote commands configured";
 }
 
