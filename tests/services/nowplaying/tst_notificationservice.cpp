@@ -1,6 +1,7 @@
 // Track-change notifications on a manual clock and a recording notifier.
 
 #include "async/ManualClock.h"
+#include "platform/notifications/FreedesktopNotifier.h"
 #include "services/nowplaying/NotificationService.h"
 #include "support/LogCapture.h"
 
@@ -128,6 +129,11 @@ private slots:
         rig.player->onChange();
         spin();
         QCOMPARE(rig.notifier->posted.size(), 1);
+    }
+
+    void bodyEscapedForMarkupServers()
+    {
+        QCOMPARE(FreedesktopNotifier::escapeBody("Tom & <b>Jerry</b>"), QString("Tom &amp; &lt;b&gt;Jerry&lt;/b&gt;"));
     }
 
     void settingOffStillCounts()
