@@ -18,8 +18,9 @@ const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player")
 
 } // namespace
 
-MprisService::MprisService(NowPlayingCenter *center, RemoteCommandCenter *commands, Hooks hooks, QObject *parent)
-    : QObject(parent), m_center(center), m_commands(commands), m_hooks(std::move(hooks))
+MprisService::MprisService(NowPlayingCenter *center, RemoteCommandCenter *commands, Hooks hooks,
+                           const Clock &clock, QObject *parent)
+    : QObject(parent), m_center(center), m_commands(commands), m_hooks(std::move(hooks)), m_clock(clock)
 {
     m_object = new QObject(this);
     new MprisRootAdaptor(m_object, this);
@@ -145,6 +146,21 @@ void MprisService::setPosition(const QDBusObjectPath &trackId, qlonglong positio
     if (trackId != currentTrackId() || positionMicroseconds < 0)
         return;
     send(RemoteCommand::changePlaybackPosition, std::nullopt, double(positionMicroseconds) / 1e6);
+}
+
+void MprisService::reportPosition(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    const Instant now = m_clock.now();
+    if (m_lastReportedPosition) {
+        const bool playing = m_center && m_center->playbackState() == NowPlayingPlaybackState::playing;
+        const double elapsed = playing ? std::chrono::duration<double>(now - m_lastReportAt).count() : 0;
+        if (std::abs(seconds - (*m_lastReportedPosition + elapsed)) > 2.0)
+            Q_EMIT seeked(qlonglong(std::llround(std::max(seconds, 0.0) * 1e6)));
+    }
+    m_lastReportedPosition = seconds;
+    m_lastReportAt = now;
 }
 
 QVariantMap MprisService::playerProperties() const

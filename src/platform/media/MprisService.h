@@ -4,6 +4,7 @@
 // on the session bus, so desktop shells, media keys daemons and playerctl
 // see the app.
 
+#include "async/Clock.h"
 #include "platform/media/NowPlayingCenter.h"
 #include "platform/media/RemoteCommandCenter.h"
 
@@ -33,7 +34,8 @@ public:
         std::function<double()> position;
     };
 
-    MprisService(NowPlayingCenter *center, RemoteCommandCenter *commands, Hooks hooks, QObject *parent = nullptr);
+    MprisService(NowPlayingCenter *center, RemoteCommandCenter *commands, Hooks hooks,
+                const Clock &clock = Clock::system(), QObject *parent = nullptr);
     ~MprisService() override;
 
     // Registers the object and claims the bus name (a per-process name when
@@ -53,6 +55,10 @@ public:
     void send(RemoteCommand command, std::optional<double> interval = {}, std::optional<double> position = {});
     void setPosition(const QDBusObjectPath &trackId, qlonglong positionMicroseconds);
 
+    // A position report of the routed player (seconds). One that departs
+    // from steady playback by over 2 s is announced as Seeked.
+    void reportPosition(double seconds);
+
 Q_SIGNALS:
     void seeked(qlonglong positionMicroseconds);
 
@@ -67,6 +73,9 @@ private:
     QString m_busName;
     QObject *m_object = nullptr;
     QVariantMap m_published;
+    const Clock &m_clock;
+    std::optional<double> m_lastReportedPosition;
+    Instant m_lastReportAt;
 };
 
 } // namespace tamro
