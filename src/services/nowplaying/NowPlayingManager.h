@@ -63,7 +63,9 @@ public:
     static Claim decideClaim(const std::optional<VideoClaimInput> &video, PlaybackState::Kind state,
                              const std::optional<NowPlayingTrack> &track);
 
-    // Enables the skip commands only in the skip style.
+public Q_SLOTS:
+    // Enables the skip commands only in the skip style; connect the style
+    // setting's change signal here.
     void syncMediaControlStyle();
     // Evaluates and applies the claim now.
     void updateNowPlayingClaim();
