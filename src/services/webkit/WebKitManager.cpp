@@ -10,6 +10,7 @@
 #include "platform/web/WebViewHandle.h"
 #include "async/SignalAwait.h"
 #include "services/api/parsers/AccountsListParser.h"
+#include "services/webkit/CookieBackupStabilizer.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,0 +1,99 @@
+// One remote-command capture (lock, two clock readings, one append) beside
+// one queued QMetaObject::invokeMethod post, the cheapest hand-off to the
+// main loop. Bar: the capture costs at most as much as the post.
+
+#include "services/nowplaying/RemoteMusicCommandIngress.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QObject>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+using namespace tamro;
+
+namespace {
+
+constexpr double kMaxRatio = 1.0;
+constexpr int kBatch = 1000;
+
+void capture(benchmark::State &state)
+{
+    RemoteMusicCommandIngress ingress;
+    const auto payload = RemoteMusicCommandPayload::simple(RemoteMusicCommandPayload::Kind::togglePlayPause);
+    int n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ingress.capture(payload));
+        if (++n == kBatch) {
+            // The drain is not what is measured; empty the list out of band.
+            state.PauseTiming();
+            ingress.drain([](const CapturedRemoteMusicCommand &) {});
+            n = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
+void queuedPost(benchmark::State &state)
+{
+    QObject target;
+    int delivered = 0;
+    int n = 0;
+    for (auto _ : state) {
+        QMetaObject::invokeMethod(&target, [&delivered] { ++delivered; }, Qt::QueuedConnection);
+        if (++n == kBatch) {
+            state.PauseTiming();
+            QCoreApplication::processEvents();
+            n = 0;
+            state.ResumeTiming();
+        }
+    }
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(delivered);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+                continue;
+            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
+        }
+    }
+    double at(const std::string &name) const
+    {
+        const auto it = nanoseconds.find(name);
+        return it == nanoseconds.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+    benchmark::RegisterBenchmark("remote-command-capture", capture)->UseRealTime();
+    benchmark::RegisterBenchmark("queued-invoke-post", queuedPost)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double captureNs = reporter.at("remote-command-capture/real_time");
+    const double postNs = reporter.at("queued-invoke-post/real_time");
+    if (captureNs <= 0 || postNs <= 0)
+        return 0;
+    const double ratio = captureNs / postNs;
+    std::printf("capture: %.0f ns against a queued post: %.0f ns = %.2fx (bar %.1fx) %s\n", captureNs, postNs, ratio,
+                kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    return ratio <= kMaxRatio ? 0 : 2;
+}
