@@ -8,26 +8,30 @@ namespace tamro {
 void PlayerService::materializeShuffleQueue(const QList<QueueEntry> &entries, int startingAt, bool recordUndo,
                                             bool storesOriginalOrder)
 {
+    if (entries.size() < 2) {
+        setQueue(entries);
+        setCurrentIndex(0);
+        return;
+    }
+    clearForwardSkipNavigationStack();
     if (recordUndo)
         recordQueueStateForUndo(makeQueueStateSnapshot());
     if (storesOriginalOrder)
         setQueueOrderBeforeShuffle(entries);
     QList<QueueEntry> shuffled = entries;
-    if (!shuffled.isEmpty()) {
-        const int start = std::clamp(startingAt, 0, int(shuffled.size()) - 1);
-        shuffled.move(start, 0);
-        // Fisher-Yates over everything after the front entry.
-        const auto random = shuffleRandom ? shuffleRandom
-                                          : [](quint32 bound) { return QRandomGenerator::global()->bounded(bound); };
-        for (qsizetype i = shuffled.size() - 1; i > 1; --i) {
-            const qsizetype j = 1 + qsizetype(random(quint32(i)));
-            shuffled.swapItemsAt(i, j);
-        }
+    const int pivot = std::min(int(shuffled.size()) - 1, std::max(startingAt, 0));
+    shuffled.move(pivot, 0);
+    // Fisher-Yates over everything after the pivot.
+    const auto random = shuffleRandom ? shuffleRandom
+                                      : [](quint32 bound) { return QRandomGenerator::global()->bounded(bound); };
+    for (qsizetype i = shuffled.size() - 1; i > 1; --i) {
+        const qsizetype j = 1 + qsizetype(random(quint32(i)));
+        shuffled.swapItemsAt(i, j);
     }
-    clearForwardSkipNavigationStack();
     setQueue(shuffled);
     setCurrentIndex(0);
     qCInfo(lcPlayer, "Queue shuffled");
+    saveQueueForPersistence(std::nullopt, true);
 }
 
 void PlayerService::stripSuggestedEntries()

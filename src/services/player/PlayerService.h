@@ -759,6 +759,33 @@ public:
     void clearQueueEntriesAfterStop(MusicPlaybackIntent intent, std::optional<QueueState> undoState);
     static constexpr int maximumQueueUndoStates = 10;
 
+    // ---- PlayerService+Queue.cpp (subsystem 8) ----
+public:
+    // The ticket of one queue installation; valid until a newer intent,
+    // playback context or queue load generation overtakes it.
+    struct InstalledQueue
+    {
+        MusicPlaybackIntent intent;
+        qint64 playbackContextGeneration = 0;
+        qint64 queueGeneration = 0;
+        // The loading period opened for a deferred smart-shuffle fill.
+        std::optional<qint64> loadGeneration;
+    };
+    Task<std::optional<qint64>> playQueue(QList<Song> songs, int startingAt, bool deferringSmartShuffleFill);
+    std::optional<InstalledQueue> installQueue(const QList<Song> &songs, int startingAt,
+                                               bool deferringSmartShuffleFill, MusicPlaybackIntent intent);
+    Task<std::optional<qint64>> startInstalledQueue(InstalledQueue installed);
+    qint64 beginPendingPlaybackSelectionRequest();
+    Task<void> playFromQueue(int index);
+    Task<void> playFromQueue(int index, MusicPlaybackIntent intent);
+    Task<void> playFromQueue(QUuid entryID, MusicPlaybackIntent intent);
+
+    // ---- PlayerService+SmartShuffle.cpp (subsystem 8) ----
+public:
+    qint64 beginQueueLoading();
+    Task<void> endQueueLoading(qint64 generation);
+    void appendOriginalTracks(const QList<Song> &songs);
+
     // ---- PlayerService+Shuffle.cpp (subsystem 8) ----
 public:
     // Returns a uniform number below its argument; replaceable for tests.

@@ -95,11 +95,15 @@ public:
     bool resolveResumeResult = false;
     // Runs when the metadata seam is entered: the load path's first suspension.
     std::function<void()> onFetchSongMetadata;
+    // Runs inside the save seam.
+    std::function<void()> onSave;
 
 protected:
     void saveQueueForPersistence(std::optional<QString>, bool syncWebQueue) override
     {
         seamCalls.append(QStringLiteral("saveQueueForPersistence(%1)").arg(syncWebQueue ? "sync" : "nosync"));
+        if (onSave)
+            onSave();
     }
     Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner owner, bool) override
     {
