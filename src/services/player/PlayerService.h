@@ -9,7 +9,7 @@
 #include "models/ServiceProtocols.h"
 #include "services/player/PlayerCollaborators.h"
 #include "services/player/PlayerTypes.h"
-#include "services/player/WaiterList.h"
+#include "async/WaiterList.h"
 #include "services/webplayback/PlayerWebView.h"
 
 #include <QHash>

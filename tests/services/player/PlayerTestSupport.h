@@ -97,6 +97,14 @@ public:
     std::function<void()> onFetchSongMetadata;
     // Runs inside the save seam.
     std::function<void()> onSave;
+    // Whether the queue features (radio, mix continuation, failed advance)
+    // run for real behind their recording seams.
+    bool realQueueFeatures = false;
+
+    Task<RadioQueueFetchOutcome> runRadioMerge(QString videoId, std::optional<QUuid> seed, qint64 generation)
+    {
+        return fetchAndApplyRadioQueue(std::move(videoId), seed, generation);
+    }
 
 protected:
     void saveQueueForPersistence(std::optional<QString>, bool syncWebQueue) override
@@ -127,7 +135,8 @@ protected:
     Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason) override
     {
         seamCalls.append(QStringLiteral("finishPlaybackAfterFailedQueueAdvance(%1)").arg(reason));
-        co_return;
+        if (realQueueFeatures)
+            co_await PlayerService::finishPlaybackAfterFailedQueueAdvance(reason);
     }
     Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64>) override
     {
@@ -141,9 +150,12 @@ protected:
         seamCalls.append(QStringLiteral("fillSmartShuffleWindow()"));
         co_return;
     }
-    Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid>, qint64) override
+    Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seed,
+                                                         qint64 generation) override
     {
         seamCalls.append(QStringLiteral("fetchAndApplyRadioQueue(%1)").arg(videoId));
+        if (realQueueFeatures)
+            co_return co_await PlayerService::fetchAndApplyRadioQueue(videoId, seed, generation);
         co_return onFetchRadioQueue ? onFetchRadioQueue(*this) : RadioQueueFetchOutcome::unavailable;
     }
     Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent) override
