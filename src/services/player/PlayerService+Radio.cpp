@@ -7,22 +7,6 @@
 
 namespace tamro {
 
-void PlayerService::clearQueueNavigationRecovery()
-{
-    setQueueNavigationRecoveryGeneration(queueNavigationRecoveryGeneration() + 1);
-    if (queueNavigationRecoveryLoadTask.isValid())
-        queueNavigationRecoveryLoadTask.cancel();
-    queueNavigationRecoveryLoadTask = {};
-    if (queueNavigationRecoveryTask.isValid())
-        queueNavigationRecoveryTask.cancel();
-    queueNavigationRecoveryTask = {};
-    setQueueNavigationRecoveryVideoId(std::nullopt);
-}
-
-} // namespace tamro
-
-namespace tamro {
-
 namespace {
 
 void logUnbuiltRadio(const char *member)
@@ -41,12 +25,6 @@ Task<void> PlayerService::fetchMoreMixSongsIfNeeded(std::optional<qint64>)
 Task<void> PlayerService::fillSmartShuffleWindow()
 {
     logUnbuiltRadio("fillSmartShuffleWindow()");
-    co_return;
-}
-
-Task<void> PlayerService::finishPlaybackAfterFailedQueueAdvance(QString)
-{
-    logUnbuiltRadio("finishPlaybackAfterFailedQueueAdvance()");
     co_return;
 }
 

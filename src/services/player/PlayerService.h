@@ -798,9 +798,18 @@ public:
 protected:
     virtual void restoreQueueOrderBeforeShuffle(bool recordUndo);
 
-    // ---- PlayerService+Radio.cpp (subsystem 8) ----
+    // ---- PlayerService+QueueNavigationRecovery.cpp (subsystem 8) ----
 public:
     void clearQueueNavigationRecovery();
+    void scheduleQueueNavigationRecovery(const Song &song);
+    // How long a recovery stands before a mismatch for its video recovers again.
+    static constexpr Duration queueNavigationRecoveryLifetime = std::chrono::seconds(8);
+
+protected:
+    virtual Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason);
+
+    // ---- PlayerService+Radio.cpp (subsystem 8) ----
+public:
     void prepareForNewPlaybackContext();
     void cancelDeferredQueueWork();
     qint64 beginPlaybackRequest();
@@ -813,7 +822,6 @@ protected:
     virtual Task<void> fillSmartShuffleWindow();
     virtual Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seedEntryID,
                                                                  qint64 queueGeneration);
-    virtual Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason);
 
     // ---- PlayerService+WebQueueSync.cpp (subsystem 9) ----
 public:

@@ -1,4 +1,5 @@
 #include "services/webkit/WebKitManager.h"
+#include "services/webkit/CookieBackupStabilizer.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/cookies/AuthMaterial.h"

@@ -5,6 +5,7 @@
 
 #include "services/player/PlayerService.h"
 
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ public:
     std::optional<QString> videoId;
     bool pendingDocument = false;
     bool usesNextPrev = true;
+    QSet<QString> routerNavigationsPending;
     std::optional<PlaybackSnapshot> snapshot;
 
     // Every call, in order, as "name(args)"; scripts as "script:" + text.
@@ -38,6 +40,10 @@ public:
     std::optional<QString> currentVideoId() const override { return videoId; }
     bool hasPendingOrInFlightDocument() const override { return pendingDocument; }
     bool mediaControlUsesNextPrev() const override { return usesNextPrev; }
+    bool isRouterNavigationPending(const QString &videoId) const override
+    {
+        return routerNavigationsPending.contains(videoId);
+    }
     void evaluateScript(const QString &script) override
     {
         if (webViewExists)
@@ -101,6 +107,10 @@ public:
     // run for real behind their recording seams.
     bool realQueueFeatures = false;
 
+    Task<void> finishPlaybackAfterFailedQueueAdvanceForTest(QString reason)
+    {
+        return finishPlaybackAfterFailedQueueAdvance(std::move(reason));
+    }
     Task<RadioQueueFetchOutcome> runRadioMerge(QString videoId, std::optional<QUuid> seed, qint64 generation)
     {
         return fetchAndApplyRadioQueue(std::move(videoId), seed, generation);
