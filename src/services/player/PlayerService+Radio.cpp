@@ -1,8 +1,11 @@
 #include "async/DiagnosticsLogger.h"
 #include "async/Error.h"
 #include "models/YTMusicClientProtocol.h"
+#include "services/api/parsers/RadioQueueParser.h"
 #include "services/player/PlayerService.h"
 
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QSet>
 
 namespace tamro {
@@ -15,12 +18,6 @@ void logUnbuiltRadio(const char *member)
 }
 
 } // namespace
-
-Task<void> PlayerService::fetchMoreMixSongsIfNeeded(std::optional<qint64>)
-{
-    logUnbuiltRadio("fetchMoreMixSongsIfNeeded()");
-    co_return;
-}
 
 Task<void> PlayerService::fillSmartShuffleWindow()
 {
@@ -275,6 +272,228 @@ Task<RadioQueueFetchOutcome> PlayerService::fetchAndApplyRadioQueue(QString vide
     radioMerged(added.size());
     saveQueueForPersistence(std::nullopt, true);
     co_return RadioQueueFetchOutcome::applied;
+}
+
+} // namespace tamro
+
+namespace tamro {
+
+namespace {
+
+// Logging stays out of coroutine frames.
+void mixLog(QtMsgType type, const QString &line)
+{
+    switch (type) {
+    case QtDebugMsg:
+        qCDebug(lcPlayer, "%s", qPrintable(line));
+        break;
+    case QtCriticalMsg:
+        qCCritical(lcPlayer, "%s", qPrintable(line));
+        break;
+    default:
+        qCInfo(lcPlayer, "%s", qPrintable(line));
+        break;
+    }
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool resultAccepted(const std::function<bool()> &shouldApplyResult)
+{
+    return !shouldApplyResult || shouldApplyResult();
+}
+
+// Signed in, and not as a guest.
+bool mixAuthAvailable(const PlayerAuthState *auth)
+{
+    return auth && auth->isLoggedIn() && !auth->isGuestModeEnabled();
+}
+
+} // namespace
+
+Task<void> PlayerService::playWithMix(QString playlistId, std::optional<QString> startVideoId,
+                                      std::optional<MusicPlaybackIntent> requestIntent)
+{
+    const MusicPlaybackIntent intent = requestIntent ? *requestIntent : beginMusicPlaybackIntent(std::nullopt, false);
+    if (!acceptsMusicPlaybackIntent(intent))
+        co_return;
+    mixLog(QtDebugMsg, QStringLiteral("Playing mix playlist: %1, startVideoId: %2")
+                           .arg(playlistId, startVideoId.value_or(QStringLiteral("nil (random)"))));
+    const qint64 selection = beginPendingPlaybackSelectionRequest();
+    const bool requiresAuth = mixAuthAvailable(m_authService);
+    clearForwardSkipNavigationStack();
+    if (!m_ytMusicClient) {
+        mixLog(QtCriticalMsg, QStringLiteral("No YTMusicClient available for playing mix"));
+        co_return;
+    }
+
+    const QPointer<PlayerService> self(this);
+    std::optional<RadioQueueResult> page;
+    QString failure;
+    try {
+        page = co_await m_ytMusicClient->getMixQueue(playlistId, startVideoId);
+    } catch (const Error &error) {
+        failure = error.userMessage();
+    }
+    if (!self)
+        co_return;
+    const bool current = acceptsMusicPlaybackIntent(intent) && pendingPlaybackSelectionGeneration() == selection;
+    if (!page) {
+        if (current)
+            mixLog(QtCriticalMsg, QStringLiteral("Failed to fetch mix queue: %1").arg(failure));
+        co_return;
+    }
+    if (page->songs.isEmpty()) {
+        mixLog(QtCriticalMsg, QStringLiteral("Mix queue returned empty"));
+        co_return;
+    }
+    if (!current) {
+        mixLog(QtInfoMsg, QStringLiteral("Discarding stale mix playback request after playback boundary"));
+        co_return;
+    }
+
+    const QueueState undoState = makeQueueStateSnapshot();
+    const qint64 context = beginPlaybackRequest();
+    setMixContinuationToken(page->continuationToken);
+    setMixContinuationRequiresAuth(requiresAuth);
+
+    // A mix always plays shuffled, its start video included.
+    QList<QueueEntry> entries;
+    entries.reserve(page->songs.size());
+    for (const Song &song : page->songs)
+        entries.append(QueueEntry::make(song));
+    for (qsizetype i = entries.size() - 1; i > 0; --i) {
+        const quint32 bound = quint32(i + 1);
+        const qsizetype j = qsizetype(shuffleRandom ? shuffleRandom(bound) : QRandomGenerator::global()->bounded(bound));
+        entries.swapItemsAt(i, j);
+    }
+    recordQueueStateForUndo(undoState);
+    prepareForNewPlaybackContext();
+    const qint64 generation = queueLoadGeneration;
+    setQueue(entries);
+    setQueueOrderBeforeShuffle(std::nullopt);
+    setCurrentIndex(0);
+
+    if (!m_queueStorage.isEmpty()) {
+        const QueueEntry first = m_queueStorage.first();
+        PlayOptions options;
+        options.queueEntryID = first.id;
+        co_await play(first.song, options, intent);
+        if (!self)
+            co_return;
+    }
+    if (playbackContextGeneration() != context || queueLoadGeneration != generation)
+        co_return;
+    mixLog(QtInfoMsg, QStringLiteral("Mix queue loaded with %1 songs, hasContinuation: %2")
+                          .arg(entries.size())
+                          .arg(boolText(page->continuationToken.has_value())));
+    saveQueueForPersistence(std::nullopt, true);
+}
+
+Task<void> PlayerService::fetchMoreMixSongsIfNeeded(std::optional<qint64> queueGeneration,
+                                                    std::function<bool()> shouldApplyResult,
+                                                    NativeQueueMaintenanceContext maintenance)
+{
+    const QPointer<PlayerService> self(this);
+    const qint64 generation = queueGeneration.value_or(queueLoadGeneration);
+
+    // Join a fetch in flight; when it ended without an answer, try again.
+    while (isFetchingMoreMixSongs()) {
+        const qsizetype count = m_queueStorage.size();
+        const std::optional<QString> token = mixContinuationToken();
+        const qint64 mutation = queueMutationGeneration();
+        const quint64 completion = mixContinuationCompletionGeneration;
+        co_await mixContinuationFetchWaiters.wait();
+        if (!self || isCancelled() || !resultAccepted(shouldApplyResult) || queueLoadGeneration != generation
+            || m_queueStorage.size() != count || mixContinuationToken() != token)
+            co_return;
+        if (queueMutationGeneration() != mutation || mixContinuationCompletionGeneration != completion)
+            co_return;
+    }
+
+    const qsizetype remaining = m_queueStorage.size() - currentIndex() - 1;
+    const std::optional<QString> token = mixContinuationToken();
+    mixLog(QtDebugMsg, QStringLiteral("Infinite mix check: %1 songs remaining, hasContinuation: %2")
+                           .arg(remaining)
+                           .arg(boolText(token.has_value())));
+    if (!token || (mixContinuationRequiresAuth() && !mixAuthAvailable(m_authService)) || !m_ytMusicClient
+        || !resultAccepted(shouldApplyResult))
+        co_return;
+    const qint64 mutation = queueMutationGeneration();
+    if (remaining > mixContinuationThreshold || queueLoadGeneration != generation)
+        co_return;
+
+    mixLog(QtInfoMsg, QStringLiteral("Fetching more mix songs, %1 remaining in queue").arg(remaining));
+    setIsFetchingMoreMixSongs(true);
+    const QUuid request = QUuid::createUuid();
+    setActiveMixContinuationRequestID(request);
+
+    std::optional<RadioQueueResult> page;
+    QString failure;
+    try {
+        page = co_await m_ytMusicClient->getMixQueueContinuation(*token);
+    } catch (const Error &error) {
+        failure = error.userMessage();
+    }
+    if (!self)
+        co_return;
+
+    if (!page) {
+        const bool overtaken = isCancelled() || !resultAccepted(shouldApplyResult)
+                               || queueLoadGeneration != generation || activeMixContinuationRequestID() != request;
+        if (!overtaken)
+            mixLog(QtCriticalMsg, QStringLiteral("Failed to fetch more mix songs: %1").arg(failure));
+        // The token stays: the next check asks for the same page.
+        if (finishMixContinuationRequest(request)) {
+            if (!overtaken)
+                ++mixContinuationCompletionGeneration;
+            resumeMixContinuationFetchWaiters();
+        }
+        co_return;
+    }
+
+    if (isCancelled() || !resultAccepted(shouldApplyResult) || queueLoadGeneration != generation
+        || activeMixContinuationRequestID() != request || mixContinuationToken() != token
+        || queueMutationGeneration() != mutation) {
+        mixLog(QtInfoMsg, QStringLiteral("Discarding stale or cancelled mix continuation"));
+        if (finishMixContinuationRequest(request))
+            resumeMixContinuationFetchWaiters();
+        co_return;
+    }
+
+    mixLog(QtDebugMsg, QStringLiteral("Continuation returned %1 songs, hasNextToken: %2")
+                           .arg(page->songs.size())
+                           .arg(boolText(page->continuationToken.has_value())));
+    QSet<QString> present;
+    present.reserve(m_queueStorage.size());
+    for (const QueueEntry &entry : m_queueStorage)
+        present.insert(entry.song.videoId);
+    QList<QueueEntry> added;
+    for (const Song &song : page->songs) {
+        if (!present.contains(song.videoId))
+            added.append(QueueEntry::make(song));
+    }
+    const bool inMaintenance = maintenance == NativeQueueMaintenanceContext::applyingQueueMutation;
+    if (!added.isEmpty()) {
+        {
+            std::optional<ApplyingQueueMutationScope> scope;
+            if (inMaintenance)
+                scope.emplace();
+            setQueue(m_queueStorage + added);
+        }
+        mixLog(QtInfoMsg, QStringLiteral("Added %1 new songs to queue, total: %2")
+                              .arg(added.size())
+                              .arg(m_queueStorage.size()));
+    }
+    setMixContinuationToken(page->continuationToken);
+    saveQueueForPersistence(std::nullopt, !inMaintenance);
+    if (finishMixContinuationRequest(request)) {
+        ++mixContinuationCompletionGeneration;
+        resumeMixContinuationFetchWaiters();
+    }
 }
 
 } // namespace tamro

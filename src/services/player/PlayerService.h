@@ -28,6 +28,10 @@ namespace tamro {
 class PlayerQueueModel;
 class YTMusicClientProtocol;
 
+// Whether a queue operation runs as part of native queue maintenance, which
+// synchronises the web queue itself.
+enum class NativeQueueMaintenanceContext { outside, applyingQueueMutation };
+
 // The playback state every view shows; `error` carries a message.
 class PlaybackState
 {
@@ -814,11 +818,20 @@ public:
     void cancelDeferredQueueWork();
     qint64 beginPlaybackRequest();
 
-    // Called by views; left to the radio feature.
+    // Called by views: the song with its radio behind it.
     virtual Task<void> playWithRadio(Song song, MusicPlaybackIntent intent);
+    // A mix, always played shuffled; without an intent one is opened.
+    Task<void> playWithMix(QString playlistId, std::optional<QString> startVideoId,
+                           std::optional<MusicPlaybackIntent> intent = std::nullopt);
+    // Mix pages are continued this close to the end of the queue.
+    static constexpr int mixContinuationThreshold = 10;
 
 protected:
-    virtual Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64> queueGeneration);
+    // Fetches the next mix page when 10 or fewer songs follow the current
+    // one; callers arriving during a fetch wait for it.
+    virtual Task<void> fetchMoreMixSongsIfNeeded(
+        std::optional<qint64> queueGeneration, std::function<bool()> shouldApplyResult = {},
+        NativeQueueMaintenanceContext context = NativeQueueMaintenanceContext::outside);
     virtual Task<void> fillSmartShuffleWindow();
     virtual Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seedEntryID,
                                                                  qint64 queueGeneration);

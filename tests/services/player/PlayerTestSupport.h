@@ -111,6 +111,12 @@ public:
     {
         return finishPlaybackAfterFailedQueueAdvance(std::move(reason));
     }
+    Task<void> runMixContinuation(std::optional<qint64> generation = std::nullopt,
+                                  std::function<bool()> shouldApplyResult = {},
+                                  NativeQueueMaintenanceContext context = NativeQueueMaintenanceContext::outside)
+    {
+        return fetchMoreMixSongsIfNeeded(generation, std::move(shouldApplyResult), context);
+    }
     Task<RadioQueueFetchOutcome> runRadioMerge(QString videoId, std::optional<QUuid> seed, qint64 generation)
     {
         return fetchAndApplyRadioQueue(std::move(videoId), seed, generation);
@@ -148,12 +154,14 @@ protected:
         if (realQueueFeatures)
             co_await PlayerService::finishPlaybackAfterFailedQueueAdvance(reason);
     }
-    Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64>) override
+    Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64> generation, std::function<bool()> shouldApplyResult,
+                                         NativeQueueMaintenanceContext context) override
     {
         seamCalls.append(QStringLiteral("fetchMoreMixSongsIfNeeded()"));
         if (onFetchMoreMixSongs)
             onFetchMoreMixSongs(*this);
-        co_return;
+        if (realQueueFeatures)
+            co_await PlayerService::fetchMoreMixSongsIfNeeded(generation, std::move(shouldApplyResult), context);
     }
     Task<void> fillSmartShuffleWindow() override
     {
