@@ -783,6 +783,21 @@ public:
     Task<void> playFromQueue(int index);
     Task<void> playFromQueue(int index, MusicPlaybackIntent intent);
     Task<void> playFromQueue(QUuid entryID, MusicPlaybackIntent intent);
+    // Edits in place; each that changes the queue is one undo step and one save.
+    void insertNextInQueue(const QList<Song> &songs);
+    void appendToQueue(const QList<Song> &songs);
+    void removeFromQueue(const QSet<QUuid> &entryIDs);
+    bool queueHasDuplicateEntries() const;
+    void removeDuplicateQueueEntries();
+    void reorderQueue(const QUuid &entryID, const std::optional<QUuid> &before);
+    void clearQueue();
+
+private:
+    void realignCurrentIndexAfterQueueMutation(const std::optional<QUuid> &currentEntryID, int originalCurrentIndex,
+                                               const QList<int> &removedIndices);
+    void realignCurrentIndexAfterDuplicateRemoval(const std::optional<QUuid> &currentEntryID,
+                                                  const std::optional<QUuid> &activePlaybackEntryID,
+                                                  const QList<QueueEntry> &priorEntries);
 
     // ---- PlayerService+SmartShuffle.cpp (subsystem 8) ----
 public:
