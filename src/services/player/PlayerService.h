@@ -811,6 +811,8 @@ public:
     std::function<quint32(quint32)> shuffleRandom;
     void materializeShuffleQueue(const QList<QueueEntry> &entries, int startingAt, bool recordUndo,
                                  bool storesOriginalOrder);
+    // The one-shot shuffle of the queue panel; the mode stays as it is.
+    void shuffleQueue();
     void stripSuggestedEntries();
     void cancelSmartShuffleFill();
 
