@@ -15,8 +15,8 @@ void logCoalescedRecovery(const QString &videoId)
 
 void logFailedAdvance(const QString &reason, bool retryable)
 {
-    qCInfo(lcPlayer, "Ending playback after failed queue advance: %s, retryable continuation: %d",
-           qPrintable(reason), int(retryable));
+    qCInfo(lcPlayer, "Ending playback after failed queue advance: %s, retryable continuation: %s",
+           qPrintable(reason), retryable ? "true" : "false");
 }
 
 bool recoveryStands(const QPointer<PlayerService> &self, qint64 generation, const QString &videoId)

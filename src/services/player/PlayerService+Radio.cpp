@@ -298,7 +298,7 @@ void mixLog(QtMsgType type, const QString &line)
 
 QString boolText(bool value)
 {
-    return value ? QStringLiteral("1") : QStringLiteral("0");
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 bool resultAccepted(const std::function<bool()> &shouldApplyResult)

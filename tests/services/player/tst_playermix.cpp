@@ -316,7 +316,7 @@ private slots:
         QCOMPARE(rig.player.mixContinuationToken(), std::optional<QString>("t1"));
         QVERIFY(rig.player.mixContinuationRequiresAuth());
         QCOMPARE(rig.player.queueUndoHistory().size(), 1);
-        QVERIFY(rig.log.contains("Mix queue loaded with 4 songs, hasContinuation: 1", QtInfoMsg));
+        QVERIFY(rig.log.contains("Mix queue loaded with 4 songs, hasContinuation: true", QtInfoMsg));
     }
 
     void mixStartFailures_data()

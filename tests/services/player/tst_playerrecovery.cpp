@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(rig.player.musicPlaybackIntentGeneration(), intents + 1);
         QCOMPARE(rig.log.matching(QStringLiteral("Ending playback after failed queue advance: no next entry, "
                                                  "retryable continuation: %1")
-                                      .arg(int(hasToken)),
+                                      .arg(hasToken ? "true" : "false"),
                                   QtInfoMsg)
                      .size(),
                  1);
