@@ -1,4 +1,5 @@
-// The player's queue writes and ownership scans at 1k and 10k entries. The
+// The player's queue writes, ownership scans and queue operations at 1k and
+// 10k entries. The
 // bar: in one run, each operation at 10k entries costs at most 12 times its
 // cost at 1k (linear, with room for cache effects); exit code 2 when over.
 
@@ -8,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -113,6 +116,168 @@ void BM_ownershipScans(benchmark::State &state)
     }
 }
 
+// The queue operations with saving and the web-queue sync as no-ops.
+class QuietPlayer final : public PlayerService
+{
+public:
+    using PlayerService::PlayerService;
+
+protected:
+    void saveQueueForPersistence(std::optional<QString>, bool) override {}
+    void syncWebQueue() override {}
+    void scheduleQueueEnrichmentIfNeeded(std::optional<Duration>) override {}
+};
+
+struct QueueFixture
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("bench.ini")), QSettings::IniFormat};
+    NullWebView web;
+    QuietPlayer player{settings, web};
+    QList<QueueEntry> base;
+
+    explicit QueueFixture(int count, int repeatEvery = 0)
+    {
+        base = makeEntries(count, QStringLiteral("A"));
+        if (repeatEvery > 0) {
+            for (qsizetype i = repeatEvery; i < base.size(); i += repeatEvery)
+                base[i].song.videoId = base[i - 1].song.videoId;
+        }
+        player.shuffleRandom = [](quint32 bound) { return QRandomGenerator::global()->bounded(bound); };
+    }
+    // The starting queue, its middle entry current, outside the timing.
+    void reset(benchmark::State &state)
+    {
+        state.PauseTiming();
+        player.setQueue(base);
+        player.setCurrentIndex(int(base.size()) / 2);
+        player.clearQueueUndoRedoHistory();
+        state.ResumeTiming();
+    }
+};
+
+QList<Song> pageOf(int count)
+{
+    QList<Song> songs;
+    for (int i = 0; i < count; ++i) {
+        Song song;
+        song.id = song.videoId = QStringLiteral("page%1").arg(i);
+        songs.append(song);
+    }
+    return songs;
+}
+
+void BM_installQueue(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    QList<Song> songs;
+    for (const QueueEntry &entry : fixture.base)
+        songs.append(entry.song);
+    for (auto _ : state) {
+        const MusicPlaybackIntent intent = fixture.player.beginMusicPlaybackIntent();
+        benchmark::DoNotOptimize(fixture.player.installQueue(songs, int(songs.size()) / 2, false, intent));
+    }
+}
+
+void BM_insertNext(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    const QList<Song> page = pageOf(1);
+    for (auto _ : state) {
+        fixture.reset(state);
+        fixture.player.insertNextInQueue(page);
+    }
+}
+
+void BM_append(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    const QList<Song> page = pageOf(1);
+    for (auto _ : state) {
+        fixture.reset(state);
+        fixture.player.appendToQueue(page);
+    }
+}
+
+void BM_remove100(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    QSet<QUuid> ids;
+    for (int i = 0; i < 100; ++i)
+        ids.insert(fixture.base.at(i * int(fixture.base.size()) / 100).id);
+    for (auto _ : state) {
+        fixture.reset(state);
+        fixture.player.removeFromQueue(ids);
+    }
+}
+
+void BM_deduplicate(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)), 10);
+    for (auto _ : state) {
+        fixture.reset(state);
+        fixture.player.removeDuplicateQueueEntries();
+    }
+}
+
+void BM_reorder(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    const QUuid moved = fixture.base.at(1).id;
+    const QUuid before = fixture.base.at(fixture.base.size() - 2).id;
+    for (auto _ : state) {
+        fixture.reset(state);
+        fixture.player.reorderQueue(moved, before);
+    }
+}
+
+void BM_shuffle(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    for (auto _ : state) {
+        fixture.reset(state);
+        fixture.player.shuffleQueue();
+    }
+}
+
+void BM_restoreOrder(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    const QList<Song> added = pageOf(int(state.range(0)) / 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.player.setShuffleMode(ShuffleMode::off);
+        fixture.player.setQueue(fixture.base);
+        fixture.player.setCurrentIndex(int(fixture.base.size()) / 2);
+        fixture.player.setShuffleMode(ShuffleMode::on);
+        fixture.player.appendToQueue(added);
+        state.ResumeTiming();
+        fixture.player.setShuffleMode(ShuffleMode::off);
+    }
+}
+
+void BM_pageWhileLoading(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    const QList<Song> page = pageOf(50);
+    for (auto _ : state) {
+        fixture.reset(state);
+        state.PauseTiming();
+        fixture.player.beginQueueLoading();
+        state.ResumeTiming();
+        fixture.player.appendOriginalTracks(page);
+    }
+}
+
+BENCHMARK(BM_installQueue)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_insertNext)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_append)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_remove100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_deduplicate)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_reorder)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_shuffle)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_restoreOrder)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_pageWhileLoading)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_setQueueCosmetic)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_setQueueStructural)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ownershipScans)->Arg(1000)->Arg(10000);

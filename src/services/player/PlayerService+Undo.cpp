@@ -77,8 +77,10 @@ void PlayerService::clearQueueEntriesAfterStop(MusicPlaybackIntent intent, std::
     clearForwardSkipNavigationStack();
     recordQueueStateForUndo(undoState ? *undoState : makeQueueStateSnapshot());
     setMixContinuationToken(std::nullopt);
-    setMixContinuationRequiresAuth(false);
+    prepareForNewPlaybackContext();
     setQueue(QList<Song>{});
+    setQueueOrderBeforeShuffle(std::nullopt);
+    setCurrentIndex(0);
     qCInfo(lcPlayer, "Queue cleared entirely");
     clearSavedQueue();
 }

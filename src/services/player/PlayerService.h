@@ -9,7 +9,7 @@
 #include "models/ServiceProtocols.h"
 #include "services/player/PlayerCollaborators.h"
 #include "services/player/PlayerTypes.h"
-#include "services/player/WaiterList.h"
+#include "async/WaiterList.h"
 #include "services/webplayback/PlayerWebView.h"
 
 #include <QHash>
@@ -27,6 +27,10 @@ namespace tamro {
 
 class PlayerQueueModel;
 class YTMusicClientProtocol;
+
+// Whether a queue operation runs as part of native queue maintenance, which
+// synchronises the web queue itself.
+enum class NativeQueueMaintenanceContext { outside, applyingQueueMutation };
 
 // The playback state every view shows; `error` carries a message.
 class PlaybackState
@@ -759,34 +763,95 @@ public:
     void clearQueueEntriesAfterStop(MusicPlaybackIntent intent, std::optional<QueueState> undoState);
     static constexpr int maximumQueueUndoStates = 10;
 
+    // ---- PlayerService+Queue.cpp (subsystem 8) ----
+public:
+    // The ticket of one queue installation; valid until a newer intent,
+    // playback context or queue load generation overtakes it.
+    struct InstalledQueue
+    {
+        MusicPlaybackIntent intent;
+        qint64 playbackContextGeneration = 0;
+        qint64 queueGeneration = 0;
+        // The loading period opened for a deferred smart-shuffle fill.
+        std::optional<qint64> loadGeneration;
+    };
+    Task<std::optional<qint64>> playQueue(QList<Song> songs, int startingAt, bool deferringSmartShuffleFill);
+    std::optional<InstalledQueue> installQueue(const QList<Song> &songs, int startingAt,
+                                               bool deferringSmartShuffleFill, MusicPlaybackIntent intent);
+    Task<std::optional<qint64>> startInstalledQueue(InstalledQueue installed);
+    qint64 beginPendingPlaybackSelectionRequest();
+    Task<void> playFromQueue(int index);
+    Task<void> playFromQueue(int index, MusicPlaybackIntent intent);
+    Task<void> playFromQueue(QUuid entryID, MusicPlaybackIntent intent);
+    // Edits in place; each that changes the queue is one undo step and one save.
+    void insertNextInQueue(const QList<Song> &songs);
+    void appendToQueue(const QList<Song> &songs);
+    void removeFromQueue(const QSet<QUuid> &entryIDs);
+    bool queueHasDuplicateEntries() const;
+    void removeDuplicateQueueEntries();
+    void reorderQueue(const QUuid &entryID, const std::optional<QUuid> &before);
+    void clearQueue();
+
+private:
+    void realignCurrentIndexAfterQueueMutation(const std::optional<QUuid> &currentEntryID, int originalCurrentIndex,
+                                               const QList<int> &removedIndices);
+    void realignCurrentIndexAfterDuplicateRemoval(const std::optional<QUuid> &currentEntryID,
+                                                  const std::optional<QUuid> &activePlaybackEntryID,
+                                                  const QList<QueueEntry> &priorEntries);
+
+    // ---- PlayerService+SmartShuffle.cpp (subsystem 8) ----
+public:
+    qint64 beginQueueLoading();
+    Task<void> endQueueLoading(qint64 generation);
+    void appendOriginalTracks(const QList<Song> &songs);
+
     // ---- PlayerService+Shuffle.cpp (subsystem 8) ----
 public:
     // Returns a uniform number below its argument; replaceable for tests.
     std::function<quint32(quint32)> shuffleRandom;
     void materializeShuffleQueue(const QList<QueueEntry> &entries, int startingAt, bool recordUndo,
                                  bool storesOriginalOrder);
+    // The one-shot shuffle of the queue panel; the mode stays as it is.
+    void shuffleQueue();
     void stripSuggestedEntries();
     void cancelSmartShuffleFill();
 
 protected:
     virtual void restoreQueueOrderBeforeShuffle(bool recordUndo);
 
-    // ---- PlayerService+Radio.cpp (subsystem 8) ----
+    // ---- PlayerService+QueueNavigationRecovery.cpp (subsystem 8) ----
 public:
     void clearQueueNavigationRecovery();
+    void scheduleQueueNavigationRecovery(const Song &song);
+    // How long a recovery stands before a mismatch for its video recovers again.
+    static constexpr Duration queueNavigationRecoveryLifetime = std::chrono::seconds(8);
+
+protected:
+    virtual Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason);
+
+    // ---- PlayerService+Radio.cpp (subsystem 8) ----
+public:
     void prepareForNewPlaybackContext();
     void cancelDeferredQueueWork();
     qint64 beginPlaybackRequest();
 
-    // Called by views; left to the radio feature.
+    // Called by views: the song with its radio behind it.
     virtual Task<void> playWithRadio(Song song, MusicPlaybackIntent intent);
+    // A mix, always played shuffled; without an intent one is opened.
+    Task<void> playWithMix(QString playlistId, std::optional<QString> startVideoId,
+                           std::optional<MusicPlaybackIntent> intent = std::nullopt);
+    // Mix pages are continued this close to the end of the queue.
+    static constexpr int mixContinuationThreshold = 10;
 
 protected:
-    virtual Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64> queueGeneration);
+    // Fetches the next mix page when 10 or fewer songs follow the current
+    // one; callers arriving during a fetch wait for it.
+    virtual Task<void> fetchMoreMixSongsIfNeeded(
+        std::optional<qint64> queueGeneration, std::function<bool()> shouldApplyResult = {},
+        NativeQueueMaintenanceContext context = NativeQueueMaintenanceContext::outside);
     virtual Task<void> fillSmartShuffleWindow();
     virtual Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seedEntryID,
                                                                  qint64 queueGeneration);
-    virtual Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason);
 
     // ---- PlayerService+WebQueueSync.cpp (subsystem 9) ----
 public:

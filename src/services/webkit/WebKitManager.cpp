@@ -1,4 +1,5 @@
 #include "services/webkit/WebKitManager.h"
+#include "services/webkit/CookieBackupStabilizer.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/cookies/AuthMaterial.h"
@@ -10,7 +11,6 @@
 #include "platform/web/WebViewHandle.h"
 #include "async/SignalAwait.h"
 #include "services/api/parsers/AccountsListParser.h"
-#include "services/webkit/CookieBackupStabilizer.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

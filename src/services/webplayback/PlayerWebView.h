@@ -63,6 +63,13 @@ public:
     virtual void setAutoplayBlocked(bool blocked) = 0;
     virtual void resumeReadyAdvertisementIfPresent() = 0;
     virtual void loadVideo(const QString &videoId, VideoLoadStrategy strategy) = 0;
+    // A client-side router navigation to this video was started and is not
+    // yet confirmed; an engine that never routes has none.
+    virtual bool isRouterNavigationPending(const QString &videoId) const
+    {
+        Q_UNUSED(videoId);
+        return false;
+    }
     // Abandons whatever load is under way.
     virtual Task<void> cancelPendingPlayback() = 0;
     // Releases the page; the next playback builds a fresh one.

@@ -5,6 +5,7 @@
 
 #include "services/player/PlayerService.h"
 
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ public:
     std::optional<QString> videoId;
     bool pendingDocument = false;
     bool usesNextPrev = true;
+    QSet<QString> routerNavigationsPending;
     std::optional<PlaybackSnapshot> snapshot;
 
     // Every call, in order, as "name(args)"; scripts as "script:" + text.
@@ -38,6 +40,10 @@ public:
     std::optional<QString> currentVideoId() const override { return videoId; }
     bool hasPendingOrInFlightDocument() const override { return pendingDocument; }
     bool mediaControlUsesNextPrev() const override { return usesNextPrev; }
+    bool isRouterNavigationPending(const QString &videoId) const override
+    {
+        return routerNavigationsPending.contains(videoId);
+    }
     void evaluateScript(const QString &script) override
     {
         if (webViewExists)
@@ -95,11 +101,33 @@ public:
     bool resolveResumeResult = false;
     // Runs when the metadata seam is entered: the load path's first suspension.
     std::function<void()> onFetchSongMetadata;
+    // Runs inside the save seam.
+    std::function<void()> onSave;
+    // Whether the queue features (radio, mix continuation, failed advance)
+    // run for real behind their recording seams.
+    bool realQueueFeatures = false;
+
+    Task<void> finishPlaybackAfterFailedQueueAdvanceForTest(QString reason)
+    {
+        return finishPlaybackAfterFailedQueueAdvance(std::move(reason));
+    }
+    Task<void> runMixContinuation(std::optional<qint64> generation = std::nullopt,
+                                  std::function<bool()> shouldApplyResult = {},
+                                  NativeQueueMaintenanceContext context = NativeQueueMaintenanceContext::outside)
+    {
+        return fetchMoreMixSongsIfNeeded(generation, std::move(shouldApplyResult), context);
+    }
+    Task<RadioQueueFetchOutcome> runRadioMerge(QString videoId, std::optional<QUuid> seed, qint64 generation)
+    {
+        return fetchAndApplyRadioQueue(std::move(videoId), seed, generation);
+    }
 
 protected:
     void saveQueueForPersistence(std::optional<QString>, bool syncWebQueue) override
     {
         seamCalls.append(QStringLiteral("saveQueueForPersistence(%1)").arg(syncWebQueue ? "sync" : "nosync"));
+        if (onSave)
+            onSave();
     }
     Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner owner, bool) override
     {
@@ -123,23 +151,29 @@ protected:
     Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason) override
     {
         seamCalls.append(QStringLiteral("finishPlaybackAfterFailedQueueAdvance(%1)").arg(reason));
-        co_return;
+        if (realQueueFeatures)
+            co_await PlayerService::finishPlaybackAfterFailedQueueAdvance(reason);
     }
-    Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64>) override
+    Task<void> fetchMoreMixSongsIfNeeded(std::optional<qint64> generation, std::function<bool()> shouldApplyResult,
+                                         NativeQueueMaintenanceContext context) override
     {
         seamCalls.append(QStringLiteral("fetchMoreMixSongsIfNeeded()"));
         if (onFetchMoreMixSongs)
             onFetchMoreMixSongs(*this);
-        co_return;
+        if (realQueueFeatures)
+            co_await PlayerService::fetchMoreMixSongsIfNeeded(generation, std::move(shouldApplyResult), context);
     }
     Task<void> fillSmartShuffleWindow() override
     {
         seamCalls.append(QStringLiteral("fillSmartShuffleWindow()"));
         co_return;
     }
-    Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid>, qint64) override
+    Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seed,
+                                                         qint64 generation) override
     {
         seamCalls.append(QStringLiteral("fetchAndApplyRadioQueue(%1)").arg(videoId));
+        if (realQueueFeatures)
+            co_return co_await PlayerService::fetchAndApplyRadioQueue(videoId, seed, generation);
         co_return onFetchRadioQueue ? onFetchRadioQueue(*this) : RadioQueueFetchOutcome::unavailable;
     }
     Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent) override

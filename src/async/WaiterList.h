@@ -8,8 +8,10 @@
 
 namespace tamro {
 
-// Callers suspended until someone releases them all; each resumes without a
-// value, through the event loop.
+// Callers suspended until someone releases them all. A release resumes every
+// waiter of that moment exactly once, in arrival order, each from the event
+// loop (never inline). A waiter's own cancellation does not end its wait:
+// whoever owns the list must release it on every path.
 class WaiterList
 {
 public:

@@ -1,0 +1,374 @@
+#include "async/DiagnosticsLogger.h"
+#include "services/player/PlayerService.h"
+
+#include <QSet>
+
+namespace tamro {
+
+qint64 PlayerService::beginPendingPlaybackSelectionRequest()
+{
+    setPendingPlaybackSelectionGeneration(pendingPlaybackSelectionGeneration() + 1);
+    return pendingPlaybackSelectionGeneration();
+}
+
+std::optional<PlayerService::InstalledQueue> PlayerService::installQueue(const QList<Song> &songs, int startingAt,
+                                                                         bool deferringSmartShuffleFill,
+                                                                         MusicPlaybackIntent intent)
+{
+    if (!acceptsMusicPlaybackIntent(intent) || songs.isEmpty())
+        return std::nullopt;
+
+    InstalledQueue installed;
+    installed.intent = intent;
+    installed.playbackContextGeneration = beginPlaybackRequest();
+
+    // Whatever mix was being continued is abandoned with the old queue.
+    setActiveMixContinuationRequestID(std::nullopt);
+    setIsFetchingMoreMixSongs(false);
+    resumeMixContinuationFetchWaiters();
+
+    cancelSmartShuffleFill();
+    setSmartShuffleSeenSuggestionIds({});
+    setSmartShuffleExhaustedSeeds({});
+
+    if (deferringSmartShuffleFill) {
+        installed.queueGeneration = beginQueueLoading();
+        installed.loadGeneration = installed.queueGeneration;
+    } else {
+        ++queueLoadGeneration;
+        setIsQueueLoading(false);
+        installed.queueGeneration = queueLoadGeneration;
+    }
+
+    clearForwardSkipNavigationStack();
+    recordQueueStateForUndo(makeQueueStateSnapshot());
+
+    const int start = std::max(std::min(startingAt, int(songs.size()) - 1), 0);
+    QList<QueueEntry> entries;
+    entries.reserve(songs.size());
+    for (const Song &song : songs)
+        entries.append(QueueEntry::make(song));
+
+    if (shuffleMode() != ShuffleMode::off && entries.size() >= 2) {
+        materializeShuffleQueue(entries, start, false, true);
+    } else {
+        if (queueOrderBeforeShuffle())
+            setQueueOrderBeforeShuffle(std::nullopt);
+        setQueue(entries);
+        setCurrentIndex(start);
+    }
+    setMixContinuationToken(std::nullopt);
+    return installed;
+}
+
+Task<std::optional<qint64>> PlayerService::startInstalledQueue(InstalledQueue installed)
+{
+    if (!acceptsMusicPlaybackIntent(installed.intent))
+        co_return installed.loadGeneration;
+
+    if (isQueueIndex(currentIndex())) {
+        const QueueEntry entry = m_queueStorage.at(currentIndex());
+        PlayOptions options;
+        options.queueEntryID = entry.id;
+        co_await play(entry.song, options, installed.intent);
+    }
+
+    // Overtaken by a newer start, a clearing or a reset of queue work: the
+    // load stands, the save and the fill belong to the newer state.
+    if (playbackContextGeneration() != installed.playbackContextGeneration
+        || queueLoadGeneration != installed.queueGeneration)
+        co_return installed.loadGeneration;
+
+    saveQueueForPersistence(std::nullopt, true);
+
+    if (shuffleMode() == ShuffleMode::smart && !installed.loadGeneration) {
+        co_await fillSmartShuffleWindow();
+        co_return std::nullopt;
+    }
+    co_return installed.loadGeneration;
+}
+
+Task<std::optional<qint64>> PlayerService::playQueue(QList<Song> songs, int startingAt, bool deferringSmartShuffleFill)
+{
+    if (songs.isEmpty())
+        co_return std::nullopt;
+    const MusicPlaybackIntent intent = beginMusicPlaybackIntent(std::nullopt, false);
+    const std::optional<InstalledQueue> installed =
+        installQueue(songs, startingAt, deferringSmartShuffleFill, intent);
+    if (!installed)
+        co_return std::nullopt;
+    co_return co_await startInstalledQueue(*installed);
+}
+
+Task<void> PlayerService::playFromQueue(int index)
+{
+    if (!isQueueIndex(index))
+        co_return;
+    const MusicPlaybackIntent intent = beginMusicPlaybackIntent(std::nullopt, false);
+    co_await playFromQueue(index, intent);
+}
+
+Task<void> PlayerService::playFromQueue(int index, MusicPlaybackIntent intent)
+{
+    if (!acceptsMusicPlaybackIntent(intent) || !isQueueIndex(index))
+        co_return;
+    const qint64 generation = queueLoadGeneration;
+    clearForwardSkipNavigationStack();
+    setCurrentIndex(index);
+
+    const QueueEntry entry = m_queueStorage.at(index);
+    PlayOptions options;
+    options.queueEntryID = entry.id;
+    co_await play(entry.song, options, intent);
+
+    if (queueLoadGeneration != generation)
+        co_return;
+    co_await fetchMoreMixSongsIfNeeded(generation);
+    if (queueLoadGeneration != generation)
+        co_return;
+    co_await fillSmartShuffleWindow();
+    if (queueLoadGeneration != generation)
+        co_return;
+    saveQueueForPersistence(std::nullopt, true);
+}
+
+Task<void> PlayerService::playFromQueue(QUuid entryID, MusicPlaybackIntent intent)
+{
+    if (!acceptsMusicPlaybackIntent(intent))
+        co_return;
+    const std::optional<int> index = queueIndexOfEntry(entryID);
+    if (!index)
+        co_return;
+    co_await playFromQueue(*index, intent);
+}
+
+namespace {
+
+QList<QueueEntry> newEntries(const QList<Song> &songs)
+{
+    QList<QueueEntry> entries;
+    entries.reserve(songs.size());
+    for (const Song &song : songs)
+        entries.append(QueueEntry::make(song));
+    return entries;
+}
+
+} // namespace
+
+void PlayerService::insertNextInQueue(const QList<Song> &songs)
+{
+    if (songs.isEmpty())
+        return;
+    clearForwardSkipNavigationStack();
+    recordQueueStateForUndo(makeQueueStateSnapshot());
+    const int position = std::min(int(m_queueStorage.size()), currentIndex() + 1);
+    setQueue(m_queueStorage.mid(0, position) + newEntries(songs) + m_queueStorage.mid(position));
+    qCInfo(lcPlayer, "Inserted %lld songs at position %d", qint64(songs.size()), position);
+    saveQueueForPersistence(std::nullopt, true);
+}
+
+void PlayerService::appendToQueue(const QList<Song> &songs)
+{
+    if (songs.isEmpty())
+        return;
+    // Appending shifts no index: the forward-skip stack stays.
+    recordQueueStateForUndo(makeQueueStateSnapshot());
+    setQueue(m_queueStorage + newEntries(songs));
+    qCInfo(lcPlayer, "Appended %lld songs to queue", qint64(songs.size()));
+    saveQueueForPersistence(std::nullopt, true);
+}
+
+void PlayerService::removeFromQueue(const QSet<QUuid> &entryIDs)
+{
+    if (entryIDs.isEmpty())
+        return;
+    QList<QueueEntry> kept;
+    kept.reserve(m_queueStorage.size());
+    QList<int> removed;
+    for (qsizetype row = 0; row < m_queueStorage.size(); ++row) {
+        if (entryIDs.contains(m_queueStorage.at(row).id))
+            removed.append(int(row));
+        else
+            kept.append(m_queueStorage.at(row));
+    }
+    if (removed.isEmpty())
+        return;
+    clearForwardSkipNavigationStack();
+    recordQueueStateForUndo(makeQueueStateSnapshot());
+    const std::optional<QUuid> current = currentQueueEntryID();
+    const int index = currentIndex();
+    const qsizetype before = m_queueStorage.size();
+    setQueue(kept);
+    realignCurrentIndexAfterQueueMutation(current, index, removed);
+    qCInfo(lcPlayer, "Removed %lld songs from queue", qint64(before - m_queueStorage.size()));
+    saveQueueForPersistence(std::nullopt, true);
+}
+
+void PlayerService::realignCurrentIndexAfterQueueMutation(const std::optional<QUuid> &currentEntryID,
+                                                          int originalCurrentIndex, const QList<int> &removedIndices)
+{
+    if (currentEntryID) {
+        if (const std::optional<int> index = queueIndexOfEntry(*currentEntryID)) {
+            setCurrentIndex(*index);
+            return;
+        }
+    }
+    // The next surviving row takes the removed current row's place.
+    const int removedBefore =
+        int(std::count_if(removedIndices.begin(), removedIndices.end(),
+                          [originalCurrentIndex](int removed) { return removed < originalCurrentIndex; }));
+    const int last = std::max(int(m_queueStorage.size()) - 1, 0);
+    setCurrentIndex(std::clamp(originalCurrentIndex - removedBefore, 0, last));
+}
+
+bool PlayerService::queueHasDuplicateEntries() const
+{
+    QSet<QString> seen;
+    seen.reserve(m_queueStorage.size());
+    for (const QueueEntry &entry : m_queueStorage) {
+        if (seen.contains(entry.song.videoId))
+            return true;
+        seen.insert(entry.song.videoId);
+    }
+    return false;
+}
+
+void PlayerService::removeDuplicateQueueEntries()
+{
+    if (!queueHasDuplicateEntries())
+        return;
+    clearForwardSkipNavigationStack();
+    recordQueueStateForUndo(makeQueueStateSnapshot());
+    const std::optional<QUuid> current = currentQueueEntryID();
+    const std::optional<QUuid> active = activePlaybackQueueEntryID();
+    const std::optional<QUuid> preferredID = active ? active : current;
+    std::optional<QueueEntry> preferred;
+    if (preferredID) {
+        if (const std::optional<int> index = queueIndexOfEntry(*preferredID))
+            preferred = m_queueStorage.at(*index);
+    }
+
+    QSet<QString> seen;
+    seen.reserve(m_queueStorage.size());
+    QList<QueueEntry> result;
+    result.reserve(m_queueStorage.size());
+    int dropped = 0;
+    for (const QueueEntry &entry : m_queueStorage) {
+        if (seen.contains(entry.song.videoId)) {
+            ++dropped;
+            continue;
+        }
+        seen.insert(entry.song.videoId);
+        // The row that plays keeps its id, in the place of the first occurrence.
+        result.append(preferred && preferred->song.videoId == entry.song.videoId ? *preferred : entry);
+    }
+    const QList<QueueEntry> prior = m_queueStorage;
+    setQueue(result);
+    realignCurrentIndexAfterDuplicateRemoval(current, active, prior);
+    qCInfo(lcPlayer, "Removed %d duplicate queue entries", dropped);
+    saveQueueForPersistence(std::nullopt, true);
+}
+
+void PlayerService::realignCurrentIndexAfterDuplicateRemoval(const std::optional<QUuid> &currentEntryID,
+                                                             const std::optional<QUuid> &activePlaybackEntryID,
+                                                             const QList<QueueEntry> &priorEntries)
+{
+    const auto priorVideoId = [&priorEntries](const QUuid &id) -> std::optional<QString> {
+        for (const QueueEntry &entry : priorEntries) {
+            if (entry.id == id)
+                return entry.song.videoId;
+        }
+        return std::nullopt;
+    };
+    const auto firstRowWithVideo = [this](const QString &videoId) -> std::optional<int> {
+        for (qsizetype row = 0; row < m_queueStorage.size(); ++row) {
+            if (m_queueStorage.at(row).song.videoId == videoId)
+                return int(row);
+        }
+        return std::nullopt;
+    };
+    if (activePlaybackEntryID && !queueIndexOfEntry(*activePlaybackEntryID)) {
+        if (const std::optional<QString> videoId = priorVideoId(*activePlaybackEntryID)) {
+            if (const std::optional<int> row = firstRowWithVideo(*videoId))
+                setActivePlaybackQueueEntryID(m_queueStorage.at(*row).id);
+        }
+    }
+    if (currentEntryID) {
+        if (const std::optional<int> index = queueIndexOfEntry(*currentEntryID)) {
+            setCurrentIndex(*index);
+            return;
+        }
+        if (const std::optional<QString> videoId = priorVideoId(*currentEntryID)) {
+            if (const std::optional<int> row = firstRowWithVideo(*videoId)) {
+                setCurrentIndex(*row);
+                return;
+            }
+        }
+    }
+    setCurrentIndex(std::min(currentIndex(), std::max(int(m_queueStorage.size()) - 1, 0)));
+}
+
+void PlayerService::reorderQueue(const QUuid &entryID, const std::optional<QUuid> &before)
+{
+    const std::optional<int> from = queueIndexOfEntry(entryID);
+    if (queueEntryIDOwningCurrentPlayback() == std::optional<QUuid>(entryID) || !from) {
+        qCCritical(lcPlayer, "Cannot reorder: cannot move current or missing track");
+        return;
+    }
+    if (before == std::optional<QUuid>(entryID))
+        return;
+    if (before && !queueIndexOfEntry(*before))
+        return;
+    QList<QueueEntry> moved = m_queueStorage;
+    const QueueEntry row = moved.takeAt(*from);
+    qsizetype target = moved.size();
+    if (before) {
+        for (qsizetype i = 0; i < moved.size(); ++i) {
+            if (moved.at(i).id == *before) {
+                target = i;
+                break;
+            }
+        }
+    }
+    moved.insert(target, row);
+    if (moved == m_queueStorage)
+        return;
+    const std::optional<QUuid> current = currentQueueEntryID();
+    clearForwardSkipNavigationStack();
+    recordQueueStateForUndo(makeQueueStateSnapshot());
+    setQueue(moved);
+    if (current) {
+        if (const std::optional<int> index = queueIndexOfEntry(*current))
+            setCurrentIndex(*index);
+    }
+    qCInfo(lcPlayer, "Queue reordered by entry identity");
+    saveQueueForPersistence(std::nullopt, true);
+}
+
+void PlayerService::clearQueue()
+{
+    beginMusicPlaybackIntent(std::nullopt, true);
+    setPendingPlaybackSelectionGeneration(pendingPlaybackSelectionGeneration() + 1);
+    setQueueMutationGeneration(queueMutationGeneration() + 1);
+    cancelDeferredQueueWork();
+    clearForwardSkipNavigationStack();
+    recordQueueStateForUndo(makeQueueStateSnapshot());
+    setMixContinuationToken(std::nullopt);
+    prepareForNewPlaybackContext();
+    if (!currentTrack()) {
+        setQueue(QList<Song>{});
+        setQueueOrderBeforeShuffle(std::nullopt);
+        setCurrentIndex(0);
+        saveQueueForPersistence(std::nullopt, true);
+        return;
+    }
+    // The kept row keeps the identity the web player knows.
+    const std::optional<QUuid> owner = queueEntryIDOwningCurrentPlayback();
+    setQueue(QList<Song>{*currentTrack()}, QList<QUuid>{owner.value_or(QUuid::createUuid())});
+    setQueueOrderBeforeShuffle(std::nullopt);
+    setCurrentIndex(0);
+    qCInfo(lcPlayer, "Queue cleared, keeping current track");
+    saveQueueForPersistence(std::nullopt, true);
+}
+
+} // namespace tamro
