@@ -5,6 +5,8 @@
 
 #include "services/player/PlayerService.h"
 
+#include "NullPlayerWebView.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,33 +23,11 @@ using namespace tamro;
 
 namespace {
 
-class NullWebView final : public PlayerWebView
-{
-public:
-    bool hasWebView() const override { return false; }
-    std::optional<QString> currentVideoId() const override { return std::nullopt; }
-    bool hasPendingOrInFlightDocument() const override { return false; }
-    bool mediaControlUsesNextPrev() const override { return true; }
-    void evaluateScript(const QString &) override {}
-    void setNativePlaybackGeneration(quint64) override {}
-    Task<std::optional<PlaybackSnapshot>> currentPlaybackSnapshot() override { co_return std::nullopt; }
-    void setVolume(double) override {}
-    void play() override {}
-    void playPause() override {}
-    void next() override {}
-    void previous() override {}
-    void setAutoplayBlocked(bool) override {}
-    void resumeReadyAdvertisementIfPresent() override {}
-    void loadVideo(const QString &, VideoLoadStrategy) override {}
-    Task<void> cancelPendingPlayback() override { co_return; }
-    void tearDown() override {}
-};
-
 struct Fixture
 {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("bench.ini")), QSettings::IniFormat};
-    NullWebView web;
+    bench::NullPlayerWebView web;
     PlayerService player{settings, web};
 };
 
@@ -132,7 +112,7 @@ struct QueueFixture
 {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("bench.ini")), QSettings::IniFormat};
-    NullWebView web;
+    bench::NullPlayerWebView web;
     QuietPlayer player{settings, web};
     QList<QueueEntry> base;
 

@@ -6,6 +6,8 @@
 #include "async/ManualClock.h"
 #include "services/player/PlayerService.h"
 
+#include "NullPlayerWebView.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -22,28 +24,6 @@
 using namespace tamro;
 
 namespace {
-
-class NullWebView final : public PlayerWebView
-{
-public:
-    bool hasWebView() const override { return false; }
-    std::optional<QString> currentVideoId() const override { return std::nullopt; }
-    bool hasPendingOrInFlightDocument() const override { return false; }
-    bool mediaControlUsesNextPrev() const override { return true; }
-    void evaluateScript(const QString &) override {}
-    void setNativePlaybackGeneration(quint64) override {}
-    Task<std::optional<PlaybackSnapshot>> currentPlaybackSnapshot() override { co_return std::nullopt; }
-    void setVolume(double) override {}
-    void play() override {}
-    void playPause() override {}
-    void next() override {}
-    void previous() override {}
-    void setAutoplayBlocked(bool) override {}
-    void resumeReadyAdvertisementIfPresent() override {}
-    void loadVideo(const QString &, VideoLoadStrategy) override {}
-    Task<void> cancelPendingPlayback() override { co_return; }
-    void tearDown() override {}
-};
 
 class SessionPlayer : public PlayerService
 {
@@ -62,7 +42,7 @@ struct Fixture
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     QSettings session{dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
-    NullWebView web;
+    bench::NullPlayerWebView web;
     ManualClock clock;
     SessionPlayer player{settings, web, clock};
     Fixture() { player.queuePersistenceDefaults = &session; }

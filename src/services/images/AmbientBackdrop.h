@@ -30,7 +30,7 @@ QString displayName(AmbientBackdropStyle style);
 // Live falls back to soft under reduce motion or low power.
 AmbientBackdropStyle effectiveStyle(AmbientBackdropStyle style, bool reduceMotion, bool lowPowerMode);
 // A change restarts the load: video, effective style, or (live only) the
-// presence of a storyboard specification.
+// presence of a storyboard descriptor.
 QString loadKey(const std::optional<QString> &videoId, AmbientBackdropStyle effective, bool hasStoryboardSpec);
 std::optional<QUrl> fallbackThumbnailURL(const std::optional<QString> &videoId, const ArtworkHosts &hosts = {});
 

@@ -62,9 +62,9 @@ bool StoryboardSheet::isAllowedStoryboardURL(const QUrl &url, const ArtworkHosts
     return host == domain || host.endsWith(QLatin1Char('.') + domain);
 }
 
-std::optional<StoryboardSheet> StoryboardSheet::parse(const QString &spec, const ArtworkHosts &hosts)
+std::optional<StoryboardSheet> StoryboardSheet::parse(const QString &descriptor, const ArtworkHosts &hosts)
 {
-    const QStringList parts = spec.split(QLatin1Char('|'));
+    const QStringList parts = descriptor.split(QLatin1Char('|'));
     if (parts.size() < 2)
         return std::nullopt;
     const QStringList fields = parts.at(1).split(QLatin1Char('#'));

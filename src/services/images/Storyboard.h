@@ -25,7 +25,7 @@ struct ArtworkHosts
     QUrl imageUrl(const QString &path) const;
 };
 
-// The first level of a storyboard specification: sheet images, each a grid of
+// The first level of a storyboard descriptor: sheet images, each a grid of
 // preview tiles in playback order. Only https URLs on the image domain (or a
 // subdomain of it) are kept.
 struct StoryboardSheet
@@ -37,7 +37,7 @@ struct StoryboardSheet
 
     static constexpr int maximumSheets = 8;
 
-    static std::optional<StoryboardSheet> parse(const QString &spec, const ArtworkHosts &hosts = {});
+    static std::optional<StoryboardSheet> parse(const QString &descriptor, const ArtworkHosts &hosts = {});
     static bool isAllowedStoryboardURL(const QUrl &url, const ArtworkHosts &hosts = {});
 
     friend bool operator==(const StoryboardSheet &, const StoryboardSheet &) = default;

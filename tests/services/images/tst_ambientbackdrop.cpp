@@ -235,7 +235,7 @@ private slots:
         QVERIFY(state.frameSwatches.at(0).first().red() > 150);
         QVERIFY(state.frameSwatches.at(3).first().blue() > 150);
 
-        // No specification: the numbered stills, those that give colours.
+        // No storyboard descriptor: the numbered stills, those that give colours.
         source.images.insert(QUrl(QStringLiteral("https://i.ytimg.com/vi/vid/1.jpg")), filled(32, 18, QColor(200, 200, 0)));
         source.images.insert(QUrl(QStringLiteral("https://i.ytimg.com/vi/vid/3.jpg")), filled(32, 18, QColor(0, 200, 200)));
         runSync([&] { return AB::load({QStringLiteral("vid"), kThumb, Style::live, std::nullopt, {}}, &source, &state); });
