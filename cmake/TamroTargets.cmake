@@ -9,6 +9,7 @@ set(TAMRO_PCH_HEADERS
   <coroutine> <memory> <optional> <string_view> <vector> <functional> <chrono>)
 
 # tamro_apply_defaults(<target> [PCH OWN|NONE|<target-to-reuse>])
+# Libraries default to a header of their own, executables to none.
 function(tamro_apply_defaults target)
   cmake_parse_arguments(ARG "" "PCH" "" ${ARGN})
   get_target_property(_type ${target} TYPE)
@@ -22,7 +23,11 @@ function(tamro_apply_defaults target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
-  if(NOT ARG_PCH)
+  # An executable is one or two unity sources: a header of its own would be
+  # compiled as often as it is used, and each is over 100 MB on disk.
+  if(NOT ARG_PCH AND _type STREQUAL "EXECUTABLE")
+    set(ARG_PCH NONE)
+  elseif(NOT ARG_PCH)
     set(ARG_PCH OWN)
   endif()
   if(TAMRO_FUZZ OR ARG_PCH STREQUAL "NONE")
@@ -35,11 +40,12 @@ function(tamro_apply_defaults target)
 endfunction()
 
 # tamro_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>]
-#                [LABELS <labels...>] [ENVIRONMENT <k=v...>] [TIMEOUT <s>] [OWN_PCH])
+#                [LABELS <labels...>] [ENVIRONMENT <k=v...>] [TIMEOUT <s>] [NO_PCH])
 # Builds one Qt Test executable and registers it with CTest. Tests link the
-# test-support library; pass OWN_PCH when LIBS bring in further Qt modules.
+# test-support library and reuse its precompiled header; pass NO_PCH when
+# LIBS bring in further Qt modules, whose defines that header lacks.
 function(tamro_add_test)
-  cmake_parse_arguments(ARG "OWN_PCH" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -48,8 +54,8 @@ function(tamro_add_test)
   endif()
   qt_add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE tamro_testsupport Qt6::Test ${ARG_LIBS})
-  if(ARG_OWN_PCH)
-    tamro_apply_defaults(${ARG_NAME} PCH OWN)
+  if(ARG_NO_PCH)
+    tamro_apply_defaults(${ARG_NAME} PCH NONE)
   else()
     tamro_apply_defaults(${ARG_NAME} PCH tamro_testsupport)
   endif()
