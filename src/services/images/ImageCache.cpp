@@ -358,11 +358,15 @@ QImage ImageCache::createImage(const QByteArray &bytes, std::optional<QSizeF> ta
             const double scale = std::floor(limit) / sourceLong;
             const QSize scaled(std::max(1, int(std::lround(source.width() * scale))),
                                std::max(1, int(std::lround(source.height() * scale))));
-            // The JPEG decoder shrinks by a whole factor while it decodes, but
-            // only below its high-quality setting, and then finishes with a
+            // The JPEG decoder shrinks by 2, 4 or 8 while it decodes, but only
+            // below its high-quality setting, and then finishes with a
             // nearest-pixel scale: ask it for exactly the shrunk size and
-            // finish the scale smoothly here.
-            const int factor = int(sourceLong / std::floor(limit));
+            // finish the scale smoothly here. The largest factor that keeps
+            // the target's own size in the decode is the cheap one.
+            const double targetLong = std::clamp(larger, 1.0, 1.0e9);
+            int factor = 1;
+            while (factor < 8 && sourceLong / (2.0 * factor) >= targetLong)
+                factor *= 2;
             if (factor >= 2 && reader.format() == "jpeg") {
                 reader.setQuality(49);
                 reader.setScaledSize(QSize((source.width() + factor - 1) / factor, (source.height() + factor - 1) / factor));
