@@ -358,25 +358,26 @@ QImage ImageCache::createImage(const QByteArray &bytes, std::optional<QSizeF> ta
             const double scale = std::floor(limit) / sourceLong;
             const QSize scaled(std::max(1, int(std::lround(source.width() * scale))),
                                std::max(1, int(std::lround(source.height() * scale))));
-            // The JPEG decoder shrinks by 2, 4 or 8 while it decodes, but only
-            // below its high-quality setting, and then finishes with a
-            // nearest-pixel scale: ask it for exactly the shrunk size and
-            // finish the scale smoothly here. The largest factor that keeps
-            // the target's own size in the decode is the cheap one.
-            const double targetLong = std::clamp(larger, 1.0, 1.0e9);
+            // The JPEG decoder shrinks by 2, 4 or 8 while it decodes (only
+            // below its high-quality setting, and then with a nearest-pixel
+            // finish): take the largest factor whose result still comes
+            // within a tenth of the limit, and ask for exactly that size.
+            // Rescaling that last tenth would cost as much as the decode and
+            // add no detail; the view's own filtering covers it.
+            const double limitPixels = std::floor(limit);
             int factor = 1;
-            while (factor < 8 && sourceLong / (2.0 * factor) >= targetLong)
+            while (factor < 8 && sourceLong / (2.0 * factor) >= 0.9 * limitPixels)
                 factor *= 2;
             if (factor >= 2 && reader.format() == "jpeg") {
                 reader.setQuality(49);
                 reader.setScaledSize(QSize((source.width() + factor - 1) / factor, (source.height() + factor - 1) / factor));
                 const QImage shrunk = reader.read();
+                if (shrunk.isNull() || std::max(shrunk.width(), shrunk.height()) <= limitPixels)
+                    return shrunk;
                 // The EXIF orientation may have turned the picture a quarter.
                 const bool turned = (shrunk.width() > shrunk.height()) != (source.width() > source.height());
-                const QSize upright = turned ? scaled.transposed() : scaled;
-                if (shrunk.isNull() || shrunk.size() == upright)
-                    return shrunk;
-                return shrunk.scaled(upright, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                return shrunk.scaled(turned ? scaled.transposed() : scaled, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
             }
             reader.setScaledSize(scaled);
         }

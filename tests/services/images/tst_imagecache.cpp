@@ -364,6 +364,11 @@ private slots:
     {
         QCOMPARE(ImageCache::createImage(encodedImage(100, 50), QSizeF(160, 160)).size(), QSize(100, 50));
         QCOMPARE(ImageCache::createImage(encodedImage(1200, 600), QSizeF(160, 90)).size(), QSize(320, 160));
+        // A JPEG shrinks while it decodes, by a power of two: a result within
+        // a tenth of the limit stands, anything larger is scaled down to it.
+        QCOMPARE(ImageCache::createImage(encodedImage(1200, 600, "JPG"), QSizeF(160, 90)).size(), QSize(300, 150));
+        QCOMPARE(ImageCache::createImage(encodedImage(1000, 1000, "JPG"), QSizeF(160, 160)).size(), QSize(320, 320));
+        QCOMPARE(ImageCache::createImage(encodedImage(400, 200, "JPG"), QSizeF(160, 160)).size(), QSize(320, 160));
         QCOMPARE(ImageCache::createImage(encodedImage(10, 10), QSizeF(0, 0)).size(), QSize(1, 1));
         QVERIFY(ImageCache::createImage(QByteArray(), std::nullopt).isNull());
     }
