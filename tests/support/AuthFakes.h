@@ -109,11 +109,13 @@ public:
     Task<bool> clearAuthCookies() override
     {
         co_await step(QStringLiteral("clearAuthCookies"), clearGate);
+        finishClear(clearAuthCookiesResult);
         co_return clearAuthCookiesResult;
     }
     Task<bool> clearAllData() override
     {
         co_await step(QStringLiteral("clearAllData"), clearGate);
+        finishClear(clearAllDataResult);
         co_return clearAllDataResult;
     }
     Task<std::optional<CookieBackupTransaction>> beginLoginCookieBackup() override
@@ -149,6 +151,12 @@ public:
     }
 
 private:
+    // As the real manager: a clear settles the start-up restore's result.
+    void finishClear(bool cleared)
+    {
+        restoreResult = cleared ? CookieRestoreResult::ready : CookieRestoreResult::failed;
+    }
+
     Task<void> step(const QString &name, Gate &gate)
     {
         calls << name;
