@@ -146,6 +146,52 @@ private slots:
         QCOMPARE(f.web.count(QStringLiteral("getSAPISID")), 3);
     }
 
+    void refusedCompletion_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("clean-up owed") << "cleanup";
+        QTest::newRow("another attempt active") << "otherAttempt";
+    }
+    void refusedCompletion()
+    {
+        QFETCH(QString, situation);
+        Fixture f;
+        f.resolve(std::nullopt);
+        f.auth->startLogin();
+        f.present();
+        f.web.sapisid = QStringLiteral("new-session");
+        f.web.snapshotChanged = true;
+        if (situation == QLatin1String("cleanup")) {
+            // The commit is refused and neither the rollback nor the clear succeeds.
+            f.web.commitResult.reset();
+            f.web.rollbackResult = CookieBackupRollbackResult::failed;
+            f.web.clearAllDataResult = false;
+        }
+        f.advance(2300ms);
+        if (situation == QLatin1String("otherAttempt")) {
+            // The attempt ends and another begins while the check settles.
+            f.auth->sessionExpired();
+            f.auth->startLogin();
+        }
+        f.advance(200ms);
+        QVERIFY(spinUntil([&] { return !f.sheet->isCheckingLogin(); }));
+        settle();
+        QCOMPARE(f.dismissals, 0);
+        QVERIFY(!f.sheet->hasPollTask());
+        QVERIFY(!f.sheet->hasCookieBackupTransaction());
+        QVERIFY(!f.sheet->didCompleteLogin());
+        if (situation == QLatin1String("cleanup")) {
+            QVERIFY(f.auth->loginCleanupRequired());
+            QCOMPARE(f.sheet->content(), Content::Recovery);
+        } else {
+            // The newer attempt is neither cancelled nor rolled back.
+            QCOMPARE(f.auth->activeLoginAttemptID()->rawValue, 2u);
+            QCOMPARE(f.auth->stateCase(), int(AuthState::loggingIn));
+            QCOMPARE(f.web.count(QStringLiteral("commitLoginCookieBackup")), 0);
+        }
+        QVERIFY(f.boundary.balanced());
+    }
+
     void closingDuringASettleNeverReachesTheGate_data()
     {
         QTest::addColumn<int>("closeAfterMs");
