@@ -160,6 +160,15 @@ void LoginSheetController::appeared()
     });
 }
 
+void LoginSheetController::followVisibility(QWindow *window)
+{
+    if (!window)
+        return;
+    connect(window, &QWindow::visibleChanged, this, [this](bool visible) { visible ? appeared() : disappeared(); });
+    if (window->isVisible())
+        appeared();
+}
+
 void LoginSheetController::handleAppearance()
 {
     m_appearancePending = false;

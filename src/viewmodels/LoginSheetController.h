@@ -20,6 +20,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -95,6 +96,9 @@ public:
     // The window's visibility: the sheet appeared or went away.
     Q_INVOKABLE void appeared();
     Q_INVOKABLE void disappeared();
+    // Follows the window's visibility as it changes (QML's own handler runs
+    // a turn late, when the window may already be gone).
+    Q_INVOKABLE void followVisibility(QWindow *window);
     // The close button: only dismisses; the clean-up runs on disappearance.
     Q_INVOKABLE void close();
     // The sign-in page finished a page on the music host.

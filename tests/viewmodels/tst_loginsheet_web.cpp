@@ -310,7 +310,7 @@ private slots:
 
         controller.close();
         QVERIFY(!window->isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return controller.disappearanceTask().isValid(); }, 5000));
+        QVERIFY(controller.disappearanceTask().isValid());
         waitFor(controller.disappearanceTask(), 30000);
         QCOMPARE(m_auth->state(), AuthService::State::loggedIn(QStringLiteral("session-b")));
         QVERIFY(QTest::qWaitFor([&] { return hasLiveSession("session-b"); }, 10000));

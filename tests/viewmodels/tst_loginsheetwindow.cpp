@@ -155,6 +155,10 @@ private slots:
         QVERIFY(s.object("loginPreparing"));
         QVERIFY(!s.object("loginWebView"));
         s.screenshot(QStringLiteral("preparing"));
+        // Hiding the window reports the disappearance at once.
+        s.controller->close();
+        QVERIFY(!s.window->isVisible());
+        QVERIFY(s.controller->disappearanceTask().isValid());
         s.web.restoreGate.open();
     }
 

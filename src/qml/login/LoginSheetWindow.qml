@@ -24,8 +24,10 @@ Window {
     maximumWidth: Theme.loginSheetWidth
     maximumHeight: Theme.loginSheetHeight
     color: Theme.background
-    Component.onCompleted: Theme.applyPalette(root.palette)
-    onVisibleChanged: visible ? root.controller.appeared() : root.controller.disappeared()
+    Component.onCompleted: {
+        Theme.applyPalette(root.palette);
+        root.controller.followVisibility(root);
+    }
     // Closing the window by the window manager is a dismiss like the button.
     onClosing: close => {
         close.accepted = false;
