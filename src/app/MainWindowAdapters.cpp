@@ -1,8 +1,50 @@
 #include "app/MainWindowAdapters.h"
 
+#include "services/auth/AuthService.h"
 #include "services/likes/SongLikeStatusManager.h"
 
 namespace tamro {
+
+AuthServiceAdapter::AuthServiceAdapter(AuthService &service, QObject *parent)
+    : AuthServicePort(parent)
+    , m_service(service)
+{
+    for (auto signal : {&AuthService::stateChanged, &AuthService::isGuestModeEnabledChanged,
+                        &AuthService::isCookieRestoreUnavailableChanged, &AuthService::accountIdentityGenerationChanged,
+                        &AuthService::needsReauthChanged, &AuthService::loginCleanupRequiredChanged})
+        connect(&service, signal, this, &AuthServicePort::changed);
+}
+
+AuthStatus AuthServiceAdapter::state() const
+{
+    const AuthService::State &state = m_service.state();
+    return AuthStatus{state.kind(), state.sapisid()};
+}
+
+bool AuthServiceAdapter::isGuestModeEnabled() const
+{
+    return m_service.isGuestModeEnabled();
+}
+
+bool AuthServiceAdapter::isCookieRestoreUnavailable() const
+{
+    return m_service.isCookieRestoreUnavailable();
+}
+
+quint64 AuthServiceAdapter::accountIdentityGeneration() const
+{
+    return m_service.accountIdentityGeneration();
+}
+
+bool AuthServiceAdapter::needsReauth() const
+{
+    return m_service.needsReauth();
+}
+
+bool AuthServiceAdapter::loginCleanupRequired() const
+{
+    return m_service.loginCleanupRequired();
+}
 
 LikeStatusAdapter::LikeStatusAdapter(SongLikeStatusManager &manager, QObject *parent)
     : LikeStatusPort(parent)

@@ -6,7 +6,24 @@
 
 namespace tamro {
 
+class AuthService;
 class SongLikeStatusManager;
+
+class AuthServiceAdapter : public AuthServicePort
+{
+public:
+    explicit AuthServiceAdapter(AuthService &service, QObject *parent = nullptr);
+
+    AuthStatus state() const override;
+    bool isGuestModeEnabled() const override;
+    bool isCookieRestoreUnavailable() const override;
+    quint64 accountIdentityGeneration() const override;
+    bool needsReauth() const override;
+    bool loginCleanupRequired() const override;
+
+private:
+    AuthService &m_service;
+};
 
 class LikeStatusAdapter : public LikeStatusPort
 {

@@ -1,8 +1,12 @@
 #include "app/TamroApp.h"
 
 #include "app/AppDelegate.h"
+#include "app/LoginSheetPresenter.h"
+#include "platform/web/LoginWebView.h"
+#include "services/auth/AuthService.h"
 #include "app/MainWindowAdapters.h"
 #include "async/DiagnosticsLogger.h"
+#include "platform/cookies/CookieArchiveRestorePolicy.h"
 #include "platform/cookies/CookiePersistence.h"
 #include "platform/cookies/KeychainCookieStorage.h"
 #include "platform/secrets/SecretServiceItemStore.h"
@@ -85,6 +89,26 @@ private:
     TaskHandle<CookieSecretStore> m_opening;
 };
 
+// The one way the response caches are emptied at an identity change; no
+// client installs a network disk cache yet.
+void clearAPIResponseCaches()
+{
+    APICache::shared().invalidateAll();
+}
+
+// The root task: the launch check for the observed start-up state.
+Task<void> runRootTask(QPointer<AuthService> auth, AuthService::State expected)
+{
+    if (!auth)
+        co_return;
+    const quint64 signOutSequence = auth->signOutSequence();
+    const bool settled = co_await auth->checkLoginStatusForStartup(expected);
+    if (!settled || isCancelled() || !auth || auth->startupState() != std::optional(expected)
+        || auth->signOutSequence() != signOutSequence)
+        co_return;
+    // The once-per-launch start-up work comes with the player and accounts.
+}
+
 // Spins the event loop until the task ends or the time is up.
 template<class T>
 bool runBounded(const TaskHandle<T> &handle, int milliseconds)
@@ -149,6 +173,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
     buildWebDataStore(defaults);
     step("webKit");
 
+    buildAuthService();
+    step("auth");
+
     // The music client: in UI-test mode the mock serves fixtures; the real
     // client joins once sign-in and the web data store are in the graph.
     if (m_options.uiTestMode) {
@@ -206,8 +233,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
     services.settings = m_settings;
     m_likeStatus = std::make_unique<LikeStatusAdapter>(SongLikeStatusManager::shared());
     services.likes = m_likeStatus.get();
-    // No client installs a network disk cache yet: the response cache is all.
-    services.clearSharedCaches = [] { APICache::shared().invalidateAll(); };
+    m_authAdapter = std::make_unique<AuthServiceAdapter>(*m_authService);
+    services.auth = m_authAdapter.get();
+    services.clearSharedCaches = clearAPIResponseCaches;
     MainWindowController::Options windowOptions;
     windowOptions.defaults = &defaults;
     windowOptions.runningVersion = WhatsNew::Version::parse(QStringLiteral(TAMRO_VERSION));
@@ -217,6 +245,12 @@ TamroApp::TamroApp(Options options, QObject *parent)
     // Without a sign-in service there is no start-up playback to clear.
     mainWindow->setDidCompleteStartupPlaybackCleanup(true);
     m_viewModel->setMainWindow(mainWindow);
+    LoginSheetPresenter::Services sheet;
+    sheet.auth = m_authService.get();
+    sheet.webKitManager = m_webKitManager.get();
+    sheet.webViewSource = m_loginWebViewSource.get();
+    sheet.mainWindow = mainWindow;
+    m_loginSheet = std::make_unique<LoginSheetPresenter>(std::move(sheet));
     step("mainWindow");
 
     if (m_options.uiTestMode)
@@ -225,6 +259,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
 TamroApp::~TamroApp()
 {
+    m_rootTask.cancel();
+    // The sheet's window goes before the engine-made views it holds.
+    m_loginSheet.reset();
     // The like store is process-wide; it must not keep a client that goes now.
     if (m_musicClient)
         m_likeStatusManager->setClient(nullptr);
@@ -261,11 +298,52 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
     WebKitManager::setShared(m_webKitManager.get());
 }
 
+void TamroApp::buildAuthService()
+{
+    AuthService::Neighbours neighbours;
+    neighbours.clearAPIResponseCaches = clearAPIResponseCaches;
+    CookieArchiveRestorePolicy *policy = &m_cookiePersistence->restorePolicy();
+    neighbours.invalidateCookieRestorePolicy = [policy] { return policy->invalidateAndAdvanceGeneration(); };
+    SongLikeStatusManager *likes = m_likeStatusManager;
+    neighbours.setLikeStatusAccountID = [likes](std::optional<QString> id) { likes->setActiveAccountID(id); };
+    neighbours.clearLikeStatusCache = [likes] { likes->clearCache(); };
+    FavoritesManager *favorites = m_favoritesManager.get();
+    neighbours.switchFavoritesToGuest = [favorites] {
+        favorites->switchScope(QStringLiteral("guest"), false, QStringLiteral("guest"));
+    };
+    neighbours.switchFavoritesToLastAccount = [favorites] {
+        favorites->switchScope(favorites->lastAccountScopeID(), true, favorites->lastLegacyAccountID());
+    };
+    AuthService::LaunchOptions launch = AuthService::LaunchOptions::fromProcess();
+    launch.uiTestMode = m_options.uiTestMode;
+    m_authService = std::make_unique<AuthService>(*m_webKitManager, std::move(neighbours), std::move(launch));
+    // The library fence and the account service install their boundary
+    // handlers and sign-out preparation when they join the graph.
+    connect(m_authService.get(), &AuthService::startupStateChanged, this, &TamroApp::restartRootTask,
+            Qt::QueuedConnection);
+
+    WebKitManager *manager = m_webKitManager.get();
+    m_loginWebViewSource = std::make_unique<LoginWebViewSource>(
+        [manager] { return manager->createSessionSwitchWebViewConfiguration(); }, LoginPageHosts::production(),
+        Clock::system());
+}
+
+void TamroApp::restartRootTask()
+{
+    m_rootTask.cancel();
+    m_rootTask = {};
+    if (const std::optional<AuthService::State> expected = m_authService->startupState())
+        m_rootTask = spawn(runRootTask(QPointer<AuthService>(m_authService.get()), *expected));
+}
+
 void TamroApp::attachQmlEngine(QQmlEngine &engine)
 {
     if (m_qmlEngine)
         return;
     m_qmlEngine = &engine;
+    m_loginSheet->attach(engine);
+    // The main window is up: the launch check runs.
+    QTimer::singleShot(0, this, &TamroApp::restartRootTask);
     m_cookieStoreWarmUp = std::make_unique<WebViewHandle>(engine, WebViewConfiguration{m_webProfile.get(), {}, {}, {}});
     m_cookieStoreWarmUp->moveTo(m_hiddenWebWindow->host());
     connect(m_cookieStoreWarmUp.get(), &WebViewHandle::loadingChanged, this, [this](const WebViewLoadEvent &event) {

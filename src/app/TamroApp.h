@@ -26,6 +26,10 @@ namespace tamro {
 
 class AppDelegate;
 class AppViewModel;
+class AuthService;
+class AuthServiceAdapter;
+class LoginSheetPresenter;
+class LoginWebViewSource;
 class CookiePersistence;
 class HiddenWebWindow;
 class SecretItemStore;
@@ -83,6 +87,8 @@ public:
     TaskHandle<void> scrobbleSessionsRestored() const { return m_scrobbleSessionsRestored; }
     YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
     WebKitManager &webKitManager() { return *m_webKitManager; }
+    AuthService &authService() { return *m_authService; }
+    LoginSheetPresenter &loginSheet() { return *m_loginSheet; }
     HiddenWebWindow &hiddenWebWindow() { return *m_hiddenWebWindow; }
 
     // The application's one QML engine exists: the web data store's cookie
@@ -107,6 +113,9 @@ signals:
 private:
     void step(const char *name);
     void buildWebDataStore(QSettings &defaults);
+    void buildAuthService();
+    // Keyed on the auth service's start-up state, from a posted turn.
+    void restartRootTask();
 
     Options m_options;
     // The web profile goes last: after every view, the data store and the
@@ -118,6 +127,11 @@ private:
     std::unique_ptr<HiddenWebWindow> m_hiddenWebWindow;
     std::unique_ptr<WebKitManager> m_webKitManager;
     std::unique_ptr<WebViewHandle> m_cookieStoreWarmUp;
+    std::unique_ptr<AuthService> m_authService;
+    std::unique_ptr<AuthServiceAdapter> m_authAdapter;
+    std::unique_ptr<LoginWebViewSource> m_loginWebViewSource;
+    std::unique_ptr<LoginSheetPresenter> m_loginSheet;
+    TaskHandle<void> m_rootTask;
     QPointer<QQmlEngine> m_qmlEngine;
     QStringList m_buildSteps;
     std::unique_ptr<AppDelegate> m_appDelegate;

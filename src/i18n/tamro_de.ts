@@ -215,6 +215,66 @@
     </message>
 </context>
 <context>
+    <name>LoginSheetWindow</name>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Sign in to YouTube Music</source>
+        <translation>Bei YouTube Music anmelden</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Sign-In Temporarily Unavailable</source>
+        <translation>Anmeldung vorübergehend nicht verfügbar</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Sign-In Cleanup Required</source>
+        <translation>Bereinigung der Anmeldung erforderlich</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Tamro could not read saved sign-in data. Retry to restore your session.</source>
+        <translation>Tamro konnte gespeicherte Anmeldedaten nicht lesen. Versuche es erneut, um deine Sitzung wiederherzustellen.</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Tamro could not safely clear saved sign-in data. Retry before signing in again.</source>
+        <extracomment>Failed login cleanup explanation</extracomment>
+        <translation>Tamro konnte gespeicherte Anmeldedaten nicht sicher löschen. Versuche es erneut, bevor du dich wieder anmeldest.</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Sign Out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Sign Out Incomplete</source>
+        <translation>Abmeldung unvollständig</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>Tamro could not remove saved sign-in data. Try signing out again before quitting.</source>
+        <extracomment>Sign-out durable storage failure message</extracomment>
+        <translation>Tamro konnte gespeicherte Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
+    </message>
+    <message>
+        <location filename="../qml/login/LoginSheetWindow.qml"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>MusicSettingsPane</name>
     <message>
         <location filename="../qml/settings/MusicSettingsPane.qml" line="21"/>

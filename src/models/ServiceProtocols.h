@@ -18,7 +18,18 @@ namespace tamro {
 
 // Defined with the player and the sign-in cookie handling.
 struct MusicPlaybackIntent;
-enum class CookieBackupRollbackResult;
+struct CookieBackupTransaction;
+
+// The case of the sign-in state; the signed-in case's cookie value stays with
+// the auth service.
+enum class AuthState { initializing, loggedOut, loggingIn, loggedIn };
+
+// How the start-up restore of the archived sign-in cookies ended.
+enum class CookieRestoreResult { ready, unavailable, failed };
+
+// How undoing a sign-in attempt's cookie transaction ended. The first two
+// settle the attempt; the other two leave a clean-up owed.
+enum class CookieBackupRollbackResult { restored, clearedAllData, superseded, failed };
 
 // One sign-in attempt of the auth service, numbered by its own counter.
 struct LoginAttemptID
@@ -28,15 +39,27 @@ struct LoginAttemptID
     friend bool operator==(const LoginAttemptID &, const LoginAttemptID &) = default;
 };
 
+// The sign-in state as the API clients, the completion gate and the attempt
+// clean-up see it. AuthService is its one implementation.
 class AuthServiceProtocol
 {
 public:
     virtual ~AuthServiceProtocol() = default;
 
+    virtual AuthState authState() const = 0;
+    // A signed-in user chose to browse signed out.
+    virtual bool isGuestModeEnabled() const = 0;
+    // Moves on whenever the identity requests are made for changes; only
+    // compared for equality.
+    virtual quint64 accountIdentityGeneration() const = 0;
     // The attempt in progress, if any.
     virtual std::optional<LoginAttemptID> activeLoginAttemptID() const = 0;
     // Advances with the service's sign-outs.
     virtual quint64 signOutSequence() const = 0;
+
+    // Ends the current session; the API clients call it only while the
+    // failing request's identity is still the current one.
+    virtual void sessionExpired() = 0;
 
     // Commits a successful attempt: makes the new session durable through the
     // two persistence steps (each yields the session value or nothing), calls
@@ -52,6 +75,12 @@ public:
     virtual Task<CookieBackupRollbackResult> resolveLoginRollbackAfterDraining(
         std::optional<LoginAttemptID> expectedAttemptID, std::function<Task<bool>()> prepareRollback,
         std::function<Task<CookieBackupRollbackResult>(bool forceCleanup)> rollback) = 0;
+
+    // The durable clean-up after a failed attempt: true cleared, false still
+    // owed, none when it did not run or was overtaken.
+    virtual Task<std::optional<bool>> clearFailedLoginAfterDraining(LoginAttemptID expectedAttemptID,
+                                                                    quint64 expectedSignOutSequence,
+                                                                    std::function<Task<bool>()> clearCookies) = 0;
 
 protected:
     AuthServiceProtocol() = default;
@@ -84,6 +113,25 @@ public:
     // showing anything; fails unless the service confirms `expectedBrandId`
     // (none for the primary account).
     virtual Task<void> switchSessionIdentity(QUrl signinUrl, std::optional<QString> expectedBrandId) = 0;
+
+    // The start-up restore's result, waiting for it (a new one after an
+    // unavailable result).
+    virtual Task<CookieRestoreResult> waitForInitialCookieRestore() = 0;
+    // The live session cookie's value, or none.
+    virtual Task<std::optional<QString>> getSAPISID() = 0;
+    // Both go through the one clear coordinator; true on success.
+    virtual Task<bool> clearAuthCookies() = 0;
+    virtual Task<bool> clearAllData() = 0;
+
+    // A sign-in attempt's cookie transaction. Each step acts only on the
+    // active transaction and answers neutrally for any other.
+    virtual Task<std::optional<CookieBackupTransaction>> beginLoginCookieBackup() = 0;
+    virtual bool loginCookieBackupSetupRequiresCleanup() const = 0;
+    virtual Task<bool> hasLoginCookieSnapshotChanged(CookieBackupTransaction transaction) = 0;
+    virtual Task<std::optional<QString>> commitLoginCookieBackup(CookieBackupTransaction transaction) = 0;
+    virtual Task<std::optional<QString>> finalizeLoginCookieBackup(CookieBackupTransaction transaction) = 0;
+    virtual Task<bool> prepareLoginCookieBackupRollback(CookieBackupTransaction transaction) = 0;
+    virtual Task<CookieBackupRollbackResult> rollbackLoginCookieBackup(CookieBackupTransaction transaction) = 0;
 
 protected:
     WebKitManagerProtocol() = default;

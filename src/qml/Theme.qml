@@ -57,4 +57,10 @@ QtObject {
     readonly property int panelDuration: 250
     readonly property int pickerWidth: 190
     readonly property int numberFieldWidth: 48
+    // The sign-in sheet: a fixed frame, and its glyphs.
+    readonly property int loginSheetWidth: 500
+    readonly property int loginSheetHeight: 650
+    readonly property string glyphCloseCircle: "\u2297"
+    readonly property string glyphWarningTriangle: "\u26A0"
+    readonly property color warning: "#ff9f0a"
 }

@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "youtubePlayer",
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "auth", "youtubePlayer",
                                                   "scrobbling", "viewModel", "mainWindow"}));
         QCOMPARE(app.scrobbleServices().size(), 1);
         QCOMPARE(app.scrobbleServices().first()->serviceName(), QStringLiteral("Last.fm"));

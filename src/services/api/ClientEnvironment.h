@@ -5,6 +5,7 @@
 // the web data store and the settings implement these; tests use fakes.
 
 #include "async/Task.h"
+#include "models/ServiceProtocols.h"
 
 #include <QList>
 #include <QNetworkCookie>
@@ -13,28 +14,9 @@
 
 namespace tamro {
 
-enum class AuthState { initializing, loggedOut, loggingIn, loggedIn };
-
-class AuthStateSource
-{
-public:
-    virtual ~AuthStateSource() = default;
-
-    virtual AuthState authState() const = 0;
-    // A signed-in user chose to browse signed out.
-    virtual bool isGuestModeEnabled() const = 0;
-    // Moves on whenever the identity requests are made for changes; only
-    // compared for equality.
-    virtual quint64 accountIdentityGeneration() const = 0;
-    // Ends the current session; called only while the failing request's
-    // identity is still the current one.
-    virtual void sessionExpired() = 0;
-
-protected:
-    AuthStateSource() = default;
-    AuthStateSource(const AuthStateSource &) = default;
-    AuthStateSource &operator=(const AuthStateSource &) = default;
-};
+// The music and video clients hold the sign-in service through its one
+// interface.
+using AuthStateSource = AuthServiceProtocol;
 
 class WebCookieSource
 {

@@ -37,12 +37,6 @@ class LegacyCookieMigration;
 class WebDataStore;
 class WebViewHandle;
 
-enum class CookieRestoreResult { ready, unavailable, failed };
-
-// How a sign-in attempt's rollback ended, as the sign-in flow sees it;
-// `cleared` is only the flow's own fallback.
-enum class CookieBackupRollbackResult { restored, cleared, superseded, failed };
-
 // The sign-in-domain cookies not expired at a cut-off, sorted by domain,
 // path, name and value: what a transaction expects to find again.
 struct LoginCookieVerificationState
@@ -164,7 +158,7 @@ public:
     Task<QList<QNetworkCookie>> getAllCookies() override;
     Task<QList<HttpCookie>> allCookies();
     // The value of the live session cookie of the service's domain, or none.
-    Task<std::optional<QString>> getSAPISID();
+    Task<std::optional<QString>> getSAPISID() override;
 
     // The configuration of the sign-in sheet and the identity switch: the
     // shared profile and a document-start script, in every frame, that turns
@@ -177,7 +171,7 @@ public:
     bool isRestoringCookies() const { return m_isRestoringCookies; }
     bool isClearingAuthCookies() const { return m_isClearingAuthCookies; }
     bool isPreparingLoginCookieBackup() const { return m_isPreparingLoginCookieBackup; }
-    bool loginCookieBackupSetupRequiresCleanup() const { return m_loginCookieBackupSetupRequiresCleanup; }
+    bool loginCookieBackupSetupRequiresCleanup() const override { return m_loginCookieBackupSetupRequiresCleanup; }
     bool forcedCookieBackupDirty() const { return m_forcedCookieBackupDirty; }
     CookieRestoreResult initialCookieRestoreResult() const { return m_initialCookieRestoreResult; }
     int initialCookieRestoreResultValue() const { return int(m_initialCookieRestoreResult); }
@@ -208,15 +202,15 @@ public:
 
     // Start-up restore.
     void startInitialCookieRestore();
-    Task<CookieRestoreResult> waitForInitialCookieRestore();
+    Task<CookieRestoreResult> waitForInitialCookieRestore() override;
 
     // Sign-in cookie transactions.
-    Task<std::optional<CookieBackupTransaction>> beginLoginCookieBackup();
-    Task<bool> hasLoginCookieSnapshotChanged(CookieBackupTransaction transaction);
-    Task<std::optional<QString>> commitLoginCookieBackup(CookieBackupTransaction transaction);
-    Task<std::optional<QString>> finalizeLoginCookieBackup(CookieBackupTransaction transaction);
-    Task<bool> prepareLoginCookieBackupRollback(CookieBackupTransaction transaction);
-    Task<CookieBackupRollbackResult> rollbackLoginCookieBackup(CookieBackupTransaction transaction);
+    Task<std::optional<CookieBackupTransaction>> beginLoginCookieBackup() override;
+    Task<bool> hasLoginCookieSnapshotChanged(CookieBackupTransaction transaction) override;
+    Task<std::optional<QString>> commitLoginCookieBackup(CookieBackupTransaction transaction) override;
+    Task<std::optional<QString>> finalizeLoginCookieBackup(CookieBackupTransaction transaction) override;
+    Task<bool> prepareLoginCookieBackupRollback(CookieBackupTransaction transaction) override;
+    Task<CookieBackupRollbackResult> rollbackLoginCookieBackup(CookieBackupTransaction transaction) override;
     static bool loginCookieBaselineMatches(const std::optional<CookieArchiveSnapshot> &expectedAuthSnapshot,
                                            const QList<HttpCookie> &expectedLoginCookies,
                                            const QList<HttpCookie> &currentCookies, const QDateTime &now,
@@ -241,8 +235,8 @@ public:
     WebExtensionHost *webExtensionHost();
 
     // Clears.
-    Task<bool> clearAuthCookies();
-    Task<bool> clearAllData();
+    Task<bool> clearAuthCookies() override;
+    Task<bool> clearAllData() override;
 
     // Makes the identity behind an account's sign-in link the session's one
     // in a hidden page, and checks the page reports it. Throws

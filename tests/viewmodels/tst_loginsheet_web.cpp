@@ -1,0 +1,373 @@
+// The sign-in sheet end to end in headless WebEngine: the sheet's window, its
+// sign-in view, the web data store and the auth service, against a loopback
+// HTTPS sign-in server for "accounts.tamro.test", "www.tamro.test" and
+// "music.tamro.test". The engine reaches the test hosts through a loopback
+// CONNECT proxy that tunnels every connection to that server.
+
+#include "LoginSheetController.h"
+
+#include "async/Clock.h"
+#include "async/ManualClock.h"
+#include "async/TestSupport.h"
+#include "platform/cookies/CookiePersistence.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/LoginWebView.h"
+#include "platform/web/WebEngineDataStore.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "services/auth/AuthService.h"
+#include "services/images/TlsTestSupport.h"
+#include "services/webkit/WebKitManager.h"
+#include "support/FixtureServer.h"
+
+#include <QGuiApplication>
+#include <QNetworkProxy>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickWebEngineProfile>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWebEngineQuick>
+
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
+
+using namespace tamro;
+using namespace tamro::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kArchiveKey = QStringLiteral("youtube-music-cookies");
+const LoginPageHosts kHosts{QStringLiteral("accounts.tamro.test"), QStringLiteral("www.tamro.test"),
+                            QStringLiteral("music.tamro.test")};
+const AuthCookieDomains kDomains{QStringLiteral("tamro.test"), QStringLiteral("tamro.test")};
+
+FixtureResponse html(const QByteArray &body)
+{
+    return FixtureResponse{200, "<html><body>" + body + "</body></html>", {{"Content-Type", "text/html"}}, 0, false};
+}
+
+FixtureResponse redirect(const QByteArray &location, QList<QPair<QByteArray, QByteArray>> extra = {})
+{
+    extra.prepend({"Location", location});
+    return FixtureResponse{302, {}, extra, 0, false};
+}
+
+// Answers CONNECT with a tunnel to the fixture server, whatever host was asked.
+class TunnelProxy : public QObject
+{
+public:
+    QStringList hosts;
+
+    bool listen(quint16 target)
+    {
+        m_target = target;
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = m_server.nextPendingConnection())
+                accept(client);
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void accept(QTcpSocket *client)
+    {
+        auto *buffer = new QByteArray;
+        connect(client, &QObject::destroyed, [buffer] { delete buffer; });
+        connect(client, &QTcpSocket::readyRead, this, [this, client, buffer] {
+            if (client->property("tunnel").isValid())
+                return;
+            buffer->append(client->readAll());
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QList<QByteArray> words = buffer->left(buffer->indexOf("\r\n")).split(' ');
+            if (words.size() < 2 || words.first() != "CONNECT") {
+                client->disconnectFromHost();
+                return;
+            }
+            hosts << QString::fromLatin1(words.at(1));
+            auto *upstream = new QTcpSocket(client);
+            client->setProperty("tunnel", true);
+            const QByteArray rest = buffer->mid(end + 4);
+            connect(upstream, &QTcpSocket::connected, client, [client, upstream, rest] {
+                client->write("HTTP/1.1 200 Connection Established\r\n\r\n");
+                if (!rest.isEmpty())
+                    upstream->write(rest);
+            });
+            connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
+            connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+            connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            upstream->connectToHost(QHostAddress::LocalHost, m_target);
+        });
+    }
+
+    QTcpServer m_server;
+    quint16 m_target = 0;
+};
+
+} // namespace
+
+class LoginSheetWebTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    FixtureServer server;
+    TunnelProxy proxy;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQuickWebEngineProfile> m_profile;
+    std::unique_ptr<WebEngineDataStore> m_store;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<HiddenWebWindow> m_hidden;
+    std::unique_ptr<QSettings> m_settings;
+    InMemorySecretItemStore m_box;
+    std::unique_ptr<CookiePersistence> m_persistence;
+    std::unique_ptr<WebKitManager> m_manager;
+    std::unique_ptr<AuthService> m_auth;
+    std::unique_ptr<LoginWebViewSource> m_source;
+
+    // The form's answer sets this session, then redirects through "/signin".
+    void setSessionOnLogin(const QByteArray &session)
+    {
+        const QByteArray expires =
+            QLocale::c()
+                .toString(QDateTime::currentDateTimeUtc().addSecs(3600), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+                .toLatin1()
+            + " GMT";
+        server.setResponse(QStringLiteral("/login"),
+                           redirect("https://www.tamro.test/signin",
+                                    {{"Set-Cookie", "__Secure-3PAPISID=" + session
+                                                        + "; Domain=.tamro.test; Path=/; Secure; Max-Age=3600"},
+                                     {"Set-Cookie",
+                                      "SAPISID=" + session + "; Domain=.tamro.test; Path=/; Secure; Expires=" + expires}}));
+    }
+
+    bool hasLiveSession(const QByteArray &value) const
+    {
+        for (const HttpCookie &cookie : m_store->cookies()) {
+            if (cookie.name == "__Secure-3PAPISID" && cookie.value == value)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<QQuickWindow> showSheet(LoginSheetController &controller)
+    {
+        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Tamro/login/LoginSheetWindow.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(
+            component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)}})));
+        if (window)
+            window->show();
+        return window;
+    }
+
+    static bool loadAndWait(WebViewHandle &view, const QUrl &url)
+    {
+        bool loaded = false;
+        QObject::connect(&view, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
+            if (e.status == WebViewLoadStatus::failed)
+                qWarning() << "load failed" << e.url << e.errorCode << e.errorString;
+            loaded = loaded || e.status == WebViewLoadStatus::succeeded;
+        });
+        view.load(url);
+        return QTest::qWaitFor([&] { return loaded; }, 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        server.setResponse(QStringLiteral("/ServiceLogin"),
+                           html("<form method='POST' action='https://accounts.tamro.test/login'>"
+                                "<input name='user' value='b'></form>"
+                                "<script>window.onload = function () { document.forms[0].submit(); };</script>"));
+        setSessionOnLogin("session-b");
+        server.setResponse(QStringLiteral("/signin"), redirect("https://music.tamro.test/"));
+        server.setResponse(QStringLiteral("/"), html("music"));
+        server.setResponse(QStringLiteral("/passkey"), html("passkey"));
+
+        m_profile.reset(createPersistentWebProfile(
+            {m_dir.filePath(QStringLiteral("web/data")), m_dir.filePath(QStringLiteral("web/cache"))}));
+        m_store = std::make_unique<WebEngineDataStore>(*m_profile, m_dir.filePath(QStringLiteral("web/data")),
+                                                       Clock::system());
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_hidden = std::make_unique<HiddenWebWindow>();
+        WebViewHandle warmUp(*m_engine, {m_profile.get(), {}, {}, {}});
+        warmUp.moveTo(m_hidden->host());
+        QVERIFY(loadAndWait(warmUp, QUrl(QStringLiteral("about:blank"))));
+
+        m_settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        m_persistence = std::make_unique<CookiePersistence>(m_box, *m_settings, Clock::system(), kDomains,
+                                                            m_dir.filePath(QStringLiteral("cookies.dat")));
+        WebKitManager::Options options;
+        options.restoresCookies = false;
+        options.loadsExtensions = false;
+        options.domains = kDomains;
+        options.profile = m_profile.get();
+        options.makeHiddenWebView = [this](const WebViewConfiguration &configuration) {
+            auto view = std::make_unique<WebViewHandle>(*m_engine, configuration);
+            view->moveTo(m_hidden->host());
+            return view;
+        };
+        m_manager = std::make_unique<WebKitManager>(*m_store, m_persistence->writeQueue(),
+                                                    m_persistence->restorePolicy(), nullptr, Clock::system(), options);
+        AuthService::Neighbours neighbours;
+        CookieArchiveRestorePolicy *policy = &m_persistence->restorePolicy();
+        neighbours.invalidateCookieRestorePolicy = [policy] { return policy->invalidateAndAdvanceGeneration(); };
+        m_auth = std::make_unique<AuthService>(*m_manager, std::move(neighbours), AuthService::LaunchOptions{});
+        WebKitManager *manager = m_manager.get();
+        m_source = std::make_unique<LoginWebViewSource>(
+            [manager] { return manager->createSessionSwitchWebViewConfiguration(); }, kHosts, Clock::system());
+    }
+
+    void cleanupTestCase()
+    {
+        m_source.reset();
+        m_auth.reset();
+        m_manager.reset();
+        m_hidden.reset();
+        m_engine.reset();
+        m_store.reset();
+        m_profile.reset();
+    }
+
+    void signsInThroughTheSheet()
+    {
+        runSync(m_auth->checkLoginStatus(), 20000);
+        QCOMPARE(m_auth->stateCase(), int(AuthState::loggedOut));
+        m_auth->startLogin();
+
+        std::unique_ptr<QQuickWindow> window;
+        LoginSheetController::Services services;
+        services.auth = m_auth.get();
+        services.webKitManager = m_manager.get();
+        services.clock = &Clock::system();
+        services.webViewSource = m_source.get();
+        services.dismiss = [&window] { window->hide(); };
+        LoginSheetController controller(std::move(services));
+        QObject::connect(m_manager.get(), &WebKitManager::cookiesDidChangeChanged, &controller,
+                         &LoginSheetController::cookiesDidChange);
+        window = showSheet(controller);
+        QVERIFY(window);
+
+        QVERIFY(QTest::qWaitFor([&] { return m_auth->state().is(AuthState::loggedIn); }, 60000));
+        QCOMPARE(m_auth->state().sapisid(), QStringLiteral("session-b"));
+        QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+        QVERIFY(controller.didCompleteLogin());
+
+        // The server saw exactly the sign-in address.
+        const QList<RecordedRequest> pages = server.requestsTo(QStringLiteral("/ServiceLogin"));
+        QVERIFY(!pages.isEmpty());
+        QCOMPARE(pages.first().header("host"), QByteArray("accounts.tamro.test"));
+        QCOMPARE(QStringLiteral("https://accounts.tamro.test/ServiceLogin?")
+                     + pages.first().query.toString(QUrl::FullyEncoded),
+                 kHosts.signInURL().toString(QUrl::FullyEncoded));
+        // The committed session is in the archive.
+        QVERIFY(QTest::qWaitFor([&] { return m_box.item(kArchiveKey).has_value(); }, 10000));
+        window.reset();
+    }
+
+    // Signed in; the page signs in as someone else, and the sheet closes while
+    // the success check waits: the earlier session comes back, live and saved.
+    void closingWhileTheCheckWaitsRestoresTheSession()
+    {
+        QVERIFY(m_auth->state() == AuthService::State::loggedIn(QStringLiteral("session-b")));
+        QVERIFY(runSync(m_manager->forceBackupCookies(), 20000));
+        const std::optional<QByteArray> archive = m_box.item(kArchiveKey);
+        QVERIFY(archive);
+        setSessionOnLogin("session-c");
+        m_auth->startLogin();
+
+        ManualClock clock;
+        std::unique_ptr<QQuickWindow> window;
+        LoginSheetController::Services services;
+        services.auth = m_auth.get();
+        services.webKitManager = m_manager.get();
+        services.clock = &clock;
+        services.webViewSource = m_source.get();
+        services.dismiss = [&window] { window->hide(); };
+        LoginSheetController controller(std::move(services));
+        QObject::connect(m_manager.get(), &WebKitManager::cookiesDidChangeChanged, &controller,
+                         &LoginSheetController::cookiesDidChange);
+        window = showSheet(controller);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitFor([&] { return hasLiveSession("session-c"); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return controller.isCheckingLogin(); }, 10000));
+
+        controller.close();
+        QVERIFY(!window->isVisible());
+        QVERIFY(controller.disappearanceTask().isValid());
+        waitFor(controller.disappearanceTask(), 30000);
+        QCOMPARE(m_auth->state(), AuthService::State::loggedIn(QStringLiteral("session-b")));
+        QVERIFY(QTest::qWaitFor([&] { return hasLiveSession("session-b"); }, 10000));
+        QVERIFY(!hasLiveSession("session-c"));
+        QCOMPARE(m_box.item(kArchiveKey), archive);
+        window.reset();
+    }
+
+    void passkeysAreRefused()
+    {
+        WebViewHandle view(*m_engine, m_manager->createSessionSwitchWebViewConfiguration());
+        view.moveTo(m_hidden->host());
+        QVERIFY(loadAndWait(view, QUrl(QStringLiteral("https://accounts.tamro.test/passkey"))));
+        runSync(view.evaluateJavaScript(QStringLiteral("navigator.credentials.get({publicKey: {}}).then("
+                                                       "function () { window.outcome = 'resolved'; },"
+                                                       "function (e) { window.outcome = e.name; }); 1"),
+                                        0, 5s, Clock::system()),
+                10000);
+        std::optional<QString> outcome;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                outcome = runSync(
+                    view.evaluateJavaScript(QStringLiteral("window.outcome || null"), 0, 5s, Clock::system()), 10000);
+                return outcome.has_value();
+            },
+            10000));
+        QCOMPARE(*outcome, QStringLiteral("\"NotAllowedError\""));
+    }
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
+}
+#endif
+
+int main(int argc, char *argv[])
+{
+    // The loopback server's certificate is made for this run.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors");
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    LoginSheetWebTest test;
+    const std::optional<TlsPair> tls = makeLoopbackTls();
+    if (!tls || !test.server.listenTls(tls->server) || !test.proxy.listen(test.server.port())) {
+        qCritical("The loopback server or proxy could not start");
+        return 1;
+    }
+    // Before the first page: the engine takes the application's proxy.
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), test.proxy.port()));
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_loginsheet_web.moc"
