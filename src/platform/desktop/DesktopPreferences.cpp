@@ -36,7 +36,7 @@ DesktopPreferences::DesktopPreferences(const QDBusConnection &sessionBus, PowerP
 {
     if (m_bus.isConnected()) {
         m_bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                      SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                      SLOT(onSettingChanged(QDBusMessage)));
         refresh();
     }
     if (m_power) {
@@ -75,10 +75,13 @@ void DesktopPreferences::refresh()
     });
 }
 
-void DesktopPreferences::onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value)
+void DesktopPreferences::onSettingChanged(const QDBusMessage &signal)
 {
-    if (nameSpace == kInterfaceNamespace && key == kAnimationsKey)
-        applyAnimationsValue(value.variant());
+    const QList<QVariant> arguments = signal.arguments();
+    if (arguments.size() < 3)
+        return;
+    if (arguments.at(0).toString() == kInterfaceNamespace && arguments.at(1).toString() == kAnimationsKey)
+        applyAnimationsValue(arguments.at(2));
 }
 
 void DesktopPreferences::applyAnimationsValue(const QVariant &value)

@@ -12,7 +12,7 @@
 //   (PowerProfileMonitor); no daemon: off.
 
 #include <QDBusConnection>
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <QPointer>
 
@@ -53,8 +53,9 @@ signals:
     void reduceTransparencyChanged();
     void lowPowerChanged();
 
-private slots:
-    void onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
+public slots:
+    // The portal's SettingChanged(namespace, key, value) signal.
+    void onSettingChanged(const QDBusMessage &signal);
 
 private:
     void setReduceMotion(bool on);

@@ -40,15 +40,18 @@ Item {
 
     function page(direction: int): void {
         const target = metrics.pageTarget(direction);
-        const fromLeft = root.rightToLeft ? root.totalWidth - list.width - target : target;
+        const total = list.contentWidth + list.leftMargin + list.rightMargin;
+        const fromLeft = root.rightToLeft ? total - list.width - target : target;
         pager.to = fromLeft + list.originX - list.leftMargin;
         pager.restart();
     }
 
     function measure(): void {
+        // Read here, not through totalWidth, whose binding may lag this handler.
+        const total = list.contentWidth + list.leftMargin + list.rightMargin;
         const fromLeft = list.contentX - (list.originX - list.leftMargin);
-        const fromLeading = root.rightToLeft ? root.totalWidth - list.width - fromLeft : fromLeft;
-        metrics.measure(fromLeading, list.width, root.totalWidth);
+        const fromLeading = root.rightToLeft ? total - list.width - fromLeft : fromLeft;
+        metrics.measure(fromLeading, list.width, total);
     }
 
     ListView {
@@ -67,6 +70,8 @@ Item {
         onContentWidthChanged: root.measure()
         onWidthChanged: root.measure()
         onOriginXChanged: root.measure()
+        onLeftMarginChanged: root.measure()
+        onRightMarginChanged: root.measure()
     }
 
     NumberAnimation {

@@ -16,13 +16,13 @@ Item {
     property real barWidth: 3
     property real cornerRadius: 1.5
     property color color: Theme.nowPlayingRed
-    readonly property alias state_: state
+    readonly property alias state_: bars
 
-    implicitWidth: state.idealWidth
+    implicitWidth: bars.idealWidth
     implicitHeight: 10
 
     EqualizerBarsState {
-        id: state
+        id: bars
         isAnimating: root.isAnimating
         reduceMotion: DesktopPreferences.reduceMotion
         barCount: root.barCount
@@ -36,14 +36,19 @@ Item {
     }
 
     Repeater {
-        model: Math.max(0, state.barCount)
+        model: Math.max(0, bars.barCount)
 
         Item {
             id: slot
             required property int index
             objectName: "bar" + index
-            x: state.barCenterX(index) - state.barWidth / 2
-            width: state.barWidth
+            // The reads make the binding follow the layout's inputs.
+            x: {
+                bars.viewWidth;
+                bars.spacing;
+                return bars.barCenterX(slot.index) - bars.barWidth / 2;
+            }
+            width: bars.barWidth
             height: root.height
             clip: true
 
@@ -53,41 +58,41 @@ Item {
             Rectangle {
                 id: bar
                 width: slot.width
-                height: root.height + state.cornerRadius
-                radius: state.cornerRadius
-                color: state.color
-                y: root.height - state.standingHeight(slot.index)
+                height: root.height + bars.cornerRadius
+                radius: bars.cornerRadius
+                color: bars.color
+                y: root.height - bars.standingHeight(slot.index)
             }
 
             function rebuild(): void {
                 motion.stop();
-                bar.y = root.height - state.standingHeight(slot.index);
-                if (state.animationsRunning)
+                bar.y = root.height - bars.standingHeight(slot.index);
+                if (bars.animationsRunning)
                     motion.start();
             }
             Connections {
-                target: state
+                target: bars
                 function onRebuilt() { slot.rebuild(); }
             }
             Component.onCompleted: slot.rebuild()
 
             SequentialAnimation {
                 id: motion
-                PauseAnimation { duration: state.startDelay(slot.index) * 1000 }
+                PauseAnimation { duration: bars.startDelay(slot.index) * 1000 }
                 SequentialAnimation {
                     loops: Animation.Infinite
                     YAnimator {
                         target: bar
-                        from: root.height - state.baseHeight()
-                        to: root.height - state.peakHeight(slot.index)
-                        duration: state.riseTime(slot.index) * 1000
+                        from: root.height - bars.baseHeight()
+                        to: root.height - bars.peakHeight(slot.index)
+                        duration: bars.riseTime(slot.index) * 1000
                         easing.type: Easing.InOutQuad
                     }
                     YAnimator {
                         target: bar
-                        from: root.height - state.peakHeight(slot.index)
-                        to: root.height - state.baseHeight()
-                        duration: state.riseTime(slot.index) * 1000
+                        from: root.height - bars.peakHeight(slot.index)
+                        to: root.height - bars.baseHeight()
+                        duration: bars.riseTime(slot.index) * 1000
                         easing.type: Easing.InOutQuad
                     }
                 }

@@ -30,7 +30,7 @@ class EqualizerBarsState : public QObject
     Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY layoutChanged)
     Q_PROPERTY(int rebuildCount READ rebuildCount NOTIFY rebuilt)
     Q_PROPERTY(bool animationsRunning READ animationsRunning NOTIFY rebuilt)
-    Q_PROPERTY(double idealWidth READ idealWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double idealWidth READ idealWidth NOTIFY configurationChanged)
 public:
     explicit EqualizerBarsState(QObject *parent = nullptr);
 

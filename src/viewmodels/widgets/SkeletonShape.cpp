@@ -21,6 +21,19 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// `top` composed over `bottom` (source-over), so two layers fill in one pass.
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const double ta = top.alphaF();
+    const double ba = bottom.alphaF();
+    const double alpha = ta + ba * (1 - ta);
+    if (alpha <= 0)
+        return QColor(0, 0, 0, 0);
+    auto channel = [&](double t, double b) { return (t * ta + b * ba * (1 - ta)) / alpha; };
+    return QColor::fromRgbF(float(channel(top.redF(), bottom.redF())), float(channel(top.greenF(), bottom.greenF())),
+                            float(channel(top.blueF(), bottom.blueF())), float(alpha));
+}
+
 QPainterPath outline(const QRectF &rect, SkeletonShape::Shape shape, double cornerRadius)
 {
     QPainterPath path;
@@ -160,9 +173,9 @@ void SkeletonShape::paintShape(QPainter *painter, const QRectF &rect, Shape shap
         return;
     const QPainterPath path = outline(rect, shape, cornerRadius);
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(path, base);
+    // The highlight over the base, composed once: one fill instead of two.
     if (reduceMotion) {
-        painter->fillPath(path, withAlpha(primary, 0.10));
+        painter->fillPath(path, over(withAlpha(primary, 0.10), base));
         return;
     }
     // The gradient spans (3p − 1)·w to 3p·w; outside it the end colour goes on.
@@ -170,9 +183,10 @@ void SkeletonShape::paintShape(QPainter *painter, const QRectF &rect, Shape shap
     QLinearGradient gradient(QPointF(rect.left() + (3 * phase - 1) * w, rect.top()),
                              QPointF(rect.left() + 3 * phase * w, rect.top()));
     gradient.setSpread(QGradient::PadSpread);
-    gradient.setColorAt(0, withAlpha(primary, 0.08));
-    gradient.setColorAt(0.5, withAlpha(primary, 0.18));
-    gradient.setColorAt(1, withAlpha(primary, 0.08));
+    const QColor edge = over(withAlpha(primary, 0.08), base);
+    gradient.setColorAt(0, edge);
+    gradient.setColorAt(0.5, over(withAlpha(primary, 0.18), base));
+    gradient.setColorAt(1, edge);
     painter->fillPath(path, gradient);
 }
 
