@@ -61,11 +61,8 @@ void homeLoadingFrame(benchmark::State &state)
         frame.fill(Qt::black);
         QPainter painter(&frame);
         for (const Placed &shape : shapes) {
-            painter.save();
-            painter.translate(shape.rect.topLeft());
-            SkeletonShape::paintShape(&painter, QRectF(QPointF(), shape.rect.size()), SkeletonShape::Rectangle,
-                                      shape.radius, phase, false, base, primary);
-            painter.restore();
+            SkeletonShape::paintShape(&painter, shape.rect, SkeletonShape::Rectangle, shape.radius, phase, false, base,
+                                      primary);
         }
         painter.end();
         phase = phase + 0.011 >= 1 ? 0 : phase + 0.011;

@@ -10,7 +10,7 @@ Rectangle {
     id: root
 
     width: 900
-    height: 700
+    height: 860
     color: Theme.background
 
     Component {
@@ -73,6 +73,20 @@ Rectangle {
                 Rectangle {
                     width: 200; height: 160; color: Theme.surface
                     LoadingView { anchors.fill: parent; message: "Loading charts..." }
+                }
+            }
+            Row {
+                spacing: 16
+                // The top fade over content, and the content mask (shader
+                // back ends only; plain content under the software one).
+                Rectangle {
+                    width: 200; height: 120; color: Theme.accent
+                    TopFade { width: parent.width; height: 96 }
+                }
+                Rectangle {
+                    width: 200; height: 120; color: Theme.accent
+                    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                    layer.effect: TopFadeMaskEffect { fadeHeight: 96 }
                 }
             }
             Rectangle {

@@ -21,6 +21,7 @@ Item {
         width: WidgetMetrics.progressFrameSize(root.controlSize, 1)
         height: width
         scale: root.scale_
+        padding: 0
         running: root.visible
     }
 }

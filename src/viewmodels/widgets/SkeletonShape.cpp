@@ -171,23 +171,24 @@ void SkeletonShape::paintShape(QPainter *painter, const QRectF &rect, Shape shap
 {
     if (rect.isEmpty())
         return;
-    const QPainterPath path = outline(rect, shape, cornerRadius);
-    painter->setRenderHint(QPainter::Antialiasing);
     // The highlight over the base, composed once: one fill instead of two.
+    QBrush brush;
     if (reduceMotion) {
-        painter->fillPath(path, over(withAlpha(primary, 0.10), base));
-        return;
+        brush = over(withAlpha(primary, 0.10), base);
+    } else {
+        // The gradient spans (3p − 1)·w to 3p·w; outside it the end colour goes on.
+        const double w = rect.width();
+        QLinearGradient gradient(QPointF(rect.left() + (3 * phase - 1) * w, rect.top()),
+                                 QPointF(rect.left() + 3 * phase * w, rect.top()));
+        gradient.setSpread(QGradient::PadSpread);
+        const QColor edge = over(withAlpha(primary, 0.08), base);
+        gradient.setColorAt(0, edge);
+        gradient.setColorAt(0.5, over(withAlpha(primary, 0.18), base));
+        gradient.setColorAt(1, edge);
+        brush = gradient;
     }
-    // The gradient spans (3p − 1)·w to 3p·w; outside it the end colour goes on.
-    const double w = rect.width();
-    QLinearGradient gradient(QPointF(rect.left() + (3 * phase - 1) * w, rect.top()),
-                             QPointF(rect.left() + 3 * phase * w, rect.top()));
-    gradient.setSpread(QGradient::PadSpread);
-    const QColor edge = over(withAlpha(primary, 0.08), base);
-    gradient.setColorAt(0, edge);
-    gradient.setColorAt(0.5, over(withAlpha(primary, 0.18), base));
-    gradient.setColorAt(1, edge);
-    painter->fillPath(path, gradient);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(outline(rect, shape, cornerRadius), brush);
 }
 
 } // namespace tamro
