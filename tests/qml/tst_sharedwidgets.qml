@@ -20,6 +20,19 @@ Item {
         }
     }
     Component {
+        id: dragWindowComponent
+        Window {
+            width: 200
+            height: 100
+            visible: true
+            property alias handle: handle
+            WindowDragHandle {
+                id: handle
+                anchors.fill: parent
+            }
+        }
+    }
+    Component {
         id: shapeComponent
         Rectangle {
             property alias shape: shape
@@ -306,6 +319,25 @@ Item {
             tryCompare(focus, "isFocused", true);
             form.plain.forceActiveFocus();
             tryCompare(focus, "isFocused", false);
+        }
+
+        function test_dragHandleDoubleClick_data() {
+            return [
+                { tag: "none", setting: "none", maximised: false },
+                { tag: "toggle-maximize", setting: "toggle-maximize", maximised: true },
+                { tag: "no schema", setting: "<none>", maximised: true },
+            ];
+        }
+        function test_dragHandleDoubleClick(data) {
+            const window = createTemporaryObject(dragWindowComponent, root, {});
+            tryCompare(window, "visible", true);
+            widgetsFixture.setDoubleClickSetting(data.setting);
+            window.handle.performDoubleClick();
+            tryCompare(window, "visibility", data.maximised ? Window.Maximized : Window.Windowed);
+            if (data.maximised) {
+                window.handle.performDoubleClick();
+                tryCompare(window, "visibility", Window.Windowed);
+            }
         }
 
         function test_cardStates() {

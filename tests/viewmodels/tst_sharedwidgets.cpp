@@ -509,9 +509,22 @@ private slots:
         QCOMPARE(spring.valueForProgress(0), 0.0);
         QCOMPARE(spring.valueForProgress(1), 1.0);
         QVERIFY(std::abs(spring.valueForProgress(0.99) - 1) < 0.002);
-        QCOMPARE(AppAnimation::spring().durationMs, 550);
-        QCOMPARE(AppAnimation::snappy().durationMs, 344);
+        // Each spring's duration is its settling time: within 0.1 % from then on.
+        const struct { const AnimationPreset &preset; double response; double damping; } springs[] = {
+            {AppAnimation::spring(), 0.35, 0.7}, {AppAnimation::snappy(), 0.25, 0.8}, {AppAnimation::toast(), 0.3, 1.0}};
+        for (const auto &s : springs) {
+            const double settle = s.preset.durationMs / 1000.0;
+            QVERIFY(settle > 0.2 && settle < 0.6);
+            for (double t = settle + 0.001; t < 2; t += 0.005)
+                QVERIFY(std::abs(AppAnimation::springValue(s.response, s.damping, t) - 1) <= 0.0011);
+            QVERIFY(std::abs(AppAnimation::springValue(s.response, s.damping, settle - 0.02) - 1) > 0.001);
+        }
         QVERIFY(std::abs(AppAnimation::springValue(0.35, 0.7, 0.35) - 1) < 0.03);
+        // The toast's critically damped spring never overshoots.
+        const QEasingCurve &toast = AppAnimation::toast().curve;
+        for (int i = 0; i <= 100; ++i)
+            QVERIFY(toast.valueForProgress(i / 100.0) <= 1.0);
+        QVERIFY(toast.valueForProgress(0.5) > 0.8);
     }
 
     void fixedProgressSizes_data()

@@ -24,7 +24,7 @@ Item {
         visible: opacity > 0
         opacity: root.controller.isVisible ? 1 : 0
         y: root.controller.isVisible ? 0 : -height
-        Behavior on opacity { NumberAnimation { duration: 300; easing: AppAnimation.standardCurve } }
-        Behavior on y { NumberAnimation { duration: 300; easing: AppAnimation.standardCurve } }
+        Behavior on opacity { NumberAnimation { duration: AppAnimation.toastDuration; easing: AppAnimation.toastCurve } }
+        Behavior on y { NumberAnimation { duration: AppAnimation.toastDuration; easing: AppAnimation.toastCurve } }
     }
 }

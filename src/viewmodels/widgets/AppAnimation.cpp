@@ -16,6 +16,8 @@ constexpr double kSpringResponse = 0.35;
 constexpr double kSpringDamping = 0.7;
 constexpr double kSnappyResponse = 0.25;
 constexpr double kSnappyDamping = 0.8;
+constexpr double kToastResponse = 0.3;
+constexpr double kToastDamping = 1.0;
 constexpr double kSettleTolerance = 0.001;
 constexpr qsizetype kCacheLimit = 500;
 
@@ -41,6 +43,14 @@ qreal snappyProgress(qreal progress)
         return 1;
     return AppAnimation::springValue(kSnappyResponse, kSnappyDamping,
                                      progress * AppAnimation::springSettlingTime(kSnappyResponse, kSnappyDamping));
+}
+
+qreal toastProgress(qreal progress)
+{
+    if (progress >= 1)
+        return 1;
+    return AppAnimation::springValue(kToastResponse, kToastDamping,
+                                     progress * AppAnimation::springSettlingTime(kToastResponse, kToastDamping));
 }
 
 AnimationPreset springPreset(QEasingCurve::EasingFunction function, double response, double damping)
@@ -87,6 +97,12 @@ const AnimationPreset &AppAnimation::snappy()
     return preset;
 }
 
+const AnimationPreset &AppAnimation::toast()
+{
+    static const AnimationPreset preset = springPreset(&toastProgress, kToastResponse, kToastDamping);
+    return preset;
+}
+
 const QEasingCurve &AppAnimation::easeIn()
 {
     static const QEasingCurve curve = bezier(0.42, 0, 1, 1);
@@ -106,8 +122,15 @@ double AppAnimation::springValue(double response, double damping, double seconds
 
 double AppAnimation::springSettlingTime(double response, double damping)
 {
+    // The last moment the response is more than the tolerance off its
+    // target, found in 1 ms steps over a span the envelope surely covers.
     const double omega = 2 * std::numbers::pi / response;
-    return std::log(1 / kSettleTolerance) / (damping * omega);
+    const double horizon = 4 * std::log(1 / kSettleTolerance) / (std::min(damping, 1.0) * omega);
+    double settled = 0;
+    for (double t = 0; t <= horizon; t += 0.001)
+        if (std::abs(springValue(response, damping, t) - 1) > kSettleTolerance)
+            settled = t + 0.001;
+    return settled;
 }
 
 std::optional<double> AppAnimation::beginStaggeredEntrance(int index, const QString &itemId, bool reduceMotion)

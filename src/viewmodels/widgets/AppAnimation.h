@@ -33,6 +33,8 @@ class AppAnimation : public QObject
     Q_PROPERTY(QEasingCurve springCurve READ springCurve CONSTANT)
     Q_PROPERTY(QEasingCurve snappyCurve READ snappyCurve CONSTANT)
     Q_PROPERTY(QEasingCurve easeInCurve READ easeInCurve CONSTANT)
+    Q_PROPERTY(QEasingCurve toastCurve READ toastCurve CONSTANT)
+    Q_PROPERTY(int toastDuration READ toastDuration CONSTANT)
     Q_PROPERTY(int quickDuration READ quickDuration CONSTANT)
     Q_PROPERTY(int standardDuration READ standardDuration CONSTANT)
     Q_PROPERTY(int smoothDuration READ smoothDuration CONSTANT)
@@ -46,6 +48,8 @@ public:
     static const AnimationPreset &smooth();
     static const AnimationPreset &spring();
     static const AnimationPreset &snappy();
+    // The toast's entrance: a critically damped spring of response 0.3 s.
+    static const AnimationPreset &toast();
     // The ease-in of fade-ins.
     static const QEasingCurve &easeIn();
 
@@ -69,6 +73,8 @@ public:
     QEasingCurve springCurve() const { return spring().curve; }
     QEasingCurve snappyCurve() const { return snappy().curve; }
     QEasingCurve easeInCurve() const { return easeIn(); }
+    QEasingCurve toastCurve() const { return toast().curve; }
+    int toastDuration() const { return toast().durationMs; }
     int quickDuration() const { return quick().durationMs; }
     int standardDuration() const { return standard().durationMs; }
     int smoothDuration() const { return smooth().durationMs; }
