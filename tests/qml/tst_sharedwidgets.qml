@@ -123,7 +123,7 @@ Item {
                 model: 3
                 delegate: Rectangle { required property int index; width: 300; height: 30; color: "#333" }
             }
-            PullToRefreshArea {
+            PullToRefreshModifier {
                 id: area
                 anchors.fill: list
                 flickable: list
@@ -144,7 +144,7 @@ Item {
     }
     Component {
         id: cardComponent
-        InteractiveCard {
+        InteractiveCardStyle {
             width: 100
             height: 100
             Rectangle { width: 100; height: 100; color: "#555" }
@@ -152,7 +152,7 @@ Item {
     }
     Component {
         id: rowComponent
-        InteractiveRow {
+        InteractiveRowStyle {
             width: 200
             height: 30
             Rectangle { width: 200; height: 30; color: "transparent" }
@@ -160,7 +160,7 @@ Item {
     }
     Component {
         id: chipComponent
-        ChipButton {
+        ChipButtonStyle {
             width: 60
             height: 24
             Rectangle { width: 60; height: 24; radius: 12; color: "#555" }

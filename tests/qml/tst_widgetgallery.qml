@@ -38,19 +38,19 @@ Rectangle {
                 spacing: 16
                 Item {
                     width: 120; height: 60
-                    GlassSurface { anchors.fill: parent; radius: 12 }
+                    CompatGlass { anchors.fill: parent; radius: 12 }
                     PlainLabel { anchors.centerIn: parent; text: "Material" }
                 }
                 Item {
                     width: 120; height: 60
-                    GlassSurface { anchors.fill: parent; radius: 12; hasTint: true; tint: Theme.accent }
+                    CompatGlass { anchors.fill: parent; radius: 12; hasTint: true; tint: Theme.accent }
                     PlainLabel { anchors.centerIn: parent; text: "Tinted" }
                 }
-                GlassProminentButton { text: "Try Again" }
+                CompatGlassProminentButton { text: "Try Again" }
                 CarouselPagingButton { pointsLeft: true; emphasised: false; shelfLabel: "Albums" }
                 CarouselPagingButton { pointsLeft: false; emphasised: true; shelfLabel: "Albums" }
-                HoverUnderlineLink { text: "Some Artist" }
-                ChipButton {
+                HoverUnderlineNavigationLink { text: "Some Artist" }
+                ChipButtonStyle {
                     width: 70; height: 28
                     Rectangle { width: 70; height: 28; radius: 14; color: Theme.surfaceRaised
                         PlainLabel { anchors.centerIn: parent; text: "Songs" } }
@@ -86,7 +86,7 @@ Rectangle {
                 Rectangle {
                     width: 200; height: 120; color: Theme.accent
                     layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-                    layer.effect: TopFadeMaskEffect { fadeHeight: 96 }
+                    layer.effect: TopFadeMask { fadeHeight: 96 }
                 }
             }
             Rectangle {

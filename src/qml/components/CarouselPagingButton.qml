@@ -41,7 +41,7 @@ Button {
             radius: width / 2
             color: Qt.rgba(0, 0, 0, root.emphasised ? 0.18 : 0.10)
         }
-        GlassSurface {
+        CompatGlass {
             anchors.fill: parent
             radius: width / 2
             interactive: true

@@ -46,7 +46,7 @@ Item {
             height: 4
             visible: root.showsRetry
         }
-        GlassProminentButton {
+        CompatGlassProminentButton {
             objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.showsRetry

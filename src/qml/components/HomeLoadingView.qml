@@ -21,7 +21,7 @@ ListView {
         required property int index
         width: ListView.view.width - 48
         cardCount: 5
-        FadeIn {
+        FadeInModifier {
             target: shelf
             duration: 0.3
             delay: 0.1 * shelf.index

@@ -25,10 +25,10 @@ Item {
         radius: Theme.toastRadius
         color: Theme.shadow
     }
-    GlassContainer {
+    CompatGlassContainer {
         anchors.fill: parent
         spacing: 0
-        GlassSurface {
+        CompatGlass {
             width: root.width
             height: root.height
             radius: Theme.toastRadius

@@ -40,7 +40,7 @@ AccessibleActionItem {
         visible: root.controller.indicatorVisible
         Accessible.ignored: true
 
-        GlassSurface {
+        CompatGlass {
             anchors.fill: parent
             radius: width / 2
         }

@@ -3,9 +3,9 @@ import Qt5Compat.GraphicalEffects
 import Tamro
 
 // The content fading out towards the top: at 28 % at the very top, full
-// from `fadeHeight` down. Use as a layer effect of the page's content
-// (`layer.enabled: TopFadeMaskEffect.supported` is the caller's choice);
-// the software back end has no shader effects, so there it drops out.
+// from `fadeHeight` down. Use as the layer effect of the page's content,
+// enabled only when `GraphicsInfo.api` is not software: that back end has
+// no shader effects, so there the mask drops out.
 OpacityMask {
     id: root
 
