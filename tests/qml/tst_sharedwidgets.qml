@@ -33,6 +33,27 @@ Item {
         }
     }
     Component {
+        id: feedComponent
+        ListView {
+            id: feed
+            property alias controller: controller
+            width: 300
+            height: 200
+            model: 20
+            delegate: Rectangle { required property int index; width: 300; height: 40; color: "#333" }
+            LoadMoreController {
+                id: controller
+                autoLoad: true
+                autoLoadTrigger: 20
+            }
+            footer: LoadMoreFooter {
+                width: feed.width
+                controller: feed.controller
+                flickable: feed
+            }
+        }
+    }
+    Component {
         id: shapeComponent
         Rectangle {
             property alias shape: shape
@@ -338,6 +359,21 @@ Item {
                 window.handle.performDoubleClick();
                 tryCompare(window, "visibility", Window.Windowed);
             }
+        }
+
+        // The footer loads by itself only once it meets the visible area.
+        function test_footerLoadsWhenScrolledIntoView() {
+            const feed = createTemporaryObject(feedComponent, root, {});
+            waitForRendering(feed);
+            verify(!feed.controller.visible);
+            compare(feed.controller.actionCount, 0);
+            feed.positionViewAtEnd();
+            tryCompare(feed.controller, "visible", true);
+            tryCompare(feed.controller, "actionCount", 1);
+            feed.positionViewAtBeginning();
+            tryCompare(feed.controller, "visible", false);
+            feed.positionViewAtEnd();
+            tryCompare(feed.controller, "actionCount", 2);
         }
 
         function test_cardStates() {

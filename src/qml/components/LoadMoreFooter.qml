@@ -20,7 +20,7 @@ Item {
     implicitWidth: content.implicitWidth + 48
 
     function updateVisibility(): void {
-        if (!root.visible || !root.window) {
+        if (!root.visible || !root.Window.window) {
             root.controller.visible = false;
             return;
         }
@@ -35,14 +35,15 @@ Item {
     Component.onCompleted: root.updateVisibility()
     Component.onDestruction: root.controller.visible = false
     onVisibleChanged: root.updateVisibility()
-    onYChanged: root.updateVisibility()
-    onHeightChanged: root.updateVisibility()
-    onWindowChanged: root.updateVisibility()
+    // Deferred: the footer's own size follows the state that this sets.
+    onYChanged: Qt.callLater(root.updateVisibility)
+    onHeightChanged: Qt.callLater(root.updateVisibility)
+    Window.onWindowChanged: root.updateVisibility()
     Connections {
         target: root.flickable
         function onContentYChanged() { root.updateVisibility(); }
         function onHeightChanged() { root.updateVisibility(); }
-        function onContentHeightChanged() { root.updateVisibility(); }
+        function onContentHeightChanged() { Qt.callLater(root.updateVisibility); }
     }
 
     Item {

@@ -56,6 +56,9 @@ void AccountErrorToastController::show()
 
 Task<void> AccountErrorToastController::waitAndDismiss()
 {
+    // Cancelled before it started (a newer error, or the controller went away).
+    if (isCancelled())
+        co_return;
     try {
         Task<void> sleep = m_clock.sleep(autoDismissDelay);
         co_await sleep;

@@ -87,7 +87,8 @@ void LoadMoreController::scheduleAutoLoadIfNeeded()
 
 Task<void> LoadMoreController::autoLoadIfNeeded()
 {
-    if (!canStartAutoLoad())
+    // A task cancelled by the destructor still starts; it must not touch us.
+    if (isCancelled() || !canStartAutoLoad())
         co_return;
     // Marked before the first suspension, so the other waiting tasks stop above.
     m_lastTrigger = m_trigger;
@@ -105,6 +106,8 @@ Task<void> LoadMoreController::autoLoadIfNeeded()
 
 Task<void> LoadMoreController::runAction(Action action)
 {
+    if (isCancelled())
+        co_return;
     ++m_actionCount;
     emit stateChanged();
     emit loadRequested();

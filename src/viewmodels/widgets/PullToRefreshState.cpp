@@ -112,6 +112,8 @@ void PullToRefreshController::startRefresh()
 
 Task<void> PullToRefreshController::runRefresh(Action action)
 {
+    if (isCancelled())
+        co_return;
     if (action) {
         try {
             co_await action();
