@@ -299,6 +299,33 @@ private slots:
         gate.release();
     }
 
+    // Controllers that go away with their tasks still queued: the tasks
+    // start cancelled and must not touch them (ASan watches).
+    void controllersGoneBeforeTheirTasksStart()
+    {
+        ManualClock clock;
+        GatedAction gate{clock};
+        auto *footer = new LoadMoreController;
+        footer->setAction(gate.action());
+        footer->setAutoLoad(true);
+        footer->setAutoLoadTrigger(1);
+        footer->setVisible(true);
+        footer->loadMore();
+        delete footer;
+        FakeAccountErrors errors;
+        auto *toast = new AccountErrorToastController(errors, clock);
+        errors.record(std::make_exception_ptr(Error(QStringLiteral("x"))), true);
+        delete toast;
+        auto *pull = new PullToRefreshController;
+        pull->refresh();
+        delete pull;
+        settle();
+        clock.advance(5s);
+        settle();
+        QCOMPARE(gate.calls, 0);
+        QCOMPARE(errors.clears, 0);
+    }
+
     // The toast: shown until 4 s after the latest error.
     void toastStaysUntilFourSecondsAfterTheLatestError()
     {
