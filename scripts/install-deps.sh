@@ -21,6 +21,7 @@ packages=(
   libqt6sql6-sqlite
   jq
   playerctl libglib2.0-bin
+  qml6-module-qttest fonts-material-design-icons-iconfont gsettings-desktop-schemas
 )
 
 missing=()

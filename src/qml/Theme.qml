@@ -63,4 +63,30 @@ QtObject {
     readonly property string glyphCloseCircle: "\u2297"
     readonly property string glyphWarningTriangle: "\u26A0"
     readonly property color warning: "#ff9f0a"
+
+    // Shared widgets.
+    // The legacy look's ultra-thin material: the window colour at 0.85 and a
+    // hairline edge (no backdrop blur); a tint lies over it at 0.55.
+    readonly property color material: Qt.rgba(background.r, background.g, background.b, 0.85)
+    readonly property color hairline: Qt.rgba(1, 1, 1, 0.14)
+    readonly property real hairlineWidth: 0.5
+    readonly property real glassTintOpacity: 0.55
+    // The faintest label-coloured fill, and the secondary one.
+    readonly property color quaternaryFill: Qt.rgba(textPrimary.r, textPrimary.g, textPrimary.b, 0.08)
+    readonly property color secondaryFill: Qt.rgba(textPrimary.r, textPrimary.g, textPrimary.b, 0.55)
+    readonly property color errorRed: "#ff453a"
+    readonly property color infoBlue: "#0a84ff"
+    readonly property color nowPlayingRed: "#ff3b30"
+    readonly property int calloutSize: 12
+    readonly property int titleSize: 17
+    readonly property int largeSymbolSize: 44
+    readonly property int shelfContentInset: 24
+    readonly property int shelfItemSpacing: 16
+    readonly property int shelfSectionSpacing: 12
+    readonly property int pagingButtonSize: 38
+    readonly property int toastRadius: 10
+    readonly property int toastMinWidth: 250
+    readonly property int toastMaxWidth: 400
+    readonly property int pullIndicatorSize: 28
+    readonly property color shadow: Qt.rgba(0, 0, 0, 0.15)
 }

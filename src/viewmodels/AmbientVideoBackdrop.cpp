@@ -1,7 +1,7 @@
 #include "AmbientVideoBackdrop.h"
 
 #include "async/Clock.h"
-#include "platform/power/PowerProfileMonitor.h"
+#include "platform/desktop/DesktopPreferences.h"
 #include "services/images/ImageCache.h"
 
 #include <QEasingCurve>
@@ -92,10 +92,10 @@ AmbientVideoBackdrop::AmbientVideoBackdrop(QQuickItem *parent)
     connect(&m_tick, &QTimer::timeout, this, [this] { repaint(0); });
     // Low power as the system has it now and at each change; a value set
     // from QML holds until the next change.
-    PowerProfileMonitor *power = PowerProfileMonitor::shared();
-    m_lowPowerMode = power->lowPowerMode();
-    connect(power, &PowerProfileMonitor::lowPowerModeChanged, this,
-            [this, power] { setLowPowerMode(power->lowPowerMode()); });
+    DesktopPreferences &preferences = DesktopPreferences::shared();
+    m_lowPowerMode = preferences.lowPower();
+    connect(&preferences, &DesktopPreferences::lowPowerChanged, this,
+            [this, &preferences] { setLowPowerMode(preferences.lowPower()); });
 }
 
 AmbientVideoBackdrop::~AmbientVideoBackdrop() = default;

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
+#include "WidgetsFixture.h"
 
 #include "AppViewModel.h"
 
@@ -64,6 +65,9 @@ public slots:
                                      new ScrobbleServiceRowModel(*m_settings, {}), this);
         m_testApp->setMainWindow(new MainWindowController({}, {}));
         engine->rootContext()->setContextProperty(QStringLiteral("testApp"), m_testApp);
+
+        m_widgets = new test::WidgetsFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
     }
 
     // What the settings file holds for a key, as another process reads it.
@@ -105,6 +109,7 @@ private:
     MainWindowFixture *m_mainWindow = nullptr;
     AppViewModel *m_app = nullptr;
     AppViewModel *m_testApp = nullptr;
+    test::WidgetsFixture *m_widgets = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)

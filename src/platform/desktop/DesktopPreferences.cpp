@@ -1,43 +1,110 @@
 #include "platform/desktop/DesktopPreferences.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
+#include "platform/power/PowerProfileMonitor.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 
 namespace tamro {
 
-DesktopPreferences::DesktopPreferences(QString gtkSettingsFile)
-    : m_gtkSettingsFile(std::move(gtkSettingsFile))
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kInterfaceNamespace = QStringLiteral("org.gnome.desktop.interface");
+const QString kAnimationsKey = QStringLiteral("enable-animations");
+
+// Settings.Read wraps its value in one variant more than the signal does.
+QVariant unwrap(QVariant value)
 {
-    refresh();
+    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    return value;
+}
+
+} // namespace
+
+DesktopPreferences::DesktopPreferences(const QDBusConnection &sessionBus, PowerProfileMonitor *power, QObject *parent)
+    : QObject(parent)
+    , m_bus(sessionBus)
+    , m_power(power)
+{
+    if (m_bus.isConnected()) {
+        m_bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
+                      SLOT(onSettingChanged(QDBusMessage)));
+        refresh();
+    }
+    if (m_power) {
+        m_lowPower = m_power->lowPowerMode();
+        connect(m_power, &PowerProfileMonitor::lowPowerModeChanged, this,
+                [this] { setLowPower(m_power && m_power->lowPowerMode()); });
+    }
+}
+
+DesktopPreferences::~DesktopPreferences() = default;
+
+DesktopPreferences &DesktopPreferences::shared()
+{
+    static auto *instance =
+        new DesktopPreferences(QDBusConnection::sessionBus(), PowerProfileMonitor::shared(), QCoreApplication::instance());
+    return *instance;
 }
 
 void DesktopPreferences::refresh()
 {
-    m_reduceMotion = false;
-    if (m_gtkSettingsFile.isEmpty() || !QFileInfo::exists(m_gtkSettingsFile))
+    if (!m_bus.isConnected())
         return;
-    const QSettings settings(m_gtkSettingsFile, QSettings::IniFormat);
-    const QVariant value = settings.value(QStringLiteral("Settings/gtk-enable-animations"));
-    if (!value.isValid())
-        return;
-    const QString text = value.toString().trimmed().toLower();
-    m_reduceMotion = text == u"false" || text == u"0" || text == u"no";
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
+                                                       QStringLiteral("Read"));
+    call << kInterfaceNamespace << kAnimationsKey;
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+        done->deleteLater();
+        const QDBusMessage reply = done->reply();
+        // No portal, or a portal without the key: animations stay on.
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            setReduceMotion(false);
+            return;
+        }
+        applyAnimationsValue(reply.arguments().constFirst());
+    });
 }
 
-QString DesktopPreferences::defaultGtkSettingsFile()
+void DesktopPreferences::onSettingChanged(const QDBusMessage &signal)
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/gtk-3.0/settings.ini");
+    const QList<QVariant> arguments = signal.arguments();
+    if (arguments.size() < 3)
+        return;
+    if (arguments.at(0).toString() == kInterfaceNamespace && arguments.at(1).toString() == kAnimationsKey)
+        applyAnimationsValue(arguments.at(2));
 }
 
-DesktopPreferences &DesktopPreferences::shared()
+void DesktopPreferences::applyAnimationsValue(const QVariant &value)
 {
-    static DesktopPreferences preferences;
-    return preferences;
+    const QVariant plain = unwrap(value);
+    // Only an explicit false turns animations off.
+    setReduceMotion(plain.metaType().id() == QMetaType::Bool && !plain.toBool());
+}
+
+void DesktopPreferences::setReduceMotion(bool on)
+{
+    if (on == m_reduceMotion)
+        return;
+    m_reduceMotion = on;
+    emit reduceMotionChanged();
+}
+
+void DesktopPreferences::setLowPower(bool on)
+{
+    if (on == m_lowPower)
+        return;
+    m_lowPower = on;
+    emit lowPowerChanged();
 }
 
 } // namespace tamro

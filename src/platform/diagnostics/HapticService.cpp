@@ -1,5 +1,6 @@
 #include "platform/diagnostics/HapticService.h"
 
+#include "platform/desktop/DesktopPreferences.h"
 #include "platform/settings/JsonSettings.h"
 
 #include "async/DiagnosticsLogger.h"
@@ -18,10 +19,9 @@ std::function<bool()> &feedbackEnabledSource()
     return source;
 }
 
-// The desktop has no system-wide reduce-motion switch that matters here.
 bool reduceMotionRequested()
 {
-    return false;
+    return DesktopPreferences::shared().reduceMotion();
 }
 
 } // namespace

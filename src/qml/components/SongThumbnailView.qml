@@ -13,7 +13,7 @@ Item {
     property url thumbnailUrl
     property real size: 40
     property real cornerRadius: 4
-    property bool reduceMotion: false
+    property bool reduceMotion: DesktopPreferences.reduceMotion
 
     width: size
     height: size

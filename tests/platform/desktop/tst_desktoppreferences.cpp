@@ -1,68 +1,52 @@
 #include "platform/desktop/DesktopPreferences.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "platform/power/PowerProfileMonitor.h"
+
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tamro;
 
+// Without a desktop bus every preference is off; low power follows the power
+// monitor it is given, and reports only changes.
 class TestDesktopPreferences : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void reduceMotionFromGtkSetting_data()
+    void withoutPortalEverythingIsOff()
     {
-        QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<bool>("reduceMotion");
-        QTest::newRow("animations off") << QByteArray("[Settings]\ngtk-enable-animations=false\n") << true;
-        QTest::newRow("animations off as 0") << QByteArray("[Settings]\ngtk-enable-animations=0\n") << true;
-        QTest::newRow("animations on") << QByteArray("[Settings]\ngtk-enable-animations=true\n") << false;
-        QTest::newRow("key absent") << QByteArray("[Settings]\ngtk-theme-name=Adwaita\n") << false;
-        QTest::newRow("other group") << QByteArray("[Other]\ngtk-enable-animations=false\n") << false;
-    }
-    void reduceMotionFromGtkSetting()
-    {
-        QFETCH(QByteArray, contents);
-        QFETCH(bool, reduceMotion);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("settings.ini"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        file.close();
-        const DesktopPreferences preferences(path);
-        QCOMPARE(preferences.reduceMotion(), reduceMotion);
-        QCOMPARE(preferences.lowPower(), false);
-    }
-
-    void missingFileAndRefresh()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("settings.ini"));
-        DesktopPreferences preferences(path);
-        QCOMPARE(preferences.reduceMotion(), false);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Settings]\ngtk-enable-animations=false\n");
-        file.close();
-        QCOMPARE(preferences.reduceMotion(), false);
+        const QDBusConnection none(QStringLiteral("tamro-no-bus"));
+        QVERIFY(!none.isConnected());
+        DesktopPreferences preferences(none, nullptr);
+        QVERIFY(!preferences.reduceMotion());
+        QVERIFY(!preferences.reduceTransparency());
+        QVERIFY(!preferences.lowPower());
         preferences.refresh();
-        QCOMPARE(preferences.reduceMotion(), true);
+        QVERIFY(!preferences.reduceMotion());
     }
 
-    void defaultFileFollowsXdgConfigHome()
+    void lowPowerFollowsThePowerMonitor()
     {
-        const QByteArray old = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", "/tmp/tamro-config");
-        QCOMPARE(DesktopPreferences::defaultGtkSettingsFile(), QStringLiteral("/tmp/tamro-config/gtk-3.0/settings.ini"));
-        qputenv("XDG_CONFIG_HOME", "relative/path");
-        QVERIFY(DesktopPreferences::defaultGtkSettingsFile().endsWith(QStringLiteral("/.config/gtk-3.0/settings.ini")));
-        QVERIFY(DesktopPreferences::defaultGtkSettingsFile().startsWith(u'/'));
-        if (old.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", old);
+        PowerProfileMonitor power;
+        power.setLowPowerModeForTesting(true);
+        DesktopPreferences preferences(QDBusConnection(QStringLiteral("tamro-no-bus")), &power);
+        QVERIFY(preferences.lowPower());
+        QSignalSpy changed(&preferences, &DesktopPreferences::lowPowerChanged);
+        power.setLowPowerModeForTesting(false);
+        QVERIFY(!preferences.lowPower());
+        power.setLowPowerModeForTesting(false);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void overridesNotifyOnlyOnChange()
+    {
+        DesktopPreferences preferences(QDBusConnection(QStringLiteral("tamro-no-bus")), nullptr);
+        QSignalSpy changed(&preferences, &DesktopPreferences::reduceMotionChanged);
+        preferences.setReduceMotionForTesting(true);
+        preferences.setReduceMotionForTesting(true);
+        QVERIFY(preferences.reduceMotion());
+        QCOMPARE(changed.count(), 1);
     }
 };
 

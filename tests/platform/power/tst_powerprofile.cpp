@@ -2,6 +2,7 @@
 // on a private bus standing in for the system bus; GIO's power profile
 // monitor reports the power-saver profile.
 
+#include "platform/desktop/DesktopPreferences.h"
 #include "platform/power/PowerProfileMonitor.h"
 
 #include <QProcess>
@@ -74,15 +75,19 @@ private slots:
     void powerSaverIsLowPower()
     {
         PowerProfileMonitor monitor;
+        // The desktop preferences every view reads follow the same monitor.
+        DesktopPreferences preferences(QDBusConnection(QStringLiteral("tamro-no-session-bus")), &monitor);
         QSignalSpy changes(&monitor, &PowerProfileMonitor::lowPowerModeChanged);
         // GIO connects asynchronously: give it the balanced profile first.
         QTest::qWait(300);
         QVERIFY(!monitor.lowPowerMode());
         QVERIFY(setProfile(QStringLiteral("power-saver")));
         QTRY_VERIFY_WITH_TIMEOUT(monitor.lowPowerMode(), 10000);
+        QVERIFY(preferences.lowPower());
         QVERIFY(setProfile(QStringLiteral("balanced")));
         QTRY_VERIFY_WITH_TIMEOUT(!monitor.lowPowerMode(), 10000);
         QCOMPARE(changes.size(), 2);
+        QVERIFY(!preferences.lowPower());
     }
 };
 

@@ -1,0 +1,139 @@
+#include "platform/symbols/IconMap.h"
+
+#include "async/DiagnosticsLogger.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace tamro {
+
+namespace {
+
+struct Entry
+{
+    std::string_view name;
+    char32_t codePoint;
+};
+
+// Sorted by name for the binary search. Fill variants map to the same glyph
+// as their outline where the font has only one.
+constexpr std::array kTable = std::to_array<Entry>({
+    {"airplayaudio", 0xe055},
+    {"arrow.clockwise", 0xe5d5},
+    {"arrow.down.circle", 0xf090},
+    {"arrow.up.right.square", 0xe89e},
+    {"backward.fill", 0xe045},
+    {"chart.line.uptrend.xyaxis", 0xe8e5},
+    {"checkmark", 0xe5ca},
+    {"chevron.down", 0xe5cf},
+    {"chevron.left", 0xe5cb},
+    {"chevron.right", 0xe5cc},
+    {"clock.arrow.circlepath", 0xe889},
+    {"ellipsis", 0xe5d3},
+    {"exclamationmark.triangle", 0xe002},
+    {"exclamationmark.triangle.fill", 0xe002},
+    {"forward.fill", 0xe044},
+    {"gearshape", 0xe8b8},
+    {"globe", 0xe80b},
+    {"hand.thumbsdown", 0xe8db},
+    {"hand.thumbsdown.fill", 0xe8db},
+    {"hand.thumbsup", 0xe8dc},
+    {"hand.thumbsup.fill", 0xe8dc},
+    {"heart", 0xe87d},
+    {"heart.fill", 0xe87d},
+    {"house", 0xe88a},
+    {"info.circle", 0xe88e},
+    {"info.circle.fill", 0xe88e},
+    {"list.bullet", 0xe03d},
+    {"magnifyingglass", 0xe8b6},
+    {"mic.fill", 0xe029},
+    {"minus", 0xe15b},
+    {"music.note.list", 0xe030},
+    {"pause.fill", 0xe034},
+    {"person.crop.circle", 0xe853},
+    {"pin", 0xf10d},
+    {"pin.fill", 0xf10d},
+    {"pip", 0xe8aa},
+    {"play.fill", 0xe037},
+    {"plus", 0xe145},
+    {"quote.bubble", 0xec0b},
+    {"radio", 0xe03e},
+    {"repeat", 0xe040},
+    {"repeat.1", 0xe041},
+    {"shuffle", 0xe043},
+    {"sparkles", 0xe65f},
+    {"speaker.fill", 0xe050},
+    {"speaker.slash.fill", 0xe04f},
+    {"speaker.wave.1.fill", 0xe04d},
+    {"speaker.wave.2.fill", 0xe050},
+    {"square.and.arrow.up", 0xe80d},
+    {"square.stack.fill", 0xe030},
+    {"star.fill", 0xe838},
+    {"theatermask.and.paintbrush", 0xea66},
+    {"trash", 0xe872},
+    {"video", 0xe04b},
+    {"xmark", 0xe5cd},
+});
+
+constexpr bool sortedByName()
+{
+    for (std::size_t i = 1; i < kTable.size(); ++i)
+        if (!(kTable[i - 1].name < kTable[i].name))
+            return false;
+    return true;
+}
+static_assert(sortedByName(), "the symbol table must stay sorted by name");
+
+} // namespace
+
+IconMap::IconMap(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString IconMap::fontSource()
+{
+    return QStringLiteral("qrc:/qt/qml/Tamro/fonts/MaterialIcons-Regular.ttf");
+}
+
+char32_t IconMap::codePoint(QStringView symbolName)
+{
+    const QByteArray key = symbolName.toLatin1();
+    const std::string_view name(key.constData(), std::size_t(key.size()));
+    const auto it = std::lower_bound(kTable.begin(), kTable.end(), name,
+                                     [](const Entry &entry, std::string_view value) { return entry.name < value; });
+    if (it == kTable.end() || it->name != name)
+        return 0;
+    return it->codePoint;
+}
+
+QString IconMap::glyph(const QString &symbolName)
+{
+    const char32_t code = codePoint(symbolName);
+    if (code == 0) {
+        if (!symbolName.isEmpty())
+            qCDebug(lcUI, "No glyph for symbol %s", qUtf8Printable(symbolName));
+        return QString();
+    }
+    return QString::fromUcs4(&code, 1);
+}
+
+QStringList IconMap::names()
+{
+    QStringList all;
+    all.reserve(qsizetype(kTable.size()));
+    for (const Entry &entry : kTable)
+        all << QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
+    return all;
+}
+
+IconMap *IconMap::shared()
+{
+    static auto *instance = new IconMap(QCoreApplication::instance());
+    return instance;
+}
+
+} // namespace tamro

@@ -1,0 +1,97 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tamro
+import QtQuick.Controls
+import Tamro.ViewModels
+
+// The end of a paged feed: a "Load More" button, or a spinner while a page
+// loads. With automatic loading the controller loads once per trigger when
+// the footer meets its Flickable's visible area.
+Item {
+    id: root
+
+    required property LoadMoreController controller
+    property string title: qsTr("Load More")
+    property string loadingTitle: qsTr("Loading more...")
+    // The Flickable the footer scrolls in; none counts as always seen.
+    property Flickable flickable: null
+
+    implicitHeight: content.implicitHeight + 24
+    implicitWidth: content.implicitWidth + 48
+
+    function updateVisibility(): void {
+        if (!root.visible || !root.Window.window) {
+            root.controller.visible = false;
+            return;
+        }
+        if (!root.flickable) {
+            root.controller.visible = true;
+            return;
+        }
+        const top = root.mapToItem(root.flickable, 0, 0).y;
+        root.controller.visible = top < root.flickable.height && top + root.height > 0;
+    }
+
+    Component.onCompleted: root.updateVisibility()
+    Component.onDestruction: root.controller.visible = false
+    onVisibleChanged: root.updateVisibility()
+    // Deferred: the footer's own size follows the state that this sets.
+    onYChanged: Qt.callLater(root.updateVisibility)
+    onHeightChanged: Qt.callLater(root.updateVisibility)
+    Window.onWindowChanged: root.updateVisibility()
+    Connections {
+        target: root.flickable
+        function onContentYChanged() { root.updateVisibility(); }
+        function onHeightChanged() { root.updateVisibility(); }
+        function onContentHeightChanged() { Qt.callLater(root.updateVisibility); }
+    }
+
+    Item {
+        id: content
+        anchors.centerIn: parent
+        implicitWidth: root.controller.showsLoadingIndicator ? loadingRow.implicitWidth : button.implicitWidth
+        implicitHeight: root.controller.showsLoadingIndicator ? loadingRow.implicitHeight : button.implicitHeight
+
+        Row {
+            id: loadingRow
+            objectName: "loadingRow"
+            anchors.centerIn: parent
+            spacing: 8
+            visible: root.controller.showsLoadingIndicator
+            FixedProgressView {
+                anchors.verticalCenter: parent.verticalCenter
+                controlSize: WidgetMetrics.Small
+            }
+            PlainLabel {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.loadingTitle
+                font.pixelSize: Theme.calloutSize
+                color: Theme.textSecondary
+            }
+        }
+        Button {
+            id: button
+            objectName: "loadMoreButton"
+            anchors.centerIn: parent
+            visible: !root.controller.showsLoadingIndicator
+            flat: true
+            text: root.title
+            icon.width: 0
+            contentItem: Row {
+                spacing: 6
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow.down.circle"
+                    size: 16
+                    color: Theme.accent
+                }
+                PlainLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.title
+                    color: Theme.accent
+                }
+            }
+            onClicked: root.controller.loadMore()
+        }
+    }
+}

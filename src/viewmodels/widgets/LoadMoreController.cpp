@@ -1,0 +1,129 @@
+#include "LoadMoreController.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tamro {
+
+LoadMoreController::LoadMoreController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LoadMoreController::~LoadMoreController()
+{
+    for (TaskHandle<void> &task : m_tasks)
+        task.cancel();
+}
+
+bool LoadMoreController::showsLoadingIndicator() const
+{
+    return m_isLoading || m_inFlight || (m_autoLoad && m_lastTrigger != m_trigger);
+}
+
+bool LoadMoreController::canStartAutoLoad() const
+{
+    return m_autoLoad && m_isVisible && !m_isLoading && !m_inFlight && m_lastTrigger != m_trigger;
+}
+
+void LoadMoreController::setIsLoading(bool on)
+{
+    if (on == m_isLoading)
+        return;
+    m_isLoading = on;
+    emit stateChanged();
+    // The page finished a load the footer did not start.
+    if (!on)
+        scheduleAutoLoadIfNeeded();
+}
+
+void LoadMoreController::setAutoLoad(bool on)
+{
+    if (on == m_autoLoad)
+        return;
+    m_autoLoad = on;
+    emit stateChanged();
+}
+
+void LoadMoreController::setAutoLoadTrigger(int trigger)
+{
+    if (trigger == m_trigger)
+        return;
+    m_trigger = trigger;
+    emit stateChanged();
+    // The task keyed by the trigger follows a change while the footer shows.
+    if (m_isVisible)
+        m_keyedTask.start(m_trigger, [this](int) { return autoLoadIfNeeded(); });
+}
+
+void LoadMoreController::setVisible(bool on)
+{
+    if (on == m_isVisible)
+        return;
+    m_isVisible = on;
+    if (on) {
+        emit stateChanged();
+        scheduleAutoLoadIfNeeded();
+        m_keyedTask.start(m_trigger, [this](int) { return autoLoadIfNeeded(); });
+        return;
+    }
+    m_lastTrigger.reset();
+    m_inFlight = false;
+    m_keyedTask.cancel();
+    emit stateChanged();
+}
+
+void LoadMoreController::loadMore()
+{
+    keep(spawn(runAction(m_action)));
+}
+
+void LoadMoreController::scheduleAutoLoadIfNeeded()
+{
+    if (canStartAutoLoad())
+        keep(spawn(autoLoadIfNeeded()));
+}
+
+Task<void> LoadMoreController::autoLoadIfNeeded()
+{
+    // A task cancelled by the destructor still starts; it must not touch us.
+    if (isCancelled() || !canStartAutoLoad())
+        co_return;
+    // Marked before the first suspension, so the other waiting tasks stop above.
+    m_lastTrigger = m_trigger;
+    m_inFlight = true;
+    emit stateChanged();
+    QPointer<LoadMoreController> self(this);
+    Task<void> load = runAction(m_action);
+    co_await load;
+    if (!self)
+        co_return;
+    m_inFlight = false;
+    emit stateChanged();
+    scheduleAutoLoadIfNeeded();
+}
+
+Task<void> LoadMoreController::runAction(Action action)
+{
+    if (isCancelled())
+        co_return;
+    ++m_actionCount;
+    emit stateChanged();
+    emit loadRequested();
+    if (!action)
+        co_return;
+    try {
+        co_await action();
+    } catch (...) {
+        // The page reports its own failures; the trigger counts as tried.
+    }
+}
+
+void LoadMoreController::keep(TaskHandle<void> handle)
+{
+    std::erase_if(m_tasks, [](const TaskHandle<void> &task) { return task.isFinished(); });
+    m_tasks.push_back(std::move(handle));
+}
+
+} // namespace tamro
