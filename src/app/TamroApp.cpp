@@ -35,6 +35,7 @@
 #include "services/api/APICache.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/settings/SettingsManager.h"
+#include "viewmodels/ThemeMode.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "AppViewModel.h"
 
@@ -163,9 +164,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
         AppLocalization::shared().setOverrideLanguageCode(code);
         emit contentLanguageChanged();
     };
+    effects.applyAppearance = [](AppAppearance appearance) { ThemeMode::shared().setAppearance(appearance); };
     m_ownedSettings = std::make_unique<SettingsManager>(defaults, std::move(effects));
     m_settings = m_ownedSettings.get();
     SettingsManager::setShared(m_settings);
+    ThemeMode::shared().setAppearance(m_settings->appearance());
     step("settings");
 
     m_navigationSelection = initialNavigationSelection(m_settings->launchPage());

@@ -1,14 +1,17 @@
 pragma Singleton
 import QtQuick
+import Tamro.ViewModels
 
-// The app's dark theme: every colour and metric views use comes from here.
+// The app's theme, dark or light as the appearance setting says: every
+// colour and metric views use comes from here.
 QtObject {
-    readonly property color background: "#0f0f12"
-    readonly property color surface: "#18181c"
-    readonly property color surfaceRaised: "#222228"
-    readonly property color separator: "#2c2c33"
-    readonly property color textPrimary: "#f2f2f5"
-    readonly property color textSecondary: "#a0a0aa"
+    readonly property bool dark: ThemeMode.dark
+    readonly property color background: dark ? "#0f0f12" : "#f5f5f7"
+    readonly property color surface: dark ? "#18181c" : "#ffffff"
+    readonly property color surfaceRaised: dark ? "#222228" : "#e9e9ee"
+    readonly property color separator: dark ? "#2c2c33" : "#d4d4da"
+    readonly property color textPrimary: dark ? "#f2f2f5" : "#1c1c1f"
+    readonly property color textSecondary: dark ? "#a0a0aa" : "#6b6b73"
     // The brand accent.
     readonly property color accent: "#ff0056"
 
@@ -68,7 +71,7 @@ QtObject {
     // The legacy look's ultra-thin material: the window colour at 0.85 and a
     // hairline edge (no backdrop blur); a tint lies over it at 0.55.
     readonly property color material: Qt.rgba(background.r, background.g, background.b, 0.85)
-    readonly property color hairline: Qt.rgba(1, 1, 1, 0.14)
+    readonly property color hairline: dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.12)
     readonly property real hairlineWidth: 0.5
     readonly property real glassTintOpacity: 0.55
     // The faintest label-coloured fill, and the secondary one.

@@ -18,6 +18,9 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kInterfaceNamespace = QStringLiteral("org.gnome.desktop.interface");
 const QString kAnimationsKey = QStringLiteral("enable-animations");
+const QString kAppearanceNamespace = QStringLiteral("org.freedesktop.appearance");
+const QString kColorSchemeKey = QStringLiteral("color-scheme");
+constexpr uint kPreferLight = 2;
 
 // Settings.Read wraps its value in one variant more than the signal does.
 QVariant unwrap(QVariant value)
@@ -59,19 +62,24 @@ void DesktopPreferences::refresh()
 {
     if (!m_bus.isConnected())
         return;
+    readSetting(kInterfaceNamespace, kAnimationsKey, &DesktopPreferences::applyAnimationsValue);
+    readSetting(kAppearanceNamespace, kColorSchemeKey, &DesktopPreferences::applyColorSchemeValue);
+}
+
+void DesktopPreferences::readSetting(const QString &settingNamespace, const QString &key,
+                                     void (DesktopPreferences::*apply)(const QVariant &))
+{
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
                                                        QStringLiteral("Read"));
-    call << kInterfaceNamespace << kAnimationsKey;
+    call << settingNamespace << key;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, apply](QDBusPendingCallWatcher *done) {
         done->deleteLater();
         const QDBusMessage reply = done->reply();
-        // No portal, or a portal without the key: animations stay on.
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            setReduceMotion(false);
-            return;
-        }
-        applyAnimationsValue(reply.arguments().constFirst());
+        // No portal, or a portal without the key: the desktop's default.
+        (this->*apply)(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                           ? reply.arguments().constFirst()
+                           : QVariant());
     });
 }
 
@@ -80,8 +88,12 @@ void DesktopPreferences::onSettingChanged(const QDBusMessage &signal)
     const QList<QVariant> arguments = signal.arguments();
     if (arguments.size() < 3)
         return;
-    if (arguments.at(0).toString() == kInterfaceNamespace && arguments.at(1).toString() == kAnimationsKey)
+    const QString settingNamespace = arguments.at(0).toString();
+    const QString key = arguments.at(1).toString();
+    if (settingNamespace == kInterfaceNamespace && key == kAnimationsKey)
         applyAnimationsValue(arguments.at(2));
+    else if (settingNamespace == kAppearanceNamespace && key == kColorSchemeKey)
+        applyColorSchemeValue(arguments.at(2));
 }
 
 void DesktopPreferences::applyAnimationsValue(const QVariant &value)
@@ -89,6 +101,20 @@ void DesktopPreferences::applyAnimationsValue(const QVariant &value)
     const QVariant plain = unwrap(value);
     // Only an explicit false turns animations off.
     setReduceMotion(plain.metaType().id() == QMetaType::Bool && !plain.toBool());
+}
+
+void DesktopPreferences::applyColorSchemeValue(const QVariant &value)
+{
+    const QVariant plain = unwrap(value);
+    setPrefersLight(plain.metaType().id() == QMetaType::UInt && plain.toUInt() == kPreferLight);
+}
+
+void DesktopPreferences::setPrefersLight(bool on)
+{
+    if (on == m_prefersLight)
+        return;
+    m_prefersLight = on;
+    emit prefersLightSchemeChanged();
 }
 
 void DesktopPreferences::setReduceMotion(bool on)

@@ -10,6 +10,8 @@
 // - Reduce transparency: the Linux desktop has no such setting: off.
 // - Low power: power-profiles-daemon runs the "power-saver" profile
 //   (PowerProfileMonitor); no daemon: off.
+// - Light colour scheme: the portal's "color-scheme" (org.freedesktop.appearance)
+//   is 2, "prefer light"; no preference, dark, no portal: off.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -26,6 +28,7 @@ class DesktopPreferences : public QObject
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool reduceTransparency READ reduceTransparency NOTIFY reduceTransparencyChanged)
     Q_PROPERTY(bool lowPower READ lowPower NOTIFY lowPowerChanged)
+    Q_PROPERTY(bool prefersLightScheme READ prefersLightScheme NOTIFY prefersLightSchemeChanged)
 public:
     // Reads the portal on `sessionBus` (not connected: no portal) and follows
     // `power` (none: low power stays off).
@@ -39,6 +42,7 @@ public:
     bool reduceMotion() const { return m_reduceMotion; }
     bool reduceTransparency() const { return false; }
     bool lowPower() const { return m_lowPower; }
+    bool prefersLightScheme() const { return m_prefersLight; }
 
     // Asks the portal again; the answer arrives asynchronously.
     void refresh();
@@ -47,11 +51,13 @@ public:
     // the desktop replaces them.
     void setReduceMotionForTesting(bool on) { setReduceMotion(on); }
     void setLowPowerForTesting(bool on) { setLowPower(on); }
+    void setPrefersLightSchemeForTesting(bool on) { setPrefersLight(on); }
 
 signals:
     void reduceMotionChanged();
     void reduceTransparencyChanged();
     void lowPowerChanged();
+    void prefersLightSchemeChanged();
 
 public slots:
     // The portal's SettingChanged(namespace, key, value) signal.
@@ -60,12 +66,17 @@ public slots:
 private:
     void setReduceMotion(bool on);
     void setLowPower(bool on);
+    void setPrefersLight(bool on);
     void applyAnimationsValue(const QVariant &value);
+    void applyColorSchemeValue(const QVariant &value);
+    void readSetting(const QString &settingNamespace, const QString &key,
+                     void (DesktopPreferences::*apply)(const QVariant &));
 
     QDBusConnection m_bus;
     QPointer<PowerProfileMonitor> m_power;
     bool m_reduceMotion = false;
     bool m_lowPower = false;
+    bool m_prefersLight = false;
 };
 
 } // namespace tamro

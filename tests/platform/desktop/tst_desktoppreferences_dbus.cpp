@@ -26,7 +26,7 @@ namespace {
 
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
-// The portal's Settings interface with one setting of its own.
+// The portal's Settings interface with two settings of its own.
 class FakePortalSettings : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -38,6 +38,17 @@ public:
     {
     }
     std::optional<bool> animations;
+    std::optional<uint> colorScheme;
+
+    void changeColorScheme(uint scheme)
+    {
+        colorScheme = scheme;
+        QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+               << QVariant::fromValue(QDBusVariant(scheme));
+        m_bus.send(signal);
+    }
 
     void change(bool enabled)
     {
@@ -52,6 +63,8 @@ public:
 public slots:
     QDBusVariant Read(const QString &nameSpace, const QString &key, const QDBusMessage &message)
     {
+        if (nameSpace == u"org.freedesktop.appearance" && key == u"color-scheme" && colorScheme)
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(*colorScheme)));
         if (nameSpace != u"org.gnome.desktop.interface" || key != u"enable-animations" || !animations) {
             message.setDelayedReply(true);
             m_bus.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
@@ -112,6 +125,32 @@ private slots:
         settings->change(false);
         QTRY_VERIFY(preferences.reduceMotion());
         QCOMPARE(changed.count(), 2);
+        portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("app"));
+    }
+
+    // 0 is no preference, 1 dark, 2 light.
+    void colorSchemeFollowsThePortal()
+    {
+        QDBusConnection portalBus = QDBusConnection::connectToBus(m_address, QStringLiteral("portal"));
+        QObject portal;
+        auto *settings = new FakePortalSettings(&portal, portalBus);
+        settings->colorScheme = 2;
+        QVERIFY(portalBus.registerObject(kPath, &portal));
+        QVERIFY(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+
+        const QDBusConnection appBus = QDBusConnection::connectToBus(m_address, QStringLiteral("app"));
+        DesktopPreferences preferences(appBus, nullptr);
+        QTRY_VERIFY(preferences.prefersLightScheme());
+        settings->changeColorScheme(1);
+        QTRY_VERIFY(!preferences.prefersLightScheme());
+        settings->changeColorScheme(2);
+        QTRY_VERIFY(preferences.prefersLightScheme());
+        settings->changeColorScheme(0);
+        QTRY_VERIFY(!preferences.prefersLightScheme());
+        // Animations were never stated: they stay on.
+        QVERIFY(!preferences.reduceMotion());
         portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
         QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
         QDBusConnection::disconnectFromBus(QStringLiteral("app"));
