@@ -1,5 +1,6 @@
 #include "app/TamroApp.h"
 
+#include "app/AbsentPlayerWebView.h"
 #include "app/AppDelegate.h"
 #include "app/MainWindowAdapters.h"
 #include "async/DiagnosticsLogger.h"
@@ -23,6 +24,7 @@
 #include "services/favorites/FavoritesManager.h"
 #include "services/images/ImageCache.h"
 #include "services/likes/SongLikeStatusManager.h"
+#include "services/player/PlayerService.h"
 #include "services/scrobbling/KeychainCredentialStore.h"
 #include "services/scrobbling/LastFMService.h"
 #include "services/scrobbling/ScrobbleQueue.h"
@@ -149,13 +151,25 @@ TamroApp::TamroApp(Options options, QObject *parent)
     buildWebDataStore(defaults);
     step("webKit");
 
+    // The playback core. Its page comes with the player web view; until then
+    // it has none and loads nothing.
+    m_playerWebView = std::make_unique<AbsentPlayerWebView>();
+    qCDebug(lcPlayer, "PlayerService: no player web view yet; playback is off");
+    m_playerService = std::make_unique<PlayerService>(defaults, *m_playerWebView);
+    step("player");
+
     // The music client: in UI-test mode the mock serves fixtures; the real
-    // client joins once sign-in and the web data store are in the graph.
+    // client needs the sign-in service and joins with it.
     if (m_options.uiTestMode) {
         m_musicClient = std::make_unique<MockUITestYTMusicClient>();
-        m_likeStatusManager->setClient(m_musicClient.get());
         step("musicClient");
+    } else {
+        qCDebug(lcAPI, "YTMusicClient: no sign-in service yet; the music client is absent");
     }
+    m_playerService->setYTMusicClient(m_musicClient.get());
+    m_likeStatusManager->setClient(m_musicClient.get());
+    PlayerService::shared = m_playerService.get();
+    step("wirePlayer");
 
     // The video player has no watch web view, web data store, video client
     // or arbiter to work with yet: it keeps its state and loads nothing.
@@ -219,15 +233,34 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_viewModel->setMainWindow(mainWindow);
     step("mainWindow");
 
+    // The delegate's collaborators. Scrobbling finalisation joins with its coordinator.
+    AppDelegate::Collaborators collaborators;
+    QPointer<PlayerService> player = m_playerService.get();
+    collaborators.saveQueueForPersistence = [player] {
+        if (player)
+            player->saveQueueForPersistence(std::nullopt, true);
+    };
+    collaborators.restoreQueueFromPersistence = [player] {
+        if (player)
+            player->restoreQueueFromPersistence();
+    };
+    m_appDelegate->setCollaborators(std::move(collaborators));
+    step("appDelegateCollaborators");
+
     if (m_options.uiTestMode)
         qCInfo(lcUI, "App launched in UI Test mode");
 }
 
 TamroApp::~TamroApp()
 {
+    if (PlayerService::shared == m_playerService.get())
+        PlayerService::shared = nullptr;
+    m_appDelegate->setCollaborators({});
     // The like store is process-wide; it must not keep a client that goes now.
     if (m_musicClient)
         m_likeStatusManager->setClient(nullptr);
+    if (m_playerService)
+        m_playerService->setYTMusicClient(nullptr);
     if (WebKitManager::sharedIfSet() == m_webKitManager.get())
         WebKitManager::setShared(nullptr);
 }

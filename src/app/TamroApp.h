@@ -28,6 +28,8 @@ class AppDelegate;
 class AppViewModel;
 class CookiePersistence;
 class HiddenWebWindow;
+class PlayerService;
+class PlayerWebView;
 class SecretItemStore;
 class WebEngineDataStore;
 class WebKitManager;
@@ -82,6 +84,8 @@ public:
     ScrobbleQueue &scrobbleQueue() { return *m_scrobbleQueue; }
     TaskHandle<void> scrobbleSessionsRestored() const { return m_scrobbleSessionsRestored; }
     YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
+    // The music playback core, also published as `PlayerService::shared`.
+    PlayerService &playerService() { return *m_playerService; }
     WebKitManager &webKitManager() { return *m_webKitManager; }
     HiddenWebWindow &hiddenWebWindow() { return *m_hiddenWebWindow; }
 
@@ -135,6 +139,9 @@ private:
     TaskHandle<void> m_scrobbleSessionsRestored;
     std::unique_ptr<LikeStatusAdapter> m_likeStatus;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
+    // The player's page, until the player web view joins the graph.
+    std::unique_ptr<PlayerWebView> m_playerWebView;
+    std::unique_ptr<PlayerService> m_playerService;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
 };
