@@ -20,7 +20,7 @@ packages=(
   qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock qml6-module-qtquick-shapes
   libqt6sql6-sqlite
   jq
-  playerctl libglib2.0-bin
+  playerctl libglib2.0-bin desktop-file-utils
 )
 
 missing=()

@@ -322,6 +322,23 @@ void TamroApp::prepareForQuit()
     m_cookieStoreWarmUp.reset();
 }
 
+bool TamroApp::performLauncherAction(const QString &action)
+{
+    PlayerService &player = *m_playerService;
+    if (action == QLatin1String("PlayPause")) {
+        const MusicPlaybackIntent intent = player.beginMusicPlaybackIntent();
+        spawn(player.playPause(intent));
+    } else if (action == QLatin1String("Next")) {
+        spawn(player.next());
+    } else if (action == QLatin1String("Previous")) {
+        spawn(player.previous());
+    } else {
+        qCWarning(lcApp, "Unknown launcher action %s", qPrintable(action));
+        return false;
+    }
+    return true;
+}
+
 void TamroApp::step(const char *name)
 {
     m_buildSteps << QString::fromLatin1(name);

@@ -93,6 +93,10 @@ public:
     // store is brought up by a first, hidden page.
     void attachQmlEngine(QQmlEngine &engine);
 
+    // A launcher action ("PlayPause", "Next", "Previous"), as the dock
+    // menu's transport commands; false for an unknown name.
+    bool performLauncherAction(const QString &action);
+
     // The process is about to end: what is still pending goes to disk.
     void prepareForQuit();
     AppViewModel &viewModel() { return *m_viewModel; }
