@@ -36,6 +36,8 @@
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "AppViewModel.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QEventLoop>
 #include <QQuickWebEngineProfile>
 #include <QTimer>
@@ -212,6 +214,15 @@ TamroApp::TamroApp(Options options, QObject *parent)
         new GeneralSettingsController(*m_settings, std::move(general), std::move(build)),
         new ScrobbleServiceRowModel(*m_settings, m_scrobbleServices));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
+    auto *commands = new MenuCommands(m_playerService.get());
+    m_viewModel->setCommands(commands, new TrayMenuModel(*commands, [this] { m_appDelegate->requestQuit(); }));
+    // Tray icons are served by a StatusNotifierItem host on the session bus.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool hasTrayHost = bus.isConnected() && bus.interface()
+        && bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+    if (!hasTrayHost)
+        qCInfo(lcApp, "No tray host: the launcher actions stand in for the tray menu");
+    m_viewModel->setHasTrayHost(hasTrayHost);
     step("viewModel");
 
     // The main window. Sign-in, accounts, the player and the pages have not
