@@ -4,6 +4,7 @@
 #include "async/DiagnosticsLogger.h"
 #include "platform/diagnostics/UITestConfig.h"
 #include "platform/instance/ApplicationInstance.h"
+#include "platform/power/LogindSleepMonitor.h"
 #include "platform/localization/AppLocalization.h"
 #include "AppViewModel.h"
 
@@ -91,6 +92,8 @@ int runTamro(int argc, char *argv[])
                      [&tamro](const QString &action, const QString &) { tamro.performLauncherAction(action); });
 
     delegate.applicationDidFinishLaunching();
+    LogindSleepMonitor sleepMonitor;
+    delegate.observeSleep(sleepMonitor);
     // This launch's own links go first, then those handed over later.
     if (!launch.urls.isEmpty())
         delegate.openURLs(launch.urls);

@@ -255,6 +255,13 @@ TamroApp::TamroApp(Options options, QObject *parent)
         if (player)
             player->restoreQueueFromPersistence();
     };
+    collaborators.isPlayerPlaying = [player] { return player && player->isPlaying(); };
+    collaborators.pausePlayerPageForSleep = [player] {
+        if (!player || !player->webPlayer().hasWebView())
+            return false;
+        player->webPlayer().evaluateScript(PlayerService::pauseScript());
+        return true;
+    };
     m_appDelegate->setCollaborators(std::move(collaborators));
     step("appDelegateCollaborators");
 
