@@ -33,7 +33,9 @@ private slots:
     {
         AppDelegate delegate(false);
         int saves = 0;
-        delegate.setCollaborators({{}, [&] { ++saves; }, {}});
+        AppDelegate::Collaborators collaborators;
+        collaborators.saveQueueForPersistence = [&] { ++saves; };
+        delegate.setCollaborators(collaborators);
         QSignalSpy ready(&delegate, &AppDelegate::terminationReady);
         QVERIFY(!delegate.mainWindowShouldClose());
         delegate.requestQuit();
