@@ -242,6 +242,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     // Without a sign-in service there is no start-up playback to clear.
     mainWindow->setDidCompleteStartupPlaybackCleanup(true);
     m_viewModel->setMainWindow(mainWindow);
+    m_viewModel->commands()->setMainWindow(mainWindow, m_settings);
     step("mainWindow");
 
     // The delegate's collaborators. Scrobbling finalisation joins with its coordinator.

@@ -77,6 +77,56 @@
         <source>Switch to Mini Player</source>
         <translation>Zum Mini-Player wechseln</translation>
     </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Check for Updates...</source>
+        <translation>Nach Updates suchen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>What&apos;s New in Tamro</source>
+        <translation>Neu in Tamro</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>View</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Explore</source>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Library</source>
+        <translation>Mediathek</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Command Bar</source>
+        <translation>Befehlsleiste</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Appearance</source>
+        <translation>Erscheinungsbild</translation>
+    </message>
 </context>
 <context>
     <name>ContentLanguage</name>
@@ -603,6 +653,16 @@
 </context>
 <context>
     <name>tamro::MenuCommands</name>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Switch to Music</source>
+        <translation>Zu Musik wechseln</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Switch to YouTube</source>
+        <translation>Zu YouTube wechseln</translation>
+    </message>
     <message>
         <location filename="../viewmodels/MenuCommands.cpp"/>
         <source>Pause</source>

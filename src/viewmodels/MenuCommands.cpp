@@ -1,8 +1,13 @@
 #include "MenuCommands.h"
 
+#include "MainWindowController.h"
+#include "services/settings/SettingsManager.h"
+
 #include "async/Task.h"
 #include "platform/localization/AppLocalization.h"
 #include "services/player/PlayerService.h"
+
+#include <QTimer>
 
 #include <algorithm>
 
@@ -159,6 +164,115 @@ void MenuCommands::switchMiniPlayer()
         return;
     }
     m_player->openMiniPlayer(PlayerService::MiniPlayerMode::switchFromMainWindow);
+}
+
+void MenuCommands::setMainWindow(MainWindowController *mainWindow, SettingsManager *settings)
+{
+    m_mainWindow = mainWindow;
+    m_settings = settings;
+    if (mainWindow) {
+        connect(mainWindow, &MainWindowController::navigationSelectionChanged, this, &MenuCommands::changed);
+        connect(mainWindow, &MainWindowController::contentChanged, this, &MenuCommands::changed);
+    }
+    if (settings) {
+        connect(settings, &SettingsManager::appSourceChanged, this, &MenuCommands::changed);
+        connect(settings, &SettingsManager::appearanceChanged, this, &MenuCommands::changed);
+    }
+    emit changed();
+}
+
+namespace {
+
+bool isVideoSource(const SettingsManager *settings)
+{
+    return settings && settings->appSource() == AppSource::video;
+}
+
+} // namespace
+
+bool MenuCommands::canRefreshHome() const
+{
+    if (!m_mainWindow)
+        return false;
+    if (isVideoSource(m_settings))
+        return m_mainWindow->youtubeNavigationSelection() == YouTubeNavigationItem::home;
+    return m_mainWindow->navigationSelection() == NavigationItem::home;
+}
+
+QString MenuCommands::switchSourceTitle() const
+{
+    return isVideoSource(m_settings) ? tr("Switch to Music") : tr("Switch to YouTube");
+}
+
+int MenuCommands::appearance() const
+{
+    return m_settings ? int(m_settings->appearance()) : int(AppAppearance::system);
+}
+
+QStringList MenuCommands::appearanceOptions() const
+{
+    return {displayName(AppAppearance::system), displayName(AppAppearance::light), displayName(AppAppearance::dark)};
+}
+
+void MenuCommands::refreshHome()
+{
+    if (canRefreshHome())
+        m_mainWindow->requestHomeRefresh();
+}
+
+void MenuCommands::selectSection(int section)
+{
+    if (!m_mainWindow || section < 0 || section > 2)
+        return;
+    if (isVideoSource(m_settings)) {
+        static constexpr YouTubeNavigationItem video[] = {YouTubeNavigationItem::home, YouTubeNavigationItem::explore,
+                                                          YouTubeNavigationItem::playlists};
+        m_mainWindow->setYoutubeNavigationSelection(video[section]);
+        return;
+    }
+    static constexpr NavigationItem music[] = {NavigationItem::home, NavigationItem::explore, NavigationItem::library};
+    m_mainWindow->setNavigationSelection(music[section]);
+}
+
+void MenuCommands::switchSource()
+{
+    if (!m_settings)
+        return;
+    m_settings->setAppSource(isVideoSource(m_settings) ? AppSource::music : AppSource::video);
+}
+
+void MenuCommands::search()
+{
+    if (!m_mainWindow)
+        return;
+    if (isVideoSource(m_settings)) {
+        m_mainWindow->setYoutubeNavigationSelection(YouTubeNavigationItem::search);
+        return;
+    }
+    m_mainWindow->setNavigationSelection(NavigationItem::search);
+    // The field takes focus once the Search page is on screen.
+    QTimer::singleShot(100, m_mainWindow, [window = m_mainWindow] {
+        if (window)
+            window->setSearchFocusTrigger(true);
+    });
+}
+
+void MenuCommands::openCommandBar()
+{
+    if (m_mainWindow)
+        m_mainWindow->requestCommandBar();
+}
+
+void MenuCommands::setAppearance(int appearance)
+{
+    if (m_settings && appearance >= 0 && appearance <= int(AppAppearance::dark))
+        m_settings->setAppearance(AppAppearance(appearance));
+}
+
+void MenuCommands::showWhatsNew()
+{
+    if (m_mainWindow)
+        m_mainWindow->requestWhatsNew();
 }
 
 bool MenuCommands::canToggleLike() const

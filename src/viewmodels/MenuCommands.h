@@ -10,11 +10,14 @@
 
 #include <functional>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tamro {
 
+class MainWindowController;
 class PlayerService;
+class SettingsManager;
 
 class MenuCommands : public QObject
 {
@@ -28,6 +31,10 @@ class MenuCommands : public QObject
     Q_PROPERTY(QString shuffleTitle READ shuffleTitle NOTIFY changed)
     Q_PROPERTY(QString repeatTitle READ repeatTitle NOTIFY changed)
     Q_PROPERTY(QString lyricsTitle READ lyricsTitle NOTIFY changed)
+    Q_PROPERTY(bool canRefreshHome READ canRefreshHome NOTIFY changed)
+    Q_PROPERTY(QString switchSourceTitle READ switchSourceTitle NOTIFY changed)
+    Q_PROPERTY(int appearance READ appearance NOTIFY changed)
+    Q_PROPERTY(QStringList appearanceOptions READ appearanceOptions NOTIFY changed)
 
 public:
     // Without a player every transport item is disabled and does nothing.
@@ -52,6 +59,24 @@ public:
     Q_INVOKABLE void toggleLyrics();
     Q_INVOKABLE void switchMiniPlayer();
     Q_INVOKABLE void showMainWindow() { emit mainWindowRequested(); }
+    // The View menu and "What's New in Tamro": the main window's sections and
+    // requests, and the settings. Without them these items do nothing.
+    void setMainWindow(MainWindowController *mainWindow, SettingsManager *settings);
+    bool canRefreshHome() const;
+    QString switchSourceTitle() const;
+    // `AppAppearance` as a number: system 0, light 1, dark 2.
+    int appearance() const;
+    // The options' own display names, in the order system, light, dark.
+    QStringList appearanceOptions() const;
+    Q_INVOKABLE void refreshHome();
+    // 0 Home, 1 Explore, 2 Library, of the active mode.
+    Q_INVOKABLE void selectSection(int section);
+    Q_INVOKABLE void switchSource();
+    Q_INVOKABLE void search();
+    Q_INVOKABLE void openCommandBar();
+    Q_INVOKABLE void setAppearance(int appearance);
+    Q_INVOKABLE void showWhatsNew();
+
     // The tray's like item.
     bool canToggleLike() const;
     QString likeTitle() const;
@@ -66,6 +91,8 @@ private:
     void stepVolume(double delta);
 
     QPointer<PlayerService> m_player;
+    QPointer<MainWindowController> m_mainWindow;
+    QPointer<SettingsManager> m_settings;
 };
 
 // The tray menu: the dock menu's items and Quit, built anew each time it opens.

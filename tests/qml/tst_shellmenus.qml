@@ -52,7 +52,7 @@ Item {
             const titles = [];
             for (let i = 0; i < window.menuBar.count; ++i)
                 titles.push(window.menuBar.menuAt(i).title);
-            compare(titles, ["Tamro", "Playback", "Window"]);
+            compare(titles, ["Tamro", "Playback", "View", "Window"]);
         }
 
         function test_germanRetranslatesTheMenus() {

@@ -1,6 +1,9 @@
 // The menus' and the tray's commands over a player on a recording page.
 
+#include "MainWindowController.h"
 #include "MenuCommands.h"
+#include "platform/settings/JsonSettings.h"
+#include "services/settings/SettingsManager.h"
 #include "../services/player/PlayerTestSupport.h"
 
 #include "async/ManualClock.h"
@@ -54,6 +57,7 @@ private slots:
     void transportReachesThePage();
     void trayMenu();
     void noPlayerDisablesTransport();
+    void viewCommandsFollowTheActiveMode();
 };
 
 void MenuCommandsTest::transportEnabling()
@@ -221,6 +225,38 @@ void MenuCommandsTest::noPlayerDisablesTransport()
     commands.volumeUp();
     commands.toggleShuffle();
     QCOMPARE(commands.repeatTitle(), QStringLiteral("Repeat All"));
+}
+
+void MenuCommandsTest::viewCommandsFollowTheActiveMode()
+{
+    Rig rig;
+    QTemporaryDir dir;
+    const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
+    SettingsManager settings(*defaults, SettingsManager::Effects{{}, {}, [] {}});
+    MainWindowController window({}, {});
+    rig.commands.setMainWindow(&window, &settings);
+
+    rig.commands.selectSection(2);
+    QCOMPARE(window.navigationSelection(), std::optional(NavigationItem::library));
+    QVERIFY(!rig.commands.canRefreshHome());
+    rig.commands.selectSection(0);
+    QVERIFY(rig.commands.canRefreshHome());
+
+    QCOMPARE(rig.commands.switchSourceTitle(), QStringLiteral("Switch to YouTube"));
+    rig.commands.switchSource();
+    QCOMPARE(settings.appSource(), AppSource::video);
+    QCOMPARE(rig.commands.switchSourceTitle(), QStringLiteral("Switch to Music"));
+    rig.commands.selectSection(2);
+    QCOMPARE(window.youtubeNavigationSelection(), std::optional(YouTubeNavigationItem::playlists));
+    QCOMPARE(window.navigationSelection(), std::optional(NavigationItem::home));
+    QVERIFY(!rig.commands.canRefreshHome());
+    rig.commands.search();
+    QCOMPARE(window.youtubeNavigationSelection(), std::optional(YouTubeNavigationItem::search));
+
+    rig.commands.setAppearance(2);
+    QCOMPARE(settings.appearance(), AppAppearance::dark);
+    QCOMPARE(rig.commands.appearance(), 2);
+    QCOMPARE(rig.commands.appearanceOptions().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(MenuCommandsTest)

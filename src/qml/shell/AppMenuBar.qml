@@ -15,6 +15,21 @@ MenuBar {
     Menu {
         title: qsTr("Tamro")
 
+        // No updater in this build: the item stays disabled.
+        Action {
+            text: qsTr("Check for Updates...")
+            enabled: false
+        }
+
+        MenuSeparator {}
+
+        Action {
+            text: qsTr("What's New in Tamro")
+            onTriggered: root.commands.showWhatsNew()
+        }
+
+        MenuSeparator {}
+
         Action {
             text: qsTr("Settings…")
             onTriggered: root.app.showSettings()
@@ -86,6 +101,73 @@ MenuBar {
         Action {
             text: root.commands ? root.commands.lyricsTitle : ""
             onTriggered: root.commands.toggleLyrics()
+        }
+    }
+
+    Menu {
+        title: qsTr("View")
+        enabled: root.commands !== null
+
+        Action {
+            text: qsTr("Refresh")
+            enabled: root.commands !== null && root.commands.canRefreshHome
+            onTriggered: root.commands.refreshHome()
+        }
+
+        MenuSeparator {}
+
+        Action {
+            text: qsTr("Home")
+            onTriggered: root.commands.selectSection(0)
+        }
+
+        Action {
+            text: qsTr("Explore")
+            onTriggered: root.commands.selectSection(1)
+        }
+
+        Action {
+            text: qsTr("Library")
+            onTriggered: root.commands.selectSection(2)
+        }
+
+        MenuSeparator {}
+
+        Action {
+            text: root.commands ? root.commands.switchSourceTitle : ""
+            onTriggered: root.commands.switchSource()
+        }
+
+        MenuSeparator {}
+
+        Action {
+            text: qsTr("Search")
+            onTriggered: root.commands.search()
+        }
+
+        Action {
+            text: qsTr("Command Bar")
+            onTriggered: root.commands.openCommandBar()
+        }
+
+        MenuSeparator {}
+
+        Menu {
+            title: qsTr("Appearance")
+
+            Repeater {
+                model: root.commands ? root.commands.appearanceOptions : []
+
+                MenuItem {
+                    required property int index
+                    required property string modelData
+
+                    text: modelData
+                    checkable: true
+                    checked: root.commands !== null && root.commands.appearance === index
+                    onTriggered: root.commands.setAppearance(index)
+                }
+            }
         }
     }
 

@@ -82,4 +82,46 @@ Item {
         enabled: root.commands !== null
         onActivated: root.commands.showMainWindow()
     }
+    Shortcut {
+        sequences: ["Ctrl+Shift+R"]
+        context: Qt.ApplicationShortcut
+        enabled: root.commands !== null && root.commands.canRefreshHome
+        onActivated: root.commands.refreshHome()
+    }
+    Shortcut {
+        sequences: ["Ctrl+1"]
+        context: Qt.ApplicationShortcut
+        enabled: root.commands !== null
+        onActivated: root.commands.selectSection(0)
+    }
+    Shortcut {
+        sequences: ["Ctrl+2"]
+        context: Qt.ApplicationShortcut
+        enabled: root.commands !== null
+        onActivated: root.commands.selectSection(1)
+    }
+    Shortcut {
+        sequences: ["Ctrl+3"]
+        context: Qt.ApplicationShortcut
+        enabled: root.commands !== null
+        onActivated: root.commands.selectSection(2)
+    }
+    Shortcut {
+        sequences: ["Ctrl+Shift+Y"]
+        context: Qt.ApplicationShortcut
+        enabled: root.commands !== null
+        onActivated: root.commands.switchSource()
+    }
+    Shortcut {
+        sequences: ["Ctrl+F"]
+        context: Qt.ApplicationShortcut
+        enabled: root.commands !== null
+        onActivated: root.commands.search()
+    }
+    Shortcut {
+        sequences: ["Ctrl+K"]
+        context: Qt.ApplicationShortcut
+        enabled: root.commands !== null
+        onActivated: root.commands.openCommandBar()
+    }
 }
