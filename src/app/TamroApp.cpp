@@ -243,6 +243,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     mainWindow->setDidCompleteStartupPlaybackCleanup(true);
     m_viewModel->setMainWindow(mainWindow);
     m_viewModel->commands()->setMainWindow(mainWindow, m_settings);
+    m_viewModel->commands()->setVideoPlayer(m_youtubePlayerService.get());
     step("mainWindow");
 
     // The delegate's collaborators. Scrobbling finalisation joins with its coordinator.

@@ -124,6 +124,11 @@
     </message>
     <message>
         <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Float on Top</source>
+        <translation>Im Vordergrund</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
         <source>Appearance</source>
         <translation>Erscheinungsbild</translation>
     </message>

@@ -2,6 +2,7 @@
 
 #include "MainWindowController.h"
 #include "services/settings/SettingsManager.h"
+#include "services/videoplayer/YouTubePlayerService.h"
 
 #include "async/Task.h"
 #include "platform/localization/AppLocalization.h"
@@ -177,6 +178,7 @@ void MenuCommands::setMainWindow(MainWindowController *mainWindow, SettingsManag
     if (settings) {
         connect(settings, &SettingsManager::appSourceChanged, this, &MenuCommands::changed);
         connect(settings, &SettingsManager::appearanceChanged, this, &MenuCommands::changed);
+        connect(settings, &SettingsManager::keepYouTubeVideoOnTopChanged, this, &MenuCommands::changed);
     }
     emit changed();
 }
@@ -273,6 +275,33 @@ void MenuCommands::showWhatsNew()
 {
     if (m_mainWindow)
         m_mainWindow->requestWhatsNew();
+}
+
+void MenuCommands::setVideoPlayer(YouTubePlayerService *videoPlayer)
+{
+    m_videoPlayer = videoPlayer;
+    if (videoPlayer) {
+        connect(videoPlayer, &YouTubePlayerService::surfaceLocationChanged, this, &MenuCommands::changed);
+        connect(videoPlayer, &YouTubePlayerService::windowFullscreenPhaseChanged, this, &MenuCommands::changed);
+    }
+    emit changed();
+}
+
+bool MenuCommands::floatOnTop() const
+{
+    return m_settings && m_settings->keepYouTubeVideoOnTop();
+}
+
+void MenuCommands::setFloatOnTop(bool floatOnTop)
+{
+    if (m_settings)
+        m_settings->setKeepYouTubeVideoOnTop(floatOnTop);
+}
+
+bool MenuCommands::floatOnTopEnabled() const
+{
+    return m_videoPlayer && m_videoPlayer->surfaceLocation() == YouTubePlaybackTypes::SurfaceLocation::floating
+        && m_videoPlayer->windowFullscreenPhase() == YouTubePlaybackTypes::YouTubeVideoWindowFullscreenPhase::windowed;
 }
 
 bool MenuCommands::canToggleLike() const

@@ -18,6 +18,7 @@ namespace tamro {
 class MainWindowController;
 class PlayerService;
 class SettingsManager;
+class YouTubePlayerService;
 
 class MenuCommands : public QObject
 {
@@ -35,6 +36,8 @@ class MenuCommands : public QObject
     Q_PROPERTY(QString switchSourceTitle READ switchSourceTitle NOTIFY changed)
     Q_PROPERTY(int appearance READ appearance NOTIFY changed)
     Q_PROPERTY(QStringList appearanceOptions READ appearanceOptions NOTIFY changed)
+    Q_PROPERTY(bool floatOnTop READ floatOnTop WRITE setFloatOnTop NOTIFY changed)
+    Q_PROPERTY(bool floatOnTopEnabled READ floatOnTopEnabled NOTIFY changed)
 
 public:
     // Without a player every transport item is disabled and does nothing.
@@ -76,6 +79,11 @@ public:
     Q_INVOKABLE void openCommandBar();
     Q_INVOKABLE void setAppearance(int appearance);
     Q_INVOKABLE void showWhatsNew();
+    // "Float on Top": the setting, offered while the video floats in a window.
+    void setVideoPlayer(YouTubePlayerService *videoPlayer);
+    bool floatOnTop() const;
+    void setFloatOnTop(bool floatOnTop);
+    bool floatOnTopEnabled() const;
 
     // The tray's like item.
     bool canToggleLike() const;
@@ -93,6 +101,7 @@ private:
     QPointer<PlayerService> m_player;
     QPointer<MainWindowController> m_mainWindow;
     QPointer<SettingsManager> m_settings;
+    QPointer<YouTubePlayerService> m_videoPlayer;
 };
 
 // The tray menu: the dock menu's items and Quit, built anew each time it opens.

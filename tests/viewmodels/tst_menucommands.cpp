@@ -253,6 +253,11 @@ void MenuCommandsTest::viewCommandsFollowTheActiveMode()
     rig.commands.search();
     QCOMPARE(window.youtubeNavigationSelection(), std::optional(YouTubeNavigationItem::search));
 
+    // No video surface: Float on Top is offered only for a windowed floating video.
+    QVERIFY(!rig.commands.floatOnTopEnabled());
+    rig.commands.setFloatOnTop(true);
+    QVERIFY(settings.keepYouTubeVideoOnTop());
+
     rig.commands.setAppearance(2);
     QCOMPARE(settings.appearance(), AppAppearance::dark);
     QCOMPARE(rig.commands.appearance(), 2);

@@ -152,6 +152,16 @@ MenuBar {
 
         MenuSeparator {}
 
+        Action {
+            text: qsTr("Float on Top")
+            checkable: true
+            checked: root.commands !== null && root.commands.floatOnTop
+            enabled: root.commands !== null && root.commands.floatOnTopEnabled
+            onTriggered: root.commands.floatOnTop = checked
+        }
+
+        MenuSeparator {}
+
         Menu {
             title: qsTr("Appearance")
 
