@@ -17,10 +17,10 @@ packages=(
   xvfb xauth xdotool imagemagick dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
   sox
   qtkeychain-qt6-dev gnome-keyring libsecret-tools
-  qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock qml6-module-qtquick-shapes
+  qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   libqt6sql6-sqlite
   jq
-  playerctl libglib2.0-bin
+  playerctl libglib2.0-bin desktop-file-utils
   qml6-module-qttest fonts-material-design-icons-iconfont gsettings-desktop-schemas
 )
 

@@ -1,5 +1,10 @@
 #include "app/AppDelegate.h"
 
+#include "platform/power/LogindSleepMonitor.h"
+
+#include <QPointer>
+#include <QTimer>
+
 #include "async/DiagnosticsLogger.h"
 
 namespace tamro {
@@ -72,6 +77,41 @@ void AppDelegate::applicationWillTerminate()
     if (m_collaborators.saveQueueForPersistence)
         m_collaborators.saveQueueForPersistence();
     qCInfo(lcPlayer, "Application will terminate - saved queue for persistence");
+}
+
+bool AppDelegate::systemWillSleep()
+{
+    if (!m_collaborators.isPlayerPlaying) {
+        m_wasPlayingBeforeSleep = false;
+        return false;
+    }
+    m_wasPlayingBeforeSleep = m_collaborators.isPlayerPlaying();
+    if (!m_wasPlayingBeforeSleep)
+        return false;
+    qCInfo(lcPlayer, "System going to sleep, pausing playback");
+    return m_collaborators.pausePlayerPageForSleep && m_collaborators.pausePlayerPageForSleep();
+}
+
+void AppDelegate::systemDidWake()
+{
+    qCInfo(lcPlayer, "System woke from sleep, wasPlayingBeforeSleep: %d", int(m_wasPlayingBeforeSleep));
+}
+
+void AppDelegate::observeSleep(LogindSleepMonitor &monitor, std::chrono::milliseconds pauseGrace)
+{
+    QPointer<LogindSleepMonitor> watched = &monitor;
+    connect(&monitor, &LogindSleepMonitor::aboutToSleep, this, [this, watched, pauseGrace] {
+        if (!systemWillSleep()) {
+            watched->releaseSleepLock();
+            return;
+        }
+        // The page cannot answer through the script call: it gets the grace.
+        QTimer::singleShot(pauseGrace, watched, [watched] {
+            if (watched)
+                watched->releaseSleepLock();
+        });
+    });
+    connect(&monitor, &LogindSleepMonitor::didWake, this, &AppDelegate::systemDidWake);
 }
 
 } // namespace tamro

@@ -17,6 +17,8 @@
 
 namespace tamro {
 
+class LogindSleepMonitor;
+
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,10 @@ public:
         // The player: save and restore the playback session.
         std::function<void()> saveQueueForPersistence;
         std::function<void()> restoreQueueFromPersistence;
+        // Whether music is playing, and the pause script sent to the player's
+        // page (false when there is no page).
+        std::function<bool()> isPlayerPlaying;
+        std::function<bool()> pausePlayerPageForSleep;
     };
 
     explicit AppDelegate(bool uiTestMode, QObject *parent = nullptr);
@@ -54,6 +60,16 @@ public:
     // The process is about to end: save the session once more.
     void applicationWillTerminate();
 
+    // Sleep and wake as logind announces them. The sleep lock is let go once
+    // the page had its pause script, after `pauseGrace`; playback is never
+    // resumed on wake.
+    void observeSleep(LogindSleepMonitor &monitor,
+                      std::chrono::milliseconds pauseGrace = std::chrono::milliseconds(500));
+    // Answers whether a pause script went to the page.
+    bool systemWillSleep();
+    void systemDidWake();
+    bool wasPlayingBeforeSleep() const { return m_wasPlayingBeforeSleep; }
+
     bool isTerminating() const { return m_isTerminating; }
     bool isPreparingTermination() const { return m_isPreparingTermination; }
 
@@ -73,6 +89,7 @@ private:
     bool m_isOpenURLDeliveryReady = false;
     bool m_isTerminating = false;
     bool m_isPreparingTermination = false;
+    bool m_wasPlayingBeforeSleep = false;
 };
 
 } // namespace tamro

@@ -3,10 +3,13 @@
 #include "app/UnixSignalWatcher.h"
 #include "async/DiagnosticsLogger.h"
 #include "platform/diagnostics/UITestConfig.h"
+#include "platform/instance/ApplicationInstance.h"
+#include "platform/power/LogindSleepMonitor.h"
 #include "platform/localization/AppLocalization.h"
 #include "AppViewModel.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtWebEngineQuick>
@@ -28,6 +31,13 @@ int runTamro(int argc, char *argv[])
     // Closing the last window quits only in UI-test mode; otherwise the
     // main window hides and the process keeps playing.
     QGuiApplication::setQuitOnLastWindowClosed(uiTestMode);
+
+    // One Tamro per session: a second launch hands its links or action to
+    // the first and ends. UI tests run in parallel, each alone.
+    ApplicationInstance instance;
+    const ApplicationInstance::Request launch = ApplicationInstance::Request::fromArguments(app.arguments());
+    if (instance.start(launch, uiTestMode) == ApplicationInstance::Role::forwarded)
+        return EXIT_SUCCESS;
 
     TamroApp::Options options;
     options.uiTestMode = uiTestMode;
@@ -61,8 +71,35 @@ int runTamro(int argc, char *argv[])
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
         qCInfo(lcApp, "Main window shown: %s", qPrintable(window->title()));
 
+    QPointer<QQuickWindow> mainWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    // The reopen: the main window comes back, focused with the launcher's token.
+    const auto reopen = [mainWindow](const QString &activationToken) {
+        if (!activationToken.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+        if (!mainWindow)
+            return;
+        mainWindow->show();
+        mainWindow->raise();
+        mainWindow->requestActivate();
+    };
+    QObject::connect(&instance, &ApplicationInstance::activateRequested, &app, reopen);
+    QObject::connect(&instance, &ApplicationInstance::openRequested, &app,
+                     [&delegate, reopen](const QList<QUrl> &urls, const QString &activationToken) {
+                         reopen(activationToken);
+                         delegate.openURLs(urls);
+                     });
+    QObject::connect(&instance, &ApplicationInstance::actionRequested, &app,
+                     [&tamro](const QString &action, const QString &) { tamro.performLauncherAction(action); });
+
     delegate.applicationDidFinishLaunching();
+    LogindSleepMonitor sleepMonitor;
+    delegate.observeSleep(sleepMonitor);
+    // This launch's own links go first, then those handed over later.
+    if (!launch.urls.isEmpty())
+        delegate.openURLs(launch.urls);
     delegate.beginOpenURLDelivery();
+    if (launch.action)
+        tamro.performLauncherAction(*launch.action);
 
     const int status = app.exec();
     qCInfo(lcApp, "Quit cleanly");

@@ -1,5 +1,6 @@
 #include "app/TamroApp.h"
 
+#include "app/AbsentPlayerWebView.h"
 #include "app/AppDelegate.h"
 #include "app/LoginSheetPresenter.h"
 #include "platform/web/LoginWebView.h"
@@ -27,6 +28,7 @@
 #include "services/favorites/FavoritesManager.h"
 #include "services/images/ImageCache.h"
 #include "services/likes/SongLikeStatusManager.h"
+#include "services/player/PlayerService.h"
 #include "services/scrobbling/KeychainCredentialStore.h"
 #include "services/scrobbling/LastFMService.h"
 #include "services/scrobbling/ScrobbleQueue.h"
@@ -39,6 +41,8 @@
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "AppViewModel.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QEventLoop>
 #include <QQuickWebEngineProfile>
 #include <QTimer>
@@ -178,14 +182,25 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
     buildAuthService();
     step("auth");
+    // The playback core. Its page comes with the player web view; until then
+    // it has none and loads nothing.
+    m_playerWebView = std::make_unique<AbsentPlayerWebView>();
+    qCDebug(lcPlayer, "PlayerService: no player web view yet; playback is off");
+    m_playerService = std::make_unique<PlayerService>(defaults, *m_playerWebView);
+    step("player");
 
     // The music client: in UI-test mode the mock serves fixtures; the real
-    // client joins once sign-in and the web data store are in the graph.
+    // client needs the sign-in service and joins with it.
     if (m_options.uiTestMode) {
         m_musicClient = std::make_unique<MockUITestYTMusicClient>();
-        m_likeStatusManager->setClient(m_musicClient.get());
         step("musicClient");
+    } else {
+        qCDebug(lcAPI, "YTMusicClient: no sign-in service yet; the music client is absent");
     }
+    m_playerService->setYTMusicClient(m_musicClient.get());
+    m_likeStatusManager->setClient(m_musicClient.get());
+    PlayerService::shared = m_playerService.get();
+    step("wirePlayer");
 
     // The video player has no watch web view, web data store, video client
     // or arbiter to work with yet: it keeps its state and loads nothing.
@@ -228,6 +243,15 @@ TamroApp::TamroApp(Options options, QObject *parent)
         new GeneralSettingsController(*m_settings, std::move(general), std::move(build)),
         new ScrobbleServiceRowModel(*m_settings, m_scrobbleServices));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
+    auto *commands = new MenuCommands(m_playerService.get());
+    m_viewModel->setCommands(commands, new TrayMenuModel(*commands, [this] { m_appDelegate->requestQuit(); }));
+    // Tray icons are served by a StatusNotifierItem host on the session bus.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool hasTrayHost = bus.isConnected() && bus.interface()
+        && bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+    if (!hasTrayHost)
+        qCInfo(lcApp, "No tray host: the launcher actions stand in for the tray menu");
+    m_viewModel->setHasTrayHost(hasTrayHost);
     step("viewModel");
 
     // The main window. Sign-in, accounts, the player and the pages have not
@@ -254,7 +278,30 @@ TamroApp::TamroApp(Options options, QObject *parent)
     sheet.webViewSource = m_loginWebViewSource.get();
     sheet.mainWindow = mainWindow;
     m_loginSheet = std::make_unique<LoginSheetPresenter>(std::move(sheet));
+    m_viewModel->commands()->setMainWindow(mainWindow, m_settings);
+    m_viewModel->commands()->setVideoPlayer(m_youtubePlayerService.get());
     step("mainWindow");
+
+    // The delegate's collaborators. Scrobbling finalisation joins with its coordinator.
+    AppDelegate::Collaborators collaborators;
+    QPointer<PlayerService> player = m_playerService.get();
+    collaborators.saveQueueForPersistence = [player] {
+        if (player)
+            player->saveQueueForPersistence(std::nullopt, true);
+    };
+    collaborators.restoreQueueFromPersistence = [player] {
+        if (player)
+            player->restoreQueueFromPersistence();
+    };
+    collaborators.isPlayerPlaying = [player] { return player && player->isPlaying(); };
+    collaborators.pausePlayerPageForSleep = [player] {
+        if (!player || !player->webPlayer().hasWebView())
+            return false;
+        player->webPlayer().evaluateScript(PlayerService::pauseScript());
+        return true;
+    };
+    m_appDelegate->setCollaborators(std::move(collaborators));
+    step("appDelegateCollaborators");
 
     if (m_options.uiTestMode)
         qCInfo(lcUI, "App launched in UI Test mode");
@@ -265,9 +312,14 @@ TamroApp::~TamroApp()
     m_rootTask.cancel();
     // The sheet's window goes before the engine-made views it holds.
     m_loginSheet.reset();
+    if (PlayerService::shared == m_playerService.get())
+        PlayerService::shared = nullptr;
+    m_appDelegate->setCollaborators({});
     // The like store is process-wide; it must not keep a client that goes now.
     if (m_musicClient)
         m_likeStatusManager->setClient(nullptr);
+    if (m_playerService)
+        m_playerService->setYTMusicClient(nullptr);
     if (WebKitManager::sharedIfSet() == m_webKitManager.get())
         WebKitManager::setShared(nullptr);
 }
@@ -368,6 +420,23 @@ void TamroApp::prepareForQuit()
         qCWarning(lcWebKit, "The cookie backup did not finish before quitting");
     // Views go before the QML engine that made them.
     m_cookieStoreWarmUp.reset();
+}
+
+bool TamroApp::performLauncherAction(const QString &action)
+{
+    PlayerService &player = *m_playerService;
+    if (action == QLatin1String("PlayPause")) {
+        const MusicPlaybackIntent intent = player.beginMusicPlaybackIntent();
+        spawn(player.playPause(intent));
+    } else if (action == QLatin1String("Next")) {
+        spawn(player.next());
+    } else if (action == QLatin1String("Previous")) {
+        spawn(player.previous());
+    } else {
+        qCWarning(lcApp, "Unknown launcher action %s", qPrintable(action));
+        return false;
+    }
+    return true;
 }
 
 void TamroApp::step(const char *name)

@@ -32,6 +32,8 @@ class LoginSheetPresenter;
 class LoginWebViewSource;
 class CookiePersistence;
 class HiddenWebWindow;
+class PlayerService;
+class PlayerWebView;
 class SecretItemStore;
 class WebEngineDataStore;
 class WebKitManager;
@@ -86,6 +88,8 @@ public:
     ScrobbleQueue &scrobbleQueue() { return *m_scrobbleQueue; }
     TaskHandle<void> scrobbleSessionsRestored() const { return m_scrobbleSessionsRestored; }
     YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
+    // The music playback core, also published as `PlayerService::shared`.
+    PlayerService &playerService() { return *m_playerService; }
     WebKitManager &webKitManager() { return *m_webKitManager; }
     AuthService &authService() { return *m_authService; }
     LoginSheetPresenter &loginSheet() { return *m_loginSheet; }
@@ -94,6 +98,10 @@ public:
     // The application's one QML engine exists: the web data store's cookie
     // store is brought up by a first, hidden page.
     void attachQmlEngine(QQmlEngine &engine);
+
+    // A launcher action ("PlayPause", "Next", "Previous"), as the dock
+    // menu's transport commands; false for an unknown name.
+    bool performLauncherAction(const QString &action);
 
     // The process is about to end: what is still pending goes to disk.
     void prepareForQuit();
@@ -149,6 +157,9 @@ private:
     TaskHandle<void> m_scrobbleSessionsRestored;
     std::unique_ptr<LikeStatusAdapter> m_likeStatus;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
+    // The player's page, until the player web view joins the graph.
+    std::unique_ptr<PlayerWebView> m_playerWebView;
+    std::unique_ptr<PlayerService> m_playerService;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
 };

@@ -37,6 +37,101 @@
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Playback</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Play</source>
+        <translation>Wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Next</source>
+        <translation>Nächster</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Previous</source>
+        <translation>Vorheriger</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Volume Up</source>
+        <translation>Lauter</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Volume Down</source>
+        <translation>Leiser</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Switch to Mini Player</source>
+        <translation>Zum Mini-Player wechseln</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Check for Updates...</source>
+        <translation>Nach Updates suchen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>What&apos;s New in Tamro</source>
+        <translation>Neu in Tamro</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>View</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Explore</source>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Library</source>
+        <translation>Mediathek</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Command Bar</source>
+        <translation>Befehlsleiste</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Float on Top</source>
+        <translation>Im Vordergrund</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/AppMenuBar.qml"/>
+        <source>Appearance</source>
+        <translation>Erscheinungsbild</translation>
+    </message>
 </context>
 <context>
     <name>ContentLanguage</name>
@@ -619,6 +714,77 @@
         <location filename="../viewmodels/ScrobbleServiceRowModel.cpp"/>
         <source>Not connected</source>
         <translation>Nicht verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::MenuCommands</name>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Switch to Music</source>
+        <translation>Zu Musik wechseln</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Switch to YouTube</source>
+        <translation>Zu YouTube wechseln</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Play</source>
+        <translation>Wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Unmute</source>
+        <translation>Ton ein</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Mute</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Shuffle On</source>
+        <translation>Zufallswiedergabe ein</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Shuffle Off</source>
+        <translation>Zufallswiedergabe aus</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Hide Lyrics</source>
+        <translation>Songtext ausblenden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Show Lyrics</source>
+        <translation>Songtext einblenden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Unlike</source>
+        <translation>Nicht mehr mögen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Like</source>
+        <translation>Mag ich</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::TrayMenuModel</name>
+    <message>
+        <location filename="../viewmodels/MenuCommands.cpp"/>
+        <source>Quit</source>
+        <translation>Beenden</translation>
     </message>
 </context>
 </TS>

@@ -33,6 +33,34 @@ ApplicationWindow {
         app: root.app
     }
 
+    AppShortcuts {
+        app: root.app
+        textInputFocused: root.activeFocusItem !== null && "cursorPosition" in root.activeFocusItem
+    }
+
+    // The reopen: the window comes back where it was.
+    function reopen() {
+        root.show();
+        root.raise();
+        root.requestActivate();
+    }
+
+    Connections {
+        target: root.app.commands
+        function onMainWindowRequested() {
+            root.reopen();
+        }
+    }
+
+    // Only with a tray host on the bus.
+    Instantiator {
+        active: root.app.hasTrayHost && root.app.trayMenu !== null
+        delegate: TrayIcon {
+            app: root.app
+            onReopenRequested: root.reopen()
+        }
+    }
+
     PageRegistry {
         id: pages
     }

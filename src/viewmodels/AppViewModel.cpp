@@ -44,6 +44,14 @@ void AppViewModel::setMainWindow(MainWindowController *mainWindow)
     m_mainWindow->setParent(this);
 }
 
+void AppViewModel::setCommands(MenuCommands *commands, TrayMenuModel *trayMenu)
+{
+    m_commands = commands;
+    m_commands->setParent(this);
+    m_trayMenu = trayMenu;
+    m_trayMenu->setParent(this);
+}
+
 void AppViewModel::notifyContentLanguageChanged()
 {
     emit contentLanguageKeyChanged();

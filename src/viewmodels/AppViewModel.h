@@ -5,6 +5,7 @@
 
 #include "GeneralSettingsController.h"
 #include "MainWindowController.h"
+#include "MenuCommands.h"
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
 
@@ -30,6 +31,9 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
     Q_PROPERTY(tamro::ScrobbleServiceRowModel *scrobblingServices READ scrobblingServices CONSTANT)
     Q_PROPERTY(tamro::MainWindowController *mainWindow READ mainWindow CONSTANT)
+    Q_PROPERTY(tamro::MenuCommands *commands READ commands CONSTANT)
+    Q_PROPERTY(tamro::TrayMenuModel *trayMenu READ trayMenu CONSTANT)
+    Q_PROPERTY(bool hasTrayHost READ hasTrayHost CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -51,6 +55,13 @@ public:
     MainWindowController *mainWindow() const { return m_mainWindow; }
     // Set once, before the windows load; becomes a child of this object.
     void setMainWindow(MainWindowController *mainWindow);
+    // The menus' and the tray's commands; set once, before the windows load.
+    MenuCommands *commands() const { return m_commands; }
+    TrayMenuModel *trayMenu() const { return m_trayMenu; }
+    void setCommands(MenuCommands *commands, TrayMenuModel *trayMenu);
+    // Whether the desktop shows tray icons; without one the launcher actions remain.
+    bool hasTrayHost() const { return m_hasTrayHost; }
+    void setHasTrayHost(bool hasTrayHost) { m_hasTrayHost = hasTrayHost; }
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
     bool uiTestMode() const { return m_uiTestMode; }
@@ -77,6 +88,9 @@ private:
     GeneralSettingsController *m_generalSettings;
     ScrobbleServiceRowModel *m_scrobblingServices;
     MainWindowController *m_mainWindow = nullptr;
+    MenuCommands *m_commands = nullptr;
+    TrayMenuModel *m_trayMenu = nullptr;
+    bool m_hasTrayHost = false;
 };
 
 } // namespace tamro

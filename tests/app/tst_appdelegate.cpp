@@ -5,6 +5,7 @@
 #include "async/TestSupport.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/favorites/FavoritesManager.h"
+#include "services/player/PlayerService.h"
 #include "services/scrobbling/ScrobbleQueue.h"
 #include "services/scrobbling/ScrobbleService.h"
 #include "services/settings/SettingsManager.h"
@@ -32,7 +33,9 @@ private slots:
     {
         AppDelegate delegate(false);
         int saves = 0;
-        delegate.setCollaborators({{}, [&] { ++saves; }, {}});
+        AppDelegate::Collaborators collaborators;
+        collaborators.saveQueueForPersistence = [&] { ++saves; };
+        delegate.setCollaborators(collaborators);
         QSignalSpy ready(&delegate, &AppDelegate::terminationReady);
         QVERIFY(!delegate.mainWindowShouldClose());
         delegate.requestQuit();
@@ -138,6 +141,44 @@ private slots:
         QCOMPARE(spy.count(), 3);
     }
 
+    // The delegate saves the player's session as the process ends, and the
+    // next launch restores it.
+    void sessionSurvivesARelaunch()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
+        const auto makeOptions = [&] {
+            TamroApp::Options options;
+            options.defaults = defaults.get();
+            options.dataFolder = dir.filePath(QStringLiteral("data"));
+            options.webProfileLocations =
+                WebProfileLocations{dir.filePath(QStringLiteral("web")), dir.filePath(QStringLiteral("cache"))};
+            return options;
+        };
+        {
+            TamroApp app(makeOptions());
+            Song first;
+            first.id = first.videoId = QStringLiteral("vid-1");
+            first.title = QStringLiteral("First");
+            Song second = first;
+            second.id = second.videoId = QStringLiteral("vid-2");
+            app.playerService().setQueue(QList<Song>{first, second});
+            PlayerService &player = app.playerService();
+            player.setCurrentIndex(1);
+            player.synchronizeCurrentQueueEntryID();
+            player.setActivePlaybackQueueEntryID(player.currentQueueEntryID());
+            player.setCurrentTrack(second);
+            app.appDelegate().applicationWillTerminate();
+            QVERIFY(defaults->contains(app.playerService().savedPlaybackSessionKey()));
+        }
+        QCOMPARE(PlayerService::shared, nullptr);
+        TamroApp relaunched(makeOptions());
+        relaunched.appDelegate().applicationDidFinishLaunching();
+        QCOMPARE(relaunched.playerService().queue().size(), 2);
+        QCOMPARE(relaunched.playerService().currentIndex(), 1);
+        QCOMPARE(relaunched.playerService().currentTrack()->videoId, QStringLiteral("vid-2"));
+    }
+
     void graphStartsOnTheStoredLaunchPage()
     {
         QTemporaryDir dir;
@@ -151,8 +192,13 @@ private slots:
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "auth", "youtubePlayer",
-                                                  "scrobbling", "viewModel", "mainWindow"}));
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "auth",
+                                                  "player", "wirePlayer", "youtubePlayer", "scrobbling", "viewModel",
+                                                  "mainWindow", "appDelegateCollaborators"}));
+        QCOMPARE(PlayerService::shared, &app.playerService());
+        // No sign-in service yet: no real music client.
+        QVERIFY(!app.musicClient());
+        QVERIFY(!app.playerService().ytMusicClient());
         QCOMPARE(app.scrobbleServices().size(), 1);
         QCOMPARE(app.scrobbleServices().first()->serviceName(), QStringLiteral("Last.fm"));
         QCOMPARE(app.scrobbleQueue().filePath(), QDir(dir.filePath(QStringLiteral("data"))).filePath("scrobble-queue.json"));

@@ -30,6 +30,8 @@ private slots:
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));
         env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        // No session bus: a Tamro already running on the desktop must not take the launch.
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("no-bus"));
 
         QProcess app;
         app.setProcessEnvironment(env);

@@ -8,6 +8,8 @@
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
 #include "support/FakeScrobbleService.h"
+#include "../services/player/PlayerTestSupport.h"
+#include "MenuCommands.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/settings/SettingsManager.h"
@@ -68,6 +70,22 @@ public slots:
 
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
+        // The window with its menus over a player on a recording page,
+        // holding the queue [a, b] at a.
+        m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
+        m_player->setQueue(test::entries({QStringLiteral("a"), QStringLiteral("b")}));
+        m_player->setCurrentIndex(0);
+        m_player->synchronizeCurrentQueueEntryID();
+        m_player->setActivePlaybackQueueEntryID(m_player->currentQueueEntryID());
+        m_player->setCurrentTrack(test::song(QStringLiteral("a")));
+        m_shellApp = new AppViewModel({}, false, new MusicSettingsViewModel(*m_settings),
+                                      new GeneralSettingsController(*m_settings, {}, build),
+                                      new ScrobbleServiceRowModel(*m_settings, {}), this);
+        m_shellApp->setMainWindow(new MainWindowController({}, {}));
+        auto *commands = new MenuCommands(m_player.get());
+        m_shellApp->setCommands(commands, new TrayMenuModel(*commands, {}));
+        engine->rootContext()->setContextProperty(QStringLiteral("shellApp"), m_shellApp);
+        engine->rootContext()->setContextProperty(QStringLiteral("shellPlayer"), m_player.get());
     }
 
     // What the settings file holds for a key, as another process reads it.
@@ -110,6 +128,10 @@ private:
     AppViewModel *m_app = nullptr;
     AppViewModel *m_testApp = nullptr;
     test::WidgetsFixture *m_widgets = nullptr;
+    test::TempSettings m_playerPrefs;
+    test::FakePlayerWebView m_page;
+    std::unique_ptr<test::TestPlayerService> m_player;
+    AppViewModel *m_shellApp = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)

@@ -172,3 +172,70 @@ void PlayerService::revalidatePendingNativeQueueAdvanceAfterRepeatModeChange()
 }
 
 } // namespace tamro
+
+namespace tamro {
+
+Task<bool> PlayerService::reconcilePendingNativeQueueAdvanceObservation(std::optional<QString> videoId,
+                                                                        std::function<bool()> shouldContinue)
+{
+    const std::function<bool()> proceed = std::move(shouldContinue);
+    if (!proceed())
+        co_return false;
+    const std::optional<PendingNativeQueueAdvance> advance = pendingNativeQueueAdvance();
+    if (!advance)
+        co_return true;
+    if (!videoId || videoId->isEmpty())
+        co_return false;
+    if (*videoId == advance->sourceVideoId)
+        co_return false;
+    if (*videoId == advance->targetVideoId)
+        co_return proceed() && confirmPendingNativeQueueAdvance(*videoId);
+    if (proceed()) {
+        const QString reason = QStringLiteral("observed unexpected native video ") + *videoId;
+        co_await fallbackPendingNativeQueueAdvance(advance->generation, reason);
+    }
+    co_return false;
+}
+
+void PlayerService::handleWebQueueInjectionResult(const QString &videoId, qint64 attemptGeneration, bool success,
+                                                  const std::optional<QString> &reason)
+{
+    if (webQueueInjectionGeneration() != attemptGeneration || pendingWebQueueInjectionVideoId() != videoId
+        || !activePlaybackOwnsCurrentQueueEntry()) {
+        qCDebug(lcPlayer, "Ignoring web queue injection result for non-pending video %s", qUtf8Printable(videoId));
+        return;
+    }
+    setWebQueueInjectionGeneration(webQueueInjectionGeneration() + 1);
+    setPendingWebQueueInjectionVideoId(std::nullopt);
+
+    if (success && reason == QStringLiteral("queue-readback-confirmed")) {
+        const std::optional<int> next = expectedQueueIndexAfterCurrentTrack();
+        if (next && isQueueIndex(*next) && m_queueStorage.at(*next).song.videoId == videoId) {
+            setInjectedWebQueueVideoId(videoId);
+            qCDebug(lcPlayer, "Synced web queue: confirmed %s to play next natively", qUtf8Printable(videoId));
+            return;
+        }
+        if (injectedWebQueueVideoId() == videoId)
+            setInjectedWebQueueVideoId(std::nullopt);
+        qCDebug(lcPlayer, "Ignoring stale web queue injection confirmation for %s", qUtf8Printable(videoId));
+        return;
+    }
+    if (injectedWebQueueVideoId() == videoId)
+        setInjectedWebQueueVideoId(std::nullopt);
+    qCDebug(lcPlayer, "Web queue injection failed for %s: %s", qUtf8Printable(videoId),
+               qUtf8Printable(reason.value_or(QStringLiteral("unknown"))));
+}
+
+bool PlayerService::confirmPendingNativeQueueAdvance(const QString &)
+{
+    logUnbuiltMember("confirmPendingNativeQueueAdvance()");
+    return false;
+}
+
+Task<void> PlayerService::fallbackPendingNativeQueueAdvance(qint64, QString)
+{
+    logUnbuiltMember("fallbackPendingNativeQueueAdvance()");
+    co_return;
+}
+
+} // namespace tamro

@@ -10,6 +10,7 @@
 #include "services/player/PlayerCollaborators.h"
 #include "services/player/PlayerTypes.h"
 #include "async/WaiterList.h"
+#include "services/webplayback/PlaybackBridgeInterfaces.h"
 #include "services/webplayback/PlayerWebView.h"
 
 #include <QHash>
@@ -863,7 +864,15 @@ public:
     bool hasAvailablePendingNativeQueueAdvanceSource() const;
     void cancelPendingNativeQueueAdvanceForExplicitPriorNavigation(const QString &reason);
 
+    // The bridge applies a state report only when this answers true.
+    Task<bool> reconcilePendingNativeQueueAdvanceObservation(std::optional<QString> videoId,
+                                                             std::function<bool()> shouldContinue);
+    void handleWebQueueInjectionResult(const QString &videoId, qint64 attemptGeneration, bool success,
+                                       const std::optional<QString> &reason);
+
 protected:
+    virtual bool confirmPendingNativeQueueAdvance(const QString &videoId);
+    virtual Task<void> fallbackPendingNativeQueueAdvance(qint64 generation, QString reason);
     virtual Task<void> fallbackInvalidatedNativeQueueAdvance(qint64 generation, QString reason);
     virtual Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent intent);
     virtual Task<void> resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent intent, QString reason);
@@ -872,6 +881,37 @@ protected:
                                                                QString reason);
     virtual void syncWebQueue();
     virtual void revalidatePendingNativeQueueAdvanceAfterRepeatModeChange();
+
+    // ---- PlayerService+PlaybackObservation.cpp (subsystem 9) ----
+public:
+    // The video a page report should show: the pending native advance's
+    // target, the owned queue entry's, the current track's, else the pending load's.
+    std::optional<QString> expectedPlaybackVideoId() const;
+    bool observedPlaybackWouldChangeQueueEntry(const std::optional<QString> &videoId) const;
+    bool reconcileWebPlaybackMetadata(const QString &title, const QString &artist, const QString &thumbnailUrl,
+                                      const std::optional<QString> &observedVideoId,
+                                      const std::optional<QString> &mediaVideoId, bool bridgeTrackChanged,
+                                      const std::optional<MusicPlaybackOccurrence> &playbackOccurrence);
+    void handleRejectedQueueNavigationObservationIfNeeded(const std::optional<QString> &observedVideoId,
+                                                          const QString &title, const QString &artist,
+                                                          const QString &thumbnailUrl, bool trackChanged);
+
+protected:
+    virtual void updateTrackMetadata(const QString &title, const QString &artist, const QString &thumbnailUrl,
+                                     const std::optional<QString> &videoId,
+                                     const std::optional<MusicPlaybackOccurrence> &playbackOccurrence,
+                                     bool allowsObservedArtistForMatchingVideo);
+    virtual bool handleTamroInitiatedPlaybackMetadata(const std::optional<QString> &observedVideoId,
+                                                      const QString &title, const QString &artist,
+                                                      const QString &thumbnailUrl, bool trackChanged);
+
+    // ---- PlayerService+BridgePlayer.cpp: the player as the page bridge sees it ----
+public:
+    PlaybackBridgePlayer &bridgePlayer();
+
+private:
+    class BridgePlayer;
+    std::unique_ptr<PlaybackBridgePlayer> m_bridgePlayer;
 
     // ---- PlayerService+TrackEnd.cpp (subsystem 9) ----
 protected:
@@ -918,6 +958,8 @@ public:
     void clearSavedQueue();
     QString savedPlaybackSessionKey() const;
     void refreshCurrentTrackLikeStatusFromCache();
+    // The page's like status for the playing video; the rating cache wins over it.
+    void updateLikeStatus(LikeStatus status);
     // Called by the rating cache when its generation moves.
     void likeStatusCacheDidChange();
 
@@ -973,9 +1015,12 @@ private:
     bool scheduleTerminalRestoredSeekIfNeeded(double targetProgress, double resolvedDuration);
     bool m_likeStatusRefreshScheduled = false;
 
-protected:
+public:
+    // Also the shell's save at quit and restore at launch.
     virtual void saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue);
     virtual bool restoreQueueFromPersistence();
+
+protected:
     virtual Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner queueOwner,
                                          bool updatesConfirmedLibraryState);
     virtual Task<bool> retargetRestoredPlaybackSeekIfNeeded(double target, MusicPlaybackIntent intent);

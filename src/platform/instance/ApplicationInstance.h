@@ -1,0 +1,67 @@
+#pragma once
+
+// One Tamro per desktop session. The first process owns "com.tamro.Tamro" on
+// the session bus and serves org.freedesktop.Application at /com/tamro/Tamro;
+// a later one hands its links, its launcher action or a plain activation to
+// that owner and exits.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace tamro {
+
+class ApplicationInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString serviceName;
+    static const QString objectPath;
+    static const QString interfaceName;
+
+    // What this launch asks for: links to open, else a launcher action, else activation.
+    struct Request
+    {
+        QList<QUrl> urls;
+        std::optional<QString> action;
+        // The launcher's activation token, handed on so the owner's window may take focus.
+        QString activationToken;
+
+        // Reads "--action=NAME" and every other non-option argument as a link.
+        static Request fromArguments(const QStringList &arguments);
+    };
+
+    enum class Role {
+        // This process serves the interface.
+        primary,
+        // The owner took the request; this process should exit 0.
+        forwarded,
+        // No session bus (or UI-test mode): run alone.
+        alone,
+    };
+
+    explicit ApplicationInstance(QObject *parent = nullptr);
+    ~ApplicationInstance() override;
+
+    // Claims the name without queueing; when it is taken, forwards `request`
+    // to the owner. `runAlone` skips the bus.
+    Role start(const Request &request, bool runAlone);
+
+signals:
+    // Links in arrival order, with the activation token (may be empty).
+    void openRequested(const QList<QUrl> &urls, const QString &activationToken);
+    void activateRequested(const QString &activationToken);
+    void actionRequested(const QString &action, const QString &activationToken);
+
+private:
+    friend class ApplicationInstanceAdaptor;
+    bool m_registered = false;
+};
+
+} // namespace tamro

@@ -1,0 +1,400 @@
+#include "MenuCommands.h"
+
+#include "MainWindowController.h"
+#include "services/settings/SettingsManager.h"
+#include "services/videoplayer/YouTubePlayerService.h"
+
+#include "async/Task.h"
+#include "platform/localization/AppLocalization.h"
+#include "services/player/PlayerService.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tamro {
+
+MenuCommands::MenuCommands(PlayerService *player, QObject *parent)
+    : QObject(parent)
+    , m_player(player)
+{
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MenuCommands::changed);
+    if (!player)
+        return;
+    for (auto signal : {&PlayerService::stateChanged, &PlayerService::currentTrackChanged,
+                        &PlayerService::pendingPlayVideoIdChanged, &PlayerService::currentEpisodeChanged,
+                        &PlayerService::volumeChanged, &PlayerService::shuffleModeChanged,
+                        &PlayerService::repeatModeChanged, &PlayerService::showLyricsChanged,
+                        &PlayerService::currentTrackLikeStatusChanged})
+        connect(player, signal, this, &MenuCommands::changed);
+}
+
+QString MenuCommands::playPauseTitle() const
+{
+    return m_player && m_player->isPlaying() ? tr("Pause") : tr("Play");
+}
+
+bool MenuCommands::playPauseEnabled() const
+{
+    return m_player && (m_player->currentTrack() || m_player->pendingPlayVideoId());
+}
+
+bool MenuCommands::trackNavigationEnabled() const
+{
+    return m_player && !m_player->currentEpisode();
+}
+
+QString MenuCommands::muteTitle() const
+{
+    return m_player && m_player->volume() == 0 ? tr("Unmute") : tr("Mute");
+}
+
+QString MenuCommands::shuffleTitle() const
+{
+    return !m_player || m_player->shuffleMode() == ShuffleMode::off ? tr("Shuffle On") : tr("Shuffle Off");
+}
+
+QString MenuCommands::repeatTitle() const
+{
+    // Shown as they stand: each names the mode a click selects.
+    switch (m_player ? m_player->repeatMode() : RepeatMode::off) {
+    case RepeatMode::off:
+        return QStringLiteral("Repeat All");
+    case RepeatMode::all:
+        return QStringLiteral("Repeat One");
+    case RepeatMode::one:
+        break;
+    }
+    return QStringLiteral("Repeat Off");
+}
+
+QString MenuCommands::lyricsTitle() const
+{
+    return m_player && m_player->showLyrics() ? tr("Hide Lyrics") : tr("Show Lyrics");
+}
+
+void MenuCommands::playPause()
+{
+    if (!m_player)
+        return;
+    const MusicPlaybackIntent intent = m_player->beginMusicPlaybackIntent(std::nullopt, false);
+    spawn(m_player->playPause(intent));
+}
+
+void MenuCommands::next()
+{
+    if (m_player)
+        spawn(m_player->next());
+}
+
+void MenuCommands::previous()
+{
+    if (m_player)
+        spawn(m_player->previous());
+}
+
+namespace {
+
+// Reads the volume when it runs, not when the item was chosen.
+Task<void> stepVolumeTask(QPointer<PlayerService> player, double delta)
+{
+    if (!player)
+        co_return;
+    const double target = std::clamp(player->volume() + delta, 0.0, 1.0);
+    co_await player->setVolume(target);
+}
+
+Task<void> toggleMuteTask(QPointer<PlayerService> player)
+{
+    if (player)
+        co_await player->toggleMute();
+}
+
+} // namespace
+
+void MenuCommands::stepVolume(double delta)
+{
+    spawn(stepVolumeTask(m_player, delta));
+}
+
+void MenuCommands::volumeUp()
+{
+    stepVolume(0.1);
+}
+
+void MenuCommands::volumeDown()
+{
+    stepVolume(-0.1);
+}
+
+void MenuCommands::toggleMute()
+{
+    spawn(toggleMuteTask(m_player));
+}
+
+void MenuCommands::toggleShuffle()
+{
+    if (!m_player)
+        return;
+    m_player->beginMusicPlaybackIntent(std::nullopt, true);
+    m_player->setShuffleMode(m_player->shuffleMode() == ShuffleMode::off ? ShuffleMode::on : ShuffleMode::off);
+}
+
+void MenuCommands::cycleRepeat()
+{
+    if (m_player)
+        m_player->cycleRepeatMode();
+}
+
+void MenuCommands::toggleLyrics()
+{
+    if (!m_player)
+        return;
+    m_player->setShowLyrics(!m_player->showLyrics());
+    if (m_player->showLyrics() && m_player->showQueue())
+        m_player->setShowQueue(false);
+}
+
+void MenuCommands::switchMiniPlayer()
+{
+    if (!m_player)
+        return;
+    if (m_player->isMiniPlayerVisible()
+        && m_player->miniPlayerMode() == PlayerService::MiniPlayerMode::switchFromMainWindow) {
+        m_player->closeMiniPlayer(m_player->shouldRestoreMainWindowWhenMiniPlayerCloses());
+        return;
+    }
+    m_player->openMiniPlayer(PlayerService::MiniPlayerMode::switchFromMainWindow);
+}
+
+void MenuCommands::setMainWindow(MainWindowController *mainWindow, SettingsManager *settings)
+{
+    m_mainWindow = mainWindow;
+    m_settings = settings;
+    if (mainWindow) {
+        connect(mainWindow, &MainWindowController::navigationSelectionChanged, this, &MenuCommands::changed);
+        connect(mainWindow, &MainWindowController::contentChanged, this, &MenuCommands::changed);
+    }
+    if (settings) {
+        connect(settings, &SettingsManager::appSourceChanged, this, &MenuCommands::changed);
+        connect(settings, &SettingsManager::appearanceChanged, this, &MenuCommands::changed);
+        connect(settings, &SettingsManager::keepYouTubeVideoOnTopChanged, this, &MenuCommands::changed);
+    }
+    emit changed();
+}
+
+namespace {
+
+bool isVideoSource(const SettingsManager *settings)
+{
+    return settings && settings->appSource() == AppSource::video;
+}
+
+} // namespace
+
+bool MenuCommands::canRefreshHome() const
+{
+    if (!m_mainWindow)
+        return false;
+    if (isVideoSource(m_settings))
+        return m_mainWindow->youtubeNavigationSelection() == YouTubeNavigationItem::home;
+    return m_mainWindow->navigationSelection() == NavigationItem::home;
+}
+
+QString MenuCommands::switchSourceTitle() const
+{
+    return isVideoSource(m_settings) ? tr("Switch to Music") : tr("Switch to YouTube");
+}
+
+int MenuCommands::appearance() const
+{
+    return m_settings ? int(m_settings->appearance()) : int(AppAppearance::system);
+}
+
+QStringList MenuCommands::appearanceOptions() const
+{
+    return {displayName(AppAppearance::system), displayName(AppAppearance::light), displayName(AppAppearance::dark)};
+}
+
+void MenuCommands::refreshHome()
+{
+    if (canRefreshHome())
+        m_mainWindow->requestHomeRefresh();
+}
+
+void MenuCommands::selectSection(int section)
+{
+    if (!m_mainWindow || section < 0 || section > 2)
+        return;
+    if (isVideoSource(m_settings)) {
+        static constexpr YouTubeNavigationItem video[] = {YouTubeNavigationItem::home, YouTubeNavigationItem::explore,
+                                                          YouTubeNavigationItem::playlists};
+        m_mainWindow->setYoutubeNavigationSelection(video[section]);
+        return;
+    }
+    static constexpr NavigationItem music[] = {NavigationItem::home, NavigationItem::explore, NavigationItem::library};
+    m_mainWindow->setNavigationSelection(music[section]);
+}
+
+void MenuCommands::switchSource()
+{
+    if (!m_settings)
+        return;
+    m_settings->setAppSource(isVideoSource(m_settings) ? AppSource::music : AppSource::video);
+}
+
+void MenuCommands::search()
+{
+    if (!m_mainWindow)
+        return;
+    if (isVideoSource(m_settings)) {
+        m_mainWindow->setYoutubeNavigationSelection(YouTubeNavigationItem::search);
+        return;
+    }
+    m_mainWindow->setNavigationSelection(NavigationItem::search);
+    // The field takes focus once the Search page is on screen.
+    QTimer::singleShot(100, m_mainWindow, [window = m_mainWindow] {
+        if (window)
+            window->setSearchFocusTrigger(true);
+    });
+}
+
+void MenuCommands::openCommandBar()
+{
+    if (m_mainWindow)
+        m_mainWindow->requestCommandBar();
+}
+
+void MenuCommands::setAppearance(int appearance)
+{
+    if (m_settings && appearance >= 0 && appearance <= int(AppAppearance::dark))
+        m_settings->setAppearance(AppAppearance(appearance));
+}
+
+void MenuCommands::showWhatsNew()
+{
+    if (m_mainWindow)
+        m_mainWindow->requestWhatsNew();
+}
+
+void MenuCommands::setVideoPlayer(YouTubePlayerService *videoPlayer)
+{
+    m_videoPlayer = videoPlayer;
+    if (videoPlayer) {
+        connect(videoPlayer, &YouTubePlayerService::surfaceLocationChanged, this, &MenuCommands::changed);
+        connect(videoPlayer, &YouTubePlayerService::windowFullscreenPhaseChanged, this, &MenuCommands::changed);
+    }
+    emit changed();
+}
+
+bool MenuCommands::floatOnTop() const
+{
+    return m_settings && m_settings->keepYouTubeVideoOnTop();
+}
+
+void MenuCommands::setFloatOnTop(bool floatOnTop)
+{
+    if (m_settings)
+        m_settings->setKeepYouTubeVideoOnTop(floatOnTop);
+}
+
+bool MenuCommands::floatOnTopEnabled() const
+{
+    return m_videoPlayer && m_videoPlayer->surfaceLocation() == YouTubePlaybackTypes::SurfaceLocation::floating
+        && m_videoPlayer->windowFullscreenPhase() == YouTubePlaybackTypes::YouTubeVideoWindowFullscreenPhase::windowed;
+}
+
+bool MenuCommands::canToggleLike() const
+{
+    return m_player && m_player->canPerformAccountMutation() && m_player->currentTrack();
+}
+
+QString MenuCommands::likeTitle() const
+{
+    return canToggleLike() && m_player->currentTrackLikeStatus() == LikeStatus::like ? tr("Unlike") : tr("Like");
+}
+
+void MenuCommands::toggleLike()
+{
+    if (m_player)
+        m_player->likeCurrentTrack();
+}
+
+TrayMenuModel::TrayMenuModel(MenuCommands &commands, std::function<void()> quit, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_commands(commands)
+    , m_quit(std::move(quit))
+{
+    rebuild();
+}
+
+int TrayMenuModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant TrayMenuModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const Item &item = m_items.at(index.row());
+    switch (role) {
+    case TitleRole:
+        return item.title;
+    case EnabledRole:
+        return item.enabled;
+    case SeparatorRole:
+        return item.command == Command::separator;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TrayMenuModel::roleNames() const
+{
+    return {{TitleRole, "title"}, {EnabledRole, "enabled"}, {SeparatorRole, "separator"}};
+}
+
+void TrayMenuModel::rebuild()
+{
+    beginResetModel();
+    // The transport titles are fixed English text, as on the dock.
+    m_items = {
+        {Command::playPause, QStringLiteral("Play/Pause"), true},
+        {Command::next, QStringLiteral("Next Track"), true},
+        {Command::previous, QStringLiteral("Previous Track"), true},
+        {Command::separator, QString(), false},
+        {Command::toggleLike, m_commands.likeTitle(), m_commands.canToggleLike()},
+        {Command::separator, QString(), false},
+        {Command::quit, tr("Quit"), true},
+    };
+    endResetModel();
+}
+
+void TrayMenuModel::trigger(int row)
+{
+    if (row < 0 || row >= m_items.size() || !m_items.at(row).enabled)
+        return;
+    switch (m_items.at(row).command) {
+    case Command::playPause:
+        m_commands.playPause();
+        break;
+    case Command::next:
+        m_commands.next();
+        break;
+    case Command::previous:
+        m_commands.previous();
+        break;
+    case Command::toggleLike:
+        m_commands.toggleLike();
+        break;
+    case Command::quit:
+        if (m_quit)
+            m_quit();
+        break;
+    case Command::separator:
+        break;
+    }
+}
+
+} // namespace tamro

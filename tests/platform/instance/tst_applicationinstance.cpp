@@ -1,0 +1,150 @@
+// The single-instance hand-off on a private session bus: this binary owns the
+// name, and copies of itself started as second launches forward to it.
+
+#include "platform/instance/ApplicationInstance.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tamro;
+
+Q_DECLARE_METATYPE(ApplicationInstance::Request)
+
+namespace {
+
+// Exit codes of a second launch.
+int childRole(ApplicationInstance::Role role)
+{
+    switch (role) {
+    case ApplicationInstance::Role::forwarded:
+        return 0;
+    case ApplicationInstance::Role::primary:
+        return 2;
+    case ApplicationInstance::Role::alone:
+        break;
+    }
+    return 3;
+}
+
+} // namespace
+
+class ApplicationInstanceTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QProcess m_bus;
+    std::unique_ptr<ApplicationInstance> m_owner;
+
+    // A second launch with these arguments; answers its exit code.
+    int launchSecond(const QStringList &arguments, const QString &token = {})
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), token);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--second-launch")} + arguments);
+        // The owner answers on this event loop while the child waits.
+        while (!child.waitForFinished(10))
+            QCoreApplication::processEvents();
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is not installed");
+        QVERIFY(m_bus.waitForReadyRead(5000));
+        const QByteArray address = m_bus.readLine().trimmed();
+        QVERIFY(!address.isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+        m_owner = std::make_unique<ApplicationInstance>();
+        QCOMPARE(m_owner->start({}, false), ApplicationInstance::Role::primary);
+    }
+
+    void cleanupTestCase()
+    {
+        m_owner.reset();
+        m_bus.kill();
+        m_bus.waitForFinished();
+    }
+
+    void arguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QString>("action");
+
+        QTest::newRow("nothing") << QStringList{"tamro"} << QStringList{} << QString();
+        QTest::newRow("links in order") << QStringList{"tamro", "tamro://play?v=b", "tamro://play?v=a"}
+                                        << QStringList{"tamro://play?v=b", "tamro://play?v=a"} << QString();
+        QTest::newRow("launcher action") << QStringList{"tamro", "--action=Next"} << QStringList{} << "Next";
+        QTest::newRow("empty action, other options") << QStringList{"tamro", "--action=", "--verbose"}
+                                                     << QStringList{} << QString();
+    }
+
+    void arguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, urls);
+        QFETCH(QString, action);
+        const ApplicationInstance::Request request = ApplicationInstance::Request::fromArguments(arguments);
+        QStringList parsed;
+        for (const QUrl &url : request.urls)
+            parsed << url.toString();
+        QCOMPARE(parsed, urls);
+        QCOMPARE(request.action.value_or(QString()), action);
+    }
+
+    void secondLaunchForwardsLinks()
+    {
+        QSignalSpy opened(m_owner.get(), &ApplicationInstance::openRequested);
+        QCOMPARE(launchSecond({QStringLiteral("tamro://play?v=abc%20d"), QStringLiteral("tamro://play?v=zz")},
+                              QStringLiteral("token-1")),
+                 0);
+        QCOMPARE(opened.size(), 1);
+        const auto urls = opened.at(0).at(0).value<QList<QUrl>>();
+        QCOMPARE(urls, (QList<QUrl>{QUrl(QStringLiteral("tamro://play?v=abc%20d")),
+                                    QUrl(QStringLiteral("tamro://play?v=zz"))}));
+        QCOMPARE(opened.at(0).at(1).toString(), QStringLiteral("token-1"));
+    }
+
+    void secondLaunchForwardsActionOrActivation()
+    {
+        QSignalSpy actions(m_owner.get(), &ApplicationInstance::actionRequested);
+        QSignalSpy activations(m_owner.get(), &ApplicationInstance::activateRequested);
+        QCOMPARE(launchSecond({QStringLiteral("--action=PlayPause")}), 0);
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.at(0).at(0).toString(), QStringLiteral("PlayPause"));
+        QCOMPARE(launchSecond({}, QStringLiteral("token-2")), 0);
+        QCOMPARE(activations.size(), 1);
+        QCOMPARE(activations.at(0).at(0).toString(), QStringLiteral("token-2"));
+        QCOMPARE(actions.size(), 1);
+    }
+
+    void runAloneSkipsTheBus()
+    {
+        ApplicationInstance alone;
+        QCOMPARE(alone.start({}, true), ApplicationInstance::Role::alone);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--second-launch") {
+        QStringList arguments = app.arguments();
+        arguments.removeAt(1);
+        ApplicationInstance instance;
+        return childRole(instance.start(ApplicationInstance::Request::fromArguments(arguments), false));
+    }
+    ApplicationInstanceTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_applicationinstance.moc"
