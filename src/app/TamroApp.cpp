@@ -20,6 +20,7 @@
 #include "platform/localization/AppLocalization.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
+#include "services/api/YTMusicClient.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/equalizer/EQModel.h"
 #include "services/equalizer/EqualizerAudioEngine.h"
@@ -189,14 +190,15 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_playerService = std::make_unique<PlayerService>(defaults, *m_playerWebView);
     step("player");
 
-    // The music client: in UI-test mode the mock serves fixtures; the real
-    // client needs the sign-in service and joins with it.
-    if (m_options.uiTestMode) {
+    // The music client: in UI-test mode the mock serves fixtures, else the
+    // real one over the sign-in state, the web data store's cookies and the
+    // content language setting.
+    if (m_options.uiTestMode)
         m_musicClient = std::make_unique<MockUITestYTMusicClient>();
-        step("musicClient");
-    } else {
-        qCDebug(lcAPI, "YTMusicClient: no sign-in service yet; the music client is absent");
-    }
+    else
+        m_musicClient = std::make_unique<YTMusicClient>(*m_authService, *m_webKitManager, *m_settings,
+                                                        APICache::shared(), Clock::system());
+    step("musicClient");
     m_playerService->setYTMusicClient(m_musicClient.get());
     m_likeStatusManager->setClient(m_musicClient.get());
     PlayerService::shared = m_playerService.get();
@@ -254,8 +256,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_viewModel->setHasTrayHost(hasTrayHost);
     step("viewModel");
 
-    // The main window. Sign-in, accounts, the player and the pages have not
-    // landed: their interfaces stay null and the window shows its frame.
+    // The main window. Accounts and the pages have not landed: their
+    // interfaces stay null.
     MainWindowController::Services services;
     services.settings = m_settings;
     m_likeStatus = std::make_unique<LikeStatusAdapter>(SongLikeStatusManager::shared());

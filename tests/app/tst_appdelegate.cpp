@@ -1,3 +1,4 @@
+#include "services/api/YTMusicClient.h"
 #include "app/AppDelegate.h"
 #include "app/TamroApp.h"
 #include "async/ManualClock.h"
@@ -193,12 +194,12 @@ private slots:
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
         QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "auth",
-                                                  "player", "wirePlayer", "youtubePlayer", "scrobbling", "viewModel",
+                                                  "player", "musicClient", "wirePlayer", "youtubePlayer", "scrobbling", "viewModel",
                                                   "mainWindow", "appDelegateCollaborators"}));
         QCOMPARE(PlayerService::shared, &app.playerService());
-        // No sign-in service yet: no real music client.
-        QVERIFY(!app.musicClient());
-        QVERIFY(!app.playerService().ytMusicClient());
+        // The real music client, shared with the player.
+        QVERIFY(dynamic_cast<YTMusicClient *>(app.musicClient()));
+        QCOMPARE(app.playerService().ytMusicClient(), app.musicClient());
         QCOMPARE(app.scrobbleServices().size(), 1);
         QCOMPARE(app.scrobbleServices().first()->serviceName(), QStringLiteral("Last.fm"));
         QCOMPARE(app.scrobbleQueue().filePath(), QDir(dir.filePath(QStringLiteral("data"))).filePath("scrobble-queue.json"));
