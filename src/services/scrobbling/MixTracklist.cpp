@@ -1,5 +1,6 @@
 #include "services/scrobbling/MixTracklist.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -36,7 +37,14 @@ QString trimmedSpaces(const QString &text)
 MixTrackEntry MixTrackEntry::make(double startTime, std::optional<double> endTime, QString title,
                                   std::optional<QString> artist, Source source)
 {
-    return MixTrackEntry{QUuid::createUuid(), startTime, endTime, std::move(title), std::move(artist), source};
+    // A version-4 id from the process's seeded generator: entry ids must only
+    // be unique, and the system generator costs a system call per id.
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    QByteArray bytes(reinterpret_cast<const char *>(words), sizeof(words));
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+    return MixTrackEntry{QUuid::fromRfc4122(bytes), startTime, endTime, std::move(title), std::move(artist), source};
 }
 
 QString sourceRawValue(MixTrackEntry::Source source)

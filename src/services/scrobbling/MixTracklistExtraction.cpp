@@ -18,11 +18,24 @@ const QRegularExpression &timestampExpression()
     return expression;
 }
 
-const QRegularExpression &listNumberExpression()
+// The length of a leading list number ("12. ", " 3) "): white space, one to
+// three decimal digits, "." or ")", then at least one white space; 0 if none.
+qsizetype listNumberLength(const QString &text)
 {
-    static const QRegularExpression expression(QStringLiteral("^\\s*\\d{1,3}[.)]\\s+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    return expression;
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    const qsizetype digitsStart = i;
+    while (i < text.size() && text.at(i).isDigit())
+        ++i;
+    const qsizetype digits = i - digitsStart;
+    if (digits < 1 || digits > 3 || i >= text.size() || (text.at(i) != u'.' && text.at(i) != u')'))
+        return 0;
+    ++i;
+    const qsizetype spaceStart = i;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return i > spaceStart ? i : 0;
 }
 
 char32_t codePointBefore(const QString &text, qsizetype index)
@@ -46,20 +59,22 @@ template<class Keep>
 QStringList words(const QString &text, Keep keep)
 {
     QStringList result;
-    QString current;
     const QString lower = text.toLower();
+    qsizetype start = -1;
     for (qsizetype i = 0; i < lower.size();) {
         const char32_t c = codePointAt(lower, i);
         const qsizetype width = QChar::requiresSurrogates(c) ? 2 : 1;
         if (keep(c)) {
-            current += lower.mid(i, width);
-        } else if (!current.isEmpty()) {
-            result.append(std::exchange(current, {}));
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            result.append(lower.mid(start, i - start));
+            start = -1;
         }
         i += width;
     }
-    if (!current.isEmpty())
-        result.append(current);
+    if (start >= 0)
+        result.append(lower.mid(start));
     return result;
 }
 
@@ -136,9 +151,7 @@ QString label(const QString &line, qsizetype start, qsizetype end, bool includeP
     QString text = line.mid(end);
     if (includePrefix)
         text.prepend(line.left(start));
-    const QRegularExpressionMatch number = listNumberExpression().match(text);
-    if (number.hasMatch())
-        text.remove(number.capturedStart(), number.capturedLength());
+    text.remove(0, listNumberLength(text));
     static const QString trimSet = QStringLiteral("-\u2013\u2014\u2212|:\u2022>~ \t");
     qsizetype begin = 0;
     qsizetype stop = text.size();
@@ -171,6 +184,9 @@ bool hasTracklistHeading(int lineIndex, const QStringList &lines)
 
 std::optional<DescriptionLine> descriptionLine(const QString &line, int lineIndex)
 {
+    // Every timestamp has a colon; most description lines have none.
+    if (!line.contains(u':'))
+        return std::nullopt;
     QRegularExpressionMatchIterator it = timestampExpression().globalMatch(line);
     bool first = true;
     while (it.hasNext()) {
