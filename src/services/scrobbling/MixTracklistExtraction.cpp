@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <limits>
 #include <tuple>
@@ -93,7 +94,7 @@ bool isBlank(const QString &line)
     return tracktext::trimmedAll(line).isEmpty();
 }
 
-std::optional<qint64> asciiInteger(const QString &piece)
+std::optional<qint64> asciiInteger(QStringView piece)
 {
     if (piece.isEmpty())
         return std::nullopt;
@@ -110,17 +111,22 @@ std::optional<qint64> asciiInteger(const QString &piece)
 
 std::optional<double> timeInterval(const QString &text)
 {
-    const QStringList pieces = text.split(u':', Qt::KeepEmptyParts);
+    return timeInterval(QStringView(text));
+}
+
+std::optional<double> timeInterval(QStringView text)
+{
+    const QList<QStringView> pieces = text.split(u':', Qt::KeepEmptyParts);
     if (pieces.size() != 2 && pieces.size() != 3)
         return std::nullopt;
-    QList<qint64> values;
-    for (const QString &piece : pieces) {
+    QVarLengthArray<qint64, 3> values;
+    for (QStringView piece : pieces) {
         const auto value = asciiInteger(piece);
         if (!value)
             return std::nullopt;
         values.append(*value);
     }
-    const qint64 seconds = values.last();
+    const qint64 seconds = values.back();
     if (seconds > 59)
         return std::nullopt;
     qint64 total = 0;
@@ -187,12 +193,16 @@ std::optional<DescriptionLine> descriptionLine(const QString &line, int lineInde
     // Every timestamp has a colon; most description lines have none.
     if (!line.contains(u':'))
         return std::nullopt;
-    QRegularExpressionMatchIterator it = timestampExpression().globalMatch(line);
+    // The matches in order, each searched after the previous one, and only as
+    // far as the first that passes.
     bool first = true;
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch match = timestampExpression().match(line, from);
+        if (!match.hasMatch())
+            break;
         const qsizetype start = match.capturedStart();
         const qsizetype end = match.capturedEnd();
+        from = end;
         const bool isFirst = std::exchange(first, false);
         if (start > 0) {
             const char32_t before = codePointBefore(line, start);
@@ -201,7 +211,7 @@ std::optional<DescriptionLine> descriptionLine(const QString &line, int lineInde
         }
         if (end < line.size() && QChar::isLetter(codePointAt(line, end)))
             continue;
-        const auto seconds = timeInterval(match.captured());
+        const auto seconds = timeInterval(match.capturedView());
         if (!seconds)
             continue;
         const bool inlineHeading = isFirst && isTracklistHeading(line.left(start));

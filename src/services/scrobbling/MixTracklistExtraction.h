@@ -38,6 +38,7 @@ struct DescriptionBlock
 
 // Seconds of "m:ss" or "h:mm:ss" (ASCII digits; minutes unbounded with two pieces).
 std::optional<double> timeInterval(const QString &text);
+std::optional<double> timeInterval(QStringView text);
 // The line without the timestamp at [start, end), with its brackets, list
 // number and surrounding dashes and bars.
 QString label(const QString &line, qsizetype start, qsizetype end, bool includePrefix);
