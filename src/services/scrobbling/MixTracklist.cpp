@@ -4,16 +4,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <array>
 
 namespace tamro {
 
 namespace tracktext {
-
-bool isLineBreak(char32_t c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
 
 QString trimmedAll(const QString &text)
 {
@@ -54,26 +48,27 @@ QString sourceRawValue(MixTrackEntry::Source source)
 
 MixTrackEntry::ArtistTitle MixTrackEntry::parseArtistTitle(const QString &text)
 {
-    static const std::array<QString, 4> spaced{QStringLiteral(" - "), QStringLiteral(" \u2013 "),
-                                               QStringLiteral(" \u2014 "), QStringLiteral(" \u2212 ")};
-    static const std::array<QString, 3> bare{QStringLiteral("\u2013"), QStringLiteral("\u2014"),
-                                             QStringLiteral("\u2212")};
-    auto earliest = [&text](const auto &separators) -> std::pair<qsizetype, qsizetype> {
-        qsizetype best = -1;
-        qsizetype length = 0;
-        for (const QString &separator : separators) {
-            const qsizetype at = text.indexOf(separator);
-            // Ties go to the earlier separator of the list.
-            if (at >= 0 && (best < 0 || at < best)) {
-                best = at;
-                length = separator.size();
-            }
+    auto isSpacedDash = [](QChar c) { return c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u2212'; };
+    auto isBareDash = [](QChar c) { return c == u'\u2013' || c == u'\u2014' || c == u'\u2212'; };
+    // The earliest " - " (or en, em, minus dash between spaces); else the
+    // earliest bare en, em or minus dash. One pass finds both.
+    qsizetype at = -1;
+    qsizetype length = 0;
+    qsizetype bare = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u' ' && i + 2 < text.size() && isSpacedDash(text.at(i + 1)) && text.at(i + 2) == u' ') {
+            at = i;
+            length = 3;
+            break;
         }
-        return {best, length};
-    };
-    auto [at, length] = earliest(spaced);
-    if (at < 0)
-        std::tie(at, length) = earliest(bare);
+        if (bare < 0 && isBareDash(c))
+            bare = i;
+    }
+    if (at < 0 && bare >= 0) {
+        at = bare;
+        length = 1;
+    }
     if (at < 0)
         return {std::nullopt, tracktext::trimmedSpaces(text)};
     QString artist = tracktext::trimmedSpaces(text.left(at));

@@ -76,7 +76,10 @@ private:
 namespace tracktext {
 
 // Line breaks as the description grammar counts them.
-bool isLineBreak(char32_t c);
+inline bool isLineBreak(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
 // Trims white space including line breaks.
 QString trimmedAll(const QString &text);
 // Trims white space other than line breaks.

@@ -84,14 +84,32 @@ QStringList letterWords(const QString &text)
     return words(text, [](char32_t c) { return QChar::isLetter(c); });
 }
 
-QStringList alphanumericWords(const QString &text)
-{
-    return words(text, [](char32_t c) { return QChar::isLetterOrNumber(c); });
-}
-
 bool isBlank(const QString &line)
 {
-    return tracktext::trimmedAll(line).isEmpty();
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+// Whether a word (runs of letters and digits) of `text`, lowercased, is one of `vocabulary`.
+bool hasWordIn(const QString &text, const QSet<QString> &vocabulary)
+{
+    const QString lower = text.toLower();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= lower.size();) {
+        const char32_t c = i < lower.size() ? codePointAt(lower, i) : U' ';
+        const qsizetype width = QChar::requiresSurrogates(c) ? 2 : 1;
+        if (i < lower.size() && QChar::isLetterOrNumber(c)) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            // The vocabularies hold words of 4 to 12 letters.
+            const qsizetype length = i - start;
+            if (length >= 4 && length <= 12 && vocabulary.contains(lower.mid(start, length)))
+                return true;
+            start = -1;
+        }
+        i += width;
+    }
+    return false;
 }
 
 std::optional<qint64> asciiInteger(QStringView piece)
@@ -283,10 +301,7 @@ bool isLikelyAgendaLine(const DescriptionLine &line)
         QStringLiteral("panel"),   QStringLiteral("questions"),  QStringLiteral("remarks"),
         QStringLiteral("session"), QStringLiteral("sponsor"),    QStringLiteral("topic"),
         QStringLiteral("welcome")};
-    if (isGenericPresenterArtist(line.artist))
-        return true;
-    const QStringList titleWords = alphanumericWords(line.title);
-    return std::any_of(titleWords.cbegin(), titleWords.cend(), [](const QString &w) { return agenda.contains(w); });
+    return isGenericPresenterArtist(line.artist) || hasWordIn(line.title, agenda);
 }
 
 bool hasPresentationSignal(const std::optional<QString> &videoTitle)
@@ -298,11 +313,7 @@ bool hasPresentationSignal(const std::optional<QString> &videoTitle)
         QStringLiteral("podcast"),  QStringLiteral("seminar"),    QStringLiteral("summit"),
         QStringLiteral("talk"),     QStringLiteral("tutorial"),   QStringLiteral("webinar"),
         QStringLiteral("workshop")};
-    if (!videoTitle)
-        return false;
-    const QStringList titleWords = alphanumericWords(*videoTitle);
-    return std::any_of(titleWords.cbegin(), titleWords.cend(),
-                       [](const QString &w) { return presentation.contains(w); });
+    return videoTitle && hasWordIn(*videoTitle, presentation);
 }
 
 QList<DescriptionBlock> candidates(const DescriptionBlock &block, const std::optional<QString> &videoTitle)
