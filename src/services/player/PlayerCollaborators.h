@@ -36,10 +36,10 @@ public:
 };
 
 // The detector of sub-tracks of a long mix.
-class NowPlayingTracklistProvider
+class NowPlayingTracklistUpdating
 {
 public:
-    virtual ~NowPlayingTracklistProvider() = default;
+    virtual ~NowPlayingTracklistUpdating() = default;
     virtual void update(const std::optional<Song> &track, double duration) = 0;
 };
 

@@ -208,7 +208,7 @@ void PlayerService::setSongLikeStatusManager(SongLikeStatusSource *manager)
     Q_EMIT songLikeStatusManagerChanged();
 }
 
-void PlayerService::setNowPlayingTracklistProvider(NowPlayingTracklistProvider *provider)
+void PlayerService::setNowPlayingTracklistProvider(NowPlayingTracklistUpdating *provider)
 {
     if (m_nowPlayingTracklistProvider == provider)
         return;

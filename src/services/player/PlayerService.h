@@ -206,8 +206,8 @@ public:
     PlayerAuthState *authService() const { return m_authService; }
     void setSongLikeStatusManager(SongLikeStatusSource *manager);
     SongLikeStatusSource *songLikeStatusManager() const { return m_songLikeStatusManager; }
-    void setNowPlayingTracklistProvider(NowPlayingTracklistProvider *provider);
-    NowPlayingTracklistProvider *nowPlayingTracklistProvider() const { return m_nowPlayingTracklistProvider; }
+    void setNowPlayingTracklistProvider(NowPlayingTracklistUpdating *provider);
+    NowPlayingTracklistUpdating *nowPlayingTracklistProvider() const { return m_nowPlayingTracklistProvider; }
 
     Clock &clock() const { return m_clock; }
     PlayerWebView &webPlayer() const { return m_webView; }
@@ -288,7 +288,7 @@ private:
     YTMusicClientProtocol *m_ytMusicClient = nullptr;
     PlayerAuthState *m_authService = nullptr;
     SongLikeStatusSource *m_songLikeStatusManager = nullptr;
-    NowPlayingTracklistProvider *m_nowPlayingTracklistProvider = nullptr;
+    NowPlayingTracklistUpdating *m_nowPlayingTracklistProvider = nullptr;
     std::optional<DurationObservation> m_durationObservation;
 
 #define TAMRO_ZERO(name, Type) \

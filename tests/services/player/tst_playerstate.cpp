@@ -13,7 +13,7 @@ using namespace tamro::test;
 
 namespace {
 
-class RecordingTracklist final : public NowPlayingTracklistProvider
+class RecordingTracklist final : public NowPlayingTracklistUpdating
 {
 public:
     QList<std::pair<std::optional<QString>, double>> updates;

@@ -1,0 +1,178 @@
+// Tracklist work that grows with the input:
+// - reading a 300-line description against matching the timestamp expression
+//   once per line (bar 3x);
+// - crediting 2,000 recorded segments to a 200-entry tracklist against a bare
+//   loop over the same entry-segment pairs (bar 4x).
+// Exits with 2 when a bar is missed.
+
+#include "services/scrobbling/MixTracklistExtraction.h"
+#include "services/scrobbling/ProvisionalMixPlaybackHistory.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace tamro;
+
+namespace {
+
+constexpr double kDescriptionBar = 3.0;
+constexpr double kCreditingBar = 4.0;
+
+// Prose, links and a 200-line tracklist, as long mixes describe themselves.
+QString description()
+{
+    QString text;
+    for (int i = 0; i < 50; ++i)
+        text += QStringLiteral("Recorded live at the club, thanks to everyone who came by (part %1).\n").arg(i);
+    text += QStringLiteral("Tracklist:\n");
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("%1:%2:%3 Artist number %4 - Song title %4 (Extended Mix)\n")
+                    .arg(i / 20)
+                    .arg((i * 3) % 60, 2, 10, QLatin1Char('0'))
+                    .arg((i * 7) % 60, 2, 10, QLatin1Char('0'))
+                    .arg(i);
+    for (int i = 0; i < 49; ++i)
+        text += QStringLiteral("Follow us: https://example.invalid/profile/%1\n").arg(i);
+    return text;
+}
+
+void readDescription(benchmark::State &state)
+{
+    const QString text = description();
+    for (auto _ : state) {
+        auto list = tracklist::parseFromDescription(text, QStringLiteral("Night mix"), QStringLiteral("vid"));
+        benchmark::DoNotOptimize(list);
+        if (!list || list->entries().size() != 200)
+            state.SkipWithError("the tracklist was not read");
+    }
+}
+
+void matchOncePerLine(benchmark::State &state)
+{
+    const QStringList lines = tracklist::descriptionLines(description());
+    const QRegularExpression expression(QStringLiteral("(?:(\\d+):)?(\\d+):([0-5]\\d)(?![\\d:])"),
+                                        QRegularExpression::UseUnicodePropertiesOption);
+    for (auto _ : state) {
+        int matched = 0;
+        for (const QString &line : lines)
+            matched += expression.match(line).hasMatch() ? 1 : 0;
+        benchmark::DoNotOptimize(matched);
+    }
+}
+
+MixTracklist twoHundredEntries()
+{
+    QList<MixTrackEntry> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.append(MixTrackEntry::make(i * 60.0, std::nullopt, QStringLiteral("Song %1").arg(i),
+                                           QStringLiteral("Artist"), MixTrackEntry::Source::description));
+    return MixTracklist(QStringLiteral("vid"), entries, MixTrackEntry::Source::description, true);
+}
+
+// 2,000 stretches of 5 s, each after a seek, over the 12,000 s of the mix.
+ProvisionalMixPlaybackHistory twoThousandSegments()
+{
+    ProvisionalMixPlaybackHistory history;
+    for (int i = 0; i < 2000; ++i)
+        history.record(i * 6.0, i * 6.0 + 5.0, 1'700'000'000.0 + i * 10.0);
+    return history;
+}
+
+void credit(benchmark::State &state)
+{
+    const MixTracklist list = twoHundredEntries();
+    const ProvisionalMixPlaybackHistory history = twoThousandSegments();
+    if (history.segmentCount() != 2000)
+        state.SkipWithError("the segments merged");
+    const PlaybackScrobbleTracker::Thresholds thresholds{0.5, 240, 30, true};
+    for (auto _ : state) {
+        auto credits = history.credits(list, 12000.0, thresholds);
+        benchmark::DoNotOptimize(credits);
+    }
+}
+
+void bareLoop(benchmark::State &state)
+{
+    std::vector<std::pair<double, double>> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.emplace_back(i * 60.0, i * 60.0 + 60.0);
+    std::vector<std::pair<double, double>> segments;
+    for (int i = 0; i < 2000; ++i)
+        segments.emplace_back(i * 6.0, i * 6.0 + 5.0);
+    for (auto _ : state) {
+        double overlap = 0;
+        for (const auto &[entryStart, entryEnd] : entries) {
+            for (const auto &[segmentStart, segmentEnd] : segments) {
+                const double from = std::max(entryStart, segmentStart);
+                const double to = std::min(entryEnd, segmentEnd);
+                if (to > from)
+                    overlap += to - from;
+            }
+        }
+        benchmark::DoNotOptimize(overlap);
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.run_type == Run::RT_Aggregate)
+                continue;
+            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
+        }
+    }
+    double at(const std::string &name) const
+    {
+        const auto it = nanoseconds.find(name);
+        return it == nanoseconds.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+bool report(const RatioReporter &reporter, const char *label, const std::string &measured,
+            const std::string &baseline, double bar)
+{
+    const double a = reporter.at(measured);
+    const double b = reporter.at(baseline);
+    if (a <= 0 || b <= 0)
+        return true;
+    const double ratio = a / b;
+    std::printf("%s: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n", label, a, b, ratio, bar,
+                ratio <= bar ? "within bar" : "OVER BAR");
+    return ratio <= bar;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+    benchmark::RegisterBenchmark("description-300-lines", readDescription)->UseRealTime();
+    benchmark::RegisterBenchmark("match-once-per-line", matchOncePerLine)->UseRealTime();
+    benchmark::RegisterBenchmark("credit-200x2000", credit)->UseRealTime();
+    benchmark::RegisterBenchmark("bare-loop-200x2000", bareLoop)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    bool within = report(reporter, "300-line description", "description-300-lines/real_time",
+                         "match-once-per-line/real_time", kDescriptionBar);
+    within = report(reporter, "crediting 200 x 2000", "credit-200x2000/real_time", "bare-loop-200x2000/real_time",
+                    kCreditingBar)
+             && within;
+    return within ? 0 : 2;
+}
