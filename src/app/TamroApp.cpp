@@ -21,6 +21,9 @@
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/api/YTMusicClient.h"
+#include "services/api/video/YouTubeClient.h"
+#include "services/scrobbling/MixTracklistParser.h"
+#include "services/scrobbling/NowPlayingTracklistProvider.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/equalizer/EQModel.h"
 #include "services/equalizer/EqualizerAudioEngine.h"
@@ -204,13 +207,33 @@ TamroApp::TamroApp(Options options, QObject *parent)
     PlayerService::shared = m_playerService.get();
     step("wirePlayer");
 
-    // The video player has no watch web view, web data store, video client
-    // or arbiter to work with yet: it keeps its state and loads nothing.
+    // The video client; UI-test mode has no fixtures for the video site, so
+    // it goes without.
+    if (!m_options.uiTestMode)
+        m_videoClient = std::make_unique<YouTubeClient>(*m_authService, *m_webKitManager, *m_settings,
+                                                        APICache::shared(), Clock::system());
+    else
+        qCDebug(lcAPI, "YouTubeClient: none in UI-test mode");
+    step("videoClient");
+
+    // The video player has no watch web view or arbiter to work with yet: it
+    // keeps its state and loads nothing.
     SettingsManager *settings = m_settings;
     m_youtubePlayerService = std::make_unique<YouTubePlayerService>(
         nullptr, nullptr, [settings] { return settings->popOutVideoOnNavigateAway(); }, std::chrono::seconds(15));
-    qCDebug(lcPlayer, "YouTubePlayer: no watch web view, video client or playback arbiter yet");
+    m_youtubePlayerService->setYoutubeClient(m_videoClient.get());
+    qCDebug(lcPlayer, "YouTubePlayer: no watch web view or playback arbiter yet");
     step("youtubePlayer");
+
+    // Mix tracklists, read from the video site's descriptions.
+    if (m_videoClient) {
+        m_mixTracklistParser = std::make_unique<MixTracklistParser>(m_videoClient.get());
+        m_tracklistProvider =
+            std::make_unique<NowPlayingTracklistProvider>(m_mixTracklistParser.get(), std::chrono::seconds(1), 1);
+        m_playerService->setNowPlayingTracklistProvider(m_tracklistProvider.get());
+        m_playerService->driveNowPlayingTracklistProvider();
+    }
+    step("mixTracklists");
     // Scrobbling: credentials in the Secret Service (in memory under tests),
     // the Last.fm relay client, the list of services and the offline queue.
     // The coordinator comes with its own subsystem.

@@ -48,6 +48,9 @@ class LikeStatusAdapter;
 class SettingsManager;
 class SongLikeStatusManager;
 class YTMusicClientProtocol;
+class YouTubeClientProtocol;
+class MixTracklistParser;
+class NowPlayingTracklistProvider;
 class YouTubePlayerService;
 
 class TamroApp : public QObject
@@ -148,6 +151,7 @@ private:
     EqualizerService *m_equalizerService = nullptr;
     std::unique_ptr<EqualizerService> m_ownedEqualizer;
     std::unique_ptr<YTMusicClientProtocol> m_musicClient;
+    std::unique_ptr<YouTubeClientProtocol> m_videoClient;
     SettingsManager *m_settings = nullptr;
     std::unique_ptr<SettingsManager> m_ownedSettings;
     std::unique_ptr<KeychainCredentialStore> m_credentialStore;
@@ -157,6 +161,8 @@ private:
     TaskHandle<void> m_scrobbleSessionsRestored;
     std::unique_ptr<LikeStatusAdapter> m_likeStatus;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
+    std::unique_ptr<MixTracklistParser> m_mixTracklistParser;
+    std::unique_ptr<NowPlayingTracklistProvider> m_tracklistProvider;
     // The player's page, until the player web view joins the graph.
     std::unique_ptr<PlayerWebView> m_playerWebView;
     std::unique_ptr<PlayerService> m_playerService;

@@ -194,7 +194,8 @@ private slots:
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
         QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "auth",
-                                                  "player", "musicClient", "wirePlayer", "youtubePlayer", "scrobbling", "viewModel",
+                                                  "player", "musicClient", "wirePlayer", "videoClient", "youtubePlayer",
+                                                  "mixTracklists", "scrobbling", "viewModel",
                                                   "mainWindow", "appDelegateCollaborators"}));
         QCOMPARE(PlayerService::shared, &app.playerService());
         // The real music client, shared with the player.
