@@ -1,0 +1,405 @@
+// The player web view in a real offscreen engine, on the fixture player page
+// served over TLS from loopback under the service's own host name.
+
+#include "BridgeFakes.h"
+#include "PlayerFixturePage.h"
+#include "async/TestSupport.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/PlayerViewHost.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "services/images/TlsTestSupport.h"
+#include "services/webplayback/SingletonPlayerWebView.h"
+#include "support/FixtureServer.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWebEngineProfile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWebEngineQuick>
+
+using namespace tamro;
+using namespace tamro::test;
+using namespace tamro::testing;
+
+namespace webtest {
+
+const QString kServiceHost = QStringLiteral("music.youtube.com");
+
+class ViewPlayer final : public PlayerWebViewPlayer
+{
+public:
+    QStringList calls;
+    double ownVolume = 0.5;
+    bool autoplay = false;
+    quint64 nativeGeneration = 7;
+    PlaybackPhase phase = PlaybackPhase::idle;
+    bool stopping = false;
+    std::optional<double> restoredSeek;
+
+    double volume() const override { return ownVolume; }
+    bool shouldAutoplayPlaybackDocument() const override { return autoplay; }
+    quint64 nativePlaybackGeneration() const override { return nativeGeneration; }
+    bool isStoppingPlayback() const override { return stopping; }
+    PlaybackPhase playbackPhase() const override { return phase; }
+    bool isShowingAd() const override { return false; }
+    std::optional<Instant> lastAdPlaybackProgressAt() const override { return std::nullopt; }
+    double lastNonAdContentProgress() const override { return 0; }
+    std::optional<QString> lastNonAdContentVideoId() const override { return std::nullopt; }
+    bool shouldResumeAfterInterruption() const override { return false; }
+    std::optional<double> pendingRestoredSeekForWebRecovery(const QString &) const override { return std::nullopt; }
+    void setPendingRestoredSeek(std::optional<double> seconds) override
+    {
+        restoredSeek = seconds;
+        calls << QStringLiteral("pendingSeek=%1").arg(seconds ? QString::number(*seconds) : QStringLiteral("none"));
+    }
+    void beginRestoredPlaybackLoad(bool resume) override
+    {
+        calls << QStringLiteral("beginRestoredLoad(%1)").arg(resume ? "true" : "false");
+    }
+    Task<bool> recoverPendingNativeQueueAdvanceAfterContentProcessTermination(MusicPlaybackIntent) override
+    {
+        co_return true;
+    }
+    void deferRestoredPlaybackAfterNavigationFailure() override { calls << QStringLiteral("deferRestored"); }
+    void syncWebQueue() override { calls << QStringLiteral("syncWebQueue"); }
+};
+
+struct ReceivedMessage
+{
+    QJsonObject body;
+    bool isMainFrame = false;
+    qint64 atMs = 0;
+};
+
+// Records what the page posts before the bridge admits it.
+class RecordingPlayerWebView final : public SingletonPlayerWebView
+{
+public:
+    using SingletonPlayerWebView::SingletonPlayerWebView;
+    QList<ReceivedMessage> messages;
+    QElapsedTimer clock;
+
+    QList<ReceivedMessage> ofType(const QString &type, std::optional<quint64> generation = std::nullopt) const
+    {
+        QList<ReceivedMessage> result;
+        for (const ReceivedMessage &m : messages)
+            if (m.body.value(QStringLiteral("type")).toString() == type
+                && (!generation || m.body.value(QStringLiteral("documentGeneration")).toDouble() == double(*generation)))
+                result.append(m);
+        return result;
+    }
+
+protected:
+    void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
+                           const QUrl &pageUrl) override
+    {
+        messages.append({QJsonDocument::fromJson(json).object(), isMainFrame, clock.elapsed()});
+        SingletonPlayerWebView::didReceiveMessage(handler, json, isMainFrame, pageUrl);
+    }
+};
+
+FixtureResponse html(const QByteArray &body, int status = 200)
+{
+    return {status, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
+}
+
+} // namespace webtest
+
+using namespace webtest;
+
+class SingletonPlayerWebViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QQmlEngine *m_engine = nullptr;
+    HiddenWebWindow *m_window = nullptr;
+    QQuickWebEngineProfile *m_profile = nullptr;
+    FixtureServer m_server;
+    std::unique_ptr<FakePlayer> m_bridgePlayer;
+    std::unique_ptr<ViewPlayer> m_player;
+    std::unique_ptr<RecordingPlayerWebView> m_view;
+
+    QUrl origin() const
+    {
+        QUrl url;
+        url.setScheme(QStringLiteral("https"));
+        url.setHost(kServiceHost);
+        url.setPort(m_server.port());
+        return url;
+    }
+
+    void makeView()
+    {
+        m_view.reset();
+        m_bridgePlayer = std::make_unique<FakePlayer>();
+        m_player = std::make_unique<ViewPlayer>();
+        PlayerWebViewEnvironment environment;
+        environment.engine = m_engine;
+        environment.persistentProfile = m_profile;
+        environment.parkingHost = m_window->host();
+        environment.serviceOrigin = origin();
+        m_view = std::make_unique<RecordingPlayerWebView>(environment);
+        m_view->clock.start();
+        m_view->setPlayer(m_bridgePlayer.get(), m_player.get());
+    }
+
+    // Waits for the home preload to commit and settle.
+    void buildAndSettle()
+    {
+        QVERIFY(m_view->getWebView(false));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+    }
+
+    // A new document for `videoId`: the first request may take the router,
+    // the same id again with a forced full page never does.
+    quint64 fullLoad(const QString &videoId)
+    {
+        m_view->loadVideo(videoId, PlayerWebView::VideoLoadStrategy::standard);
+        if (!m_view->documentGeneration().inFlightGeneration)
+            m_view->loadVideo(videoId, PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId);
+        return m_view->documentGeneration().inFlightGeneration.value_or(0);
+    }
+
+    bool settled() const { return !m_view->hasPendingOrInFlightDocument(); }
+
+    std::optional<QString> evaluate(const QString &script)
+    {
+        return runSync(m_view->handle()->evaluateJavaScript(script, 0, std::chrono::seconds(5), Clock::system()), 8000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const auto tls = makeLoopbackTls();
+        QVERIFY2(tls, "openssl could not make a certificate");
+        QVERIFY(m_server.listenTls(tls->server));
+        m_server.setHandler(QStringLiteral("/"), [](const RecordedRequest &) { return html(kPlayerFixturePage); });
+        m_server.setHandler(QStringLiteral("/watch"), [](const RecordedRequest &request) {
+            const QString id = request.query.queryItemValue(QStringLiteral("v"));
+            if (id.startsWith(QLatin1String("missing")))
+                return html("<html><body>not here</body></html>", 404);
+            if (id.startsWith(QLatin1String("moved"))
+                && request.query.hasQueryItem(WebPlaybackDocumentGeneration::parameterName()))
+                return FixtureResponse{302, {}, {{"Location", "/watch?v=" + id.toUtf8()}}, 0, false};
+            return html(kPlayerFixturePage);
+        });
+        m_server.setDefaultResponse({200, silentWav(3), {{"Content-Type", "audio/wav"}}, 0, false});
+        m_profile = createPersistentWebProfile({m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("cache"))});
+        m_engine = new QQmlEngine;
+        m_window = new HiddenWebWindow;
+    }
+
+    void cleanup() { m_view.reset(); }
+
+    void cleanupTestCase()
+    {
+        m_view.reset();
+        delete m_window;
+        delete m_engine;
+        delete m_profile;
+    }
+
+    void sameChoiceKeepsTheViewAndAlternatingReplacesItInTheSameHost()
+    {
+        makeView();
+        PlayerViewHost host;
+        host.setParentItem(m_window->host());
+        host.setSize(QSizeF(320, 200));
+        QObject *first = m_view->getWebView(false);
+        QVERIFY(first);
+        m_view->ensureInHierarchy(&host);
+        QCOMPARE(m_view->getWebView(false), first);
+        QPointer<QObject> guard(first);
+        QObject *second = m_view->getWebView(true);
+        QVERIFY(second);
+        QVERIFY(guard.isNull());
+        QCOMPARE(qobject_cast<QQuickItem *>(second)->parentItem(), &host);
+        QCOMPARE(m_view->usesCookieFreeDataStore(), std::optional<bool>(true));
+        QVERIFY(m_view->getWebView(false) != second);
+        QCOMPARE(m_view->handle()->item()->parentItem(), &host);
+    }
+
+    void aDestroyedHostParksTheView()
+    {
+        makeView();
+        auto *host = new PlayerViewHost;
+        host->setParentItem(m_window->host());
+        m_view->getWebView(false);
+        m_view->ensureInHierarchy(host);
+        QCOMPARE(m_view->handle()->item()->parentItem(), host);
+        delete host;
+        QVERIFY(m_view->handle()->item());
+        QCOMPARE(m_view->handle()->item()->parentItem(), m_window->host());
+        QCOMPARE(m_view->currentContainer(), nullptr);
+    }
+
+    void homePreloadCommitsAndItsMessagesPass()
+    {
+        makeView();
+        buildAndSettle();
+        QVERIFY(m_view->hasStartedHomePreload());
+        const quint64 current = m_view->documentGeneration().currentGeneration;
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("AIRPLAY_STATUS"), current).isEmpty(); }, 10000));
+        const ReceivedMessage airPlay = m_view->ofType(QStringLiteral("AIRPLAY_STATUS"), current).first();
+        QVERIFY(airPlay.isMainFrame);
+        QCOMPARE(qint64(airPlay.body.value(QStringLiteral("documentID")).toDouble()), *m_view->committedDocumentID());
+        QVERIFY(QTest::qWaitFor([&] { return m_bridgePlayer->calls.contains(QStringLiteral("airPlay=false")); }, 5000));
+    }
+
+    void fullLoadCommitsTheNewDocumentAndDropsTheOld()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 firstGeneration = fullLoad(QStringLiteral("first"));
+        QVERIFY(firstGeneration > 0);
+        // A document is on its way: no router for the next id.
+        m_view->loadVideo(QStringLiteral("second"), PlayerWebView::VideoLoadStrategy::standard);
+        QVERIFY(m_view->documentGeneration().inFlightGeneration > firstGeneration);
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        const quint64 current = m_view->documentGeneration().currentGeneration;
+        QVERIFY(current > firstGeneration);
+        QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(current));
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("second")));
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), current).isEmpty(); }, 10000));
+        QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), firstGeneration).isEmpty());
+        const QJsonObject update = m_view->ofType(QStringLiteral("STATE_UPDATE"), current).last().body;
+        QCOMPARE(update.value(QStringLiteral("videoId")).toString(), QStringLiteral("second"));
+        QCOMPARE(update.value(QStringLiteral("nativePlaybackGeneration")).toDouble(), 7.0);
+        const bool applied = QTest::qWaitFor([&] {
+            for (const QString &call : m_bridgePlayer->calls)
+                if (call == QStringLiteral("bind(%1,1,7,second)").arg(current))
+                    return true;
+            return false;
+        }, 10000);
+        QVERIFY2(applied, qPrintable(m_bridgePlayer->calls.join(QLatin1Char(' '))));
+        // The committed document was told the autoplay intent.
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroBlockAutoplay")), std::optional<QString>(QStringLiteral("true")));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroTargetVolume")), std::optional<QString>(QStringLiteral("0.5")));
+    }
+
+    void aRedirectDroppingTheQueryCommitsFromTheFragment()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = fullLoad(QStringLiteral("moved1"));
+        QVERIFY(generation > 0);
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("moved1")));
+        const QUrl url = m_view->handle()->url();
+        QVERIFY2(!url.query().contains(WebPlaybackDocumentGeneration::parameterName()), qPrintable(url.toString()));
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
+    }
+
+    void aMissingWatchPageFailsToAFreshGeneration()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = fullLoad(QStringLiteral("missing1"));
+        QVERIFY(generation > 0);
+        QVERIFY(QTest::qWaitFor([&] { return m_player->calls.contains(QStringLiteral("deferRestored")); }, 20000));
+        QVERIFY(settled());
+        QVERIFY(m_view->documentGeneration().currentGeneration > generation);
+        QCOMPARE(m_view->currentVideoId(), std::nullopt);
+    }
+
+    void aPageScriptCannotSendTheMainFrameAway()
+    {
+        makeView();
+        buildAndSettle();
+        const QUrl before = m_view->handle()->url();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        evaluate(QStringLiteral("window.location.href = 'https://elsewhere.test/'; true"));
+        QTest::qWait(1500);
+        QCOMPARE(m_view->handle()->url(), before);
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QVERIFY(settled());
+    }
+
+    void routerNavigationMovesTheLoadedPage()
+    {
+        makeView();
+        buildAndSettle();
+        m_view->loadVideo(QStringLiteral("routed"), PlayerWebView::VideoLoadStrategy::standard);
+        QVERIFY(m_view->pendingRouterNavigation());
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
+        QVERIFY(settled());
+        QVERIFY(m_view->isRouterNavigationPending(QStringLiteral("routed")));
+        m_view->confirmRouterNavigationIfNeeded(QStringLiteral("routed"));
+        QVERIFY(!m_view->pendingRouterNavigation());
+        QCOMPARE(m_view->handle()->url().path(), QStringLiteral("/watch"));
+    }
+
+    void ordinaryUpdatesAreCoalescedIntoATrailingOne()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        // Let start-up updates pass the window.
+        QTest::qWait(700);
+        const qsizetype before = m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).size();
+        evaluate(QStringLiteral("window.__tamroSendUpdate(false); setTimeout(function () { window.__tamroSendUpdate(false); }, 100); true"));
+        QVERIFY(QTest::qWaitFor([&] { return m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).size() >= before + 2; }, 3000));
+        QTest::qWait(700);
+        const auto updates = m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).mid(before);
+        QCOMPARE(updates.size(), 2);
+        const double gap = updates[1].body.value(QStringLiteral("eventIssuedAtMilliseconds")).toDouble()
+                           - updates[0].body.value(QStringLiteral("eventIssuedAtMilliseconds")).toDouble();
+        QVERIFY2(gap >= 450 && gap < 700, qPrintable(QString::number(gap)));
+    }
+
+    void cancelPendingPlaybackAbandonsTheLoad()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = fullLoad(QStringLiteral("cancelled"));
+        QVERIFY(generation > 0);
+        runSync(m_view->cancelPendingPlayback(), 8000);
+        QVERIFY(settled());
+        QVERIFY(m_view->documentGeneration().currentGeneration > generation);
+        QCOMPARE(m_view->currentVideoId(), std::nullopt);
+        QTest::qWait(1500);
+        QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty());
+        QVERIFY(!m_player->calls.contains(QStringLiteral("deferRestored")));
+    }
+
+    void tearDownLeavesABlankGenerationAndNoView()
+    {
+        makeView();
+        buildAndSettle();
+        m_view->tearDown();
+        QVERIFY(!m_view->hasWebView());
+        QVERIFY(m_view->documentGeneration().blankNavigationGeneration);
+        QVERIFY(!m_view->hasStartedHomePreload());
+        QCOMPARE(m_view->usesCookieFreeDataStore(), std::nullopt);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The engine reads its switches from the application's arguments; the
+    // resolver rule holds spaces, which the environment variable cannot carry.
+    std::vector<char *> engineArguments(argv, argv + argc);
+    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
+    static char certificates[] = "--ignore-certificate-errors";
+    static char separator[] = "--webEngineArgs";
+    engineArguments.push_back(separator);
+    engineArguments.push_back(resolver);
+    engineArguments.push_back(certificates);
+    int engineArgc = int(engineArguments.size());
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(engineArgc, engineArguments.data());
+    SingletonPlayerWebViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singletonplayerwebview_web.moc"
