@@ -73,6 +73,7 @@ void PlayerPageAdapter::attach(WebViewHandle &view)
         m_active.reset();
         m_awaitingStart.reset();
         m_loading = false;
+        m_rendererTerminated = true;
         m_delegate.contentProcessDidTerminate();
     });
 }
@@ -162,6 +163,7 @@ PlayerNavigationRef PlayerPageAdapter::load(const QUrl &url)
         return {};
     auto navigation = std::make_shared<PlayerNavigation>(url, ++m_nextSerial);
     m_requested = navigation;
+    m_rendererTerminated = false;
     m_view->load(url);
     return navigation;
 }

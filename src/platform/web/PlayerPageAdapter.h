@@ -109,6 +109,8 @@ public:
     void installScripts(const QList<WebViewScript> &scripts, const PlayerNavigationRef &boundTo = {});
     // Loads `url`; the handle of the navigation, null without a view.
     PlayerNavigationRef load(const QUrl &url);
+    // False from a renderer's death until the next load: no page script runs.
+    bool hasLiveRenderer() const { return !m_rendererTerminated; }
     // The page is about to be sent to `url` by a script of ours.
     void expectNavigation(const QUrl &url);
     void stop();
@@ -147,6 +149,7 @@ private:
     std::optional<PlayerNavigationRef> m_awaitingStart;
     // Started and not ended; the start of a refused navigation has none.
     PlayerNavigationRef m_active;
+    bool m_rendererTerminated = false;
     // Between the engine's start and end of loading.
     bool m_loading = false;
     // A refused load of our own: its stop is its failure.

@@ -1,5 +1,6 @@
 #include "platform/web/PlayerViewHost.h"
 
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 namespace tamro {
@@ -40,6 +41,11 @@ PlayerViewHost::~PlayerViewHost()
 QList<PlayerViewHost *> PlayerViewHost::hosts()
 {
     return allHosts();
+}
+
+void PlayerViewHost::registerQmlType(const char *uri)
+{
+    qmlRegisterType<PlayerViewHost>(uri, 1, 0, "PlayerViewHost");
 }
 
 void PlayerViewHost::itemChange(ItemChange change, const ItemChangeData &value)

@@ -18,8 +18,10 @@ public:
     explicit PlayerViewHost(QQuickItem *parent = nullptr);
     ~PlayerViewHost() override;
 
-    // The hosts in creation order (the latest is the most recent one placed).
+    // The hosts in creation order.
     static QList<PlayerViewHost *> hosts();
+    // Makes `PlayerViewHost` available to QML under `uri` (once, at start-up).
+    static void registerQmlType(const char *uri = "Tamro");
 
 signals:
     // The host is about to go or left its window: take the view out now.

@@ -849,7 +849,7 @@ void SingletonPlayerWebView::startDocumentNavigation(const QUrl &url, quint64 ge
         return;
     m_documentGeneration.markNavigationStarted(generation);
     const QUrl current = m_adapter->url();
-    if (isHttpsOn(current, playbackHost()) && url.isValid()) {
+    if (isHttpsOn(current, playbackHost()) && url.isValid() && m_adapter->hasLiveRenderer()) {
         // The page replaces itself: no new history entry.
         const QString script = QStringLiteral("window.location.replace(")
                                + WebPlaybackDocumentGeneration::javaScriptStringLiteral(url.toString(QUrl::FullyEncoded))

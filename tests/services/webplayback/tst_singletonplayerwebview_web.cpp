@@ -23,6 +23,8 @@
 #include <QtTest>
 #include <QtWebEngineQuick>
 
+#include <csignal>
+
 using namespace tamro;
 using namespace tamro::test;
 using namespace tamro::testing;
@@ -175,13 +177,8 @@ private:
         return runSync(m_view->handle()->evaluateJavaScript(script, 0, std::chrono::seconds(5), Clock::system()), 8000);
     }
 
-private slots:
-    void initTestCase()
+    void initTestCaseHandlers()
     {
-        QVERIFY(m_dir.isValid());
-        const auto tls = makeLoopbackTls();
-        QVERIFY2(tls, "openssl could not make a certificate");
-        QVERIFY(m_server.listenTls(tls->server));
         m_server.setHandler(QStringLiteral("/"), [](const RecordedRequest &) { return html(kPlayerFixturePage); });
         m_server.setHandler(QStringLiteral("/watch"), [](const RecordedRequest &request) {
             const QString id = request.query.queryItemValue(QStringLiteral("v"));
@@ -192,6 +189,16 @@ private slots:
                 return FixtureResponse{302, {}, {{"Location", "/watch?v=" + id.toUtf8()}}, 0, false};
             return html(kPlayerFixturePage);
         });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const auto tls = makeLoopbackTls();
+        QVERIFY2(tls, "openssl could not make a certificate");
+        QVERIFY(m_server.listenTls(tls->server));
+        initTestCaseHandlers();
         m_server.setDefaultResponse({200, silentWav(3), {{"Content-Type", "audio/wav"}}, 0, false});
         m_profile = createPersistentWebProfile({m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("cache"))});
         m_engine = new QQmlEngine;
@@ -370,6 +377,86 @@ private slots:
         QTest::qWait(1500);
         QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty());
         QVERIFY(!m_player->calls.contains(QStringLiteral("deferRestored")));
+    }
+
+    void aKilledRendererReloadsThePausedTrackAtItsPosition()
+    {
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("abc"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("abc"); }, 20000));
+        const quint64 before = m_view->documentGeneration().currentGeneration;
+        m_player->phase = PlayerWebViewPlayer::PlaybackPhase::paused;
+        m_bridgePlayer->ownProgress = 95;
+        m_bridgePlayer->currentTrack = QStringLiteral("abc");
+        const qint64 pid = m_view->handle()->renderProcessPid();
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(QTest::qWaitFor([&] { return m_player->calls.contains(QStringLiteral("beginRestoredLoad(false)")); }, 10000));
+        QCOMPARE(m_player->restoredSeek, std::optional<double>(95));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->documentGeneration().currentGeneration > before; }, 20000));
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("abc")));
+        QCOMPARE(QUrlQuery(m_view->handle()->url()).queryItemValue(QStringLiteral("v")), QStringLiteral("abc"));
+    }
+
+    void movingBetweenHostsKeepsTheDocument()
+    {
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("hosted"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("hosted"); }, 20000));
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        evaluate(QStringLiteral("window.__fixtureMarker = 42; true"));
+        const int requests = m_server.requestsTo(QStringLiteral("/watch")).size();
+
+        QQuickWindow main;
+        QQuickWindow video;
+        PlayerViewHost mainHost(main.contentItem());
+        auto *videoHost = new PlayerViewHost(video.contentItem());
+        videoHost->setSize(QSizeF(640, 360));
+        m_view->ensureInHierarchy(&mainHost);
+        QCOMPARE(m_view->handle()->item()->size(), QSizeF(1, 1));
+        m_view->ensureInHierarchy(videoHost);
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::video);
+        QCOMPARE(m_view->handle()->item()->size(), QSizeF(640, 360));
+        videoHost->setSize(QSizeF(800, 450));
+        QCOMPARE(m_view->handle()->item()->size(), QSizeF(800, 450));
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::miniPlayer);
+        QCOMPARE(m_view->handle()->item()->size(), QSizeF(160, 90));
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::hidden);
+        m_view->ensureInHierarchy(&mainHost);
+        delete videoHost;
+        QCOMPARE(m_view->handle()->item()->parentItem(), &mainHost);
+
+        QCOMPARE(evaluate(QStringLiteral("window.__fixtureMarker")), std::optional<QString>(QStringLiteral("42")));
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/watch")).size(), requests);
+        // Leaving the window parks the view rather than leaving it windowless.
+        mainHost.setParentItem(nullptr);
+        QCOMPARE(m_view->handle()->item()->window(), static_cast<QQuickWindow *>(m_window));
+    }
+
+    void aSupersededLoadsLateCommitIsSilenced()
+    {
+        makeView();
+        buildAndSettle();
+        m_server.setHandler(QStringLiteral("/watch"), [](const RecordedRequest &request) {
+            FixtureResponse response = html(kPlayerFixturePage);
+            if (request.query.queryItemValue(QStringLiteral("v")) == u"slow")
+                response.delayMs = 1500;
+            return response;
+        });
+        const quint64 slow = fullLoad(QStringLiteral("slow"));
+        QVERIFY(slow > 0);
+        QTest::qWait(300);
+        m_view->loadVideo(QStringLiteral("fast"), PlayerWebView::VideoLoadStrategy::standard);
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("fast"); }, 20000));
+        QTest::qWait(2500);
+        const quint64 current = m_view->documentGeneration().currentGeneration;
+        QVERIFY(current > slow);
+        QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(current));
+        QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), slow).isEmpty());
+        initTestCaseHandlers();
     }
 
     void tearDownLeavesABlankGenerationAndNoView()
