@@ -44,6 +44,8 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
     var id = command && command.watchEndpoint && command.watchEndpoint.videoId;
     if (!id) { throw new Error('no watch endpoint'); }
     window.fixtureRouterCalls += 1;
+    // A router that accepts the command and never gets anywhere.
+    if (id.indexOf('stuck') === 0) { return true; }
     history.pushState({}, '', '/watch?v=' + encodeURIComponent(id));
     show(id);
     return true;

@@ -3,6 +3,7 @@
 
 #include "BridgeFakes.h"
 #include "PlayerFixturePage.h"
+#include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "platform/web/HiddenWebWindow.h"
 #include "platform/web/PlayerViewHost.h"
@@ -49,7 +50,8 @@ public:
     quint64 nativePlaybackGeneration() const override { return nativeGeneration; }
     bool isStoppingPlayback() const override { return stopping; }
     PlaybackPhase playbackPhase() const override { return phase; }
-    bool isShowingAd() const override { return false; }
+    bool showingAd = false;
+    bool isShowingAd() const override { return showingAd; }
     std::optional<Instant> lastAdPlaybackProgressAt() const override { return std::nullopt; }
     double lastNonAdContentProgress() const override { return 0; }
     std::optional<QString> lastNonAdContentVideoId() const override { return std::nullopt; }
@@ -138,7 +140,7 @@ private:
         return url;
     }
 
-    void makeView()
+    void makeView(Clock *clock = nullptr)
     {
         m_view.reset();
         m_bridgePlayer = std::make_unique<FakePlayer>();
@@ -148,7 +150,7 @@ private:
         environment.persistentProfile = m_profile;
         environment.parkingHost = m_window->host();
         environment.serviceOrigin = origin();
-        m_view = std::make_unique<RecordingPlayerWebView>(environment);
+        m_view = std::make_unique<RecordingPlayerWebView>(environment, clock ? *clock : Clock::system());
         m_view->clock.start();
         m_view->setPlayer(m_bridgePlayer.get(), m_player.get());
     }
@@ -457,6 +459,79 @@ private slots:
         QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(current));
         QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), slow).isEmpty());
         initTestCaseHandlers();
+    }
+
+    void anUnconfirmedRouterNavigationFallsBackToAFullLoad_data()
+    {
+        QTest::addColumn<bool>("advertisement");
+        QTest::newRow("content at 15 s") << false;
+        QTest::newRow("advertisement defers to 30 s") << true;
+    }
+
+    void anUnconfirmedRouterNavigationFallsBackToAFullLoad()
+    {
+        QFETCH(bool, advertisement);
+        ManualClock clock;
+        makeView(&clock);
+        buildAndSettle();
+        m_player->showingAd = advertisement;
+        m_view->loadVideo(QStringLiteral("stuck1"), PlayerWebView::VideoLoadStrategy::standard);
+        QVERIFY(m_view->pendingRouterNavigation());
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
+        clock.advance(std::chrono::milliseconds(14900));
+        QTest::qWait(100);
+        QVERIFY(m_view->pendingRouterNavigation());
+        QVERIFY(settled());
+        clock.advance(std::chrono::milliseconds(200));
+        QTest::qWait(100);
+        if (advertisement) {
+            QVERIFY(m_view->pendingRouterNavigation());
+            for (int second = 0; second < 14; ++second) {
+                clock.advance(std::chrono::seconds(1));
+                QTest::qWait(20);
+            }
+            QVERIFY(m_view->pendingRouterNavigation());
+            clock.advance(std::chrono::seconds(1));
+            QTest::qWait(50);
+        }
+        QVERIFY(!m_view->pendingRouterNavigation());
+        QVERIFY(m_view->documentGeneration().inFlightGeneration || m_view->documentGeneration().pendingGeneration);
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()),
+                 std::optional<quint64>(m_view->documentGeneration().currentGeneration));
+        QCOMPARE(QUrlQuery(m_view->handle()->url()).queryItemValue(QStringLiteral("v")), QStringLiteral("stuck1"));
+    }
+
+    void aStalledPageClockDoesNotAgeNewEvents()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        QTest::qWait(600);
+        const double before = double(QDateTime::currentMSecsSinceEpoch());
+        evaluate(QStringLiteral("(function () { var real = performance.now.bind(performance); "
+                                "performance.now = function () { return real() - 3600000; }; "
+                                "window.__tamroSendUpdate(true); return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto updates = m_view->ofType(QStringLiteral("STATE_UPDATE"), generation);
+            return !updates.isEmpty()
+                   && updates.last().body.value(QStringLiteral("eventIssuedAtMilliseconds")).toDouble() >= before - 50;
+        }, 5000));
+    }
+
+    void messagesWithoutAKnownTokenAreNotMainFrame()
+    {
+        makeView();
+        buildAndSettle();
+        // A subframe has no shim: the channel is all it could reach, without a token.
+        evaluate(QStringLiteral("(function () { var f = document.createElement('iframe'); "
+                                "f.srcdoc = '<script>try { window.webkit.messageHandlers.singletonPlayer.postMessage("
+                                "{type: \"AIRPLAY_STATUS\"}); window.parent.fixtureFrameShim = \"present\"; } "
+                                "catch (e) { window.parent.fixtureFrameShim = \"absent\"; }</script>'; "
+                                "document.body.appendChild(f); return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureFrameShim")) == QStringLiteral("\"absent\""); }, 5000));
+        for (const ReceivedMessage &m : m_view->messages)
+            QVERIFY(m.isMainFrame);
     }
 
     void tearDownLeavesABlankGenerationAndNoView()
