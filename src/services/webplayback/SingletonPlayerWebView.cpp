@@ -5,7 +5,9 @@
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
 #include "services/webplayback/PlayerPageScripts.h"
+#include "services/webplayback/PlayerVideoModeScripts.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -243,8 +245,10 @@ void SingletonPlayerWebView::onHostReleased(PlayerViewHost *host)
 void SingletonPlayerWebView::onHostResized(PlayerViewHost *host)
 {
     QQuickItem *item = m_handle ? m_handle->item() : nullptr;
-    if (item && item->parentItem() == host)
+    if (item && item->parentItem() == host) {
         applyFrame();
+        refreshVideoModeCSS();
+    }
 }
 
 void SingletonPlayerWebView::applyFrame()
@@ -274,7 +278,131 @@ void SingletonPlayerWebView::updateDisplayMode(DisplayMode mode)
     static const char *names[] = {"hidden", "miniPlayer", "video"};
     qCInfo(lcPlayer, "SingletonPlayerWebView.updateDisplayMode: %s", names[int(mode)]);
     m_displayMode = mode;
-    applyFrame();
+    if (mode != DisplayMode::video) {
+        applyFrame();
+        run(PlayerVideoModeScripts::exitScript());
+        return;
+    }
+    run(PlayerVideoModeScripts::blackoutScript());
+    waitForValidBoundsAndInject(0);
+}
+
+void SingletonPlayerWebView::evaluateThen(const QString &script, std::function<void(std::optional<QJsonValue>)> then)
+{
+    if (!m_handle)
+        return;
+    QPointer<SingletonPlayerWebView> self(this);
+    QPointer<WebViewHandle> handle(m_handle.get());
+    Clock *clock = &m_clock;
+    spawn([self, handle, clock, script, then]() -> Task<void> {
+        if (!handle)
+            co_return;
+        std::optional<QString> raw =
+            co_await handle->evaluateJavaScript(script, WebViewScript::kMainWorld, kScriptTimeout, *clock);
+        if (!self)
+            co_return;
+        std::optional<QJsonValue> value;
+        if (raw) {
+            const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + raw->toUtf8() + "]");
+            if (document.isArray() && !document.array().isEmpty())
+                value = document.array().first();
+        }
+        then(value);
+    });
+}
+
+void SingletonPlayerWebView::waitForValidBoundsAndInject(int attempt)
+{
+    QQuickItem *item = m_handle ? m_handle->item() : nullptr;
+    if (!item)
+        return;
+    QQuickItem *parent = item->parentItem();
+    const bool valid = parent && parent->width() > 0 && parent->height() > 0;
+    if (!valid && attempt <= 19) {
+        QPointer<SingletonPlayerWebView> self(this);
+        Clock *clock = &m_clock;
+        spawn([self, clock, attempt]() -> Task<void> {
+            try {
+                co_await clock->sleep(std::chrono::milliseconds(100));
+            } catch (...) {
+            }
+            if (self)
+                self->waitForValidBoundsAndInject(attempt + 1);
+        });
+        return;
+    }
+    if (parent)
+        item->setSize(parent->size());
+    injectVideoModeCSS();
+}
+
+void SingletonPlayerWebView::injectVideoModeCSS()
+{
+    QPointer<SingletonPlayerWebView> self(this);
+    evaluateThen(PlayerVideoModeScripts::diagnosticScript(), [self](std::optional<QJsonValue> value) {
+        if (!value || !value->isObject())
+            qCCritical(lcPlayer, "Video debug script failed: %s", "no result");
+        else
+            qCInfo(lcPlayer, "Video mode debug result (Info): %s",
+                   qPrintable(QJsonDocument(value->toObject()).toJson(QJsonDocument::Compact)));
+        if (self && self->m_handle)
+            self->clickVideoTabAndInjectCSS();
+    });
+}
+
+void SingletonPlayerWebView::clickVideoTabAndInjectCSS()
+{
+    QPointer<SingletonPlayerWebView> self(this);
+    evaluateThen(PlayerVideoModeScripts::videoTabScript(), [self](std::optional<QJsonValue> value) {
+        if (!self)
+            return;
+        if (!value || value->isNull()) {
+            qCCritical(lcPlayer, "Video tab script returned nil result - blackout may persist");
+            self->run(PlayerVideoModeScripts::removeBlackoutScript());
+        } else if (value->isObject() && value->toObject().value(QStringLiteral("clicked")) == QJsonValue(false)) {
+            const QString message = value->toObject().value(QStringLiteral("message")).toString(QStringLiteral("unknown"));
+            qCCritical(lcPlayer, "Video tab not found: %s", qPrintable(message));
+            self->run(PlayerVideoModeScripts::removeBlackoutScript());
+        }
+        Clock *clock = &self->m_clock;
+        spawn([self, clock]() -> Task<void> {
+            try {
+                co_await clock->sleep(std::chrono::milliseconds(500));
+            } catch (...) {
+            }
+            if (self)
+                self->injectVideoModeStyles();
+        });
+    });
+}
+
+void SingletonPlayerWebView::injectVideoModeStyles()
+{
+    if (!m_handle)
+        return;
+    QPointer<SingletonPlayerWebView> self(this);
+    evaluateThen(PlayerVideoModeScripts::styleScript(), [self](std::optional<QJsonValue> value) {
+        if (!value)
+            qCCritical(lcPlayer, "Failed to inject video mode styles: %s", "no result");
+        else
+            qCInfo(lcPlayer, "Video mode styles (In-place) successfully injected");
+        if (self)
+            self->run(PlayerVideoModeScripts::removeBlackoutScript());
+    });
+}
+
+void SingletonPlayerWebView::refreshVideoModeCSS()
+{
+    QQuickItem *item = m_handle ? m_handle->item() : nullptr;
+    if (m_displayMode != DisplayMode::video || !item)
+        return;
+    QQuickItem *frame = item->parentItem() ? item->parentItem() : item;
+    if (int(frame->width()) < 1 || int(frame->height()) < 1)
+        return;
+    evaluateThen(PlayerVideoModeScripts::refreshScript(), [](std::optional<QJsonValue> value) {
+        if (value && value->isObject() && value->toObject().value(QStringLiteral("success")) == QJsonValue(false))
+            qCDebug(lcPlayer, "Video refresh skipped: no style yet");
+    });
 }
 
 void SingletonPlayerWebView::tearDown()
@@ -1153,6 +1281,11 @@ void SingletonPlayerWebView::didFinishNavigation(const PlayerNavigationRef &navi
             m_player->syncWebQueue();
         qCInfo(lcPlayer, "Singleton WebView finished loading: %s", qPrintable(url.toString()));
         setVolume(m_player ? m_player->volume() : 1.0);
+    }
+    if (m_displayMode == DisplayMode::video) {
+        // A new document starts unstyled.
+        refreshVideoModeCSS();
+        injectVideoModeCSS();
     }
 }
 

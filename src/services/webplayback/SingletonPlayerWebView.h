@@ -15,12 +15,14 @@
 #include "services/webplayback/PlayerWebView.h"
 #include "services/webplayback/WebPlaybackDocumentGeneration.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSet>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,6 +124,8 @@ public:
     WebViewHandle *handle() const { return m_handle.get(); }
     std::optional<bool> usesCookieFreeDataStore() const { return m_usesCookieFreeDataStore; }
     void updateDisplayMode(DisplayMode mode);
+    // Re-asserts the video presentation after the host changed size.
+    void refreshVideoModeCSS();
     DisplayMode displayMode() const { return m_displayMode; }
 
     // PlayerWebView.
@@ -210,6 +214,12 @@ private:
     void onHostReleased(PlayerViewHost *host);
     void onHostResized(PlayerViewHost *host);
     void applyFrame();
+    void waitForValidBoundsAndInject(int attempt);
+    void injectVideoModeCSS();
+    void clickVideoTabAndInjectCSS();
+    void injectVideoModeStyles();
+    // Runs `script` awaited; `then` gets the parsed value (absent on any failure).
+    void evaluateThen(const QString &script, std::function<void(std::optional<QJsonValue>)> then);
 
     // Scripts.
     void installUserScripts(const PlaybackParameters &parameters, const PlayerNavigationRef &boundTo = {});

@@ -115,6 +115,8 @@ FixtureResponse html(const QByteArray &body, int status = 200)
 
 } // namespace webtest
 
+Q_DECLARE_METATYPE(tamro::PlayerWebView::VideoLoadStrategy)
+
 using namespace webtest;
 
 class SingletonPlayerWebViewTest : public QObject
@@ -532,6 +534,88 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureFrameShim")) == QStringLiteral("\"absent\""); }, 5000));
         for (const ReceivedMessage &m : m_view->messages)
             QVERIFY(m.isMainFrame);
+    }
+
+    void videoModeMarksTheVideoChainAndLeavingUndoesIt()
+    {
+        makeView();
+        buildAndSettle();
+        QQuickWindow window;
+        window.resize(640, 360);
+        window.show();
+        PlayerViewHost host(window.contentItem());
+        host.setSize(QSizeF(640, 360));
+        m_view->ensureInHierarchy(&host);
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::video);
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroVideoModeActive")) == QStringLiteral("true"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("!!document.getElementById('tamro-blackout')")) == QStringLiteral("false"); }, 5000));
+        // Exactly the video and its ancestors below the document element.
+        QCOMPARE(evaluate(QStringLiteral(
+                     "(function () { var marked = Array.prototype.slice.call(document.querySelectorAll('.tamro-visible')); "
+                     "var chain = []; for (var e = document.querySelector('video'); e && e !== document.documentElement; "
+                     "e = e.parentElement) { chain.push(e); } return marked.length === chain.length && "
+                     "chain.every(function (e) { return marked.indexOf(e) >= 0; }) ? chain.length : -1; })()")),
+                 std::optional<QString>(QStringLiteral("2")));
+        // The page rebuilding its player is marked again.
+        evaluate(QStringLiteral("(function () { var d = document.createElement('div'); document.body.appendChild(d); "
+                                "d.appendChild(document.querySelector('video')); return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("document.querySelector('video').parentElement.classList.contains('tamro-visible') "
+                                           "&& document.querySelectorAll('.tamro-visible').length === 3"))
+                   == QStringLiteral("true");
+        }, 5000));
+
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::hidden);
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("document.querySelectorAll('.tamro-visible').length === 0 && "
+                                           "!document.getElementById('tamro-video-mode-style-v2') && "
+                                           "!document.getElementById('tamro-blackout') && window.__tamroVideoModeActive === false"))
+                   == QStringLiteral("true");
+        }, 5000));
+        m_view->ensureInHierarchy(m_window->host());
+    }
+
+    void theSameVideoFollowsTheCallersStrategy_data()
+    {
+        QTest::addColumn<PlayerWebView::VideoLoadStrategy>("strategy");
+        QTest::addColumn<bool>("routes");
+        QTest::addColumn<bool>("newDocument");
+        QTest::addColumn<QString>("pageEffect");
+        using S = PlayerWebView::VideoLoadStrategy;
+        QTest::newRow("standard resumes") << S::standard << false << false << QStringLiteral("resumed");
+        QTest::newRow("in place restarts at 0") << S::preferInPlaceWhenSameVideoId << false << false
+                                                << QStringLiteral("restarted");
+        QTest::newRow("router navigates again") << S::preferRouterWhenSameVideoId << true << false << QString();
+        QTest::newRow("full page reloads") << S::forceFullPageWhenSameVideoId << false << true << QString();
+    }
+
+    void theSameVideoFollowsTheCallersStrategy()
+    {
+        QFETCH(PlayerWebView::VideoLoadStrategy, strategy);
+        QFETCH(bool, routes);
+        QFETCH(bool, newDocument);
+        QFETCH(QString, pageEffect);
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("same"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("same"); }, 20000));
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        // Record what the page is told, without real media.
+        evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); window.fixtureEffect = ''; "
+                                "v.play = function () { window.fixtureEffect = v.currentTime === 0 && window.fixtureAdvanced "
+                                "? 'restarted' : 'resumed'; return Promise.resolve(); }; "
+                                "var advance = window.__tamroAdvanceMediaGeneration; window.__tamroAdvanceMediaGeneration = "
+                                "function () { window.fixtureAdvanced = true; return advance(); }; return true; })()"));
+        m_view->loadVideo(QStringLiteral("same"), strategy);
+        QCOMPARE(bool(m_view->pendingRouterNavigation()), routes);
+        QCOMPARE(bool(m_view->documentGeneration().inFlightGeneration || m_view->documentGeneration().pendingGeneration),
+                 newDocument);
+        if (!pageEffect.isEmpty()) {
+            QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureEffect")) == u'"' + pageEffect + u'"'; }, 5000));
+            QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        }
+        if (newDocument)
+            QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->documentGeneration().currentGeneration > generation; }, 20000));
     }
 
     void tearDownLeavesABlankGenerationAndNoView()
