@@ -618,6 +618,24 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->documentGeneration().currentGeneration > generation; }, 20000));
     }
 
+    void withoutAutoplayASelfStartedMediumIsPaused()
+    {
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("quiet"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("quiet"); }, 20000));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")), std::optional<QString>(QStringLiteral("true")));
+        evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); window.fixturePlays = 0; "
+                                "v.addEventListener('play', function () { window.fixturePlays += 1; }); "
+                                "var p = v.play(); if (p && p.catch) { p.catch(function () {}); } return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixturePlays")) == QStringLiteral("1"); }, 5000));
+        QTest::qWait(300);
+        QCOMPARE(evaluate(QStringLiteral("document.querySelector('video').paused")), std::optional<QString>(QStringLiteral("true")));
+        // The player's own play lifts the guard.
+        m_view->play();
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")) == QStringLiteral("false"); }, 5000));
+    }
+
     void tearDownLeavesABlankGenerationAndNoView()
     {
         makeView();
