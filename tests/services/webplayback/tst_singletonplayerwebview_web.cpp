@@ -183,11 +183,23 @@ private:
 
     void initTestCaseHandlers()
     {
+        const QByteArray port = QByteArray::number(m_server.port());
+        // The consent page sends the visitor back to the watch page, without the generation.
+        auto consented = std::make_shared<QSet<QString>>();
+        m_server.setHandler(QStringLiteral("/consent"), [port, consented](const RecordedRequest &request) {
+            const QByteArray id = request.query.queryItemValue(QStringLiteral("v")).toUtf8();
+            consented->insert(QString::fromUtf8(id));
+            return html("<html><body>consent<script>setTimeout(function () { location.href = "
+                        "'https://music.youtube.com:" + port + "/watch?v=" + id + "'; }, 50);</script></body></html>");
+        });
         m_server.setHandler(QStringLiteral("/"), [](const RecordedRequest &) { return html(kPlayerFixturePage); });
-        m_server.setHandler(QStringLiteral("/watch"), [](const RecordedRequest &request) {
+        m_server.setHandler(QStringLiteral("/watch"), [port, consented](const RecordedRequest &request) {
             const QString id = request.query.queryItemValue(QStringLiteral("v"));
             if (id.startsWith(QLatin1String("missing")))
                 return html("<html><body>not here</body></html>", 404);
+            if (id.startsWith(QLatin1String("consent")) && !consented->contains(id)
+                && request.query.hasQueryItem(WebPlaybackDocumentGeneration::parameterName()))
+                return FixtureResponse{302, {}, {{"Location", "https://consent.youtube.com:" + port + "/consent?v=" + id.toUtf8()}}, 0, false};
             if (id.startsWith(QLatin1String("moved"))
                 && request.query.hasQueryItem(WebPlaybackDocumentGeneration::parameterName()))
                 return FixtureResponse{302, {}, {{"Location", "/watch?v=" + id.toUtf8()}}, 0, false};
@@ -308,6 +320,20 @@ private slots:
         QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("moved1")));
         const QUrl url = m_view->handle()->url();
         QVERIFY2(!url.query().contains(WebPlaybackDocumentGeneration::parameterName()), qPrintable(url.toString()));
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
+    }
+
+    void aConsentHopIsReboundAndLands()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = fullLoad(QStringLiteral("consent1"));
+        QVERIFY(generation > 0);
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->handle()->url().path() == u"/watch"; }, 20000));
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("consent1")));
+        QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(generation));
+        QVERIFY(!m_server.requestsTo(QStringLiteral("/consent")).isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
     }
 
@@ -653,7 +679,7 @@ int main(int argc, char *argv[])
     // The engine reads its switches from the application's arguments; the
     // resolver rule holds spaces, which the environment variable cannot carry.
     std::vector<char *> engineArguments(argv, argv + argc);
-    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
+    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1, MAP consent.youtube.com 127.0.0.1";
     static char certificates[] = "--ignore-certificate-errors";
     static char separator[] = "--webEngineArgs";
     engineArguments.push_back(separator);
