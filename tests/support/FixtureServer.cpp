@@ -135,7 +135,7 @@ void FixtureServer::onReadyRead(QTcpSocket *socket)
     m_requests.append(request);
     emit requestReceived(request);
 
-    const FixtureResponse response = responseFor(request.path);
+    const FixtureResponse response = responseFor(request);
     if (response.delayMs > 0) {
         QPointer<QTcpSocket> guarded(socket);
         QTimer::singleShot(response.delayMs, this, [this, guarded, response] {
@@ -147,8 +147,11 @@ void FixtureServer::onReadyRead(QTcpSocket *socket)
     }
 }
 
-FixtureResponse FixtureServer::responseFor(const QString &path)
+FixtureResponse FixtureServer::responseFor(const RecordedRequest &request)
 {
+    const QString &path = request.path;
+    if (const auto handler = m_handlers.constFind(path); handler != m_handlers.constEnd())
+        return (*handler)(request);
     auto queued = m_queued.find(path);
     if (queued != m_queued.end() && !queued->isEmpty())
         return queued->takeFirst();

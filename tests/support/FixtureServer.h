@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
+
 namespace tamro::test {
 
 // One canned answer of the fixture server.
@@ -60,6 +62,9 @@ public:
     void setResponse(const QString &path, const FixtureResponse &response);
     // Answers served in turn for `path` before falling back to setResponse's.
     void enqueueResponse(const QString &path, const FixtureResponse &response);
+    // An answer made per request (query variants); before setResponse's.
+    using Handler = std::function<FixtureResponse(const RecordedRequest &request)>;
+    void setHandler(const QString &path, Handler handler) { m_handlers.insert(path, std::move(handler)); }
     // The answer for paths without one; a 404 unless set.
     void setDefaultResponse(const FixtureResponse &response);
 
@@ -74,12 +79,13 @@ signals:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
-    FixtureResponse responseFor(const QString &path);
+    FixtureResponse responseFor(const RecordedRequest &request);
     void answer(QTcpSocket *socket, const FixtureResponse &response);
 
     QTcpServer *m_server = nullptr;
     bool m_tls = false;
     QHash<QString, FixtureResponse> m_responses;
+    QHash<QString, Handler> m_handlers;
     QHash<QString, QList<FixtureResponse>> m_queued;
     FixtureResponse m_default;
     QList<RecordedRequest> m_requests;

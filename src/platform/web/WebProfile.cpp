@@ -27,6 +27,28 @@ WebProfileLocations WebProfileLocations::standard()
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/WebEngine")};
 }
 
+QQuickWebEngineProfile *createOffTheRecordWebProfile(const QString &userAgent, QObject *parent)
+{
+    auto *profile = new QQuickWebEngineProfile(parent);
+    profile->setOffTheRecord(true);
+    profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
+    if (!userAgent.isEmpty())
+        profile->setHttpUserAgent(userAgent);
+    return profile;
+}
+
+void releaseWebProfile(QQuickWebEngineProfile *profile)
+{
+    if (profile)
+        profile->deleteLater();
+}
+
+QString profileUserAgent(const QQuickWebEngineProfile *profile)
+{
+    return profile ? profile->httpUserAgent() : QString();
+}
+
 QQuickWebEngineProfile *createPersistentWebProfile(const WebProfileLocations &locations, QObject *parent)
 {
     QDir().mkpath(locations.storagePath);

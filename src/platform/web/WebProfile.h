@@ -24,6 +24,16 @@ struct WebProfileLocations
 // Applies a wipe the last run asked for, then builds the profile.
 QQuickWebEngineProfile *createPersistentWebProfile(const WebProfileLocations &locations, QObject *parent = nullptr);
 
+// A profile that keeps nothing (no path, off the record), with the given
+// user agent. The caller deletes it after its last view.
+QQuickWebEngineProfile *createOffTheRecordWebProfile(const QString &userAgent, QObject *parent = nullptr);
+
+// Deletes a profile once the event loop has released its last view.
+void releaseWebProfile(QQuickWebEngineProfile *profile);
+
+// The user agent a profile sends.
+QString profileUserAgent(const QQuickWebEngineProfile *profile);
+
 // The engine's own user agent without its "QtWebEngine/…" token.
 QString cleanedUserAgent(const QString &engineUserAgent);
 

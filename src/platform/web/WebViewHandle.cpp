@@ -93,13 +93,7 @@ WebViewHandle::WebViewHandle(QQmlEngine &engine, const WebViewConfiguration &con
     for (auto it = configuration.channelObjects.cbegin(); it != configuration.channelObjects.cend(); ++it)
         channel->registerObject(it.key(), it.value());
     view->setProperty("webChannel", QVariant::fromValue(channel));
-    if (auto *scripts = view->property("userScripts").value<QObject *>()) {
-        QMetaObject::invokeMethod(scripts, "clear");
-        for (const WebViewScript &script : configuration.scripts)
-            QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, engineScript(script)));
-    } else {
-        qCWarning(lcWebKit, "A web view has no script collection");
-    }
+    replaceScripts(configuration.scripts);
     component.completeCreate();
 
     connect(view, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)), this,
@@ -122,6 +116,27 @@ WebViewHandle::~WebViewHandle()
 QQuickItem *WebViewHandle::item() const
 {
     return m_view.data();
+}
+
+void WebViewHandle::replaceScripts(const QList<WebViewScript> &scripts)
+{
+    if (!m_view)
+        return;
+    auto *collection = m_view->property("userScripts").value<QObject *>();
+    if (!collection) {
+        qCWarning(lcWebKit, "A web view has no script collection");
+        return;
+    }
+    QMetaObject::invokeMethod(collection, "clear");
+    for (const WebViewScript &script : scripts)
+        QMetaObject::invokeMethod(collection, "insert", Q_ARG(QWebEngineScript, engineScript(script)));
+}
+
+void WebViewHandle::runJavaScript(const QString &script, quint32 worldId)
+{
+    if (m_view)
+        QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, script), Q_ARG(quint32, worldId),
+                                  Q_ARG(QJSValue, QJSValue()));
 }
 
 void WebViewHandle::load(const QUrl &url)
@@ -156,6 +171,16 @@ void WebViewHandle::moveTo(QQuickItem *host)
 
 void WebViewHandle::onNavigationRequested(QWebEngineNavigationRequest *request)
 {
+    if (m_actionPolicy) {
+        const WebViewNavigationAction action{
+            request->url(), request->isMainFrame(),
+            request->navigationType() == QWebEngineNavigationRequest::RedirectNavigation};
+        if (m_actionPolicy(action) == NavigationDecision::accept)
+            request->accept();
+        else
+            request->reject();
+        return;
+    }
     if (!m_policy || m_policy(request->url(), request->isMainFrame()) == NavigationDecision::accept)
         request->accept();
     else
@@ -167,6 +192,7 @@ void WebViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info)
     WebViewLoadEvent event;
     event.url = info.url();
     event.errorCode = info.errorCode();
+    event.isErrorPage = info.isErrorPage();
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         event.status = WebViewLoadStatus::started;

@@ -33,6 +33,18 @@ struct WebViewLoadEvent
     int errorCode = 0;
     // Only for a failed load.
     QString errorString;
+    // The engine shows its own error page (for a failure, or an HTTP error
+    // status without a body).
+    bool isErrorPage = false;
+};
+
+// A navigation the view is about to start, before the policy answers.
+struct WebViewNavigationAction
+{
+    QUrl url;
+    bool isMainFrame = false;
+    // The server redirected the navigation under way.
+    bool isRedirect = false;
 };
 
 class WebViewHandle : public QObject
@@ -53,6 +65,13 @@ public:
     bool isValid() const { return item() != nullptr; }
 
     void setNavigationPolicy(NavigationPolicy policy) { m_policy = std::move(policy); }
+    // Takes precedence over the plain policy.
+    using ActionPolicy = std::function<NavigationDecision(const WebViewNavigationAction &action)>;
+    void setActionPolicy(ActionPolicy policy) { m_actionPolicy = std::move(policy); }
+    // Replaces the view's own scripts; they take effect from the next document on.
+    void replaceScripts(const QList<WebViewScript> &scripts);
+    // Runs `script` without waiting for (or reading) its result.
+    void runJavaScript(const QString &script, quint32 worldId = WebViewScript::kMainWorld);
     void load(const QUrl &url);
     void stop();
     QUrl url() const;
@@ -86,6 +105,7 @@ private:
     QQmlEngine &m_engine;
     QPointer<QQuickItem> m_view;
     NavigationPolicy m_policy;
+    ActionPolicy m_actionPolicy;
     QList<QPointer<PendingRun>> m_runs;
 };
 

@@ -1,0 +1,348 @@
+#include "platform/web/PlayerPageAdapter.h"
+
+#include "async/DiagnosticsLogger.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace tamro {
+
+namespace {
+
+QString channelLibrarySource()
+{
+    static const QString source = [] {
+        QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCCritical(lcWebKit, "The web channel's page library is missing");
+            return QString();
+        }
+        return QString::fromUtf8(file.readAll());
+    }();
+    return source;
+}
+
+QString newToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
+QString quoted(const QString &text)
+{
+    QString result = QStringLiteral("'");
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            result += c;
+        else
+            result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return result + QLatin1Char('\'');
+}
+
+} // namespace
+
+void PlayerPageChannel::post(const QString &token, const QString &kind, const QString &text)
+{
+    emit received(token, kind, text);
+}
+
+PlayerPageAdapter::PlayerPageAdapter(QStringList handlerNames, PlayerPageDelegate &delegate, QObject *parent)
+    : QObject(parent)
+    , m_handlerNames(std::move(handlerNames))
+    , m_delegate(delegate)
+    , m_channel(new PlayerPageChannel(this))
+{
+    connect(m_channel, &PlayerPageChannel::received, this, &PlayerPageAdapter::onMessage);
+}
+
+PlayerPageAdapter::~PlayerPageAdapter() = default;
+
+QHash<QString, QObject *> PlayerPageAdapter::channelObjects() const
+{
+    return {{PlayerPageChannel::objectName(), m_channel}};
+}
+
+void PlayerPageAdapter::attach(WebViewHandle &view)
+{
+    m_view = &view;
+    view.setActionPolicy([this](const WebViewNavigationAction &action) { return decide(action); });
+    connect(&view, &WebViewHandle::loadingChanged, this, &PlayerPageAdapter::onLoadingChanged);
+    connect(&view, &WebViewHandle::renderProcessTerminated, this, [this] {
+        m_active.reset();
+        m_awaitingStart.reset();
+        m_loading = false;
+        m_rendererTerminated = true;
+        m_delegate.contentProcessDidTerminate();
+    });
+}
+
+QString PlayerPageAdapter::shimScript(const QString &token, const QStringList &handlerNames)
+{
+    QStringList names;
+    for (const QString &name : handlerNames)
+        names.append(quoted(name));
+    // The channel library runs inside the closure: the page sees neither it
+    // nor the token, only window.webkit.messageHandlers.
+    return QStringLiteral("(function () {\n"
+                          "'use strict';\n"
+                          "if (window.top !== window) { return; }\n"
+                          "var token = %1;\n"
+                          "var QWebChannel = (function () { var module = undefined, exports = undefined;\n%2\n"
+                          "return QWebChannel; })();\n"
+                          "var target = null, queue = [];\n"
+                          "function send(kind, text) {\n"
+                          "  if (target) { target.post(token, kind, text); } else { queue.push([kind, text]); }\n"
+                          "}\n"
+                          "function connect(attempt) {\n"
+                          "  var transport = window.qt && window.qt.webChannelTransport;\n"
+                          "  if (!transport) { if (attempt < 500) { setTimeout(function () { connect(attempt + 1); }, 10); } return; }\n"
+                          "  new QWebChannel(transport, function (channel) {\n"
+                          "    target = channel.objects.%3;\n"
+                          "    var pending = queue; queue = [];\n"
+                          "    for (var i = 0; i < pending.length; i++) { target.post(token, pending[i][0], pending[i][1]); }\n"
+                          "  });\n"
+                          "}\n"
+                          "var handlers = {};\n"
+                          "[%4].forEach(function (name) {\n"
+                          "  handlers[name] = Object.freeze({ postMessage: function (body) {\n"
+                          "    var text; try { text = JSON.stringify(body); } catch (e) { return; }\n"
+                          "    if (typeof text === 'string') { send(name, text); }\n"
+                          "  } });\n"
+                          "});\n"
+                          "try {\n"
+                          "  Object.defineProperty(window, 'webkit', { value: Object.freeze({ messageHandlers: Object.freeze(handlers) }),\n"
+                          "    configurable: false, enumerable: false, writable: false });\n"
+                          "} catch (e) {}\n"
+                          "send('hello', String(location.href));\n"
+                          "connect(0);\n"
+                          "})();\n")
+        .arg(quoted(token), channelLibrarySource(), PlayerPageChannel::objectName(), names.join(QLatin1Char(',')));
+}
+
+void PlayerPageAdapter::installScripts(const QList<WebViewScript> &scripts, const PlayerNavigationRef &boundTo)
+{
+    Install install;
+    install.token = newToken();
+    install.navigation = boundTo;
+    install.awaitsNavigation = !boundTo;
+    // Only the newest install waits for the next navigation.
+    for (Install &older : m_installs)
+        older.awaitsNavigation = false;
+    m_installs.push_back(install);
+    while (m_installs.size() > size_t(kRecentInstalls))
+        m_installs.pop_front();
+
+    QList<WebViewScript> all;
+    WebViewScript shim;
+    shim.name = QStringLiteral("tamro-message-shim");
+    shim.source = shimScript(install.token, m_handlerNames);
+    shim.injectionPoint = WebViewScript::InjectionPoint::documentCreation;
+    shim.worldId = WebViewScript::kMainWorld;
+    shim.runsOnSubFrames = false;
+    all.append(shim);
+    all.append(scripts);
+    if (m_view)
+        m_view->replaceScripts(all);
+}
+
+void PlayerPageAdapter::forgetInstalls()
+{
+    m_installs.clear();
+}
+
+void PlayerPageAdapter::expectNavigation(const QUrl &url)
+{
+    m_requested = std::make_shared<PlayerNavigation>(url, ++m_nextSerial);
+}
+
+PlayerNavigationRef PlayerPageAdapter::load(const QUrl &url)
+{
+    if (!m_view || !m_view->isValid())
+        return {};
+    auto navigation = std::make_shared<PlayerNavigation>(url, ++m_nextSerial);
+    m_requested = navigation;
+    m_rendererTerminated = false;
+    m_view->load(url);
+    return navigation;
+}
+
+void PlayerPageAdapter::stop()
+{
+    if (m_view)
+        m_view->stop();
+}
+
+QUrl PlayerPageAdapter::url() const
+{
+    return m_view ? m_view->url() : QUrl();
+}
+
+WebViewHandle::NavigationDecision PlayerPageAdapter::decide(const WebViewNavigationAction &action)
+{
+    using Decision = WebViewHandle::NavigationDecision;
+    qCDebug(lcWebKit, "player page action %s main %d redirect %d", qPrintable(action.url.toString()),
+            int(action.isMainFrame), int(action.isRedirect));
+    if (!action.isMainFrame)
+        return m_delegate.allowsNavigation(action.url, false, std::nullopt) ? Decision::accept : Decision::reject;
+
+    const bool requested = m_requested && m_requested->url == action.url;
+    // The engine calls a page's location change during a load a redirect
+    // too; only an unrequested one while a load runs is the server's.
+    if (action.isRedirect && m_active && !requested) {
+        const std::optional<QUrl> mainDocument = m_active->url;
+        if (!m_delegate.allowsNavigation(action.url, true, mainDocument))
+            return Decision::reject;
+        m_active->url = action.url;
+        const PlayerNavigationRef navigation = m_active;
+        m_delegate.didRedirectNavigation(navigation);
+        return Decision::accept;
+    }
+
+    PlayerNavigationRef navigation;
+    if (requested)
+        navigation = std::exchange(m_requested, {});
+    else
+        navigation = std::make_shared<PlayerNavigation>(action.url, ++m_nextSerial);
+    if (!m_delegate.allowsNavigation(action.url, true, std::nullopt)) {
+        if (!m_loading)
+            m_awaitingStart = PlayerNavigationRef();
+        // A load we asked for learns of its refusal when it stops.
+        if (requested)
+            m_refused = navigation;
+        return Decision::reject;
+    }
+    if (m_loading) {
+        // A load under way (even a refused one's) is replaced without a start
+        // of its own: the engine reports one load from the first start to the
+        // last end.
+        PlayerNavigationRef superseded = std::exchange(m_active, navigation);
+        m_awaitingStart.reset();
+        if (superseded) {
+            PlayerNavigationFailure failure;
+            failure.isCancellation = true;
+            failure.code = -3;
+            failure.description = QStringLiteral("The navigation was superseded");
+            m_delegate.didFailNavigation(superseded, failure);
+        }
+        bindAwaitingInstall(navigation);
+        m_delegate.didStartNavigation(navigation);
+        return Decision::accept;
+    }
+    m_awaitingStart = navigation;
+    return Decision::accept;
+}
+
+void PlayerPageAdapter::bindAwaitingInstall(const PlayerNavigationRef &navigation)
+{
+    for (Install &install : m_installs) {
+        if (install.awaitsNavigation) {
+            install.navigation = navigation;
+            install.awaitsNavigation = false;
+        }
+    }
+}
+
+PlayerPageAdapter::Install *PlayerPageAdapter::installFor(const QString &token)
+{
+    for (Install &install : m_installs)
+        if (install.token == token)
+            return &install;
+    return nullptr;
+}
+
+void PlayerPageAdapter::commit(const PlayerNavigationRef &navigation, const QUrl &url)
+{
+    if (!navigation || navigation->committed)
+        return;
+    navigation->committed = true;
+    m_delegate.didCommitNavigation(navigation, url);
+}
+
+void PlayerPageAdapter::onLoadingChanged(const WebViewLoadEvent &event)
+{
+    qCDebug(lcWebKit, "player page load %d %s code %d error page %d active %lld", int(event.status),
+            qPrintable(event.url.toString()), event.errorCode, int(event.isErrorPage),
+            m_active ? qlonglong(m_active->serial) : -1LL);
+    switch (event.status) {
+    case WebViewLoadStatus::started: {
+        PlayerNavigationRef navigation;
+        const bool wasLoading = std::exchange(m_loading, true);
+        if (m_awaitingStart)
+            navigation = *std::exchange(m_awaitingStart, std::nullopt);
+        else if (wasLoading)
+            return;
+        m_active = navigation;
+        if (navigation)
+            bindAwaitingInstall(navigation);
+        m_delegate.didStartNavigation(navigation);
+        return;
+    }
+    case WebViewLoadStatus::stopped: {
+        m_loading = false;
+        PlayerNavigationRef navigation = std::exchange(m_active, {});
+        if (!navigation)
+            navigation = std::exchange(m_refused, {});
+        if (!navigation)
+            return;
+        PlayerNavigationFailure failure;
+        failure.isCancellation = true;
+        failure.code = event.errorCode;
+        failure.description = QStringLiteral("The navigation was cancelled");
+        m_delegate.didFailNavigation(navigation, failure);
+        return;
+    }
+    case WebViewLoadStatus::succeeded: {
+        m_loading = false;
+        PlayerNavigationRef navigation = std::exchange(m_active, {});
+        if (!navigation)
+            return;
+        commit(navigation, event.url);
+        const bool statusOk = event.errorCode == 0 || (event.errorCode >= 200 && event.errorCode <= 299);
+        if (!statusOk || event.isErrorPage) {
+            PlayerNavigationFailure failure;
+            if (event.errorCode != 0)
+                failure.httpStatus = event.errorCode;
+            failure.code = event.errorCode;
+            failure.description = QStringLiteral("The page answered with status %1").arg(event.errorCode);
+            m_delegate.didFailNavigation(navigation, failure);
+            return;
+        }
+        m_delegate.didFinishNavigation(navigation);
+        return;
+    }
+    case WebViewLoadStatus::failed: {
+        m_loading = false;
+        PlayerNavigationRef navigation = std::exchange(m_active, {});
+        if (!navigation)
+            return;
+        PlayerNavigationFailure failure;
+        failure.code = event.errorCode;
+        failure.description = event.errorString;
+        if (event.isErrorPage && event.errorCode >= 400 && event.errorCode <= 599)
+            failure.httpStatus = event.errorCode;
+        m_delegate.didFailNavigation(navigation, failure);
+        return;
+    }
+    }
+}
+
+void PlayerPageAdapter::onMessage(const QString &token, const QString &kind, const QString &text)
+{
+    Install *install = installFor(token);
+    qCDebug(lcWebKit, "player page message %s known %d %s", qPrintable(kind), int(install != nullptr), qPrintable(text.left(80)));
+    if (kind == u"hello") {
+        if (!install)
+            return;
+        const PlayerNavigationRef navigation = install->navigation.lock();
+        if (navigation && navigation == m_active)
+            commit(navigation, QUrl(text));
+        return;
+    }
+    if (!m_handlerNames.contains(kind))
+        return;
+    m_delegate.didReceiveMessage(kind, text.toUtf8(), install != nullptr, url());
+}
+
+} // namespace tamro

@@ -1,0 +1,297 @@
+#include "services/webplayback/PlayerPageScripts.h"
+
+#include "services/webplayback/PlayerWebView.h"
+
+namespace tamro::PlayerPageScripts {
+
+QString bootstrapScript(bool shouldAutoplay, double targetVolume, quint64 nativePlaybackGeneration,
+                        qint64 documentID)
+{
+    const QString autoplay = shouldAutoplay ? QStringLiteral("true") : QStringLiteral("false");
+    const QString blocked = shouldAutoplay ? QStringLiteral("false") : QStringLiteral("true");
+    return QStringLiteral(R"JS((function() {
+  try {
+    var raw = null;
+    try {
+      raw = new URLSearchParams(window.location.search).get('tamroDocumentGeneration');
+      if (raw === null || raw === '') {
+        raw = new URLSearchParams(String(window.location.hash || '').replace(/^#/, '')).get('tamroDocumentGeneration');
+      }
+    } catch (e) { raw = null; }
+    var parsed = (raw === null || raw === '') ? NaN : Number(raw);
+    window.__tamroDocumentGeneration = (Number.isSafeInteger(parsed) && parsed >= 0) ? parsed : -1;
+  } catch (e) { window.__tamroDocumentGeneration = -1; }
+  window.__tamroNativePlaybackGeneration = %1;
+  window.__tamroAutoplayPending = %2;
+  window.__tamroBlockAutoplay = %3;
+  window.__tamroPlaybackSuppressed = %3;
+  window.__tamroResumeAdOnly = false;
+  try {
+    if (!window.__tamroPlaybackSuppressionInstalled) {
+      window.__tamroPlaybackSuppressionInstalled = true;
+      document.addEventListener('play', function(event) {
+        if (window.__tamroPlaybackSuppressed !== true) { return; }
+        try { if (event.target && typeof event.target.pause === 'function') { event.target.pause(); } } catch (e) {}
+      }, true);
+    }
+  } catch (e) {}
+  window.__tamroAutoplayAttempts = 0;
+  window.__tamroAutoplayRetryScheduled = false;
+  window.__tamroTargetVolume = %4;
+  window.__tamroDocumentID = %5;
+})();)JS")
+        .arg(QString::number(nativePlaybackGeneration), autoplay, blocked, PlayerWebView::scriptNumber(targetVolume),
+             QString::number(documentID));
+}
+
+const QString &observerScript()
+{
+    static const QString script = QStringLiteral(R"JS((function() {
+  if (window.__tamroObserverInstalled) { return; }
+  window.__tamroObserverInstalled = true;
+  var origin = (window.performance && isFinite(performance.timeOrigin)) ? performance.timeOrigin : Date.now();
+  var observerEpoch = origin;
+  var documentID = Number(window.__tamroDocumentID || 0);
+  // The page clock stalls across a system suspend; the wall clock does not.
+  function stamp() {
+    var now = Date.now();
+    try {
+      var page = performance.timeOrigin + performance.now();
+      if (isFinite(page) && page > now) { return page; }
+    } catch (e) {}
+    return now;
+  }
+  function post(body) {
+    try { window.webkit.messageHandlers.singletonPlayer.postMessage(body); } catch (e) {}
+  }
+  function generations(body) {
+    body.documentGeneration = window.__tamroDocumentGeneration;
+    body.nativePlaybackGeneration = Number(window.__tamroNativePlaybackGeneration || 0);
+    body.observerEpoch = observerEpoch;
+    body.documentID = documentID;
+    return body;
+  }
+  function currentVideo() { return document.querySelector('video'); }
+  function playerData() {
+    try {
+      var host = document.querySelector('ytmusic-player');
+      var api = host && host.playerApi;
+      if (api && typeof api.getVideoData === 'function') { return api.getVideoData() || null; }
+      var movie = document.getElementById('movie_player');
+      if (movie && typeof movie.getVideoData === 'function') { return movie.getVideoData() || null; }
+    } catch (e) {}
+    return null;
+  }
+  function currentVideoId() {
+    var data = playerData();
+    var id = data && (data.video_id || data.videoId);
+    if (id) { return String(id); }
+    try { return new URLSearchParams(location.search).get('v') || ''; } catch (e) { return ''; }
+  }
+  function isAdShowing() {
+    try {
+      var movie = document.getElementById('movie_player');
+      return !!(movie && movie.classList && movie.classList.contains('ad-showing'));
+    } catch (e) { return false; }
+  }
+  function playerBar() { return document.querySelector('[slot="player-bar"]'); }
+  function barText(selector) {
+    var bar = playerBar();
+    var element = bar && bar.querySelector(selector);
+    return element ? String(element.textContent || '').trim() : '';
+  }
+
+  var mediaGeneration = 0, boundVideoId = null, boundSource = null;
+  function bindMediaIdentity(video, force) {
+    if (!video || video !== currentVideo()) { return false; }
+    var id = currentVideoId();
+    var source = video.currentSrc || video.src || '';
+    var changed = mediaGeneration === 0 || source !== boundSource || (id && id !== boundVideoId);
+    if (!changed && !force) { return false; }
+    if (!changed) { return false; }
+    mediaGeneration += 1;
+    boundVideoId = id; boundSource = source;
+    video.__tamroMediaGeneration = mediaGeneration;
+    video.__tamroBoundVideoId = id;
+    video.__tamroEndedReported = false;
+    return true;
+  }
+
+  var lastUpdateAt = 0, trailing = null, lastTitle = '', lastArtist = '', lastVideoId = '';
+  function sendUpdate(force) {
+    try {
+      var now = stamp();
+      if (!force && now - lastUpdateAt < 500) {
+        if (!trailing) {
+          trailing = setTimeout(function() { trailing = null; sendUpdate(true); }, Math.max(0, 500 - (now - lastUpdateAt)));
+        }
+        return;
+      }
+      if (trailing) { clearTimeout(trailing); trailing = null; }
+      lastUpdateAt = now;
+      var video = currentVideo();
+      var ready = !!(video && (video.currentSrc || video.src) && video.readyState >= 1);
+      var progress = 0, duration = 0;
+      if (ready) {
+        progress = isFinite(video.currentTime) ? video.currentTime : 0;
+        duration = (isFinite(video.duration) && video.duration > 0) ? video.duration : 0;
+      } else {
+        var bar = document.getElementById('progress-bar');
+        if (bar) {
+          progress = Number(bar.getAttribute('value')) || 0;
+          duration = Number(bar.getAttribute('aria-valuemax')) || 0;
+        }
+      }
+      var id = currentVideoId();
+      if (video && id && id !== boundVideoId) { bindMediaIdentity(video, true); }
+      var data = playerData();
+      var title = barText('.title');
+      if (data && data.title && data.title !== title) { title = String(data.title); }
+      var artist = (data && data.author) ? String(data.author) : barText('.byline');
+      var ad = isAdShowing();
+      var changed = !ad && ((title !== '' && (title !== lastTitle || artist !== lastArtist)) ||
+                            (id !== '' && id !== lastVideoId));
+      if (changed) { lastTitle = title; lastArtist = artist; lastVideoId = id; }
+      var thumbnail = '';
+      try {
+        var image = playerBar() && playerBar().querySelector('img');
+        if (image && image.getAttribute('src')) { thumbnail = image.src; }
+      } catch (e) {}
+      post(generations({
+        type: 'STATE_UPDATE',
+        eventIssuedAtMilliseconds: now,
+        isPlaying: !!(video && !video.paused),
+        progress: progress,
+        duration: duration,
+        isAd: ad,
+        hasReadyMedia: ready,
+        title: title,
+        artist: artist,
+        videoId: id,
+        mediaVideoId: boundVideoId || id,
+        mediaGeneration: mediaGeneration,
+        thumbnailUrl: thumbnail,
+        trackChanged: changed,
+        likeStatus: '',
+        hasVideo: false
+      }));
+    } catch (e) {}
+  }
+
+  function endedPayload(video) {
+    return generations({
+      type: 'TRACK_ENDED',
+      eventIssuedAtMilliseconds: stamp(),
+      videoId: video.__tamroBoundVideoId || lastVideoId || currentVideoId(),
+      mediaGeneration: video.__tamroMediaGeneration || mediaGeneration,
+      mediaIdentityUncertain: false,
+      isAd: isAdShowing()
+    });
+  }
+
+  var poll = null;
+  function startPolling() {
+    if (poll) { return; }
+    sendUpdate(true);
+    poll = setInterval(function() { sendUpdate(false); }, 1000);
+  }
+  function stopPolling() {
+    if (poll) { clearInterval(poll); poll = null; }
+    sendUpdate(true);
+  }
+  window.__tamroSendUpdate = sendUpdate;
+  window.__tamroAdvanceMediaGeneration = function() {
+    var video = currentVideo();
+    if (!video) { return false; }
+    mediaGeneration += 1;
+    boundVideoId = currentVideoId(); boundSource = video.currentSrc || video.src || '';
+    video.__tamroMediaGeneration = mediaGeneration;
+    video.__tamroBoundVideoId = boundVideoId;
+    video.__tamroEndedReported = false;
+    sendUpdate(true);
+    return true;
+  };
+
+  function enforceVolume(video) {
+    try {
+      var target = window.__tamroTargetVolume;
+      if (typeof target === 'number' && Math.abs(video.volume - target) > 0.01) { video.volume = target; }
+    } catch (e) {}
+  }
+
+  function attach(video) {
+    if (!video || video.__tamroListenersAttached) { return; }
+    video.__tamroListenersAttached = true;
+    if (video.readyState >= 1) { bindMediaIdentity(video, true); }
+    video.addEventListener('play', function() {
+      if (window.__tamroPlaybackSuppressed === true) { try { video.pause(); } catch (e) {} }
+    });
+    video.addEventListener('playing', function() {
+      bindMediaIdentity(video, false);
+      if (window.__tamroBlockAutoplay === true) { try { video.pause(); } catch (e) {} return; }
+      window.__tamroAutoplayPending = false;
+      window.__tamroAutoplayAttempts = 0;
+      window.__tamroAutoplayRetryScheduled = false;
+      enforceVolume(video);
+      startPolling();
+    });
+    video.addEventListener('pause', stopPolling);
+    video.addEventListener('ended', function() {
+      if (video !== currentVideo() || !video.ended || video.__tamroEndedReported) { return; }
+      video.__tamroEndedReported = true;
+      var payload = endedPayload(video);
+      var generation = payload.mediaGeneration;
+      post(payload);
+      [16, 100].forEach(function(delay) {
+        setTimeout(function() {
+          if (video.__tamroMediaGeneration === generation && video.ended) { post(payload); }
+        }, delay);
+      });
+      stopPolling();
+    });
+    video.addEventListener('waiting', function() { sendUpdate(true); });
+    video.addEventListener('seeked', function() { sendUpdate(true); });
+    video.addEventListener('timeupdate', function() { sendUpdate(false); });
+    video.addEventListener('loadedmetadata', function() {
+      bindMediaIdentity(video, true);
+      enforceVolume(video);
+      sendUpdate(true);
+    });
+    video.addEventListener('canplay', function() {
+      bindMediaIdentity(video, false);
+      enforceVolume(video);
+      if (window.__tamroBlockAutoplay === true) { try { video.pause(); } catch (e) {} return; }
+      if (window.__tamroAutoplayPending === true && video.paused) {
+        try { var started = video.play(); if (started && started.catch) { started.catch(function() {}); } } catch (e) {}
+      }
+    });
+    if (!video.paused) { startPolling(); }
+  }
+
+  post({ type: 'AIRPLAY_STATUS', documentGeneration: window.__tamroDocumentGeneration, observerEpoch: observerEpoch,
+         documentID: documentID, isConnected: false });
+  function watch() {
+    attach(currentVideo());
+    try {
+      new MutationObserver(function() { attach(currentVideo()); }).observe(document.documentElement,
+        { childList: true, subtree: true });
+    } catch (e) {}
+    var bar = playerBar();
+    if (bar) {
+      var scheduled = false;
+      try {
+        new MutationObserver(function() {
+          if (scheduled) { return; }
+          scheduled = true;
+          setTimeout(function() { scheduled = false; sendUpdate(false); }, 100);
+        }).observe(bar, { attributes: true, characterData: true, childList: true, subtree: true });
+      } catch (e) {}
+      sendUpdate(true);
+    }
+  }
+  if (document.readyState === 'loading') { document.addEventListener('DOMContentLoaded', watch); } else { watch(); }
+})();)JS");
+    return script;
+}
+
+} // namespace tamro::PlayerPageScripts

@@ -1,0 +1,1446 @@
+#include "services/webplayback/SingletonPlayerWebView.h"
+
+#include "async/DiagnosticsLogger.h"
+#include "platform/web/PlayerViewHost.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "services/webplayback/PlayerPageScripts.h"
+#include "services/webplayback/PlayerVideoModeScripts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QScopeGuard>
+#include <QUrlQuery>
+
+#include <cmath>
+
+namespace tamro {
+
+namespace {
+
+constexpr auto kHandlerName = "singletonPlayer";
+
+QString generationText(quint64 generation)
+{
+    return QString::number(generation);
+}
+
+QString autoplayClearedScript()
+{
+    return QStringLiteral("window.__tamroAutoplayPending = false; window.__tamroAutoplayAttempts = 0; "
+                          "window.__tamroAutoplayRetryScheduled = false;\n")
+           + WebPlaybackDocumentGeneration::mediaSuppressionScript();
+}
+
+bool isHttpsOn(const QUrl &url, const QString &host)
+{
+    return url.isValid() && url.scheme().toLower() == u"https" && url.host().toLower() == host;
+}
+
+} // namespace
+
+const QString &SingletonPlayerWebView::fixedUserAgent()
+{
+    static const QString agent = QStringLiteral(
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 "
+        "Safari/605.1.15");
+    return agent;
+}
+
+SingletonPlayerWebView::SingletonPlayerWebView(PlayerWebViewEnvironment environment, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+    , m_clock(clock)
+{
+    auto &registry = PlayerViewHostRegistry::instance();
+    connect(&registry, &PlayerViewHostRegistry::releaseRequested, this, &SingletonPlayerWebView::onHostReleased);
+    connect(&registry, &PlayerViewHostRegistry::sizeChanged, this, &SingletonPlayerWebView::onHostResized);
+}
+
+SingletonPlayerWebView::~SingletonPlayerWebView()
+{
+    m_coordinator.reset();
+    m_multiplexer.reset();
+    m_handle.reset();
+    m_adapter.reset();
+    releaseWebProfile(m_ownProfile);
+}
+
+void SingletonPlayerWebView::setPlayer(PlaybackBridgePlayer *bridgePlayer, PlayerWebViewPlayer *player)
+{
+    m_bridgePlayer = bridgePlayer;
+    m_player = player;
+}
+
+const QObject *SingletonPlayerWebView::webView() const
+{
+    return m_handle ? m_handle->item() : nullptr;
+}
+
+bool SingletonPlayerWebView::hasPendingOrInFlightDocument() const
+{
+    return m_documentGeneration.pendingGeneration || m_documentGeneration.inFlightGeneration;
+}
+
+SingletonPlayerWebView::PlaybackParameters SingletonPlayerWebView::playbackParameters() const
+{
+    PlaybackParameters parameters;
+    if (m_coordinator && m_player) {
+        parameters.volume = m_player->volume();
+        parameters.shouldAutoplay = m_player->shouldAutoplayPlaybackDocument();
+        parameters.nativeGeneration = m_player->nativePlaybackGeneration();
+    }
+    return parameters;
+}
+
+double SingletonPlayerWebView::clampedVolume(double volume)
+{
+    if (!std::isfinite(volume))
+        return 1.0;
+    if (volume <= 0)
+        return 0.0;
+    return std::min(volume, 1.0);
+}
+
+QUrl SingletonPlayerWebView::originURL(const QString &path) const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(m_environment.serviceOrigin.host());
+    if (m_environment.serviceOrigin.port() > 0)
+        url.setPort(m_environment.serviceOrigin.port());
+    url.setPath(path);
+    return url;
+}
+
+QUrl SingletonPlayerWebView::youtubeMusicWatchURL(const QString &videoId) const
+{
+    QUrl url = originURL(QStringLiteral("/watch"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("v"), videoId);
+    url.setQuery(query);
+    return url.isValid() ? url : QUrl();
+}
+
+QUrl SingletonPlayerWebView::playbackURL(const QString &videoId, quint64 documentGeneration) const
+{
+    QUrl url = originURL(QStringLiteral("/watch"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("v"), videoId);
+    query.addQueryItem(WebPlaybackDocumentGeneration::parameterName(), generationText(documentGeneration));
+    url.setQuery(query);
+    url.setFragment(WebPlaybackDocumentGeneration::parameterName() + QLatin1Char('=') + generationText(documentGeneration));
+    return url.isValid() ? url : QUrl();
+}
+
+QUrl SingletonPlayerWebView::homePreloadURL(quint64 documentGeneration) const
+{
+    QUrl url = originURL(QStringLiteral("/"));
+    QUrlQuery query;
+    query.addQueryItem(WebPlaybackDocumentGeneration::parameterName(), generationText(documentGeneration));
+    url.setQuery(query);
+    url.setFragment(WebPlaybackDocumentGeneration::parameterName() + QLatin1Char('=') + generationText(documentGeneration));
+    return url.isValid() ? url : QUrl();
+}
+
+// --- Building and placing ---------------------------------------------------
+
+void SingletonPlayerWebView::releaseDeferredHomePreloadSuppressionIfNeeded()
+{
+    if (m_isHomePreloadSuppressedForDeferredRestore && m_bridgePlayer && !m_bridgePlayer->isPendingRestoredLoadDeferred()
+        && !m_bridgePlayer->isRestoringPlaybackSession())
+        m_isHomePreloadSuppressedForDeferredRestore = false;
+}
+
+QObject *SingletonPlayerWebView::getWebView(bool usesCookieFreeDataStore)
+{
+    releaseDeferredHomePreloadSuppressionIfNeeded();
+    if (m_handle && m_usesCookieFreeDataStore == usesCookieFreeDataStore) {
+        preloadHomePageIfNeeded();
+        return m_handle->item();
+    }
+    QPointer<QQuickItem> container = m_currentContainer;
+    if (m_handle) {
+        qCInfo(lcPlayer, "Recreating singleton WebView for auth data-store boundary");
+        tearDown();
+    }
+    buildWebView(usesCookieFreeDataStore);
+    if (container)
+        ensureInHierarchy(container);
+    preloadHomePageIfNeeded();
+    return m_handle ? m_handle->item() : nullptr;
+}
+
+void SingletonPlayerWebView::buildWebView(bool usesCookieFreeDataStore)
+{
+    qCInfo(lcPlayer, "Creating singleton WebView");
+    m_usesCookieFreeDataStore = usesCookieFreeDataStore;
+    if (m_bridgePlayer)
+        m_coordinator = std::make_unique<PlaybackBridgeCoordinator>(*m_bridgePlayer, *this, m_clock, playbackHost());
+
+    WebViewConfiguration configuration;
+    if (usesCookieFreeDataStore) {
+        // One fresh profile per cookie-free view, deleted after it.
+        m_ownProfile = createOffTheRecordWebProfile(profileUserAgent(m_environment.persistentProfile));
+        configuration.profile = m_ownProfile;
+    } else {
+        configuration.profile = m_environment.persistentProfile;
+    }
+    configuration.settings.insert(QStringLiteral("playbackRequiresUserGesture"), false);
+    configuration.settings.insert(QStringLiteral("fullScreenSupportEnabled"), true);
+
+    m_multiplexer = std::make_unique<PlaybackBridgeMultiplexer>(m_coordinator.get());
+    m_adapter = std::make_unique<PlayerPageAdapter>(QStringList{QString::fromLatin1(kHandlerName)}, *this);
+    configuration.channelObjects = m_adapter->channelObjects();
+    if (!m_environment.engine) {
+        qCCritical(lcPlayer, "The player web view has no QML engine");
+        return;
+    }
+    m_handle = std::make_unique<WebViewHandle>(*m_environment.engine, configuration);
+    m_adapter->attach(*m_handle);
+    installUserScripts(playbackParameters());
+    park();
+    emit webViewChanged();
+}
+
+void SingletonPlayerWebView::ensureInHierarchy(QQuickItem *container)
+{
+    if (!m_handle || !container)
+        return;
+    m_currentContainer = container;
+    placeView(container);
+}
+
+void SingletonPlayerWebView::placeView(QQuickItem *container)
+{
+    QQuickItem *item = m_handle ? m_handle->item() : nullptr;
+    if (!item)
+        return;
+    if (item->parentItem() != container)
+        m_handle->moveTo(container);
+    applyFrame();
+}
+
+void SingletonPlayerWebView::park()
+{
+    if (!m_handle || !m_handle->item())
+        return;
+    m_handle->moveTo(m_environment.parkingHost);
+    applyFrame();
+}
+
+void SingletonPlayerWebView::onHostReleased(PlayerViewHost *host)
+{
+    QQuickItem *item = m_handle ? m_handle->item() : nullptr;
+    if (!item)
+        return;
+    if (item->parentItem() != host && m_currentContainer.data() != host)
+        return;
+    m_currentContainer = nullptr;
+    park();
+}
+
+void SingletonPlayerWebView::onHostResized(PlayerViewHost *host)
+{
+    QQuickItem *item = m_handle ? m_handle->item() : nullptr;
+    if (item && item->parentItem() == host) {
+        applyFrame();
+        refreshVideoModeCSS();
+    }
+}
+
+void SingletonPlayerWebView::applyFrame()
+{
+    QQuickItem *item = m_handle ? m_handle->item() : nullptr;
+    if (!item)
+        return;
+    item->setPosition(QPointF(0, 0));
+    QQuickItem *parent = item->parentItem();
+    const bool hosted = parent && parent == m_currentContainer.data();
+    if (m_displayMode == DisplayMode::video && hosted) {
+        item->setSize(parent->size());
+    } else if (m_displayMode == DisplayMode::miniPlayer) {
+        item->setSize(QSizeF(160, 90));
+    } else if (!hosted) {
+        // Parked: a real size, so the page lays out as in a window.
+        item->setSize(parent ? parent->size() : QSizeF(1, 1));
+    } else {
+        item->setSize(QSizeF(1, 1));
+    }
+}
+
+void SingletonPlayerWebView::updateDisplayMode(DisplayMode mode)
+{
+    if (!m_handle || mode == m_displayMode)
+        return;
+    static const char *names[] = {"hidden", "miniPlayer", "video"};
+    qCInfo(lcPlayer, "SingletonPlayerWebView.updateDisplayMode: %s", names[int(mode)]);
+    m_displayMode = mode;
+    if (mode != DisplayMode::video) {
+        applyFrame();
+        run(PlayerVideoModeScripts::exitScript());
+        return;
+    }
+    run(PlayerVideoModeScripts::blackoutScript());
+    waitForValidBoundsAndInject(0);
+}
+
+void SingletonPlayerWebView::evaluateThen(const QString &script, std::function<void(std::optional<QJsonValue>)> then)
+{
+    if (!m_handle)
+        return;
+    QPointer<SingletonPlayerWebView> self(this);
+    QPointer<WebViewHandle> handle(m_handle.get());
+    Clock *clock = &m_clock;
+    spawn([self, handle, clock, script, then]() -> Task<void> {
+        if (!handle)
+            co_return;
+        std::optional<QString> raw =
+            co_await handle->evaluateJavaScript(script, WebViewScript::kMainWorld, kScriptTimeout, *clock);
+        if (!self)
+            co_return;
+        std::optional<QJsonValue> value;
+        if (raw) {
+            const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + raw->toUtf8() + "]");
+            if (document.isArray() && !document.array().isEmpty())
+                value = document.array().first();
+        }
+        then(value);
+    });
+}
+
+void SingletonPlayerWebView::waitForValidBoundsAndInject(int attempt)
+{
+    QQuickItem *item = m_handle ? m_handle->item() : nullptr;
+    if (!item)
+        return;
+    QQuickItem *parent = item->parentItem();
+    const bool valid = parent && parent->width() > 0 && parent->height() > 0;
+    if (!valid && attempt <= 19) {
+        QPointer<SingletonPlayerWebView> self(this);
+        Clock *clock = &m_clock;
+        spawn([self, clock, attempt]() -> Task<void> {
+            try {
+                co_await clock->sleep(std::chrono::milliseconds(100));
+            } catch (...) {
+            }
+            if (self)
+                self->waitForValidBoundsAndInject(attempt + 1);
+        });
+        return;
+    }
+    if (parent)
+        item->setSize(parent->size());
+    injectVideoModeCSS();
+}
+
+void SingletonPlayerWebView::injectVideoModeCSS()
+{
+    QPointer<SingletonPlayerWebView> self(this);
+    evaluateThen(PlayerVideoModeScripts::diagnosticScript(), [self](std::optional<QJsonValue> value) {
+        if (!value || !value->isObject())
+            qCCritical(lcPlayer, "Video debug script failed: %s", "no result");
+        else
+            qCInfo(lcPlayer, "Video mode debug result (Info): %s",
+                   qPrintable(QJsonDocument(value->toObject()).toJson(QJsonDocument::Compact)));
+        if (self && self->m_handle)
+            self->clickVideoTabAndInjectCSS();
+    });
+}
+
+void SingletonPlayerWebView::clickVideoTabAndInjectCSS()
+{
+    QPointer<SingletonPlayerWebView> self(this);
+    evaluateThen(PlayerVideoModeScripts::videoTabScript(), [self](std::optional<QJsonValue> value) {
+        if (!self)
+            return;
+        if (!value || value->isNull()) {
+            qCCritical(lcPlayer, "Video tab script returned nil result - blackout may persist");
+            self->run(PlayerVideoModeScripts::removeBlackoutScript());
+        } else if (value->isObject() && value->toObject().value(QStringLiteral("clicked")) == QJsonValue(false)) {
+            const QString message = value->toObject().value(QStringLiteral("message")).toString(QStringLiteral("unknown"));
+            qCCritical(lcPlayer, "Video tab not found: %s", qPrintable(message));
+            self->run(PlayerVideoModeScripts::removeBlackoutScript());
+        }
+        Clock *clock = &self->m_clock;
+        spawn([self, clock]() -> Task<void> {
+            try {
+                co_await clock->sleep(std::chrono::milliseconds(500));
+            } catch (...) {
+            }
+            if (self)
+                self->injectVideoModeStyles();
+        });
+    });
+}
+
+void SingletonPlayerWebView::injectVideoModeStyles()
+{
+    if (!m_handle)
+        return;
+    QPointer<SingletonPlayerWebView> self(this);
+    evaluateThen(PlayerVideoModeScripts::styleScript(), [self](std::optional<QJsonValue> value) {
+        if (!value)
+            qCCritical(lcPlayer, "Failed to inject video mode styles: %s", "no result");
+        else
+            qCInfo(lcPlayer, "Video mode styles (In-place) successfully injected");
+        if (self)
+            self->run(PlayerVideoModeScripts::removeBlackoutScript());
+    });
+}
+
+void SingletonPlayerWebView::refreshVideoModeCSS()
+{
+    QQuickItem *item = m_handle ? m_handle->item() : nullptr;
+    if (m_displayMode != DisplayMode::video || !item)
+        return;
+    QQuickItem *frame = item->parentItem() ? item->parentItem() : item;
+    if (int(frame->width()) < 1 || int(frame->height()) < 1)
+        return;
+    evaluateThen(PlayerVideoModeScripts::refreshScript(), [](std::optional<QJsonValue> value) {
+        if (value && value->isObject() && value->toObject().value(QStringLiteral("success")) == QJsonValue(false))
+            qCDebug(lcPlayer, "Video refresh skipped: no style yet");
+    });
+}
+
+void SingletonPlayerWebView::tearDown()
+{
+    if (m_coordinator && m_bridgePlayer)
+        m_bridgePlayer->setAirPlayConnected(false);
+    const QUrl blank = beginBlankDocumentNavigation();
+    if (!m_handle)
+        return;
+    qCInfo(lcPlayer, "Tearing down singleton music WebView");
+    ++m_loadGeneration;
+    m_pendingRouterNavigation.reset();
+    m_pendingDocumentID.reset();
+    m_activeDocumentNavigation.reset();
+    m_hasActiveDocumentNavigation = false;
+    m_activeDocumentNavigationID.reset();
+    m_committedDocumentID.reset();
+    m_isDocumentNavigationInProgress = false;
+    m_currentVideoId.reset();
+    run(QStringLiteral("(function(){ try { var r = window.__tamroAirPlayNavigationRetry; if (r && r.cancel) { r.cancel(); } } "
+                       "catch (e) {} var v = document.querySelector('video'); if (v) { v.pause(); } })();"));
+    m_adapter->load(blank);
+    m_adapter->forgetInstalls();
+    if (m_coordinator)
+        m_coordinator->playbackBridgeEvents().cancelAll();
+    m_multiplexer.reset();
+    auto coordinator = std::move(m_coordinator);
+    auto handle = std::move(m_handle);
+    auto adapter = std::move(m_adapter);
+    QQuickWebEngineProfile *profile = std::exchange(m_ownProfile, nullptr);
+    handle.reset();
+    adapter.reset();
+    coordinator.reset();
+    releaseWebProfile(profile);
+    m_cancelledDocumentNavigations.clear();
+    m_currentContainer = nullptr;
+    m_usesCookieFreeDataStore.reset();
+    m_hasStartedHomePreload = false;
+    m_isHomePreloadSuppressedForDeferredRestore = false;
+    emit webViewChanged();
+}
+
+void SingletonPlayerWebView::rebuildForAuthDataStoreChange(bool usesCookieFreeDataStore)
+{
+    if (m_usesCookieFreeDataStore == usesCookieFreeDataStore)
+        return;
+    if (!m_coordinator || !m_handle) {
+        m_usesCookieFreeDataStore = usesCookieFreeDataStore;
+        return;
+    }
+    const bool deferred = m_bridgePlayer && m_bridgePlayer->isPendingRestoredLoadDeferred();
+    const std::optional<QString> kept = deferred ? std::nullopt : m_currentVideoId;
+    QPointer<QQuickItem> container = m_currentContainer;
+    qCInfo(lcPlayer, "Rebuilding singleton music WebView for auth data-store boundary");
+    tearDown();
+    m_isHomePreloadSuppressedForDeferredRestore = deferred;
+    m_currentVideoId = kept;
+    getWebView(usesCookieFreeDataStore);
+    if (container)
+        ensureInHierarchy(container);
+}
+
+void SingletonPlayerWebView::recoverFromContentProcessTermination(const QObject *webView)
+{
+    if (!m_handle || webView != m_handle->item())
+        return;
+    if (m_coordinator && m_bridgePlayer)
+        m_bridgePlayer->setAirPlayConnected(false);
+    qCCritical(lcPlayer, "Singleton WebView content process terminated, attempting recovery");
+    invalidateDocumentNavigationState();
+    m_cancelledDocumentNavigations.clear();
+    if (!m_coordinator || !m_player || !m_bridgePlayer) {
+        m_adapter->load(beginBlankDocumentNavigation());
+        return;
+    }
+    if (m_player->isStoppingPlayback()) {
+        m_currentVideoId.reset();
+        return;
+    }
+    if (m_bridgePlayer->pendingNativeQueueAdvance()) {
+        QPointer<SingletonPlayerWebView> self(this);
+        const QObject *view = m_handle->item();
+        MusicPlaybackIntent intent;
+        intent.generation = m_bridgePlayer->musicPlaybackIntentGeneration();
+        PlayerWebViewPlayer *player = m_player;
+        spawn([self, view, intent, player]() -> Task<void> {
+            const bool recovered = co_await player->recoverPendingNativeQueueAdvanceAfterContentProcessTermination(intent);
+            if (!recovered && self && self->m_handle && self->m_handle->item() == view)
+                self->recoverFromContentProcessTermination(view);
+        });
+        return;
+    }
+    std::optional<QString> videoId = m_bridgePlayer->pendingPlayVideoId();
+    if (!videoId)
+        videoId = m_bridgePlayer->currentTrackVideoId();
+    if (!videoId)
+        videoId = m_currentVideoId;
+    if (!videoId) {
+        m_adapter->load(beginBlankDocumentNavigation());
+        return;
+    }
+    using Phase = PlayerWebViewPlayer::PlaybackPhase;
+    const Phase phase = m_player->playbackPhase();
+    const bool active = phase == Phase::loading || phase == Phase::playing || phase == Phase::paused
+                        || phase == Phase::buffering;
+    if (m_bridgePlayer->isPendingRestoredLoadDeferred() || !active) {
+        m_currentVideoId.reset();
+        return;
+    }
+    std::optional<double> fallback;
+    if (phase != Phase::loading) {
+        if (m_player->isShowingAd()) {
+            if (m_player->lastNonAdContentVideoId() == videoId && m_player->lastNonAdContentProgress() > 0)
+                fallback = m_player->lastNonAdContentProgress();
+        } else {
+            fallback = m_bridgePlayer->progress();
+        }
+    }
+    const std::optional<double> saved = m_player->pendingRestoredSeekForWebRecovery(*videoId);
+    m_player->setPendingRestoredSeek(saved ? saved : fallback);
+    const bool resume = m_bridgePlayer->isRestoringPlaybackSession() ? m_bridgePlayer->shouldAutoResumeAfterRestoredLoad()
+                                                                     : m_player->shouldResumeAfterInterruption();
+    m_player->beginRestoredPlaybackLoad(resume);
+    loadVideo(*videoId, VideoLoadStrategy::forceFullPageWhenSameVideoId);
+}
+
+// --- Scripts ------------------------------------------------------------------
+
+void SingletonPlayerWebView::installUserScripts(const PlaybackParameters &parameters, const PlayerNavigationRef &boundTo)
+{
+    if (!m_adapter)
+        return;
+    m_documentIDGeneration += 1;
+    m_pendingDocumentID = m_documentIDGeneration;
+    const double volume = clampedVolume(parameters.volume);
+    QList<WebViewScript> scripts;
+    WebViewScript bootstrap;
+    bootstrap.name = QStringLiteral("tamro-bootstrap");
+    bootstrap.source = PlayerPageScripts::bootstrapScript(parameters.shouldAutoplay, volume, parameters.nativeGeneration,
+                                                          m_documentIDGeneration);
+    bootstrap.injectionPoint = WebViewScript::InjectionPoint::documentCreation;
+    scripts.append(bootstrap);
+    WebViewScript observer;
+    observer.name = QStringLiteral("tamro-observer");
+    observer.source = PlayerPageScripts::observerScript();
+    observer.injectionPoint = WebViewScript::InjectionPoint::documentReady;
+    scripts.append(observer);
+    m_adapter->installScripts(scripts, boundTo);
+}
+
+void SingletonPlayerWebView::refreshInstalledUserScripts(const PlayerNavigationRef &boundTo)
+{
+    if (m_handle)
+        installUserScripts(playbackParameters(), boundTo);
+}
+
+void SingletonPlayerWebView::run(const QString &script)
+{
+    if (m_handle)
+        m_handle->runJavaScript(script);
+}
+
+void SingletonPlayerWebView::evaluateScript(const QString &script)
+{
+    run(script);
+}
+
+Task<std::optional<QString>> SingletonPlayerWebView::runAwaited(QString body)
+{
+    // The engine reports no exception: the wrapper turns one into a value.
+    const QString script = QStringLiteral("(function(){ try { var value = (function(){ %1 })(); "
+                                          "return { ok: true, value: value === undefined ? null : value }; } "
+                                          "catch (e) { return { ok: false, error: String(e && e.message || e) }; } })()")
+                               .arg(body);
+    if (!m_handle)
+        co_return std::nullopt;
+    QPointer<SingletonPlayerWebView> self(this);
+    std::optional<QString> raw = co_await m_handle->evaluateJavaScript(script, WebViewScript::kMainWorld, kScriptTimeout,
+                                                                      m_clock);
+    co_return raw;
+}
+
+QString SingletonPlayerWebView::autoplayResetScript()
+{
+    return QStringLiteral("window.__tamroAutoplayPending = false; window.__tamroAutoplayAttempts = 0; "
+                          "window.__tamroAutoplayRetryScheduled = false;\n")
+           + WebPlaybackDocumentGeneration::mediaSuppressionScript();
+}
+
+QString SingletonPlayerWebView::autoplayIntentSynchronizationScript(bool shouldAutoplay,
+                                                                    quint64 nativePlaybackGeneration,
+                                                                    quint64 documentGeneration)
+{
+    const QString autoplay = shouldAutoplay ? QStringLiteral("true") : QStringLiteral("false");
+    return QStringLiteral("(function() {\n"
+                          "  if (window.__tamroDocumentGeneration !== %1) { return 'stale'; }\n"
+                          "  window.__tamroNativePlaybackGeneration = %2;\n"
+                          "  window.__tamroAutoplayPending = %3;\n"
+                          "  window.__tamroBlockAutoplay = !%3;\n"
+                          "  window.__tamroPlaybackSuppressed = !%3;\n"
+                          "  if (window.__tamroAutoplayPending) { window.__tamroAutoplayAttempts = 0; "
+                          "window.__tamroAutoplayRetryScheduled = false; }\n"
+                          "  else { var v = document.querySelector('video'); if (v) { v.pause(); } }\n"
+                          "  return 'synced';\n"
+                          "})();")
+        .arg(generationText(documentGeneration), generationText(nativePlaybackGeneration), autoplay);
+}
+
+QString SingletonPlayerWebView::volumeScript(double volume)
+{
+    const QString value = PlayerWebView::scriptNumber(clampedVolume(volume));
+    return QStringLiteral("(function() { window.__tamroTargetVolume = %1; var v = document.querySelector('video'); "
+                          "if (v) { v.volume = %1; } "
+                          "try { var p = document.querySelector('ytmusic-player'); if (p && p.playerApi && p.playerApi.setVolume) "
+                          "{ p.playerApi.setVolume(Math.round(%1 * 100)); } } catch (e) {} "
+                          "try { var m = document.getElementById('movie_player'); if (m && m.setVolume) "
+                          "{ m.setVolume(Math.round(%1 * 100)); } } catch (e) {} })();")
+        .arg(value);
+}
+
+void SingletonPlayerWebView::setNativePlaybackGeneration(quint64 generation)
+{
+    if (m_handle)
+        run(QStringLiteral("window.__tamroNativePlaybackGeneration = ") + generationText(generation)
+            + QLatin1Char(';'));
+}
+
+void SingletonPlayerWebView::setVolume(double volume)
+{
+    // Not finite would write "nan" into the page.
+    run(volumeScript(std::isfinite(volume) ? volume : 1.0));
+}
+
+void SingletonPlayerWebView::play()
+{
+    run(QStringLiteral("(function() { window.__tamroPlaybackSuppressed = false; window.__tamroBlockAutoplay = false; "
+                       "var v = document.querySelector('video'); if (v && v.paused) { var p = v.play(); "
+                       "if (p && p.catch) { p.catch(function() {}); } } })();"));
+}
+
+void SingletonPlayerWebView::playPause()
+{
+    run(QStringLiteral("(function() { var v = document.querySelector('video'); if (!v) { return; } "
+                       "if (v.paused) { window.__tamroPlaybackSuppressed = false; window.__tamroBlockAutoplay = false; "
+                       "var p = v.play(); if (p && p.catch) { p.catch(function() {}); } } else { v.pause(); } })();"));
+}
+
+void SingletonPlayerWebView::next()
+{
+    run(QStringLiteral("(function() { try { var m = document.getElementById('movie_player'); if (m && m.nextVideo) "
+                       "{ m.nextVideo(); } } catch (e) {} })();"));
+}
+
+void SingletonPlayerWebView::previous()
+{
+    run(QStringLiteral("(function() { try { var m = document.getElementById('movie_player'); if (m && m.previousVideo) "
+                       "{ m.previousVideo(); } } catch (e) {} })();"));
+}
+
+void SingletonPlayerWebView::setAutoplayBlocked(bool blocked)
+{
+    const QString value = blocked ? QStringLiteral("true") : QStringLiteral("false");
+    run(QStringLiteral("(function() { window.__tamroBlockAutoplay = %1; if (%1) { window.__tamroAutoplayPending = false; "
+                       "var v = document.querySelector('video'); if (v && !v.paused) { v.pause(); } } })();")
+            .arg(value));
+}
+
+void SingletonPlayerWebView::resumeReadyAdvertisementIfPresent()
+{
+    run(QStringLiteral("(function() { var m = document.getElementById('movie_player'); "
+                       "if (!m || !m.classList.contains('ad-showing')) { return; } var v = document.querySelector('video'); "
+                       "if (v && v.paused && v.readyState >= 3) { window.__tamroResumeAdOnly = true; "
+                       "window.__tamroPlaybackSuppressed = false; var p = v.play(); if (p && p.catch) { p.catch(function() {}); } } })();"));
+}
+
+void SingletonPlayerWebView::restartInPlaceFromBeginning()
+{
+    if (m_player)
+        setNativePlaybackGeneration(m_player->nativePlaybackGeneration());
+    run(QStringLiteral("(function() { var v = document.querySelector('video'); if (!v) { return; } "
+                       "window.__tamroPlaybackSuppressed = false; window.__tamroBlockAutoplay = false; "
+                       "if (typeof window.__tamroAdvanceMediaGeneration === 'function') { window.__tamroAdvanceMediaGeneration(); } "
+                       "v.currentTime = 0; var p = v.play(); if (p && p.catch) { p.catch(function() {}); } })();"));
+}
+
+Task<std::optional<PlayerWebView::PlaybackSnapshot>> SingletonPlayerWebView::currentPlaybackSnapshot()
+{
+    std::optional<QString> raw = co_await runAwaited(QStringLiteral(
+        "var v = document.querySelector('video'); if (!v) { return null; } "
+        "var id = ''; try { var p = document.querySelector('ytmusic-player'); var api = p && p.playerApi; "
+        "var d = api && api.getVideoData ? api.getVideoData() : null; id = (d && (d.video_id || d.videoId)) || ''; } catch (e) {} "
+        "if (v.__tamroBoundMediaSource !== undefined && v.__tamroBoundMediaSource !== (v.currentSrc || v.src)) { return null; } "
+        "return { progress: isFinite(v.currentTime) ? v.currentTime : 0, "
+        "duration: isFinite(v.duration) ? v.duration : 0, videoId: id };"));
+    if (!raw)
+        co_return std::nullopt;
+    const QJsonObject result = QJsonDocument::fromJson(raw->toUtf8()).object();
+    if (!result.value(QStringLiteral("ok")).toBool() || !result.value(QStringLiteral("value")).isObject())
+        co_return std::nullopt;
+    const QJsonObject value = result.value(QStringLiteral("value")).toObject();
+    PlaybackSnapshot snapshot;
+    snapshot.progress = value.value(QStringLiteral("progress")).toDouble();
+    snapshot.duration = value.value(QStringLiteral("duration")).toDouble();
+    const QString id = value.value(QStringLiteral("videoId")).toString();
+    if (!id.isEmpty())
+        snapshot.videoId = id;
+    co_return snapshot;
+}
+
+// --- Loading ------------------------------------------------------------------
+
+void SingletonPlayerWebView::loadVideo(const QString &videoId, VideoLoadStrategy strategy)
+{
+    if (!m_handle) {
+        qCCritical(lcPlayer, "loadVideo called but webView is nil");
+        return;
+    }
+    m_isHomePreloadSuppressedForDeferredRestore = false;
+    const std::optional<QString> previous = m_currentVideoId;
+    bool forceFullPage = false;
+    if (previous == videoId) {
+        switch (strategy) {
+        case VideoLoadStrategy::standard:
+            qCDebug(lcPlayer, "Video %s already loaded, skipping routing and playing", qPrintable(videoId));
+            play();
+            return;
+        case VideoLoadStrategy::preferInPlaceWhenSameVideoId:
+            qCDebug(lcPlayer, "In-place restart for %s (same id — avoid full page reload)", qPrintable(videoId));
+            restartInPlaceFromBeginning();
+            return;
+        case VideoLoadStrategy::preferRouterWhenSameVideoId:
+            break;
+        case VideoLoadStrategy::forceFullPageWhenSameVideoId:
+            qCInfo(lcPlayer, "Force full navigation for %s (DOM/WebView resync)", qPrintable(videoId));
+            forceFullPage = true;
+            break;
+        }
+    }
+    const QUrl fallbackURL = youtubeMusicWatchURL(videoId);
+    if (!fallbackURL.isValid()) {
+        qCCritical(lcPlayer, "Unable to construct YouTube Music watch URL");
+        return;
+    }
+    if (previous != videoId)
+        qCInfo(lcPlayer, "Loading video: %s (was: %s)", qPrintable(videoId),
+               previous ? qPrintable(*previous) : "none");
+    m_currentVideoId = videoId;
+    const quint64 generation = ++m_loadGeneration;
+    m_pendingRouterNavigation.reset();
+    const PlaybackParameters parameters = playbackParameters();
+    qCInfo(lcPlayer, "Will apply volume %f after page load", parameters.volume);
+
+    if (!forceFullPage && m_committedDocumentID && !hasPendingOrInFlightDocument()
+        && WebPlaybackDocumentGeneration::isExpectedPlaybackURL(m_adapter->url(), playbackHost())) {
+        const QString autoplay = parameters.shouldAutoplay ? QStringLiteral("true") : QStringLiteral("false");
+        run(QStringLiteral("(function() { var v = document.querySelector('video'); if (v && !v.paused) { v.pause(); } "
+                           "window.__tamroTargetVolume = %1; window.__tamroNativePlaybackGeneration = %2; "
+                           "window.__tamroAutoplayPending = %3; window.__tamroBlockAutoplay = !%3; "
+                           "window.__tamroPlaybackSuppressed = !%3; window.__tamroResumeAdOnly = false; "
+                           "window.__tamroAutoplayAttempts = 0; window.__tamroAutoplayRetryScheduled = false; "
+                           "try { window.__tamroAudioOutput && window.__tamroAudioOutput.prepare(); } catch (e) {} })();")
+                .arg(PlayerWebView::scriptNumber(clampedVolume(parameters.volume)),
+                     generationText(parameters.nativeGeneration), autoplay));
+        navigateViaRouter(videoId, fallbackURL, generation);
+        return;
+    }
+    startFullPageNavigation(videoId);
+}
+
+void SingletonPlayerWebView::startFullPageNavigation(const QString &videoId)
+{
+    if (!m_handle)
+        return;
+    const PlaybackParameters parameters = playbackParameters();
+    cancelActiveDocumentNavigation();
+    const quint64 generation = m_documentGeneration.reserveGeneration();
+    m_documentNavigationStartedAtMilliseconds = m_clock.wallMilliseconds();
+    installUserScripts(parameters);
+    const QUrl url = playbackURL(videoId, generation);
+    if (!url.isValid()) {
+        handlePendingDocumentNavigationFailure();
+        return;
+    }
+    run(autoplayResetScript() + QStringLiteral("\nwindow.__tamroTargetVolume = ")
+        + PlayerWebView::scriptNumber(clampedVolume(parameters.volume)) + QStringLiteral("; void 0;"));
+    startDocumentNavigation(url, generation);
+}
+
+QString SingletonPlayerWebView::routerNavigationScript(const QString &videoId, quint64 generation)
+{
+    return QStringLiteral("(function() {\n"
+                          "  var previous = window.__tamroAirPlayNavigationRetry;\n"
+                          "  if (previous && typeof previous.cancel === 'function') { try { previous.cancel(); } catch (e) {} }\n"
+                          "  var app = document.querySelector('ytmusic-app');\n"
+                          "  if (!app || typeof app.resolveCommand !== 'function') { return false; }\n"
+                          "  var retry = { generation: %2, cancel: function() {\n"
+                          "    if (window.__tamroAirPlayNavigationRetry === retry) { window.__tamroAirPlayNavigationRetry = undefined; } } };\n"
+                          "  try { app.resolveCommand({ watchEndpoint: { videoId: %1 } }); } catch (e) { retry.cancel(); return false; }\n"
+                          "  return true;\n"
+                          "})();")
+        .arg(WebPlaybackDocumentGeneration::javaScriptStringLiteralOrEmpty(videoId), generationText(generation));
+}
+
+void SingletonPlayerWebView::navigateViaRouter(const QString &videoId, const QUrl &fallbackURL, quint64 generation)
+{
+    if (!m_handle)
+        return;
+    const QString host = m_adapter->url().host().toLower();
+    if (host != playbackHost() && host != QStringLiteral("www.") + playbackHost()) {
+        qCDebug(lcPlayer, "Router unavailable (host: %s); falling back to full load", qPrintable(host));
+        m_pendingRouterNavigation.reset();
+        startFullPageNavigation(videoId);
+        return;
+    }
+    const QString script = routerNavigationScript(videoId, generation);
+    PendingRouterNavigation pending{videoId, fallbackURL, generation, m_clock.now() + 2 * kRouterFallbackDelay};
+    m_pendingRouterNavigation = pending;
+    scheduleRouterNavigationFallback(videoId, fallbackURL, generation, kRouterFallbackDelay);
+    QPointer<SingletonPlayerWebView> self(this);
+    QPointer<WebViewHandle> handle(m_handle.get());
+    Clock *clock = &m_clock;
+    spawn([self, handle, clock, script, videoId, fallbackURL, generation]() -> Task<void> {
+        if (!handle)
+            co_return;
+        std::optional<QString> raw = co_await handle->evaluateJavaScript(script, WebViewScript::kMainWorld,
+                                                                          kScriptTimeout, *clock);
+        if (!self || !self->m_handle || !self->m_pendingRouterNavigation || generation != self->m_loadGeneration
+            || self->m_currentVideoId != videoId || self->m_pendingRouterNavigation->videoId != videoId
+            || self->m_pendingRouterNavigation->fallbackURL != fallbackURL
+            || self->m_pendingRouterNavigation->generation != generation)
+            co_return;
+        if (raw && *raw == u"true") {
+            qCInfo(lcPlayer, "Router navigation started for video: %s", qPrintable(videoId));
+            co_return;
+        }
+        qCInfo(lcPlayer, "Router navigation failed for video: %s, using full load", qPrintable(videoId));
+        self->m_pendingRouterNavigation.reset();
+        self->startFullPageNavigation(videoId);
+    });
+}
+
+void SingletonPlayerWebView::scheduleRouterNavigationFallback(QString videoId, QUrl fallbackURL, quint64 generation,
+                                                              Duration delay)
+{
+    QPointer<SingletonPlayerWebView> self(this);
+    Clock *clock = &m_clock;
+    spawn([self, clock, videoId, fallbackURL, generation, delay]() -> Task<void> {
+        try {
+            co_await clock->sleep(delay);
+        } catch (...) {
+        }
+        if (!self || !self->m_pendingRouterNavigation || self->m_pendingRouterNavigation->videoId != videoId
+            || self->m_pendingRouterNavigation->fallbackURL != fallbackURL
+            || self->m_pendingRouterNavigation->generation != generation || generation != self->m_loadGeneration
+            || self->m_currentVideoId != videoId || !self->m_handle)
+            co_return;
+        if (self->m_player && self->m_player->isShowingAd()) {
+            Instant deadline = self->m_pendingRouterNavigation->fallbackDeadline;
+            if (const auto lastAd = self->m_player->lastAdPlaybackProgressAt())
+                deadline = std::max(deadline, *lastAd + kRouterFallbackDelay);
+            const Instant now = clock->now();
+            if (now < deadline) {
+                qCDebug(lcPlayer, "Deferring router fallback for %s while an advertisement is active",
+                        qPrintable(videoId));
+                const Duration left = std::min<Duration>(deadline - now, std::chrono::seconds(1));
+                self->scheduleRouterNavigationFallback(videoId, fallbackURL, generation, left);
+                co_return;
+            }
+        }
+        self->m_pendingRouterNavigation.reset();
+        qCCritical(lcPlayer, "Router navigation to %s was not media-confirmed; using full load", qPrintable(videoId));
+        self->startFullPageNavigation(videoId);
+    });
+}
+
+void SingletonPlayerWebView::confirmRouterNavigationIfNeeded(const std::optional<QString> &videoId)
+{
+    if (!videoId || !m_pendingRouterNavigation || m_pendingRouterNavigation->videoId != *videoId
+        || m_pendingRouterNavigation->generation != m_loadGeneration)
+        return;
+    const quint64 generation = m_pendingRouterNavigation->generation;
+    m_pendingRouterNavigation.reset();
+    run(QStringLiteral("(function() { var r = window.__tamroAirPlayNavigationRetry; if (r && r.generation === %1 && r.cancel) "
+                       "{ r.cancel(); } })();")
+            .arg(generationText(generation)));
+    qCDebug(lcPlayer, "Router navigation confirmed for video: %s", qPrintable(*videoId));
+}
+
+bool SingletonPlayerWebView::isRouterNavigationPending(const QString &videoId) const
+{
+    return m_pendingRouterNavigation && m_pendingRouterNavigation->videoId == videoId
+           && m_pendingRouterNavigation->generation == m_loadGeneration && m_currentVideoId == videoId
+           && m_committedDocumentID && !hasPendingOrInFlightDocument();
+}
+
+void SingletonPlayerWebView::preloadHomePageIfNeeded()
+{
+    if (m_environment.suppressesHomePreload || m_isHomePreloadSuppressedForDeferredRestore || m_hasStartedHomePreload
+        || m_currentVideoId || !m_handle || !m_coordinator)
+        return;
+    cancelActiveDocumentNavigation();
+    const quint64 generation = m_documentGeneration.reserveGeneration();
+    m_documentNavigationStartedAtMilliseconds = m_clock.wallMilliseconds();
+    installUserScripts(playbackParameters());
+    const QUrl url = homePreloadURL(generation);
+    if (!url.isValid()) {
+        m_documentGeneration.abandonPendingGeneration();
+        qCCritical(lcPlayer, "Unable to construct YT Music home URL");
+        return;
+    }
+    m_hasStartedHomePreload = true;
+    qCInfo(lcPlayer, "Preloading YT Music home page");
+    startDocumentNavigation(url, generation);
+}
+
+Task<void> SingletonPlayerWebView::cancelPendingPlayback()
+{
+    ++m_loadGeneration;
+    invalidateDocumentNavigationState();
+    m_currentVideoId.reset();
+    if (!m_handle)
+        co_return;
+    m_adapter->stop();
+    // Bounded: a page that never answers does not hold the stop.
+    co_await runAwaited(autoplayResetScript());
+}
+
+// --- Document navigation tracking ------------------------------------------
+
+std::optional<SingletonPlayerWebView::TrackedNavigation>
+SingletonPlayerWebView::tracked(const PlayerNavigationRef &navigation) const
+{
+    if (!navigation)
+        return std::nullopt;
+    const auto it = m_documentNavigations.find(navigation->serial);
+    if (it == m_documentNavigations.end() || it->second.first.expired())
+        return std::nullopt;
+    return it->second.second;
+}
+
+std::optional<SingletonPlayerWebView::CancelledNavigation>
+SingletonPlayerWebView::cancelled(const PlayerNavigationRef &navigation) const
+{
+    if (!navigation)
+        return std::nullopt;
+    const auto it = m_cancelledDocumentNavigations.find(navigation->serial);
+    if (it == m_cancelledDocumentNavigations.end() || it->second.first.expired())
+        return std::nullopt;
+    return it->second.second;
+}
+
+void SingletonPlayerWebView::dropReleasedNavigations()
+{
+    std::erase_if(m_documentNavigations, [](const auto &entry) { return entry.second.first.expired(); });
+    std::erase_if(m_cancelledDocumentNavigations, [](const auto &entry) { return entry.second.first.expired(); });
+}
+
+void SingletonPlayerWebView::cancelBridgeEvents()
+{
+    if (m_coordinator)
+        m_coordinator->playbackBridgeEvents().cancelAll();
+}
+
+void SingletonPlayerWebView::startDocumentNavigation(const QUrl &url, quint64 generation)
+{
+    if (!m_handle) {
+        if (m_documentGeneration.pendingGeneration == generation)
+            handlePendingDocumentNavigationFailure();
+        return;
+    }
+    if (m_documentGeneration.pendingGeneration != generation)
+        return;
+    m_documentGeneration.markNavigationStarted(generation);
+    const QUrl current = m_adapter->url();
+    if (isHttpsOn(current, playbackHost()) && url.isValid() && m_adapter->hasLiveRenderer()) {
+        // The page replaces itself: no new history entry.
+        const QString script = QStringLiteral("window.location.replace(")
+                               + WebPlaybackDocumentGeneration::javaScriptStringLiteral(url.toString(QUrl::FullyEncoded))
+                               + QStringLiteral(");");
+        QPointer<SingletonPlayerWebView> self(this);
+        const QObject *view = m_handle->item();
+        QPointer<WebViewHandle> handle(m_handle.get());
+        Clock *clock = &m_clock;
+        m_adapter->expectNavigation(url);
+        spawn([self, handle, clock, view, script, generation]() -> Task<void> {
+            if (!handle)
+                co_return;
+            const QString body = QStringLiteral("try { ") + script
+                                 + QStringLiteral(" return { ok: true }; } catch (e) { return { ok: false }; }");
+            std::optional<QString> raw = co_await handle->evaluateJavaScript(
+                QStringLiteral("(function(){ ") + body + QStringLiteral(" })()"), WebViewScript::kMainWorld,
+                kScriptTimeout, *clock);
+            if (!self || !self->m_handle || self->m_handle->item() != view)
+                co_return;
+            const bool failed = !raw || !raw->contains(QStringLiteral("true"));
+            if (failed && self->m_documentGeneration.inFlightGeneration == generation
+                && !self->m_documentGeneration.pendingGeneration
+                && WebPlaybackDocumentGeneration::generation(self->m_adapter->url()) != generation)
+                self->handleCurrentDocumentNavigationFailure(generation);
+        });
+        return;
+    }
+    const PlayerNavigationRef navigation = m_adapter->load(url);
+    if (!navigation) {
+        handleCurrentDocumentNavigationFailure(generation);
+        return;
+    }
+    dropReleasedNavigations();
+    m_documentNavigations[navigation->serial] = {navigation, TrackedNavigation{generation, false, false}};
+}
+
+void SingletonPlayerWebView::startBoundNavigationContinuation(const QUrl &url, quint64 generation)
+{
+    if (m_handle && m_documentGeneration.inFlightGeneration == generation && !m_documentGeneration.pendingGeneration) {
+        const PlayerNavigationRef navigation = m_adapter->load(url);
+        m_continuationGenerationsAwaitingStart.remove(generation);
+        if (navigation) {
+            dropReleasedNavigations();
+            m_documentNavigations[navigation->serial] = {navigation, TrackedNavigation{generation, false, false}};
+        } else {
+            handleCurrentDocumentNavigationFailure(generation);
+        }
+        return;
+    }
+    m_continuationGenerationsAwaitingStart.remove(generation);
+}
+
+void SingletonPlayerWebView::cancelActiveDocumentNavigation()
+{
+    const auto inFlight = m_documentGeneration.inFlightGeneration;
+    if (!inFlight)
+        return;
+    for (auto it = m_documentNavigations.begin(); it != m_documentNavigations.end();) {
+        if (it->second.second.generation == *inFlight) {
+            m_cancelledDocumentNavigations[it->first] = {it->second.first, CancelledNavigation{*inFlight, false}};
+            it = m_documentNavigations.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_documentGeneration.cancelNavigation(*inFlight);
+    m_continuationGenerationsAwaitingStart.remove(*inFlight);
+    if (m_adapter)
+        m_adapter->stop();
+}
+
+QUrl SingletonPlayerWebView::beginBlankDocumentNavigation()
+{
+    cancelBridgeEvents();
+    m_documentNavigations.clear();
+    m_continuationGenerationsAwaitingStart.clear();
+    m_pendingDocumentID.reset();
+    m_activeDocumentNavigation.reset();
+    m_hasActiveDocumentNavigation = false;
+    m_activeDocumentNavigationID.reset();
+    m_committedDocumentID.reset();
+    m_isDocumentNavigationInProgress = false;
+    return WebPlaybackDocumentGeneration::blankURL(m_documentGeneration.beginBlankNavigation());
+}
+
+void SingletonPlayerWebView::invalidateDocumentNavigationState()
+{
+    cancelBridgeEvents();
+    for (const auto &[serial, entry] : m_documentNavigations)
+        m_cancelledDocumentNavigations[serial] = {entry.first, CancelledNavigation{entry.second.generation, true}};
+    m_documentGeneration.advanceToFreshGeneration();
+    m_documentNavigationStartedAtMilliseconds.reset();
+    m_pendingDocumentID.reset();
+    m_activeDocumentNavigation.reset();
+    m_hasActiveDocumentNavigation = false;
+    m_activeDocumentNavigationID.reset();
+    m_committedDocumentID.reset();
+    m_isDocumentNavigationInProgress = false;
+    m_documentNavigations.clear();
+    m_continuationGenerationsAwaitingStart.clear();
+}
+
+bool SingletonPlayerWebView::trackDocumentNavigationStart(const PlayerNavigationRef &navigation)
+{
+    const auto &g = m_documentGeneration;
+    if (const auto t = tracked(navigation)) {
+        if (cancelled(navigation))
+            return false;
+        return !g.pendingGeneration && g.inFlightGeneration && *g.inFlightGeneration == t->generation;
+    }
+    if (cancelled(navigation))
+        return false;
+    const QUrl url = navigation ? navigation->url : m_adapter->url();
+    if (WebPlaybackDocumentGeneration::isInternalBlankNavigation(url))
+        return g.blankNavigationGeneration && WebPlaybackDocumentGeneration::blankGeneration(url) == g.blankNavigationGeneration;
+    if (!navigation)
+        return false;
+    std::optional<quint64> generation = WebPlaybackDocumentGeneration::generation(url);
+    if (!generation && g.committedIntermediaryGeneration && g.committedIntermediaryGeneration == g.inFlightGeneration
+        && WebPlaybackDocumentGeneration::isAllowedPlaybackNavigationURL(url, playbackHost()))
+        generation = g.inFlightGeneration;
+    if (!g.pendingGeneration && g.inFlightGeneration && generation == g.inFlightGeneration) {
+        dropReleasedNavigations();
+        m_documentNavigations[navigation->serial] = {navigation, TrackedNavigation{*generation, false, false}};
+        return true;
+    }
+    return false;
+}
+
+void SingletonPlayerWebView::didStartNavigation(const PlayerNavigationRef &navigation)
+{
+    if (!trackDocumentNavigationStart(navigation))
+        return;
+    m_activeDocumentNavigation = navigation;
+    m_hasActiveDocumentNavigation = navigation != nullptr;
+    m_activeDocumentNavigationID = m_pendingDocumentID;
+    m_isDocumentNavigationInProgress = true;
+}
+
+void SingletonPlayerWebView::didRedirectNavigation(const PlayerNavigationRef &navigation)
+{
+    const auto t = tracked(navigation);
+    if (!t || m_documentGeneration.pendingGeneration || m_documentGeneration.inFlightGeneration != t->generation)
+        return;
+    if (m_activeDocumentNavigation.lock() != navigation)
+        return;
+    refreshInstalledUserScripts(navigation);
+    if (m_activeDocumentNavigation.lock() == navigation && m_pendingDocumentID)
+        m_activeDocumentNavigationID = m_pendingDocumentID;
+}
+
+bool SingletonPlayerWebView::isExpectedHomePreloadURL(const QUrl &url) const
+{
+    if (!url.isValid() || url.scheme().toLower() != u"https" || url.host().toLower() != playbackHost())
+        return false;
+    return url.path().isEmpty() || url.path() == u"/";
+}
+
+bool SingletonPlayerWebView::acceptsMainFrameResponse(const QUrl &url, std::optional<int> httpStatus) const
+{
+    const bool ok = httpStatus && *httpStatus >= 200 && *httpStatus <= 299;
+    if (!m_currentVideoId && ok && isExpectedHomePreloadURL(url))
+        return true;
+    const auto blank = m_documentGeneration.blankNavigationGeneration;
+    const bool allowsBlank = blank && WebPlaybackDocumentGeneration::blankGeneration(url) == blank;
+    return WebPlaybackDocumentGeneration::acceptsMainFrameResponse(WebPlaybackResponse{url, httpStatus}, playbackHost(),
+                                                                  m_currentVideoId, allowsBlank);
+}
+
+void SingletonPlayerWebView::didCommitNavigation(const PlayerNavigationRef &navigation, const QUrl &url)
+{
+    const quint64 before = m_documentGeneration.currentGeneration;
+    auto after = qScopeGuard([this, before] {
+        if (m_documentGeneration.currentGeneration != before)
+            cancelBridgeEvents();
+    });
+    auto &g = m_documentGeneration;
+
+    // The response's URL checks: the status comes with the load's end.
+    if (!WebPlaybackDocumentGeneration::isInternalBlankNavigation(url) && !cancelled(navigation)
+        && !acceptsMainFrameResponse(url, 200)) {
+        if (tracked(navigation))
+            m_adapter->stop();
+        return;
+    }
+    if (tracked(navigation) && m_currentVideoId && g.inFlightGeneration
+        && WebPlaybackDocumentGeneration::generation(url) == g.inFlightGeneration
+        && WebPlaybackDocumentGeneration::isExpectedPlaybackURL(url, playbackHost(), *m_currentVideoId))
+        g.recordValidatedResponse(*g.inFlightGeneration, *m_currentVideoId);
+
+    if (navigation && m_activeDocumentNavigation.lock() == navigation) {
+        if (m_bridgePlayer)
+            m_bridgePlayer->setAirPlayConnected(false);
+        m_committedDocumentID = m_activeDocumentNavigationID ? m_activeDocumentNavigationID : m_pendingDocumentID;
+    }
+    if (const auto c = cancelled(navigation)) {
+        const std::optional<quint64> awaited = g.pendingGeneration     ? g.pendingGeneration
+                                               : g.inFlightGeneration ? g.inFlightGeneration
+                                                                      : std::optional<quint64>(g.currentGeneration);
+        const auto carried = WebPlaybackDocumentGeneration::generation(url);
+        if (carried && carried == awaited && *carried != c->generation)
+            return;
+        const std::optional<quint64> deciding = g.pendingGeneration ? g.pendingGeneration : g.inFlightGeneration;
+        if (!deciding || *deciding == c->generation)
+            m_adapter->stop();
+        run(autoplayClearedScript());
+        return;
+    }
+    if (WebPlaybackDocumentGeneration::isInternalBlankNavigation(url)) {
+        if (g.blankNavigationGeneration && WebPlaybackDocumentGeneration::blankGeneration(url) == g.blankNavigationGeneration)
+            return;
+        // An unexpected blank page: the document is gone.
+        if (const auto t = tracked(navigation)) {
+            m_documentNavigations.erase(navigation->serial);
+            if (t->didActivatePlaybackOrigin)
+                handleCommittedDocumentNavigationFailure(t->generation);
+            else
+                handleCurrentDocumentNavigationFailure(t->generation);
+        } else if (!g.inFlightGeneration) {
+            if (g.pendingGeneration)
+                handlePendingDocumentNavigationFailure();
+            else if (m_currentVideoId)
+                handleCommittedDocumentNavigationFailure(g.currentGeneration);
+        } else {
+            const quint64 generation = *g.inFlightGeneration;
+            std::erase_if(m_documentNavigations,
+                          [generation](const auto &entry) { return entry.second.second.generation == generation; });
+            m_continuationGenerationsAwaitingStart.remove(generation);
+            handleCurrentDocumentNavigationFailure(generation);
+        }
+        return;
+    }
+    const auto t = tracked(navigation);
+    if (!t)
+        return;
+    bool activated = false;
+    if (m_currentVideoId && WebPlaybackDocumentGeneration::isExpectedPlaybackURL(url, playbackHost(), *m_currentVideoId)) {
+        if (!g.commitNavigation(t->generation, m_currentVideoId))
+            return;
+        activated = true;
+    } else if (!m_currentVideoId && isExpectedHomePreloadURL(url)) {
+        if (!g.commitNavigation(t->generation, std::nullopt))
+            return;
+        activated = true;
+    } else if (WebPlaybackDocumentGeneration::isTrustedIntermediaryURL(url)) {
+        if (!g.commitIntermediaryNavigation(t->generation))
+            return;
+    }
+    if (activated)
+        m_documentNavigationStartedAtMilliseconds.reset();
+    m_documentNavigations[navigation->serial] = {navigation,
+                                                 TrackedNavigation{t->generation, true,
+                                                                   activated || t->didActivatePlaybackOrigin}};
+    if (activated)
+        syncAutoplayIntent();
+}
+
+bool SingletonPlayerWebView::handleDocumentNavigationFinish(const PlayerNavigationRef &navigation)
+{
+    const QUrl url = m_adapter->url();
+    auto &g = m_documentGeneration;
+    bool accepted = false;
+    if (WebPlaybackDocumentGeneration::isInternalBlankNavigation(url)) {
+        accepted = g.blankNavigationGeneration
+                   && WebPlaybackDocumentGeneration::blankGeneration(url) == g.blankNavigationGeneration;
+    } else if (const auto t = tracked(navigation)) {
+        m_documentNavigations.erase(navigation->serial);
+        if (t->didCommit && t->didActivatePlaybackOrigin)
+            accepted = !g.pendingGeneration && !g.inFlightGeneration && t->generation == g.currentGeneration;
+        else if (t->didCommit)
+            accepted = WebPlaybackDocumentGeneration::isAllowedPlaybackNavigationURL(url, playbackHost())
+                       && g.inFlightGeneration == t->generation;
+        else
+            handleCurrentDocumentNavigationFailure(t->generation);
+    }
+    if (navigation && m_activeDocumentNavigation.lock() == navigation) {
+        m_activeDocumentNavigation.reset();
+        m_hasActiveDocumentNavigation = false;
+        m_activeDocumentNavigationID.reset();
+        m_isDocumentNavigationInProgress = false;
+    }
+    if (m_currentVideoId)
+        return accepted;
+    if (!g.pendingGeneration && !g.inFlightGeneration)
+        return accepted || isHttpsOn(url, playbackHost());
+    return accepted;
+}
+
+void SingletonPlayerWebView::didFinishNavigation(const PlayerNavigationRef &navigation)
+{
+    if (navigation && cancelled(navigation)) {
+        m_cancelledDocumentNavigations.erase(navigation->serial);
+        return;
+    }
+    if (!handleDocumentNavigationFinish(navigation))
+        return;
+    const QUrl url = m_adapter->url();
+    if (isHttpsOn(url, playbackHost())) {
+        syncAutoplayIntent();
+        if (m_player)
+            m_player->syncWebQueue();
+        qCInfo(lcPlayer, "Singleton WebView finished loading: %s", qPrintable(url.toString()));
+        setVolume(m_player ? m_player->volume() : 1.0);
+    }
+    if (m_displayMode == DisplayMode::video) {
+        // A new document starts unstyled.
+        refreshVideoModeCSS();
+        injectVideoModeCSS();
+    }
+}
+
+void SingletonPlayerWebView::didFailNavigation(const PlayerNavigationRef &navigation,
+                                               const PlayerNavigationFailure &failure)
+{
+    if (navigation && m_activeDocumentNavigation.lock() == navigation) {
+        m_activeDocumentNavigation.reset();
+        m_hasActiveDocumentNavigation = false;
+        m_activeDocumentNavigationID.reset();
+        m_isDocumentNavigationInProgress = false;
+    }
+    if (!navigation)
+        return;
+    if (failure.isCancellation) {
+        const auto t = tracked(navigation);
+        if (t && !t->didActivatePlaybackOrigin) {
+            bool elsewhere = m_continuationGenerationsAwaitingStart.contains(t->generation);
+            for (const auto &[serial, entry] : m_documentNavigations)
+                if (serial != navigation->serial && !entry.first.expired() && entry.second.generation == t->generation)
+                    elsewhere = true;
+            if (elsewhere) {
+                m_documentNavigations.erase(navigation->serial);
+                return;
+            }
+        } else if (!t) {
+            m_cancelledDocumentNavigations.erase(navigation->serial);
+            return;
+        }
+    }
+    m_cancelledDocumentNavigations.erase(navigation->serial);
+    if (const auto t = tracked(navigation)) {
+        m_documentNavigations.erase(navigation->serial);
+        if (t->didActivatePlaybackOrigin)
+            handleCommittedDocumentNavigationFailure(t->generation);
+        else
+            handleCurrentDocumentNavigationFailure(t->generation);
+    }
+}
+
+void SingletonPlayerWebView::handleCurrentDocumentNavigationFailure(quint64 generation)
+{
+    if (m_documentGeneration.failInFlightNavigation(generation))
+        failDocument();
+}
+
+void SingletonPlayerWebView::handleCommittedDocumentNavigationFailure(quint64 generation)
+{
+    if (m_documentGeneration.currentGeneration == generation && !hasPendingOrInFlightDocument())
+        failDocument();
+}
+
+void SingletonPlayerWebView::handlePendingDocumentNavigationFailure()
+{
+    m_documentGeneration.abandonPendingGeneration();
+    failDocument();
+}
+
+void SingletonPlayerWebView::failDocument()
+{
+    pauseSurvivingDocument();
+    m_currentVideoId.reset();
+    m_documentGeneration.advanceToFreshGeneration();
+    if (m_player)
+        m_player->deferRestoredPlaybackAfterNavigationFailure();
+    refreshInstalledUserScripts();
+}
+
+void SingletonPlayerWebView::pauseSurvivingDocument()
+{
+    if (!m_adapter)
+        return;
+    m_adapter->stop();
+    run(autoplayClearedScript());
+}
+
+void SingletonPlayerWebView::syncAutoplayIntent()
+{
+    if (!m_handle || hasPendingOrInFlightDocument())
+        return;
+    const bool shouldAutoplay = m_coordinator && m_player && m_player->shouldAutoplayPlaybackDocument();
+    const quint64 native = m_coordinator && m_player ? m_player->nativePlaybackGeneration() : 0;
+    run(autoplayIntentSynchronizationScript(shouldAutoplay, native, m_documentGeneration.currentGeneration));
+}
+
+// --- Policy -------------------------------------------------------------------
+
+bool SingletonPlayerWebView::allowsNavigation(const QUrl &url, bool isMainFrame,
+                                              const std::optional<QUrl> &mainDocumentUrl)
+{
+    if (!isMainFrame)
+        return true;
+    const auto &g = m_documentGeneration;
+    if (WebPlaybackDocumentGeneration::isInternalBlankNavigation(url))
+        return g.blankNavigationGeneration && WebPlaybackDocumentGeneration::blankGeneration(url) == g.blankNavigationGeneration;
+    if (!m_currentVideoId && !g.pendingGeneration && !g.inFlightGeneration && isExpectedHomePreloadURL(url))
+        return true;
+    if (WebPlaybackDocumentGeneration::isFragmentOnlyNavigation(m_adapter->url(), url))
+        return true;
+    if (g.pendingGeneration || !g.inFlightGeneration)
+        return false;
+    const quint64 awaited = *g.inFlightGeneration;
+    const auto q = WebPlaybackDocumentGeneration::generation(url);
+    const auto m = mainDocumentUrl ? WebPlaybackDocumentGeneration::generation(*mainDocumentUrl) : std::nullopt;
+    if (q && m && *q != *m)
+        return false;
+    if (!WebPlaybackDocumentGeneration::isAllowedPlaybackNavigationURL(url, playbackHost()))
+        return false;
+    bool accepted = false;
+    if (!q && !m) {
+        accepted = g.committedIntermediaryGeneration == awaited
+                   && WebPlaybackDocumentGeneration::isAllowedPlaybackNavigationURL(m_adapter->url(), playbackHost());
+    } else {
+        accepted = (q ? *q : *m) == awaited;
+    }
+    if (!accepted)
+        return false;
+    if (q == awaited)
+        return true;
+    // Re-bound: the copy carries the generation the link or redirect dropped.
+    m_continuationGenerationsAwaitingStart.insert(awaited);
+    WebPlaybackRequest request{url, mainDocumentUrl.value_or(QUrl()), {}};
+    const auto copy = WebPlaybackDocumentGeneration::requestByBindingGeneration(request, awaited);
+    if (!copy)
+        return false;
+    QPointer<SingletonPlayerWebView> self(this);
+    const QUrl target = copy->url;
+    QMetaObject::invokeMethod(
+        this,
+        [self, target, awaited] {
+            if (self)
+                self->startBoundNavigationContinuation(target, awaited);
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+// --- Messages and the content process ------------------------------------------
+
+void SingletonPlayerWebView::didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
+                                               const QUrl &pageUrl)
+{
+    if (handler != QLatin1String(kHandlerName) || !m_multiplexer || !m_handle)
+        return;
+    PlaybackBridgeSender sender;
+    sender.webView = m_handle->item();
+    sender.isMainFrame = isMainFrame;
+    sender.pageUrl = pageUrl;
+    m_multiplexer->didReceive(QByteArrayView(json), sender);
+}
+
+void SingletonPlayerWebView::contentProcessDidTerminate()
+{
+    if (m_handle)
+        recoverFromContentProcessTermination(m_handle->item());
+}
+
+} // namespace tamro

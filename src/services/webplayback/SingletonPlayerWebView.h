@@ -1,0 +1,293 @@
+#pragma once
+
+// The one hidden web view that runs the service's web player. It builds the
+// view (profile, settings, message shim, page scripts), lends it to the
+// player hosts of the windows, tracks every document the view loads by its
+// generation, answers the view's navigation questions, loads videos (in
+// place, through the page's router, or as a new document) and runs the
+// control scripts. Everything runs on the main thread.
+
+#include "async/Clock.h"
+#include "async/Task.h"
+#include "platform/web/PlayerPageAdapter.h"
+#include "services/webplayback/PlaybackBridgeCoordinator.h"
+#include "services/webplayback/PlaybackBridgeInterfaces.h"
+#include "services/webplayback/PlayerWebView.h"
+#include "services/webplayback/WebPlaybackDocumentGeneration.h"
+
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QSet>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QQuickWebEngineProfile;
+
+namespace tamro {
+
+class PlayerViewHost;
+class WebViewHandle;
+
+// What the web view reads from and asks of the player core beyond the bridge.
+class PlayerWebViewPlayer
+{
+public:
+    enum class PlaybackPhase { idle, loading, playing, paused, buffering, ended, failed };
+
+    virtual ~PlayerWebViewPlayer() = default;
+    virtual double volume() const = 0;
+    virtual bool shouldAutoplayPlaybackDocument() const = 0;
+    // The native generation of the current occurrence, else the player's own.
+    virtual quint64 nativePlaybackGeneration() const = 0;
+    virtual bool isStoppingPlayback() const = 0;
+    virtual PlaybackPhase playbackPhase() const = 0;
+    virtual bool isShowingAd() const = 0;
+    virtual std::optional<Instant> lastAdPlaybackProgressAt() const = 0;
+    virtual double lastNonAdContentProgress() const = 0;
+    virtual std::optional<QString> lastNonAdContentVideoId() const = 0;
+    virtual bool shouldResumeAfterInterruption() const = 0;
+    virtual std::optional<double> pendingRestoredSeekForWebRecovery(const QString &videoId) const = 0;
+    virtual void setPendingRestoredSeek(std::optional<double> seconds) = 0;
+    virtual void beginRestoredPlaybackLoad(bool autoResumeAfterSeek) = 0;
+    virtual Task<bool> recoverPendingNativeQueueAdvanceAfterContentProcessTermination(MusicPlaybackIntent intent) = 0;
+    virtual void deferRestoredPlaybackAfterNavigationFailure() = 0;
+    virtual void syncWebQueue() = 0;
+};
+
+// Where and how views are made: the application's QML engine, the shared
+// profile, the hidden window's host and the service's origin.
+struct PlayerWebViewEnvironment
+{
+    QQmlEngine *engine = nullptr;
+    QQuickWebEngineProfile *persistentProfile = nullptr;
+    // The hidden window's content item: where the view waits without a host.
+    QQuickItem *parkingHost = nullptr;
+    // Scheme https, the service's host, and a port only where one is needed.
+    QUrl serviceOrigin = QUrl(QStringLiteral("https://music.youtube.com"));
+    // The home preload is held back (unit tests).
+    bool suppressesHomePreload = false;
+};
+
+class SingletonPlayerWebView : public QObject, public PlayerWebView, public PlaybackBridgeWebView, public PlayerPageDelegate
+{
+    Q_OBJECT
+
+public:
+    enum class DisplayMode { hidden, miniPlayer, video };
+
+    struct PendingRouterNavigation
+    {
+        QString videoId;
+        QUrl fallbackURL;
+        quint64 generation = 0;
+        Instant fallbackDeadline{};
+    };
+
+    struct TrackedNavigation
+    {
+        quint64 generation = 0;
+        bool didCommit = false;
+        bool didActivatePlaybackOrigin = false;
+    };
+    struct CancelledNavigation
+    {
+        quint64 generation = 0;
+        bool shouldReportFailure = false;
+    };
+
+    static constexpr Duration kRouterFallbackDelay = std::chrono::seconds(15);
+    static constexpr Duration kScriptTimeout = std::chrono::seconds(5);
+    static const QString &fixedUserAgent();
+
+    SingletonPlayerWebView(PlayerWebViewEnvironment environment, Clock &clock = Clock::system(),
+                           QObject *parent = nullptr);
+    ~SingletonPlayerWebView() override;
+
+    // The player side; set before the first view is built.
+    void setPlayer(PlaybackBridgePlayer *bridgePlayer, PlayerWebViewPlayer *player);
+
+    // Lifecycle.
+    QObject *getWebView(bool usesCookieFreeDataStore);
+    void ensureInHierarchy(QQuickItem *container);
+    void tearDown() override;
+    void rebuildForAuthDataStoreChange(bool usesCookieFreeDataStore);
+    void recoverFromContentProcessTermination(const QObject *webView);
+    // The host the view sits in, or null when parked.
+    QQuickItem *currentContainer() const { return m_currentContainer.data(); }
+    WebViewHandle *handle() const { return m_handle.get(); }
+    std::optional<bool> usesCookieFreeDataStore() const { return m_usesCookieFreeDataStore; }
+    void updateDisplayMode(DisplayMode mode);
+    // Re-asserts the video presentation after the host changed size.
+    void refreshVideoModeCSS();
+    DisplayMode displayMode() const { return m_displayMode; }
+
+    // PlayerWebView.
+    bool hasWebView() const override { return m_handle != nullptr; }
+    std::optional<QString> currentVideoId() const override { return m_currentVideoId; }
+    bool hasPendingOrInFlightDocument() const override;
+    bool mediaControlUsesNextPrev() const override { return m_mediaControlUsesNextPrev; }
+    void evaluateScript(const QString &script) override;
+    void setNativePlaybackGeneration(quint64 generation) override;
+    Task<std::optional<PlaybackSnapshot>> currentPlaybackSnapshot() override;
+    void setVolume(double volume) override;
+    void play() override;
+    void playPause() override;
+    void next() override;
+    void previous() override;
+    void setAutoplayBlocked(bool blocked) override;
+    void resumeReadyAdvertisementIfPresent() override;
+    void loadVideo(const QString &videoId, VideoLoadStrategy strategy) override;
+    bool isRouterNavigationPending(const QString &videoId) const override;
+    Task<void> cancelPendingPlayback() override;
+
+    // PlaybackBridgeWebView.
+    const PlaybackBridgeCoordinator *coordinator() const override { return m_coordinator.get(); }
+    const QObject *webView() const override;
+    const WebPlaybackDocumentGeneration &documentGeneration() const override { return m_documentGeneration; }
+    std::optional<qint64> pendingDocumentID() const override { return m_pendingDocumentID; }
+    std::optional<qint64> committedDocumentID() const override { return m_committedDocumentID; }
+    std::optional<qint64> activeDocumentNavigationID() const override { return m_activeDocumentNavigationID; }
+    std::optional<double> documentNavigationStartedAtMilliseconds() const override
+    {
+        return m_documentNavigationStartedAtMilliseconds;
+    }
+    void confirmRouterNavigationIfNeeded(const std::optional<QString> &videoId) override;
+
+    // State read by tests and diagnostics.
+    quint64 loadGeneration() const { return m_loadGeneration; }
+    const std::optional<PendingRouterNavigation> &pendingRouterNavigation() const { return m_pendingRouterNavigation; }
+    bool hasStartedHomePreload() const { return m_hasStartedHomePreload; }
+    bool isHomePreloadSuppressedForDeferredRestore() const { return m_isHomePreloadSuppressedForDeferredRestore; }
+    bool isDocumentNavigationInProgress() const { return m_isDocumentNavigationInProgress; }
+    const QUrl &serviceOrigin() const { return m_environment.serviceOrigin; }
+
+    // URLs (the origin's host, and its port where it has one).
+    QUrl youtubeMusicWatchURL(const QString &videoId) const;
+    QUrl playbackURL(const QString &videoId, quint64 documentGeneration) const;
+    QUrl homePreloadURL(quint64 documentGeneration) const;
+    static QString routerNavigationScript(const QString &videoId, quint64 generation);
+    static QString autoplayResetScript();
+    static QString autoplayIntentSynchronizationScript(bool shouldAutoplay, quint64 nativePlaybackGeneration,
+                                                       quint64 documentGeneration);
+    static QString volumeScript(double volume);
+    static double clampedVolume(double volume);
+
+signals:
+    // The view was built, replaced or released.
+    void webViewChanged();
+
+protected:
+    // PlayerPageDelegate.
+    bool allowsNavigation(const QUrl &url, bool isMainFrame, const std::optional<QUrl> &mainDocumentUrl) override;
+    void didStartNavigation(const PlayerNavigationRef &navigation) override;
+    void didRedirectNavigation(const PlayerNavigationRef &navigation) override;
+    void didCommitNavigation(const PlayerNavigationRef &navigation, const QUrl &url) override;
+    void didFinishNavigation(const PlayerNavigationRef &navigation) override;
+    void didFailNavigation(const PlayerNavigationRef &navigation, const PlayerNavigationFailure &failure) override;
+    void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
+                           const QUrl &pageUrl) override;
+    void contentProcessDidTerminate() override;
+
+private:
+    struct PlaybackParameters
+    {
+        double volume = 1.0;
+        bool shouldAutoplay = false;
+        quint64 nativeGeneration = 0;
+    };
+    PlaybackParameters playbackParameters() const;
+    QString playbackHost() const { return m_environment.serviceOrigin.host().toLower(); }
+    QUrl originURL(const QString &path) const;
+
+    // Building and placing.
+    void buildWebView(bool usesCookieFreeDataStore);
+    void releaseDeferredHomePreloadSuppressionIfNeeded();
+    void placeView(QQuickItem *container);
+    void park();
+    void onHostReleased(PlayerViewHost *host);
+    void onHostResized(PlayerViewHost *host);
+    void applyFrame();
+    void waitForValidBoundsAndInject(int attempt);
+    void injectVideoModeCSS();
+    void clickVideoTabAndInjectCSS();
+    void injectVideoModeStyles();
+    // Runs `script` awaited; `then` gets the parsed value (absent on any failure).
+    void evaluateThen(const QString &script, std::function<void(std::optional<QJsonValue>)> then);
+
+    // Scripts.
+    void installUserScripts(const PlaybackParameters &parameters, const PlayerNavigationRef &boundTo = {});
+    void refreshInstalledUserScripts(const PlayerNavigationRef &boundTo = {});
+    void run(const QString &script);
+    Task<std::optional<QString>> runAwaited(QString body);
+
+    // Loading.
+    void preloadHomePageIfNeeded();
+    void startFullPageNavigation(const QString &videoId);
+    void navigateViaRouter(const QString &videoId, const QUrl &fallbackURL, quint64 generation);
+    void scheduleRouterNavigationFallback(QString videoId, QUrl fallbackURL, quint64 generation, Duration delay);
+    void restartInPlaceFromBeginning();
+
+    // Document navigation tracking.
+    void startDocumentNavigation(const QUrl &url, quint64 generation);
+    void startBoundNavigationContinuation(const QUrl &url, quint64 generation);
+    void cancelActiveDocumentNavigation();
+    QUrl beginBlankDocumentNavigation();
+    void invalidateDocumentNavigationState();
+    bool trackDocumentNavigationStart(const PlayerNavigationRef &navigation);
+    bool handleDocumentNavigationFinish(const PlayerNavigationRef &navigation);
+    void handleCurrentDocumentNavigationFailure(quint64 generation);
+    void handleCommittedDocumentNavigationFailure(quint64 generation);
+    void handlePendingDocumentNavigationFailure();
+    void failDocument();
+    void pauseSurvivingDocument();
+    void syncAutoplayIntent();
+    bool acceptsMainFrameResponse(const QUrl &url, std::optional<int> httpStatus) const;
+    bool isExpectedHomePreloadURL(const QUrl &url) const;
+    void cancelBridgeEvents();
+
+    std::optional<TrackedNavigation> tracked(const PlayerNavigationRef &navigation) const;
+    std::optional<CancelledNavigation> cancelled(const PlayerNavigationRef &navigation) const;
+    void dropReleasedNavigations();
+
+    PlayerWebViewEnvironment m_environment;
+    Clock &m_clock;
+    PlaybackBridgePlayer *m_bridgePlayer = nullptr;
+    PlayerWebViewPlayer *m_player = nullptr;
+
+    std::unique_ptr<PlayerPageAdapter> m_adapter;
+    std::unique_ptr<WebViewHandle> m_handle;
+    QQuickWebEngineProfile *m_ownProfile = nullptr;
+    QPointer<QQuickItem> m_currentContainer;
+    std::optional<bool> m_usesCookieFreeDataStore;
+    std::optional<QString> m_currentVideoId;
+    std::unique_ptr<PlaybackBridgeCoordinator> m_coordinator;
+    std::unique_ptr<PlaybackBridgeMultiplexer> m_multiplexer;
+    quint64 m_loadGeneration = 0;
+    std::optional<PendingRouterNavigation> m_pendingRouterNavigation;
+    qint64 m_documentIDGeneration = 0;
+    std::optional<qint64> m_pendingDocumentID;
+    PlayerNavigationWeakRef m_activeDocumentNavigation;
+    bool m_hasActiveDocumentNavigation = false;
+    std::optional<qint64> m_activeDocumentNavigationID;
+    std::optional<qint64> m_committedDocumentID;
+    bool m_isDocumentNavigationInProgress = false;
+    WebPlaybackDocumentGeneration m_documentGeneration;
+    std::optional<double> m_documentNavigationStartedAtMilliseconds;
+    // Navigation handles by serial, held weakly.
+    std::map<quint64, std::pair<PlayerNavigationWeakRef, TrackedNavigation>> m_documentNavigations;
+    std::map<quint64, std::pair<PlayerNavigationWeakRef, CancelledNavigation>> m_cancelledDocumentNavigations;
+    QSet<quint64> m_continuationGenerationsAwaitingStart;
+    DisplayMode m_displayMode = DisplayMode::hidden;
+    bool m_mediaControlUsesNextPrev = false;
+    bool m_hasStartedHomePreload = false;
+    bool m_isHomePreloadSuppressedForDeferredRestore = false;
+};
+
+} // namespace tamro

@@ -1,0 +1,695 @@
+// The player web view in a real offscreen engine, on the fixture player page
+// served over TLS from loopback under the service's own host name.
+
+#include "BridgeFakes.h"
+#include "PlayerFixturePage.h"
+#include "async/ManualClock.h"
+#include "async/TestSupport.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/PlayerViewHost.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "services/images/TlsTestSupport.h"
+#include "services/webplayback/SingletonPlayerWebView.h"
+#include "support/FixtureServer.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWebEngineProfile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWebEngineQuick>
+
+#include <csignal>
+
+using namespace tamro;
+using namespace tamro::test;
+using namespace tamro::testing;
+
+namespace webtest {
+
+const QString kServiceHost = QStringLiteral("music.youtube.com");
+
+class ViewPlayer final : public PlayerWebViewPlayer
+{
+public:
+    QStringList calls;
+    double ownVolume = 0.5;
+    bool autoplay = false;
+    quint64 nativeGeneration = 7;
+    PlaybackPhase phase = PlaybackPhase::idle;
+    bool stopping = false;
+    std::optional<double> restoredSeek;
+
+    double volume() const override { return ownVolume; }
+    bool shouldAutoplayPlaybackDocument() const override { return autoplay; }
+    quint64 nativePlaybackGeneration() const override { return nativeGeneration; }
+    bool isStoppingPlayback() const override { return stopping; }
+    PlaybackPhase playbackPhase() const override { return phase; }
+    bool showingAd = false;
+    bool isShowingAd() const override { return showingAd; }
+    std::optional<Instant> lastAdPlaybackProgressAt() const override { return std::nullopt; }
+    double lastNonAdContentProgress() const override { return 0; }
+    std::optional<QString> lastNonAdContentVideoId() const override { return std::nullopt; }
+    bool shouldResumeAfterInterruption() const override { return false; }
+    std::optional<double> pendingRestoredSeekForWebRecovery(const QString &) const override { return std::nullopt; }
+    void setPendingRestoredSeek(std::optional<double> seconds) override
+    {
+        restoredSeek = seconds;
+        calls << QStringLiteral("pendingSeek=%1").arg(seconds ? QString::number(*seconds) : QStringLiteral("none"));
+    }
+    void beginRestoredPlaybackLoad(bool resume) override
+    {
+        calls << QStringLiteral("beginRestoredLoad(%1)").arg(resume ? "true" : "false");
+    }
+    Task<bool> recoverPendingNativeQueueAdvanceAfterContentProcessTermination(MusicPlaybackIntent) override
+    {
+        co_return true;
+    }
+    void deferRestoredPlaybackAfterNavigationFailure() override { calls << QStringLiteral("deferRestored"); }
+    void syncWebQueue() override { calls << QStringLiteral("syncWebQueue"); }
+};
+
+struct ReceivedMessage
+{
+    QJsonObject body;
+    bool isMainFrame = false;
+    qint64 atMs = 0;
+};
+
+// Records what the page posts before the bridge admits it.
+class RecordingPlayerWebView final : public SingletonPlayerWebView
+{
+public:
+    using SingletonPlayerWebView::SingletonPlayerWebView;
+    QList<ReceivedMessage> messages;
+    QElapsedTimer clock;
+
+    QList<ReceivedMessage> ofType(const QString &type, std::optional<quint64> generation = std::nullopt) const
+    {
+        QList<ReceivedMessage> result;
+        for (const ReceivedMessage &m : messages)
+            if (m.body.value(QStringLiteral("type")).toString() == type
+                && (!generation || m.body.value(QStringLiteral("documentGeneration")).toDouble() == double(*generation)))
+                result.append(m);
+        return result;
+    }
+
+protected:
+    void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
+                           const QUrl &pageUrl) override
+    {
+        messages.append({QJsonDocument::fromJson(json).object(), isMainFrame, clock.elapsed()});
+        SingletonPlayerWebView::didReceiveMessage(handler, json, isMainFrame, pageUrl);
+    }
+};
+
+FixtureResponse html(const QByteArray &body, int status = 200)
+{
+    return {status, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
+}
+
+} // namespace webtest
+
+Q_DECLARE_METATYPE(tamro::PlayerWebView::VideoLoadStrategy)
+
+using namespace webtest;
+
+class SingletonPlayerWebViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QQmlEngine *m_engine = nullptr;
+    HiddenWebWindow *m_window = nullptr;
+    QQuickWebEngineProfile *m_profile = nullptr;
+    FixtureServer m_server;
+    std::unique_ptr<FakePlayer> m_bridgePlayer;
+    std::unique_ptr<ViewPlayer> m_player;
+    std::unique_ptr<RecordingPlayerWebView> m_view;
+
+    QUrl origin() const
+    {
+        QUrl url;
+        url.setScheme(QStringLiteral("https"));
+        url.setHost(kServiceHost);
+        url.setPort(m_server.port());
+        return url;
+    }
+
+    void makeView(Clock *clock = nullptr)
+    {
+        m_view.reset();
+        m_bridgePlayer = std::make_unique<FakePlayer>();
+        m_player = std::make_unique<ViewPlayer>();
+        PlayerWebViewEnvironment environment;
+        environment.engine = m_engine;
+        environment.persistentProfile = m_profile;
+        environment.parkingHost = m_window->host();
+        environment.serviceOrigin = origin();
+        m_view = std::make_unique<RecordingPlayerWebView>(environment, clock ? *clock : Clock::system());
+        m_view->clock.start();
+        m_view->setPlayer(m_bridgePlayer.get(), m_player.get());
+    }
+
+    // Waits for the home preload to commit and settle.
+    void buildAndSettle()
+    {
+        QVERIFY(m_view->getWebView(false));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+    }
+
+    // A new document for `videoId`: the first request may take the router,
+    // the same id again with a forced full page never does.
+    quint64 fullLoad(const QString &videoId)
+    {
+        m_view->loadVideo(videoId, PlayerWebView::VideoLoadStrategy::standard);
+        if (!m_view->documentGeneration().inFlightGeneration)
+            m_view->loadVideo(videoId, PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId);
+        return m_view->documentGeneration().inFlightGeneration.value_or(0);
+    }
+
+    bool settled() const { return !m_view->hasPendingOrInFlightDocument(); }
+
+    std::optional<QString> evaluate(const QString &script)
+    {
+        return runSync(m_view->handle()->evaluateJavaScript(script, 0, std::chrono::seconds(5), Clock::system()), 8000);
+    }
+
+    void initTestCaseHandlers()
+    {
+        const QByteArray port = QByteArray::number(m_server.port());
+        // The consent page sends the visitor back to the watch page, without the generation.
+        auto consented = std::make_shared<QSet<QString>>();
+        m_server.setHandler(QStringLiteral("/consent"), [port, consented](const RecordedRequest &request) {
+            const QByteArray id = request.query.queryItemValue(QStringLiteral("v")).toUtf8();
+            consented->insert(QString::fromUtf8(id));
+            return html("<html><body>consent<script>setTimeout(function () { location.href = "
+                        "'https://music.youtube.com:" + port + "/watch?v=" + id + "'; }, 50);</script></body></html>");
+        });
+        m_server.setHandler(QStringLiteral("/"), [](const RecordedRequest &) { return html(kPlayerFixturePage); });
+        m_server.setHandler(QStringLiteral("/watch"), [port, consented](const RecordedRequest &request) {
+            const QString id = request.query.queryItemValue(QStringLiteral("v"));
+            if (id.startsWith(QLatin1String("missing")))
+                return html("<html><body>not here</body></html>", 404);
+            if (id.startsWith(QLatin1String("consent")) && !consented->contains(id)
+                && request.query.hasQueryItem(WebPlaybackDocumentGeneration::parameterName()))
+                return FixtureResponse{302, {}, {{"Location", "https://consent.youtube.com:" + port + "/consent?v=" + id.toUtf8()}}, 0, false};
+            if (id.startsWith(QLatin1String("moved"))
+                && request.query.hasQueryItem(WebPlaybackDocumentGeneration::parameterName()))
+                return FixtureResponse{302, {}, {{"Location", "/watch?v=" + id.toUtf8()}}, 0, false};
+            return html(kPlayerFixturePage);
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const auto tls = makeLoopbackTls();
+        QVERIFY2(tls, "openssl could not make a certificate");
+        QVERIFY(m_server.listenTls(tls->server));
+        initTestCaseHandlers();
+        m_server.setDefaultResponse({200, silentWav(3), {{"Content-Type", "audio/wav"}}, 0, false});
+        m_profile = createPersistentWebProfile({m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("cache"))});
+        m_engine = new QQmlEngine;
+        m_window = new HiddenWebWindow;
+    }
+
+    void cleanup() { m_view.reset(); }
+
+    void cleanupTestCase()
+    {
+        m_view.reset();
+        delete m_window;
+        delete m_engine;
+        delete m_profile;
+    }
+
+    void sameChoiceKeepsTheViewAndAlternatingReplacesItInTheSameHost()
+    {
+        makeView();
+        PlayerViewHost host;
+        host.setParentItem(m_window->host());
+        host.setSize(QSizeF(320, 200));
+        QObject *first = m_view->getWebView(false);
+        QVERIFY(first);
+        m_view->ensureInHierarchy(&host);
+        QCOMPARE(m_view->getWebView(false), first);
+        QPointer<QObject> guard(first);
+        QObject *second = m_view->getWebView(true);
+        QVERIFY(second);
+        QVERIFY(guard.isNull());
+        QCOMPARE(qobject_cast<QQuickItem *>(second)->parentItem(), &host);
+        QCOMPARE(m_view->usesCookieFreeDataStore(), std::optional<bool>(true));
+        QVERIFY(m_view->getWebView(false) != second);
+        QCOMPARE(m_view->handle()->item()->parentItem(), &host);
+    }
+
+    void aDestroyedHostParksTheView()
+    {
+        makeView();
+        auto *host = new PlayerViewHost;
+        host->setParentItem(m_window->host());
+        m_view->getWebView(false);
+        m_view->ensureInHierarchy(host);
+        QCOMPARE(m_view->handle()->item()->parentItem(), host);
+        delete host;
+        QVERIFY(m_view->handle()->item());
+        QCOMPARE(m_view->handle()->item()->parentItem(), m_window->host());
+        QCOMPARE(m_view->currentContainer(), nullptr);
+    }
+
+    void homePreloadCommitsAndItsMessagesPass()
+    {
+        makeView();
+        buildAndSettle();
+        QVERIFY(m_view->hasStartedHomePreload());
+        const quint64 current = m_view->documentGeneration().currentGeneration;
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("AIRPLAY_STATUS"), current).isEmpty(); }, 10000));
+        const ReceivedMessage airPlay = m_view->ofType(QStringLiteral("AIRPLAY_STATUS"), current).first();
+        QVERIFY(airPlay.isMainFrame);
+        QCOMPARE(qint64(airPlay.body.value(QStringLiteral("documentID")).toDouble()), *m_view->committedDocumentID());
+        QVERIFY(QTest::qWaitFor([&] { return m_bridgePlayer->calls.contains(QStringLiteral("airPlay=false")); }, 5000));
+    }
+
+    void fullLoadCommitsTheNewDocumentAndDropsTheOld()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 firstGeneration = fullLoad(QStringLiteral("first"));
+        QVERIFY(firstGeneration > 0);
+        // A document is on its way: no router for the next id.
+        m_view->loadVideo(QStringLiteral("second"), PlayerWebView::VideoLoadStrategy::standard);
+        QVERIFY(m_view->documentGeneration().inFlightGeneration > firstGeneration);
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        const quint64 current = m_view->documentGeneration().currentGeneration;
+        QVERIFY(current > firstGeneration);
+        QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(current));
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("second")));
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), current).isEmpty(); }, 10000));
+        QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), firstGeneration).isEmpty());
+        const QJsonObject update = m_view->ofType(QStringLiteral("STATE_UPDATE"), current).last().body;
+        QCOMPARE(update.value(QStringLiteral("videoId")).toString(), QStringLiteral("second"));
+        QCOMPARE(update.value(QStringLiteral("nativePlaybackGeneration")).toDouble(), 7.0);
+        const bool applied = QTest::qWaitFor([&] {
+            for (const QString &call : m_bridgePlayer->calls)
+                if (call == QStringLiteral("bind(%1,1,7,second)").arg(current))
+                    return true;
+            return false;
+        }, 10000);
+        QVERIFY2(applied, qPrintable(m_bridgePlayer->calls.join(QLatin1Char(' '))));
+        // The committed document was told the autoplay intent.
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroBlockAutoplay")), std::optional<QString>(QStringLiteral("true")));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroTargetVolume")), std::optional<QString>(QStringLiteral("0.5")));
+    }
+
+    void aRedirectDroppingTheQueryCommitsFromTheFragment()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = fullLoad(QStringLiteral("moved1"));
+        QVERIFY(generation > 0);
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("moved1")));
+        const QUrl url = m_view->handle()->url();
+        QVERIFY2(!url.query().contains(WebPlaybackDocumentGeneration::parameterName()), qPrintable(url.toString()));
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
+    }
+
+    void aConsentHopIsReboundAndLands()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = fullLoad(QStringLiteral("consent1"));
+        QVERIFY(generation > 0);
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->handle()->url().path() == u"/watch"; }, 20000));
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("consent1")));
+        QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(generation));
+        QVERIFY(!m_server.requestsTo(QStringLiteral("/consent")).isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
+    }
+
+    void aMissingWatchPageFailsToAFreshGeneration()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = fullLoad(QStringLiteral("missing1"));
+        QVERIFY(generation > 0);
+        QVERIFY(QTest::qWaitFor([&] { return m_player->calls.contains(QStringLiteral("deferRestored")); }, 20000));
+        QVERIFY(settled());
+        QVERIFY(m_view->documentGeneration().currentGeneration > generation);
+        QCOMPARE(m_view->currentVideoId(), std::nullopt);
+    }
+
+    void aPageScriptCannotSendTheMainFrameAway()
+    {
+        makeView();
+        buildAndSettle();
+        const QUrl before = m_view->handle()->url();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        evaluate(QStringLiteral("window.location.href = 'https://elsewhere.test/'; true"));
+        QTest::qWait(1500);
+        QCOMPARE(m_view->handle()->url(), before);
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QVERIFY(settled());
+    }
+
+    void routerNavigationMovesTheLoadedPage()
+    {
+        makeView();
+        buildAndSettle();
+        m_view->loadVideo(QStringLiteral("routed"), PlayerWebView::VideoLoadStrategy::standard);
+        QVERIFY(m_view->pendingRouterNavigation());
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
+        QVERIFY(settled());
+        QVERIFY(m_view->isRouterNavigationPending(QStringLiteral("routed")));
+        m_view->confirmRouterNavigationIfNeeded(QStringLiteral("routed"));
+        QVERIFY(!m_view->pendingRouterNavigation());
+        QCOMPARE(m_view->handle()->url().path(), QStringLiteral("/watch"));
+    }
+
+    void ordinaryUpdatesAreCoalescedIntoATrailingOne()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        // Let start-up updates pass the window.
+        QTest::qWait(700);
+        const qsizetype before = m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).size();
+        evaluate(QStringLiteral("window.__tamroSendUpdate(false); setTimeout(function () { window.__tamroSendUpdate(false); }, 100); true"));
+        QVERIFY(QTest::qWaitFor([&] { return m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).size() >= before + 2; }, 3000));
+        QTest::qWait(700);
+        const auto updates = m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).mid(before);
+        QCOMPARE(updates.size(), 2);
+        const double gap = updates[1].body.value(QStringLiteral("eventIssuedAtMilliseconds")).toDouble()
+                           - updates[0].body.value(QStringLiteral("eventIssuedAtMilliseconds")).toDouble();
+        QVERIFY2(gap >= 450 && gap < 700, qPrintable(QString::number(gap)));
+    }
+
+    void cancelPendingPlaybackAbandonsTheLoad()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = fullLoad(QStringLiteral("cancelled"));
+        QVERIFY(generation > 0);
+        runSync(m_view->cancelPendingPlayback(), 8000);
+        QVERIFY(settled());
+        QVERIFY(m_view->documentGeneration().currentGeneration > generation);
+        QCOMPARE(m_view->currentVideoId(), std::nullopt);
+        QTest::qWait(1500);
+        QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty());
+        QVERIFY(!m_player->calls.contains(QStringLiteral("deferRestored")));
+    }
+
+    void aKilledRendererReloadsThePausedTrackAtItsPosition()
+    {
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("abc"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("abc"); }, 20000));
+        const quint64 before = m_view->documentGeneration().currentGeneration;
+        m_player->phase = PlayerWebViewPlayer::PlaybackPhase::paused;
+        m_bridgePlayer->ownProgress = 95;
+        m_bridgePlayer->currentTrack = QStringLiteral("abc");
+        const qint64 pid = m_view->handle()->renderProcessPid();
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(QTest::qWaitFor([&] { return m_player->calls.contains(QStringLiteral("beginRestoredLoad(false)")); }, 10000));
+        QCOMPARE(m_player->restoredSeek, std::optional<double>(95));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->documentGeneration().currentGeneration > before; }, 20000));
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("abc")));
+        QCOMPARE(QUrlQuery(m_view->handle()->url()).queryItemValue(QStringLiteral("v")), QStringLiteral("abc"));
+    }
+
+    void movingBetweenHostsKeepsTheDocument()
+    {
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("hosted"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("hosted"); }, 20000));
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        evaluate(QStringLiteral("window.__fixtureMarker = 42; true"));
+        const int requests = m_server.requestsTo(QStringLiteral("/watch")).size();
+
+        QQuickWindow main;
+        QQuickWindow video;
+        PlayerViewHost mainHost(main.contentItem());
+        auto *videoHost = new PlayerViewHost(video.contentItem());
+        videoHost->setSize(QSizeF(640, 360));
+        m_view->ensureInHierarchy(&mainHost);
+        QCOMPARE(m_view->handle()->item()->size(), QSizeF(1, 1));
+        m_view->ensureInHierarchy(videoHost);
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::video);
+        QCOMPARE(m_view->handle()->item()->size(), QSizeF(640, 360));
+        videoHost->setSize(QSizeF(800, 450));
+        QCOMPARE(m_view->handle()->item()->size(), QSizeF(800, 450));
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::miniPlayer);
+        QCOMPARE(m_view->handle()->item()->size(), QSizeF(160, 90));
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::hidden);
+        m_view->ensureInHierarchy(&mainHost);
+        delete videoHost;
+        QCOMPARE(m_view->handle()->item()->parentItem(), &mainHost);
+
+        QCOMPARE(evaluate(QStringLiteral("window.__fixtureMarker")), std::optional<QString>(QStringLiteral("42")));
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/watch")).size(), requests);
+        // Leaving the window parks the view rather than leaving it windowless.
+        mainHost.setParentItem(nullptr);
+        QCOMPARE(m_view->handle()->item()->window(), static_cast<QQuickWindow *>(m_window));
+    }
+
+    void aSupersededLoadsLateCommitIsSilenced()
+    {
+        makeView();
+        buildAndSettle();
+        m_server.setHandler(QStringLiteral("/watch"), [](const RecordedRequest &request) {
+            FixtureResponse response = html(kPlayerFixturePage);
+            if (request.query.queryItemValue(QStringLiteral("v")) == u"slow")
+                response.delayMs = 1500;
+            return response;
+        });
+        const quint64 slow = fullLoad(QStringLiteral("slow"));
+        QVERIFY(slow > 0);
+        QTest::qWait(300);
+        m_view->loadVideo(QStringLiteral("fast"), PlayerWebView::VideoLoadStrategy::standard);
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("fast"); }, 20000));
+        QTest::qWait(2500);
+        const quint64 current = m_view->documentGeneration().currentGeneration;
+        QVERIFY(current > slow);
+        QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(current));
+        QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), slow).isEmpty());
+        initTestCaseHandlers();
+    }
+
+    void anUnconfirmedRouterNavigationFallsBackToAFullLoad_data()
+    {
+        QTest::addColumn<bool>("advertisement");
+        QTest::newRow("content at 15 s") << false;
+        QTest::newRow("advertisement defers to 30 s") << true;
+    }
+
+    void anUnconfirmedRouterNavigationFallsBackToAFullLoad()
+    {
+        QFETCH(bool, advertisement);
+        ManualClock clock;
+        makeView(&clock);
+        buildAndSettle();
+        m_player->showingAd = advertisement;
+        m_view->loadVideo(QStringLiteral("stuck1"), PlayerWebView::VideoLoadStrategy::standard);
+        QVERIFY(m_view->pendingRouterNavigation());
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
+        clock.advance(std::chrono::milliseconds(14900));
+        QTest::qWait(100);
+        QVERIFY(m_view->pendingRouterNavigation());
+        QVERIFY(settled());
+        clock.advance(std::chrono::milliseconds(200));
+        QTest::qWait(100);
+        if (advertisement) {
+            QVERIFY(m_view->pendingRouterNavigation());
+            for (int second = 0; second < 14; ++second) {
+                clock.advance(std::chrono::seconds(1));
+                QTest::qWait(20);
+            }
+            QVERIFY(m_view->pendingRouterNavigation());
+            clock.advance(std::chrono::seconds(1));
+            QTest::qWait(50);
+        }
+        QVERIFY(!m_view->pendingRouterNavigation());
+        QVERIFY(m_view->documentGeneration().inFlightGeneration || m_view->documentGeneration().pendingGeneration);
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()),
+                 std::optional<quint64>(m_view->documentGeneration().currentGeneration));
+        QCOMPARE(QUrlQuery(m_view->handle()->url()).queryItemValue(QStringLiteral("v")), QStringLiteral("stuck1"));
+    }
+
+    void aStalledPageClockDoesNotAgeNewEvents()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        QTest::qWait(600);
+        const double before = double(QDateTime::currentMSecsSinceEpoch());
+        evaluate(QStringLiteral("(function () { var real = performance.now.bind(performance); "
+                                "performance.now = function () { return real() - 3600000; }; "
+                                "window.__tamroSendUpdate(true); return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto updates = m_view->ofType(QStringLiteral("STATE_UPDATE"), generation);
+            return !updates.isEmpty()
+                   && updates.last().body.value(QStringLiteral("eventIssuedAtMilliseconds")).toDouble() >= before - 50;
+        }, 5000));
+    }
+
+    void messagesWithoutAKnownTokenAreNotMainFrame()
+    {
+        makeView();
+        buildAndSettle();
+        // A subframe has no shim: the channel is all it could reach, without a token.
+        evaluate(QStringLiteral("(function () { var f = document.createElement('iframe'); "
+                                "f.srcdoc = '<script>try { window.webkit.messageHandlers.singletonPlayer.postMessage("
+                                "{type: \"AIRPLAY_STATUS\"}); window.parent.fixtureFrameShim = \"present\"; } "
+                                "catch (e) { window.parent.fixtureFrameShim = \"absent\"; }</script>'; "
+                                "document.body.appendChild(f); return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureFrameShim")) == QStringLiteral("\"absent\""); }, 5000));
+        for (const ReceivedMessage &m : m_view->messages)
+            QVERIFY(m.isMainFrame);
+    }
+
+    void videoModeMarksTheVideoChainAndLeavingUndoesIt()
+    {
+        makeView();
+        buildAndSettle();
+        QQuickWindow window;
+        window.resize(640, 360);
+        window.show();
+        PlayerViewHost host(window.contentItem());
+        host.setSize(QSizeF(640, 360));
+        m_view->ensureInHierarchy(&host);
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::video);
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroVideoModeActive")) == QStringLiteral("true"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("!!document.getElementById('tamro-blackout')")) == QStringLiteral("false"); }, 5000));
+        // Exactly the video and its ancestors below the document element.
+        QCOMPARE(evaluate(QStringLiteral(
+                     "(function () { var marked = Array.prototype.slice.call(document.querySelectorAll('.tamro-visible')); "
+                     "var chain = []; for (var e = document.querySelector('video'); e && e !== document.documentElement; "
+                     "e = e.parentElement) { chain.push(e); } return marked.length === chain.length && "
+                     "chain.every(function (e) { return marked.indexOf(e) >= 0; }) ? chain.length : -1; })()")),
+                 std::optional<QString>(QStringLiteral("2")));
+        // The page rebuilding its player is marked again.
+        evaluate(QStringLiteral("(function () { var d = document.createElement('div'); document.body.appendChild(d); "
+                                "d.appendChild(document.querySelector('video')); return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("document.querySelector('video').parentElement.classList.contains('tamro-visible') "
+                                           "&& document.querySelectorAll('.tamro-visible').length === 3"))
+                   == QStringLiteral("true");
+        }, 5000));
+
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::hidden);
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("document.querySelectorAll('.tamro-visible').length === 0 && "
+                                           "!document.getElementById('tamro-video-mode-style-v2') && "
+                                           "!document.getElementById('tamro-blackout') && window.__tamroVideoModeActive === false"))
+                   == QStringLiteral("true");
+        }, 5000));
+        m_view->ensureInHierarchy(m_window->host());
+    }
+
+    void theSameVideoFollowsTheCallersStrategy_data()
+    {
+        QTest::addColumn<PlayerWebView::VideoLoadStrategy>("strategy");
+        QTest::addColumn<bool>("routes");
+        QTest::addColumn<bool>("newDocument");
+        QTest::addColumn<QString>("pageEffect");
+        using S = PlayerWebView::VideoLoadStrategy;
+        QTest::newRow("standard resumes") << S::standard << false << false << QStringLiteral("resumed");
+        QTest::newRow("in place restarts at 0") << S::preferInPlaceWhenSameVideoId << false << false
+                                                << QStringLiteral("restarted");
+        QTest::newRow("router navigates again") << S::preferRouterWhenSameVideoId << true << false << QString();
+        QTest::newRow("full page reloads") << S::forceFullPageWhenSameVideoId << false << true << QString();
+    }
+
+    void theSameVideoFollowsTheCallersStrategy()
+    {
+        QFETCH(PlayerWebView::VideoLoadStrategy, strategy);
+        QFETCH(bool, routes);
+        QFETCH(bool, newDocument);
+        QFETCH(QString, pageEffect);
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("same"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("same"); }, 20000));
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        // Record what the page is told, without real media.
+        evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); window.fixtureEffect = ''; "
+                                "v.play = function () { window.fixtureEffect = v.currentTime === 0 && window.fixtureAdvanced "
+                                "? 'restarted' : 'resumed'; return Promise.resolve(); }; "
+                                "var advance = window.__tamroAdvanceMediaGeneration; window.__tamroAdvanceMediaGeneration = "
+                                "function () { window.fixtureAdvanced = true; return advance(); }; return true; })()"));
+        m_view->loadVideo(QStringLiteral("same"), strategy);
+        QCOMPARE(bool(m_view->pendingRouterNavigation()), routes);
+        QCOMPARE(bool(m_view->documentGeneration().inFlightGeneration || m_view->documentGeneration().pendingGeneration),
+                 newDocument);
+        if (!pageEffect.isEmpty()) {
+            QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureEffect")) == u'"' + pageEffect + u'"'; }, 5000));
+            QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        }
+        if (newDocument)
+            QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->documentGeneration().currentGeneration > generation; }, 20000));
+    }
+
+    void withoutAutoplayASelfStartedMediumIsPaused()
+    {
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("quiet"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("quiet"); }, 20000));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")), std::optional<QString>(QStringLiteral("true")));
+        evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); window.fixturePlays = 0; "
+                                "v.addEventListener('play', function () { window.fixturePlays += 1; }); "
+                                "var p = v.play(); if (p && p.catch) { p.catch(function () {}); } return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixturePlays")) == QStringLiteral("1"); }, 5000));
+        QTest::qWait(300);
+        QCOMPARE(evaluate(QStringLiteral("document.querySelector('video').paused")), std::optional<QString>(QStringLiteral("true")));
+        // The player's own play lifts the guard.
+        m_view->play();
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")) == QStringLiteral("false"); }, 5000));
+    }
+
+    void tearDownLeavesABlankGenerationAndNoView()
+    {
+        makeView();
+        buildAndSettle();
+        m_view->tearDown();
+        QVERIFY(!m_view->hasWebView());
+        QVERIFY(m_view->documentGeneration().blankNavigationGeneration);
+        QVERIFY(!m_view->hasStartedHomePreload());
+        QCOMPARE(m_view->usesCookieFreeDataStore(), std::nullopt);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The engine reads its switches from the application's arguments; the
+    // resolver rule holds spaces, which the environment variable cannot carry.
+    std::vector<char *> engineArguments(argv, argv + argc);
+    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1, MAP consent.youtube.com 127.0.0.1";
+    static char certificates[] = "--ignore-certificate-errors";
+    static char separator[] = "--webEngineArgs";
+    engineArguments.push_back(separator);
+    engineArguments.push_back(resolver);
+    engineArguments.push_back(certificates);
+    int engineArgc = int(engineArguments.size());
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(engineArgc, engineArguments.data());
+    SingletonPlayerWebViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singletonplayerwebview_web.moc"
