@@ -88,6 +88,7 @@ int runTamro(int argc, char *argv[])
                          reopen(activationToken);
                          delegate.openURLs(urls);
                      });
+    QObject::connect(&tamro, &TamroApp::showMainWindowRequested, &app, [reopen] { reopen(QString()); });
     QObject::connect(&instance, &ApplicationInstance::actionRequested, &app,
                      [&tamro](const QString &action, const QString &) { tamro.performLauncherAction(action); });
 

@@ -106,18 +106,6 @@ void clearAPIResponseCaches()
 }
 
 // The root task: the launch check for the observed start-up state.
-Task<void> runRootTask(QPointer<AuthService> auth, AuthService::State expected)
-{
-    if (!auth)
-        co_return;
-    const quint64 signOutSequence = auth->signOutSequence();
-    const bool settled = co_await auth->checkLoginStatusForStartup(expected);
-    if (!settled || isCancelled() || !auth || auth->startupState() != std::optional(expected)
-        || auth->signOutSequence() != signOutSequence)
-        co_return;
-    // The once-per-launch start-up work comes with the player and accounts.
-}
-
 // Spins the event loop until the task ends or the time is up.
 template<class T>
 bool runBounded(const TaskHandle<T> &handle, int milliseconds)
@@ -294,8 +282,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     windowOptions.uiTestMode = m_options.uiTestMode;
     auto *mainWindow = new MainWindowController(std::move(services), windowOptions);
     mainWindow->setNavigationSelection(m_navigationSelection);
-    // Without a sign-in service there is no start-up playback to clear.
-    mainWindow->setDidCompleteStartupPlaybackCleanup(true);
+    mainWindow->setDidCompleteStartupPlaybackCleanup(m_didCompleteStartupPlaybackCleanup);
     m_viewModel->setMainWindow(mainWindow);
     LoginSheetPresenter::Services sheet;
     sheet.auth = m_authService.get();
@@ -326,6 +313,10 @@ TamroApp::TamroApp(Options options, QObject *parent)
         return true;
     };
     m_appDelegate->setCollaborators(std::move(collaborators));
+    connect(m_appDelegate.get(), &AppDelegate::openURLsDelivered, this, [this](const QList<QUrl> &urls) {
+        for (const QUrl &url : urls)
+            handleIncomingURL(url);
+    });
     step("appDelegateCollaborators");
 
     if (m_options.uiTestMode)
@@ -413,7 +404,102 @@ void TamroApp::restartRootTask()
     m_rootTask.cancel();
     m_rootTask = {};
     if (const std::optional<AuthService::State> expected = m_authService->startupState())
-        m_rootTask = spawn(runRootTask(QPointer<AuthService>(m_authService.get()), *expected));
+        m_rootTask = spawn(runRootTask(*expected));
+}
+
+Task<void> TamroApp::runRootTask(AuthService::State expected)
+{
+    QPointer<TamroApp> self(this);
+    QPointer<AuthService> auth(m_authService.get());
+    qCInfo(lcApp, "TamroApp: Root task started");
+    const quint64 signOutSequence = auth->signOutSequence();
+    const bool settled = co_await auth->checkLoginStatusForStartup(expected);
+    if (!settled || isCancelled() || !self || !auth || auth->startupState() != std::optional(expected)
+        || auth->signOutSequence() != signOutSequence)
+        co_return;
+    qCInfo(lcApp, "TamroApp: Login status check complete");
+    runStartupPlaybackCleanup();
+    drainPendingIncomingURLsIfReady();
+    // The account refresh joins with the account service.
+}
+
+void TamroApp::runStartupPlaybackCleanup()
+{
+    if (m_didCompleteStartupPlaybackCleanup)
+        return;
+    if (m_authService->signOutSequence() != 0) {
+        m_playerService->clearPlaybackForSignOut();
+        m_youtubePlayerService->stop();
+    } else if (!m_authService->state().is(AuthState::loggedIn)) {
+        m_playerService->clearPlaybackForGuestStartup();
+        m_youtubePlayerService->stop();
+    } else {
+        m_playerService->clearGuestPlaybackForAuthenticatedStartup();
+    }
+    m_didCompleteStartupPlaybackCleanup = true;
+    if (MainWindowController *mainWindow = m_viewModel->mainWindow())
+        mainWindow->setDidCompleteStartupPlaybackCleanup(true);
+}
+
+void TamroApp::handleIncomingURL(const QUrl &url)
+{
+    // Links can name what the user listens to: debug level only.
+    qCDebug(lcApp, "Received URL: %s", qPrintable(url.toString(QUrl::FullyEncoded)));
+    if (m_authService->state().is(AuthState::initializing) || !m_didCompleteStartupPlaybackCleanup) {
+        qCInfo(lcApp, "Startup auth/guest cleanup still running; deferring incoming URL");
+        m_pendingIncomingURLs.append(url);
+        return;
+    }
+    handleReadyIncomingURL(url);
+}
+
+void TamroApp::drainPendingIncomingURLsIfReady()
+{
+    if (m_authService->state().is(AuthState::initializing) || !m_didCompleteStartupPlaybackCleanup
+        || m_pendingIncomingURLs.isEmpty())
+        return;
+    const QList<QUrl> urls = std::exchange(m_pendingIncomingURLs, {});
+    for (const QUrl &url : urls)
+        handleReadyIncomingURL(url);
+}
+
+void TamroApp::handleReadyIncomingURL(const QUrl &url)
+{
+    const std::optional<URLHandler::ParsedContent> content = URLHandler::parse(url);
+    if (!content) {
+        qCDebug(lcApp, "Unrecognized URL format: %s", qPrintable(url.toString(QUrl::FullyEncoded)));
+        qCWarning(lcApp, "Unrecognized URL format");
+        return;
+    }
+    handleParsedContent(*content);
+}
+
+void TamroApp::handleParsedContent(const URLHandler::ParsedContent &content)
+{
+    emit showMainWindowRequested();
+    switch (content.kind) {
+    case URLHandler::ParsedContent::Kind::playlist:
+    case URLHandler::ParsedContent::Kind::album:
+    case URLHandler::ParsedContent::Kind::artist:
+        qCInfo(lcApp, "URL scheme only supports song playback");
+        return;
+    case URLHandler::ParsedContent::Kind::song: {
+        qCDebug(lcApp, "Playing song from URL: %s", qPrintable(content.id));
+        // The intent is taken now, in arrival order; only the radio waits.
+        const MusicPlaybackIntent intent = m_playerService->beginMusicPlaybackIntent(std::nullopt, false);
+        spawn(m_playerService->playWithRadio(Song::placeholder(content.id), intent));
+        return;
+    }
+    case URLHandler::ParsedContent::Kind::video: {
+        qCInfo(lcApp, "Playing YouTube video from URL");
+        m_settings->setAppSource(AppSource::video);
+        YouTubeVideo placeholder;
+        placeholder.videoId = content.id;
+        placeholder.title = tr("YouTube video");
+        m_youtubePlayerService->play(placeholder, m_authService->shouldUseCookieFreePlaybackDataStore());
+        return;
+    }
+    }
 }
 
 void TamroApp::attachQmlEngine(QQmlEngine &engine)

@@ -5,9 +5,11 @@
 // A service whose subsystem has not landed yet is absent (null); what needs
 // it is skipped.
 
+#include "app/URLHandler.h"
 #include "async/Task.h"
 #include "models/NavigationItem.h"
 #include "platform/web/WebProfile.h"
+#include "services/auth/AuthService.h"
 #include "services/settings/SettingsTypes.h"
 
 #include <QList>
@@ -85,6 +87,7 @@ public:
     // sign-in and web data store services it needs exist, except in UI-test
     // mode, where it is the mock client.
     YTMusicClientProtocol *musicClient() const { return m_musicClient.get(); }
+    YouTubeClientProtocol *videoClient() const { return m_videoClient.get(); }
     // The scrobbling services (Last.fm), their offline queue, and the task
     // restoring their saved sessions, which monitoring awaits before it starts.
     const QList<ScrobbleService *> &scrobbleServices() const { return m_scrobbleServices; }
@@ -117,11 +120,26 @@ public:
     static std::optional<NavigationItem> initialNavigationSelection(LaunchPage launchPage);
     std::optional<NavigationItem> navigationSelection() const { return m_navigationSelection; }
 
+    // Opened links (the delegate's delivery): each is held until the
+    // start-up playback clean-up has run and the sign-in state has settled,
+    // then parsed and acted on in arrival order.
+    void handleIncomingURL(const QUrl &url);
+    void drainPendingIncomingURLsIfReady();
+    bool didCompleteStartupPlaybackCleanup() const { return m_didCompleteStartupPlaybackCleanup; }
+
 signals:
     // The in-app language changed: views retranslate and rebuild.
     void contentLanguageChanged();
+    // A recognised link brings the main window forward.
+    void showMainWindowRequested();
 
 private:
+    Task<void> runRootTask(AuthService::State expected);
+    // Once per launch, after the first settled sign-in check.
+    void runStartupPlaybackCleanup();
+    void handleReadyIncomingURL(const QUrl &url);
+    void handleParsedContent(const URLHandler::ParsedContent &content);
+
     void step(const char *name);
     void buildWebDataStore(QSettings &defaults);
     void buildAuthService();
@@ -168,6 +186,8 @@ private:
     std::unique_ptr<PlayerService> m_playerService;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
+    QList<QUrl> m_pendingIncomingURLs;
+    bool m_didCompleteStartupPlaybackCleanup = false;
 };
 
 // Starts the application: the one call main() makes.

@@ -142,6 +142,47 @@ private slots:
         QCOMPARE(spy.count(), 3);
     }
 
+    // Links opened at launch wait in the delegate, then in the app until the
+    // start-up clean-up has run; then each is handled in arrival order, and
+    // each song takes its own playback intent.
+    void linksWaitForTheStartupCleanup()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
+        TamroApp::Options options;
+        options.defaults = defaults.get();
+        options.dataFolder = dir.filePath(QStringLiteral("data"));
+        options.webProfileLocations =
+            WebProfileLocations{dir.filePath(QStringLiteral("web")), dir.filePath(QStringLiteral("cache"))};
+        // The fixture client answers the radio requests.
+        options.uiTestMode = true;
+        TamroApp app(std::move(options));
+        QSignalSpy shown(&app, &TamroApp::showMainWindowRequested);
+        const quint64 generation = app.playerService().musicPlaybackIntentGeneration();
+
+        app.appDelegate().openURLs({QUrl(QStringLiteral("tamro://play?v=song-a")),
+                                    QUrl(QStringLiteral("https://music.youtube.com/playlist?list=PL1"))});
+        app.appDelegate().beginOpenURLDelivery();
+        app.appDelegate().openURLs({QUrl(QStringLiteral("tamro://nowhere")), QUrl(QStringLiteral("tamro://play?v=song-b"))});
+        QVERIFY(!app.didCompleteStartupPlaybackCleanup());
+        QCOMPARE(shown.count(), 0);
+        QCOMPARE(app.playerService().musicPlaybackIntentGeneration(), generation);
+
+        QQmlEngine engine;
+        app.attachQmlEngine(engine);
+        QTRY_VERIFY(app.didCompleteStartupPlaybackCleanup());
+        // Song, playlist and song bring the window forward; the unknown link
+        // is dropped.
+        QCOMPARE(shown.count(), 3);
+        QCOMPARE(app.playerService().musicPlaybackIntentGeneration(), generation + 2);
+        QTRY_COMPARE(app.playerService().currentTrack() ? app.playerService().currentTrack()->videoId : QString(),
+                     QStringLiteral("song-b"));
+
+        // Once the clean-up has run, a link is handled as it arrives.
+        app.appDelegate().openURLs({QUrl(QStringLiteral("https://music.youtube.com/browse/MPREb_x"))});
+        QCOMPARE(shown.count(), 4);
+    }
+
     // The delegate saves the player's session as the process ends, and the
     // next launch restores it.
     void sessionSurvivesARelaunch()
@@ -207,7 +248,8 @@ private slots:
         waitFor(app.scrobbleSessionsRestored());
         QCOMPARE(app.scrobbleServices().first()->authState(), ScrobbleAuthState::disconnected());
         QVERIFY(!app.youtubePlayerService().currentVideo());
-        QVERIFY(!app.youtubePlayerService().youtubeClient());
+        QCOMPARE(app.youtubePlayerService().youtubeClient(), app.videoClient());
+        QVERIFY(app.videoClient());
         QCOMPARE(&WebKitManager::shared(), &app.webKitManager());
         // Under tests the archived session is never restored.
         QCOMPARE(app.webKitManager().initialCookieRestoreResult(), CookieRestoreResult::ready);
