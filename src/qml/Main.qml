@@ -35,8 +35,9 @@ ApplicationWindow {
 
     AppShortcuts {
         app: root.app
-        textInputFocused: root.activeFocusItem !== null && "cursorPosition" in root.activeFocusItem
+        textInputFocused: root.app.textInputFocus.isFocused
     }
+    Component.onCompleted: root.app.textInputFocus.startMonitoring()
 
     // The reopen: the window comes back where it was.
     function reopen() {

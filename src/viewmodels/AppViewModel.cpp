@@ -11,6 +11,7 @@ AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewMo
     , m_musicSettings(musicSettings)
     , m_generalSettings(generalSettings)
     , m_scrobblingServices(scrobblingServices)
+    , m_textInputFocus(new TextInputFocusState(this))
 {
     m_musicSettings->setParent(this);
     m_generalSettings->setParent(this);

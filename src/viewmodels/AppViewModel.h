@@ -8,6 +8,7 @@
 #include "MenuCommands.h"
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
+#include "widgets/TextInputFocusState.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::MenuCommands *commands READ commands CONSTANT)
     Q_PROPERTY(tamro::TrayMenuModel *trayMenu READ trayMenu CONSTANT)
     Q_PROPERTY(bool hasTrayHost READ hasTrayHost CONSTANT)
+    Q_PROPERTY(tamro::TextInputFocusState *textInputFocus READ textInputFocus CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -62,6 +64,9 @@ public:
     // Whether the desktop shows tray icons; without one the launcher actions remain.
     bool hasTrayHost() const { return m_hasTrayHost; }
     void setHasTrayHost(bool hasTrayHost) { m_hasTrayHost = hasTrayHost; }
+    // Whether the user is typing: single-key shortcuts stay quiet meanwhile.
+    // The main window starts its monitoring when it first shows.
+    TextInputFocusState *textInputFocus() const { return m_textInputFocus; }
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
     bool uiTestMode() const { return m_uiTestMode; }
@@ -91,6 +96,7 @@ private:
     MenuCommands *m_commands = nullptr;
     TrayMenuModel *m_trayMenu = nullptr;
     bool m_hasTrayHost = false;
+    TextInputFocusState *m_textInputFocus;
 };
 
 } // namespace tamro
