@@ -185,6 +185,7 @@ public:
     using PlayerService::finishLibraryMutationTracking;
     using PlayerService::finishPendingLibraryMutation;
     using PlayerService::setLibraryStatus;
+    using TestPlayerService::scheduleQueueEnrichmentIfNeeded;
 };
 
 // A player over fakes; time moves only through `clock`.
