@@ -34,15 +34,6 @@ std::optional<T> orElse(const std::optional<T> &current, const std::optional<T> 
     return current ? current : response;
 }
 
-std::optional<int> enrichmentEntryIndex(const QList<QueueEntry> &queue, const PlayerService::QueueEnrichmentItem &item)
-{
-    for (int i = 0; i < queue.size(); ++i) {
-        if (queue.at(i).id == item.entryID && queue.at(i).song.videoId == item.videoId)
-            return i;
-    }
-    return std::nullopt;
-}
-
 void logEnrichmentStart(qsizetype count)
 {
     qCInfo(lcPlayer, "Enriching metadata for %lld songs in queue", qlonglong(count));
@@ -245,7 +236,7 @@ Task<void> PlayerService::enrichQueueMetadata(std::optional<QList<QueueEnrichmen
     for (const QueueEnrichmentItem &item : items) {
         if (isCancelled())
             break;
-        if (!enrichmentEntryIndex(m_queueStorage, item))
+        if (!queueEnrichmentEntryIndex(item))
             continue;
         queueEnrichmentAttemptsByEntryID[item.entryID] += 1;
 
@@ -287,9 +278,18 @@ Task<void> PlayerService::enrichQueueMetadata(std::optional<QList<QueueEnrichmen
     logEnrichmentEnd(updatedQueue);
 }
 
+// Entry ids are unique within a queue, so the indexed lookup finds the first match.
+std::optional<int> PlayerService::queueEnrichmentEntryIndex(const QueueEnrichmentItem &item) const
+{
+    const std::optional<int> index = queueIndexOfEntry(item.entryID);
+    if (!index || m_queueStorage.at(*index).song.videoId != item.videoId)
+        return std::nullopt;
+    return index;
+}
+
 bool PlayerService::applyQueueEnrichmentResult(const QueueEnrichmentItem &item, const Song &response)
 {
-    const std::optional<int> index = enrichmentEntryIndex(m_queueStorage, item);
+    const std::optional<int> index = queueEnrichmentEntryIndex(item);
     if (!index || !songNeedsQueueEnrichment(m_queueStorage.at(*index).song))
         return false;
     QList<QueueEntry> entries = m_queueStorage;

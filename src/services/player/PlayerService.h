@@ -904,6 +904,7 @@ protected:
 private:
     // Merges a fetched song into its entry while that entry still lacks metadata.
     bool applyQueueEnrichmentResult(const QueueEnrichmentItem &item, const Song &response);
+    std::optional<int> queueEnrichmentEntryIndex(const QueueEnrichmentItem &item) const;
 
     // ---- PlayerService+Library.cpp (subsystem 10) ----
 public:
