@@ -65,6 +65,8 @@ private slots:
     void fetchLikeResolution_data();
     void fetchLikeResolution();
     void fetchFailureChangesNothing();
+    void fetchAfterFinishedWrite();
+    void evidenceIsPerVideo();
 };
 
 void TestPlayerLibrary::likeToggles_data()
@@ -516,6 +518,8 @@ void TestPlayerLibrary::fetchTitle()
     QFETCH(QString, title);
     QFETCH(QString, expected);
     TrackStateFixture f;
+    // The fetch has no sign-in test of its own.
+    f.auth.loggedIn = false;
     Song track = fullSong("v", title);
     track.playlistSetVideoId = QStringLiteral("set");
     f.playing(track);
@@ -767,6 +771,40 @@ void TestPlayerLibrary::fetchFailureChangesNothing()
     f.player.setYTMusicClient(nullptr);
     QTest::ignoreMessage(QtCriticalMsg, "No YTMusicClient available for fetching song metadata");
     runSync(f.player.fetchSongMetadata(QStringLiteral("v"), MusicQueueMetadataOwner::active(), true));
+}
+
+void TestPlayerLibrary::fetchAfterFinishedWrite()
+{
+    TrackStateFixture f;
+    f.playing(tokenSong("v", false));
+    f.player.setCurrentTrackFeedbackTokens(f.player.currentTrack()->feedbackTokens);
+    f.player.toggleLibraryStatus();
+    f.settle();
+    f.client.succeed(0);
+    f.clock.advance(std::chrono::seconds(1));
+    f.client.answer(1, tokenSong("v", true));
+    f.settle();
+    // The write is over; its generation entry stays and nothing is pending.
+    QVERIFY(f.player.libraryMutationStates().contains(f.key("v")));
+    QVERIFY(f.player.pendingLibraryMutationCountsByKey().isEmpty());
+
+    Song removedElsewhere = tokenSong("v", false);
+    removedElsewhere.feedbackTokens->add = QStringLiteral("new-add");
+    f.client.instantSongs.insert(QStringLiteral("v"), removedElsewhere);
+    runSync(f.player.fetchSongMetadata(QStringLiteral("v"), MusicQueueMetadataOwner::active(), true));
+    QVERIFY(!f.player.currentTrackInLibrary());
+    QCOMPARE(f.player.currentTrackFeedbackTokens()->add, std::optional<QString>("new-add"));
+    QCOMPARE(f.player.queue().first().isInLibrary, std::optional<bool>(false));
+}
+
+void TestPlayerLibrary::evidenceIsPerVideo()
+{
+    TrackStateFixture f;
+    f.playing(fullSong("b"));
+    f.player.currentTrackWebViewLikeStatusEvidence = PlayerService::LikeStatusEvidence{QStringLiteral("a"), S::like};
+    f.client.instantSongs.insert(QStringLiteral("b"), fullSong("b"));
+    runSync(f.player.fetchSongMetadata(QStringLiteral("b"), MusicQueueMetadataOwner::active(), true));
+    QCOMPARE(f.player.currentTrackLikeStatus(), S::indifferent);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerLibrary)
