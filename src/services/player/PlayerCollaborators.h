@@ -2,6 +2,7 @@
 
 // The narrow views the player holds of services that live elsewhere.
 
+#include "async/Task.h"
 #include "models/Song.h"
 
 #include <QString>
@@ -9,6 +10,8 @@
 #include <optional>
 
 namespace tamro {
+
+class YTMusicClientProtocol;
 
 // Whether account writes are possible: the sign-in service's state.
 class PlayerAuthState
@@ -33,6 +36,16 @@ public:
     virtual void setRestoredStatus(LikeStatus status, const QString &videoId) = 0;
     // Ends the rating session at an identity boundary.
     virtual void invalidateSession(bool clearsActiveCache, bool publishesRollbackEvents) = 0;
+    // A status the service reported for the active account; false, and
+    // nothing stored, while a local rating of the song must be preserved.
+    virtual bool setStatus(LikeStatus status, const QString &videoId) = 0;
+    // Changes with every rating of the song under that account; 0 when never rated.
+    virtual quint64 ratingRevision(const QString &videoId, const QString &accountID) const = 0;
+    // Shows `status` at once and sends it; the task yields the song's final
+    // status once the rating has settled, and never fails.
+    virtual TaskHandle<LikeStatus> enqueueRating(const Song &song, LikeStatus status, const QString &accountID,
+                                                 YTMusicClientProtocol *client,
+                                                 std::optional<LikeStatus> visibleBaseline) = 0;
 };
 
 // The detector of sub-tracks of a long mix.

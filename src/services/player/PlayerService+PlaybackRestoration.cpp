@@ -512,3 +512,104 @@ void PlayerService::applyRestoredPlaybackSession(const QList<Song> &songs,
 }
 
 } // namespace tamro
+
+// ---- identity and data-store switch reloads ----
+
+namespace tamro {
+
+void PlayerService::reloadCurrentTrackForAuthDataStoreChange(bool usesCookieFreeDataStore)
+{
+    if (!currentTrack())
+        return;
+    // A restored guest session not yet played stays the guest's.
+    const bool keepsGuestScope = restoredPlaybackSessionOwnerScope() == QLatin1String("guest")
+        && !usesCookieFreeDataStore && isPendingRestoredLoadDeferred();
+    if (!keepsGuestScope)
+        updateRestoredPlaybackSessionOwnerScope(usesCookieFreeDataStore ? QStringLiteral("guest")
+                                                                        : QStringLiteral("authenticated"));
+    if (rebuildWebPlayerForAuthDataStoreChange)
+        rebuildWebPlayerForAuthDataStoreChange(usesCookieFreeDataStore);
+    reloadCurrentTrackForIdentitySwitch(true);
+}
+
+void PlayerService::reloadCurrentTrackForIdentitySwitch(bool invalidatesLikeSession)
+{
+    setAccountSessionGeneration(accountSessionGeneration() + 1);
+    if (invalidatesLikeSession && m_songLikeStatusManager)
+        m_songLikeStatusManager->invalidateSession(false, true);
+    beginMusicPlaybackIntent(std::nullopt, false);
+
+    setPlaybackContextGeneration(playbackContextGeneration() + 1);
+    clearQueueNavigationRecovery();
+    clearWebQueueInjectionState();
+    setPendingNativeQueueAdvanceGeneration(pendingNativeQueueAdvanceGeneration() + 1);
+    setPendingNativeQueueAdvance(std::nullopt);
+    clearNativeQueueMaintenance();
+    cancelDeferredQueueWork();
+    clearQueueUndoRedoHistory();
+
+    clearLibraryMutationStates();
+    setConfirmedLibraryStateByKey({});
+    setMixContinuationToken(std::nullopt);
+    setMixContinuationRequiresAuth(false);
+    clearAccountScopedPlaybackMetadata();
+
+    if (!currentTrack()) {
+        qCDebug(lcPlayer, "Identity switch: no current track to re-point");
+        return;
+    }
+    if (isPendingRestoredLoadDeferred()) {
+        qCDebug(lcPlayer, "Identity switch: restored session still deferred; skipping re-point");
+        return;
+    }
+    const QString videoId = currentTrack()->videoId;
+    const std::optional<QString> loaded =
+        currentWebPlaybackVideoId ? currentWebPlaybackVideoId() : m_webView.currentVideoId();
+    if (!loaded || *loaded != videoId) {
+        qCDebug(lcPlayer, "Identity switch: current track not loaded in WebView; skipping re-point");
+        return;
+    }
+    const PlaybackState::Kind kind = state().kind();
+    const bool ended = kind == PlaybackState::Kind::ended;
+    const double resumeAt = ended ? 0.0 : progress();
+    const bool resumes = kind == PlaybackState::Kind::playing || kind == PlaybackState::Kind::loading;
+    qCInfo(lcPlayer, "Identity switch: re-pointing current track under new session identity (resume at %llds, wasPlaying=%s)",
+           static_cast<long long>(resumeAt), kind == PlaybackState::Kind::playing ? "true" : "false");
+    setPendingRestoredSeek(ended ? std::nullopt : std::optional<double>(resumeAt));
+    if (resumes) {
+        beginRestoredPlaybackLoad(true);
+        m_webView.loadVideo(videoId, VideoLoadStrategy::forceFullPageWhenSameVideoId);
+        return;
+    }
+    setPendingPlayVideoId(videoId);
+    setIsPendingRestoredLoadDeferred(true);
+    setShouldForcePendingRestoredLoad(true);
+    if (kind != PlaybackState::Kind::paused && !ended)
+        setState(PlaybackState::Kind::paused);
+}
+
+void PlayerService::clearAccountScopedPlaybackMetadata()
+{
+    const auto cleaned = [](QList<QueueEntry> entries) {
+        for (QueueEntry &entry : entries) {
+            entry.song.likeStatus.reset();
+            entry.song.isInLibrary.reset();
+            entry.song.feedbackTokens.reset();
+        }
+        return entries;
+    };
+    setQueue(cleaned(m_queueStorage));
+    if (queueOrderBeforeShuffle())
+        setQueueOrderBeforeShuffle(cleaned(*queueOrderBeforeShuffle()));
+    if (currentTrack()) {
+        Song track = *currentTrack();
+        track.likeStatus.reset();
+        track.isInLibrary.reset();
+        track.feedbackTokens.reset();
+        setCurrentTrack(track);
+    }
+    resetTrackStatus();
+    saveQueueForPersistence(restoredPlaybackSessionOwnerScope(), true);
+}
+
+} // namespace tamro

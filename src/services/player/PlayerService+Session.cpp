@@ -18,15 +18,6 @@
 
 namespace tamro {
 
-namespace {
-
-void logUnbuilt(const char *member)
-{
-    qCDebug(lcPlayer, "%s is not built yet", member);
-}
-
-} // namespace
-
 void PlayerService::resetTrackStatus()
 {
     setCurrentTrackLikeStatus(LikeStatus::indifferent);
@@ -132,11 +123,14 @@ void PlayerService::scheduleLikeStatusRefresh()
     if (m_likeStatusRefreshScheduled)
         return;
     m_likeStatusRefreshScheduled = true;
+    // One refresh per burst, reading the values as they are when it runs.
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            m_likeStatusRefreshScheduled = false;
-            refreshCurrentTrackLikeStatusFromCache();
+        [self = QPointer<PlayerService>(this)] {
+            if (!self)
+                return;
+            self->m_likeStatusRefreshScheduled = false;
+            self->refreshCurrentTrackLikeStatusFromCache();
         },
         Qt::QueuedConnection);
 }
@@ -647,40 +641,6 @@ void PlayerService::updateRestoredPlaybackSessionOwnerScope(const std::optional<
     queuePersistenceDefaults->setValue(savedPlaybackSessionKey(), QJsonDocument(record).toJson(QJsonDocument::Compact));
     syncQueuePersistenceDefaults();
     lastSavedPlaybackSessionSignature.reset();
-}
-
-Task<void> PlayerService::fetchSongMetadata(QString, MusicQueueMetadataOwner, bool)
-{
-    logUnbuilt("fetchSongMetadata()");
-    co_return;
-}
-
-} // namespace tamro
-
-namespace tamro {
-
-void PlayerService::clearLibraryMutationStates()
-{
-    qCDebug(lcPlayer, "clearLibraryMutationStates() is not built yet");
-}
-
-} // namespace tamro
-
-namespace tamro {
-
-void PlayerService::reloadCurrentTrackForAuthDataStoreChange(bool)
-{
-    logUnbuilt("reloadCurrentTrackForAuthDataStoreChange()");
-}
-
-void PlayerService::reloadCurrentTrackForIdentitySwitch(bool)
-{
-    logUnbuilt("reloadCurrentTrackForIdentitySwitch()");
-}
-
-void PlayerService::likeCurrentTrack()
-{
-    logUnbuilt("likeCurrentTrack()");
 }
 
 } // namespace tamro

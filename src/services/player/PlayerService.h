@@ -237,8 +237,6 @@ public:
     std::optional<LikeStatusEvidence> currentTrackWebViewLikeStatusEvidence;
     QHash<qint64, std::shared_ptr<WaiterList>> nativeQueueMaintenanceWaiters;
     TaskHandle<void> nativeQueueMaintenanceTask;
-    QHash<QString, TaskHandle<void>> libraryMutationTails;
-    QHash<QString, quint64> libraryMutationTailGenerations;
     WaiterList mixContinuationFetchWaiters;
     quint64 mixContinuationCompletionGeneration = 0;
     TaskHandle<void> smartShuffleFillTask;
@@ -921,9 +919,131 @@ protected:
                                         bool identityResolutionTimedOut, std::function<bool()> shouldContinue);
 
     // ---- PlayerService+Enrichment.cpp (subsystem 10) ----
+public:
+    // One queue entry whose song lacks metadata.
+    struct QueueEnrichmentItem
+    {
+        QUuid entryID;
+        QString videoId;
+        friend bool operator==(const QueueEnrichmentItem &, const QueueEnrichmentItem &) = default;
+    };
+    // Fetches per entry before it is left as it is.
+    static constexpr int queueEnrichmentAttemptLimit = 3;
+    static bool songNeedsQueueEnrichment(const Song &song);
+    static Song mergingQueueMetadata(const Song &current, const Song &response, bool includesAccountMetadata);
+    QList<QueueEnrichmentItem> identifySongsNeedingEnrichment() const;
+    QList<QueueEnrichmentItem> identifyEnrichableSongsNeedingEnrichment() const;
+    void pruneQueueEnrichmentAttemptState();
+
 protected:
     virtual void stopQueueEnrichmentService();
     virtual void scheduleQueueEnrichmentIfNeeded(std::optional<Duration> delay = std::nullopt);
+    Task<void> runScheduledQueueEnrichment(qint64 generation);
+    Task<void> enrichQueueMetadata(std::optional<QList<QueueEnrichmentItem>> songsToEnrich = std::nullopt);
+
+private:
+    // Merges a fetched song into its entry while that entry still lacks metadata.
+    bool applyQueueEnrichmentResult(const QueueEnrichmentItem &item, const Song &response);
+    std::optional<int> queueEnrichmentEntryIndex(const QueueEnrichmentItem &item) const;
+
+    // ---- PlayerService+Library.cpp (subsystem 10) ----
+public:
+    // What a library write ends with: success, or the error's text and
+    // whether it was a cancellation. Never thrown through its handle.
+    struct LibraryMutationResult
+    {
+        std::optional<QString> error;
+        bool cancelled = false;
+        bool succeeded() const { return !error.has_value(); }
+    };
+    struct MusicLibraryMutationState
+    {
+        quint64 generation = 0;
+        std::optional<MusicLibraryConfirmedState> confirmedState;
+    };
+    struct LibraryMutationRequest
+    {
+        std::optional<QString> token;
+        QString videoId;
+        QString accountID;
+        quint64 mutationRevision = 0;
+        quint64 accountSessionGeneration = 0;
+        MusicLibraryConfirmedState expectedState;
+    };
+    // The account id, NUL, the video id.
+    static QString libraryKey(const QString &accountID, const QString &videoId);
+    // The library key, NUL, the account session in decimal.
+    static QString pendingMutationKey(const QString &libraryKey, quint64 accountSessionGeneration);
+    static QList<Artist> resolvedFetchedArtists(const QList<Artist> &existing, const QList<Artist> &fetched);
+
+    void dislikeCurrentTrack();
+    // The page's like report for the playing video.
+    void updateLikeStatus(LikeStatus status);
+    void toggleLibraryStatus();
+    TaskHandle<void> addToLibrary(const Song &song);
+    const QHash<QString, MusicLibraryMutationState> &libraryMutationStates() const { return m_libraryMutationStates; }
+    QHash<QString, TaskHandle<LibraryMutationResult>> libraryMutationTails;
+    QHash<QString, quint64> libraryMutationTailGenerations;
+
+protected:
+    void applyLibraryState(const QString &videoId, bool isInLibrary, const std::optional<FeedbackTokens> &feedbackTokens);
+    TaskHandle<void> setLibraryStatus(const Song &song, const MusicLibraryConfirmedState &baseline,
+                                      bool expectedInLibrary, const std::optional<QString> &token);
+    TaskHandle<LibraryMutationResult> enqueueSerializedLibraryMutation(const LibraryMutationRequest &request);
+    void finishPendingLibraryMutation(const QString &key);
+    void finishLibraryMutationTracking(const QString &key, const QString &pendingMutationKey, quint64 mutationRevision);
+
+private:
+    struct CurrentTrackLikeStatusEvidence
+    {
+        std::optional<LikeStatus> cachedStatus;
+        std::optional<LikeStatus> webViewStatus;
+        std::optional<LikeStatus> currentTrackStatus;
+        std::optional<LikeStatus> queueEntryStatus;
+        LikeStatus playerStatus = LikeStatus::indifferent;
+    };
+    CurrentTrackLikeStatusEvidence currentLikeStatusEvidence(const QString &videoId) const;
+    LikeStatus resolveFetchedLikeStatus(std::optional<LikeStatus> fetched, bool ratingUnchanged,
+                                        const CurrentTrackLikeStatusEvidence &evidence, const QString &videoId);
+    std::optional<LikeStatus> cachedLikeStatus(const QString &videoId) const;
+    void rateCurrentTrack(LikeStatus target, const char *signedOutMessage, const char *logMessage);
+    void reconcileCurrentTrackLikeStatusAfterRating(const Song &track, const QString &requestedAccountID,
+                                                    LikeStatus finalStatus);
+    QString activeLikeAccountID() const;
+    bool isLibraryRequestCurrent(const LibraryMutationRequest &request) const;
+    void recordConfirmedLibraryState(const QString &key, const MusicLibraryConfirmedState &state);
+    Task<LibraryMutationResult> performLibraryMutation(LibraryMutationRequest request, YTMusicClientProtocol *client,
+                                                       TaskHandle<LibraryMutationResult> previous);
+    Task<void> completeLibraryStatusChange(Song song, std::optional<FeedbackTokens> baselineTokens,
+                                           bool expectedInLibrary, QString key, QString pendingKey, quint64 revision,
+                                           QString accountID, quint64 session,
+                                           TaskHandle<LibraryMutationResult> write);
+    struct SongMetadataRequest
+    {
+        QString videoId;
+        QString accountID;
+        quint64 ratingRevision = 0;
+        QString key;
+        std::optional<quint64> libraryGeneration;
+        quint64 accountSession = 0;
+        QString pendingKey;
+        bool hadPendingWrite = false;
+        std::optional<QUuid> targetEntryID;
+        bool updatesConfirmedLibraryState = true;
+    };
+    void applyFetchedSongMetadata(const SongMetadataRequest &request, const Song &response);
+    bool isLatestLibraryWrite(const QString &key, quint64 revision, quint64 session) const;
+    void applyFetchedMetadataToQueue(const std::optional<QUuid> &entryID, const Song &response,
+                                     std::optional<LikeStatus> resolvedLikeStatus, bool libraryMutationIsCurrent);
+    QHash<QString, MusicLibraryMutationState> m_libraryMutationStates;
+
+    // ---- PlayerService+PlaybackRestoration.cpp: identity reloads (subsystem 10) ----
+public:
+    // Rebuilds the player web view for the signed-in or the cookie-free data store.
+    std::function<void(bool)> rebuildWebPlayerForAuthDataStoreChange;
+
+private:
+    void clearAccountScopedPlaybackMetadata();
 
     // ---- PlayerService+Session.cpp and +PlaybackRestoration.cpp (subsystem 10) ----
 public:

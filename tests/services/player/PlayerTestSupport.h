@@ -106,6 +106,8 @@ public:
     // Whether the queue features (radio, mix continuation, failed advance)
     // run for real behind their recording seams.
     bool realQueueFeatures = false;
+    // Whether the metadata fetch and queue enrichment run for real behind their recording seams.
+    bool realTrackState = false;
 
     Task<void> finishPlaybackAfterFailedQueueAdvanceForTest(QString reason)
     {
@@ -129,14 +131,15 @@ protected:
         if (onSave)
             onSave();
     }
-    Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner owner, bool) override
+    Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner owner, bool updatesConfirmedLibraryState) override
     {
         seamCalls.append(QStringLiteral("fetchSongMetadata(%1,%2)")
                              .arg(videoId)
                              .arg(owner.kind() == MusicQueueMetadataOwner::Kind::entry ? "entry" : "none"));
         if (onFetchSongMetadata)
             onFetchSongMetadata();
-        co_return;
+        if (realTrackState)
+            co_await PlayerService::fetchSongMetadata(videoId, owner, updatesConfirmedLibraryState);
     }
     void syncWebQueue() override { seamCalls.append(QStringLiteral("syncWebQueue()")); }
     Task<void> handleTrackEnded(std::optional<QString> videoId, std::optional<MusicPlaybackOccurrence>,
@@ -191,10 +194,31 @@ protected:
         seamCalls.append(QStringLiteral("fallbackInvalidatedNativeQueueAdvance(%1,%2)").arg(generation).arg(reason));
         co_return;
     }
-    void stopQueueEnrichmentService() override { seamCalls.append(QStringLiteral("stopQueueEnrichmentService()")); }
+    void stopQueueEnrichmentService() override
+    {
+        seamCalls.append(QStringLiteral("stopQueueEnrichmentService()"));
+        if (realTrackState)
+            PlayerService::stopQueueEnrichmentService();
+    }
     void scheduleQueueEnrichmentIfNeeded(std::optional<Duration> delay) override
     {
         seamCalls.append(QStringLiteral("scheduleQueueEnrichmentIfNeeded(%1)").arg(delay ? "delay" : "default"));
+        if (realTrackState)
+            PlayerService::scheduleQueueEnrichmentIfNeeded(delay);
+    }
+};
+
+// A like-status source for tests that never rate: offers are refused and
+// every rating settles at once on the requested status.
+class UnratedLikesSource : public SongLikeStatusSource
+{
+public:
+    bool setStatus(LikeStatus, const QString &) override { return false; }
+    quint64 ratingRevision(const QString &, const QString &) const override { return 0; }
+    TaskHandle<LikeStatus> enqueueRating(const Song &, LikeStatus status, const QString &, YTMusicClientProtocol *,
+                                         std::optional<LikeStatus>) override
+    {
+        return spawn([status]() -> Task<LikeStatus> { co_return status; });
     }
 };
 

@@ -27,7 +27,7 @@ struct Rig
     QVariant stored(const char *key) const { return prefs.settings->value(QLatin1String(key)); }
 };
 
-class FakeLikes final : public SongLikeStatusSource
+class FakeLikes final : public UnratedLikesSource
 {
 public:
     QStringList calls;

@@ -33,7 +33,7 @@ protected:
     }
 };
 
-class FakeLikes final : public SongLikeStatusSource
+class FakeLikes final : public UnratedLikesSource
 {
 public:
     QHash<QString, LikeStatus> statuses;

@@ -32,7 +32,7 @@ public:
     bool isGuestModeEnabled() const override { return guest; }
 };
 
-class FakeLikes final : public SongLikeStatusSource
+class FakeLikes final : public UnratedLikesSource
 {
 public:
     quint64 generation = 0;

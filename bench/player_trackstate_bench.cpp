@@ -1,0 +1,204 @@
+// The current track's account state at 1k and 10k queue entries: writing a
+// library state into the track and the queue, the metadata fetch's queue
+// write, and an enrichment run over 200 placeholders with an instant client.
+// The bar: in one run, each at 10k costs at most 12 times its cost at 1k;
+// exit code 2 when over.
+
+#include "async/ManualClock.h"
+#include "services/player/PlayerService.h"
+
+#include "../tests/services/likes/ScriptedMusicClient.h"
+#include "NullPlayerWebView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+using namespace tamro;
+
+namespace {
+
+// Answers every song at once, complete.
+class InstantClient final : public test::ScriptedMusicClient
+{
+public:
+    using ScriptedMusicClient::ScriptedMusicClient;
+    Task<Song> getSong(QString videoId) override
+    {
+        Song song;
+        song.id = song.videoId = videoId;
+        song.title = QStringLiteral("Fetched ") + videoId;
+        song.artists = {Artist{QStringLiteral("UCbench"), QStringLiteral("Artist"), {}, {}, {}}};
+        song.thumbnailURL = QUrl(QStringLiteral("https://example.com/t.jpg"));
+        song.duration = 200;
+        song.isInLibrary = true;
+        song.feedbackTokens = FeedbackTokens{QStringLiteral("add"), QStringLiteral("remove")};
+        co_return song;
+    }
+};
+
+// Saving has its own benchmark; here it costs nothing.
+class TrackStatePlayer : public PlayerService
+{
+public:
+    using PlayerService::PlayerService;
+    using PlayerService::applyLibraryState;
+    using PlayerService::enrichQueueMetadata;
+    using PlayerService::fetchSongMetadata;
+
+protected:
+    void syncWebQueue() override {}
+    void saveQueueForPersistence(std::optional<QString>, bool) override {}
+    void scheduleQueueEnrichmentIfNeeded(std::optional<Duration>) override {}
+};
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    bench::NullPlayerWebView web;
+    ManualClock clock;
+    InstantClient client{clock};
+    TrackStatePlayer player{settings, web, clock};
+    Fixture() { player.setYTMusicClient(&client); }
+    ~Fixture() { player.setYTMusicClient(nullptr); }
+};
+
+Song completeSong(int i)
+{
+    Song song;
+    song.id = song.videoId = QStringLiteral("video%1").arg(i);
+    song.title = QStringLiteral("Title %1").arg(i);
+    song.artists = {Artist{QStringLiteral("UCa"), QStringLiteral("Artist"), {}, {}, {}}};
+    song.thumbnailURL = QUrl(QStringLiteral("https://example.com/t.jpg"));
+    return song;
+}
+
+// `count` entries; the current one in the middle; `placeholders` of them spread evenly lack metadata.
+QList<QueueEntry> queueOf(int count, int placeholders = 0)
+{
+    QList<QueueEntry> entries;
+    const int every = placeholders > 0 ? count / placeholders : 0;
+    for (int i = 0; i < count; ++i) {
+        Song song = completeSong(i);
+        if (every > 0 && i % every == 0 && i / every < placeholders)
+            song = Song::placeholder(song.videoId);
+        entries.append(QueueEntry::make(song));
+    }
+    return entries;
+}
+
+void install(Fixture &f, const QList<QueueEntry> &entries)
+{
+    f.player.setQueue(entries);
+    const int middle = int(entries.size()) / 2;
+    f.player.setCurrentIndex(middle);
+    f.player.setActivePlaybackQueueEntryID(entries.at(middle).id);
+    f.player.setCurrentTrack(entries.at(middle).song);
+}
+
+void drive(Fixture &f, const TaskHandle<void> &handle)
+{
+    while (!handle.isFinished()) {
+        QCoreApplication::processEvents();
+        f.clock.advance(std::chrono::milliseconds(100));
+    }
+}
+
+void BM_applyLibraryState(benchmark::State &state)
+{
+    Fixture f;
+    install(f, queueOf(int(state.range(0))));
+    const QString videoId = f.player.currentTrack()->videoId;
+    const FeedbackTokens tokens{QStringLiteral("add"), QStringLiteral("remove")};
+    bool inLibrary = false;
+    for (auto _ : state) {
+        inLibrary = !inLibrary;
+        f.player.applyLibraryState(videoId, inLibrary, tokens);
+    }
+    if (f.player.currentTrackInLibrary() != inLibrary)
+        state.SkipWithError("the state was not applied");
+}
+
+void BM_fetchQueueWrite(benchmark::State &state)
+{
+    Fixture f;
+    install(f, queueOf(int(state.range(0))));
+    const QString videoId = f.player.currentTrack()->videoId;
+    for (auto _ : state) {
+        drive(f, spawn(f.player.fetchSongMetadata(videoId, MusicQueueMetadataOwner::active(), true)));
+    }
+    if (!f.player.currentTrackInLibrary())
+        state.SkipWithError("the fetch was not applied");
+}
+
+void BM_enrichmentRun(benchmark::State &state)
+{
+    Fixture f;
+    const QList<QueueEntry> entries = queueOf(int(state.range(0)), 200);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.player.setQueue(entries);
+        state.ResumeTiming();
+        drive(f, spawn(f.player.enrichQueueMetadata()));
+    }
+    if (!f.player.identifySongsNeedingEnrichment().isEmpty())
+        state.SkipWithError("placeholders were left");
+}
+
+BENCHMARK(BM_applyLibraryState)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_fetchQueueWrite)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_enrichmentRun)->Arg(1000)->Arg(10000);
+
+class ScalingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+                continue;
+            nanoseconds[run.run_name.function_name][run.run_name.args] =
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    std::map<std::string, std::map<std::string, double>> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ScalingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    constexpr double kMaxRatio = 12.0;
+    bool withinBar = true;
+    std::printf("\n%-24s %14s %14s %8s\n", "operation", "1k (ns)", "10k (ns)", "ratio");
+    for (const auto &[name, byArgs] : reporter.nanoseconds) {
+        const auto small = byArgs.find("1000");
+        const auto large = byArgs.find("10000");
+        if (small == byArgs.end() || large == byArgs.end()) {
+            withinBar = false;
+            continue;
+        }
+        const double ratio = large->second / small->second;
+        withinBar &= ratio <= kMaxRatio;
+        std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
+                    ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    }
+    return withinBar ? 0 : 2;
+}
