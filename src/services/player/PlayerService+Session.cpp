@@ -144,21 +144,6 @@ void PlayerService::refreshCurrentTrackLikeStatusFromCache()
         setCurrentTrackLikeStatus(*status);
 }
 
-void PlayerService::updateLikeStatus(LikeStatus status)
-{
-    if (!currentTrack()) {
-        currentTrackWebViewLikeStatusEvidence.reset();
-        setCurrentTrackLikeStatus(status);
-        return;
-    }
-    const QString videoId = currentTrack()->videoId;
-    currentTrackWebViewLikeStatusEvidence = LikeStatusEvidence{videoId, status};
-    std::optional<LikeStatus> cached;
-    if (m_songLikeStatusManager)
-        cached = m_songLikeStatusManager->cachedStatus(videoId, m_songLikeStatusManager->activeAccountID());
-    setCurrentTrackLikeStatus(cached.value_or(status));
-}
-
 void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue)
 {
     if (queue().isEmpty() && !currentTrack()) {

@@ -1078,8 +1078,6 @@ public:
     void clearSavedQueue();
     QString savedPlaybackSessionKey() const;
     void refreshCurrentTrackLikeStatusFromCache();
-    // The page's like status for the playing video; the rating cache wins over it.
-    void updateLikeStatus(LikeStatus status);
     // Called by the rating cache when its generation moves.
     void likeStatusCacheDidChange();
 
