@@ -18,7 +18,15 @@ ApplicationWindow {
     minimumHeight: root.app.minimumHeight
     visible: true
     color: Theme.background
-    Component.onCompleted: Theme.applyPalette(root.palette)
+    Component.onCompleted: {
+        Theme.applyPalette(root.palette);
+        root.app.textInputFocus.startMonitoring();
+    }
+    // The appearance can change while the window is open.
+    Connections {
+        target: Theme
+        function onDarkChanged() { Theme.applyPalette(root.palette); }
+    }
 
     // Closing hides the window: playback goes on and the launcher brings
     // the same window back.
@@ -37,8 +45,6 @@ ApplicationWindow {
         app: root.app
         textInputFocused: root.app.textInputFocus.isFocused
     }
-    Component.onCompleted: root.app.textInputFocus.startMonitoring()
-
     // The reopen: the window comes back where it was.
     function reopen() {
         root.show();

@@ -22,6 +22,11 @@ Window {
     maximumHeight: Theme.settingsWindowSize
     color: Theme.background
     Component.onCompleted: Theme.applyPalette(root.palette)
+    // The appearance pane changes it while this window is open.
+    Connections {
+        target: Theme
+        function onDarkChanged() { Theme.applyPalette(root.palette); }
+    }
 
     ColumnLayout {
         anchors.fill: parent
