@@ -1,6 +1,7 @@
 #include "app/TamroApp.h"
 
 #include "app/AbsentPlayerWebView.h"
+#include "app/PlayerLikeStatusSource.h"
 #include "app/AppDelegate.h"
 #include "app/LoginSheetPresenter.h"
 #include "platform/web/LoginWebView.h"
@@ -192,6 +193,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
     step("musicClient");
     m_playerService->setYTMusicClient(m_musicClient.get());
     m_likeStatusManager->setClient(m_musicClient.get());
+    m_playerLikeStatusSource = std::make_unique<PlayerLikeStatusSource>(*m_likeStatusManager, *m_playerService);
+    m_playerService->setSongLikeStatusManager(m_playerLikeStatusSource.get());
     PlayerService::shared = m_playerService.get();
     step("wirePlayer");
 
@@ -334,8 +337,12 @@ TamroApp::~TamroApp()
     // The like store is process-wide; it must not keep a client that goes now.
     if (m_musicClient)
         m_likeStatusManager->setClient(nullptr);
-    if (m_playerService)
+    if (m_playerService) {
         m_playerService->setYTMusicClient(nullptr);
+        // The rating source and the tracklist provider go before the player.
+        m_playerService->setSongLikeStatusManager(nullptr);
+        m_playerService->setNowPlayingTracklistProvider(nullptr);
+    }
     if (WebKitManager::sharedIfSet() == m_webKitManager.get())
         WebKitManager::setShared(nullptr);
 }

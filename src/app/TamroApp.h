@@ -47,6 +47,7 @@ class LastFMService;
 class ScrobbleQueue;
 class ScrobbleService;
 class LikeStatusAdapter;
+class PlayerLikeStatusSource;
 class SettingsManager;
 class SongLikeStatusManager;
 class YTMusicClientProtocol;
@@ -184,6 +185,8 @@ private:
     // The player's page, until the player web view joins the graph.
     std::unique_ptr<PlayerWebView> m_playerWebView;
     std::unique_ptr<PlayerService> m_playerService;
+    // The player's view of the like store; unset from the player at teardown.
+    std::unique_ptr<PlayerLikeStatusSource> m_playerLikeStatusSource;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
     QList<QUrl> m_pendingIncomingURLs;
