@@ -6,6 +6,7 @@
 #include "async/TestSupport.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/favorites/FavoritesManager.h"
+#include "services/likes/SongLikeStatusManager.h"
 #include "services/player/PlayerService.h"
 #include "services/scrobbling/ScrobbleQueue.h"
 #include "services/scrobbling/ScrobbleService.h"
@@ -242,6 +243,12 @@ private slots:
         // The real music client, shared with the player.
         QVERIFY(dynamic_cast<YTMusicClient *>(app.musicClient()));
         QCOMPARE(app.playerService().ytMusicClient(), app.musicClient());
+        // The player follows the like store: a rating stored for the
+        // playing song reaches the player bar.
+        Song playing = Song::placeholder(QStringLiteral("liked-song"));
+        app.playerService().setCurrentTrack(playing);
+        QVERIFY(SongLikeStatusManager::shared().setStatus(LikeStatus::like, playing.videoId));
+        QTRY_COMPARE(app.playerService().currentTrackLikeStatus(), LikeStatus::like);
         QCOMPARE(app.scrobbleServices().size(), 1);
         QCOMPARE(app.scrobbleServices().first()->serviceName(), QStringLiteral("Last.fm"));
         QCOMPARE(app.scrobbleQueue().filePath(), QDir(dir.filePath(QStringLiteral("data"))).filePath("scrobble-queue.json"));
