@@ -99,6 +99,8 @@ public:
     std::function<void(TestPlayerService &)> onFetchMoreMixSongs;
     std::function<RadioQueueFetchOutcome(TestPlayerService &)> onFetchRadioQueue;
     bool resolveResumeResult = false;
+    // The owner of the last metadata fetch.
+    std::optional<MusicQueueMetadataOwner> lastMetadataOwner;
     // Runs when the metadata seam is entered: the load path's first suspension.
     std::function<void()> onFetchSongMetadata;
     // Runs inside the save seam.
@@ -106,6 +108,8 @@ public:
     // Whether the queue features (radio, mix continuation, failed advance)
     // run for real behind their recording seams.
     bool realQueueFeatures = false;
+    // Whether the smart-shuffle fill runs for real behind its recording seam.
+    bool realSmartShuffle = false;
 
     Task<void> finishPlaybackAfterFailedQueueAdvanceForTest(QString reason)
     {
@@ -131,6 +135,7 @@ protected:
     }
     Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner owner, bool) override
     {
+        lastMetadataOwner = owner;
         seamCalls.append(QStringLiteral("fetchSongMetadata(%1,%2)")
                              .arg(videoId)
                              .arg(owner.kind() == MusicQueueMetadataOwner::Kind::entry ? "entry" : "none"));
@@ -163,10 +168,11 @@ protected:
         if (realQueueFeatures)
             co_await PlayerService::fetchMoreMixSongsIfNeeded(generation, std::move(shouldApplyResult), context);
     }
-    Task<void> fillSmartShuffleWindow() override
+    Task<void> fillSmartShuffleWindow(NativeQueueMaintenanceContext context) override
     {
         seamCalls.append(QStringLiteral("fillSmartShuffleWindow()"));
-        co_return;
+        if (realSmartShuffle)
+            co_await PlayerService::fillSmartShuffleWindow(context);
     }
     Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seed,
                                                          qint64 generation) override
