@@ -16,9 +16,10 @@ bool smartFillMayGoOn(const PlayerService &player)
            && player.smartShuffleFeatureEnabled() && !isCancelled();
 }
 
+// The line names a video id, so it stays at debug level like the other queue lines that do.
 void logRadioFailure(const QString &videoId, const QString &reason)
 {
-    qCCritical(lcPlayer, "Smart shuffle radio fetch failed for %s: %s", qUtf8Printable(videoId),
+    qCDebug(lcPlayer, "Smart shuffle radio fetch failed for %s: %s", qUtf8Printable(videoId),
                qUtf8Printable(reason));
 }
 
