@@ -1,11 +1,14 @@
-// The player's queue writes, ownership scans and queue operations at 1k and
-// 10k entries. The
+// The player's queue writes, ownership scans, queue operations, undo and redo,
+// the smart-shuffle fill and the stripping of suggestions at 1k and 10k
+// entries. The
 // bar: in one run, each operation at 10k entries costs at most 12 times its
 // cost at 1k (linear, with room for cache effects); exit code 2 when over.
 
 #include "services/player/PlayerService.h"
 
 #include "NullPlayerWebView.h"
+#include "../tests/services/likes/ScriptedMusicClient.h"
+#include "async/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -249,6 +252,77 @@ void BM_pageWhileLoading(benchmark::State &state)
     }
 }
 
+// One recorded edit taken back and put forward again.
+void BM_undoRedo(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    const QList<Song> page = pageOf(1);
+    for (auto _ : state) {
+        fixture.reset(state);
+        state.PauseTiming();
+        fixture.player.appendToQueue(page);
+        state.ResumeTiming();
+        runSync(fixture.player.undoQueue(fixture.player.beginMusicPlaybackIntent()));
+        runSync(fixture.player.redoQueue(fixture.player.beginMusicPlaybackIntent()));
+    }
+}
+
+// A radio that answers at once with one new song per seed.
+class InstantRadioClient final : public test::ScriptedMusicClient
+{
+public:
+    InstantRadioClient()
+        : ScriptedMusicClient(Clock::system())
+    {
+    }
+    Task<QList<Song>> getRadioQueue(QString videoId) override
+    {
+        Song song;
+        song.id = song.videoId = QStringLiteral("radio-") + videoId;
+        co_return QList<Song>{song};
+    }
+};
+
+// A fresh queue filled with the default window, from its first entry.
+void BM_smartFill(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    InstantRadioClient client;
+    fixture.player.setYTMusicClient(&client);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.player.storeShuffleMode(ShuffleMode::off);
+        fixture.player.setQueue(fixture.base);
+        fixture.player.setCurrentIndex(0);
+        fixture.player.setSmartShuffleSeenSuggestionIds({});
+        fixture.player.setSmartShuffleExhaustedSeeds({});
+        fixture.player.storeShuffleMode(ShuffleMode::smart);
+        state.ResumeTiming();
+        runSync(fixture.player.fillSmartShuffleWindow());
+    }
+    if (fixture.player.queueEntries().size() != fixture.base.size() + 20)
+        state.SkipWithError("the fill did not reach its window");
+}
+
+// Every fourth entry a suggestion; the playing one is among them.
+void BM_stripSuggested(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    QList<QueueEntry> mixed = fixture.base;
+    for (qsizetype i = 3; i < mixed.size(); i += 4)
+        mixed[i].source = QueueEntry::Source::suggested;
+    const qsizetype playing = mixed.size() / 2 + 3 - (mixed.size() / 2) % 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.player.setQueue(mixed);
+        fixture.player.setCurrentIndex(int(playing));
+        fixture.player.setCurrentTrack(mixed.at(playing).song);
+        fixture.player.setActivePlaybackQueueEntryID(mixed.at(playing).id);
+        state.ResumeTiming();
+        fixture.player.stripSuggestedEntries();
+    }
+}
+
 BENCHMARK(BM_installQueue)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_insertNext)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_append)->Arg(1000)->Arg(10000);
@@ -261,6 +335,9 @@ BENCHMARK(BM_pageWhileLoading)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_setQueueCosmetic)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_setQueueStructural)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ownershipScans)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_undoRedo)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_smartFill)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_stripSuggested)->Arg(1000)->Arg(10000);
 
 class ScalingReporter : public benchmark::ConsoleReporter
 {

@@ -92,13 +92,8 @@ void PlayerService::setShuffleMode(ShuffleMode mode)
     if (mode == ShuffleMode::on || mode == ShuffleMode::smart) {
         if (m_queueStorage.size() > 1)
             materializeShuffleQueue(m_queueStorage, currentIndex(), false, old == ShuffleMode::off);
-        if (mode == ShuffleMode::smart) {
-            const qint64 queueGeneration = queueLoadGeneration;
-            smartShuffleFillTask = spawn([self = QPointer<PlayerService>(this), queueGeneration]() -> Task<void> {
-                if (self && self->queueLoadGeneration == queueGeneration)
-                    co_await self->fillSmartShuffleWindow();
-            });
-        }
+        if (mode == ShuffleMode::smart)
+            scheduleSmartShuffleFillForCurrentQueue();
     } else {
         restoreQueueOrderBeforeShuffle(false);
     }

@@ -10,25 +10,6 @@
 
 namespace tamro {
 
-namespace {
-
-void logUnbuiltRadio(const char *member)
-{
-    qCDebug(lcPlayer, "%s is not built yet", member);
-}
-
-} // namespace
-
-Task<void> PlayerService::fillSmartShuffleWindow()
-{
-    logUnbuiltRadio("fillSmartShuffleWindow()");
-    co_return;
-}
-
-} // namespace tamro
-
-namespace tamro {
-
 void PlayerService::prepareForNewPlaybackContext()
 {
     cancelRemoteMusicTransportFollowUp();

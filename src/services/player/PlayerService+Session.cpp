@@ -595,11 +595,7 @@ void PlayerService::fillSmartShuffleWindowAfterRestoreIfNeeded()
 {
     if (shuffleMode() != ShuffleMode::smart)
         return;
-    const qint64 generation = queueLoadGeneration;
-    smartShuffleFillTask = spawn([self = QPointer<PlayerService>(this), generation]() -> Task<void> {
-        if (self && self->queueLoadGeneration == generation)
-            co_await self->fillSmartShuffleWindow();
-    });
+    scheduleSmartShuffleFillForCurrentQueue();
 }
 
 void PlayerService::updateRestoredPlaybackSessionOwnerScope(const std::optional<QString> &scope)

@@ -36,31 +36,6 @@ void PlayerService::materializeShuffleQueue(const QList<QueueEntry> &entries, in
     saveQueueForPersistence(std::nullopt, true);
 }
 
-void PlayerService::stripSuggestedEntries()
-{
-    const std::optional<QUuid> current = currentQueueEntryID();
-    QList<QueueEntry> kept;
-    int newIndex = currentIndex();
-    for (const QueueEntry &entry : m_queueStorage) {
-        if (entry.source == QueueEntry::Source::suggested && entry.id != current)
-            continue;
-        if (current && entry.id == *current)
-            newIndex = int(kept.size());
-        kept.append(entry);
-    }
-    if (kept.size() == m_queueStorage.size())
-        return;
-    setQueue(kept);
-    setCurrentIndex(current ? newIndex : std::min(newIndex, std::max(int(kept.size()) - 1, 0)));
-}
-
-void PlayerService::cancelSmartShuffleFill()
-{
-    if (smartShuffleFillTask.isValid())
-        smartShuffleFillTask.cancel();
-    smartShuffleFillTask = {};
-}
-
 void PlayerService::shuffleQueue()
 {
     // Supersedes older intents even when nothing is shuffled.

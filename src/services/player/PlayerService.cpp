@@ -42,11 +42,17 @@ PlayerService::PlayerService(QSettings &defaults, PlayerWebView &webView, Clock 
     smartShuffleFeatureEnabled = [this] {
         return m_defaults.value(QStringLiteral("settings.smartShuffleEnabled"), true).toBool();
     };
+    // Until the settings service reads them, the keys are read here within their ranges.
     smartShuffleConfigProvider = [this] {
+        const auto setting = [this](const char *key, int fallback, int low, int high) {
+            bool ok = false;
+            const int value = m_defaults.value(QLatin1String(key), fallback).toInt(&ok);
+            return std::clamp(ok ? value : fallback, low, high);
+        };
         return SmartShuffleConfig{
-            m_defaults.value(QStringLiteral("settings.smartShuffleSuggestEveryN"), 3).toInt(),
-            m_defaults.value(QStringLiteral("settings.smartShuffleBurst"), 1).toInt(),
-            m_defaults.value(QStringLiteral("settings.smartShuffleSuggestionsAhead"), 20).toInt(),
+            setting("settings.smartShuffleSuggestEveryN", 3, 1, 6),
+            setting("settings.smartShuffleBurst", 1, 1, 5),
+            setting("settings.smartShuffleSuggestionsAhead", 20, 5, 100),
         };
     };
 

@@ -754,13 +754,28 @@ private:
     // The model reset of a stop, applied before and after the page lets go.
     void resetStoppedPlaybackModel();
 
-    // ---- PlayerService+Undo.cpp (subsystem 8) ----
+    // ---- PlayerService+QueueHistory.cpp (subsystem 8) ----
 public:
     QueueState makeQueueStateSnapshot() const;
     void recordQueueStateForUndo(const QueueState &state);
     void clearQueueUndoRedoHistory();
-    void clearQueueEntriesAfterStop(MusicPlaybackIntent intent, std::optional<QueueState> undoState);
+    Task<void> undoQueue(MusicPlaybackIntent intent);
+    Task<void> redoQueue(MusicPlaybackIntent intent);
     static constexpr int maximumQueueUndoStates = 10;
+    // Shows an ended restored state without letting the page play on.
+    static QString endedQueueStateScript();
+
+private:
+    QueueState::PlaybackOwner currentQueueHistoryPlaybackOwner() const;
+    Task<void> stepQueueHistory(bool undo, MusicPlaybackIntent intent);
+    Task<void> restoreQueueState(QueueState state, MusicPlaybackIntent intent, qint64 queueGeneration);
+    bool restoreEndedQueueState(const QueueState &state);
+    Task<void> refreshRestoredQueueHistoryMetadata(MusicPlaybackIntent intent);
+    void completeQueueStateRestore(qint64 queueGeneration);
+
+    // ---- PlayerService+Undo.cpp (subsystem 8) ----
+public:
+    void clearQueueEntriesAfterStop(MusicPlaybackIntent intent, std::optional<QueueState> undoState);
 
     // ---- PlayerService+Queue.cpp (subsystem 8) ----
 public:
@@ -803,6 +818,24 @@ public:
     qint64 beginQueueLoading();
     Task<void> endQueueLoading(qint64 generation);
     void appendOriginalTracks(const QList<Song> &songs);
+    // The index of the next seed entry, whose burst goes right after it.
+    static std::optional<int> nextSuggestionSlot(const QList<QueueEntry> &entries, int afterIndex, int everyN,
+                                                 const QSet<QString> &exhaustedSeeds);
+    // Playable songs new to `against`, each video once.
+    static QList<Song> dedupeSuggestions(const QList<Song> &songs, const QSet<QString> &against);
+    static QList<QueueEntry> stripSuggested(const QList<QueueEntry> &entries,
+                                            const std::optional<QUuid> &keepingCurrentID);
+    void stripSuggestedEntries();
+    void cancelSmartShuffleFill();
+    // Not awaited; does nothing once the queue was replaced.
+    void scheduleSmartShuffleFillForCurrentQueue();
+    // Starts the fill or joins the one in flight; the starter's maintenance
+    // context marks the fill's own queue writes.
+    virtual Task<void> fillSmartShuffleWindow(
+        NativeQueueMaintenanceContext context = NativeQueueMaintenanceContext::outside);
+
+private:
+    Task<void> performSmartShuffleFill(NativeQueueMaintenanceContext context);
 
     // ---- PlayerService+Shuffle.cpp (subsystem 8) ----
 public:
@@ -812,8 +845,6 @@ public:
                                  bool storesOriginalOrder);
     // The one-shot shuffle of the queue panel; the mode stays as it is.
     void shuffleQueue();
-    void stripSuggestedEntries();
-    void cancelSmartShuffleFill();
 
 protected:
     virtual void restoreQueueOrderBeforeShuffle(bool recordUndo);
@@ -848,7 +879,6 @@ protected:
     virtual Task<void> fetchMoreMixSongsIfNeeded(
         std::optional<qint64> queueGeneration, std::function<bool()> shouldApplyResult = {},
         NativeQueueMaintenanceContext context = NativeQueueMaintenanceContext::outside);
-    virtual Task<void> fillSmartShuffleWindow();
     virtual Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seedEntryID,
                                                                  qint64 queueGeneration);
 

@@ -99,6 +99,8 @@ public:
     std::function<void(TestPlayerService &)> onFetchMoreMixSongs;
     std::function<RadioQueueFetchOutcome(TestPlayerService &)> onFetchRadioQueue;
     bool resolveResumeResult = false;
+    // The owner of the last metadata fetch.
+    std::optional<MusicQueueMetadataOwner> lastMetadataOwner;
     // Runs when the metadata seam is entered: the load path's first suspension.
     std::function<void()> onFetchSongMetadata;
     // Runs inside the save seam.
@@ -108,6 +110,8 @@ public:
     bool realQueueFeatures = false;
     // Whether the metadata fetch and queue enrichment run for real behind their recording seams.
     bool realTrackState = false;
+    // Whether the smart-shuffle fill runs for real behind its recording seam.
+    bool realSmartShuffle = false;
 
     Task<void> finishPlaybackAfterFailedQueueAdvanceForTest(QString reason)
     {
@@ -133,6 +137,7 @@ protected:
     }
     Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner owner, bool updatesConfirmedLibraryState) override
     {
+        lastMetadataOwner = owner;
         seamCalls.append(QStringLiteral("fetchSongMetadata(%1,%2)")
                              .arg(videoId)
                              .arg(owner.kind() == MusicQueueMetadataOwner::Kind::entry ? "entry" : "none"));
@@ -166,10 +171,11 @@ protected:
         if (realQueueFeatures)
             co_await PlayerService::fetchMoreMixSongsIfNeeded(generation, std::move(shouldApplyResult), context);
     }
-    Task<void> fillSmartShuffleWindow() override
+    Task<void> fillSmartShuffleWindow(NativeQueueMaintenanceContext context) override
     {
         seamCalls.append(QStringLiteral("fillSmartShuffleWindow()"));
-        co_return;
+        if (realSmartShuffle)
+            co_await PlayerService::fillSmartShuffleWindow(context);
     }
     Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seed,
                                                          qint64 generation) override

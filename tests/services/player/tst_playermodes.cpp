@@ -180,6 +180,9 @@ void TestPlayerModes::shuffleModes()
     withSuggestions[0].source = QueueEntry::Source::suggested;
     withSuggestions.append(QueueEntry{QUuid::createUuid(), song("s"), QueueEntry::Source::suggested});
     p.setQueue(withSuggestions);
+    // The suggestion kept is the one that owns what plays.
+    p.setCurrentTrack(withSuggestions[0].song);
+    p.setActivePlaybackQueueEntryID(withSuggestions[0].id);
     p.setSmartShuffleSeenSuggestionIds({QStringLiteral("s")});
     p.setShuffleMode(ShuffleMode::on);
     QCOMPARE(p.queue().size(), 5);

@@ -61,6 +61,7 @@ private slots:
     void seekScript();
     void pageWithoutVideo();
     void injectionReset();
+    void endedQueueStateScript();
 
 private:
     void load(const QString &html);
@@ -174,6 +175,27 @@ void TestPlayerScriptsWeb::injectionReset()
     QVERIFY(run(QStringLiteral("window.__tamroCancelQueueInjectionAttempt")).isNull());
     // Without an attempt in progress it still answers.
     QCOMPARE(run(view.scripts.first()).toString(), QStringLiteral("cancelled"));
+}
+
+void TestPlayerScriptsWeb::endedQueueStateScript()
+{
+    load(kWithVideo);
+    QCOMPARE(run(PlayerService::endedQueueStateScript()).toString(), QStringLiteral("already-paused"));
+    QCOMPARE(run(QStringLiteral("window.__tamroAutoplayPending")).toBool(), false);
+    QCOMPARE(run(QStringLiteral("window.__tamroPlaybackSuppressed")).toBool(), true);
+    QCOMPARE(run(QStringLiteral("window.stopCalls")).toInt(), 1);
+
+    // A playing video is paused, and the globals are set again.
+    run(QStringLiteral("(function() { const v = document.querySelector('video');"
+                       " Object.defineProperty(v, 'paused', { get: function() { return !!window.fakePaused; } });"
+                       " v.pause = function() { window.fakePaused = true; };"
+                       " window.__tamroAutoplayPending = true; window.__tamroPlaybackSuppressed = false;"
+                       " return true; })()"));
+    QCOMPARE(run(PlayerService::endedQueueStateScript()).toString(), QStringLiteral("paused"));
+    QCOMPARE(run(QStringLiteral("window.fakePaused")).toBool(), true);
+    QCOMPARE(run(QStringLiteral("window.__tamroAutoplayPending")).toBool(), false);
+    QCOMPARE(run(QStringLiteral("window.__tamroPlaybackSuppressed")).toBool(), true);
+    QCOMPARE(run(QStringLiteral("window.stopCalls")).toInt(), 2);
 }
 
 int main(int argc, char **argv)

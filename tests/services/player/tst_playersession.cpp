@@ -39,7 +39,7 @@ public:
 
 protected:
     void syncWebQueue() override { ++webQueueSyncs; }
-    Task<void> fillSmartShuffleWindow() override
+    Task<void> fillSmartShuffleWindow(NativeQueueMaintenanceContext) override
     {
         ++smartFills;
         co_return;
