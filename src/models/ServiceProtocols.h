@@ -39,12 +39,11 @@ struct LoginAttemptID
     friend bool operator==(const LoginAttemptID &, const LoginAttemptID &) = default;
 };
 
-// The sign-in state as the API clients, the completion gate and the attempt
-// clean-up see it. AuthService is its one implementation.
-class AuthServiceProtocol
+// The sign-in state as the API clients see it.
+class AuthStateSource
 {
 public:
-    virtual ~AuthServiceProtocol() = default;
+    virtual ~AuthStateSource() = default;
 
     virtual AuthState authState() const = 0;
     // A signed-in user chose to browse signed out.
@@ -52,14 +51,26 @@ public:
     // Moves on whenever the identity requests are made for changes; only
     // compared for equality.
     virtual quint64 accountIdentityGeneration() const = 0;
+    // Ends the current session; the API clients call it only while the
+    // failing request's identity is still the current one.
+    virtual void sessionExpired() = 0;
+
+protected:
+    AuthStateSource() = default;
+    AuthStateSource(const AuthStateSource &) = default;
+    AuthStateSource &operator=(const AuthStateSource &) = default;
+};
+
+// The sign-in service as the completion gate and the attempt clean-up see it:
+// the clients' view and the attempt's operations. AuthService is its one
+// implementation.
+class AuthServiceProtocol : public AuthStateSource
+{
+public:
     // The attempt in progress, if any.
     virtual std::optional<LoginAttemptID> activeLoginAttemptID() const = 0;
     // Advances with the service's sign-outs.
     virtual quint64 signOutSequence() const = 0;
-
-    // Ends the current session; the API clients call it only while the
-    // failing request's identity is still the current one.
-    virtual void sessionExpired() = 0;
 
     // Commits a successful attempt: makes the new session durable through the
     // two persistence steps (each yields the session value or nothing), calls

@@ -31,27 +31,6 @@ public:
     }
 
     void signIn() { state = AuthState::loggedIn; }
-
-    // The clients never reach the sign-in attempt's members.
-    std::optional<LoginAttemptID> activeLoginAttemptID() const override { return std::nullopt; }
-    quint64 signOutSequence() const override { return 0; }
-    Task<bool> completeLoginAfterDraining(LoginAttemptID, std::function<Task<std::optional<QString>>()>,
-                                          std::function<Task<std::optional<QString>>()>,
-                                          std::function<void()>) override
-    {
-        co_return false;
-    }
-    Task<CookieBackupRollbackResult> resolveLoginRollbackAfterDraining(
-        std::optional<LoginAttemptID>, std::function<Task<bool>()>,
-        std::function<Task<CookieBackupRollbackResult>(bool)>) override
-    {
-        co_return CookieBackupRollbackResult::superseded;
-    }
-    Task<std::optional<bool>> clearFailedLoginAfterDraining(LoginAttemptID, quint64,
-                                                            std::function<Task<bool>()>) override
-    {
-        co_return std::nullopt;
-    }
 };
 
 class FakeCookieSource final : public WebCookieSource

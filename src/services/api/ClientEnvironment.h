@@ -14,10 +14,6 @@
 
 namespace tamro {
 
-// The music and video clients hold the sign-in service through its one
-// interface.
-using AuthStateSource = AuthServiceProtocol;
-
 class WebCookieSource
 {
 public:
