@@ -180,6 +180,13 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_playerWebView = std::make_unique<AbsentPlayerWebView>();
     qCDebug(lcPlayer, "PlayerService: no player web view yet; playback is off");
     m_playerService = std::make_unique<PlayerService>(defaults, *m_playerWebView);
+    // Smart shuffle reads the settings store, which clamps what it loads.
+    SettingsManager *store = m_settings;
+    m_playerService->smartShuffleFeatureEnabled = [store] { return store->smartShuffleEnabled(); };
+    m_playerService->smartShuffleConfigProvider = [store] {
+        return PlayerService::SmartShuffleConfig{store->smartShuffleSuggestEveryN(), store->smartShuffleBurst(),
+                                                 store->smartShuffleSuggestionsAhead()};
+    };
     step("player");
 
     // The music client: in UI-test mode the mock serves fixtures, else the

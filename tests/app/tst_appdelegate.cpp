@@ -243,6 +243,11 @@ private slots:
         // The real music client, shared with the player.
         QVERIFY(dynamic_cast<YTMusicClient *>(app.musicClient()));
         QCOMPARE(app.playerService().ytMusicClient(), app.musicClient());
+        // Smart shuffle reads the settings store.
+        app.settings().setSmartShuffleSuggestEveryN(5);
+        app.settings().setSmartShuffleEnabled(false);
+        QCOMPARE(app.playerService().smartShuffleConfigProvider().suggestEveryN, 5);
+        QVERIFY(!app.playerService().smartShuffleFeatureEnabled());
         // The player follows the like store: a rating stored for the
         // playing song reaches the player bar.
         Song playing = Song::placeholder(QStringLiteral("liked-song"));
