@@ -1,6 +1,15 @@
 #include "app/TamroApp.h"
 
 #include "app/AbsentPlayerWebView.h"
+#include "platform/media/MprisService.h"
+#include "platform/media/NowPlayingCenter.h"
+#include "platform/media/RemoteCommandCenter.h"
+#include "platform/notifications/FreedesktopNotifier.h"
+#include "services/nowplaying/ArbitratedPlayers.h"
+#include "services/nowplaying/NotificationService.h"
+#include "services/nowplaying/NowPlayingManager.h"
+#include "services/nowplaying/PlaybackArbiter.h"
+#include "services/nowplaying/PlayerSourceAdapters.h"
 #include "app/PlayerLikeStatusSource.h"
 #include "app/AppDelegate.h"
 #include "app/LoginSheetPresenter.h"
@@ -220,8 +229,48 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_youtubePlayerService = std::make_unique<YouTubePlayerService>(
         nullptr, nullptr, [settings] { return settings->popOutVideoOnNavigateAway(); }, std::chrono::seconds(15));
     m_youtubePlayerService->setYoutubeClient(m_videoClient.get());
-    qCDebug(lcPlayer, "YouTubePlayer: no watch web view or playback arbiter yet");
+    qCDebug(lcPlayer, "YouTubePlayer: no watch web view yet");
     step("youtubePlayer");
+
+    // One of the two players owns the desktop's media controls at a time.
+    m_playbackArbiter = std::make_unique<PlaybackArbiter>(
+        std::make_shared<PlayerServiceArbitration>(m_playerService.get()),
+        std::make_shared<YouTubePlayerArbitration>(m_youtubePlayerService.get()));
+    // Music starting to play takes the controls (turning false does nothing).
+    connect(m_playerService.get(), &PlayerService::stateChanged, this, [this] {
+        const bool playing = m_playerService->isPlaying();
+        if (playing && !m_musicWasPlaying)
+            m_playbackArbiter->musicDidStartPlaying();
+        m_musicWasPlaying = playing;
+    });
+    step("playbackArbiter");
+
+    // Now Playing over MPRIS and track notifications. UI-test mode and unit
+    // tests leave the desktop's bus alone.
+    m_nowPlayingCenter = std::make_unique<NowPlayingCenter>();
+    m_remoteCommands = std::make_unique<RemoteCommandCenter>();
+    PlayerWebView *page = m_playerWebView.get();
+    m_nowPlaying = std::make_unique<NowPlayingManager>(m_nowPlayingCenter.get(), m_remoteCommands.get(),
+                                                       [page] { return page->mediaControlUsesNextPrev(); });
+    m_nowPlaying->configure(std::make_shared<PlayerServiceNowPlayingSource>(m_playerService.get()));
+    m_nowPlaying->configureYouTubeRouting(std::make_shared<YouTubePlayerNowPlayingSource>(m_youtubePlayerService.get()),
+                                          m_playbackArbiter.get());
+    const bool usesDesktopBus = !m_options.uiTestMode && !UITestConfig::isRunningUnitTests();
+    if (usesDesktopBus) {
+        QPointer<PlayerService> player = m_playerService.get();
+        MprisService::Hooks hooks;
+        hooks.raise = [this] { emit showMainWindowRequested(); };
+        hooks.position = [player] { return player ? player->progress() : 0.0; };
+        m_mpris = std::make_unique<MprisService>(m_nowPlayingCenter.get(), m_remoteCommands.get(), std::move(hooks));
+        if (!m_mpris->start())
+            qCInfo(lcApp, "No session bus: Now Playing stays off the desktop");
+    }
+    m_notifications = std::make_unique<NotificationService>(
+        std::make_shared<PlayerServiceNotificationSource>(m_playerService.get()),
+        [settings] { return settings->showNowPlayingNotifications(); },
+        std::make_shared<FreedesktopNotifier>());
+    m_notifications->startObserving();
+    step("nowPlaying");
 
     // Mix tracklists, read from the video site's descriptions.
     if (m_videoClient) {

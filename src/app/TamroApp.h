@@ -53,6 +53,12 @@ class SongLikeStatusManager;
 class YTMusicClientProtocol;
 class YouTubeClientProtocol;
 class MixTracklistParser;
+class PlaybackArbiter;
+class NowPlayingCenter;
+class RemoteCommandCenter;
+class NowPlayingManager;
+class MprisService;
+class NotificationService;
 class NowPlayingTracklistProvider;
 class YouTubePlayerService;
 
@@ -180,6 +186,12 @@ private:
     TaskHandle<void> m_scrobbleSessionsRestored;
     std::unique_ptr<LikeStatusAdapter> m_likeStatus;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
+    std::unique_ptr<PlaybackArbiter> m_playbackArbiter;
+    std::unique_ptr<NowPlayingCenter> m_nowPlayingCenter;
+    std::unique_ptr<RemoteCommandCenter> m_remoteCommands;
+    std::unique_ptr<NowPlayingManager> m_nowPlaying;
+    std::unique_ptr<MprisService> m_mpris;
+    std::unique_ptr<NotificationService> m_notifications;
     std::unique_ptr<MixTracklistParser> m_mixTracklistParser;
     std::unique_ptr<NowPlayingTracklistProvider> m_tracklistProvider;
     // The player's page, until the player web view joins the graph.
@@ -191,6 +203,7 @@ private:
     std::optional<NavigationItem> m_navigationSelection;
     QList<QUrl> m_pendingIncomingURLs;
     bool m_didCompleteStartupPlaybackCleanup = false;
+    bool m_musicWasPlaying = false;
 };
 
 // Starts the application: the one call main() makes.

@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
         QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "auth",
                                                   "player", "musicClient", "wirePlayer", "videoClient", "youtubePlayer",
-                                                  "mixTracklists", "scrobbling", "viewModel",
+                                                  "playbackArbiter", "nowPlaying", "mixTracklists", "scrobbling", "viewModel",
                                                   "mainWindow", "appDelegateCollaborators"}));
         QCOMPARE(PlayerService::shared, &app.playerService());
         // The real music client, shared with the player.
