@@ -269,7 +269,6 @@ TamroApp::TamroApp(Options options, QObject *parent)
         std::make_shared<PlayerServiceNotificationSource>(m_playerService.get()),
         [settings] { return settings->showNowPlayingNotifications(); },
         std::make_shared<FreedesktopNotifier>());
-    m_notifications->startObserving();
     step("nowPlaying");
 
     // Mix tracklists, read from the video site's descriptions.
@@ -278,7 +277,6 @@ TamroApp::TamroApp(Options options, QObject *parent)
         m_tracklistProvider =
             std::make_unique<NowPlayingTracklistProvider>(m_mixTracklistParser.get(), std::chrono::seconds(1), 1);
         m_playerService->setNowPlayingTracklistProvider(m_tracklistProvider.get());
-        m_playerService->driveNowPlayingTracklistProvider();
     }
     step("mixTracklists");
     // Scrobbling: credentials in the Secret Service (in memory under tests),

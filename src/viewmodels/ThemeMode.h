@@ -7,6 +7,7 @@
 #include "models/Appearance.h"
 
 #include <QJSEngine>
+#include <QQmlEngine>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>

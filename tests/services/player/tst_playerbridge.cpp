@@ -54,7 +54,7 @@ protected:
     }
 };
 
-class LikeCache final : public SongLikeStatusSource
+class LikeCache final : public test::UnratedLikesSource
 {
 public:
     QHash<QString, LikeStatus> statuses;
