@@ -1,3 +1,4 @@
+#include "support/WebEngineSanitizerDefaults.h"
 #include "services/api/YTMusicClient.h"
 #include "app/AppDelegate.h"
 #include "app/TamroApp.h"
@@ -175,7 +176,8 @@ private slots:
         // Song, playlist and song bring the window forward; the unknown link
         // is dropped.
         QCOMPARE(shown.count(), 3);
-        QCOMPARE(app.playerService().musicPlaybackIntentGeneration(), generation + 2);
+        // The clean-up's privacy boundary takes one intent, then each song one.
+        QCOMPARE(app.playerService().musicPlaybackIntentGeneration(), generation + 3);
         QTRY_COMPARE(app.playerService().currentTrack() ? app.playerService().currentTrack()->videoId : QString(),
                      QStringLiteral("song-b"));
 
@@ -269,13 +271,6 @@ private slots:
     }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-// The web engine leaves some of its own memory at exit.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
-}
-#endif
 
 // The application graph holds the web profile: the engine starts before the
 // application object.

@@ -4,6 +4,7 @@
 // "music.tamro.test". The engine reaches the test hosts through a loopback
 // CONNECT proxy that tunnels every connection to that server.
 
+#include "support/WebEngineSanitizerDefaults.h"
 #include "LoginSheetController.h"
 
 #include "async/Clock.h"
@@ -341,16 +342,6 @@ private slots:
     }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char *__asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
-}
-#endif
 
 int main(int argc, char *argv[])
 {

@@ -1,3 +1,4 @@
+#include "support/WebEngineSanitizerDefaults.h"
 #include "async/Clock.h"
 #include "async/TestSupport.h"
 #include "platform/cookies/CookiePersistence.h"
@@ -383,18 +384,6 @@ private slots:
     }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-// The engine frees some of its own objects through a base of another size,
-// and leaves some of its own memory at exit.
-extern "C" const char *__asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
-}
-#endif
 
 int main(int argc, char *argv[])
 {
