@@ -6,7 +6,7 @@
 
 #include "services/player/PlayerService.h"
 
-#include "NullPlayerWebView.h"
+#include "services/webplayback/AbsentPlayerWebView.h"
 #include "../tests/services/likes/ScriptedMusicClient.h"
 #include "async/TestSupport.h"
 
@@ -30,7 +30,7 @@ struct Fixture
 {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("bench.ini")), QSettings::IniFormat};
-    bench::NullPlayerWebView web;
+    AbsentPlayerWebView web;
     PlayerService player{settings, web};
 };
 
@@ -115,7 +115,7 @@ struct QueueFixture
 {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("bench.ini")), QSettings::IniFormat};
-    bench::NullPlayerWebView web;
+    AbsentPlayerWebView web;
     QuietPlayer player{settings, web};
     QList<QueueEntry> base;
 

@@ -6,7 +6,7 @@
 #include "async/ManualClock.h"
 #include "services/player/PlayerService.h"
 
-#include "NullPlayerWebView.h"
+#include "services/webplayback/AbsentPlayerWebView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,7 @@ struct Fixture
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     QSettings session{dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
-    bench::NullPlayerWebView web;
+    AbsentPlayerWebView web;
     ManualClock clock;
     SessionPlayer player{settings, web, clock};
     Fixture() { player.queuePersistenceDefaults = &session; }

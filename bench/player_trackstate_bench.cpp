@@ -8,7 +8,7 @@
 #include "services/player/PlayerService.h"
 
 #include "../tests/services/likes/ScriptedMusicClient.h"
-#include "NullPlayerWebView.h"
+#include "services/webplayback/AbsentPlayerWebView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +62,7 @@ struct Fixture
 {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
-    bench::NullPlayerWebView web;
+    AbsentPlayerWebView web;
     ManualClock clock;
     InstantClient client{clock};
     TrackStatePlayer player{settings, web, clock};

@@ -1,11 +1,11 @@
 #include "app/TamroApp.h"
 
-#include "app/AbsentPlayerWebView.h"
 #include "platform/media/MprisService.h"
 #include "platform/media/NowPlayingCenter.h"
 #include "platform/media/RemoteCommandCenter.h"
 #include "platform/notifications/FreedesktopNotifier.h"
 #include "services/nowplaying/ArbitratedPlayers.h"
+#include "services/webplayback/AbsentPlayerWebView.h"
 #include "services/nowplaying/NotificationService.h"
 #include "services/nowplaying/NowPlayingManager.h"
 #include "services/nowplaying/PlaybackArbiter.h"

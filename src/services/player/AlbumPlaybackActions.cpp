@@ -1,4 +1,5 @@
 #include "services/player/AlbumPlaybackActions.h"
+#include "services/player/CollectionActionSupport.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "async/Error.h"
@@ -78,22 +79,8 @@ QList<Artist> queueArtists(const Song &song, const std::optional<QString> &fallb
 }
 
 // The log lines name the album's title, so they stay at debug level.
-void logAlbum(QtMsgType type, const QString &message)
-{
-    if (type == QtCriticalMsg)
-        qCCritical(lcUI, "%s", qUtf8Printable(message));
-    else if (type == QtInfoMsg)
-        qCInfo(lcUI, "%s", qUtf8Printable(message));
-    else
-        qCDebug(lcUI, "%s", qUtf8Printable(message));
-}
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *own = dynamic_cast<const Error *>(&error))
-        return own->userMessage();
-    return QString::fromUtf8(error.what());
-}
+const auto logAlbum = collectionactions::log;
+using collectionactions::errorText;
 
 Task<void> enqueueAlbum(Album album, YTMusicClientProtocol *client, QPointer<PlayerService> player,
                         qint64 loadGeneration, bool next)

@@ -1,4 +1,5 @@
 #include "services/player/PlaylistPlaybackActions.h"
+#include "services/player/CollectionActionSupport.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "async/Error.h"
@@ -15,22 +16,8 @@ namespace PlaylistPlaybackActions {
 
 namespace {
 
-void logUI(QtMsgType type, const QString &message)
-{
-    if (type == QtCriticalMsg)
-        qCCritical(lcUI, "%s", qUtf8Printable(message));
-    else if (type == QtInfoMsg)
-        qCInfo(lcUI, "%s", qUtf8Printable(message));
-    else
-        qCDebug(lcUI, "%s", qUtf8Printable(message));
-}
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *own = dynamic_cast<const Error *>(&error))
-        return own->userMessage();
-    return QString::fromUtf8(error.what());
-}
+const auto logUI = collectionactions::log;
+using collectionactions::errorText;
 
 QString trackIdentity(const Song &song)
 {

@@ -1,12 +1,14 @@
 #pragma once
 
-// A player page that does nothing, for benchmarks of the player's own work.
+// A player without a page: every page command does nothing and playback never
+// starts. The app's player uses it until the player web view is attached, and
+// the benchmarks use it to measure the player's own work.
 
 #include "services/webplayback/PlayerWebView.h"
 
-namespace tamro::bench {
+namespace tamro {
 
-class NullPlayerWebView final : public PlayerWebView
+class AbsentPlayerWebView final : public PlayerWebView
 {
 public:
     bool hasWebView() const override { return false; }
@@ -28,4 +30,4 @@ public:
     void tearDown() override {}
 };
 
-} // namespace tamro::bench
+} // namespace tamro
