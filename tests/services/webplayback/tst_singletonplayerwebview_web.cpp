@@ -510,6 +510,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(m_view->pendingRouterNavigation());
         QVERIFY(settled());
+        const quint64 generationBeforeFallback = m_view->documentGeneration().currentGeneration;
         clock.advance(std::chrono::milliseconds(200));
         QTest::qWait(100);
         if (advertisement) {
@@ -523,7 +524,10 @@ private slots:
             QTest::qWait(50);
         }
         QVERIFY(!m_view->pendingRouterNavigation());
-        QVERIFY(m_view->documentGeneration().inFlightGeneration || m_view->documentGeneration().pendingGeneration);
+        // The full load has started, and on a quick machine may already have
+        // committed its new document.
+        QVERIFY(m_view->documentGeneration().inFlightGeneration || m_view->documentGeneration().pendingGeneration
+                || m_view->documentGeneration().currentGeneration > generationBeforeFallback);
         QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
         QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()),
                  std::optional<quint64>(m_view->documentGeneration().currentGeneration));
