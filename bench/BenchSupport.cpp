@@ -8,6 +8,8 @@
 #include <QMap>
 
 #include <cstdio>
+#include <map>
+#include <string>
 #include <string>
 
 namespace tamro::bench {
@@ -133,6 +135,56 @@ int runParserBenchmarks(int argc, char **argv, double maxRatio)
                     ratio <= maxRatio ? "within bar" : "OVER BAR");
     }
     return 0;
+}
+
+namespace {
+
+// Keeps each run's CPU time per benchmark and size argument.
+class ScalingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+                continue;
+            nanoseconds[run.run_name.function_name][run.run_name.args] =
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    std::map<std::string, std::map<std::string, double>> nanoseconds;
+};
+
+} // namespace
+
+int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ScalingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    bool withinBar = true;
+    const std::string smallHeading = std::string(bar.smallLabel) + " (ns)";
+    const std::string largeHeading = std::string(bar.largeLabel) + " (ns)";
+    std::printf("\n%-24s %14s %14s %8s\n", "operation", smallHeading.c_str(), largeHeading.c_str(), "ratio");
+    for (const auto &[name, byArgs] : reporter.nanoseconds) {
+        const auto small = byArgs.find(bar.smallArg);
+        const auto large = byArgs.find(bar.largeArg);
+        if (small == byArgs.end() || large == byArgs.end()) {
+            if (bar.missingFails)
+                withinBar = false;
+            continue;
+        }
+        const double ratio = large->second / small->second;
+        withinBar &= ratio <= bar.maxRatio;
+        std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
+                    ratio <= bar.maxRatio ? "within bar" : "OVER BAR");
+    }
+    return withinBar ? 0 : 2;
 }
 
 } // namespace tamro::bench

@@ -36,4 +36,24 @@ bool registerParserBenchmarks(const QString &label, const QString &fileName, Mod
 // nothing was registered.
 int runParserBenchmarks(int argc, char **argv, double maxRatio = 4.0);
 
+// How a benchmark's cost may grow: each registered benchmark runs at
+// `smallArg` and `largeArg`, and the larger may cost at most `maxRatio`
+// times the smaller (CPU time, in one run).
+struct ScalingBar
+{
+    const char *smallArg;
+    const char *largeArg;
+    const char *smallLabel;
+    const char *largeLabel;
+    double maxRatio;
+    // Whether a benchmark lacking either size (an error, or a size not run)
+    // counts as over the bar.
+    bool missingFails;
+};
+
+// Runs the registered benchmarks, prints each one's ratio against the bar,
+// and returns 0 when all are within it, 2 when one is over, 1 for
+// unrecognised arguments.
+int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar);
+
 } // namespace tamro::bench

@@ -10,6 +10,8 @@
 #include "../tests/services/likes/ScriptedMusicClient.h"
 #include "async/TestSupport.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,8 +21,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <map>
 
 using namespace tamro;
 
@@ -339,49 +339,11 @@ BENCHMARK(BM_undoRedo)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_smartFill)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_stripSuggested)->Arg(1000)->Arg(10000);
 
-class ScalingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
-                continue;
-            const double ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.run_name.function_name;
-            const std::string args = run.run_name.args;
-            nanoseconds[name][args] = ns;
-        }
-    }
-    std::map<std::string, std::map<std::string, double>> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ScalingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    constexpr double kMaxRatio = 12.0;
-    bool withinBar = true;
-    std::printf("\n%-24s %14s %14s %8s\n", "operation", "1k (ns)", "10k (ns)", "ratio");
-    for (const auto &[name, byArgs] : reporter.nanoseconds) {
-        const auto small = byArgs.find("1000");
-        const auto large = byArgs.find("10000");
-        if (small == byArgs.end() || large == byArgs.end())
-            continue;
-        const double ratio = large->second / small->second;
-        withinBar &= ratio <= kMaxRatio;
-        std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
-                    ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    }
-    return withinBar ? 0 : 2;
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, false});
 }

@@ -8,6 +8,8 @@
 
 #include "services/webplayback/AbsentPlayerWebView.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,8 +20,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <map>
 
 using namespace tamro;
 
@@ -130,49 +130,11 @@ BENCHMARK(BM_saveWrite)->Arg(1000)->Arg(5000);
 BENCHMARK(BM_saveSkip)->Arg(1000)->Arg(5000);
 BENCHMARK(BM_restoreMatching)->Arg(1000)->Arg(5000);
 
-class ScalingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
-                continue;
-            nanoseconds[run.run_name.function_name][run.run_name.args] =
-                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-    std::map<std::string, std::map<std::string, double>> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ScalingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    constexpr double kMaxRatio = 8.0;
-    bool withinBar = true;
-    std::printf("\n%-24s %14s %14s %8s\n", "operation", "1k (ns)", "5k (ns)", "ratio");
-    for (const auto &[name, byArgs] : reporter.nanoseconds) {
-        const auto small = byArgs.find("1000");
-        const auto large = byArgs.find("5000");
-        if (small == byArgs.end() || large == byArgs.end()) {
-            withinBar = false;
-            continue;
-        }
-        const double ratio = large->second / small->second;
-        withinBar &= ratio <= kMaxRatio;
-        std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
-                    ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    }
-    return withinBar ? 0 : 2;
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "5000", "1k", "5k", 8.0, true});
 }
