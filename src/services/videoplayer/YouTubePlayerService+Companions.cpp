@@ -1,5 +1,5 @@
 // Watch companions: up next, chapters, Watch Later, rating, caption and
-// quality options and the storyboard spec.
+// quality options and the storyboard descriptor.
 
 #include "services/videoplayer/YouTubePlayerService.h"
 
@@ -237,17 +237,17 @@ Task<void> YouTubePlayerService::fetchStoryboardSpecTask(WeakSelf self, QString 
         co_return;
     Clock *clock = &self->m_clock;
     for (int attempt = 0;; ++attempt) {
-        std::optional<QString> spec;
+        std::optional<QString> descriptor;
         if (self->m_playbackController)
-            spec = co_await self->m_playbackController->storyboardSpec(videoId);
+            descriptor = co_await self->m_playbackController->storyboardSpec(videoId);
         if (!self)
             co_return;
         if (!self->isCurrentVideo(videoId)) {
             self->clearStoryboardFetchInFlight(videoId);
             co_return;
         }
-        if (spec) {
-            self->assign(self->m_storyboardSpec, spec, &YouTubePlayerService::storyboardSpecChanged);
+        if (descriptor) {
+            self->assign(self->m_storyboardSpec, descriptor, &YouTubePlayerService::storyboardSpecChanged);
             self->setStoryboardFetchVideoId(videoId);
             self->clearStoryboardFetchInFlight(videoId);
             co_return;
