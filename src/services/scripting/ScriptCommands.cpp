@@ -156,15 +156,16 @@ std::optional<QString> ScriptCommands::scriptVideoId(const QVariant &value)
 std::optional<QStringList> ScriptCommands::videoIdList(const QVariant &value)
 {
     QVariantList elements;
-    if (value.userType() == QMetaType::QString)
+    if (value.userType() == QMetaType::QString) {
         elements.append(value);
-    else if (value.userType() == QMetaType::QStringList)
+    } else if (value.userType() == QMetaType::QStringList) {
         for (const QString &element : value.toStringList())
             elements.append(element);
-    else if (value.userType() == QMetaType::QVariantList)
+    } else if (value.userType() == QMetaType::QVariantList) {
         elements = value.toList();
-    else
+    } else {
         return std::nullopt;
+    }
     QStringList ids;
     for (const QVariant &element : std::as_const(elements)) {
         const std::optional<QString> id = scriptVideoId(element);
