@@ -36,11 +36,14 @@ int runTamro(int argc, char *argv[])
     // the first and ends. UI tests run in parallel, each alone.
     ApplicationInstance instance;
     const ApplicationInstance::Request launch = ApplicationInstance::Request::fromArguments(app.arguments());
-    if (instance.start(launch, uiTestMode) == ApplicationInstance::Role::forwarded)
+    const ApplicationInstance::Role role = instance.start(launch, uiTestMode);
+    if (role == ApplicationInstance::Role::forwarded)
         return EXIT_SUCCESS;
 
     TamroApp::Options options;
     options.uiTestMode = uiTestMode;
+    if (role == ApplicationInstance::Role::primary)
+        options.scriptingHost = &instance;
     TamroApp tamro(std::move(options));
     AppDelegate &delegate = tamro.appDelegate();
 

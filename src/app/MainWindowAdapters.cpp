@@ -2,6 +2,7 @@
 
 #include "services/auth/AuthService.h"
 #include "services/likes/SongLikeStatusManager.h"
+#include "services/player/PlayerService.h"
 
 namespace tamro {
 
@@ -73,6 +74,93 @@ QString LikeStatusAdapter::activeAccountID() const
 void LikeStatusAdapter::clearCache()
 {
     m_manager.clearCache();
+}
+
+PlayerServiceAdapter::PlayerServiceAdapter(PlayerService &player, QObject *parent)
+    : PlayerServicePort(parent)
+    , m_player(player)
+{
+    for (auto signal : {&PlayerService::showLyricsChanged, &PlayerService::showQueueChanged,
+                        &PlayerService::queueDisplayModeChanged, &PlayerService::showVideoChanged,
+                        &PlayerService::isMiniPlayerVisibleChanged, &PlayerService::isMiniPlayerMiniaturizedChanged,
+                        &PlayerService::isPendingRestoredLoadDeferredChanged, &PlayerService::pendingPlayVideoIdChanged,
+                        &PlayerService::currentTrackChanged})
+        connect(&player, signal, this, &PlayerServicePort::changed);
+}
+
+bool PlayerServiceAdapter::showLyrics() const
+{
+    return m_player.showLyrics();
+}
+
+bool PlayerServiceAdapter::showQueue() const
+{
+    return m_player.showQueue();
+}
+
+bool PlayerServiceAdapter::queueIsSidePanel() const
+{
+    return m_player.queueDisplayMode() == QueueDisplayMode::sidepanel;
+}
+
+bool PlayerServiceAdapter::showVideo() const
+{
+    return m_player.showVideo();
+}
+
+bool PlayerServiceAdapter::shouldHostPlaybackInMiniPlayer() const
+{
+    return m_player.shouldHostPlaybackInMiniPlayer();
+}
+
+bool PlayerServiceAdapter::isPendingRestoredLoadDeferred() const
+{
+    return m_player.isPendingRestoredLoadDeferred();
+}
+
+std::optional<QString> PlayerServiceAdapter::pendingPlayVideoId() const
+{
+    return m_player.pendingPlayVideoId();
+}
+
+std::optional<Song> PlayerServiceAdapter::currentTrack() const
+{
+    return m_player.currentTrack();
+}
+
+void PlayerServiceAdapter::setCurrentTrackLikeStatus(LikeStatus status)
+{
+    m_player.setCurrentTrackLikeStatus(status);
+}
+
+void PlayerServiceAdapter::clearPlaybackForSignOut()
+{
+    m_player.clearPlaybackForSignOut();
+}
+
+void PlayerServiceAdapter::clearPlaybackForGuestStartup()
+{
+    m_player.clearPlaybackForGuestStartup();
+}
+
+void PlayerServiceAdapter::reloadCurrentTrackForAuthDataStoreChange(bool usesCookieFreeDataStore)
+{
+    m_player.reloadCurrentTrackForAuthDataStoreChange(usesCookieFreeDataStore);
+}
+
+void PlayerServiceAdapter::reloadCurrentTrackForIdentitySwitch(bool invalidatesLikeSession)
+{
+    m_player.reloadCurrentTrackForIdentitySwitch(invalidatesLikeSession);
+}
+
+void PlayerServiceAdapter::resetTrackStatus()
+{
+    m_player.resetTrackStatus();
+}
+
+Task<void> PlayerServiceAdapter::fetchSongMetadata(QString videoId)
+{
+    return m_player.fetchActiveSongMetadata(std::move(videoId));
 }
 
 } // namespace tamro

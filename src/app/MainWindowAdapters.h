@@ -7,6 +7,7 @@
 namespace tamro {
 
 class AuthService;
+class PlayerService;
 class SongLikeStatusManager;
 
 class AuthServiceAdapter : public AuthServicePort
@@ -36,6 +37,33 @@ public:
 
 private:
     SongLikeStatusManager &m_manager;
+};
+
+// The music player: what the window reads of it, and the clean-ups and
+// reloads it asks for at sign-in, guest and account changes.
+class PlayerServiceAdapter : public PlayerServicePort
+{
+public:
+    explicit PlayerServiceAdapter(PlayerService &player, QObject *parent = nullptr);
+
+    bool showLyrics() const override;
+    bool showQueue() const override;
+    bool queueIsSidePanel() const override;
+    bool showVideo() const override;
+    bool shouldHostPlaybackInMiniPlayer() const override;
+    bool isPendingRestoredLoadDeferred() const override;
+    std::optional<QString> pendingPlayVideoId() const override;
+    std::optional<Song> currentTrack() const override;
+    void setCurrentTrackLikeStatus(LikeStatus status) override;
+    void clearPlaybackForSignOut() override;
+    void clearPlaybackForGuestStartup() override;
+    void reloadCurrentTrackForAuthDataStoreChange(bool usesCookieFreeDataStore) override;
+    void reloadCurrentTrackForIdentitySwitch(bool invalidatesLikeSession) override;
+    void resetTrackStatus() override;
+    Task<void> fetchSongMetadata(QString videoId) override;
+
+private:
+    PlayerService &m_player;
 };
 
 } // namespace tamro

@@ -4,6 +4,8 @@
 #include "platform/media/NowPlayingCenter.h"
 #include "platform/media/RemoteCommandCenter.h"
 #include "platform/notifications/FreedesktopNotifier.h"
+#include "platform/scripting/ScriptingAdaptor.h"
+#include "services/scripting/ScriptCommands.h"
 #include "services/nowplaying/ArbitratedPlayers.h"
 #include "services/webplayback/AbsentPlayerWebView.h"
 #include "services/nowplaying/NotificationService.h"
@@ -12,6 +14,7 @@
 #include "services/nowplaying/PlayerSourceAdapters.h"
 #include "app/PlayerLikeStatusSource.h"
 #include "app/AppDelegate.h"
+#include "app/StartupRootTask.h"
 #include "app/LoginSheetPresenter.h"
 #include "platform/web/LoginWebView.h"
 #include "services/auth/AuthService.h"
@@ -265,6 +268,13 @@ TamroApp::TamroApp(Options options, QObject *parent)
         if (!m_mpris->start())
             qCInfo(lcApp, "No session bus: Now Playing stays off the desktop");
     }
+    // Script commands: on the shell's bus object, never under UI tests or unit tests.
+    m_scriptCommands = std::make_unique<ScriptCommands>();
+    if (usesDesktopBus && m_options.scriptingHost)
+        m_scriptingAdaptor =
+            new ScriptingAdaptor(m_options.scriptingHost, m_scriptCommands.get(), QDBusConnection::sessionBus());
+    else
+        qCDebug(lcScripting, "Script commands: no bus interface");
     m_notifications = std::make_unique<NotificationService>(
         std::make_shared<PlayerServiceNotificationSource>(m_playerService.get()),
         [settings] { return settings->showNowPlayingNotifications(); },
@@ -333,6 +343,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_authAdapter = std::make_unique<AuthServiceAdapter>(*m_authService);
     services.auth = m_authAdapter.get();
     services.clearSharedCaches = clearAPIResponseCaches;
+    m_playerAdapter = std::make_unique<PlayerServiceAdapter>(*m_playerService);
+    services.player = m_playerAdapter.get();
     MainWindowController::Options windowOptions;
     windowOptions.defaults = &defaults;
     windowOptions.runningVersion = WhatsNew::Version::parse(QStringLiteral(TAMRO_VERSION));
@@ -383,6 +395,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
 TamroApp::~TamroApp()
 {
     m_rootTask.cancel();
+    // The bus interface lives on the shell's object; its commands go now.
+    delete m_scriptingAdaptor.data();
     // The sheet's window goes before the engine-made views it holds.
     m_loginSheet.reset();
     if (PlayerService::shared == m_playerService.get())
@@ -472,13 +486,9 @@ Task<void> TamroApp::runRootTask(AuthService::State expected)
 {
     QPointer<TamroApp> self(this);
     QPointer<AuthService> auth(m_authService.get());
-    qCInfo(lcApp, "TamroApp: Root task started");
-    const quint64 signOutSequence = auth->signOutSequence();
-    const bool settled = co_await auth->checkLoginStatusForStartup(expected);
-    if (!settled || isCancelled() || !self || !auth || auth->startupState() != std::optional(expected)
-        || auth->signOutSequence() != signOutSequence)
+    const bool passed = co_await settleStartupSignIn(auth, expected);
+    if (!passed || isCancelled() || !self)
         co_return;
-    qCInfo(lcApp, "TamroApp: Login status check complete");
     runStartupPlaybackCleanup();
     drainPendingIncomingURLsIfReady();
     // The account refresh joins with the account service.
@@ -488,14 +498,18 @@ void TamroApp::runStartupPlaybackCleanup()
 {
     if (m_didCompleteStartupPlaybackCleanup)
         return;
-    if (m_authService->signOutSequence() != 0) {
+    switch (startupPlaybackCleanupFor(m_authService->signOutSequence(), m_authService->state().kind())) {
+    case StartupPlaybackCleanup::forSignOut:
         m_playerService->clearPlaybackForSignOut();
         m_youtubePlayerService->stop();
-    } else if (!m_authService->state().is(AuthState::loggedIn)) {
+        break;
+    case StartupPlaybackCleanup::forGuestStartup:
         m_playerService->clearPlaybackForGuestStartup();
         m_youtubePlayerService->stop();
-    } else {
+        break;
+    case StartupPlaybackCleanup::forAuthenticatedStartup:
         m_playerService->clearGuestPlaybackForAuthenticatedStartup();
+        break;
     }
     m_didCompleteStartupPlaybackCleanup = true;
     if (MainWindowController *mainWindow = m_viewModel->mainWindow())

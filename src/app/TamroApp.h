@@ -61,6 +61,9 @@ class MprisService;
 class NotificationService;
 class NowPlayingTracklistProvider;
 class YouTubePlayerService;
+class PlayerServiceAdapter;
+class ScriptCommands;
+class ScriptingAdaptor;
 
 class TamroApp : public QObject
 {
@@ -80,6 +83,9 @@ public:
         // The web profile's folders; under the XDG data and cache folders
         // when absent.
         std::optional<WebProfileLocations> webProfileLocations;
+        // The object the shell serves on the session bus (the single-instance
+        // owner's); the script commands' interface joins it. None: no scripting.
+        QObject *scriptingHost = nullptr;
     };
 
     explicit TamroApp(Options options, QObject *parent = nullptr);
@@ -199,6 +205,11 @@ private:
     std::unique_ptr<PlayerService> m_playerService;
     // The player's view of the like store; unset from the player at teardown.
     std::unique_ptr<PlayerLikeStatusSource> m_playerLikeStatusSource;
+    // The main window's view of the player; outlives the window, not the player.
+    std::unique_ptr<PlayerServiceAdapter> m_playerAdapter;
+    // Script commands over `PlayerService::shared`, and their bus interface.
+    std::unique_ptr<ScriptCommands> m_scriptCommands;
+    QPointer<ScriptingAdaptor> m_scriptingAdaptor;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
     QList<QUrl> m_pendingIncomingURLs;

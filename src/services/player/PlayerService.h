@@ -1168,6 +1168,13 @@ public:
     virtual void saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue);
     virtual bool restoreQueueFromPersistence();
 
+    // The main window's refresh of the current track's metadata after an
+    // account switch: the active queue entry, confirmed library state updated.
+    Task<void> fetchActiveSongMetadata(QString videoId)
+    {
+        return fetchSongMetadata(std::move(videoId), MusicQueueMetadataOwner::active(), true);
+    }
+
 protected:
     virtual Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner queueOwner,
                                          bool updatesConfirmedLibraryState);
