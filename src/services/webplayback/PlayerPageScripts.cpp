@@ -195,7 +195,8 @@ const QString &observerScript()
     if (!lyricsActive) { return; }
     try {
       var video = currentVideo();
-      var timeMs = (video && isFinite(video.currentTime)) ? Math.floor(video.currentTime * 1000) : 0;
+      var seconds = video ? video.currentTime : 0;
+      var timeMs = isFinite(seconds) ? Math.floor(seconds * 1000) : 0;
       var bucket = lyricsBucket(timeMs);
       if (force || bucket !== lyricsLastBucket) {
         lyricsLastBucket = bucket;
