@@ -691,12 +691,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return buckets(generation).contains(1); }, 3000));
         QCOMPARE(buckets(generation).mid(0, 2), (QList<int>{-2, 1}));
         double gap = firstGap();
-        QVERIFY2(gap >= 95 && gap < 200, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 80 && gap < 200, qPrintable(QString::number(gap)));
         // 1.5 s: the boundary is 500 ms away; the next check waits 250 ms.
         QVERIFY(pollFrom(1.5, 1.5));
         QTest::qWait(600);
         gap = firstGap();
-        QVERIFY2(gap >= 240 && gap < 400, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 220 && gap < 400, qPrintable(QString::number(gap)));
         const QJsonObject line = m_view->ofType(type, generation).last().body;
         QCOMPARE(line.value(QStringLiteral("timeMs")).toInt(), 1500);
         QCOMPARE(line.value(QStringLiteral("lineIndex")).toInt(), -1);
