@@ -8,6 +8,8 @@
 #include "services/scripting/ScriptCommands.h"
 #include "services/nowplaying/ArbitratedPlayers.h"
 #include "services/webplayback/AbsentPlayerWebView.h"
+#include "services/webplayback/SingletonPlayerWebView.h"
+#include "app/PersistentPlayerView.h"
 #include "services/nowplaying/NotificationService.h"
 #include "services/nowplaying/NowPlayingManager.h"
 #include "services/nowplaying/PlaybackArbiter.h"
@@ -187,11 +189,43 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
     buildAuthService();
     step("auth");
-    // The playback core. Its page comes with the player web view; until then
-    // it has none and loads nothing.
-    m_playerWebView = std::make_unique<AbsentPlayerWebView>();
-    qCDebug(lcPlayer, "PlayerService: no player web view yet; playback is off");
+    // The playback core and its page: the one player web view on the web
+    // data store's profile, waiting in the hidden window until a player host
+    // takes it. Its views need the QML engine (attachQmlEngine). UI-test mode
+    // plays nothing: its player has no page.
+    if (m_options.uiTestMode) {
+        m_playerWebView = std::make_unique<AbsentPlayerWebView>();
+        qCDebug(lcPlayer, "PlayerService: no player web view in UI-test mode");
+    } else {
+        PlayerWebViewEnvironment environment;
+        environment.persistentProfile = m_webProfile.get();
+        environment.parkingHost = m_hiddenWebWindow->host();
+        auto webView = std::make_unique<SingletonPlayerWebView>(std::move(environment));
+        m_singletonPlayerWebView = webView.get();
+        m_playerWebView = std::move(webView);
+    }
     m_playerService = std::make_unique<PlayerService>(defaults, *m_playerWebView);
+    if (SingletonPlayerWebView *webView = m_singletonPlayerWebView) {
+        webView->setPlayer(&m_playerService->bridgePlayer(), &m_playerService->webViewPlayer());
+        // Crossing the guest/signed-in boundary rebuilds the page on the other
+        // data store, keeping its host and current video.
+        m_playerService->rebuildWebPlayerForAuthDataStoreChange = [webView](bool usesCookieFreeDataStore) {
+            webView->rebuildForAuthDataStoreChange(usesCookieFreeDataStore);
+        };
+        // The page scripts carry the media-control style and the audio
+        // quality: pushed now and on every change of the setting.
+        SettingsManager *settingsStore = m_settings;
+        const auto pushStyle = [webView, settingsStore] {
+            webView->applyMediaControlStyle(settingsStore->mediaControlStyle() == MediaControlStyle::nextPreviousTrack);
+        };
+        const auto pushQuality = [webView, settingsStore] {
+            webView->applyPlaybackAudioQuality(rawValue(settingsStore->playbackAudioQuality()));
+        };
+        pushStyle();
+        pushQuality();
+        connect(m_settings, &SettingsManager::mediaControlStyleChanged, webView, pushStyle);
+        connect(m_settings, &SettingsManager::playbackAudioQualityChanged, webView, pushQuality);
+    }
     // Smart shuffle reads the settings store, which clamps what it loads.
     SettingsManager *store = m_settings;
     m_playerService->smartShuffleFeatureEnabled = [store] { return store->smartShuffleEnabled(); };
@@ -256,6 +290,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_nowPlaying = std::make_unique<NowPlayingManager>(m_nowPlayingCenter.get(), m_remoteCommands.get(),
                                                        [page] { return page->mediaControlUsesNextPrev(); });
     m_nowPlaying->configure(std::make_shared<PlayerServiceNowPlayingSource>(m_playerService.get()));
+    // After the page's own handler: the skip commands follow the style.
+    connect(m_settings, &SettingsManager::mediaControlStyleChanged, m_nowPlaying.get(),
+            &NowPlayingManager::syncMediaControlStyle);
     m_nowPlaying->configureYouTubeRouting(std::make_shared<YouTubePlayerNowPlayingSource>(m_youtubePlayerService.get()),
                                           m_playbackArbiter.get());
     const bool usesDesktopBus = !m_options.uiTestMode && !UITestConfig::isRunningUnitTests();
@@ -399,6 +436,7 @@ TamroApp::~TamroApp()
     delete m_scriptingAdaptor.data();
     // The sheet's window goes before the engine-made views it holds.
     m_loginSheet.reset();
+    m_persistentPlayerView.reset();
     if (PlayerService::shared == m_playerService.get())
         PlayerService::shared = nullptr;
     m_appDelegate->setCollaborators({});
@@ -594,6 +632,17 @@ void TamroApp::attachQmlEngine(QQmlEngine &engine)
         QTimer::singleShot(0, this, [this] { m_cookieStoreWarmUp.reset(); });
     });
     m_cookieStoreWarmUp->load(QUrl(QStringLiteral("about:blank")));
+
+    // The player hosts of the windows take the player web view from here on.
+    if (SingletonPlayerWebView *webView = m_singletonPlayerWebView) {
+        webView->setQmlEngine(&engine);
+        AuthService *auth = m_authService.get();
+        m_persistentPlayerView = std::make_unique<PersistentPlayerView>(
+            *webView, *m_playerService, [auth] { return auth->shouldUseCookieFreePlaybackDataStore(); });
+        // After the change's own handlers (the player's reload of its track).
+        connect(auth, &AuthService::shouldUseCookieFreePlaybackDataStoreChanged, m_persistentPlayerView.get(),
+                &PersistentPlayerView::dataStoreChoiceChanged, Qt::QueuedConnection);
+    }
 }
 
 void TamroApp::prepareForQuit()
@@ -606,6 +655,9 @@ void TamroApp::prepareForQuit()
         qCWarning(lcWebKit, "The cookie backup did not finish before quitting");
     // Views go before the QML engine that made them.
     m_cookieStoreWarmUp.reset();
+    m_persistentPlayerView.reset();
+    if (m_singletonPlayerWebView)
+        m_singletonPlayerWebView->tearDown();
 }
 
 bool TamroApp::performLauncherAction(const QString &action)

@@ -36,6 +36,8 @@ class CookiePersistence;
 class HiddenWebWindow;
 class PlayerService;
 class PlayerWebView;
+class PersistentPlayerView;
+class SingletonPlayerWebView;
 class SecretItemStore;
 class WebEngineDataStore;
 class WebKitManager;
@@ -113,6 +115,8 @@ public:
     AuthService &authService() { return *m_authService; }
     LoginSheetPresenter &loginSheet() { return *m_loginSheet; }
     HiddenWebWindow &hiddenWebWindow() { return *m_hiddenWebWindow; }
+    // The player web view; null in UI-test mode, where the player has no page.
+    SingletonPlayerWebView *playerWebView() const { return m_singletonPlayerWebView; }
 
     // The application's one QML engine exists: the web data store's cookie
     // store is brought up by a first, hidden page.
@@ -200,8 +204,11 @@ private:
     std::unique_ptr<NotificationService> m_notifications;
     std::unique_ptr<MixTracklistParser> m_mixTracklistParser;
     std::unique_ptr<NowPlayingTracklistProvider> m_tracklistProvider;
-    // The player's page, until the player web view joins the graph.
+    // The player's page: the player web view, or none in UI-test mode.
     std::unique_ptr<PlayerWebView> m_playerWebView;
+    SingletonPlayerWebView *m_singletonPlayerWebView = nullptr;
+    // Places the player web view in the windows' player hosts.
+    std::unique_ptr<PersistentPlayerView> m_persistentPlayerView;
     std::unique_ptr<PlayerService> m_playerService;
     // The player's view of the like store; unset from the player at teardown.
     std::unique_ptr<PlayerLikeStatusSource> m_playerLikeStatusSource;

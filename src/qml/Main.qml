@@ -78,12 +78,18 @@ ApplicationWindow {
         registry: pages
     }
 
-    // Directly under the content item, above the content.
-    PlayerHost {
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        visible: root.app.mainWindow.hostsPlayer
-        videoId: root.app.mainWindow.playerHostVideoId
+    // Made while the main window hosts the player and destroyed otherwise,
+    // never hidden: directly under the content item, above the content, at
+    // the bottom-trailing corner.
+    Instantiator {
+        active: root.app.mainWindow.hostsPlayer
+        delegate: PlayerHost {
+            parent: root.contentItem
+            x: root.contentItem.width - width
+            y: root.contentItem.height - height
+            z: 1
+            videoId: root.app.mainWindow.playerHostVideoId
+        }
     }
 
     Loader {

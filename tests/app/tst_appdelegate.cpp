@@ -14,6 +14,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "services/webkit/WebKitManager.h"
+#include "services/webplayback/SingletonPlayerWebView.h"
 
 #include <QGuiApplication>
 #include <QtWebEngineQuick>
@@ -159,6 +160,9 @@ private slots:
         // The fixture client answers the radio requests.
         options.uiTestMode = true;
         TamroApp app(std::move(options));
+        // UI-test mode plays nothing: the player has no page.
+        QVERIFY(!app.playerWebView());
+        QVERIFY(!app.playerService().webPlayer().hasWebView());
         QSignalSpy shown(&app, &TamroApp::showMainWindowRequested);
         const quint64 generation = app.playerService().musicPlaybackIntentGeneration();
 
@@ -268,6 +272,23 @@ private slots:
         // Under tests the archived session is never restored.
         QCOMPARE(app.webKitManager().initialCookieRestoreResult(), CookieRestoreResult::ready);
         QVERIFY(!app.webKitManager().initialCookieRestoreTask().isValid());
+        // The player plays in the player web view, built only once a host
+        // asks for it; a guest/signed-in boundary crossed with a current track
+        // reaches it through the player's rebuild hook.
+        SingletonPlayerWebView *page = app.playerWebView();
+        QVERIFY(page);
+        QCOMPARE(&app.playerService().webPlayer(), static_cast<PlayerWebView *>(page));
+        QVERIFY(!page->hasWebView());
+        app.playerService().setCurrentTrack(Song::placeholder(QStringLiteral("on-boundary")));
+        app.playerService().reloadCurrentTrackForAuthDataStoreChange(true);
+        QCOMPARE(page->usesCookieFreeDataStore(), std::optional(true));
+        // The page scripts follow the media-control style and audio quality settings.
+        QVERIFY(page->mediaControlUsesNextPrev());
+        QCOMPARE(page->playbackAudioQuality(), QStringLiteral("auto"));
+        app.settings().setMediaControlStyle(MediaControlStyle::skipForwardBackward);
+        app.settings().setPlaybackAudioQuality(PlaybackAudioQuality::high);
+        QVERIFY(!page->mediaControlUsesNextPrev());
+        QCOMPARE(page->playbackAudioQuality(), QStringLiteral("high"));
     }
 };
 

@@ -138,12 +138,11 @@ Item {
             const main = createTemporaryObject(appWindow, root);
             compare(main.minimumWidth, 980);
             compare(main.minimumHeight, 600);
-            // The player host hangs directly under the content item, so no
-            // hidden ancestor can stop the player page.
-            const host = findChild(main.contentItem, "playerHost");
-            verify(host.parent === main.contentItem);
-            compare(host.width, 1);
-            compare(host.opacity, 0);
+            // A window that does not host the player has no host at all:
+            // hosts are made and destroyed, never hidden, so no hidden
+            // ancestor can stop the player page.
+            verify(!main.app.mainWindow.hostsPlayer);
+            compare(findChild(main.contentItem, "playerHost"), null);
             main.close();
         }
     }

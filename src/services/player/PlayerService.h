@@ -26,6 +26,7 @@
 
 namespace tamro {
 
+class PlayerWebViewPlayer;
 class PlayerQueueModel;
 class YTMusicClientProtocol;
 
@@ -940,6 +941,18 @@ public:
 private:
     class BridgePlayer;
     std::unique_ptr<PlaybackBridgePlayer> m_bridgePlayer;
+
+    // ---- PlayerService+WebViewPlayer.cpp: the player as the player web view sees it ----
+public:
+    PlayerWebViewPlayer &webViewPlayer();
+    // The web content process died during a native queue handoff: the
+    // handoff's target is loaded here (true), else the web view recovers.
+    Task<bool> recoverPendingNativeQueueAdvanceAfterContentProcessTermination(MusicPlaybackIntent intent);
+
+private:
+    class WebViewPlayer;
+    // Shared, so this header needs no complete type.
+    std::shared_ptr<PlayerWebViewPlayer> m_webViewPlayer;
 
     // ---- PlayerService+TrackEnd.cpp (subsystem 9) ----
 protected:

@@ -178,6 +178,61 @@ const QString &observerScript()
     } catch (e) {}
   }
 
+  // Synced lyrics: the bucket of a time is the line holding it, -(i + 1)
+  // before line i, -(count + 1) after the last, -1 without lines. The next
+  // check comes just after the next line boundary, at most 250 ms away.
+  var lyricsRanges = [], lyricsLastBucket = null, lyricsTimer = null, lyricsActive = false;
+  function lyricsBucket(timeMs) {
+    for (var i = 0; i < lyricsRanges.length; i++) {
+      var range = lyricsRanges[i];
+      if (timeMs >= range.startMs && timeMs < range.endMs) { return i; }
+      if (range.startMs > timeMs) { return -(i + 1); }
+    }
+    return -(lyricsRanges.length + 1);
+  }
+  function checkLyrics(force) {
+    lyricsTimer = null;
+    if (!lyricsActive) { return; }
+    try {
+      var video = currentVideo();
+      var seconds = video ? video.currentTime : 0;
+      var timeMs = isFinite(seconds) ? Math.floor(seconds * 1000) : 0;
+      var bucket = lyricsBucket(timeMs);
+      if (force || bucket !== lyricsLastBucket) {
+        lyricsLastBucket = bucket;
+        post(generations({ type: 'LYRICS_LINE', lineIndex: bucket >= 0 ? bucket : -1, bucket: bucket,
+                           timeMs: timeMs, isAd: isAdShowing() }));
+      }
+      var next = null;
+      lyricsRanges.forEach(function(range) {
+        [range.startMs, range.endMs].forEach(function(edge) {
+          if (edge > timeMs && (next === null || edge < next)) { next = edge; }
+        });
+      });
+      var delay = next === null ? 250 : Math.min(250, next - timeMs + 1);
+      if (!video || video.paused || video.ended) { delay = Math.max(50, delay); }
+      lyricsTimer = setTimeout(function() { checkLyrics(false); }, delay);
+    } catch (e) {}
+  }
+  function restartLyricsPoll(force) {
+    if (!lyricsActive) { return; }
+    if (lyricsTimer) { clearTimeout(lyricsTimer); lyricsTimer = null; }
+    checkLyrics(force);
+  }
+  window.startLyricsPoll = function(lineRanges) {
+    lyricsRanges = (Array.isArray(lineRanges) ? lineRanges : []).filter(function(range) {
+      return range && typeof range.startMs === 'number' && isFinite(range.startMs) &&
+             typeof range.endMs === 'number' && isFinite(range.endMs);
+    }).map(function(range) { return { startMs: range.startMs, endMs: range.endMs }; });
+    lyricsActive = true;
+    lyricsLastBucket = null;
+    restartLyricsPoll(false);
+  };
+  window.stopLyricsPoll = function() {
+    lyricsActive = false;
+    if (lyricsTimer) { clearTimeout(lyricsTimer); lyricsTimer = null; }
+  };
+
   function endedPayload(video) {
     return generations({
       type: 'TRACK_ENDED',
@@ -234,6 +289,7 @@ const QString &observerScript()
       window.__tamroAutoplayRetryScheduled = false;
       enforceVolume(video);
       startPolling();
+      restartLyricsPoll(false);
     });
     video.addEventListener('pause', stopPolling);
     video.addEventListener('ended', function() {
@@ -250,7 +306,7 @@ const QString &observerScript()
       stopPolling();
     });
     video.addEventListener('waiting', function() { sendUpdate(true); });
-    video.addEventListener('seeked', function() { sendUpdate(true); });
+    video.addEventListener('seeked', function() { sendUpdate(true); restartLyricsPoll(true); });
     video.addEventListener('timeupdate', function() { sendUpdate(false); });
     video.addEventListener('loadedmetadata', function() {
       bindMediaIdentity(video, true);

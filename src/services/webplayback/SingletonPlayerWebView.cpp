@@ -545,6 +545,20 @@ void SingletonPlayerWebView::installUserScripts(const PlaybackParameters &parame
                                                           m_documentIDGeneration);
     bootstrap.injectionPoint = WebViewScript::InjectionPoint::documentCreation;
     scripts.append(bootstrap);
+    const auto add = [&scripts](const QString &name, const QString &source, WebViewScript::InjectionPoint point) {
+        WebViewScript script;
+        script.name = name;
+        script.source = source;
+        script.injectionPoint = point;
+        scripts.append(script);
+    };
+    add(QStringLiteral("tamro-media-control-style"), mediaControlStyleBootstrapScript(m_mediaControlUsesNextPrev),
+        WebViewScript::InjectionPoint::documentCreation);
+    add(QStringLiteral("tamro-audio-quality"), playbackAudioQualityBootstrapScript(m_playbackAudioQuality),
+        WebViewScript::InjectionPoint::documentCreation);
+    add(QStringLiteral("tamro-media-session"), mediaSessionOverrideScript(), WebViewScript::InjectionPoint::documentReady);
+    add(QStringLiteral("tamro-audio-quality-applier"), playbackAudioQualityApplierScript(),
+        WebViewScript::InjectionPoint::documentReady);
     WebViewScript observer;
     observer.name = QStringLiteral("tamro-observer");
     observer.source = PlayerPageScripts::observerScript();
@@ -664,9 +678,22 @@ void SingletonPlayerWebView::previous()
 
 void SingletonPlayerWebView::setAutoplayBlocked(bool blocked)
 {
+    // A block pauses whatever the page starts by itself for the next 3 s
+    // (20 ticks of 150 ms); the flag stays until lifted.
     const QString value = blocked ? QStringLiteral("true") : QStringLiteral("false");
-    run(QStringLiteral("(function() { window.__tamroBlockAutoplay = %1; if (%1) { window.__tamroAutoplayPending = false; "
-                       "var v = document.querySelector('video'); if (v && !v.paused) { v.pause(); } } })();")
+    run(QStringLiteral("(function() { window.__tamroBlockAutoplay = %1; "
+                       "if (window.__tamroAutoplayBlockTimer) { clearInterval(window.__tamroAutoplayBlockTimer); "
+                       "window.__tamroAutoplayBlockTimer = null; } "
+                       "if (!%1) { return 'autoplay-allowed'; } "
+                       "window.__tamroAutoplayPending = false; "
+                       "try { if (window.__tamroAudioOutput) { window.__tamroAudioOutput.stop(); } } catch (e) {} "
+                       "var ticks = 0; var timer = setInterval(function() { "
+                       "var done = window.__tamroBlockAutoplay !== true; "
+                       "if (!done) { try { var v = document.querySelector('video'); if (v && !v.paused) { v.pause(); } } "
+                       "catch (e) {} ticks += 1; done = ticks >= 20; } "
+                       "if (done) { clearInterval(timer); if (window.__tamroAutoplayBlockTimer === timer) { "
+                       "window.__tamroAutoplayBlockTimer = null; } } }, 150); "
+                       "window.__tamroAutoplayBlockTimer = timer; return 'autoplay-blocked'; })();")
             .arg(value));
 }
 
@@ -1281,6 +1308,9 @@ void SingletonPlayerWebView::didFinishNavigation(const PlayerNavigationRef &navi
             m_player->syncWebQueue();
         qCInfo(lcPlayer, "Singleton WebView finished loading: %s", qPrintable(url.toString()));
         setVolume(m_player ? m_player->volume() : 1.0);
+        // The poll lives in the page: a new document starts it again.
+        if (m_isLyricsPollActive)
+            startLyricsPoll(m_lastLyricsLineRanges);
     }
     if (m_displayMode == DisplayMode::video) {
         // A new document starts unstyled.

@@ -112,6 +112,9 @@ public:
 
     // The player side; set before the first view is built.
     void setPlayer(PlaybackBridgePlayer *bridgePlayer, PlayerWebViewPlayer *player);
+    // The application's QML engine, which exists only after the graph: no view
+    // is built before it is set.
+    void setQmlEngine(QQmlEngine *engine) { m_environment.engine = engine; }
 
     // Lifecycle.
     QObject *getWebView(bool usesCookieFreeDataStore);
@@ -178,6 +181,33 @@ public:
                                                        quint64 documentGeneration);
     static QString volumeScript(double volume);
     static double clampedVolume(double volume);
+
+    // The synced-lyrics line poll: the page posts the line holding the media
+    // time as it changes. Kept across documents until stopped.
+    struct LyricsLineRange
+    {
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        friend bool operator==(const LyricsLineRange &, const LyricsLineRange &) = default;
+    };
+    void startLyricsPoll(const QList<LyricsLineRange> &lineRanges);
+    void stopLyricsPoll();
+    bool isLyricsPollActive() const { return m_isLyricsPollActive; }
+    static QString startLyricsPollScript(const QList<LyricsLineRange> &lineRanges);
+
+    // Settings the page scripts bake in. A change reaches the current
+    // document through its sync script and every later one through the
+    // reinstalled scripts.
+    void applyMediaControlStyle(bool useNextPrev);
+    void applyPlaybackAudioQuality(const QString &quality);
+    // "auto", "low", "normal" or "high" (anything else plays as "auto").
+    const QString &playbackAudioQuality() const { return m_playbackAudioQuality; }
+    static QString mediaControlStyleBootstrapScript(bool useNextPrev);
+    static QString mediaControlStyleSyncScript(bool useNextPrev);
+    static const QString &mediaSessionOverrideScript();
+    static QString playbackAudioQualityBootstrapScript(const QString &quality);
+    static QString playbackAudioQualitySyncScript(const QString &quality);
+    static const QString &playbackAudioQualityApplierScript();
 
 signals:
     // The view was built, replaced or released.
@@ -288,6 +318,9 @@ private:
     bool m_mediaControlUsesNextPrev = false;
     bool m_hasStartedHomePreload = false;
     bool m_isHomePreloadSuppressedForDeferredRestore = false;
+    QString m_playbackAudioQuality = QStringLiteral("auto");
+    bool m_isLyricsPollActive = false;
+    QList<LyricsLineRange> m_lastLyricsLineRanges;
 };
 
 } // namespace tamro

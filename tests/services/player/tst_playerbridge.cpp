@@ -8,6 +8,7 @@
 #include "async/ManualClock.h"
 #include "async/Task.h"
 #include "async/TestSupport.h"
+#include "services/webplayback/SingletonPlayerWebView.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -129,6 +130,9 @@ private Q_SLOTS:
     void wouldChangeQueueEntry();
     void likeStatusPrefersTheCache();
     void rejectedObservationDuringProtectedNavigation();
+    void contentProcessRecovery_data();
+    void contentProcessRecovery();
+    void webViewReadsTheOccurrenceGeneration();
 };
 
 void PlayerBridgeTest::pageReportsReachThePlayer()
@@ -341,6 +345,61 @@ void PlayerBridgeTest::rejectedObservationDuringProtectedNavigation()
     rig.player.setProtectedQueueNavigationVideoId(QStringLiteral("next"));
     bridge.handleRejectedQueueNavigationObservationIfNeeded(QStringLiteral("zzz"), "T", "A", "", false);
     QCOMPARE(rig.player.seamCalls.size(), 1);
+}
+
+
+// A dead web content process during a native handoff: the player loads the
+// handoff's target itself, under a still-current intent only.
+void PlayerBridgeTest::contentProcessRecovery_data()
+{
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<bool>("staleIntent");
+    QTest::addColumn<bool>("expected");
+    QTest::addColumn<QStringList>("seams");
+    QTest::newRow("nothing pending") << false << false << false << QStringList();
+    QTest::newRow("stale intent") << true << true << false << QStringList();
+    QTest::newRow("handoff") << true << false << true << QStringList{"fallback(5,WebContent process terminated)"};
+}
+
+void PlayerBridgeTest::contentProcessRecovery()
+{
+    QFETCH(bool, pending);
+    QFETCH(bool, staleIntent);
+    QFETCH(bool, expected);
+    QFETCH(QStringList, seams);
+
+    Rig rig;
+    if (pending) {
+        PendingNativeQueueAdvance advance;
+        advance.sourceEntryID = rig.player.queueEntries().at(0).id;
+        advance.sourceVideoId = QStringLiteral("abc");
+        advance.targetEntryID = rig.player.queueEntries().at(1).id;
+        advance.targetVideoId = QStringLiteral("next");
+        advance.generation = 5;
+        rig.player.setPendingNativeQueueAdvance(advance);
+    }
+    MusicPlaybackIntent intent{rig.player.musicPlaybackIntentGeneration()};
+    if (staleIntent)
+        rig.player.beginMusicPlaybackIntent();
+    PlayerWebViewPlayer &player = rig.player.webViewPlayer();
+    QCOMPARE(runSync(player.recoverPendingNativeQueueAdvanceAfterContentProcessTermination(intent)), expected);
+    QCOMPARE(rig.player.seamCalls, seams);
+}
+
+// The page is told the native generation of the occurrence that plays, not a
+// newer one the player began since.
+void PlayerBridgeTest::webViewReadsTheOccurrenceGeneration()
+{
+    Rig rig;
+    PlayerWebViewPlayer &player = rig.player.webViewPlayer();
+    rig.player.currentMusicPlaybackOccurrence.reset();
+    QCOMPARE(player.nativePlaybackGeneration(), rig.player.nativeMusicPlaybackGeneration());
+    MusicPlaybackOccurrence occurrence;
+    occurrence.nativeGeneration = rig.player.nativeMusicPlaybackGeneration() + 7;
+    rig.player.currentMusicPlaybackOccurrence = occurrence;
+    QCOMPARE(player.nativePlaybackGeneration(), occurrence.nativeGeneration);
+    rig.player.setState(PlaybackState::error(QStringLiteral("x")));
+    QCOMPARE(player.playbackPhase(), PlayerWebViewPlayer::PlaybackPhase::failed);
 }
 
 QTEST_GUILESS_MAIN(PlayerBridgeTest)

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
@@ -549,6 +550,192 @@ private slots:
             return !updates.isEmpty()
                    && updates.last().body.value(QStringLiteral("eventIssuedAtMilliseconds")).toDouble() >= before - 50;
         }, 5000));
+    }
+
+    // The quality baked into a new document reaches the page's player as the
+    // service's value (anything unknown as auto), and a changed setting
+    // reaches the live document.
+    void audioQualityIsAppliedToThePagesPlayer_data()
+    {
+        QTest::addColumn<QString>("quality");
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<QString>("serviceValue");
+        QTest::newRow("low") << "low" << "low" << "AUDIO_QUALITY_LOW";
+        QTest::newRow("normal") << "normal" << "normal" << "AUDIO_QUALITY_MEDIUM";
+        QTest::newRow("high") << "high" << "high" << "AUDIO_QUALITY_HIGH";
+        QTest::newRow("misspelt") << "hihg" << "auto" << "AUDIO_QUALITY_AUTO";
+    }
+    void audioQualityIsAppliedToThePagesPlayer()
+    {
+        QFETCH(QString, quality);
+        QFETCH(QString, preferred);
+        QFETCH(QString, serviceValue);
+        makeView();
+        m_view->applyPlaybackAudioQuality(quality);
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        const QString type = QStringLiteral("PLAYBACK_AUDIO_QUALITY_STATS");
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(type, generation).isEmpty(); }, 5000));
+        const QJsonObject first = m_view->ofType(type, generation).first().body;
+        QCOMPARE(first.value(QStringLiteral("preferred")).toString(), preferred);
+        QCOMPARE(first.value(QStringLiteral("desired")).toString(), serviceValue);
+        QCOMPARE(first.value(QStringLiteral("applied")).toBool(), false);
+
+        QCOMPARE(evaluate(QStringLiteral("(function () { var api = document.querySelector('ytmusic-player').playerApi; "
+                                         "api.setAudioQuality = function (v) { window.fixtureQuality = v; }; "
+                                         "return window.__tamroApplyPlaybackAudioQuality(); })()")),
+                 QStringLiteral("true"));
+        QCOMPARE(evaluate(QStringLiteral("window.fixtureQuality")), QStringLiteral("\"%1\"").arg(serviceValue));
+
+        m_view->applyPlaybackAudioQuality(QStringLiteral("high"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("window.fixtureQuality")) == QStringLiteral("\"AUDIO_QUALITY_HIGH\"");
+        }, 5000));
+        QCOMPARE(evaluate(QStringLiteral("localStorage.getItem('tamroPlaybackAudioQuality')")), QStringLiteral("\"high\""));
+    }
+
+    // The report reads a known itag out of the page's statistics (a longer
+    // digit run is no itag) and goes out once per content per 30 s.
+    void audioQualityStatisticsArePostedOncePerKey()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        const QString type = QStringLiteral("PLAYBACK_AUDIO_QUALITY_STATS");
+        const auto withItag = [&](const QString &itag) {
+            QList<QJsonObject> found;
+            for (const ReceivedMessage &m : m_view->ofType(type, generation))
+                if (m.body.value(QStringLiteral("stats")).toObject().value(QStringLiteral("itag")).toString() == itag)
+                    found.append(m.body);
+            return found;
+        };
+        evaluate(QStringLiteral("(function () { var api = document.querySelector('ytmusic-player').playerApi; "
+                                "window.fixtureStats = { itag: '2510', audioSampleRate: 44100 }; "
+                                "api.getStatsForNerds = function () { return window.fixtureStats; }; "
+                                "window.__tamroApplyPlaybackAudioQuality(); return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] { return !withItag(QStringLiteral("2510")).isEmpty(); }, 5000));
+        const QJsonObject longRun = withItag(QStringLiteral("2510")).first();
+        QCOMPARE(longRun.value(QStringLiteral("observed")).toString(), QStringLiteral("unknown"));
+        QVERIFY(!longRun.contains(QStringLiteral("observedItag")));
+        // Only allowed keys leave the page.
+        QVERIFY(!longRun.value(QStringLiteral("stats")).toObject().contains(QStringLiteral("audioSampleRate")));
+
+        evaluate(QStringLiteral("window.fixtureStats = { itag: 'opus/251;' }; window.__tamroApplyPlaybackAudioQuality(); "
+                                "window.__tamroApplyPlaybackAudioQuality(); true"));
+        QVERIFY(QTest::qWaitFor([&] { return !withItag(QStringLiteral("opus/251;")).isEmpty(); }, 5000));
+        QTest::qWait(500);
+        QCOMPARE(withItag(QStringLiteral("opus/251;")).size(), 1);
+        const QJsonObject read = withItag(QStringLiteral("opus/251;")).first();
+        QCOMPARE(read.value(QStringLiteral("observed")).toString(), QStringLiteral("AUDIO_QUALITY_MEDIUM"));
+        QCOMPARE(read.value(QStringLiteral("observedItag")).toString(), QStringLiteral("251"));
+        QCOMPARE(read.value(QStringLiteral("source")).toString(), QStringLiteral("statsForNerds.itag.itag"));
+
+        // The same content again once 30 s have passed.
+        evaluate(QStringLiteral("(function () { var real = Date.now; Date.now = function () { return real.call(Date) + 30001; }; "
+                                "window.__tamroApplyPlaybackAudioQuality(); return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] { return withItag(QStringLiteral("opus/251;")).size() == 2; }, 5000));
+    }
+
+    // The media-control style reaches the live document and the next one.
+    void mediaControlStyleReachesTheLiveAndNextDocument()
+    {
+        makeView();
+        m_view->applyMediaControlStyle(true);
+        buildAndSettle();
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroUseNextPrev")), QStringLiteral("true"));
+        QCOMPARE(evaluate(QStringLiteral("typeof window.__tamroRefreshMediaControlStyle")), QStringLiteral("\"function\""));
+        m_view->applyMediaControlStyle(false);
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("localStorage.getItem('tamroUseNextPrev')")) == QStringLiteral("\"false\"");
+        }, 5000));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroUseNextPrev")), QStringLiteral("false"));
+        fullLoad(QStringLiteral("styled"));
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("location.search")).value_or(QString()).contains(QLatin1String("styled")); }, 10000));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroUseNextPrev")), QStringLiteral("false"));
+    }
+
+    // The lyrics poll posts the bucket of the media time and checks again
+    // just after the next line boundary, at most 250 ms later; a new
+    // document starts it again.
+    void lyricsPollFollowsLineBoundaries()
+    {
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("lyrics"));
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        quint64 generation = m_view->documentGeneration().currentGeneration;
+        const QString type = QStringLiteral("LYRICS_LINE");
+        const auto buckets = [&](quint64 g) {
+            QList<int> result;
+            for (const ReceivedMessage &m : m_view->ofType(type, g))
+                result.append(m.body.value(QStringLiteral("bucket")).toInt());
+            return result;
+        };
+        // The media time is the test's; each check reads it once.
+        const auto pollFrom = [&](double seconds, double then) {
+            return evaluate(QStringLiteral(
+                "(function () { var v = document.querySelector('video'); window.fixtureReads = []; "
+                "window.fixtureTime = %1; Object.defineProperty(v, 'currentTime', { configurable: true, "
+                "get: function () { window.fixtureReads.push(performance.now()); return window.fixtureTime; } }); "
+                "window.startLyricsPoll([{startMs: 0, endMs: 1000}, {startMs: 2000, endMs: 3000}]); "
+                "window.fixtureTime = %2; return true; })()").arg(seconds).arg(then));
+        };
+        const auto firstGap = [&] {
+            return evaluate(QStringLiteral("window.fixtureReads.length >= 2 ? window.fixtureReads[1] - window.fixtureReads[0] : -1"))
+                .value_or(QString())
+                .toDouble();
+        };
+        // 1.9 s: before line 1, which starts 100 ms later.
+        QVERIFY(pollFrom(1.9, 2.0));
+        QVERIFY(QTest::qWaitFor([&] { return buckets(generation).contains(1); }, 3000));
+        QCOMPARE(buckets(generation).mid(0, 2), (QList<int>{-2, 1}));
+        double gap = firstGap();
+        QVERIFY2(gap >= 80 && gap < 200, qPrintable(QString::number(gap)));
+        // 1.5 s: the boundary is 500 ms away; the next check waits 250 ms.
+        QVERIFY(pollFrom(1.5, 1.5));
+        QTest::qWait(600);
+        gap = firstGap();
+        QVERIFY2(gap >= 220 && gap < 400, qPrintable(QString::number(gap)));
+        const QJsonObject line = m_view->ofType(type, generation).last().body;
+        QCOMPARE(line.value(QStringLiteral("timeMs")).toInt(), 1500);
+        QCOMPARE(line.value(QStringLiteral("lineIndex")).toInt(), -1);
+
+        // From the native side, without lines: -1; and again in the next document.
+        m_view->startLyricsPoll({});
+        QVERIFY(QTest::qWaitFor([&] { return buckets(generation).endsWith(-1); }, 3000));
+        QVERIFY(m_view->isLyricsPollActive());
+        fullLoad(QStringLiteral("lyrics-next"));
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        generation = m_view->documentGeneration().currentGeneration;
+        QVERIFY(QTest::qWaitFor([&] { return buckets(generation).contains(-1); }, 5000));
+    }
+
+    // A block pauses what the page starts by itself during the next 3 s; the
+    // flag stays, the interval ends.
+    void aBlockPausesSelfStartedMediaForThreeSeconds()
+    {
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("blocked"));
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("document.querySelector('video').readyState >= 2")) == QStringLiteral("true");
+        }, 10000));
+        m_view->setAutoplayBlocked(true);
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("window.__tamroAutoplayBlockTimer != null")) == QStringLiteral("true");
+        }, 3000));
+        evaluate(QStringLiteral("(function () { window.__tamroPlaybackSuppressed = false; "
+                                "var p = document.querySelector('video').play(); if (p && p.catch) { p.catch(function () {}); } "
+                                "return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("document.querySelector('video').paused")) == QStringLiteral("true");
+        }, 2000));
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("window.__tamroAutoplayBlockTimer == null")) == QStringLiteral("true");
+        }, 5000));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroBlockAutoplay")), QStringLiteral("true"));
     }
 
     void messagesWithoutAKnownTokenAreNotMainFrame()

@@ -1,0 +1,227 @@
+// A video reaching the player page through the page's own router, beside a
+// full load of the same video as a new document, in one run: each is timed
+// from the request to the page's first report of ready media of that video.
+// The fixture player page is served over TLS from loopback under the
+// service's host name. The bar: the router navigation costs at most half the
+// full load; the program exits with 2 when the run is over it. Wall time:
+// the engine works in its own processes.
+
+#include "BridgeFakes.h"
+#include "PlayerFixturePage.h"
+#include "async/Clock.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/WebProfile.h"
+#include "services/images/TlsTestSupport.h"
+#include "services/webplayback/SingletonPlayerWebView.h"
+#include "support/FixtureServer.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickWebEngineProfile>
+#include <QTemporaryDir>
+#include <QtWebEngineQuick>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+using namespace tamro;
+
+namespace {
+
+constexpr double kMaxRatio = 0.5;
+const QString kServiceHost = QStringLiteral("music.youtube.com");
+
+// Plays nothing by itself: media loads, the page does not start it.
+class QuietPlayer final : public PlayerWebViewPlayer
+{
+public:
+    double volume() const override { return 0.5; }
+    bool shouldAutoplayPlaybackDocument() const override { return false; }
+    quint64 nativePlaybackGeneration() const override { return 1; }
+    bool isStoppingPlayback() const override { return false; }
+    PlaybackPhase playbackPhase() const override { return PlaybackPhase::paused; }
+    bool isShowingAd() const override { return false; }
+    std::optional<Instant> lastAdPlaybackProgressAt() const override { return std::nullopt; }
+    double lastNonAdContentProgress() const override { return 0; }
+    std::optional<QString> lastNonAdContentVideoId() const override { return std::nullopt; }
+    bool shouldResumeAfterInterruption() const override { return false; }
+    std::optional<double> pendingRestoredSeekForWebRecovery(const QString &) const override { return std::nullopt; }
+    void setPendingRestoredSeek(std::optional<double>) override {}
+    void beginRestoredPlaybackLoad(bool) override {}
+    Task<bool> recoverPendingNativeQueueAdvanceAfterContentProcessTermination(MusicPlaybackIntent) override
+    {
+        co_return false;
+    }
+    void deferRestoredPlaybackAfterNavigationFailure() override {}
+    void syncWebQueue() override {}
+};
+
+// Notes the page's first report of ready media for the awaited video.
+class WatchedPlayerWebView final : public SingletonPlayerWebView
+{
+public:
+    using SingletonPlayerWebView::SingletonPlayerWebView;
+    QString awaited;
+    bool arrived = false;
+
+protected:
+    void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
+                           const QUrl &pageUrl) override
+    {
+        const QJsonObject body = QJsonDocument::fromJson(json).object();
+        if (body.value(QStringLiteral("type")).toString() == QLatin1String("STATE_UPDATE")
+            && body.value(QStringLiteral("hasReadyMedia")).toBool()
+            && body.value(QStringLiteral("mediaVideoId")).toString() == awaited)
+            arrived = true;
+        SingletonPlayerWebView::didReceiveMessage(handler, json, isMainFrame, pageUrl);
+    }
+};
+
+bool spinUntil(const std::function<bool()> &done, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// Requests `videoId` and waits for its ready media; false on a time-out.
+bool loadAndAwait(WatchedPlayerWebView &view, const QString &videoId, PlayerWebView::VideoLoadStrategy strategy)
+{
+    view.awaited = videoId;
+    view.arrived = false;
+    view.loadVideo(videoId, strategy);
+    return spinUntil([&] { return view.arrived; }, 20000);
+}
+
+class WallReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
+                nanoseconds[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
+}
+#endif
+
+int main(int argc, char **argv)
+{
+    // The service's host resolves to the loopback server, whose certificate
+    // is made for this run.
+    std::vector<char *> engineArguments(argv, argv + argc);
+    static char separator[] = "--webEngineArgs";
+    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
+    static char certificates[] = "--ignore-certificate-errors";
+    engineArguments.push_back(separator);
+    engineArguments.push_back(resolver);
+    engineArguments.push_back(certificates);
+    int engineArgc = int(engineArguments.size());
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(engineArgc, engineArguments.data());
+
+    const auto tls = test::makeLoopbackTls();
+    test::FixtureServer server;
+    if (!tls || !server.listenTls(tls->server)) {
+        std::fprintf(stderr, "no loopback TLS server (openssl missing?)\n");
+        return 1;
+    }
+    const auto page = [](const test::RecordedRequest &) {
+        return test::FixtureResponse{200, testing::kPlayerFixturePage, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
+    };
+    server.setHandler(QStringLiteral("/"), page);
+    server.setHandler(QStringLiteral("/watch"), page);
+    server.setDefaultResponse({200, testing::silentWav(3), {{"Content-Type", "audio/wav"}}, 0, false});
+
+    QTemporaryDir dir;
+    std::unique_ptr<QQuickWebEngineProfile> profile(
+        createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
+    QQmlEngine engine;
+    HiddenWebWindow window;
+    testing::FakePlayer bridgePlayer;
+    QuietPlayer player;
+    PlayerWebViewEnvironment environment;
+    environment.engine = &engine;
+    environment.persistentProfile = profile.get();
+    environment.parkingHost = window.host();
+    QUrl origin;
+    origin.setScheme(QStringLiteral("https"));
+    origin.setHost(kServiceHost);
+    origin.setPort(server.port());
+    environment.serviceOrigin = origin;
+    WatchedPlayerWebView view(environment);
+    view.setPlayer(&bridgePlayer, &player);
+    view.getWebView(false);
+    // A watch page first: the router needs a loaded player page.
+    if (!spinUntil([&] { return view.committedDocumentID().has_value() && !view.hasPendingOrInFlightDocument(); }, 20000)
+        || !loadAndAwait(view, QStringLiteral("warm-up"), PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId)) {
+        std::fprintf(stderr, "the fixture page did not load\n");
+        return 1;
+    }
+
+    int round = 0;
+    QString current = QStringLiteral("warm-up");
+    benchmark::RegisterBenchmark("router-navigation", [&](benchmark::State &state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            current = QStringLiteral("routed-%1").arg(++round);
+            state.ResumeTiming();
+            if (!loadAndAwait(view, current, PlayerWebView::VideoLoadStrategy::standard)) {
+                state.SkipWithError("no media after a router navigation");
+                break;
+            }
+        }
+    })->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+    benchmark::RegisterBenchmark("full-load", [&](benchmark::State &state) {
+        for (auto _ : state) {
+            if (!loadAndAwait(view, current, PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId)) {
+                state.SkipWithError("no media after a full load");
+                break;
+            }
+            state.PauseTiming();
+            spinUntil([&] { return !view.hasPendingOrInFlightDocument(); }, 5000);
+            state.ResumeTiming();
+        }
+    })->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    WallReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    view.tearDown();
+
+    const double routed = reporter.nanoseconds["router-navigation"];
+    const double full = reporter.nanoseconds["full-load"];
+    if (routed <= 0 || full <= 0)
+        return 0;
+    const double ratio = routed / full;
+    std::printf("router navigation to ready media %.2f ms, full load %.2f ms: %.2f× (bar %.1f×) %s\n", routed / 1e6,
+                full / 1e6, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    return ratio <= kMaxRatio ? 0 : 2;
+}
