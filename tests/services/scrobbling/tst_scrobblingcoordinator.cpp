@@ -87,6 +87,7 @@ public:
     QString mode = QStringLiteral("accept");
     QString code;
     QList<int> batches;
+    QList<ScrobbleTrack> delivered;
     QStringList nowPlaying;
 
     void connectAs(bool connected)
@@ -113,7 +114,9 @@ public:
             ScrobbleResult result;
             result.track = track;
             result.accepted = mode == QLatin1String("accept");
-            if (!result.accepted) {
+            if (result.accepted)
+                delivered.append(track);
+            else {
                 result.errorMessage = QStringLiteral("Ignored");
                 result.ignoredCode = code;
             }
@@ -257,7 +260,8 @@ void TestScrobblingCoordinator::scenarios_data()
 // sequence, play {to, step}, sample {progress, after}, seek {to}, pause,
 // resume, playerDuration {value}, parse {chapters}, release, advance
 // {seconds}, relay {index, mode, code}, disable, enable, quit {timeout,
-// release}, expect {queue, batches, nowPlaying, state, pendingFlush, log}.
+// release}, expect {queue (delivered to the first relay, then still
+// queued), queueSize, batches, nowPlaying, state, pendingFlush, log}.
 void TestScrobblingCoordinator::scenarios()
 {
     QFETCH(QString, path);
@@ -372,18 +376,21 @@ void TestScrobblingCoordinator::scenarios()
                 QVERIFY2(took <= step.value(QLatin1String("within")).toDouble(), qPrintable(QStringLiteral("%1 took %2 s").arg(QString::fromUtf8(where)).arg(took)));
         } else if (verb == QLatin1String("expect")) {
             if (step.contains(QLatin1String("queue"))) {
+                // Everything queued so far: what the first relay took, then what waits.
                 QStringList actual;
+                for (const ScrobbleTrack &track : rig.relays.front()->delivered)
+                    actual.append(describe(track, rig.startWall));
                 for (const ScrobbleTrack &track : rig.queue.items())
                     actual.append(describe(track, rig.startWall));
                 QStringList expected;
                 for (const QJsonValue &value : step.value(QLatin1String("queue")).toArray())
                     expected.append(describe(value.toObject()));
-                if (actual != expected)
-                    qWarning() << where << "queue" << actual << "expected" << expected;
-                QVERIFY2(actual == expected, where.constData());
+                const QByteArray message = where + " queue " + actual.join(QLatin1String("; ")).toUtf8()
+                                           + " expected " + expected.join(QLatin1String("; ")).toUtf8();
+                QVERIFY2(actual == expected, message.constData());
             }
             if (step.contains(QLatin1String("queueSize")))
-                QVERIFY2(rig.queue.items().size() == step.value(QLatin1String("queueSize")).toInt(), where.constData());
+                QCOMPARE(int(rig.queue.items().size()), step.value(QLatin1String("queueSize")).toInt());
             if (step.contains(QLatin1String("batches"))) {
                 const QJsonArray perService = step.value(QLatin1String("batches")).toArray();
                 for (qsizetype i = 0; i < perService.size(); ++i) {
