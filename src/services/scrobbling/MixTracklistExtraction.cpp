@@ -275,11 +275,16 @@ QList<DescriptionBlock> descriptionBlocks(const QStringList &lines)
 
 QList<QList<DescriptionLine>> increasingRuns(const QList<DescriptionLine> &lines)
 {
+    return increasingRuns(QList<DescriptionLine>(lines));
+}
+
+QList<QList<DescriptionLine>> increasingRuns(QList<DescriptionLine> &&lines)
+{
     QList<QList<DescriptionLine>> runs;
-    for (const DescriptionLine &line : lines) {
+    for (DescriptionLine &line : lines) {
         if (runs.isEmpty() || line.startTime <= runs.last().last().startTime)
             runs.append(QList<DescriptionLine>());
-        runs.last().append(line);
+        runs.last().append(std::move(line));
     }
     return runs;
 }
@@ -324,7 +329,12 @@ bool hasPresentationSignal(const std::optional<QString> &videoTitle)
 
 QList<DescriptionBlock> candidates(const DescriptionBlock &block, const std::optional<QString> &videoTitle)
 {
-    QList<QList<DescriptionLine>> runs = increasingRuns(block.lines);
+    return candidates(DescriptionBlock(block), videoTitle);
+}
+
+QList<DescriptionBlock> candidates(DescriptionBlock &&block, const std::optional<QString> &videoTitle)
+{
+    QList<QList<DescriptionLine>> runs = increasingRuns(std::move(block.lines));
     qsizetype headingRun = -1;
     if (block.hasHeading) {
         for (qsizetype i = 0; i < runs.size(); ++i) {
@@ -387,8 +397,8 @@ std::optional<DescriptionBlock> bestDescriptionTracklistBlock(const QString &des
                                            [](const DescriptionLine &l) { return l.artist.has_value(); });
         return std::make_tuple(b.hasHeading, b.lines.size(), artists, b.startLineIndex);
     };
-    for (const DescriptionBlock &block : descriptionBlocks(lines)) {
-        for (DescriptionBlock &candidate : candidates(block, videoTitle)) {
+    for (DescriptionBlock &block : descriptionBlocks(lines)) {
+        for (DescriptionBlock &candidate : candidates(std::move(block), videoTitle)) {
             if (!best || key(candidate) > key(*best))
                 best = std::move(candidate);
         }
