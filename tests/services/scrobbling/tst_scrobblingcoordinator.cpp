@@ -90,11 +90,6 @@ public:
     QList<ScrobbleTrack> delivered;
     QStringList nowPlaying;
 
-    void connectAs(bool connected)
-    {
-        setAuthState(connected ? ScrobbleAuthState::connected(QStringLiteral("listener"))
-                               : ScrobbleAuthState::disconnected());
-    }
     QString serviceName() const override { return m_name; }
     Task<void> authenticate() override { co_return; }
     Task<void> disconnectAccount() override { co_return; }
@@ -179,9 +174,14 @@ Song songFrom(const QJsonObject &step)
     Song song;
     song.videoId = step.value(QLatin1String("videoId")).toString();
     song.title = step.value(QLatin1String("title")).toString(QStringLiteral("Song"));
-    song.artists = {Artist{{}, step.value(QLatin1String("artist")).toString(QStringLiteral("Singer"))}};
-    if (step.contains(QLatin1String("album")))
-        song.album = Album{{}, step.value(QLatin1String("album")).toString(), {}, {}};
+    Artist artist;
+    artist.name = step.value(QLatin1String("artist")).toString(QStringLiteral("Singer"));
+    song.artists = {artist};
+    if (step.contains(QLatin1String("album"))) {
+        Album album;
+        album.title = step.value(QLatin1String("album")).toString();
+        song.album = album;
+    }
     if (step.contains(QLatin1String("duration")))
         song.duration = step.value(QLatin1String("duration")).toDouble();
     return song;
