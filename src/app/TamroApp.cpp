@@ -51,6 +51,8 @@
 #include "services/scrobbling/KeychainCredentialStore.h"
 #include "services/scrobbling/LastFMService.h"
 #include "services/scrobbling/ScrobbleQueue.h"
+#include "services/scrobbling/ScrobblePlayerSource.h"
+#include "services/scrobbling/ScrobblingCoordinator.h"
 
 #include <QPointer>
 #include "services/api/APICache.h"
@@ -77,6 +79,19 @@ Task<void> restoreScrobbleSessions(QList<QPointer<ScrobbleService>> services)
         if (service)
             co_await service->restoreSession();
     }
+}
+
+Task<void> startScrobbleMonitoring(TaskHandle<void> sessionsRestored, QPointer<ScrobblingCoordinator> coordinator)
+{
+    try {
+        co_await sessionsRestored;
+    } catch (const CancellationError &) {
+        co_return;
+    } catch (...) {
+        // A service that could not restore stays disconnected.
+    }
+    if (coordinator && !isCancelled())
+        coordinator->startMonitoring();
 }
 
 // The session's secret store, opened on first use: finding out whether the
@@ -340,6 +355,15 @@ TamroApp::TamroApp(Options options, QObject *parent)
     for (ScrobbleService *service : std::as_const(m_scrobbleServices))
         restoring.append(service);
     m_scrobbleSessionsRestored = spawn(restoreScrobbleSessions(std::move(restoring)));
+    // The coordinator watches the player; monitoring starts once every stored
+    // session is restored.
+    m_scrobblePlayerSource = std::make_unique<PlayerServiceScrobbleSource>(m_playerService.get());
+    m_scrobblingCoordinator = std::make_unique<ScrobblingCoordinator>(
+        *m_scrobblePlayerSource, *m_settings, m_scrobbleServices, *m_scrobbleQueue, m_mixTracklistParser.get());
+    connect(m_settings, &SettingsManager::enabledServicesChanged, m_scrobblingCoordinator.get(),
+            [coordinator = m_scrobblingCoordinator.get()] { coordinator->notifyEnabledServicesChanged(); });
+    m_scrobbleMonitoringStart = spawn(startScrobbleMonitoring(m_scrobbleSessionsRestored,
+                                                              QPointer(m_scrobblingCoordinator.get())));
     step("scrobbling");
 
     AppViewModel::Actions actions;
@@ -412,6 +436,12 @@ TamroApp::TamroApp(Options options, QObject *parent)
             player->restoreQueueFromPersistence();
     };
     collaborators.isPlayerPlaying = [player] { return player && player->isPlaying(); };
+    QPointer<ScrobblingCoordinator> coordinator = m_scrobblingCoordinator.get();
+    collaborators.prepareForTermination = [coordinator](std::chrono::milliseconds timeout) -> Task<void> {
+        if (!coordinator)
+            return []() -> Task<void> { co_return; }();
+        return coordinator->prepareForTermination(timeout);
+    };
     collaborators.pausePlayerPageForSleep = [player] {
         if (!player || !player->webPlayer().hasWebView())
             return false;
@@ -434,6 +464,7 @@ TamroApp::~TamroApp()
     m_rootTask.cancel();
     // The bus interface lives on the shell's object; its commands go now.
     delete m_scriptingAdaptor.data();
+    m_scrobbleMonitoringStart.cancel();
     // The sheet's window goes before the engine-made views it holds.
     m_loginSheet.reset();
     m_persistentPlayerView.reset();

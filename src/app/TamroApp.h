@@ -47,6 +47,8 @@ class FavoritesManager;
 class KeychainCredentialStore;
 class LastFMService;
 class ScrobbleQueue;
+class ScrobblePlayerSource;
+class ScrobblingCoordinator;
 class ScrobbleService;
 class LikeStatusAdapter;
 class PlayerLikeStatusSource;
@@ -106,6 +108,7 @@ public:
     // The scrobbling services (Last.fm), their offline queue, and the task
     // restoring their saved sessions, which monitoring awaits before it starts.
     const QList<ScrobbleService *> &scrobbleServices() const { return m_scrobbleServices; }
+    ScrobblingCoordinator *scrobblingCoordinator() const { return m_scrobblingCoordinator.get(); }
     ScrobbleQueue &scrobbleQueue() { return *m_scrobbleQueue; }
     TaskHandle<void> scrobbleSessionsRestored() const { return m_scrobbleSessionsRestored; }
     YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
@@ -222,6 +225,11 @@ private:
     QList<QUrl> m_pendingIncomingURLs;
     bool m_didCompleteStartupPlaybackCleanup = false;
     bool m_musicWasPlaying = false;
+    // Last, so it goes first: it holds the queue, the services, the parser
+    // and the player by reference.
+    std::unique_ptr<ScrobblePlayerSource> m_scrobblePlayerSource;
+    std::unique_ptr<ScrobblingCoordinator> m_scrobblingCoordinator;
+    TaskHandle<void> m_scrobbleMonitoringStart;
 };
 
 // Starts the application: the one call main() makes.

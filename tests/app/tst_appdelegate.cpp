@@ -11,6 +11,7 @@
 #include "services/player/PlayerService.h"
 #include "services/scrobbling/ScrobbleQueue.h"
 #include "services/scrobbling/ScrobbleService.h"
+#include "services/scrobbling/ScrobblingCoordinator.h"
 #include "services/settings/SettingsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "services/webkit/WebKitManager.h"
@@ -265,6 +266,9 @@ private slots:
         QCOMPARE(app.scrobbleQueue().filePath(), QDir(dir.filePath(QStringLiteral("data"))).filePath("scrobble-queue.json"));
         waitFor(app.scrobbleSessionsRestored());
         QCOMPARE(app.scrobbleServices().first()->authState(), ScrobbleAuthState::disconnected());
+        // The coordinator watches the player once the stored sessions are back.
+        QVERIFY(app.scrobblingCoordinator());
+        QTRY_VERIFY(app.scrobblingCoordinator()->isMonitoring());
         QVERIFY(!app.youtubePlayerService().currentVideo());
         QCOMPARE(app.youtubePlayerService().youtubeClient(), app.videoClient());
         QVERIFY(app.videoClient());

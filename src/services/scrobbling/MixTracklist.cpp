@@ -33,12 +33,13 @@ MixTrackEntry MixTrackEntry::make(double startTime, std::optional<double> endTim
 {
     // A version-4 id from the process's seeded generator: entry ids must only
     // be unique, and the system generator costs a system call per id.
+    // Built from its fields, without a byte buffer per id.
     quint32 words[4];
     QRandomGenerator::global()->fillRange(words);
-    QByteArray bytes(reinterpret_cast<const char *>(words), sizeof(words));
-    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
-    return MixTrackEntry{QUuid::fromRfc4122(bytes), startTime, endTime, std::move(title), std::move(artist), source};
+    const auto byte = [&words](int index) { return uchar(words[2 + index / 4] >> (8 * (index % 4))); };
+    const QUuid id(words[0], ushort(words[1]), ushort((words[1] >> 16 & 0x0FFF) | 0x4000), uchar((byte(0) & 0x3F) | 0x80),
+                   byte(1), byte(2), byte(3), byte(4), byte(5), byte(6), byte(7));
+    return MixTrackEntry{id, startTime, endTime, std::move(title), std::move(artist), source};
 }
 
 QString sourceRawValue(MixTrackEntry::Source source)
@@ -83,6 +84,7 @@ MixTracklist::MixTracklist(QString videoId, QList<MixTrackEntry> entries, MixTra
     , m_hasExplicitTracklistSignal(hasExplicitTracklistSignal)
 {
     const bool isExplicit = source == MixTrackEntry::Source::description && hasExplicitTracklistSignal;
+    m_entries.reserve(entries.size());
     for (MixTrackEntry &entry : entries) {
         if (entry.title.isEmpty())
             continue;
@@ -90,8 +92,10 @@ MixTracklist::MixTracklist(QString videoId, QList<MixTrackEntry> entries, MixTra
             continue;
         m_entries.append(std::move(entry));
     }
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const MixTrackEntry &a, const MixTrackEntry &b) { return a.startTime < b.startTime; });
+    auto earlier = [](const MixTrackEntry &a, const MixTrackEntry &b) { return a.startTime < b.startTime; };
+    // Lists usually arrive in order; a stable sort of those would only copy.
+    if (!std::is_sorted(m_entries.cbegin(), m_entries.cend(), earlier))
+        std::stable_sort(m_entries.begin(), m_entries.end(), earlier);
 }
 
 bool MixTracklist::isGenericNavigationTitle(const QString &title)

@@ -103,7 +103,8 @@ bool hasWordIn(const QString &text, const QSet<QString> &vocabulary)
         } else if (start >= 0) {
             // The vocabularies hold words of 4 to 12 letters.
             const qsizetype length = i - start;
-            if (length >= 4 && length <= 12 && vocabulary.contains(lower.mid(start, length)))
+            if (length >= 4 && length <= 12
+                && vocabulary.contains(QString::fromRawData(lower.constData() + start, length)))
                 return true;
             start = -1;
         }
@@ -266,7 +267,7 @@ QList<DescriptionBlock> descriptionBlocks(const QStringList &lines)
             open.startLineIndex = i;
             open.hasHeading = hasTracklistHeading(i, lines);
         }
-        open.lines.append(*line);
+        open.lines.append(std::move(*line));
     }
     close();
     return result;
@@ -274,11 +275,16 @@ QList<DescriptionBlock> descriptionBlocks(const QStringList &lines)
 
 QList<QList<DescriptionLine>> increasingRuns(const QList<DescriptionLine> &lines)
 {
+    return increasingRuns(QList<DescriptionLine>(lines));
+}
+
+QList<QList<DescriptionLine>> increasingRuns(QList<DescriptionLine> &&lines)
+{
     QList<QList<DescriptionLine>> runs;
-    for (const DescriptionLine &line : lines) {
+    for (DescriptionLine &line : lines) {
         if (runs.isEmpty() || line.startTime <= runs.last().last().startTime)
             runs.append(QList<DescriptionLine>());
-        runs.last().append(line);
+        runs.last().append(std::move(line));
     }
     return runs;
 }
@@ -289,7 +295,12 @@ bool isGenericPresenterArtist(const std::optional<QString> &artist)
                                           QStringLiteral("moderator"), QStringLiteral("panel"),
                                           QStringLiteral("presenter"), QStringLiteral("speaker"),
                                           QStringLiteral("sponsor")};
-    return artist && presenters.contains(tracktext::trimmedAll(artist->toLower()));
+    if (!artist)
+        return false;
+    // The names are at most 9 letters; lowercasing never more than doubles a length.
+    if (QStringView(*artist).trimmed().size() > 18)
+        return false;
+    return presenters.contains(tracktext::trimmedAll(artist->toLower()));
 }
 
 bool isLikelyAgendaLine(const DescriptionLine &line)
@@ -318,7 +329,12 @@ bool hasPresentationSignal(const std::optional<QString> &videoTitle)
 
 QList<DescriptionBlock> candidates(const DescriptionBlock &block, const std::optional<QString> &videoTitle)
 {
-    const QList<QList<DescriptionLine>> runs = increasingRuns(block.lines);
+    return candidates(DescriptionBlock(block), videoTitle);
+}
+
+QList<DescriptionBlock> candidates(DescriptionBlock &&block, const std::optional<QString> &videoTitle)
+{
+    QList<QList<DescriptionLine>> runs = increasingRuns(std::move(block.lines));
     qsizetype headingRun = -1;
     if (block.hasHeading) {
         for (qsizetype i = 0; i < runs.size(); ++i) {
@@ -331,7 +347,7 @@ QList<DescriptionBlock> candidates(const DescriptionBlock &block, const std::opt
     const bool presentation = hasPresentationSignal(videoTitle);
     QList<DescriptionBlock> result;
     for (qsizetype i = 0; i < runs.size(); ++i) {
-        const QList<DescriptionLine> &run = runs.at(i);
+        QList<DescriptionLine> &run = runs[i];
         const qsizetype n = run.size();
         if (n < 3)
             continue;
@@ -347,8 +363,10 @@ QList<DescriptionBlock> candidates(const DescriptionBlock &block, const std::opt
         const bool looksLikeAgenda = (artists < n || presenters > 0) && 2 * agenda >= n;
         const bool looksLikeMusic = 2 * artists >= n && !looksLikeAgenda;
         const bool isCandidate = looksLikeMusic ? (!presentation || 4 * agenda < 3 * n || isHeadingRun) : isHeadingRun;
-        if (isCandidate)
-            result.append(DescriptionBlock{run.first().lineIndex, run, isHeadingRun});
+        if (isCandidate) {
+            const int startLineIndex = run.first().lineIndex;
+            result.append(DescriptionBlock{startLineIndex, std::move(run), isHeadingRun});
+        }
     }
     return result;
 }
@@ -356,6 +374,8 @@ QList<DescriptionBlock> candidates(const DescriptionBlock &block, const std::opt
 QStringList descriptionLines(const QString &description)
 {
     QStringList lines;
+    lines.reserve(1 + std::count_if(description.cbegin(), description.cend(),
+                                    [](QChar c) { return tracktext::isLineBreak(c.unicode()); }));
     qsizetype begin = 0;
     for (qsizetype i = 0; i < description.size(); ++i) {
         if (tracktext::isLineBreak(description.at(i).unicode())) {
@@ -377,10 +397,10 @@ std::optional<DescriptionBlock> bestDescriptionTracklistBlock(const QString &des
                                            [](const DescriptionLine &l) { return l.artist.has_value(); });
         return std::make_tuple(b.hasHeading, b.lines.size(), artists, b.startLineIndex);
     };
-    for (const DescriptionBlock &block : descriptionBlocks(lines)) {
-        for (const DescriptionBlock &candidate : candidates(block, videoTitle)) {
+    for (DescriptionBlock &block : descriptionBlocks(lines)) {
+        for (DescriptionBlock &candidate : candidates(std::move(block), videoTitle)) {
             if (!best || key(candidate) > key(*best))
-                best = candidate;
+                best = std::move(candidate);
         }
     }
     return best;
@@ -395,6 +415,7 @@ std::optional<MixTracklist> parseFromDescription(const std::optional<QString> &d
     if (!block)
         return std::nullopt;
     QList<MixTrackEntry> entries;
+    entries.reserve(block->lines.size());
     for (qsizetype i = 0; i < block->lines.size(); ++i) {
         const DescriptionLine &line = block->lines.at(i);
         const std::optional<double> end =

@@ -47,10 +47,13 @@ bool hasTracklistHeading(int lineIndex, const QStringList &lines);
 std::optional<DescriptionLine> descriptionLine(const QString &line, int lineIndex);
 QList<DescriptionBlock> descriptionBlocks(const QStringList &lines);
 QList<QList<DescriptionLine>> increasingRuns(const QList<DescriptionLine> &lines);
+// The same, moving the lines instead of copying them.
+QList<QList<DescriptionLine>> increasingRuns(QList<DescriptionLine> &&lines);
 bool isGenericPresenterArtist(const std::optional<QString> &artist);
 bool isLikelyAgendaLine(const DescriptionLine &line);
 bool hasPresentationSignal(const std::optional<QString> &videoTitle);
 QList<DescriptionBlock> candidates(const DescriptionBlock &block, const std::optional<QString> &videoTitle);
+QList<DescriptionBlock> candidates(DescriptionBlock &&block, const std::optional<QString> &videoTitle);
 // Split at every line-break character: CR LF gives an extra blank line.
 QStringList descriptionLines(const QString &description);
 std::optional<DescriptionBlock> bestDescriptionTracklistBlock(const QString &description,
