@@ -1,5 +1,7 @@
 #include "app/MainWindowAdapters.h"
 
+#include "services/library/LibraryMutationActions.h"
+
 #include "services/auth/AuthService.h"
 #include "services/likes/SongLikeStatusManager.h"
 
@@ -73,6 +75,11 @@ QString LikeStatusAdapter::activeAccountID() const
 void LikeStatusAdapter::clearCache()
 {
     m_manager.clearCache();
+}
+
+void LibraryMutationsAdapter::crossAccountBoundary()
+{
+    m_actions.invalidateAllPendingMutations();
 }
 
 } // namespace tamro

@@ -8,6 +8,7 @@ namespace tamro {
 
 class AuthService;
 class SongLikeStatusManager;
+class LibraryMutationActions;
 
 class AuthServiceAdapter : public AuthServicePort
 {
@@ -36,6 +37,17 @@ public:
 
 private:
     SongLikeStatusManager &m_manager;
+};
+
+class LibraryMutationsAdapter : public LibraryMutationsPort
+{
+public:
+    explicit LibraryMutationsAdapter(LibraryMutationActions &actions) : m_actions(actions) {}
+
+    void crossAccountBoundary() override;
+
+private:
+    LibraryMutationActions &m_actions;
 };
 
 } // namespace tamro
