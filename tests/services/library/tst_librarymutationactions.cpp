@@ -1,6 +1,6 @@
 #include "FakeLibraryClient.h"
 
-#include "../../support/LogCapture.h"
+#include "support/LogCapture.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "models/library/LibraryContentIdentity.h"

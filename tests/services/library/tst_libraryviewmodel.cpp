@@ -1,6 +1,9 @@
 #include "FakeLibraryClient.h"
 
+#include "support/Fixtures.h"
 #include "async/ManualClock.h"
+#include "models/JsonValue.h"
+#include "services/api/parsers/ArtistParser.h"
 #include "async/TestSupport.h"
 #include "models/library/LibraryContentIdentity.h"
 #include "services/library/LibraryMutationBroadcaster.h"
@@ -235,6 +238,31 @@ private slots:
         for (LibraryViewModel *vm : {&a, &b, &c})
             QVERIFY(!LibraryContentIdentity::containsPlaylist(created.id, vm->libraryPlaylistIds()));
         QCOMPARE(client.count("getLibraryContent"), 2);
+    }
+
+    void realArtistPageIdsAreLibraryIdentities()
+    {
+        TAMRO_REAL_FIXTURE_OR_SKIP(bytes, "ytmusicapi-2026_05_get_artist1.json");
+        const JsonDocument document = JsonDocument::parse(bytes);
+        const ArtistDetail detail = ArtistParser::parseArtistDetail(document.root(), QStringLiteral("UCartist"));
+        QList<Album> pairs;
+        for (const Album &album : detail.albums + detail.singles) {
+            if (album.id.startsWith(u"MPREb_") && album.libraryTargetId && album.libraryTargetId->startsWith(u"OLAK5uy_"))
+                pairs.append(album);
+        }
+        QVERIFY(!pairs.isEmpty());
+        // The album under its playlist id alone is the same library entry.
+        Album byPlaylist;
+        byPlaylist.id = *pairs.first().libraryTargetId;
+        QVERIFY(LibraryContentIdentity::albumsMatch(pairs.first(), byPlaylist));
+        QCOMPARE(LibraryContentIdentity::deduplicatedAlbums({pairs.first(), byPlaylist}).size(), 1);
+        QVERIFY(detail.channelId && detail.channelId->startsWith(u"UC"));
+        QCOMPARE(LibraryContentIdentity::artistKey(QStringLiteral("MPLA") + *detail.channelId), *detail.channelId);
+        for (const Playlist &playlist : detail.playlistsByArtist) {
+            if (!playlist.id.startsWith(u"VL"))
+                continue;
+            QVERIFY(LibraryContentIdentity::containsPlaylist(playlist.id.mid(2), {playlist.id}));
+        }
     }
 };
 
