@@ -42,7 +42,7 @@ public:
         bool finished() const { return gate->done; }
     };
 
-    explicit FakeLibraryClient(Clock &clock) : ScriptedMusicClient(clock) {}
+    explicit FakeLibraryClient(Clock &clock) : ScriptedMusicClient(clock), m_hopClock(clock) {}
 
     QList<Call> calls;
     bool autoFinish = false;
@@ -120,23 +120,9 @@ private:
             std::rethrow_exception(gate->error);
     }
     // One hop through the event loop, as a finished reply would take.
-    Task<void> yieldOnce()
-    {
-        WaiterList list;
-        struct Poster
-        {
-            WaiterList *list;
-            bool await_ready() const noexcept { return false; }
-            template<class P>
-            void await_suspend(std::coroutine_handle<P> handle)
-            {
-                list->wait().await_suspend(handle);
-                list->resumeAll();
-            }
-            void await_resume() const noexcept {}
-        };
-        co_await Poster{&list};
-    }
+    Task<void> yieldOnce() { return m_hopClock.sleep(Duration::zero()); }
+
+    Clock &m_hopClock;
 };
 
 } // namespace tamro::test

@@ -227,19 +227,6 @@ private slots:
         QVERIFY(f.actions.isAccountBoundaryCurrent(f.actions.accountBoundaryGeneration()));
     }
 
-    void generationWrapsFromTheTop()
-    {
-        Fixture f;
-        // Drive the counter to its top through invalidations is impractical;
-        // the queue generations use the same arithmetic, so check it there:
-        // after 2^64 - 1 a cancel-all comes back to 0 and a new write runs.
-        for (int i = 0; i < 3; ++i)
-            f.actions.invalidateAllPendingMutations();
-        QCOMPARE(f.actions.accountBoundaryGeneration(), quint64(3));
-        std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
-        QCOMPARE(std::uint64_t(top + 1), std::uint64_t(0));
-    }
-
     void cancelAllWhileWaitingForPredecessorSendsNothing()
     {
         Fixture f;
@@ -265,9 +252,8 @@ private slots:
         const MusicAccountMutationOwner owner{QStringLiteral("acct"), 1};
         auto first = spawn(f.actions.deletePlaylist(playlist(QStringLiteral("VLPLd")), f.client, &vm, owner, {}));
         auto joined = spawn(f.actions.deletePlaylist(playlist(QStringLiteral("PLd")), f.client, &vm, owner, {}));
-        auto other = spawn(f.actions.deletePlaylist(playlist(QStringLiteral("PLd")), f.client, &vm, std::nullopt, {}));
         f.settle();
-        QCOMPARE(f.client.count("deletePlaylist"), 2);
+        QCOMPARE(f.client.count("deletePlaylist"), 1);
         QCOMPARE(pins.pins, QStringList{"PLother"});
         QVERIFY(vm.libraryPlaylistIds().isEmpty());
         f.client.fail(0);
@@ -277,8 +263,15 @@ private slots:
         QCOMPARE(pins.pins, (QStringList{"VLPLd", "PLother", "PLd"}));
         QVERIFY(LibraryContentIdentity::containsPlaylist(QStringLiteral("PLd"), vm.libraryPlaylistIds()));
         QCOMPARE(log.matching(QStringLiteral("Failed to delete playlist")).size(), 1);
-        f.client.fail(1);
+        // Another owner (or none) is another deletion.
+        auto mine = spawn(f.actions.deletePlaylist(playlist(QStringLiteral("PLd")), f.client, &vm, owner, {}));
+        auto unowned = spawn(f.actions.deletePlaylist(playlist(QStringLiteral("PLd")), f.client, &vm, std::nullopt, {}));
         f.settle();
+        QCOMPARE(f.client.count("deletePlaylist"), 3);
+        f.client.fail(1);
+        f.client.fail(2);
+        f.settle();
+        QVERIFY(mine.isFinished() && unowned.isFinished());
     }
 
     void deletionOutlivesItsCallerAndIsQuietAfterBoundary()

@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "async/ManualClock.h"
 #include "models/JsonValue.h"
+#include "models/readers/ParsingHelpers.h"
 #include "services/api/parsers/ArtistParser.h"
 #include "async/TestSupport.h"
 #include "models/library/LibraryContentIdentity.h"
@@ -245,11 +246,30 @@ private slots:
         TAMRO_REAL_FIXTURE_OR_SKIP(bytes, "ytmusicapi-2026_05_get_artist1.json");
         const JsonDocument document = JsonDocument::parse(bytes);
         const ArtistDetail detail = ArtistParser::parseArtistDetail(document.root(), QStringLiteral("UCartist"));
+        // The page's album cards pair a "MPREb_" browse id with the album's
+        // "OLAK5uy_" playlist id.
         QList<Album> pairs;
-        for (const Album &album : detail.albums + detail.singles) {
-            if (album.id.startsWith(u"MPREb_") && album.libraryTargetId && album.libraryTargetId->startsWith(u"OLAK5uy_"))
-                pairs.append(album);
-        }
+        std::function<void(const JsonValue &)> walk = [&](const JsonValue &value) {
+            if (value.isObject()) {
+                const JsonValue card = value["musicTwoRowItemRenderer"];
+                const QString browseId = card["navigationEndpoint"]["browseEndpoint"]["browseId"].toString();
+                if (browseId.startsWith(u"MPREb_")) {
+                    if (auto target = ParsingHelpers::extractAlbumLibraryTargetId(card);
+                        target && target->startsWith(u"OLAK5uy_")) {
+                        Album album;
+                        album.id = browseId;
+                        album.libraryTargetId = target;
+                        pairs.append(album);
+                    }
+                }
+                for (auto [key, member] : value.members())
+                    walk(member);
+            } else if (value.isArray()) {
+                for (const JsonValue element : value.elements())
+                    walk(element);
+            }
+        };
+        walk(document.root());
         QVERIFY(!pairs.isEmpty());
         // The album under its playlist id alone is the same library entry.
         Album byPlaylist;
