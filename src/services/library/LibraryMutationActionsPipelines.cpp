@@ -683,7 +683,7 @@ Task<void> LibraryMutationActions::removeSongFromPlaylist(Song song, PlaylistTra
 {
     const Song subject = song;
     if (!subject.playlistSetVideoId) {
-        qCCritical(lcAPI, "Cannot remove '%s' from playlist: missing setVideoId", qUtf8Printable(subject.title));
+        qCDebug(lcAPI, "Cannot remove '%s' from playlist: missing setVideoId", qUtf8Printable(subject.title));
         HapticService::perform(HapticService::FeedbackType::error);
         co_return;
     }

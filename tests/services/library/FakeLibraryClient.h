@@ -46,6 +46,9 @@ public:
 
     QList<Call> calls;
     bool autoFinish = false;
+    // When false, new calls ignore their task's cancellation and end only
+    // when the test finishes them (a reply already on its way).
+    bool cancellable = true;
     // What getLibraryContent answers, read when the call finishes.
     LibraryContentParser::LibraryContent library;
 
@@ -110,8 +113,10 @@ private:
             gate->finish({});
         if (isCancelled())
             gate->finish(std::make_exception_ptr(CancellationError()));
-        CancelCallback onCancel(TaskContext::current(),
-                                [gate] { gate->finish(std::make_exception_ptr(CancellationError())); });
+        CancelCallback onCancel;
+        if (cancellable)
+            onCancel = CancelCallback(TaskContext::current(),
+                                      [gate] { gate->finish(std::make_exception_ptr(CancellationError())); });
         if (!gate->done)
             co_await gate->waiters.wait();
         else

@@ -186,6 +186,8 @@ private slots:
         QCOMPARE(f.actions.artistReconciliationCount(), 1);
         f.clock.advance(2s); // the reconciliation now waits for its refresh
         QCOMPARE(f.client.names().last(), QStringLiteral("getLibraryContent"));
+        // Three writes whose replies are already on their way.
+        f.client.cancellable = false;
         auto podcast = spawn(f.actions.subscribeToPodcast(PodcastShow{QStringLiteral("MPSPPLx")}, f.client, &vm));
         auto album = spawn(
             f.actions.addAlbumToLibrary(Album{QStringLiteral("MPREa")}, QStringLiteral("OLAKa"), f.client, &vm));
@@ -195,15 +197,26 @@ private slots:
         f.actions.beginAccountBoundary();
         f.actions.endAccountBoundary();
         auto drained = spawn(f.actions.awaitAccountBoundaryDrain());
-        // Cancellation reaches the calls, which end; the refresh ends too.
         f.settle();
+        // The reconciliation's refresh ended with its cancellation; the
+        // writes have not, so neither has the drain, and writes are refused.
+        QCOMPARE(f.client.unfinished(), 3);
+        QVERIFY(!drained.isFinished());
+        QVERIFY(!f.actions.isAccountBoundaryCurrent(f.actions.accountBoundaryGeneration()));
+        for (qsizetype i = 0; i < f.client.calls.size(); ++i) {
+            if (f.client.calls[i].finished())
+                continue;
+            QVERIFY(!drained.isFinished());
+            f.client.finish(i);
+            f.settle();
+        }
         QVERIFY(drained.isFinished());
-        QCOMPARE(f.client.unfinished(), 0);
         QVERIFY(endedWithCancellation(podcast));
         QVERIFY(endedWithCancellation(album));
         QVERIFY(song.isFinished());
         QCOMPARE(f.actions.artistReconciliationCount(), 0);
         QVERIFY(f.actions.isAccountBoundaryCurrent(f.actions.accountBoundaryGeneration()));
+        QCOMPARE(f.client.count("getLibraryContent"), 1);
     }
 
     void fenceCounters()
