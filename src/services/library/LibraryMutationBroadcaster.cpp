@@ -104,10 +104,12 @@ Task<bool> LibraryMutationBroadcaster::reconcileCreatedPlaylist(Playlist playlis
 {
     const Check isValid = whileValid;
     const Playlist created = playlist;
-    const bool walked = co_await reconcileAfterWrite(isValid, [created](LibraryViewModel &viewModel) {
+    const Reassert reassert = [created](LibraryViewModel &viewModel) {
         if (!LibraryContentIdentity::containsPlaylist(created.id, viewModel.libraryPlaylistIds()))
             viewModel.addToLibrary(created);
-    });
+    };
+    Task<bool> walk = reconcileAfterWrite(isValid, reassert);
+    const bool walked = co_await walk;
     if (walked && isValid())
         co_return true;
     discardCreatedPlaylist(created.id);

@@ -240,6 +240,49 @@ private slots:
         QVERIFY(f.actions.isAccountBoundaryCurrent(f.actions.accountBoundaryGeneration()));
     }
 
+    void trackedWriteWithValue_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("boundary");
+        QTest::addColumn<int>("expected"); // value, -1 service error, -2 cancellation
+        QTest::newRow("value") << false << false << 7;
+        QTest::newRow("service error") << true << false << -1;
+        QTest::newRow("service error after a boundary") << true << true << -2;
+        QTest::newRow("value after a boundary") << false << true << -2;
+    }
+    void trackedWriteWithValue()
+    {
+        QFETCH(bool, fails);
+        QFETCH(bool, boundary);
+        QFETCH(int, expected);
+        Fixture f;
+        f.client.cancellable = false;
+        FakeLibraryClient *client = &f.client;
+        auto run = spawn(f.actions.withAccountBoundaryTracking<int>([client]() -> Task<int> {
+            Task<void> call = client->subscribeToPlaylist(QStringLiteral("PLcreated"));
+            co_await call;
+            co_return 7;
+        }));
+        f.settle();
+        if (boundary)
+            f.actions.beginAccountBoundary();
+        if (fails)
+            f.client.fail(0);
+        else
+            f.client.finish(0);
+        f.settle();
+        QVERIFY(run.isFinished());
+        int got = 0;
+        try {
+            got = waitFor(run, 0);
+        } catch (const CancellationError &) {
+            got = -2;
+        } catch (const Error &) {
+            got = -1;
+        }
+        QCOMPARE(got, expected);
+    }
+
     void cancelAllWhileWaitingForPredecessorSendsNothing()
     {
         Fixture f;
