@@ -1,5 +1,7 @@
 #include "app/MainWindowAdapters.h"
 
+#include "services/library/LibraryMutationActions.h"
+
 #include "services/auth/AuthService.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/player/PlayerService.h"
@@ -161,6 +163,11 @@ void PlayerServiceAdapter::resetTrackStatus()
 Task<void> PlayerServiceAdapter::fetchSongMetadata(QString videoId)
 {
     return m_player.fetchActiveSongMetadata(std::move(videoId));
+}
+
+void LibraryMutationsAdapter::crossAccountBoundary()
+{
+    m_actions.invalidateAllPendingMutations();
 }
 
 } // namespace tamro

@@ -9,6 +9,7 @@ namespace tamro {
 class AuthService;
 class PlayerService;
 class SongLikeStatusManager;
+class LibraryMutationActions;
 
 class AuthServiceAdapter : public AuthServicePort
 {
@@ -64,6 +65,17 @@ public:
 
 private:
     PlayerService &m_player;
+};
+
+class LibraryMutationsAdapter : public LibraryMutationsPort
+{
+public:
+    explicit LibraryMutationsAdapter(LibraryMutationActions &actions) : m_actions(actions) {}
+
+    void crossAccountBoundary() override;
+
+private:
+    LibraryMutationActions &m_actions;
 };
 
 } // namespace tamro

@@ -20,6 +20,7 @@
 #include "app/LoginSheetPresenter.h"
 #include "platform/web/LoginWebView.h"
 #include "services/auth/AuthService.h"
+#include "services/library/LibraryMutationActions.h"
 #include "app/MainWindowAdapters.h"
 #include "async/DiagnosticsLogger.h"
 #include "platform/cookies/CookieArchiveRestorePolicy.h"
@@ -401,6 +402,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
     services.settings = m_settings;
     m_likeStatus = std::make_unique<LikeStatusAdapter>(SongLikeStatusManager::shared());
     services.likes = m_likeStatus.get();
+    m_libraryMutations = std::make_unique<LibraryMutationsAdapter>(LibraryMutationActions::shared());
+    services.libraryMutations = m_libraryMutations.get();
     m_authAdapter = std::make_unique<AuthServiceAdapter>(*m_authService);
     services.auth = m_authAdapter.get();
     services.clearSharedCaches = clearAPIResponseCaches;
@@ -532,8 +535,13 @@ void TamroApp::buildAuthService()
     AuthService::LaunchOptions launch = AuthService::LaunchOptions::fromProcess();
     launch.uiTestMode = m_options.uiTestMode;
     m_authService = std::make_unique<AuthService>(*m_webKitManager, std::move(neighbours), std::move(launch));
-    // The library fence and the account service install their boundary
-    // handlers and sign-out preparation when they join the graph.
+    // The library fence closes around every change of signed-in identity.
+    // The account service installs its handlers and sign-out preparation
+    // when it joins the graph.
+    LibraryMutationActions *library = &LibraryMutationActions::shared();
+    m_authService->setAccountBoundaryHandlers([library] { library->beginAccountBoundary(); },
+                                              [library] { library->endAccountBoundary(); },
+                                              [library] { return library->awaitAccountBoundaryDrain(); });
     connect(m_authService.get(), &AuthService::startupStateChanged, this, &TamroApp::restartRootTask,
             Qt::QueuedConnection);
 

@@ -51,6 +51,7 @@ class ScrobblePlayerSource;
 class ScrobblingCoordinator;
 class ScrobbleService;
 class LikeStatusAdapter;
+class LibraryMutationsAdapter;
 class PlayerLikeStatusSource;
 class SettingsManager;
 class SongLikeStatusManager;
@@ -198,6 +199,7 @@ private:
     std::unique_ptr<ScrobbleQueue> m_scrobbleQueue;
     TaskHandle<void> m_scrobbleSessionsRestored;
     std::unique_ptr<LikeStatusAdapter> m_likeStatus;
+    std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
     std::unique_ptr<PlaybackArbiter> m_playbackArbiter;
     std::unique_ptr<NowPlayingCenter> m_nowPlayingCenter;

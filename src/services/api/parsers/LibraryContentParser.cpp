@@ -5,6 +5,7 @@
 #include "services/api/parsers/LibraryContentParser.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "models/library/LibraryContentIdentity.h"
 #include "models/readers/ParsingHelpers.h"
 #include "models/readers/StrictInteger.h"
 #include "services/api/parsers/LibraryContentParserInternal.h"
@@ -199,23 +200,6 @@ LibraryLists readLibraryLists(const JsonValue &response)
     return lists;
 }
 
-// "MPLAUC" library ids carry the public "UC" channel id after "MPLA"; each
-// channel is kept once, the first occurrence winning.
-QList<Artist> deduplicatedArtists(QList<Artist> artists)
-{
-    QList<Artist> result;
-    QSet<QString> seen;
-    for (Artist &artist : artists) {
-        if (artist.id.startsWith(u"MPLAUC"))
-            artist.id.remove(0, 4);
-        if (seen.contains(artist.id))
-            continue;
-        seen.insert(artist.id);
-        result.append(std::move(artist));
-    }
-    return result;
-}
-
 } // namespace library_content_detail
 
 namespace internal {
@@ -327,7 +311,7 @@ LibraryContent parseLibraryContent(const JsonValue &response)
 
 QList<Artist> parseLibraryArtists(const JsonValue &response)
 {
-    return library_content_detail::deduplicatedArtists(library_content_detail::readLibraryLists(response).artists);
+    return LibraryContentIdentity::deduplicatedArtists(library_content_detail::readLibraryLists(response).artists);
 }
 
 std::optional<Playlist> parseUploadedSongsPlaylist(const JsonValue &response)

@@ -1,0 +1,743 @@
+// The write pipelines: playlists and albums (per-key queue), deletion,
+// podcasts, artists and songs in playlists.
+
+#include "services/library/LibraryMutationActions.h"
+
+#include "async/DiagnosticsLogger.h"
+#include "models/YTMusicClientProtocol.h"
+#include "models/library/LibraryContentIdentity.h"
+#include "platform/diagnostics/HapticService.h"
+#include "services/api/YTMusicError.h"
+#include "services/library/LibraryViewModel.h"
+
+namespace tamro {
+
+namespace {
+
+bool isCancellation(const std::exception_ptr &error)
+{
+    return isCancellationError(error);
+}
+
+} // namespace
+
+// ---- Playlists --------------------------------------------------------------
+
+Task<void> LibraryMutationActions::addPlaylistToLibrary(Playlist playlist, YTMusicClientProtocol &client,
+                                                        LibraryViewModel *libraryViewModel,
+                                                        Duration reconciliationDelay, Callback onMutationApplied)
+{
+    YTMusicClientProtocol *music = &client;
+    QPointer<LibraryViewModel> viewModel(libraryViewModel);
+    const Playlist saved = playlist;
+    const Callback applied = onMutationApplied;
+    Task<void> queued = enqueueMutation(m_playlistMutations, LibraryContentIdentity::playlistKey(saved.id),
+                                        libraryViewModel, [=, this](MutationContext context) {
+                                            return performPlaylistWrite(true, saved, music, viewModel,
+                                                                        reconciliationDelay, applied, context);
+                                        });
+    co_await queued;
+}
+
+Task<void> LibraryMutationActions::removePlaylistFromLibrary(Playlist playlist, YTMusicClientProtocol &client,
+                                                             LibraryViewModel *libraryViewModel,
+                                                             Duration reconciliationDelay, Callback onMutationApplied)
+{
+    YTMusicClientProtocol *music = &client;
+    QPointer<LibraryViewModel> viewModel(libraryViewModel);
+    const Playlist removed = playlist;
+    const Callback applied = onMutationApplied;
+    Task<void> queued = enqueueMutation(m_playlistMutations, LibraryContentIdentity::playlistKey(removed.id),
+                                        libraryViewModel, [=, this](MutationContext context) {
+                                            return performPlaylistWrite(false, removed, music, viewModel,
+                                                                        reconciliationDelay, applied, context);
+                                        });
+    co_await queued;
+}
+
+Task<void> LibraryMutationActions::performPlaylistWrite(bool adding, Playlist playlist, YTMusicClientProtocol *client,
+                                                        QPointer<LibraryViewModel> libraryViewModel,
+                                                        Duration reconciliationDelay, Callback onMutationApplied,
+                                                        MutationContext context)
+{
+    const Playlist target = playlist;
+    const Callback applied = onMutationApplied;
+    const QPointer<LibraryViewModel> own = libraryViewModel;
+    const MutationContext c = context;
+    auto isCurrent = [this, c] { return isMutationCurrent(m_playlistMutations, c); };
+    std::exception_ptr failure;
+    try {
+        checkMutationIsCurrent(m_playlistMutations, c.generation, c.owner);
+        if (adding) {
+            Task<void> call = client->subscribeToPlaylist(target.id);
+            co_await call;
+        } else {
+            Task<void> call = client->unsubscribeFromPlaylist(target.id);
+            co_await call;
+        }
+        checkMutationIsCurrent(m_playlistMutations, c.generation, c.owner);
+        invalidateResponseCaches();
+        if (adding) {
+            m_broadcaster.playlistAdded(target);
+        } else {
+            if (own)
+                own->markNeedsReloadOnActivation();
+            m_broadcaster.playlistRemoved(target.id);
+        }
+        if (applied)
+            applied();
+        Task<void> pause = m_clock.sleep(reconciliationDelay);
+        co_await pause;
+        checkMutationIsCurrent(m_playlistMutations, c.generation, c.owner);
+        LibraryMutationBroadcaster::Reassert reassert = [adding, target](LibraryViewModel &viewModel) {
+            const bool listed = LibraryContentIdentity::containsPlaylist(target.id, viewModel.libraryPlaylistIds());
+            if (adding && !listed)
+                viewModel.addToLibrary(target);
+            else if (!adding && listed)
+                viewModel.removeFromLibraryPlaylist(target.id);
+        };
+        Task<bool> walk = m_broadcaster.reconcileAfterWrite(isCurrent, reassert);
+        const bool walked = co_await walk;
+        if (!walked || !isCurrent())
+            throw CancellationError();
+        invalidateResponseCaches();
+        if (adding)
+            qCDebug(lcAPI, "Added playlist to library: %s", qUtf8Printable(target.title));
+        else
+            qCDebug(lcAPI, "Removed playlist from library: %s", qUtf8Printable(target.title));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (isCancellation(failure) || !isCurrent())
+        throw CancellationError();
+    qCCritical(lcAPI, adding ? "Failed to add playlist to library: %s" : "Failed to remove playlist from library: %s",
+               qUtf8Printable(localizedDescription(failure)));
+    std::rethrow_exception(failure);
+}
+
+// ---- Albums -----------------------------------------------------------------
+
+Task<void> LibraryMutationActions::addAlbumToLibrary(Album album, QString targetPlaylistId,
+                                                     YTMusicClientProtocol &client, LibraryViewModel *libraryViewModel,
+                                                     Duration reconciliationDelay, Callback onMutationApplied)
+{
+    YTMusicClientProtocol *music = &client;
+    QPointer<LibraryViewModel> viewModel(libraryViewModel);
+    const Album saved = album;
+    const QString target = targetPlaylistId;
+    const Callback applied = onMutationApplied;
+    Task<void> queued = enqueueMutation(m_albumMutations, target, libraryViewModel, [=, this](MutationContext context) {
+        return performAlbumWrite(true, saved, target, music, viewModel, reconciliationDelay, applied, context);
+    });
+    co_await queued;
+}
+
+Task<void> LibraryMutationActions::removeAlbumFromLibrary(Album album, QString targetPlaylistId,
+                                                          YTMusicClientProtocol &client,
+                                                          LibraryViewModel *libraryViewModel,
+                                                          Duration reconciliationDelay, Callback onMutationApplied)
+{
+    YTMusicClientProtocol *music = &client;
+    QPointer<LibraryViewModel> viewModel(libraryViewModel);
+    const Album removed = album;
+    const QString target = targetPlaylistId;
+    const Callback applied = onMutationApplied;
+    Task<void> queued = enqueueMutation(m_albumMutations, target, libraryViewModel, [=, this](MutationContext context) {
+        return performAlbumWrite(false, removed, target, music, viewModel, reconciliationDelay, applied, context);
+    });
+    co_await queued;
+}
+
+Task<void> LibraryMutationActions::performAlbumWrite(bool adding, Album album, QString targetPlaylistId,
+                                                     YTMusicClientProtocol *client,
+                                                     QPointer<LibraryViewModel> libraryViewModel,
+                                                     Duration reconciliationDelay, Callback onMutationApplied,
+                                                     MutationContext context)
+{
+    const Album subject = album;
+    const QString target = targetPlaylistId;
+    const Callback applied = onMutationApplied;
+    const QPointer<LibraryViewModel> own = libraryViewModel;
+    const MutationContext c = context;
+    auto isCurrent = [this, c] { return isMutationCurrent(m_albumMutations, c); };
+    std::exception_ptr failure;
+    try {
+        checkMutationIsCurrent(m_albumMutations, c.generation, c.owner);
+        if (adding) {
+            Task<void> call = client->subscribeToPlaylist(target);
+            co_await call;
+        } else {
+            Task<void> call = client->unsubscribeFromPlaylist(target);
+            co_await call;
+        }
+        checkMutationIsCurrent(m_albumMutations, c.generation, c.owner);
+        Album libraryCopy = subject;
+        libraryCopy.libraryTargetId = target;
+        invalidateResponseCaches();
+        if (own)
+            own->markNeedsReloadOnActivation();
+        if (adding)
+            m_broadcaster.albumAdded(libraryCopy);
+        else
+            m_broadcaster.albumRemoved(subject.id, target);
+        if (applied)
+            applied();
+        Task<void> pause = m_clock.sleep(reconciliationDelay);
+        co_await pause;
+        checkMutationIsCurrent(m_albumMutations, c.generation, c.owner);
+        const QString albumId = subject.id;
+        LibraryMutationBroadcaster::Reassert reassert = [adding, albumId, target, libraryCopy](LibraryViewModel &vm) {
+            const bool listed = vm.isInLibrary(albumId, target);
+            if (adding && !listed)
+                vm.addToLibrary(libraryCopy);
+            else if (!adding && listed)
+                vm.removeFromLibraryAlbum(albumId, target);
+        };
+        Task<bool> walk = m_broadcaster.reconcileAfterWrite(isCurrent, reassert);
+        const bool walked = co_await walk;
+        if (!walked || !isCurrent())
+            throw CancellationError();
+        invalidateResponseCaches();
+        if (adding)
+            qCDebug(lcAPI, "Added album to library: %s", qUtf8Printable(subject.title));
+        else
+            qCDebug(lcAPI, "Removed album from library: %s", qUtf8Printable(subject.title));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (isCancellation(failure) || !isCurrent())
+        throw CancellationError();
+    qCCritical(lcAPI, adding ? "Failed to add album to library: %s" : "Failed to remove album from library: %s",
+               qUtf8Printable(localizedDescription(failure)));
+    std::rethrow_exception(failure);
+}
+
+// ---- Deletion ---------------------------------------------------------------
+
+Task<void> LibraryMutationActions::deletePlaylist(Playlist playlist, YTMusicClientProtocol &client,
+                                                  LibraryViewModel *libraryViewModel,
+                                                  std::optional<MusicAccountMutationOwner> owner, Condition whileValid)
+{
+    const Playlist deleted = playlist;
+    const Condition valid = whileValid ? whileValid : Condition([] { return true; });
+    if (!valid())
+        throw CancellationError();
+    const std::uint64_t generation = m_accountBoundaryGeneration;
+    checkCancellation();
+    if (!isAccountBoundaryCurrent(generation))
+        throw CancellationError();
+
+    const PlaylistDeletionKey key{LibraryContentIdentity::playlistKey(deleted.id), owner};
+    if (const PendingPlaylistDeletion *running = m_pendingPlaylistDeletions.find(key)) {
+        const TaskHandle<void> joined = running->task;
+        co_await joined;
+        co_return;
+    }
+
+    const QUuid id = QUuid::createUuid();
+    QList<SidebarPinsPort::RemovedPin> removedPins;
+    if (m_sidebarPins)
+        removedPins = m_sidebarPins->removePlaylistPins(deleted.id, false);
+    LibraryMutationBroadcaster::PlaylistRemovalReceipt receipt = m_broadcaster.playlistRemoved(deleted.id);
+    Condition stillValid = [this, generation, valid] {
+        return !isCancelled() && isAccountBoundaryCurrent(generation) && valid();
+    };
+    const TaskHandle<void> task = spawn(runPlaylistDeletion(deleted, &client, QPointer<LibraryViewModel>(libraryViewModel),
+                                                            stillValid, removedPins, receipt));
+    m_pendingPlaylistDeletions.insert(key, PendingPlaylistDeletion{id, task});
+
+    // The caller's cancellation does not reach the deletion.
+    std::exception_ptr failure;
+    try {
+        co_await task;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (const PendingPlaylistDeletion *entry = m_pendingPlaylistDeletions.find(key); entry && entry->id == id)
+        m_pendingPlaylistDeletions.remove(key);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Task<void> LibraryMutationActions::runPlaylistDeletion(Playlist playlist, YTMusicClientProtocol *client,
+                                                       QPointer<LibraryViewModel> libraryViewModel, Condition stillValid,
+                                                       QList<SidebarPinsPort::RemovedPin> removedPins,
+                                                       LibraryMutationBroadcaster::PlaylistRemovalReceipt receipt)
+{
+    const Playlist deleted = playlist;
+    const Condition valid = stillValid;
+    const QList<SidebarPinsPort::RemovedPin> pins = removedPins;
+    const LibraryMutationBroadcaster::PlaylistRemovalReceipt removal = receipt;
+    const QPointer<LibraryViewModel> own = libraryViewModel;
+
+    std::exception_ptr failure;
+    try {
+        if (!valid())
+            throw CancellationError();
+        Task<void> call = client->deletePlaylist(deleted.id);
+        co_await call;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (m_sidebarPins)
+            m_sidebarPins->restore(pins);
+        m_broadcaster.rollbackPlaylistRemoval(deleted, removal);
+        if (isCancellation(failure) || !valid())
+            throw CancellationError();
+        qCCritical(lcAPI, "Failed to delete playlist: %s", qUtf8Printable(localizedDescription(failure)));
+        std::rethrow_exception(failure);
+    }
+
+    // The service has deleted it: nothing is put back from here on.
+    bool finished = false;
+    try {
+        if (m_sidebarPins)
+            m_sidebarPins->commitPlaylistPinRemoval(pins);
+        if (!valid())
+            throw CancellationError();
+        invalidateResponseCaches();
+        if (own)
+            own->markNeedsReloadOnActivation();
+        qCDebug(lcAPI, "Deleted playlist: %s", qUtf8Printable(deleted.title));
+        Task<void> pause = m_clock.sleep(deletionReconciliationDelay);
+        co_await pause;
+        if (!valid())
+            throw CancellationError();
+        const QString playlistId = deleted.id;
+        LibraryMutationBroadcaster::Reassert reassert = [playlistId](LibraryViewModel &viewModel) {
+            if (LibraryContentIdentity::containsPlaylist(playlistId, viewModel.libraryPlaylistIds()))
+                viewModel.removeFromLibraryPlaylist(playlistId);
+        };
+        Task<bool> walk = m_broadcaster.reconcileAfterWrite(valid, reassert);
+        const bool walked = co_await walk;
+        if (walked && valid()) {
+            invalidateResponseCaches();
+            finished = true;
+        }
+    } catch (...) {
+    }
+    if (!finished)
+        throw CancellationError();
+}
+
+// ---- Podcasts ---------------------------------------------------------------
+
+Task<void> LibraryMutationActions::subscribeToPodcast(PodcastShow show, YTMusicClientProtocol &client,
+                                                      LibraryViewModel *libraryViewModel)
+{
+    const std::uint64_t generation = m_accountBoundaryGeneration;
+    const PodcastShow subject = show;
+    YTMusicClientProtocol *music = &client;
+    QPointer<LibraryViewModel> viewModel(libraryViewModel);
+    Task<void> tracked = runTrackedAccountBoundaryMutation(
+        [=, this] { return podcastBody(true, subject, music, viewModel, generation); });
+    co_await tracked;
+}
+
+Task<void> LibraryMutationActions::unsubscribeFromPodcast(PodcastShow show, YTMusicClientProtocol &client,
+                                                          LibraryViewModel *libraryViewModel)
+{
+    qCDebug(lcAPI, "Attempting to unsubscribe from podcast: %s, libraryViewModel is %s", qUtf8Printable(show.id),
+            libraryViewModel ? "present" : "nil");
+    const std::uint64_t generation = m_accountBoundaryGeneration;
+    const PodcastShow subject = show;
+    YTMusicClientProtocol *music = &client;
+    QPointer<LibraryViewModel> viewModel(libraryViewModel);
+    Task<void> tracked = runTrackedAccountBoundaryMutation(
+        [=, this] { return podcastBody(false, subject, music, viewModel, generation); });
+    co_await tracked;
+}
+
+Task<void> LibraryMutationActions::podcastBody(bool subscribing, PodcastShow show, YTMusicClientProtocol *client,
+                                               QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation)
+{
+    const PodcastShow subject = show;
+    const bool hadViewModel = !libraryViewModel.isNull();
+    const QPointer<LibraryViewModel> viewModel = libraryViewModel;
+    auto stillValid = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
+    auto check = [&] {
+        checkCancellation();
+        if (!stillValid())
+            throw CancellationError();
+    };
+    auto logDone = [&] {
+        if (subscribing)
+            qCDebug(lcAPI, "Subscribed to podcast: %s", qUtf8Printable(subject.title));
+        else
+            qCDebug(lcAPI, "Unsubscribed from podcast: %s", qUtf8Printable(subject.title));
+    };
+    std::exception_ptr failure;
+    try {
+        check();
+        if (subscribing) {
+            Task<void> call = client->subscribeToPodcast(subject.id);
+            co_await call;
+        } else {
+            Task<void> call = client->unsubscribeFromPodcast(subject.id);
+            co_await call;
+        }
+        check();
+        invalidateResponseCaches();
+        if (!hadViewModel) {
+            logDone();
+            co_return;
+        }
+        if (viewModel) {
+            viewModel->markNeedsReloadOnActivation();
+            if (subscribing)
+                viewModel->addToLibrary(subject);
+            else
+                viewModel->removeFromLibraryPodcast(subject.id);
+        }
+        Task<void> pause = m_clock.sleep(podcastReconciliationDelay);
+        co_await pause;
+        check();
+        if (viewModel) {
+            Task<void> refreshing = viewModel->refresh();
+            co_await refreshing;
+        }
+        check();
+        invalidateResponseCaches();
+        if (viewModel) {
+            const bool listed = viewModel->libraryPodcastIds().contains(subject.id);
+            if (subscribing && !listed) {
+                viewModel->addToLibrary(subject);
+                invalidateResponseCaches();
+            } else if (!subscribing && listed) {
+                viewModel->removeFromLibraryPodcast(subject.id);
+                invalidateResponseCaches();
+            }
+        }
+        logDone();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (isCancellation(failure) || !stillValid())
+        throw CancellationError();
+    std::rethrow_exception(failure);
+}
+
+// ---- Artists ----------------------------------------------------------------
+
+QStringList LibraryMutationActions::artistLibraryAliases(const Artist &artist, const QString &channelId)
+{
+    QStringList aliases{channelId};
+    if (!aliases.contains(artist.id))
+        aliases.append(artist.id);
+    if (const std::optional<QString> channel = artist.publicChannelId(); channel && !aliases.contains(*channel))
+        aliases.append(*channel);
+    return aliases;
+}
+
+void LibraryMutationActions::addArtistToLibrary(const Artist &artist, const QString &channelId,
+                                                LibraryViewModel &viewModel)
+{
+    const bool ownIdIsLibraryId = artist.id.startsWith(u"UC") || artist.id.startsWith(u"MPLAUC");
+    viewModel.addToLibrary(artist, ownIdIsLibraryId ? artist.id : channelId);
+    for (const QString &alias : artistLibraryAliases(artist, channelId))
+        viewModel.addToLibrarySet(alias);
+}
+
+void LibraryMutationActions::removeArtistAliases(const Artist &artist, const QString &channelId,
+                                                 LibraryViewModel &viewModel)
+{
+    for (const QString &alias : artistLibraryAliases(artist, channelId))
+        viewModel.removeFromLibraryArtist(alias);
+}
+
+bool LibraryMutationActions::isArtistInLibrary(const Artist &artist, const QString &channelId,
+                                               const LibraryViewModel &viewModel)
+{
+    for (const QString &alias : artistLibraryAliases(artist, channelId)) {
+        if (viewModel.libraryArtistIds().contains(LibraryContentIdentity::artistKey(alias)))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> LibraryMutationActions::latestArtistReconciliationID(const QString &channelId) const
+{
+    const auto it = m_latestArtistReconciliationIDs.constFind(LibraryContentIdentity::artistKey(channelId));
+    if (it == m_latestArtistReconciliationIDs.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+Task<void> LibraryMutationActions::subscribeToArtist(Artist artist, QString channelId, YTMusicClientProtocol &client,
+                                                     LibraryViewModel *libraryViewModel)
+{
+    const std::uint64_t generation = m_accountBoundaryGeneration;
+    std::optional<std::uint64_t> scope;
+    if (libraryViewModel)
+        scope = libraryViewModel->accountScopeGeneration();
+    const Artist subject = artist;
+    const QString channel = channelId;
+    YTMusicClientProtocol *music = &client;
+    QPointer<LibraryViewModel> viewModel(libraryViewModel);
+    Task<void> tracked = runTrackedAccountBoundaryMutation(
+        [=, this] { return artistBody(true, subject, channel, music, viewModel, generation, scope); });
+    co_await tracked;
+}
+
+Task<void> LibraryMutationActions::unsubscribeFromArtist(Artist artist, QString channelId,
+                                                         YTMusicClientProtocol &client,
+                                                         LibraryViewModel *libraryViewModel)
+{
+    const std::uint64_t generation = m_accountBoundaryGeneration;
+    std::optional<std::uint64_t> scope;
+    if (libraryViewModel)
+        scope = libraryViewModel->accountScopeGeneration();
+    const Artist subject = artist;
+    const QString channel = channelId;
+    YTMusicClientProtocol *music = &client;
+    QPointer<LibraryViewModel> viewModel(libraryViewModel);
+    Task<void> tracked = runTrackedAccountBoundaryMutation(
+        [=, this] { return artistBody(false, subject, channel, music, viewModel, generation, scope); });
+    co_await tracked;
+}
+
+Task<void> LibraryMutationActions::artistBody(bool subscribing, Artist artist, QString channelId,
+                                              YTMusicClientProtocol *client,
+                                              QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation,
+                                              std::optional<std::uint64_t> scopeGeneration)
+{
+    const Artist subject = artist;
+    const QString channel = channelId;
+    const QPointer<LibraryViewModel> viewModel = libraryViewModel;
+    auto fenceOpen = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
+    auto apply = [&](bool inLibrary) {
+        if (!viewModel)
+            return;
+        if (inLibrary)
+            addArtistToLibrary(subject, channel, *viewModel);
+        else
+            removeArtistAliases(subject, channel, *viewModel);
+        viewModel->markNeedsReloadOnActivation();
+    };
+
+    if (!fenceOpen())
+        throw CancellationError();
+    apply(subscribing);
+
+    std::exception_ptr failure;
+    try {
+        if (subscribing) {
+            Task<void> call = client->subscribeToArtist(channel);
+            co_await call;
+        } else {
+            Task<void> call = client->unsubscribeFromArtist(channel);
+            co_await call;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (isCancellation(failure) || !fenceOpen()) {
+            if (viewModel && scopeGeneration && viewModel->accountScopeGeneration() == *scopeGeneration)
+                apply(!subscribing);
+            throw CancellationError();
+        }
+        apply(!subscribing);
+        qCCritical(lcAPI, subscribing ? "Failed to subscribe to artist: %s" : "Failed to unsubscribe from artist: %s",
+                   qUtf8Printable(localizedDescription(failure)));
+        std::rethrow_exception(failure);
+    }
+    if (!fenceOpen())
+        throw CancellationError();
+    invalidateResponseCaches();
+    if (viewModel)
+        scheduleArtistReconciliation(subject, channel, subscribing, viewModel, generation);
+    if (subscribing)
+        qCDebug(lcAPI, "Subscribed to artist: %s", qUtf8Printable(subject.name));
+    else
+        qCDebug(lcAPI, "Unsubscribed from artist: %s", qUtf8Printable(subject.name));
+}
+
+void LibraryMutationActions::scheduleArtistReconciliation(const Artist &artist, const QString &channelId,
+                                                          bool expectedInLibrary,
+                                                          QPointer<LibraryViewModel> libraryViewModel,
+                                                          std::uint64_t boundaryGeneration)
+{
+    const QString key = LibraryContentIdentity::artistKey(channelId);
+    if (auto latest = m_latestArtistReconciliationIDs.constFind(key); latest != m_latestArtistReconciliationIDs.constEnd()) {
+        if (const TaskHandle<void> *running = m_artistReconciliationTasks.find(*latest))
+            running->cancel();
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const TaskHandle<void> task = spawn(
+        runArtistReconciliation(artist, channelId, expectedInLibrary, libraryViewModel, boundaryGeneration, id, key));
+    m_artistReconciliationTasks.insert(id, task);
+    m_latestArtistReconciliationIDs.insert(key, id);
+}
+
+Task<void> LibraryMutationActions::runArtistReconciliation(Artist artist, QString channelId, bool expectedInLibrary,
+                                                           QPointer<LibraryViewModel> libraryViewModel,
+                                                           std::uint64_t boundaryGeneration, QString id, QString key)
+{
+    const QString ownId = id;
+    const QString ownKey = key;
+    try {
+        Task<void> attempts =
+            artistReconciliationAttempts(artist, channelId, expectedInLibrary, libraryViewModel, boundaryGeneration);
+        co_await attempts;
+    } catch (...) {
+    }
+    m_artistReconciliationTasks.remove(ownId);
+    if (m_latestArtistReconciliationIDs.value(ownKey) == ownId)
+        m_latestArtistReconciliationIDs.remove(ownKey);
+}
+
+Task<void> LibraryMutationActions::artistReconciliationAttempts(Artist artist, QString channelId,
+                                                                bool expectedInLibrary,
+                                                                QPointer<LibraryViewModel> libraryViewModel,
+                                                                std::uint64_t boundaryGeneration)
+{
+    const Artist subject = artist;
+    const QString channel = channelId;
+    const QPointer<LibraryViewModel> viewModel = libraryViewModel;
+    auto open = [this, boundaryGeneration, &viewModel] {
+        return !isCancelled() && isAccountBoundaryCurrent(boundaryGeneration) && viewModel;
+    };
+    for (const Duration delay : artistReconciliationRetryDelays) {
+        if (!open())
+            co_return;
+        Task<void> pause = m_clock.sleep(delay);
+        co_await pause;
+        if (!open())
+            co_return;
+        invalidateResponseCaches();
+        Task<void> refreshing = viewModel->refresh();
+        co_await refreshing;
+        if (!open())
+            co_return;
+        invalidateResponseCaches();
+        const QStringList aliases = artistLibraryAliases(subject, channel);
+        const bool waiting = viewModel->contentReconciler().needsArtistReconciliation(aliases, expectedInLibrary);
+        const bool mismatch = isArtistInLibrary(subject, channel, *viewModel) != expectedInLibrary;
+        if (!waiting && !mismatch) {
+            qCDebug(lcAPI, "Artist library reconciliation converged with backend state for %s",
+                    qUtf8Printable(subject.name));
+            co_return;
+        }
+        qCDebug(lcAPI, "Artist library reconciliation is still waiting on backend propagation for %s",
+                qUtf8Printable(subject.name));
+        if (mismatch)
+            qCDebug(lcAPI, "Artist library reconciliation is reapplying optimistic state for %s",
+                    qUtf8Printable(subject.name));
+        if (expectedInLibrary)
+            addArtistToLibrary(subject, channel, *viewModel);
+        else
+            removeArtistAliases(subject, channel, *viewModel);
+        viewModel->markNeedsReloadOnActivation();
+    }
+}
+
+// ---- Songs in playlists -----------------------------------------------------
+
+Task<void> LibraryMutationActions::addSongToPlaylist(Song song, AddToPlaylistOption playlist,
+                                                     YTMusicClientProtocol &client)
+{
+    const std::uint64_t generation = m_accountBoundaryGeneration;
+    const Song subject = song;
+    const AddToPlaylistOption target = playlist;
+    YTMusicClientProtocol *music = &client;
+    std::exception_ptr failure;
+    try {
+        Task<void> tracked =
+            runTrackedAccountBoundaryMutation([=, this] { return addSongBody(subject, target, music, generation); });
+        co_await tracked;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || isCancellation(failure) || isCancelled() || !isAccountBoundaryCurrent(generation))
+        co_return;
+    qCCritical(lcAPI, "Failed to add song to playlist: %s", qUtf8Printable(localizedDescription(failure)));
+}
+
+Task<void> LibraryMutationActions::addSongBody(Song song, AddToPlaylistOption playlist, YTMusicClientProtocol *client,
+                                               std::uint64_t generation)
+{
+    const Song subject = song;
+    const AddToPlaylistOption target = playlist;
+    checkCancellation();
+    if (!isAccountBoundaryCurrent(generation))
+        throw CancellationError();
+    Task<void> call = client->addSongToPlaylist(subject.videoId, target.playlistId, false);
+    co_await call;
+    checkCancellation();
+    if (!isAccountBoundaryCurrent(generation))
+        throw CancellationError();
+    invalidateResponseCaches();
+    qCDebug(lcAPI, "Added song '%s' to playlist '%s'", qUtf8Printable(subject.title), qUtf8Printable(target.title));
+}
+
+Task<void> LibraryMutationActions::removeSongFromPlaylist(Song song, PlaylistTrackRemovalPort &page,
+                                                          YTMusicClientProtocol &client)
+{
+    const Song subject = song;
+    if (!subject.playlistSetVideoId) {
+        qCDebug(lcAPI, "Cannot remove '%s' from playlist: missing setVideoId", qUtf8Printable(subject.title));
+        HapticService::perform(HapticService::FeedbackType::error);
+        co_return;
+    }
+    const std::uint64_t generation = m_accountBoundaryGeneration;
+    PlaylistTrackRemovalPort *detail = &page;
+    YTMusicClientProtocol *music = &client;
+    std::exception_ptr failure;
+    try {
+        Task<void> tracked = runTrackedAccountBoundaryMutation(
+            [=, this] { return removeSongBody(subject, detail, music, generation); });
+        co_await tracked;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || isCancellation(failure))
+        co_return;
+    qCCritical(lcAPI, "Failed to remove song from playlist: %s", qUtf8Printable(localizedDescription(failure)));
+}
+
+Task<void> LibraryMutationActions::removeSongBody(Song song, PlaylistTrackRemovalPort *page,
+                                                  YTMusicClientProtocol *client, std::uint64_t generation)
+{
+    const Song subject = song;
+    auto current = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
+    if (!current())
+        throw CancellationError();
+    const std::optional<PlaylistTrackRemovalSnapshot> snapshot =
+        page->beginOptimisticTrackRemoval(*subject.playlistSetVideoId);
+    if (!snapshot)
+        co_return;
+
+    std::exception_ptr failure;
+    try {
+        Task<void> call = client->removeSongFromPlaylist(subject.videoId, *subject.playlistSetVideoId, page->playlistId());
+        co_await call;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        page->confirmTrackRemoval(*snapshot);
+        if (!current())
+            throw CancellationError();
+        invalidateResponseCaches();
+        HapticService::perform(HapticService::FeedbackType::success);
+        qCDebug(lcAPI, "Removed song '%s' from playlist", qUtf8Printable(subject.title));
+        co_return;
+    }
+    const bool stale = isCancellation(failure) || !current();
+    Task<void> rollback = page->rollbackTrackRemoval(*snapshot);
+    co_await rollback;
+    if (stale)
+        throw CancellationError();
+    HapticService::perform(HapticService::FeedbackType::error);
+    qCCritical(lcAPI, "Failed to remove song from playlist: %s", qUtf8Printable(localizedDescription(failure)));
+}
+
+} // namespace tamro
