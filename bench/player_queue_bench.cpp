@@ -1,11 +1,11 @@
-// The player's queue writes, ownership scans, queue operations, undo and redo,
-// the smart-shuffle fill and the stripping of suggestions at 1k and 10k
-// entries. The
-// bar: in one run, each operation at 10k entries costs at most 12 times its
+// The player's queue writes, ownership scans, queue operations, the radio
+// merge and mix page, undo and redo, the smart-shuffle fill and the stripping
+// of suggestions at 1k and 10k entries. The bar: in one run, each operation at 10k entries costs at most 12 times its
 // cost at 1k (linear, with room for cache effects); exit code 2 when over.
 
 #include "services/player/PlayerService.h"
 
+#include "services/api/parsers/RadioQueueParser.h"
 #include "services/webplayback/AbsentPlayerWebView.h"
 #include "../tests/services/likes/ScriptedMusicClient.h"
 #include "async/TestSupport.h"
@@ -104,6 +104,8 @@ class QuietPlayer final : public PlayerService
 {
 public:
     using PlayerService::PlayerService;
+    using PlayerService::fetchAndApplyRadioQueue;
+    using PlayerService::fetchMoreMixSongsIfNeeded;
 
 protected:
     void saveQueueForPersistence(std::optional<QString>, bool) override {}
@@ -283,6 +285,84 @@ public:
     }
 };
 
+// A radio and mix service that answers at once with `pageSize` new songs.
+class InstantPageClient final : public test::ScriptedMusicClient
+{
+public:
+    explicit InstantPageClient(int pageSize)
+        : ScriptedMusicClient(Clock::system())
+        , m_pageSize(pageSize)
+    {
+    }
+    Task<QList<Song>> getRadioQueue(QString videoId) override
+    {
+        co_return page(QStringLiteral("radio-") + videoId + QLatin1Char('-'));
+    }
+    Task<RadioQueueResult> getMixQueueContinuation(QString) override
+    {
+        RadioQueueResult result;
+        result.songs = page(QStringLiteral("mix%1-").arg(++m_pages));
+        result.continuationToken = QStringLiteral("token");
+        co_return result;
+    }
+
+private:
+    QList<Song> page(const QString &prefix) const
+    {
+        QList<Song> songs;
+        songs.reserve(m_pageSize);
+        for (int i = 0; i < m_pageSize; ++i) {
+            Song song;
+            song.id = song.videoId = prefix + QString::number(i);
+            songs.append(song);
+        }
+        return songs;
+    }
+    int m_pageSize;
+    int m_pages = 0;
+};
+
+// 50 related songs merged behind the playing middle entry.
+void BM_radioMerge(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    InstantPageClient client(50);
+    fixture.player.setYTMusicClient(&client);
+    const int middle = int(fixture.base.size()) / 2;
+    const QueueEntry seed = fixture.base.at(middle);
+    RadioQueueFetchOutcome outcome = RadioQueueFetchOutcome::unavailable;
+    for (auto _ : state) {
+        fixture.reset(state);
+        state.PauseTiming();
+        fixture.player.setCurrentTrack(seed.song);
+        fixture.player.setActivePlaybackQueueEntryID(seed.id);
+        state.ResumeTiming();
+        outcome = runSync(
+            fixture.player.fetchAndApplyRadioQueue(seed.song.videoId, seed.id, fixture.player.queueLoadGeneration));
+    }
+    if (outcome != RadioQueueFetchOutcome::applied || fixture.player.queueEntries().size() != fixture.base.size() + 50)
+        state.SkipWithError("the radio was not merged");
+}
+
+// A continuation page of 50 appended five songs before the end.
+void BM_mixPage(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    InstantPageClient client(50);
+    fixture.player.setYTMusicClient(&client);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.player.setQueue(fixture.base);
+        fixture.player.setCurrentIndex(int(fixture.base.size()) - 6);
+        fixture.player.setMixContinuationToken(QStringLiteral("token"));
+        fixture.player.setMixContinuationRequiresAuth(false);
+        state.ResumeTiming();
+        runSync(fixture.player.fetchMoreMixSongsIfNeeded(std::nullopt));
+    }
+    if (fixture.player.queueEntries().size() != fixture.base.size() + 50)
+        state.SkipWithError("the mix page was not appended");
+}
+
 // A fresh queue filled with the default window, from its first entry.
 void BM_smartFill(benchmark::State &state)
 {
@@ -332,6 +412,8 @@ BENCHMARK(BM_reorder)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_shuffle)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_restoreOrder)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_pageWhileLoading)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_radioMerge)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_mixPage)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_setQueueCosmetic)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_setQueueStructural)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ownershipScans)->Arg(1000)->Arg(10000);

@@ -3,10 +3,12 @@
 // The narrow views the player holds of services that live elsewhere.
 
 #include "async/Task.h"
+#include "models/Playlist.h"
 #include "models/Song.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tamro {
@@ -54,6 +56,34 @@ class NowPlayingTracklistUpdating
 public:
     virtual ~NowPlayingTracklistUpdating() = default;
     virtual void update(const std::optional<Song> &track, double duration) = 0;
+};
+
+// A library view as saving the queue as a playlist reaches it.
+class QueuePlaylistLibraryView
+{
+public:
+    virtual ~QueuePlaylistLibraryView() = default;
+    virtual void markNeedsReloadOnActivation() = 0;
+    // Shows the playlist at once, before the service lists it.
+    virtual void addToLibrary(const Playlist &playlist) = 0;
+    virtual void discardOptimisticPlaylist(const QString &playlistId) = 0;
+};
+
+// The library's write machinery as saving the queue as a playlist uses it.
+class QueuePlaylistLibrary
+{
+public:
+    virtual ~QueuePlaylistLibrary() = default;
+    // Runs `write` as one tracked library write, which an account-boundary
+    // drain waits for; throws CancellationError when the boundary fence
+    // refuses it. Errors of `write` pass through unchanged.
+    virtual Task<void> withAccountBoundaryTracking(std::function<Task<void>()> write) = 0;
+    virtual void invalidateResponseCaches() = 0;
+    // The live registered library views, in registration order.
+    virtual QList<QueuePlaylistLibraryView *> activeLibraryViewModels() const = 0;
+    // Has the views reconcile the created playlist with the service while
+    // `whileValid` holds; answers whether that succeeded.
+    virtual Task<bool> reconcileCreatedPlaylist(Playlist playlist, std::function<bool()> whileValid) = 0;
 };
 
 } // namespace tamro

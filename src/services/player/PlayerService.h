@@ -774,6 +774,26 @@ private:
     Task<void> refreshRestoredQueueHistoryMetadata(MusicPlaybackIntent intent);
     void completeQueueStateRestore(qint64 queueGeneration);
 
+    // ---- PlayerService+QueuePlaylist.cpp (subsystem 8) ----
+public:
+    // The account a library write belongs to, as it stands now.
+    MusicAccountMutationOwner currentAccountMutationOwner() const;
+    // Creates a private playlist of `songs` on the service, shows it in every
+    // library view at once and has the views reconcile it; withdrawn again
+    // (and CancellationError) when `owner` stops being current on the way.
+    Task<Playlist> saveQueueAsPlaylist(QString title, QList<Song> songs, MusicAccountMutationOwner owner);
+    void setQueuePlaylistLibrary(QueuePlaylistLibrary *library) { m_queuePlaylistLibrary = library; }
+    QueuePlaylistLibrary *queuePlaylistLibrary() const { return m_queuePlaylistLibrary; }
+    // How long the optimistic playlist stands before the views reconcile it.
+    static constexpr Duration queuePlaylistReconcileDelay = std::chrono::milliseconds(500);
+
+private:
+    Task<void> performQueuePlaylistSave(Playlist playlist, QStringList videoIds, MusicAccountMutationOwner owner,
+                                        YTMusicClientProtocol *client, QueuePlaylistLibrary *library,
+                                        std::shared_ptr<std::optional<Playlist>> result);
+    bool isQueuePlaylistOwnerCurrent(const MusicAccountMutationOwner &owner) const;
+    QueuePlaylistLibrary *m_queuePlaylistLibrary = nullptr;
+
     // ---- PlayerService+Undo.cpp (subsystem 8) ----
 public:
     void clearQueueEntriesAfterStop(MusicPlaybackIntent intent, std::optional<QueueState> undoState);
