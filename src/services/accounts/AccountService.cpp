@@ -307,6 +307,8 @@ QString accountErrorDescription(const std::exception_ptr &error)
         return {};
     try {
         std::rethrow_exception(error);
+    } catch (const YTMusicError &e) {
+        return e.errorDescription();
     } catch (const Error &e) {
         return e.userMessage();
     } catch (const std::exception &e) {

@@ -297,6 +297,29 @@ struct AccountHarness
     BoundaryRecorder fence;
     std::unique_ptr<AccountService> service;
 
+    // Tasks still running reach the fakes: let them all end first.
+    ~AccountHarness()
+    {
+        client.calls.holding = false;
+        switcher.calls.holding = false;
+        for (int round = 0; round < 50; ++round) {
+            fence.drainGate.open();
+            while (client.calls.releaseNext(client.response)) {
+            }
+            while (switcher.calls.releaseNext(Unit{})) {
+            }
+            QCoreApplication::processEvents();
+            const bool idle = client.calls.active == 0 && switcher.calls.active == 0 && fence.drainGate.waiting() == 0
+                && (!service
+                    || (!service->sessionPinTask().isValid() && !service->activeSwitchNavigation().isValid()
+                        && !service->isLoading() && service->manualSwitchInFlightCount() == 0));
+            if (idle && round > 10)
+                break;
+        }
+        service.reset();
+        settle();
+    }
+
     AccountService &make(bool withSwitcher = true, bool withOwnerStore = true, bool uiTestMode = false)
     {
         AccountService::Neighbours n;

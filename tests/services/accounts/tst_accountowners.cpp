@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(service.favoritesOwnerIDByAliasID().value(*AccountService::favoritesEmailAliasID("ann@example.com")),
                  *owner);
         QCOMPARE(service.favoritesAccountIDsByOwnerID().value(*owner), (QSet<QString>{"primary", "b1"}));
-        for (const QString id : {QStringLiteral("primary"), QStringLiteral("b1")}) {
+        for (const QString &id : {QStringLiteral("primary"), QStringLiteral("b1")}) {
             const Scope scope = service.contentScopeByAccountID().value(id);
             QCOMPARE(scope.id, FavoritesManager::accountScopeID(*owner, id));
             QCOMPARE(scope.durableScopeID, std::optional(scope.id));

@@ -354,6 +354,8 @@ private slots:
         h.fetch();
         QVERIFY(spinUntil([&] { return !service.sessionPinTask().isValid(); }));
         const int navigations = h.switcher.calls.total;
+        QStringList fenceLog;
+        h.fence.log = &fenceLog;
         h.fence.drainGate.close();
         const TaskHandle<void> sw = startSwitch(service, service.accounts().at(1));
         QVERIFY(spinUntil([&] { return h.fence.drainGate.waiting() == 1; }));
@@ -361,6 +363,7 @@ private slots:
         h.fence.drainGate.open();
         QVERIFY(endedWithCancellation(sw));
         QCOMPARE(h.switcher.calls.total, navigations);
+        QCOMPARE(fenceLog, (QStringList{"begin", "drain", "end"}));
         QVERIFY(h.fence.balanced());
         QVERIFY(!service.isLoading());
         QCOMPARE(service.manualSwitchInFlightCount(), 0);
@@ -622,7 +625,7 @@ private slots:
             waitFor(sw);
         } catch (const YTMusicError &error) {
             threw = true;
-            QCOMPARE(error.userMessage(), QStringLiteral("API error: Mock account switch failure"));
+            QCOMPARE(error.errorDescription(), QStringLiteral("API error: Mock account switch failure"));
         }
         qunsetenv("MOCK_ACCOUNT_SWITCH_FAIL");
         QCOMPARE(threw, fails);
