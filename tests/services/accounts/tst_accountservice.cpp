@@ -395,6 +395,50 @@ private slots:
         QVERIFY(endedWithCancellation(startSwitch(service, service.accounts().at(1))));
     }
 
+    void aFetchAfterAnIdentityChangeWaitsForTheAbandonedPin()
+    {
+        AccountHarness h;
+        h.client.response = AccountHarness::twoAccounts();
+        h.switcher.calls.holding = true;
+        AccountService &service = h.make();
+        h.fetch();
+        QVERIFY(spinUntil([&] { return h.switcher.calls.held() == 1; }));
+        ++h.auth.generation;
+        service.authenticationIdentityDidChange();
+        QVERIFY(service.sessionMutationDrainTask().isValid());
+        QVERIFY(!service.sessionPinTask().isValid());
+        int navigationsAtRequest = -1;
+        h.client.calls.respond = [&] {
+            navigationsAtRequest = h.switcher.calls.active;
+            return h.client.response;
+        };
+        h.switcher.calls.holding = false;
+        h.fetch();
+        QCOMPARE(navigationsAtRequest, 0);
+        QVERIFY(!service.sessionMutationDrainTask().isValid());
+        QCOMPARE(service.accounts().size(), 2);
+    }
+
+    void reauthenticationPreparationStopsARunningSwitchNavigation()
+    {
+        AccountHarness h;
+        h.client.response = AccountHarness::twoAccounts();
+        AccountService &service = h.make();
+        h.fetch();
+        QVERIFY(spinUntil([&] { return !service.sessionPinTask().isValid(); }));
+        h.switcher.calls.holding = true;
+        const TaskHandle<void> sw = startSwitch(service, service.accounts().at(1));
+        QVERIFY(spinUntil([&] { return h.switcher.calls.held() == 1; }));
+        QVERIFY(service.activeSwitchNavigation().isValid());
+        runSync(service.prepareForReauthentication());
+        QCOMPARE(h.switcher.calls.active, 0);
+        QVERIFY(!service.activeSwitchNavigation().isValid());
+        QVERIFY(endedWithCancellation(sw));
+        QCOMPARE(service.errorSequence(), 0);
+        QCOMPARE(service.currentAccount()->id, QStringLiteral("primary"));
+        QVERIFY(h.fence.balanced());
+    }
+
     // ---- Restored-session pin ----
 
     void aPinVerifiesTheRestoredAccount()
