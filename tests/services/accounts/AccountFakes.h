@@ -41,6 +41,9 @@ public:
     };
 
     bool holding = false;
+    // A cancelled call ends only at the next release, as a real web view
+    // takes its time to stop.
+    bool cancelLag = false;
     int active = 0;
     int maxActive = 0;
     int total = 0;
@@ -65,13 +68,14 @@ public:
         }
         auto call = std::make_shared<Call>();
         pending.push_back(call);
-        CancelCallback onCancel(TaskContext::current(), [call] {
+        CancelCallback onCancel(TaskContext::current(), [this, call] {
             call->cancelled = true;
-            call->waiters.resumeAll();
+            if (!cancelLag)
+                call->waiters.resumeAll();
         });
         co_await call->waiters.wait();
         std::erase(pending, call);
-        if (!call->done)
+        if (call->cancelled || !call->done)
             throw CancellationError();
         if (call->error)
             std::rethrow_exception(call->error);
@@ -82,7 +86,7 @@ public:
     bool releaseNext(std::optional<T> value, std::exception_ptr error = {})
     {
         for (auto &call : pending) {
-            if (call->done || call->cancelled)
+            if (call->done || (call->cancelled && !cancelLag))
                 continue;
             call->done = true;
             call->value = std::move(value);
@@ -96,7 +100,7 @@ public:
     {
         int n = 0;
         for (const auto &call : pending)
-            n += call->done || call->cancelled ? 0 : 1;
+            n += call->done || (call->cancelled && !cancelLag) ? 0 : 1;
         return n;
     }
 

@@ -51,6 +51,7 @@ private:
         h.client.response = threeAccounts(random);
         h.client.calls.holding = random.bounded(2) == 0;
         h.switcher.calls.holding = random.bounded(2) == 0;
+        h.switcher.calls.cancelLag = random.bounded(2) == 0;
         AccountService &service = h.make();
         QList<TaskHandle<void>> tasks;
         QList<TaskHandle<void>> switches;
