@@ -72,8 +72,7 @@ private slots:
         QCOMPARE(accounts.size(), 1);
         // Content scopes have no equality: every write notifies.
         QCOMPARE(scopes.size(), 2);
-        // Without a web store a primary account without link... has a link
-        // here, so no pin and no verification change.
+        // Without a web store no pin runs: the verification does not move.
         QCOMPARE(verified.size(), 0);
     }
 
@@ -629,7 +628,7 @@ private slots:
         QVERIFY(!service.isLoading());
     }
 
-    void theSameAccountIsANoOpUnlessUnverified()
+    void theSameVerifiedAccountIsANoOpThatStillLeavesGuestMode()
     {
         AccountHarness h;
         h.client.response = AccountHarness::twoAccounts();
@@ -643,6 +642,30 @@ private slots:
         QCOMPARE(h.auth.log, QStringList{"exitGuestMode(primary)"});
         QCOMPARE(h.fence.begins, 2); // the fetch's and the pin's, none for the no-op
         QVERIFY(!service.isLoading());
+    }
+
+    void theSameAccountWhileItsPinRunsRepeatsTheSessionSwitch()
+    {
+        AccountHarness h;
+        h.client.response = AccountHarness::twoAccounts();
+        h.switcher.calls.holding = true;
+        AccountService &service = h.make();
+        h.fetch();
+        QVERIFY(spinUntil([&] { return h.switcher.calls.held() == 1; }));
+        const TaskHandle<void> pin = service.sessionPinTask();
+        const qint64 pinGeneration = service.sessionPinGeneration();
+        LogCapture logs;
+        const TaskHandle<void> sw = startSwitch(service, service.accounts().at(0));
+        QVERIFY(spinUntil([&] { return pin.isFinished() && h.switcher.calls.held() == 1; }));
+        QCOMPARE(service.sessionPinGeneration(), pinGeneration + 1);
+        QVERIFY(logs.contains(QStringLiteral("AccountService: Cancelling pending session mutation for same-account no-op")));
+        QVERIFY(logs.contains(QStringLiteral("AccountService: Retrying unverified session identity for account: Ann")));
+        QVERIFY(!service.verifiedAccountId());
+        h.switcher.calls.releaseNext(Unit{});
+        waitFor(sw);
+        QCOMPARE(service.verifiedAccountId(), std::optional<QString>(QStringLiteral("primary")));
+        QCOMPARE(h.switcher.calls.maxActive, 1);
+        QVERIFY(h.fence.balanced());
     }
 
     void simulatedFailureInUITestMode_data()
