@@ -2,6 +2,7 @@
 
 #include "services/library/LibraryMutationActions.h"
 
+#include "services/accounts/AccountService.h"
 #include "services/auth/AuthService.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/player/PlayerService.h"
@@ -168,6 +169,77 @@ Task<void> PlayerServiceAdapter::fetchSongMetadata(QString videoId)
 void LibraryMutationsAdapter::crossAccountBoundary()
 {
     m_actions.invalidateAllPendingMutations();
+}
+
+} // namespace tamro
+
+namespace tamro {
+
+AccountServiceAdapter::AccountServiceAdapter(AccountService &service, QObject *parent)
+    : AccountServicePort(parent)
+    , m_service(service)
+{
+    for (auto signal : {&AccountService::currentAccountChanged, &AccountService::currentAccountScopeIDChanged,
+                        &AccountService::didCompleteAccountResolutionChanged,
+                        &AccountService::verifiedIdentitySequenceChanged, &AccountService::verifiedAccountIdChanged})
+        connect(&service, signal, this, &AccountServicePort::changed);
+}
+
+std::optional<UserAccount> AccountServiceAdapter::currentAccount() const
+{
+    return m_service.currentAccount();
+}
+std::optional<QString> AccountServiceAdapter::currentAccountScopeID() const
+{
+    return m_service.currentAccountScopeID();
+}
+bool AccountServiceAdapter::didCompleteAccountResolution() const
+{
+    return m_service.didCompleteAccountResolution();
+}
+int AccountServiceAdapter::verifiedIdentitySequence() const
+{
+    return int(m_service.verifiedIdentitySequence());
+}
+std::optional<QString> AccountServiceAdapter::verifiedAccountId() const
+{
+    return m_service.verifiedAccountId();
+}
+void AccountServiceAdapter::authenticationIdentityDidChange()
+{
+    m_service.authenticationIdentityDidChange();
+}
+void AccountServiceAdapter::clearAccounts()
+{
+    m_service.clearAccounts();
+}
+Task<void> AccountServiceAdapter::fetchAccounts()
+{
+    return m_service.fetchAccounts();
+}
+
+AccountErrorAdapter::AccountErrorAdapter(AccountService &service, QObject *parent)
+    : AccountErrorSource(parent)
+    , m_service(service)
+{
+    connect(&service, &AccountService::errorSequenceChanged, this, &AccountErrorSource::errorSequenceChanged);
+}
+
+std::exception_ptr AccountErrorAdapter::lastError() const
+{
+    return m_service.lastError();
+}
+bool AccountErrorAdapter::lastErrorWasFetch() const
+{
+    return m_service.lastErrorWasFetch();
+}
+int AccountErrorAdapter::errorSequence() const
+{
+    return int(m_service.errorSequence());
+}
+void AccountErrorAdapter::clearError()
+{
+    m_service.clearError();
 }
 
 } // namespace tamro

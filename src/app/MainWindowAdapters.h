@@ -3,6 +3,7 @@
 // The built services seen through the main window's interfaces.
 
 #include "MainWindowServices.h"
+#include "viewmodels/widgets/AccountErrorToastController.h"
 
 namespace tamro {
 
@@ -76,6 +77,45 @@ public:
 
 private:
     LibraryMutationActions &m_actions;
+};
+
+} // namespace tamro
+
+namespace tamro {
+
+class AccountService;
+
+// The account service as the main window and the error toast see it.
+class AccountServiceAdapter : public AccountServicePort
+{
+public:
+    explicit AccountServiceAdapter(AccountService &service, QObject *parent = nullptr);
+
+    std::optional<UserAccount> currentAccount() const override;
+    std::optional<QString> currentAccountScopeID() const override;
+    bool didCompleteAccountResolution() const override;
+    int verifiedIdentitySequence() const override;
+    std::optional<QString> verifiedAccountId() const override;
+    void authenticationIdentityDidChange() override;
+    void clearAccounts() override;
+    Task<void> fetchAccounts() override;
+
+private:
+    AccountService &m_service;
+};
+
+class AccountErrorAdapter : public AccountErrorSource
+{
+public:
+    explicit AccountErrorAdapter(AccountService &service, QObject *parent = nullptr);
+
+    std::exception_ptr lastError() const override;
+    bool lastErrorWasFetch() const override;
+    int errorSequence() const override;
+    void clearError() override;
+
+private:
+    AccountService &m_service;
 };
 
 } // namespace tamro

@@ -1,5 +1,7 @@
 #include "app/TamroApp.h"
 
+#include "services/accounts/AccountService.h"
+
 #include "platform/media/MprisService.h"
 #include "platform/media/NowPlayingCenter.h"
 #include "platform/media/RemoteCommandCenter.h"
@@ -276,6 +278,10 @@ TamroApp::TamroApp(Options options, QObject *parent)
         qCDebug(lcAPI, "YouTubeClient: none in UI-test mode");
     step("videoClient");
 
+    // Accounts, after the sign-in service and both clients.
+    buildAccountService(defaults);
+    step("accounts");
+
     // The video player has no watch web view or arbiter to work with yet: it
     // keeps its state and loads nothing.
     SettingsManager *settings = m_settings;
@@ -409,6 +415,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
     services.clearSharedCaches = clearAPIResponseCaches;
     m_playerAdapter = std::make_unique<PlayerServiceAdapter>(*m_playerService);
     services.player = m_playerAdapter.get();
+    m_accountAdapter = std::make_unique<AccountServiceAdapter>(*m_accountService);
+    services.accounts = m_accountAdapter.get();
     MainWindowController::Options windowOptions;
     windowOptions.defaults = &defaults;
     windowOptions.runningVersion = WhatsNew::Version::parse(QStringLiteral(TAMRO_VERSION));
@@ -422,6 +430,10 @@ TamroApp::TamroApp(Options options, QObject *parent)
     sheet.webKitManager = m_webKitManager.get();
     sheet.webViewSource = m_loginWebViewSource.get();
     sheet.mainWindow = mainWindow;
+    QPointer<AccountService> accounts = m_accountService.get();
+    sheet.prepareForReauthentication = [accounts]() -> Task<void> {
+        return TamroApp::prepareAccountsForReauthentication(accounts);
+    };
     m_loginSheet = std::make_unique<LoginSheetPresenter>(std::move(sheet));
     m_viewModel->commands()->setMainWindow(mainWindow, m_settings);
     m_viewModel->commands()->setVideoPlayer(m_youtubePlayerService.get());
@@ -471,6 +483,8 @@ TamroApp::~TamroApp()
     // The sheet's window goes before the engine-made views it holds.
     m_loginSheet.reset();
     m_persistentPlayerView.reset();
+    if (AccountService::shared() == m_accountService.get())
+        AccountService::setShared(nullptr);
     if (PlayerService::shared == m_playerService.get())
         PlayerService::shared = nullptr;
     m_appDelegate->setCollaborators({});
@@ -568,7 +582,68 @@ Task<void> TamroApp::runRootTask(AuthService::State expected)
         co_return;
     runStartupPlaybackCleanup();
     drainPendingIncomingURLsIfReady();
-    // The account refresh joins with the account service.
+    QPointer<AccountService> accounts = m_accountService.get();
+    if (!accounts)
+        co_return;
+    accounts->authenticationIdentityDidChange();
+    co_await accounts->fetchAccounts();
+}
+
+Task<void> TamroApp::prepareAccountsForReauthentication(QPointer<AccountService> accounts)
+{
+    if (accounts)
+        co_await accounts->prepareForReauthentication();
+}
+
+AccountErrorSource &TamroApp::accountErrors()
+{
+    if (!m_accountErrorAdapter)
+        m_accountErrorAdapter = std::make_unique<AccountErrorAdapter>(*m_accountService);
+    return *m_accountErrorAdapter;
+}
+
+void TamroApp::buildAccountService(QSettings &defaults)
+{
+    m_accountAuth = std::make_unique<AuthServiceAccountAuth>(*m_authService);
+    m_accountListClient = std::make_unique<MusicClientAccountList>(*m_musicClient);
+    m_accountSessionSwitcher = std::make_unique<WebKitSessionSwitcher>(*m_webKitManager);
+    m_accountFavorites = std::make_unique<FavoritesManagerAccountStore>(*m_favoritesManager);
+    m_accountLikes = std::make_unique<LikeStatusAccountStore>(*m_likeStatusManager);
+    AccountService::Neighbours neighbours;
+    neighbours.client = m_accountListClient.get();
+    neighbours.auth = m_accountAuth.get();
+    neighbours.webKitManager = m_accountSessionSwitcher.get();
+    neighbours.favorites = m_accountFavorites.get();
+    neighbours.likes = m_accountLikes.get();
+    neighbours.standardDefaults = &defaults;
+    AccountService::Options options;
+    options.uiTestMode = m_options.uiTestMode;
+    options.runningUnitTests = UITestConfig::isRunningUnitTests();
+    m_accountService = std::make_unique<AccountService>(neighbours, options);
+    AccountService::setShared(m_accountService.get());
+    // The library fence installs the boundary handlers on both services
+    // when it joins the graph.
+
+    AccountService &service = *m_accountService;
+    if (auto *music = dynamic_cast<YTMusicClient *>(m_musicClient.get())) {
+        music->setBrandIdProvider(service.brandIdProvider());
+        music->setAccountScopeProvider(service.accountScopeProvider());
+    }
+    if (auto *video = dynamic_cast<YouTubeClient *>(m_videoClient.get())) {
+        video->setBrandIdProvider(service.brandIdProvider());
+        video->setAccountCacheIdentityProvider(service.accountCacheIdentityProvider());
+        QPointer<AccountService> weak(&service);
+        video->setAskAccountBindingProvider([weak]() -> std::optional<YouTubeAskAccountBinding> {
+            if (!weak)
+                return std::nullopt;
+            const std::optional<QString> scope = weak->askAccountBindingScopeID();
+            if (!scope)
+                return std::nullopt;
+            YouTubeAskAccountBinding binding;
+            binding.scopeID = *scope;
+            return binding;
+        });
+    }
 }
 
 void TamroApp::runStartupPlaybackCleanup()

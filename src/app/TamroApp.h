@@ -26,6 +26,15 @@ class QQuickWebEngineProfile;
 
 namespace tamro {
 
+class AccountAuth;
+class AccountErrorSource;
+class AccountErrorAdapter;
+class AccountFavoritesStore;
+class AccountLikeStatusStore;
+class AccountListClient;
+class AccountService;
+class AccountServiceAdapter;
+class AccountSessionSwitcher;
 class AppDelegate;
 class AppViewModel;
 class AuthService;
@@ -117,6 +126,9 @@ public:
     PlayerService &playerService() { return *m_playerService; }
     WebKitManager &webKitManager() { return *m_webKitManager; }
     AuthService &authService() { return *m_authService; }
+    AccountService &accountService() { return *m_accountService; }
+    // What the account error toast reads.
+    AccountErrorSource &accountErrors();
     LoginSheetPresenter &loginSheet() { return *m_loginSheet; }
     HiddenWebWindow &hiddenWebWindow() { return *m_hiddenWebWindow; }
     // The player web view; null in UI-test mode, where the player has no page.
@@ -156,6 +168,7 @@ signals:
 
 private:
     Task<void> runRootTask(AuthService::State expected);
+    static Task<void> prepareAccountsForReauthentication(QPointer<AccountService> accounts);
     // Once per launch, after the first settled sign-in check.
     void runStartupPlaybackCleanup();
     void handleReadyIncomingURL(const QUrl &url);
@@ -164,6 +177,7 @@ private:
     void step(const char *name);
     void buildWebDataStore(QSettings &defaults);
     void buildAuthService();
+    void buildAccountService(QSettings &defaults);
     // Keyed on the auth service's start-up state, from a posted turn.
     void restartRootTask();
 
@@ -181,6 +195,14 @@ private:
     std::unique_ptr<AuthServiceAdapter> m_authAdapter;
     std::unique_ptr<LoginWebViewSource> m_loginWebViewSource;
     std::unique_ptr<LoginSheetPresenter> m_loginSheet;
+    std::unique_ptr<AccountAuth> m_accountAuth;
+    std::unique_ptr<AccountListClient> m_accountListClient;
+    std::unique_ptr<AccountSessionSwitcher> m_accountSessionSwitcher;
+    std::unique_ptr<AccountFavoritesStore> m_accountFavorites;
+    std::unique_ptr<AccountLikeStatusStore> m_accountLikes;
+    std::unique_ptr<AccountService> m_accountService;
+    std::unique_ptr<AccountServiceAdapter> m_accountAdapter;
+    std::unique_ptr<AccountErrorAdapter> m_accountErrorAdapter;
     TaskHandle<void> m_rootTask;
     QPointer<QQmlEngine> m_qmlEngine;
     QStringList m_buildSteps;

@@ -1,3 +1,4 @@
+#include "services/accounts/AccountService.h"
 #include "support/WebEngineSanitizerDefaults.h"
 #include "services/api/YTMusicClient.h"
 #include "app/AppDelegate.h"
@@ -243,10 +244,13 @@ private slots:
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
         QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "auth",
-                                                  "player", "musicClient", "wirePlayer", "videoClient", "youtubePlayer",
+                                                  "player", "musicClient", "wirePlayer", "videoClient", "accounts", "youtubePlayer",
                                                   "playbackArbiter", "nowPlaying", "mixTracklists", "scrobbling", "viewModel",
                                                   "mainWindow", "appDelegateCollaborators"}));
         QCOMPARE(PlayerService::shared, &app.playerService());
+        QCOMPARE(AccountService::shared(), &app.accountService());
+        // Under tests the owner record has no store of its own.
+        QVERIFY(!app.accountService().hasFavoritesOwnerDefaults());
         // The real music client, shared with the player.
         QVERIFY(dynamic_cast<YTMusicClient *>(app.musicClient()));
         QCOMPARE(app.playerService().ytMusicClient(), app.musicClient());

@@ -141,6 +141,9 @@ public:
     // Guest mode, sign-out, expiry.
     Task<void> enterGuestMode();
     Task<void> exitGuestMode(std::optional<QString> activeAccountID);
+    // An account switch supersedes any guest-mode transition still waiting.
+    void supersedeGuestModeTransition() { ++m_guestModeTransitionGeneration; }
+    quint64 guestModeTransitionGeneration() const { return m_guestModeTransitionGeneration; }
     void sessionExpired() override;
     Task<bool> signOut();
     void setSignOutPreparation(std::function<Task<void>()> preparation);
