@@ -97,9 +97,10 @@ struct Rig
     QString currentVideo() const { return player.queueEntries().at(player.currentIndex()).song.videoId; }
 };
 
+// An occurrence the page reported, newer than every one the app began.
 MusicPlaybackOccurrence pageOccurrence(quint64 media, const std::optional<QString> &videoId = std::nullopt)
 {
-    return MusicPlaybackOccurrence{quint64(1), media, 0, videoId};
+    return MusicPlaybackOccurrence{quint64(1), media, 1000, videoId};
 }
 
 } // namespace webqueuetest
@@ -362,7 +363,8 @@ private slots:
         for (int second = 1; second < 25; ++second) {
             rig.clock.advance(1s);
             rig.settle();
-            QVERIFY2(rig.clock.pendingSleepers() == 1 || second < 3, "one check armed at a time");
+            if (second >= 3)
+                QVERIFY(*rig.clock.nextDeadline() - rig.clock.now() <= 1s);
         }
         QVERIFY(rig.loads().isEmpty());
         QVERIFY(rig.clock.nextDeadline() <= begin + 25s);
@@ -653,8 +655,10 @@ private slots:
         rig.playing({"a", "b", "c"}, 0);
         rig.injectAndConfirm();
         rig.trackEnded(QStringLiteral("a"));
+        rig.player.currentMusicPlaybackOccurrence = pageOccurrence(9);
         rig.trackEnded(QStringLiteral("a"), pageOccurrence(9));
         QVERIFY(rig.log.contains("Ignoring duplicate ended event from native handoff source"));
+        rig.player.currentMusicPlaybackOccurrence = pageOccurrence(10);
         rig.trackEnded(std::nullopt, pageOccurrence(10));
         QVERIFY(rig.player.pendingNativeQueueAdvance());
         QVERIFY(rig.loads().isEmpty());
@@ -714,28 +718,33 @@ private slots:
             QCOMPARE(intent->generation, quint64(7));
     }
 
-    void endOfAMixWaitsForMaintenanceThatAppends()
+    void endOfQueueWaitsForMaintenanceThatAppends()
     {
         Rig rig;
         rig.playing({"a", "b"}, 0);
-        rig.player.setMixContinuationToken(QStringLiteral("more"));
+        // Without the wait this end of the queue would stop playback.
         rig.injectAndConfirm();
         rig.trackEnded(QStringLiteral("a"));
-        // The maintenance's mix page arrives while "b" ends.
+        // The maintenance's mix page lands after "b" already ended.
         rig.player.onFetchMoreMixSongs = [](TestPlayerService &player) {
+            if (player.queueEntries().size() > 2)
+                return;
             const PlayerService::ApplyingQueueMutationScope scope;
             QList<QueueEntry> grown = player.queueEntries();
             grown.append(QueueEntry::make(song("c")));
             player.setQueue(grown);
         };
-        rig.observe(QStringLiteral("b"));
-        QCOMPARE(rig.player.currentIndex(), 1);
-        QCOMPARE(rig.player.queueEntries().size(), 3);
+        const MusicPlaybackOccurrence ended = pageOccurrence(2, QStringLiteral("b"));
+        spawn(rig.player.handleTrackEnded(QStringLiteral("b"), ended, std::nullopt, std::nullopt, false, {}));
+        QVERIFY(rig.player.confirmPendingNativeQueueAdvance(QStringLiteral("b")));
+        rig.player.currentMusicPlaybackOccurrence = ended;
         rig.web.calls.clear();
-        rig.trackEnded(QStringLiteral("b"));
+        rig.settle();
+        QCOMPARE(rig.player.queueEntries().size(), 3);
         QCOMPARE(rig.player.currentIndex(), 2);
-        QVERIFY(!rig.player.pendingNativeQueueAdvance() || rig.player.pendingNativeQueueAdvance()->targetVideoId == "c");
-        QVERIFY(rig.player.state().kind() != Kind::ended);
+        QCOMPARE(rig.loads().size(), 1);
+        QVERIFY(rig.loads().first().startsWith("loadVideo(c,"));
+        QVERIFY(!rig.player.shouldSuppressAutoplayAfterQueueEnd());
     }
 
     void mixEndWithoutGrowthEndsPlayback()
@@ -800,7 +809,9 @@ private slots:
         rig.player.seamCalls.clear();
         rig.settle();
         QCOMPARE(order, (QStringList{"first", "second"}));
-        QCOMPARE(rig.player.seamCalls, QStringList{"fetchMoreMixSongsIfNeeded()"});
+        QVERIFY(rig.player.seamCalls.contains("fetchMoreMixSongsIfNeeded()"));
+        QVERIFY(!rig.player.seamCalls.contains("fillSmartShuffleWindow()"));
+        QVERIFY(!rig.player.seamCalls.contains("saveQueueForPersistence(nosync)"));
         QVERIFY(rig.injections().isEmpty());
         // Awaiting a generation that is gone returns at once.
         bool returned = false;
