@@ -180,6 +180,12 @@ bool PlayerService::confirmPendingNativeQueueAdvance(const QString &videoId)
     return true;
 }
 
+Task<void> PlayerService::fallbackPendingNativeQueueAdvance(qint64 generation, QString reason)
+{
+    co_await fallbackPendingNativeQueueAdvance(generation, std::move(reason), std::nullopt, std::nullopt,
+                                               std::nullopt);
+}
+
 Task<void> PlayerService::fallbackPendingNativeQueueAdvance(qint64 generation, QString reason,
                                                             std::optional<MusicPlaybackIntent> intent,
                                                             std::optional<bool> startsPausedValue,
@@ -340,7 +346,8 @@ Task<void> PlayerService::resolvePendingNativeQueueAdvanceForExplicitTerminal(Mu
     const std::optional<PendingNativeQueueAdvance> advance = pendingNativeQueueAdvance();
     if (!acceptsMusicPlaybackIntent(intent) || !advance)
         co_return;
-    co_await fallbackPendingNativeQueueAdvance(advance->generation, reason, intent, isExplicitPauseIntentActive());
+    co_await fallbackPendingNativeQueueAdvance(advance->generation, reason, intent, isExplicitPauseIntentActive(),
+                                               std::nullopt);
 }
 
 void PlayerService::revalidatePendingNativeQueueAdvanceAfterRepeatModeChange()
@@ -360,8 +367,9 @@ Task<bool> PlayerService::recoverPendingNativeQueueAdvanceAfterContentProcessTer
     const std::optional<PendingNativeQueueAdvance> advance = pendingNativeQueueAdvance();
     if (!acceptsMusicPlaybackIntent(intent) || !advance)
         co_return false;
-    co_await fallbackPendingNativeQueueAdvance(advance->generation, QStringLiteral("WebContent process terminated"),
-                                               intent, isExplicitPauseIntentActive());
+    const QString reason = QStringLiteral("WebContent process terminated");
+    co_await fallbackPendingNativeQueueAdvance(advance->generation, reason, intent, isExplicitPauseIntentActive(),
+                                               std::nullopt);
     co_return true;
 }
 

@@ -908,10 +908,12 @@ public:
 protected:
     Task<void> handleNativeQueueAdvanceTimeout(qint64 generation);
     virtual bool confirmPendingNativeQueueAdvance(const QString &videoId);
+    // Without an intent, a start-paused value or a restore clock.
+    virtual Task<void> fallbackPendingNativeQueueAdvance(qint64 generation, QString reason);
     Task<void> fallbackPendingNativeQueueAdvance(qint64 generation, QString reason,
-                                                 std::optional<MusicPlaybackIntent> intent = std::nullopt,
-                                                 std::optional<bool> startsPaused = std::nullopt,
-                                                 std::optional<MusicPlaybackRestoreClock> restoreClock = std::nullopt);
+                                                 std::optional<MusicPlaybackIntent> intent,
+                                                 std::optional<bool> startsPaused,
+                                                 std::optional<MusicPlaybackRestoreClock> restoreClock);
     virtual Task<void> fallbackInvalidatedNativeQueueAdvance(qint64 generation, QString reason);
     virtual Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent intent);
     virtual Task<void> resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent intent, QString reason);

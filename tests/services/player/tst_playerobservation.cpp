@@ -126,6 +126,9 @@ private slots:
         QFETCH(bool, answer);
         Rig rig;
         rig.playing({"a", "b"}, 0);
+        Song shown = song("a");
+        shown.artists = {PlayerService::observedArtist(QStringLiteral("Artist"))};
+        rig.player.setCurrentTrack(shown);
         const bool result = rig.player.reconcileWebPlaybackMetadata(
             title, QStringLiteral("Artist"), QString(), observed,
             media.isEmpty() ? std::nullopt : std::optional<QString>(media), false, std::nullopt);
@@ -396,16 +399,24 @@ private slots:
         rig.player.setHasUserInteractedThisSession(true);
         rig.player.report(QStringLiteral("Foreign"), QStringLiteral("Band"), std::nullopt,
                           QStringLiteral("https://i.example/f.jpg"));
-        rig.clock.advance(200ms);
-        rig.player.report(QStringLiteral("Foreign 2"), QStringLiteral("Band"), std::nullopt);
         rig.settle();
-        QCOMPARE(rig.loads().size(), 1);
+        QCOMPARE(rig.loads(), QStringList{Rig::load("a", Strategy::forceFullPageWhenSameVideoId)});
+        // The page still shows foreign metadata; the reload is not yet confirmed by it.
+        rig.player.setIsTamroInitiatedPlayback(false);
+        rig.web.calls.clear();
+        rig.clock.advance(200ms);
+        rig.player.report(QStringLiteral("Foreign 2"), QStringLiteral("Band"), std::nullopt,
+                          QStringLiteral("https://i.example/g.jpg"));
+        rig.settle();
+        QVERIFY(rig.loads().isEmpty());
         QVERIFY(rig.log.contains("Repeat one: safety net throttled (bursty metadata)"));
+        // A throttled observation still keeps the queue song on display.
         QCOMPARE(rig.player.currentTrack()->videoId, QStringLiteral("a"));
+        QCOMPARE(rig.player.currentTrack()->thumbnailURL, std::optional<QUrl>(QUrl("https://i.example/g.jpg")));
         rig.clock.advance(250ms);
         rig.player.report(QStringLiteral("Foreign 3"), QStringLiteral("Band"), std::nullopt);
         rig.settle();
-        QCOMPARE(rig.loads().size(), 2);
+        QCOMPARE(rig.loads().size(), 1);
     }
 
     void queueReplay_data()
