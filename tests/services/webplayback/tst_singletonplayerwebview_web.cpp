@@ -691,8 +691,8 @@ private slots:
                  std::optional<QString>(QStringLiteral("\"src/src\"")));
         QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('ytmusic-menu-popup-renderer').length")),
                  std::optional<QString>(QStringLiteral("0")));
-        QCOMPARE(evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId")),
-                 std::optional<QString>(QStringLiteral("null")));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId === null")),
+                 std::optional<QString>(QStringLiteral("true")));
     }
 
     void aSecondInjectionCancelsTheFirstSilently()
@@ -710,8 +710,8 @@ private slots:
         evaluate(PlayerService::queueInjectionCancelScript());
         QTest::qWait(500);
         QVERIFY(m_view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).isEmpty());
-        QCOMPARE(evaluate(QStringLiteral("window.__tamroCancelQueueInjectionAttempt")),
-                 std::optional<QString>(QStringLiteral("null")));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroCancelQueueInjectionAttempt === null")),
+                 std::optional<QString>(QStringLiteral("true")));
     }
 
     void noPageNoInjection()
