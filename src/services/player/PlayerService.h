@@ -960,8 +960,11 @@ public:
     // A reported thumbnail, parsed strictly; absent when it does not parse.
     static std::optional<QUrl> parsedThumbnailURL(const QString &text);
 
-protected:
+    // Hands the entry after the current one to the page's own queue; also
+    // called by the web engine when the player page finished loading.
     virtual void syncWebQueue();
+
+protected:
     void scheduleRepeatOneReplayAfterNearEnd();
     void scheduleNextNavigationAfterNearEnd();
     void scheduleWebQueueInjectionTimeout(const QString &videoId, qint64 generation);
