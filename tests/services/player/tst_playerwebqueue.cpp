@@ -519,6 +519,36 @@ private slots:
         }
     }
 
+    void previousDuringHandOff_data()
+    {
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("past the restart threshold") << 10.0 << "b"
+                                                    << "Re-anchoring pending native queue advance source for explicit "
+                                                       "transport: previous";
+        QTest::newRow("at the threshold") << 3.0 << "a"
+                                          << "Cancelling pending native queue advance for explicit prior navigation: "
+                                             "previous";
+    }
+    void previousDuringHandOff()
+    {
+        QFETCH(double, progress);
+        QFETCH(QString, loaded);
+        QFETCH(QString, log);
+        Rig rig;
+        rig.playing({"a", "b", "c"}, 1);
+        rig.player.beginPendingNativeQueueAdvance(2);
+        rig.player.setProgress(progress);
+        rig.web.calls.clear();
+        spawn(rig.player.previous());
+        rig.settle();
+        QVERIFY(!rig.player.pendingNativeQueueAdvance());
+        QVERIFY(rig.log.contains(log));
+        QVERIFY(!rig.loads().isEmpty());
+        QVERIFY2(rig.loads().first().startsWith("loadVideo(" + loaded + ","), qPrintable(rig.loads().join(' ')));
+    }
+
     void repeatAllKeepsAValidHandOff()
     {
         Rig rig;
