@@ -178,16 +178,7 @@ void PlayerService::clearWebQueueInjectionState()
 {
     setWebQueueInjectionGeneration(webQueueInjectionGeneration() + 1);
     if (m_webView.hasWebView()) {
-        m_webView.evaluateScript(QStringLiteral(
-            "(function() {\n"
-            "    if (typeof window.__tamroCancelQueueInjectionAttempt === 'function') {\n"
-            "        try { window.__tamroCancelQueueInjectionAttempt(); } catch (e) {}\n"
-            "    }\n"
-            "    window.__tamroQueueInjectionAttemptId = null;\n"
-            "    window.__tamroQueueInjectionReport = null;\n"
-            "    window.__tamroCancelQueueInjectionAttempt = null;\n"
-            "    return 'cancelled';\n"
-            "})();"));
+        m_webView.evaluateScript(queueInjectionCancelScript());
     }
     setInjectedWebQueueVideoId(std::nullopt);
     setPendingWebQueueInjectionVideoId(std::nullopt);

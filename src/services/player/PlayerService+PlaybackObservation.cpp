@@ -63,7 +63,7 @@ bool PlayerService::reconcileWebPlaybackMetadata(const QString &title, const QSt
     }
     const std::optional<Song> &track = currentTrack();
     const bool thumbnailChanged = !thumbnailUrl.isEmpty()
-        && (!track || !track->thumbnailURL || track->thumbnailURL->toString() != thumbnailUrl);
+        && (!track || !track->thumbnailURL || track->thumbnailURL->toString(QUrl::FullyEncoded) != thumbnailUrl);
     const bool metadataChanged = !title.isEmpty()
         && (!track || track->title != title || (!artist.isEmpty() && track->artistsDisplay() != artist));
 
@@ -92,19 +92,136 @@ void PlayerService::handleRejectedQueueNavigationObservationIfNeeded(const std::
     handleTamroInitiatedPlaybackMetadata(observed, title, artist, thumbnailUrl, true);
 }
 
-void PlayerService::updateTrackMetadata(const QString &title, const QString &artist, const QString &,
-                                        const std::optional<QString> &, const std::optional<MusicPlaybackOccurrence> &,
-                                        bool)
+bool PlayerService::observedPlaybackMatchesCurrentTarget(const std::optional<QString> &videoId) const
 {
-    qCDebug(lcPlayer, "Track metadata updated: %s - %s", qUtf8Printable(title), qUtf8Printable(artist));
-    qCDebug(lcPlayer, "updateTrackMetadata() is not built yet");
+    const std::optional<QString> expected = expectedPlaybackVideoId();
+    if (!expected)
+        return true;
+    const std::optional<QString> observed = normalizedPlaybackVideoId(videoId);
+    return observed && *observed == *expected;
 }
 
-bool PlayerService::handleTamroInitiatedPlaybackMetadata(const std::optional<QString> &, const QString &,
-                                                         const QString &, const QString &, bool)
+void PlayerService::updateTrackMetadata(const QString &title, const QString &artist, const QString &thumbnailUrl,
+                                        const std::optional<QString> &videoId,
+                                        const std::optional<MusicPlaybackOccurrence> &playbackOccurrence,
+                                        bool allowsObservedArtistForMatchingVideo)
 {
-    qCDebug(lcPlayer, "handleTamroInitiatedPlaybackMetadata() is not built yet");
-    return false;
+    qCDebug(lcPlayer, "Track metadata updated: %s - %s", qUtf8Printable(title), qUtf8Printable(artist));
+    if (isPendingRestoredLoadDeferred()) {
+        if (isAwaitingWebRestoredTrack())
+            applyDeferredRestoredMetadata(title, artist, thumbnailUrl, videoId);
+        return;
+    }
+    if (isAwaitingWebRestoredTrack() && videoId && !isTamroInitiatedPlayback()) {
+        applyDeferredRestoredMetadata(title, artist, thumbnailUrl, videoId);
+        return;
+    }
+
+    const std::optional<QUrl> thumbnail = parsedThumbnailURL(thumbnailUrl);
+    const QString artistName = normalizedWebArtistName(artist);
+    const Artist reportedArtist = observedArtist(artistName);
+    const std::optional<QString> normalizedId = normalizedPlaybackVideoId(videoId);
+    const QString resolvedId = resolvedObservedVideoId(videoId);
+
+    const std::optional<Song> &track = currentTrack();
+    bool trackChanged;
+    bool observedIdDiffers = false;
+    if (normalizedId) {
+        trackChanged = !track || track->videoId != *normalizedId;
+        observedIdDiffers = trackChanged;
+    } else {
+        trackChanged = !track || track->title != title || track->artistsDisplay() != artistName;
+    }
+
+    if (suppressUnexpectedAutoplayAfterQueueEndIfNeeded(trackChanged, videoId, title, artistName, thumbnailUrl)
+        || handleTamroInitiatedPlaybackMetadata(videoId, title, artistName, thumbnailUrl, trackChanged)
+        || handleNearEndTrackChangeIfNeeded(videoId, title, artistName, thumbnailUrl, trackChanged,
+                                            playbackOccurrence)
+        || handleUnexpectedQueueDriftIfNeeded(videoId, title, artistName, thumbnailUrl, trackChanged)
+        || finalRepeatOneSafetyNetIfNeeded(videoId, title, artistName, thumbnailUrl, trackChanged))
+        return;
+
+    if (repeatMode() == RepeatMode::one && isQueueIndex(currentIndex())) {
+        keepQueueSongVisible(m_queueStorage.at(currentIndex()).song, thumbnailUrl);
+        return;
+    }
+    if (updateCurrentTrackForMatchingVideoIfNeeded(normalizedId, title, reportedArtist, thumbnail,
+                                                   allowsObservedArtistForMatchingVideo))
+        return;
+
+    if (trackChanged) {
+        Song song;
+        song.id = resolvedId;
+        song.videoId = resolvedId;
+        song.title = title;
+        song.artists = {reportedArtist};
+        if (durationObservation() && durationObservation()->videoId == resolvedId)
+            song.duration = durationObservation()->duration;
+        song.thumbnailURL = thumbnail;
+        song.isPlayable = true;
+        setCurrentTrack(song);
+        resetTrackStatus();
+        if (m_songLikeStatusManager) {
+            if (const std::optional<LikeStatus> status =
+                    m_songLikeStatusManager->cachedStatus(resolvedId, m_songLikeStatusManager->activeAccountID()))
+                setCurrentTrackLikeStatus(*status);
+        }
+        if (observedIdDiffers) {
+            // The injected entry was chosen for the previous track.
+            clearWebQueueInjectionState();
+            syncWebQueue();
+        }
+        return;
+    }
+    if (currentTrack() && thumbnail && currentTrack()->thumbnailURL != thumbnail) {
+        Song refreshed = *currentTrack();
+        refreshed.thumbnailURL = thumbnail;
+        setCurrentTrack(refreshed);
+    }
+}
+
+bool PlayerService::handleTamroInitiatedPlaybackMetadata(const std::optional<QString> &observedVideoId,
+                                                         const QString &title, const QString &artist,
+                                                         const QString &thumbnailUrl, bool trackChanged)
+{
+    if (clearExpiredQueueNavigationProtectionIfNeeded()) {
+        setIsTamroInitiatedPlayback(false);
+        clearQueueNavigationRecovery();
+    }
+    if (!isTamroInitiatedPlayback() || m_queueStorage.isEmpty() || !activePlaybackOwnsCurrentQueueEntry())
+        return false;
+    if (!isQueueIndex(currentIndex())) {
+        setIsTamroInitiatedPlayback(false);
+        clearQueueNavigationRecovery();
+        return false;
+    }
+    const Song intended = m_queueStorage.at(currentIndex()).song;
+    const std::optional<QString> observed = normalizedPlaybackVideoId(observedVideoId);
+    if (observed && *observed == intended.videoId && shouldKeepQueueMetadata(title, artist, intended)) {
+        confirmQueueNavigationTarget(intended.videoId);
+        setIsTamroInitiatedPlayback(false);
+        clearQueueNavigationRecovery();
+        qCDebug(lcPlayer, "Confirmed intended videoId %s with incomplete metadata '%s'; keeping queue metadata",
+                qUtf8Printable(intended.videoId), qUtf8Printable(title));
+        keepQueueSongVisible(intended, thumbnailUrl);
+        return true;
+    }
+    const bool confirms = observed ? *observed == intended.videoId
+                                   : title == intended.title && artist == intended.artistsDisplay();
+    if (confirms) {
+        confirmQueueNavigationTarget(intended.videoId);
+        setIsTamroInitiatedPlayback(false);
+        clearQueueNavigationRecovery();
+        qCDebug(lcPlayer, "Confirmed Tamro-initiated playback for '%s'", qUtf8Printable(intended.title));
+        return false;
+    }
+    if (!trackChanged)
+        return false;
+    qCDebug(lcPlayer, "YouTube loaded different track '%s' (%s), re-playing intended track '%s'",
+            qUtf8Printable(title), qUtf8Printable(resolvedObservedVideoId(observedVideoId)),
+            qUtf8Printable(intended.title));
+    scheduleQueueNavigationRecovery(intended);
+    return true;
 }
 
 } // namespace tamro

@@ -176,16 +176,6 @@ void PlayerService::updateAdPlaybackState(bool showingAd, double observedProgres
     setLastNonAdContentVideoId(videoId);
 }
 
-bool PlayerService::observedPlaybackMatchesCurrentTarget(const std::optional<QString> &videoId) const
-{
-    const std::optional<QString> observed = normalizedPlaybackVideoId(videoId);
-    if (!observed)
-        return true;
-    if (currentTrack())
-        return currentTrack()->videoId == *observed;
-    return !pendingPlayVideoId() || *pendingPlayVideoId() == *observed;
-}
-
 void PlayerService::updatePlaybackState(bool isPlaying, double observedProgress, double observedDuration,
                                         const std::optional<QString> &observedVideoId)
 {

@@ -903,33 +903,105 @@ protected:
     virtual Task<RadioQueueFetchOutcome> fetchAndApplyRadioQueue(QString videoId, std::optional<QUuid> seedEntryID,
                                                                  qint64 queueGeneration);
 
-    // ---- PlayerService+WebQueueSync.cpp (subsystem 9) ----
+    // ---- PlayerService+WebPlaybackIdentity.cpp (subsystem 9): the pending native advance, ----
+    // ---- its explicit resolutions and native queue maintenance ----
 public:
-    void clearNativeQueueMaintenance();
-    bool isPendingNativeQueueAdvanceValid() const;
-    std::optional<int> expectedQueueIndexAfterCurrentTrack() const;
-    void resumeNativeQueueMaintenanceWaiters(qint64 generation);
-    bool canAdvanceNativeQueueAfterTrackEnd() const;
-    bool hasAvailablePendingNativeQueueAdvanceSource() const;
-    void cancelPendingNativeQueueAdvanceForExplicitPriorNavigation(const QString &reason);
+    // The first check of a native hand-off, and how long an advertisement may hold it.
+    static constexpr Duration nativeQueueAdvanceFirstCheck = std::chrono::seconds(3);
+    static constexpr Duration nativeQueueAdvanceAdDeadline = std::chrono::seconds(18);
+    static constexpr Duration nativeQueueAdvanceAdAllowance = std::chrono::seconds(15);
+    static constexpr Duration nativeQueueAdvanceRecheckInterval = std::chrono::seconds(1);
 
+    void beginPendingNativeQueueAdvance(int index);
+    bool isPendingNativeQueueAdvanceValid() const;
+    bool hasAvailablePendingNativeQueueAdvanceSource() const;
     // The bridge applies a state report only when this answers true.
     Task<bool> reconcilePendingNativeQueueAdvanceObservation(std::optional<QString> videoId,
                                                              std::function<bool()> shouldContinue);
-    void handleWebQueueInjectionResult(const QString &videoId, qint64 attemptGeneration, bool success,
-                                       const std::optional<QString> &reason);
+    void cancelPendingNativeQueueAdvanceForExplicitPriorNavigation(const QString &reason);
+    // Asked by the web engine after its content process ended; true when taken over here.
+    Task<bool> recoverPendingNativeQueueAdvanceAfterContentProcessTermination(MusicPlaybackIntent intent);
+
+    void clearNativeQueueMaintenance();
+    void resumeNativeQueueMaintenanceWaiters(qint64 generation);
+    Task<void> awaitNativeQueueMaintenanceIfNeeded(qint64 generation);
 
 protected:
+    Task<void> handleNativeQueueAdvanceTimeout(qint64 generation);
     virtual bool confirmPendingNativeQueueAdvance(const QString &videoId);
+    // Without an intent, a start-paused value or a restore clock.
     virtual Task<void> fallbackPendingNativeQueueAdvance(qint64 generation, QString reason);
+    Task<void> fallbackPendingNativeQueueAdvance(qint64 generation, QString reason,
+                                                 std::optional<MusicPlaybackIntent> intent,
+                                                 std::optional<bool> startsPaused,
+                                                 std::optional<MusicPlaybackRestoreClock> restoreClock);
     virtual Task<void> fallbackInvalidatedNativeQueueAdvance(qint64 generation, QString reason);
     virtual Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent intent);
     virtual Task<void> resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent intent, QString reason);
     virtual Task<bool> reanchorPendingNativeQueueAdvanceSource(MusicPlaybackIntent intent, bool startsPaused,
                                                                std::optional<MusicPlaybackRestoreClock> restoreClock,
                                                                QString reason);
-    virtual void syncWebQueue();
     virtual void revalidatePendingNativeQueueAdvanceAfterRepeatModeChange();
+    void scheduleNativeQueueMaintenance();
+    Task<void> runNativeQueueMaintenance(qint64 generation);
+
+    // ---- PlayerService+WebQueueSync.cpp (subsystem 9): injection, protection, the ----
+    // ---- metadata dispatcher and its handlers, repeat one, observed metadata ----
+public:
+    static constexpr Duration webQueueInjectionTimeout = std::chrono::seconds(20);
+    static constexpr Duration queueNavigationProtectionLifetime = std::chrono::seconds(20);
+    static constexpr Duration queueNavigationProtectionAfterConfirmation = std::chrono::seconds(8);
+    static constexpr Duration repeatOneSafetyNetThrottle = std::chrono::milliseconds(450);
+
+    std::optional<int> expectedQueueIndexAfterCurrentTrack() const;
+    bool canAdvanceNativeQueueAfterTrackEnd() const;
+    void handleWebQueueInjectionResult(const QString &videoId, qint64 attemptGeneration, bool success,
+                                       const std::optional<QString> &reason);
+    void confirmQueueNavigationTarget(const QString &videoId);
+    bool clearExpiredQueueNavigationProtectionIfNeeded();
+    bool rejectProtectedQueueNavigationDriftIfNeeded(const QString &observedVideoId, const Song &currentQueueSong,
+                                                     const QString &thumbnailUrl);
+    void commitObservedQueueTrack(int index, const QString &videoId, bool beginsPlaybackOccurrence);
+    void keepQueueSongVisible(const Song &song, const QString &thumbnailUrl);
+    static bool shouldKeepQueueMetadata(const QString &title, const QString &artist, const Song &song);
+    QString resolvedObservedVideoId(const std::optional<QString> &videoId) const;
+    static QString normalizedWebArtistName(const QString &artist);
+    static QString resolvedObservedTitle(const QString &current, const QString &observed);
+    bool isRepeatAllWraparoundTrackEnd(const QString &observedVideoId, const QString &expectedCurrentVideoId) const;
+    bool updateCurrentTrackForMatchingVideoIfNeeded(const std::optional<QString> &normalizedObservedVideoId,
+                                                    const QString &title, const Artist &artist,
+                                                    const std::optional<QUrl> &thumbnailURL, bool allowsObservedArtist);
+    void applyDeferredRestoredMetadata(const QString &title, const QString &artist, const QString &thumbnailUrl,
+                                       const std::optional<QString> &videoId);
+
+    // Ends the page's injection attempt without a report; fixed text.
+    static QString queueInjectionCancelScript();
+    // A report's artist line as one artist the service does not know.
+    static Artist observedArtist(const QString &name);
+    // A reported thumbnail, parsed strictly; absent when it does not parse.
+    static std::optional<QUrl> parsedThumbnailURL(const QString &text);
+
+    // Hands the entry after the current one to the page's own queue; also
+    // called by the web engine when the player page finished loading.
+    virtual void syncWebQueue();
+
+protected:
+    void scheduleRepeatOneReplayAfterNearEnd();
+    void scheduleNextNavigationAfterNearEnd();
+    void scheduleWebQueueInjectionTimeout(const QString &videoId, qint64 generation);
+    bool suppressUnexpectedAutoplayAfterQueueEndIfNeeded(bool trackChanged,
+                                                         const std::optional<QString> &observedVideoId,
+                                                         const QString &title, const QString &artist,
+                                                         const QString &thumbnailUrl);
+    bool handleNearEndTrackChangeIfNeeded(const std::optional<QString> &observedVideoId, const QString &title,
+                                          const QString &artist, const QString &thumbnailUrl, bool trackChanged,
+                                          const std::optional<MusicPlaybackOccurrence> &playbackOccurrence);
+    bool handleUnexpectedQueueDriftIfNeeded(const std::optional<QString> &observedVideoId, const QString &title,
+                                            const QString &artist, const QString &thumbnailUrl, bool trackChanged);
+    bool finalRepeatOneSafetyNetIfNeeded(const std::optional<QString> &observedVideoId, const QString &title,
+                                         const QString &artist, const QString &thumbnailUrl, bool trackChanged);
+    Task<void> replayCurrentQueueSongForRepeatOneAfterTrackEnd(MusicPlaybackIntent intent, bool startsPaused);
+    Task<void> replayCurrentSongForRepeatOneWithoutQueueAfterTrackEnd(MusicPlaybackIntent intent, bool startsPaused);
 
     // ---- PlayerService+PlaybackObservation.cpp (subsystem 9) ----
 public:
@@ -980,6 +1052,15 @@ protected:
                                         std::optional<MusicPlaybackOccurrence> playbackOccurrence,
                                         std::optional<MusicPlaybackIntent> intent, std::optional<bool> startsPaused,
                                         bool identityResolutionTimedOut, std::function<bool()> shouldContinue);
+    std::optional<MusicPlaybackIntent> acceptedTrackEndContinuationIntent(
+        const MusicPlaybackIntent &originalIntent, const std::optional<MusicPlaybackOccurrence> &occurrence) const;
+    Task<void> finishTrackEnded(std::optional<QString> observedVideoId, MusicPlaybackIntent intent,
+                                std::optional<MusicPlaybackOccurrence> terminalOccurrence,
+                                bool claimsPendingTargetOccurrence, bool startsPaused, bool allowsNativeQueueHandoff,
+                                std::function<bool()> shouldContinue);
+    std::optional<QUuid> restoreTrackEndQueueOwnershipAfterMaintenanceIfNeeded(
+        const std::optional<QUuid> &sourceEntryID, const std::optional<QString> &observedVideoId,
+        qint64 maintenanceGeneration);
 
     // ---- PlayerService+Enrichment.cpp (subsystem 10) ----
 public:
@@ -1212,7 +1293,7 @@ protected:
     virtual Task<void> fetchSongMetadata(QString videoId, MusicQueueMetadataOwner queueOwner,
                                          bool updatesConfirmedLibraryState);
     virtual Task<bool> retargetRestoredPlaybackSeekIfNeeded(double target, MusicPlaybackIntent intent);
-    // Whether a report's video is the one the player is after; the web queue sync refines it.
+    // Whether a report's video is the one the player expects to be playing.
     virtual bool observedPlaybackMatchesCurrentTarget(const std::optional<QString> &videoId) const;
     // Library writes in flight per song and account; their type lives with them.
     virtual void clearLibraryMutationStates();

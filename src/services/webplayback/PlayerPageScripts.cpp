@@ -1,6 +1,7 @@
 #include "services/webplayback/PlayerPageScripts.h"
 
 #include "services/webplayback/PlayerWebView.h"
+#include "services/webplayback/WebPlaybackDocumentGeneration.h"
 
 namespace tamro::PlayerPageScripts {
 
@@ -347,6 +348,298 @@ const QString &observerScript()
   }
   if (document.readyState === 'loading') { document.addEventListener('DOMContentLoaded', watch); } else { watch(); }
 })();)JS");
+    return script;
+}
+
+const QString &playerBarSelectorsScript()
+{
+    static const QString script = QStringLiteral(R"JS(
+  var __tamroPlayerBarSelectors = {
+    title: '.ytmusic-player-bar.title, .ytmusicTrackInfoTitle',
+    byline: '.ytmusic-player-bar.byline, .ytmusicTrackInfoByline',
+    thumbnail: '.ytmusic-player-bar .thumbnail img, ytmusic-player-bar .image, img.ytmusicTrackInfoThumbnail',
+    playPause: '.play-pause-button.ytmusic-player-bar, .ytmusicPlayerControlsPlayPauseButton button',
+    next: '.next-button.ytmusic-player-bar, .ytmusicPlayerControlsNextButton button',
+    previous: '.previous-button.ytmusic-player-bar, .ytmusicPlayerControlsPreviousButton button',
+    menu: '.middle-controls-buttons.ytmusic-player-bar ytmusic-menu-renderer button, .ytMusicMiniPlayerMenuButton button',
+    likeRenderer: 'ytmusic-like-button-renderer',
+    likeButton: 'like-button-view-model button',
+    dislikeButton: 'dislike-button-view-model button'
+  };
+  function __tamroPlayerBar() { return document.querySelector('[slot="player-bar"]'); }
+  function __tamroPlayerBarElement(name, playerBar) {
+    var bar = playerBar === undefined ? __tamroPlayerBar() : playerBar;
+    if (!bar) { return null; }
+    return bar.querySelector(__tamroPlayerBarSelectors[name]);
+  }
+)JS");
+    return script;
+}
+
+QString queueInjectionScript(const QString &videoId, const QString &afterVideoId, qint64 attemptGeneration)
+{
+    static const QString body = QStringLiteral(R"JS((function(targetVideoId, sourceVideoId) {
+%SELECTORS%
+  var handler = null;
+  try { handler = window.webkit.messageHandlers.singletonPlayer; } catch (e) { handler = null; }
+  var attemptId = %ATTEMPT%;
+  var documentID = Number(window.__tamroDocumentID || 0);
+  var documentGeneration = Number(window.__tamroDocumentGeneration || 0);
+  var startedAt = Date.now();
+  if (typeof window.__tamroCancelQueueInjectionAttempt === 'function') {
+    try { window.__tamroCancelQueueInjectionAttempt(); } catch (e) {}
+  }
+  var reported = false;
+  var menuOpenedByAttempt = false;
+  var dispatched = false;
+  var menuObserver = null;
+  var menuWaitTimer = null;
+  var menuTimeoutTimer = null;
+  var verifyTimer = null;
+
+  function isPublished() { return window.__tamroQueueInjectionAttemptId === attemptId; }
+  function clearGlobals() {
+    if (!isPublished()) { return; }
+    window.__tamroQueueInjectionAttemptId = null;
+    window.__tamroQueueInjectionReport = null;
+    window.__tamroCancelQueueInjectionAttempt = null;
+  }
+  function dismissMenu() {
+    if (!menuOpenedByAttempt) { return; }
+    menuOpenedByAttempt = false;
+    try { document.body.click(); } catch (e) {}
+  }
+  function finish() {
+    clearTimeout(menuWaitTimer); clearTimeout(menuTimeoutTimer); clearTimeout(verifyTimer);
+    menuWaitTimer = null; menuTimeoutTimer = null; verifyTimer = null;
+    if (menuObserver) { try { menuObserver.disconnect(); } catch (e) {} menuObserver = null; }
+    dismissMenu();
+    clearGlobals();
+  }
+  function report(success, reason, reportedVideoId) {
+    if (reported) { return; }
+    reported = true;
+    finish();
+    try {
+      if (handler) {
+        handler.postMessage({ type: 'QUEUE_INJECTION_RESULT', videoId: reportedVideoId || targetVideoId,
+          attemptGeneration: attemptId, documentID: documentID, documentGeneration: documentGeneration,
+          success: !!success, reason: reason || '' });
+      }
+    } catch (e) {}
+  }
+  function cancel() {
+    if (reported) { return; }
+    reported = true;
+    finish();
+  }
+  window.__tamroQueueInjectionAttemptId = attemptId;
+  window.__tamroQueueInjectionReport = report;
+  window.__tamroCancelQueueInjectionAttempt = cancel;
+
+  function collectIds(element) {
+    var root = element && (element.data || element.__data);
+    var ids = [];
+    var seen = new Set();
+    function walk(value, depth) {
+      if (ids.length >= 40 || depth > 7 || value === null || typeof value !== 'object' || seen.has(value)) { return; }
+      seen.add(value);
+      if (Array.isArray(value)) {
+        for (var i = 0; i < value.length && i < 100 && ids.length < 40; i++) { walk(value[i], depth + 1); }
+        return;
+      }
+      var keys = Object.keys(value);
+      for (var k = 0; k < keys.length && ids.length < 40; k++) {
+        var key = keys[k];
+        var child = value[key];
+        if ((key === 'videoId' || key === 'video_id') && typeof child === 'string' && child !== ''
+            && ids.indexOf(child) < 0) {
+          ids.push(child);
+        } else if (child !== null && typeof child === 'object') {
+          walk(child, depth + 1);
+        }
+      }
+    }
+    walk(root, 0);
+    return ids;
+  }
+  function isCurrentItem(element) {
+    if (element.__tamroIsCurrent === true) { return true; }
+    if (element.hasAttribute('selected') || element.hasAttribute('is-playlist-panel-video-renderer-selected')) { return true; }
+    var aria = element.getAttribute('aria-current');
+    if (aria === 'true' || aria === 'page') { return true; }
+    return element.classList.contains('selected');
+  }
+  function readQueue() {
+    var elements = document.querySelectorAll('ytmusic-player-queue-item, ytmusic-player-queue-item-renderer, '
+      + 'ytmusic-player-queue ytmusic-responsive-list-item-renderer');
+    var items = [];
+    for (var i = 0; i < elements.length; i++) {
+      var ids = collectIds(elements[i]);
+      var current = isCurrentItem(elements[i]);
+      if (ids.length > 0 || current) { items.push({ id: ids.length > 0 ? ids[0] : '', current: current }); }
+    }
+    var currentIndex = -1;
+    for (var j = 0; j < items.length; j++) {
+      if (!items[j].current) { continue; }
+      if (currentIndex >= 0) { currentIndex = -1; break; }
+      currentIndex = j;
+    }
+    var twoCurrent = items.filter(function(item) { return item.current; }).length > 1;
+    return { items: items, currentIndex: twoCurrent ? -1 : currentIndex };
+  }
+  function expectedNextHolds(queue) {
+    var i = queue.currentIndex;
+    return i >= 0 && queue.items[i].id === sourceVideoId && i + 1 < queue.items.length
+      && queue.items[i + 1].id === targetVideoId;
+  }
+  function playerVideoId() {
+    var apis = [];
+    try { var p = document.querySelector('ytmusic-player'); if (p && p.playerApi) { apis.push(p.playerApi); } } catch (e) {}
+    var m = document.getElementById('movie_player');
+    if (m) { apis.push(m); }
+    for (var i = 0; i < apis.length; i++) {
+      try {
+        var data = apis[i].getVideoData ? apis[i].getVideoData() : null;
+        var id = data && (data.video_id || data.videoId);
+        if (id) { return String(id); }
+      } catch (e) {}
+    }
+    return '';
+  }
+  function findPlayNext(items) {
+    var icon = 'M6 2.86V5H3a1 1 0 00-1 1v12a1 1 0 102 0V7h2v2.137a.5.5 0 00.748.434L13 5.998 6.748 2.426A.5.5 0 006 2.86ZM21 5h-5a1 1 0 100 2h5a1 1 0 100-2Zm0 6H9a1 1 0 000 2h12a1 1 0 000-2Zm0 6H9a1 1 0 000 2h12a1 1 0 000-2Z';
+    for (var i = 0; i < items.length; i++) {
+      var paths = items[i].querySelectorAll('svg path');
+      for (var j = 0; j < paths.length; j++) {
+        if (paths[j].getAttribute('d') === icon) { return items[i]; }
+      }
+    }
+    for (var k = 0; k < items.length; k++) {
+      var text = String(items[k].textContent || '').toLowerCase();
+      var label = String(items[k].getAttribute('aria-label') || '').toLowerCase();
+      if (text.indexOf('next') >= 0 || label.indexOf('next') >= 0) { return items[k]; }
+    }
+    return null;
+  }
+  function retryOrFail(reason) {
+    dismissMenu();
+    if (Date.now() - startedAt < 8000) {
+      menuWaitTimer = setTimeout(openMenu, 100);
+    } else {
+      report(false, reason);
+    }
+  }
+  function verify(queueIdsBefore) {
+    var verifyStartedAt = Date.now();
+    function step() {
+      if (reported || !isPublished()) { return; }
+      var playing = playerVideoId();
+      if (playing && playing !== sourceVideoId) { report(false, 'source-video-changed-before-readback'); return; }
+      var queue = readQueue();
+      var ids = queue.items.map(function(item) { return item.id; }).join('\n');
+      if (ids !== queueIdsBefore && expectedNextHolds(queue)) { report(true, 'queue-readback-confirmed', targetVideoId); return; }
+      if (Date.now() - verifyStartedAt >= 6000) { report(false, 'queue-readback-timeout'); return; }
+      verifyTimer = setTimeout(step, 100);
+    }
+    step();
+  }
+  function dispatchFromMenu(items) {
+    if (!isPublished()) { return; }
+    var entry = findPlayNext(items);
+    if (!entry) { report(false, 'play-next-item-not-found'); return; }
+    var data = entry.data || entry.__data;
+    var endpoint = data && (data.serviceEndpoint || data.navigationEndpoint || data.endpoint);
+    var add = endpoint && endpoint.queueAddEndpoint;
+    var queueTarget = add && add.queueTarget;
+    if (!add || !queueTarget || typeof queueTarget.videoId !== 'string' || typeof entry.click !== 'function') {
+      report(false, 'play-next-endpoint-unavailable');
+      return;
+    }
+    var playing = playerVideoId();
+    if (playing && playing !== sourceVideoId) { report(false, 'source-video-changed'); return; }
+    if (queueTarget.videoId !== sourceVideoId) { retryOrFail('menu-source-mismatch'); return; }
+    var queue = readQueue();
+    if (queue.currentIndex < 0 || queue.items[queue.currentIndex].id !== sourceVideoId) {
+      retryOrFail('queue-source-not-ready');
+      return;
+    }
+    if (expectedNextHolds(queue)) {
+      dismissMenu();
+      report(true, 'queue-readback-confirmed', targetVideoId);
+      return;
+    }
+    if (queue.items.length >= 2 && !queue.items[0].current && queue.items[0].id === sourceVideoId
+        && queue.items[1].id === targetVideoId) {
+      report(false, 'queue-readback-ambiguous');
+      return;
+    }
+    dispatched = true;
+    var queueIdsBefore = queue.items.map(function(item) { return item.id; }).join('\n');
+    var watch = queueTarget.onEmptyQueue && queueTarget.onEmptyQueue.watchEndpoint;
+    var formerTarget = queueTarget.videoId;
+    var formerEmpty = watch ? watch.videoId : undefined;
+    function restore() {
+      queueTarget.videoId = formerTarget;
+      if (watch) { watch.videoId = formerEmpty; }
+    }
+    queueTarget.videoId = targetVideoId;
+    if (watch) { watch.videoId = targetVideoId; }
+    try {
+      entry.click();
+    } catch (e) {
+      restore();
+      report(false, 'play-next-click-threw');
+      return;
+    }
+    setTimeout(restore, 0);
+    dismissMenu();
+    verify(queueIdsBefore);
+  }
+  function openMenu() {
+    if (reported || !isPublished()) { return; }
+    var bar = __tamroPlayerBar();
+    var button = __tamroPlayerBarElement('menu', bar);
+    if (!button && bar) {
+      var buttons = bar.querySelectorAll('button');
+      for (var i = 0; i < buttons.length; i++) {
+        if (String(buttons[i].getAttribute('aria-label') || '').toLowerCase() === 'action menu') { button = buttons[i]; break; }
+      }
+    }
+    if (!button) {
+      if (Date.now() - startedAt < 8000) { menuWaitTimer = setTimeout(openMenu, 100); }
+      else { report(false, 'player-bar-menu-not-found'); }
+      return;
+    }
+    var inspected = false;
+    function inspect() {
+      if (inspected || reported || dispatched || !isPublished()) { return; }
+      var items = document.querySelectorAll('ytmusic-menu-popup-renderer ytmusic-menu-service-item-renderer');
+      if (items.length === 0) { return; }
+      inspected = true;
+      if (menuObserver) { try { menuObserver.disconnect(); } catch (e) {} menuObserver = null; }
+      clearTimeout(menuTimeoutTimer);
+      menuTimeoutTimer = null;
+      dispatchFromMenu(items);
+    }
+    if (menuObserver) { try { menuObserver.disconnect(); } catch (e) {} }
+    menuObserver = new MutationObserver(inspect);
+    menuObserver.observe(document.body, { childList: true, subtree: true });
+    menuOpenedByAttempt = true;
+    clearTimeout(menuTimeoutTimer);
+    menuTimeoutTimer = setTimeout(function() { if (!reported) { report(false, 'menu-timeout'); } }, 5000);
+    try { button.click(); } catch (e) {}
+    setTimeout(inspect, 0);
+  }
+  openMenu();
+  return 'started';
+})(%TARGET%, %SOURCE%))JS");
+    QString script = body;
+    script.replace(QStringLiteral("%SELECTORS%"), playerBarSelectorsScript());
+    script.replace(QStringLiteral("%ATTEMPT%"), QString::number(attemptGeneration));
+    script.replace(QStringLiteral("%TARGET%"), WebPlaybackDocumentGeneration::javaScriptStringLiteralOrEmpty(videoId));
+    script.replace(QStringLiteral("%SOURCE%"),
+                   WebPlaybackDocumentGeneration::javaScriptStringLiteralOrEmpty(afterVideoId));
     return script;
 }
 

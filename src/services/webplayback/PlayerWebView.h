@@ -70,6 +70,22 @@ public:
         Q_UNUSED(videoId);
         return false;
     }
+    // A navigation of the page's document is running.
+    virtual bool isDocumentNavigationInProgress() const { return false; }
+    // Records the video the page moved to by itself, without a load.
+    virtual void setCurrentVideoId(const std::optional<QString> &videoId) { Q_UNUSED(videoId); }
+    // Starts the page's media again from 0 without a load.
+    virtual void restartInPlaceFromBeginning() {}
+    // Asks the page to place `videoId` right after `afterVideoId` in its own
+    // queue; the page answers later with one QUEUE_INJECTION_RESULT tagged
+    // with `attemptGeneration`. False when there is no page.
+    virtual bool injectNextSong(const QString &videoId, const QString &afterVideoId, qint64 attemptGeneration)
+    {
+        Q_UNUSED(videoId);
+        Q_UNUSED(afterVideoId);
+        Q_UNUSED(attemptGeneration);
+        return false;
+    }
     // Abandons whatever load is under way.
     virtual Task<void> cancelPendingPlayback() = 0;
     // Releases the page; the next playback builds a fresh one.

@@ -715,6 +715,41 @@ void SingletonPlayerWebView::restartInPlaceFromBeginning()
                        "v.currentTime = 0; var p = v.play(); if (p && p.catch) { p.catch(function() {}); } })();"));
 }
 
+bool SingletonPlayerWebView::injectNextSong(const QString &videoId, const QString &afterVideoId,
+                                            qint64 attemptGeneration)
+{
+    if (!m_handle)
+        return false;
+    const quint64 documentGeneration = m_documentGeneration.currentGeneration;
+    const QString script = PlayerPageScripts::queueInjectionScript(videoId, afterVideoId, attemptGeneration);
+    qCDebug(lcPlayer, "Injecting video %s into YouTube Music native queue", qUtf8Printable(videoId));
+    spawn([self = QPointer<SingletonPlayerWebView>(this), script, videoId, attemptGeneration,
+           documentGeneration]() -> Task<void> {
+        if (!self)
+            co_return;
+        const std::optional<QString> raw = co_await self->runAwaited(QStringLiteral("return ") + script + u';');
+        if (!self)
+            co_return;
+        QString error;
+        if (!raw) {
+            error = QStringLiteral("script evaluation failed");
+        } else {
+            const QJsonObject result = QJsonDocument::fromJson(raw->toUtf8()).object();
+            if (result.value(QStringLiteral("ok")).toBool())
+                co_return;
+            error = result.value(QStringLiteral("error")).toString(QStringLiteral("script evaluation failed"));
+        }
+        qCCritical(lcPlayer, "Failed to inject next song: %s", qUtf8Printable(error));
+        PlaybackBridgeCoordinator *coordinator = self->m_coordinator.get();
+        // The page of another document never saw this attempt.
+        if (!coordinator || !coordinator->isCurrentCoordinator() || self->hasPendingOrInFlightDocument()
+            || self->m_documentGeneration.currentGeneration != documentGeneration)
+            co_return;
+        coordinator->enqueueWebQueueInjectionResult(videoId, attemptGeneration, false, error, documentGeneration);
+    });
+    return true;
+}
+
 Task<std::optional<PlayerWebView::PlaybackSnapshot>> SingletonPlayerWebView::currentPlaybackSnapshot()
 {
     std::optional<QString> raw = co_await runAwaited(QStringLiteral(

@@ -149,6 +149,8 @@ public:
     void loadVideo(const QString &videoId, VideoLoadStrategy strategy) override;
     bool isRouterNavigationPending(const QString &videoId) const override;
     Task<void> cancelPendingPlayback() override;
+    void setCurrentVideoId(const std::optional<QString> &videoId) override { m_currentVideoId = videoId; }
+    bool injectNextSong(const QString &videoId, const QString &afterVideoId, qint64 attemptGeneration) override;
 
     // PlaybackBridgeWebView.
     const PlaybackBridgeCoordinator *coordinator() const override { return m_coordinator.get(); }

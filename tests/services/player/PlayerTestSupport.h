@@ -74,6 +74,23 @@ public:
         calls.append(QStringLiteral("loadVideo(%1,%2)").arg(id).arg(int(strategy)));
         videoId = id;
     }
+    bool documentNavigationInProgress = false;
+    // What injectNextSong answers while a page exists.
+    bool acceptsInjection = true;
+    bool isDocumentNavigationInProgress() const override { return documentNavigationInProgress; }
+    void setCurrentVideoId(const std::optional<QString> &id) override
+    {
+        calls.append(QStringLiteral("setCurrentVideoId(%1)").arg(id.value_or(QStringLiteral("-"))));
+        videoId = id;
+    }
+    void restartInPlaceFromBeginning() override { calls.append(QStringLiteral("restartInPlaceFromBeginning()")); }
+    bool injectNextSong(const QString &id, const QString &after, qint64 attemptGeneration) override
+    {
+        if (!webViewExists)
+            return false;
+        calls.append(QStringLiteral("injectNextSong(%1,%2,%3)").arg(id, after).arg(attemptGeneration));
+        return acceptsInjection;
+    }
     Task<void> cancelPendingPlayback() override
     {
         calls.append(QStringLiteral("cancelPendingPlayback()"));
@@ -112,6 +129,9 @@ public:
     bool realTrackState = false;
     // Whether the smart-shuffle fill runs for real behind its recording seam.
     bool realSmartShuffle = false;
+    // Whether web queue synchronisation, track-end handling and the pending
+    // native advance resolutions run for real behind their recording seams.
+    bool realWebQueue = false;
 
     Task<void> finishPlaybackAfterFailedQueueAdvanceForTest(QString reason)
     {
@@ -146,15 +166,22 @@ protected:
         if (realTrackState)
             co_await PlayerService::fetchSongMetadata(videoId, owner, updatesConfirmedLibraryState);
     }
-    void syncWebQueue() override { seamCalls.append(QStringLiteral("syncWebQueue()")); }
-    Task<void> handleTrackEnded(std::optional<QString> videoId, std::optional<MusicPlaybackOccurrence>,
-                                std::optional<MusicPlaybackIntent>, std::optional<bool> startsPaused, bool,
-                                std::function<bool()>) override
+    void syncWebQueue() override
+    {
+        seamCalls.append(QStringLiteral("syncWebQueue()"));
+        if (realWebQueue)
+            PlayerService::syncWebQueue();
+    }
+    Task<void> handleTrackEnded(std::optional<QString> videoId, std::optional<MusicPlaybackOccurrence> occurrence,
+                                std::optional<MusicPlaybackIntent> intent, std::optional<bool> startsPaused,
+                                bool identityResolutionTimedOut, std::function<bool()> shouldContinue) override
     {
         seamCalls.append(QStringLiteral("handleTrackEnded(%1,%2)")
                              .arg(videoId.value_or(QStringLiteral("-")))
                              .arg(startsPaused.value_or(false) ? "paused" : "playing"));
-        co_return;
+        if (realWebQueue)
+            co_await PlayerService::handleTrackEnded(videoId, occurrence, intent, startsPaused,
+                                                     identityResolutionTimedOut, std::move(shouldContinue));
     }
     Task<void> finishPlaybackAfterFailedQueueAdvance(QString reason) override
     {
@@ -185,20 +212,24 @@ protected:
             co_return co_await PlayerService::fetchAndApplyRadioQueue(videoId, seed, generation);
         co_return onFetchRadioQueue ? onFetchRadioQueue(*this) : RadioQueueFetchOutcome::unavailable;
     }
-    Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent) override
+    Task<bool> resolvePendingNativeQueueAdvanceForResume(MusicPlaybackIntent intent) override
     {
         seamCalls.append(QStringLiteral("resolvePendingNativeQueueAdvanceForResume()"));
+        if (realWebQueue)
+            co_return co_await PlayerService::resolvePendingNativeQueueAdvanceForResume(intent);
         co_return resolveResumeResult;
     }
-    Task<void> resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent, QString reason) override
+    Task<void> resolvePendingNativeQueueAdvanceForExplicitTerminal(MusicPlaybackIntent intent, QString reason) override
     {
         seamCalls.append(QStringLiteral("resolvePendingNativeQueueAdvanceForExplicitTerminal(%1)").arg(reason));
-        co_return;
+        if (realWebQueue)
+            co_await PlayerService::resolvePendingNativeQueueAdvanceForExplicitTerminal(intent, reason);
     }
     Task<void> fallbackInvalidatedNativeQueueAdvance(qint64 generation, QString reason) override
     {
         seamCalls.append(QStringLiteral("fallbackInvalidatedNativeQueueAdvance(%1,%2)").arg(generation).arg(reason));
-        co_return;
+        if (realWebQueue)
+            co_await PlayerService::fallbackInvalidatedNativeQueueAdvance(generation, reason);
     }
     void stopQueueEnrichmentService() override
     {

@@ -11,6 +11,7 @@
 #include "platform/web/WebViewHandle.h"
 #include "services/images/TlsTestSupport.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
+#include "services/player/PlayerService.h"
 #include "support/FixtureServer.h"
 
 #include <QElapsedTimer>
@@ -790,6 +791,119 @@ private slots:
                    == QStringLiteral("true");
         }, 5000));
         m_view->ensureInHierarchy(m_window->host());
+    }
+
+    // The page's queue injection against a stand-in player-bar menu and
+    // rendered queue built into the loaded fixture page.
+    void queueInjectionDrivesThePagesMenu_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("clicks");
+        // "*" marks the current item; "src" is the loaded video.
+        QTest::newRow("inserted and read back") << "src*" << true << "queue-readback-confirmed" << 1;
+        QTest::newRow("already next") << "src*,target" << true << "queue-readback-confirmed" << 0;
+        QTest::newRow("ambiguous") << "src,target,src*" << false << "queue-readback-ambiguous" << 0;
+    }
+    void queueInjectionDrivesThePagesMenu()
+    {
+        QFETCH(QString, queue);
+        QFETCH(bool, success);
+        QFETCH(QString, reason);
+        QFETCH(int, clicks);
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("src"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        QJsonArray items;
+        for (const QString &item : queue.split(u',')) {
+            items.append(QJsonObject{{QStringLiteral("id"), QString(item).remove(u'*')},
+                                     {QStringLiteral("current"), item.endsWith(u'*')}});
+        }
+        const QString scaffold = QStringLiteral(R"JS((function (items) {
+  var bar = document.querySelector('[slot="player-bar"]');
+  var controls = document.createElement('div');
+  controls.className = 'middle-controls-buttons ytmusic-player-bar';
+  var menu = document.createElement('ytmusic-menu-renderer');
+  var button = document.createElement('button');
+  menu.appendChild(button); controls.appendChild(menu); bar.appendChild(controls);
+  var list = document.createElement('ytmusic-player-queue');
+  document.body.appendChild(list);
+  function row(id, current) {
+    var e = document.createElement('ytmusic-player-queue-item');
+    e.data = { videoId: id };
+    if (current) { e.setAttribute('selected', ''); }
+    return e;
+  }
+  items.forEach(function (i) { list.appendChild(row(i.id, i.current)); });
+  var target = { videoId: 'src', onEmptyQueue: { watchEndpoint: { videoId: 'src' } } };
+  window.fixtureQueueTarget = target;
+  window.fixtureClicks = 0;
+  button.addEventListener('click', function (event) {
+    event.stopPropagation();
+    var popup = document.createElement('ytmusic-menu-popup-renderer');
+    var entry = document.createElement('ytmusic-menu-service-item-renderer');
+    entry.textContent = 'Play next';
+    entry.data = { serviceEndpoint: { queueAddEndpoint: { queueTarget: target } } };
+    entry.addEventListener('click', function () {
+      window.fixtureClicks += 1;
+      list.querySelector('[selected]').after(row(target.videoId, false));
+    });
+    popup.appendChild(entry);
+    document.body.appendChild(popup);
+  });
+  document.body.addEventListener('click', function () {
+    var open = document.querySelector('ytmusic-menu-popup-renderer');
+    if (open) { open.remove(); }
+  });
+  return true;
+})(%1))JS").arg(QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)));
+        QCOMPARE(evaluate(scaffold), std::optional<QString>(QStringLiteral("true")));
+        QVERIFY(m_view->injectNextSong(QStringLiteral("target"), QStringLiteral("src"), 41));
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).isEmpty(); },
+                                15000));
+        const QJsonObject result = m_view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).first().body;
+        QCOMPARE(result.value(QStringLiteral("videoId")).toString(), QStringLiteral("target"));
+        QCOMPARE(result.value(QStringLiteral("attemptGeneration")).toInt(), 41);
+        QCOMPARE(result.value(QStringLiteral("success")).toBool(), success);
+        QCOMPARE(result.value(QStringLiteral("reason")).toString(), reason);
+        QCOMPARE(result.value(QStringLiteral("documentGeneration")).toDouble(),
+                 double(m_view->documentGeneration().currentGeneration));
+        QCOMPARE(evaluate(QStringLiteral("window.fixtureClicks")), std::optional<QString>(QString::number(clicks)));
+        // The endpoint is back as it was, the menu closed and the globals cleared.
+        QCOMPARE(evaluate(QStringLiteral("window.fixtureQueueTarget.videoId + '/' + "
+                                         "window.fixtureQueueTarget.onEmptyQueue.watchEndpoint.videoId")),
+                 std::optional<QString>(QStringLiteral("\"src/src\"")));
+        QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('ytmusic-menu-popup-renderer').length")),
+                 std::optional<QString>(QStringLiteral("0")));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId === null")),
+                 std::optional<QString>(QStringLiteral("true")));
+    }
+
+    void aSecondInjectionCancelsTheFirstSilently()
+    {
+        makeView();
+        buildAndSettle();
+        fullLoad(QStringLiteral("src"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        // No menu anywhere: the first attempt keeps waiting for one.
+        QVERIFY(m_view->injectNextSong(QStringLiteral("one"), QStringLiteral("src"), 1));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId")) == QStringLiteral("1"); }, 5000));
+        QVERIFY(m_view->injectNextSong(QStringLiteral("two"), QStringLiteral("src"), 2));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId")) == QStringLiteral("2"); }, 5000));
+        // The player's cancellation ends the second without a message either.
+        evaluate(PlayerService::queueInjectionCancelScript());
+        QTest::qWait(500);
+        QVERIFY(m_view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).isEmpty());
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroCancelQueueInjectionAttempt === null")),
+                 std::optional<QString>(QStringLiteral("true")));
+    }
+
+    void noPageNoInjection()
+    {
+        makeView();
+        QVERIFY(!m_view->injectNextSong(QStringLiteral("a"), QStringLiteral("b"), 1));
     }
 
     void theSameVideoFollowsTheCallersStrategy_data()
