@@ -6,6 +6,7 @@
 #include "services/auth/AuthService.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/player/PlayerService.h"
+#include "services/videoplayer/YouTubePlayerService.h"
 
 namespace tamro {
 
@@ -164,6 +165,33 @@ void PlayerServiceAdapter::resetTrackStatus()
 Task<void> PlayerServiceAdapter::fetchSongMetadata(QString videoId)
 {
     return m_player.fetchActiveSongMetadata(std::move(videoId));
+}
+
+VideoPlayerAdapter::VideoPlayerAdapter(YouTubePlayerService &player, QObject *parent)
+    : VideoPlayerPort(parent)
+    , m_player(player)
+{
+    connect(&player, &YouTubePlayerService::currentVideoChanged, this, &VideoPlayerPort::changed);
+}
+
+bool VideoPlayerAdapter::hasCurrentVideo() const
+{
+    return m_player.currentVideo().has_value();
+}
+
+void VideoPlayerAdapter::stop()
+{
+    m_player.stop();
+}
+
+void VideoPlayerAdapter::reloadCurrentVideoForAuthDataStoreChange(bool usesCookieFreeDataStore)
+{
+    m_player.reloadCurrentVideoForAuthDataStoreChange(usesCookieFreeDataStore);
+}
+
+void VideoPlayerAdapter::reloadCurrentVideoForIdentitySwitch()
+{
+    m_player.reloadCurrentVideoForIdentitySwitch();
 }
 
 void LibraryMutationsAdapter::crossAccountBoundary()

@@ -9,6 +9,7 @@ namespace tamro {
 
 class AuthService;
 class PlayerService;
+class YouTubePlayerService;
 class SongLikeStatusManager;
 class LibraryMutationActions;
 
@@ -66,6 +67,22 @@ public:
 
 private:
     PlayerService &m_player;
+};
+
+// The video player: whether it has a video, and the stop and reloads the
+// window asks for at sign-in and account changes.
+class VideoPlayerAdapter : public VideoPlayerPort
+{
+public:
+    explicit VideoPlayerAdapter(YouTubePlayerService &player, QObject *parent = nullptr);
+
+    bool hasCurrentVideo() const override;
+    void stop() override;
+    void reloadCurrentVideoForAuthDataStoreChange(bool usesCookieFreeDataStore) override;
+    void reloadCurrentVideoForIdentitySwitch() override;
+
+private:
+    YouTubePlayerService &m_player;
 };
 
 class LibraryMutationsAdapter : public LibraryMutationsPort

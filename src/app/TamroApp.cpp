@@ -23,6 +23,8 @@
 #include "platform/web/LoginWebView.h"
 #include "services/auth/AuthService.h"
 #include "services/library/LibraryMutationActions.h"
+#include "services/library/LibraryMutationBroadcaster.h"
+#include "app/QueuePlaylistLibraryAdapter.h"
 #include "app/MainWindowAdapters.h"
 #include "async/DiagnosticsLogger.h"
 #include "platform/cookies/CookieArchiveRestorePolicy.h"
@@ -267,6 +269,10 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_playerLikeStatusSource = std::make_unique<PlayerLikeStatusSource>(*m_likeStatusManager, *m_playerService);
     m_playerService->setSongLikeStatusManager(m_playerLikeStatusSource.get());
     PlayerService::shared = m_playerService.get();
+    // Saving the queue as a playlist writes through the library's fence.
+    m_queuePlaylistLibrary = std::make_unique<QueuePlaylistLibraryAdapter>(LibraryMutationActions::shared(),
+                                                                           LibraryMutationBroadcaster::shared());
+    m_playerService->setQueuePlaylistLibrary(m_queuePlaylistLibrary.get());
     step("wirePlayer");
 
     // The video client; UI-test mode has no fixtures for the video site, so
@@ -415,6 +421,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
     services.clearSharedCaches = clearAPIResponseCaches;
     m_playerAdapter = std::make_unique<PlayerServiceAdapter>(*m_playerService);
     services.player = m_playerAdapter.get();
+    m_videoPlayerAdapter = std::make_unique<VideoPlayerAdapter>(*m_youtubePlayerService);
+    services.videoPlayer = m_videoPlayerAdapter.get();
     m_accountAdapter = std::make_unique<AccountServiceAdapter>(*m_accountService);
     services.accounts = m_accountAdapter.get();
     MainWindowController::Options windowOptions;
@@ -496,6 +504,7 @@ TamroApp::~TamroApp()
         // The rating source and the tracklist provider go before the player.
         m_playerService->setSongLikeStatusManager(nullptr);
         m_playerService->setNowPlayingTracklistProvider(nullptr);
+        m_playerService->setQueuePlaylistLibrary(nullptr);
     }
     if (WebKitManager::sharedIfSet() == m_webKitManager.get())
         WebKitManager::setShared(nullptr);
@@ -621,8 +630,11 @@ void TamroApp::buildAccountService(QSettings &defaults)
     options.runningUnitTests = UITestConfig::isRunningUnitTests();
     m_accountService = std::make_unique<AccountService>(neighbours, options);
     AccountService::setShared(m_accountService.get());
-    // The library fence installs the boundary handlers on both services
-    // when it joins the graph.
+    // The library fence closes around an account switch as around sign-in.
+    LibraryMutationActions *library = &LibraryMutationActions::shared();
+    m_accountService->setAccountBoundaryHandlers([library] { library->beginAccountBoundary(); },
+                                                 [library] { library->endAccountBoundary(); },
+                                                 [library] { return library->awaitAccountBoundaryDrain(); });
 
     AccountService &service = *m_accountService;
     if (auto *music = dynamic_cast<YTMusicClient *>(m_musicClient.get())) {

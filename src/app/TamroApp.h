@@ -76,6 +76,8 @@ class NotificationService;
 class NowPlayingTracklistProvider;
 class YouTubePlayerService;
 class PlayerServiceAdapter;
+class QueuePlaylistLibraryAdapter;
+class VideoPlayerAdapter;
 class ScriptCommands;
 class ScriptingAdaptor;
 
@@ -241,6 +243,9 @@ private:
     std::unique_ptr<PlayerLikeStatusSource> m_playerLikeStatusSource;
     // The main window's view of the player; outlives the window, not the player.
     std::unique_ptr<PlayerServiceAdapter> m_playerAdapter;
+    std::unique_ptr<VideoPlayerAdapter> m_videoPlayerAdapter;
+    // The library as saving the queue as a playlist uses it; unset from the player at teardown.
+    std::unique_ptr<QueuePlaylistLibraryAdapter> m_queuePlaylistLibrary;
     // Script commands over `PlayerService::shared`, and their bus interface.
     std::unique_ptr<ScriptCommands> m_scriptCommands;
     QPointer<ScriptingAdaptor> m_scriptingAdaptor;

@@ -69,13 +69,4 @@ PlayerWebViewPlayer &PlayerService::webViewPlayer()
     return *m_webViewPlayer;
 }
 
-Task<bool> PlayerService::recoverPendingNativeQueueAdvanceAfterContentProcessTermination(MusicPlaybackIntent intent)
-{
-    const std::optional<PendingNativeQueueAdvance> advance = pendingNativeQueueAdvance();
-    if (intent.generation != musicPlaybackIntentGeneration() || !advance)
-        co_return false;
-    co_await fallbackPendingNativeQueueAdvance(advance->generation, QStringLiteral("WebContent process terminated"));
-    co_return true;
-}
-
 } // namespace tamro

@@ -1037,9 +1037,6 @@ private:
     // ---- PlayerService+WebViewPlayer.cpp: the player as the player web view sees it ----
 public:
     PlayerWebViewPlayer &webViewPlayer();
-    // The web content process died during a native queue handoff: the
-    // handoff's target is loaded here (true), else the web view recovers.
-    Task<bool> recoverPendingNativeQueueAdvanceAfterContentProcessTermination(MusicPlaybackIntent intent);
 
 private:
     class WebViewPlayer;
