@@ -3,6 +3,13 @@
 // A hand-written stand-in for the service's player page: the elements and
 // player functions the page scripts touch, an in-page router behind
 // ytmusic-app.resolveCommand, a player bar, and a query-driven ad.
+//
+// A first video named "queue.N" or "queue-MODE.N" gives the page a queue of
+// its own: a rendered queue, a player-bar menu whose "Play next" inserts
+// after the current item, and at a track's end a move to the next item
+// without a new document (or, past the last, the page's own autoplay of
+// "<prefix>.radio"). MODE "fail" offers "Play next" without an endpoint,
+// "stay" never moves at the end, "hold" has no menu to open.
 
 #include <QByteArray>
 
@@ -39,6 +46,7 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
     state.videoId = id;
     document.querySelector('[slot="player-bar"] .title').textContent = id ? 'Title ' + id : '';
     if (id) { video.src = '/media/' + encodeURIComponent(id) + '.wav'; }
+    if (id && window.fixtureQueueFollow) { window.fixtureQueueFollow(id); }
   }
   document.querySelector('ytmusic-app').resolveCommand = function (command) {
     var id = command && command.watchEndpoint && command.watchEndpoint.videoId;
@@ -51,6 +59,79 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
     return true;
   };
   if (params.get('ad') === '1') { movie.classList.add('ad-showing'); }
+  var queueMatch = /^(queue(?:-([a-z]+))?)\./.exec(state.videoId);
+  if (queueMatch) {
+    var prefix = queueMatch[1];
+    var mode = queueMatch[2] || '';
+    var list = document.createElement('ytmusic-player-queue');
+    document.body.appendChild(list);
+    var row = function (id) {
+      var e = document.createElement('ytmusic-player-queue-item');
+      e.data = { videoId: id };
+      return e;
+    };
+    var selected = function () { return list.querySelector('[selected]'); };
+    var select = function (e) {
+      var was = selected();
+      if (was) { was.removeAttribute('selected'); }
+      e.setAttribute('selected', '');
+    };
+    window.fixtureQueue = function () {
+      return Array.prototype.map.call(list.children, function (e) {
+        return e.data.videoId + (e.hasAttribute('selected') ? '*' : '');
+      }).join(',');
+    };
+    window.fixtureQueueFollow = function (id) {
+      var now = selected();
+      var after = now && now.nextElementSibling;
+      if (after && after.data.videoId === id) { select(after); return; }
+      var items = list.children;
+      for (var i = 0; i < items.length; i++) {
+        if (items[i].data.videoId === id) { select(items[i]); return; }
+      }
+      var added = row(id);
+      if (now) { now.after(added); } else { list.appendChild(added); }
+      select(added);
+    };
+    if (mode !== 'hold') {
+      var controls = document.createElement('div');
+      controls.className = 'middle-controls-buttons ytmusic-player-bar';
+      var menu = document.createElement('ytmusic-menu-renderer');
+      var button = document.createElement('button');
+      menu.appendChild(button);
+      controls.appendChild(menu);
+      document.querySelector('[slot="player-bar"]').appendChild(controls);
+      button.addEventListener('click', function (event) {
+        event.stopPropagation();
+        var target = { videoId: state.videoId };
+        var popup = document.createElement('ytmusic-menu-popup-renderer');
+        var entry = document.createElement('ytmusic-menu-service-item-renderer');
+        entry.textContent = 'Play next';
+        entry.data = mode === 'fail' ? {} : { serviceEndpoint: { queueAddEndpoint: { queueTarget: target } } };
+        entry.addEventListener('click', function () { selected().after(row(target.videoId)); });
+        popup.appendChild(entry);
+        document.body.appendChild(popup);
+      });
+      document.body.addEventListener('click', function () {
+        var open = document.querySelector('ytmusic-menu-popup-renderer');
+        if (open) { open.remove(); }
+      });
+    }
+    video.addEventListener('ended', function () {
+      if (mode === 'stay') { return; }
+      var endedId = state.videoId;
+      setTimeout(function () {
+        // A load in the meantime wins, as it does on the service's page.
+        if (state.videoId !== endedId) { return; }
+        var next = selected() && selected().nextElementSibling;
+        var id = next ? next.data.videoId : prefix + '.radio';
+        history.pushState({}, '', '/watch?v=' + encodeURIComponent(id));
+        show(id);
+        var started = video.play();
+        if (started && started.catch) { started.catch(function () {}); }
+      }, 200);
+    });
+  }
   show(state.videoId);
 })();
 </script>

@@ -1,0 +1,384 @@
+// The web queue end to end: the real player on the real player web view and
+// its bridge, on the fixture player page over loopback TLS with 3 s Opus
+// tracks. The page keeps a queue of its own ("queue…" videos): the player
+// injects the next entry, the page moves there by itself at a track's end,
+// and the player follows without loading anything.
+
+#include "PlayerTestSupport.h"
+#include "SilentOpusTrack.h"
+
+#include "../webplayback/PlayerFixturePage.h"
+#include "async/TestSupport.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/WebProfile.h"
+#include "platform/web/WebViewHandle.h"
+#include "services/images/TlsTestSupport.h"
+#include "services/webplayback/SingletonPlayerWebView.h"
+#include "support/FixtureServer.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickWebEngineProfile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWebEngineQuick>
+
+using namespace tamro;
+using namespace tamro::test;
+using namespace tamro::testing;
+
+namespace webqueuetest {
+
+const QString kServiceHost = QStringLiteral("music.youtube.com");
+// The page variants: its own queue; "Play next" without an endpoint; no
+// move at a track's end; no menu at all.
+const QStringList kPrefixes{QStringLiteral("queue"), QStringLiteral("queue-fail"), QStringLiteral("queue-stay"),
+                            QStringLiteral("queue-hold")};
+
+// The view with what the page posted and what the player asked it to load, timed.
+class RecordingPlayerWebView final : public SingletonPlayerWebView
+{
+public:
+    using SingletonPlayerWebView::SingletonPlayerWebView;
+    struct Timed
+    {
+        QJsonObject body;
+        qint64 atMs = 0;
+    };
+    QList<Timed> messages;
+    QList<std::pair<QString, qint64>> loads;
+    QElapsedTimer clock;
+
+    QList<QJsonObject> ofType(const QString &type) const
+    {
+        QList<QJsonObject> result;
+        for (const Timed &m : messages)
+            if (m.body.value(QStringLiteral("type")).toString() == type)
+                result.append(m.body);
+        return result;
+    }
+    std::optional<qint64> firstEndedAt(const QString &videoId) const
+    {
+        for (const Timed &m : messages)
+            if (m.body.value(QStringLiteral("type")).toString() == u"TRACK_ENDED"
+                && m.body.value(QStringLiteral("videoId")).toString() == videoId)
+                return m.atMs;
+        return std::nullopt;
+    }
+
+    void loadVideo(const QString &videoId, VideoLoadStrategy strategy) override
+    {
+        loads.append({videoId, clock.elapsed()});
+        SingletonPlayerWebView::loadVideo(videoId, strategy);
+    }
+
+protected:
+    void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
+                           const QUrl &pageUrl) override
+    {
+        messages.append({QJsonDocument::fromJson(json).object(), clock.elapsed()});
+        SingletonPlayerWebView::didReceiveMessage(handler, json, isMainFrame, pageUrl);
+    }
+};
+
+FixtureResponse html(const QByteArray &body)
+{
+    return {200, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
+}
+
+// Byte ranges honoured, so the engine learns the track's length from its last page.
+FixtureResponse trackResponse(const QByteArray &track, const RecordedRequest &request)
+{
+    const QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "audio/ogg"}, {"Accept-Ranges", "bytes"}};
+    const QByteArray range = request.header("range");
+    if (!range.startsWith("bytes="))
+        return {200, track, headers, 0, false};
+    const QList<QByteArray> bounds = range.mid(6).split('-');
+    const qsizetype first = bounds.value(0).toLongLong();
+    const QByteArray lastText = bounds.value(1);
+    const qsizetype last = lastText.isEmpty() ? track.size() - 1 : std::min(lastText.toLongLong(), qint64(track.size() - 1));
+    if (first >= track.size() || first > last)
+        return {416, {}, {{"Content-Range", "bytes */" + QByteArray::number(track.size())}}, 0, false};
+    FixtureResponse partial{206, track.mid(first, last - first + 1), headers, 0, false};
+    partial.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                                                 + QByteArray::number(track.size())});
+    return partial;
+}
+
+} // namespace webqueuetest
+
+using namespace webqueuetest;
+
+class PlayerWebQueueWebTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QQmlEngine *m_engine = nullptr;
+    HiddenWebWindow *m_window = nullptr;
+    QQuickWebEngineProfile *m_profile = nullptr;
+    FixtureServer m_server;
+
+    struct Rig
+    {
+        TempSettings prefs;
+        QSettings session{prefs.dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
+        std::unique_ptr<RecordingPlayerWebView> view;
+        std::unique_ptr<PlayerService> player;
+        // The view calls into the player until it goes.
+        ~Rig() { view.reset(); }
+    };
+
+    QUrl origin() const
+    {
+        QUrl url;
+        url.setScheme(QStringLiteral("https"));
+        url.setHost(kServiceHost);
+        url.setPort(m_server.port());
+        return url;
+    }
+
+    std::unique_ptr<Rig> makeRig()
+    {
+        auto rig = std::make_unique<Rig>();
+        PlayerWebViewEnvironment environment;
+        environment.engine = m_engine;
+        environment.persistentProfile = m_profile;
+        environment.parkingHost = m_window->host();
+        environment.serviceOrigin = origin();
+        environment.suppressesHomePreload = true;
+        rig->view = std::make_unique<RecordingPlayerWebView>(environment);
+        rig->view->clock.start();
+        rig->player = std::make_unique<PlayerService>(*rig->prefs.settings, *rig->view);
+        rig->view->setPlayer(&rig->player->bridgePlayer(), &rig->player->webViewPlayer());
+        rig->player->queuePersistenceDefaults = &rig->session;
+        return rig;
+    }
+
+    static QList<Song> tracks(const QString &prefix)
+    {
+        QList<Song> songs;
+        for (int n = 1; n <= 3; ++n) {
+            Song s = song(prefix + u'.' + QString::number(n), QStringLiteral("Track %1").arg(n));
+            s.duration = 3;
+            songs.append(s);
+        }
+        return songs;
+    }
+
+    std::optional<QString> evaluate(Rig &rig, const QString &script)
+    {
+        return runSync(rig.view->handle()->evaluateJavaScript(script, 0, std::chrono::seconds(5), Clock::system()),
+                       8000);
+    }
+
+    // The page's queue as "id,id*,id" with the current item starred.
+    QString pageQueue(Rig &rig)
+    {
+        const std::optional<QString> text = evaluate(rig, QStringLiteral("window.fixtureQueue()"));
+        return QJsonDocument::fromJson("[" + text.value_or(QString()).toUtf8() + "]").array().at(0).toString();
+    }
+
+    // [currentTime, paused] of the page's medium.
+    QJsonArray medium(Rig &rig)
+    {
+        const std::optional<QString> text = evaluate(
+            rig, QStringLiteral("(function () { var v = document.getElementById('media'); return [v.currentTime, v.paused]; })()"));
+        return QJsonDocument::fromJson(text.value_or(QString()).toUtf8()).array();
+    }
+
+    QString describe(Rig &rig)
+    {
+        return QStringLiteral("state %1, index %2, page %3, queue %4, loads %5")
+            .arg(int(rig.player->state().kind()))
+            .arg(rig.player->currentIndex())
+            .arg(rig.view->currentVideoId().value_or(QStringLiteral("none")), pageQueue(rig))
+            .arg(rig.view->loads.size());
+    }
+
+    // Plays the three tracks from the first, until the page plays it.
+    void startAtTrackOne(Rig &rig, const QString &prefix)
+    {
+        QVERIFY(rig.view->getWebView(false));
+        runSync(rig.player->playQueue(tracks(prefix), 0, false));
+        const bool playing = QTest::qWaitFor(
+            [&] {
+                return rig.player->state().kind() == PlaybackState::Kind::playing
+                       && rig.view->currentVideoId() == prefix + QStringLiteral(".1") && !medium(rig).at(1).toBool();
+            },
+            20000);
+        QVERIFY2(playing, qPrintable(describe(rig)));
+    }
+
+    void expectPlaying(Rig &rig, int index, const QString &videoId, int timeoutMs)
+    {
+        const bool playing = QTest::qWaitFor(
+            [&] {
+                return rig.player->currentIndex() == index && rig.player->state().kind() == PlaybackState::Kind::playing
+                       && rig.view->currentVideoId() == videoId && !medium(rig).at(1).toBool();
+            },
+            timeoutMs);
+        QVERIFY2(playing, qPrintable(describe(rig)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const auto tls = makeLoopbackTls();
+        QVERIFY2(tls, "openssl could not make a certificate");
+        QVERIFY(m_server.listenTls(tls->server));
+        m_server.setHandler(QStringLiteral("/"), [](const RecordedRequest &) { return html(kPlayerFixturePage); });
+        m_server.setHandler(QStringLiteral("/watch"), [](const RecordedRequest &) { return html(kPlayerFixturePage); });
+        const QByteArray track = silentOpusTrack(3);
+        for (const QString &prefix : kPrefixes) {
+            for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
+                m_server.setHandler(QStringLiteral("/media/%1.%2.wav").arg(prefix, n),
+                                    [track](const RecordedRequest &request) { return trackResponse(track, request); });
+        }
+        m_profile = createPersistentWebProfile(
+            {m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("cache"))});
+        m_engine = new QQmlEngine;
+        m_window = new HiddenWebWindow;
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        delete m_engine;
+        delete m_profile;
+    }
+
+    // Track 1 plays with track 2 injected; the page moves to 2 and then to 3
+    // by itself, in the first document; past 3 the page's autoplay is held.
+    void thePageCarriesTheQueueNatively()
+    {
+        std::unique_ptr<Rig> rig = makeRig();
+        startAtTrackOne(*rig, QStringLiteral("queue"));
+        const qsizetype documents = m_server.requestsTo(QStringLiteral("/watch")).size();
+        const quint64 generation = rig->view->documentGeneration().currentGeneration;
+        const std::optional<qint64> documentID = rig->view->committedDocumentID();
+        QCOMPARE(rig->view->loads.size(), qsizetype(1));
+
+        QVERIFY2(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue.2"); }, 5000),
+                 qPrintable(describe(*rig)));
+        QCOMPARE(pageQueue(*rig), QStringLiteral("queue.1*,queue.2"));
+        const QList<QJsonObject> results = rig->view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT"));
+        QCOMPARE(results.size(), qsizetype(1));
+        QCOMPARE(results.first().value(QStringLiteral("reason")).toString(), QStringLiteral("queue-readback-confirmed"));
+
+        expectPlaying(*rig, 1, QStringLiteral("queue.2"), 10000);
+        QVERIFY(!rig->player->pendingNativeQueueAdvance());
+        QCOMPARE(rig->player->currentTrack()->videoId, QStringLiteral("queue.2"));
+        QVERIFY2(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue.3"); }, 5000),
+                 qPrintable(describe(*rig)));
+        QCOMPARE(pageQueue(*rig), QStringLiteral("queue.1,queue.2*,queue.3"));
+
+        expectPlaying(*rig, 2, QStringLiteral("queue.3"), 10000);
+        // The end of the queue under repeat off: the page's own pick is paused.
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                return rig->player->state().kind() == PlaybackState::Kind::ended
+                       && pageQueue(*rig).endsWith(QStringLiteral(",queue.radio*")) && medium(*rig).at(1).toBool();
+            },
+            10000);
+        QVERIFY2(ended, qPrintable(describe(*rig)));
+        QTest::qWait(500);
+        QCOMPARE(rig->player->state().kind(), PlaybackState::Kind::ended);
+        QVERIFY(medium(*rig).at(1).toBool());
+        QCOMPARE(rig->player->currentIndex(), 2);
+
+        // Both moves were the page's own: no load, no new document.
+        QCOMPARE(rig->view->loads.size(), qsizetype(1));
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/watch")).size(), documents);
+        QCOMPARE(rig->view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(rig->view->committedDocumentID(), documentID);
+    }
+
+    // The page refuses track 2: at track 1's end the player loads it itself.
+    void aFailedInjectionLeavesTheLoadToThePlayer()
+    {
+        std::unique_ptr<Rig> rig = makeRig();
+        startAtTrackOne(*rig, QStringLiteral("queue-fail"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !rig->view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).isEmpty(); }, 5000));
+        const QJsonObject result = rig->view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).first();
+        QVERIFY(!result.value(QStringLiteral("success")).toBool());
+        QCOMPARE(result.value(QStringLiteral("reason")).toString(), QStringLiteral("play-next-endpoint-unavailable"));
+        QCOMPARE(rig->player->injectedWebQueueVideoId(), std::nullopt);
+        QCOMPARE(rig->player->pendingWebQueueInjectionVideoId(), std::nullopt);
+
+        expectPlaying(*rig, 1, QStringLiteral("queue-fail.2"), 10000);
+        QCOMPARE(rig->view->loads.size(), qsizetype(2));
+        QCOMPARE(rig->view->loads.last().first, QStringLiteral("queue-fail.2"));
+    }
+
+    // The page holds still at track 1's end: the player loads track 2 after 3 s.
+    void aPageThatDoesNotMoveIsLoadedAfterThreeSeconds()
+    {
+        std::unique_ptr<Rig> rig = makeRig();
+        startAtTrackOne(*rig, QStringLiteral("queue-stay"));
+        QVERIFY(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue-stay.2"); },
+                                5000));
+
+        QVERIFY2(QTest::qWaitFor([&] { return bool(rig->player->pendingNativeQueueAdvance()); }, 10000),
+                 qPrintable(describe(*rig)));
+        QCOMPARE(rig->view->loads.size(), qsizetype(1));
+        expectPlaying(*rig, 1, QStringLiteral("queue-stay.2"), 10000);
+        QCOMPARE(rig->view->loads.size(), qsizetype(2));
+        QCOMPARE(rig->view->loads.last().first, QStringLiteral("queue-stay.2"));
+        const std::optional<qint64> endedAt = rig->view->firstEndedAt(QStringLiteral("queue-stay.1"));
+        QVERIFY(endedAt);
+        const qint64 waited = rig->view->loads.last().second - *endedAt;
+        QVERIFY2(waited >= 2900 && waited < 5000, qPrintable(QString::number(waited)));
+    }
+
+    // Removing the entries after track 1 while its injection waits on the
+    // page: the cancel script ends the attempt in the page, silently.
+    void aQueueEditCancelsAPendingInjection()
+    {
+        std::unique_ptr<Rig> rig = makeRig();
+        startAtTrackOne(*rig, QStringLiteral("queue-hold"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rig->player->pendingWebQueueInjectionVideoId() == QStringLiteral("queue-hold.2"); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return evaluate(*rig, QStringLiteral("typeof window.__tamroCancelQueueInjectionAttempt"))
+                         == QStringLiteral("\"function\""); },
+            5000));
+
+        rig->player->removeFromQueue({rig->player->queueEntries().at(1).id, rig->player->queueEntries().at(2).id});
+        QCOMPARE(rig->player->pendingWebQueueInjectionVideoId(), std::nullopt);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return evaluate(*rig, QStringLiteral("window.__tamroCancelQueueInjectionAttempt === null "
+                                                                "&& window.__tamroQueueInjectionAttemptId === null"))
+                                  == QStringLiteral("true"); },
+                     5000),
+                 qPrintable(describe(*rig)));
+        QVERIFY(rig->view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).isEmpty());
+        QCOMPARE(rig->player->state().kind(), PlaybackState::Kind::playing);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The engine reads its switches from the application's arguments.
+    std::vector<char *> engineArguments(argv, argv + argc);
+    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
+    static char certificates[] = "--ignore-certificate-errors";
+    static char separator[] = "--webEngineArgs";
+    engineArguments.push_back(separator);
+    engineArguments.push_back(resolver);
+    engineArguments.push_back(certificates);
+    int engineArgc = int(engineArguments.size());
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(engineArgc, engineArguments.data());
+    PlayerWebQueueWebTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_playerwebqueue_web.moc"
