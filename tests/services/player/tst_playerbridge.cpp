@@ -358,7 +358,9 @@ void PlayerBridgeTest::contentProcessRecovery_data()
     QTest::addColumn<QStringList>("seams");
     QTest::newRow("nothing pending") << false << false << false << QStringList();
     QTest::newRow("stale intent") << true << true << false << QStringList();
-    QTest::newRow("handoff") << true << false << true << QStringList{"fallback(5,WebContent process terminated)"};
+    QTest::newRow("handoff") << true << false << true
+                             << QStringList{"saveQueueForPersistence(sync)", "fetchSongMetadata(next,entry)",
+                                            "saveQueueForPersistence(sync)"};
 }
 
 void PlayerBridgeTest::contentProcessRecovery()
@@ -384,6 +386,9 @@ void PlayerBridgeTest::contentProcessRecovery()
     PlayerWebViewPlayer &player = rig.player.webViewPlayer();
     QCOMPARE(runSync(player.recoverPendingNativeQueueAdvanceAfterContentProcessTermination(intent)), expected);
     QCOMPARE(rig.player.seamCalls, seams);
+    // A taken-over handoff plays its target from the queue and ends.
+    QCOMPARE(rig.player.currentIndex(), expected ? 1 : 0);
+    QCOMPARE(rig.player.pendingNativeQueueAdvance().has_value(), pending && !expected);
 }
 
 // The page is told the native generation of the occurrence that plays, not a
