@@ -64,6 +64,8 @@
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/settings/SettingsManager.h"
 #include "viewmodels/ThemeMode.h"
+#include "viewmodels/accounts/AccountSwitcherModel.h"
+#include "viewmodels/widgets/AccountErrorToastController.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "AppViewModel.h"
 
@@ -406,6 +408,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     if (!hasTrayHost)
         qCInfo(lcApp, "No tray host: the launcher actions stand in for the tray menu");
     m_viewModel->setHasTrayHost(hasTrayHost);
+    m_viewModel->setAccountViews(makeAccountSwitcher(), new AccountErrorToastController(accountErrors(), Clock::system()));
     step("viewModel");
 
     // The main window. Accounts and the pages have not landed: their
@@ -602,6 +605,35 @@ Task<void> TamroApp::prepareAccountsForReauthentication(QPointer<AccountService>
 {
     if (accounts)
         co_await accounts->prepareForReauthentication();
+}
+
+AccountSwitcherModel *TamroApp::makeAccountSwitcher()
+{
+    // The hooks hold the sign-in service weakly: a task still running at
+    // teardown finds it gone and ends.
+    QPointer<AuthService> auth = m_authService.get();
+    AccountSwitcherModel::AuthActions actions;
+    actions.isGuestModeEnabled = [auth] { return auth && auth->isGuestModeEnabled(); };
+    actions.enterGuestMode = [auth]() -> Task<void> { return enterGuestModeOf(auth); };
+    actions.signOut = [auth]() -> Task<bool> { return signOutOf(auth); };
+    auto *model = new AccountSwitcherModel(*m_accountService, std::move(actions));
+    connect(m_authService.get(), &AuthService::isGuestModeEnabledChanged, model,
+            &AccountSwitcherModel::notifyGuestModeChanged);
+    return model;
+}
+
+Task<void> TamroApp::enterGuestModeOf(QPointer<AuthService> auth)
+{
+    if (auth)
+        co_await auth->enterGuestMode();
+}
+
+Task<bool> TamroApp::signOutOf(QPointer<AuthService> auth)
+{
+    if (!auth)
+        co_return false;
+    const bool removed = co_await auth->signOut();
+    co_return removed;
 }
 
 AccountErrorSource &TamroApp::accountErrors()

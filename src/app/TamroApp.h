@@ -35,6 +35,7 @@ class AccountListClient;
 class AccountService;
 class AccountServiceAdapter;
 class AccountSessionSwitcher;
+class AccountSwitcherModel;
 class AppDelegate;
 class AppViewModel;
 class AuthService;
@@ -171,6 +172,10 @@ signals:
 private:
     Task<void> runRootTask(AuthService::State expected);
     static Task<void> prepareAccountsForReauthentication(QPointer<AccountService> accounts);
+    // The switcher's model over the account and sign-in services.
+    AccountSwitcherModel *makeAccountSwitcher();
+    static Task<void> enterGuestModeOf(QPointer<AuthService> auth);
+    static Task<bool> signOutOf(QPointer<AuthService> auth);
     // Once per launch, after the first settled sign-in check.
     void runStartupPlaybackCleanup();
     void handleReadyIncomingURL(const QUrl &url);

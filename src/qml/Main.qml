@@ -76,6 +76,8 @@ ApplicationWindow {
         anchors.fill: parent
         controller: root.app.mainWindow
         registry: pages
+        accountSwitcher: root.app.accountSwitcher
+        accountErrorToast: root.app.accountErrorToast
     }
 
     // Made while the main window hosts the player and destroyed otherwise,

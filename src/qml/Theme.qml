@@ -92,4 +92,16 @@ QtObject {
     readonly property int toastMaxWidth: 400
     readonly property int pullIndicatorSize: 28
     readonly property color shadow: Qt.rgba(0, 0, 0, 0.15)
+
+    // The account switcher.
+    readonly property color textTertiary: Qt.rgba(textPrimary.r, textPrimary.g, textPrimary.b, 0.4)
+    readonly property color signOutRed: "#ff3b30"
+    readonly property int subheadlineSize: 12
+    readonly property int caption2Size: 10
+    readonly property int accountSwitcherMinWidth: 288
+    readonly property int accountListMaxHeight: 300
+    readonly property int avatarSize: 40
+    readonly property int accountRowRadius: 10
+    readonly property int accountSwitcherRadius: 14
+    readonly property int hoverDuration: 140
 }

@@ -45,6 +45,16 @@ void AppViewModel::setMainWindow(MainWindowController *mainWindow)
     m_mainWindow->setParent(this);
 }
 
+void AppViewModel::setAccountViews(AccountSwitcherModel *switcher, AccountErrorToastController *errorToast)
+{
+    m_accountSwitcher = switcher;
+    m_accountErrorToast = errorToast;
+    if (switcher)
+        switcher->setParent(this);
+    if (errorToast)
+        errorToast->setParent(this);
+}
+
 void AppViewModel::setCommands(MenuCommands *commands, TrayMenuModel *trayMenu)
 {
     m_commands = commands;

@@ -8,6 +8,8 @@
 #include "MenuCommands.h"
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
+#include "accounts/AccountSwitcherModel.h"
+#include "widgets/AccountErrorToastController.h"
 #include "widgets/TextInputFocusState.h"
 
 #include <QObject>
@@ -36,6 +38,8 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::TrayMenuModel *trayMenu READ trayMenu CONSTANT)
     Q_PROPERTY(bool hasTrayHost READ hasTrayHost CONSTANT)
     Q_PROPERTY(tamro::TextInputFocusState *textInputFocus READ textInputFocus CONSTANT)
+    Q_PROPERTY(tamro::AccountSwitcherModel *accountSwitcher READ accountSwitcher CONSTANT)
+    Q_PROPERTY(tamro::AccountErrorToastController *accountErrorToast READ accountErrorToast CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -67,6 +71,12 @@ public:
     // Whether the user is typing: single-key shortcuts stay quiet meanwhile.
     // The main window starts its monitoring when it first shows.
     TextInputFocusState *textInputFocus() const { return m_textInputFocus; }
+    // The account switcher behind the sidebar's profile button and the
+    // account-error toast; set once, before the windows load (either may stay
+    // null), and become children of this object.
+    AccountSwitcherModel *accountSwitcher() const { return m_accountSwitcher; }
+    AccountErrorToastController *accountErrorToast() const { return m_accountErrorToast; }
+    void setAccountViews(AccountSwitcherModel *switcher, AccountErrorToastController *errorToast);
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
     bool uiTestMode() const { return m_uiTestMode; }
@@ -97,6 +107,8 @@ private:
     TrayMenuModel *m_trayMenu = nullptr;
     bool m_hasTrayHost = false;
     TextInputFocusState *m_textInputFocus;
+    AccountSwitcherModel *m_accountSwitcher = nullptr;
+    AccountErrorToastController *m_accountErrorToast = nullptr;
 };
 
 } // namespace tamro

@@ -3,6 +3,7 @@
 #include "services/api/YTMusicClient.h"
 #include "app/AppDelegate.h"
 #include "app/TamroApp.h"
+#include "viewmodels/AppViewModel.h"
 #include "async/ManualClock.h"
 #include "platform/localization/AppLocalization.h"
 #include "async/TestSupport.h"
@@ -251,6 +252,15 @@ private slots:
         QCOMPARE(AccountService::shared(), &app.accountService());
         // Under tests the owner record has no store of its own.
         QVERIFY(!app.accountService().hasFavoritesOwnerDefaults());
+        // The account views' models reach the windows; the switcher follows
+        // the sign-in service's guest flag.
+        AccountSwitcherModel *switcher = app.viewModel().accountSwitcher();
+        QVERIFY(switcher);
+        QVERIFY(app.viewModel().accountErrorToast());
+        QVERIFY(!switcher->isGuestModeEnabled());
+        QSignalSpy guestChanged(switcher, &AccountSwitcherModel::isGuestModeEnabledChanged);
+        emit app.authService().isGuestModeEnabledChanged();
+        QCOMPARE(guestChanged.size(), 1);
         // The real music client, shared with the player.
         QVERIFY(dynamic_cast<YTMusicClient *>(app.musicClient()));
         QCOMPARE(app.playerService().ytMusicClient(), app.musicClient());

@@ -85,6 +85,19 @@ Item {
             grabImage(view).save(storedSettings.artefactPath("mainwindow-signedout.png"));
         }
 
+        // The account-error toast shows at the top of the window, and closes.
+        function test_accountErrorToast() {
+            const view = createTemporaryObject(window, root, { accountErrorToast: widgetsFixture.toast });
+            widgetsFixture.recordAccountError("", true);
+            const message = findChild(view, "toastMessage");
+            verify(message);
+            compare(message.text, "Failed to load accounts. Please try again.");
+            tryVerify(() => message.visible && message.mapToItem(view, 0, 0).y >= 0);
+            verify(message.mapToItem(view, 0, 0).y < view.height / 2);
+            mouseClick(findChild(view, "toastClose"));
+            tryVerify(() => !message.visible);
+        }
+
         function test_detailStackFollowsThePath() {
             const view = createTemporaryObject(window, root);
             mainWindowFixture.showLikedMusic();

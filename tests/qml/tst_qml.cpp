@@ -1,3 +1,4 @@
+#include "AccountSwitcherFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "WidgetsFixture.h"
@@ -70,6 +71,8 @@ public slots:
 
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
+        m_accounts = new test::AccountSwitcherFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
@@ -128,6 +131,7 @@ private:
     AppViewModel *m_app = nullptr;
     AppViewModel *m_testApp = nullptr;
     test::WidgetsFixture *m_widgets = nullptr;
+    test::AccountSwitcherFixture *m_accounts = nullptr;
     test::TempSettings m_playerPrefs;
     test::FakePlayerWebView m_page;
     std::unique_ptr<test::TestPlayerService> m_player;

@@ -10,6 +10,8 @@ Item {
 
     required property MainWindowController controller
     required property PageRegistry registry
+    // The sidebar's profile button opens it; none: no button.
+    property AccountSwitcherModel accountSwitcher: null
 
     ColumnLayout {
         anchors.fill: parent
@@ -57,10 +59,26 @@ Item {
 
                     PageSlot {
                         objectName: "sidebarSlot"
-                        anchors.fill: parent
+                        anchors.top: parent.top
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: profile.top
                         registry: root.registry
                         kind: root.controller.videoMode ? PageKind.VideoSidebar : PageKind.MusicSidebar
                         viewModel: root.controller
+                    }
+
+                    // Signed in, personal or guest: the sidebar's foot.
+                    SidebarProfileButton {
+                        id: profile
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        switcher: root.accountSwitcher
+                        visible: root.accountSwitcher !== null
+                                 && (root.controller.content === MainWindowController.SignedInContent
+                                     || root.accountSwitcher.isGuestModeEnabled)
+                        height: visible ? implicitHeight : 0
                     }
                 }
 

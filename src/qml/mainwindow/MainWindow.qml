@@ -10,6 +10,9 @@ Item {
 
     required property MainWindowController controller
     required property PageRegistry registry
+    // Both may be null: no profile button, no toast.
+    property AccountSwitcherModel accountSwitcher: null
+    property AccountErrorToastController accountErrorToast: null
 
     Component.onCompleted: root.controller.windowAppeared()
 
@@ -54,6 +57,7 @@ Item {
         MainContent {
             controller: root.controller
             registry: root.registry
+            accountSwitcher: root.accountSwitcher
         }
     }
 
@@ -63,6 +67,7 @@ Item {
         MainContent {
             controller: root.controller
             registry: root.registry
+            accountSwitcher: root.accountSwitcher
         }
     }
 
@@ -109,15 +114,18 @@ Item {
         }
     }
 
-    PageSlot {
+    // The account-error toast, centred at the top.
+    Loader {
+        objectName: "accountErrorToastSlot"
         anchors.top: parent.top
         anchors.topMargin: Theme.toastTop
         anchors.horizontalCenter: parent.horizontalCenter
-        width: parent.width / 2
-        height: Theme.toolbarHeight
-        registry: root.registry
-        kind: PageKind.AccountErrorToast
-        viewModel: root.controller
+        active: root.accountErrorToast !== null
+
+        sourceComponent: AccountErrorToast {
+            width: implicitWidth
+            controller: root.accountErrorToast
+        }
     }
 
     // The sheets exist only once their pages are registered.
