@@ -3,6 +3,7 @@
 // of suggestions at 1k and 10k entries. The bar: in one run, each operation at 10k entries costs at most 12 times its
 // cost at 1k (linear, with room for cache effects); exit code 2 when over.
 
+#include "platform/memorypressure/AllocatorPolicy.h"
 #include "services/player/PlayerService.h"
 
 #include "services/api/parsers/RadioQueueParser.h"
@@ -425,6 +426,8 @@ BENCHMARK(BM_stripSuggested)->Arg(1000)->Arg(10000);
 
 int main(int argc, char **argv)
 {
+    // The app's own heap policy: the queue edits measure what the app pays.
+    applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
     return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, false});

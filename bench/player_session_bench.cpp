@@ -4,6 +4,7 @@
 // run, each at 5k costs at most 8 times its cost at 1k; exit code 2 when over.
 
 #include "async/ManualClock.h"
+#include "platform/memorypressure/AllocatorPolicy.h"
 #include "services/player/PlayerService.h"
 
 #include "services/webplayback/AbsentPlayerWebView.h"
@@ -134,6 +135,8 @@ BENCHMARK(BM_restoreMatching)->Arg(1000)->Arg(5000);
 
 int main(int argc, char **argv)
 {
+    // The app's own heap policy: the queue edits measure what the app pays.
+    applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
     return bench::runScalingBenchmarks(argc, argv, {"1000", "5000", "1k", "5k", 8.0, true});

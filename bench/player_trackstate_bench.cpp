@@ -5,6 +5,7 @@
 // exit code 2 when over.
 
 #include "async/ManualClock.h"
+#include "platform/memorypressure/AllocatorPolicy.h"
 #include "services/player/PlayerService.h"
 
 #include "../tests/services/likes/ScriptedMusicClient.h"
@@ -160,6 +161,8 @@ BENCHMARK(BM_enrichmentRun)->Arg(1000)->Arg(10000);
 
 int main(int argc, char **argv)
 {
+    // The app's own heap policy: the queue edits measure what the app pays.
+    applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
     return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true});

@@ -1,4 +1,5 @@
 #include "app/TamroApp.h"
+#include "platform/memorypressure/AllocatorPolicy.h"
 
 #include <QQmlEngineExtensionPlugin>
 
@@ -20,5 +21,6 @@ extern "C" const char *__lsan_default_suppressions()
 
 int main(int argc, char *argv[])
 {
+    tamro::applyAllocatorPolicy();
     return tamro::runTamro(argc, argv);
 }

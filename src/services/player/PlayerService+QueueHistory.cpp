@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tamro {
 
@@ -17,11 +18,24 @@ Song withoutLibraryState(Song song)
     return song;
 }
 
+bool hasLibraryState(const Song &song)
+{
+    return song.likeStatus || song.isInLibrary || song.feedbackTokens;
+}
+
+// Shares the rows unless one carries library state: a snapshot of a long
+// queue then copies no song, and only the rows that need it are cleared.
 QList<QueueEntry> withoutLibraryState(const QList<QueueEntry> &entries)
 {
     QList<QueueEntry> result = entries;
-    for (QueueEntry &entry : result)
-        entry.song = withoutLibraryState(entry.song);
+    for (qsizetype row = 0; row < result.size(); ++row) {
+        if (!hasLibraryState(std::as_const(result).at(row).song))
+            continue;
+        Song &song = result[row].song;
+        song.likeStatus.reset();
+        song.isInLibrary.reset();
+        song.feedbackTokens.reset();
+    }
     return result;
 }
 

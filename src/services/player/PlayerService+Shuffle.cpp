@@ -3,7 +3,8 @@
 
 #include <QHash>
 #include <QRandomGenerator>
-#include <QSet>
+
+#include <vector>
 
 namespace tamro {
 
@@ -57,38 +58,47 @@ void PlayerService::restoreQueueOrderBeforeShuffle(bool recordUndo)
     const QList<QueueEntry> &current = m_queueStorage;
     const std::optional<QUuid> currentID = currentQueueEntryID();
 
+    // One id table over the current rows; membership and placement are kept
+    // per row (the row an id maps to), not in further id tables.
     QHash<QUuid, int> rowOf;
     rowOf.reserve(current.size());
     for (qsizetype row = 0; row < current.size(); ++row)
         rowOf.insert(current.at(row).id, int(row));
-    QSet<QUuid> savedIds;
-    savedIds.reserve(saved.size());
-    for (const QueueEntry &entry : saved)
-        savedIds.insert(entry.id);
+    std::vector<char> savedRow(size_t(current.size()), 0);
+    for (const QueueEntry &entry : saved) {
+        if (const auto row = rowOf.constFind(entry.id); row != rowOf.cend())
+            savedRow[size_t(*row)] = 1;
+    }
 
     QList<QueueEntry> restored;
     restored.reserve(current.size());
-    QSet<QUuid> placed;
-    placed.reserve(current.size());
+    std::vector<char> placedRow(size_t(current.size()), 0);
+    const auto currentRow = currentID ? rowOf.constFind(*currentID) : rowOf.cend();
+    // Where the current row lands, so the new queue needs no id lookup.
+    std::optional<int> restoredCurrent;
     const auto place = [&](const QUuid &id) {
         const auto row = rowOf.constFind(id);
-        if (row == rowOf.cend() || placed.contains(id))
+        if (row == rowOf.cend() || placedRow[size_t(*row)])
             return;
+        if (row == currentRow)
+            restoredCurrent = int(restored.size());
         // The row in the form it has now.
         restored.append(current.at(*row));
-        placed.insert(id);
+        placedRow[size_t(*row)] = 1;
     };
 
-    const bool currentAddedLater = currentID && !savedIds.contains(*currentID) && rowOf.contains(*currentID);
+    const bool currentAddedLater = currentRow != rowOf.cend() && !savedRow[size_t(*currentRow)];
     if (currentAddedLater) {
         // Saved rows that stood before the current row stay before it.
-        QSet<QUuid> before;
-        for (int row = 0; row < rowOf.value(*currentID); ++row) {
-            if (savedIds.contains(current.at(row).id))
-                before.insert(current.at(row).id);
+        std::vector<char> beforeRow(size_t(current.size()), 0);
+        for (int row = 0; row < *currentRow; ++row) {
+            const int idRow = rowOf.value(current.at(row).id);
+            if (savedRow[size_t(idRow)])
+                beforeRow[size_t(idRow)] = 1;
         }
         for (const QueueEntry &entry : saved) {
-            if (before.contains(entry.id))
+            const auto row = rowOf.constFind(entry.id);
+            if (row != rowOf.cend() && beforeRow[size_t(*row)])
                 place(entry.id);
         }
         place(*currentID);
@@ -106,8 +116,7 @@ void PlayerService::restoreQueueOrderBeforeShuffle(bool recordUndo)
     if (recordUndo)
         recordQueueStateForUndo(makeQueueStateSnapshot());
     setQueue(restored);
-    const std::optional<int> index = currentID ? queueIndexOfEntry(*currentID) : std::nullopt;
-    setCurrentIndex(index ? *index : std::min(currentIndex(), int(m_queueStorage.size()) - 1));
+    setCurrentIndex(restoredCurrent ? *restoredCurrent : std::min(currentIndex(), int(m_queueStorage.size()) - 1));
     setQueueOrderBeforeShuffle(std::nullopt);
     qCInfo(lcPlayer, "Restored queue order before shuffle");
     saveQueueForPersistence(std::nullopt, true);

@@ -141,11 +141,17 @@ private slots:
         queue[1].song.likeStatus = LikeStatus::like;
         queue[1].song.isInLibrary = true;
         queue[1].song.feedbackTokens = FeedbackTokens{QStringLiteral("add"), QStringLiteral("remove")};
+        // A row with only one of the three is cleared too.
+        queue[0].song.feedbackTokens = FeedbackTokens{QStringLiteral("add"), QStringLiteral("remove")};
         rig.playing(queue, 1);
         const QueueState snapshot = rig.player.makeQueueStateSnapshot();
         QVERIFY(!snapshot.entries.at(1).song.likeStatus);
         QVERIFY(!snapshot.entries.at(1).song.isInLibrary);
         QVERIFY(!snapshot.entries.at(1).song.feedbackTokens);
+        QVERIFY(!snapshot.entries.at(0).song.feedbackTokens);
+        // The live queue keeps its own.
+        QCOMPARE(rig.player.queueEntries().at(1).song.likeStatus, std::optional<LikeStatus>(LikeStatus::like));
+        QVERIFY(rig.player.queueEntries().at(0).song.feedbackTokens);
         QCOMPARE(snapshot.entries.at(1).id, queue.at(1).id);
         QCOMPARE(snapshot.playbackOwner, QueueState::PlaybackOwner::queueEntry(queue.at(1).id, 42, 200));
 
