@@ -687,19 +687,23 @@ private slots:
                 .value_or(QString())
                 .toDouble();
         };
+        // The page's own state reports read the media time too: with the
+        // medium paused (and its pause report sent), only the poll reads it.
+        QVERIFY(evaluate(QStringLiteral("(function () { document.querySelector('video').pause(); return true; })()")));
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("document.querySelector('video').paused")) == QStringLiteral("true"); }, 5000));
+        QTest::qWait(200);
         // 1.9 s: before line 1, which starts 100 ms later.
         QVERIFY(pollFrom(1.9, 2.0));
         QVERIFY(QTest::qWaitFor([&] { return buckets(generation).contains(1); }, 3000));
         QCOMPARE(buckets(generation).mid(0, 2), (QList<int>{-2, 1}));
-        // Bounds wide enough for a loaded machine's timers, narrow enough to
-        // tell no wait, the 101 ms wait and the 250 ms cap apart.
+        // Timers never fire early; a loaded machine can make them late.
         double gap = firstGap();
-        QVERIFY2(gap >= 40 && gap < 200, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 80 && gap < 200, qPrintable(QString::number(gap)));
         // 1.5 s: the boundary is 500 ms away; the next check waits 250 ms.
         QVERIFY(pollFrom(1.5, 1.5));
         QTest::qWait(600);
         gap = firstGap();
-        QVERIFY2(gap >= 170 && gap < 450, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 220 && gap < 450, qPrintable(QString::number(gap)));
         const QJsonObject line = m_view->ofType(type, generation).last().body;
         QCOMPARE(line.value(QStringLiteral("timeMs")).toInt(), 1500);
         QCOMPARE(line.value(QStringLiteral("lineIndex")).toInt(), -1);
