@@ -1,0 +1,250 @@
+// A track's end on the fixture player page, timed to the next track playing:
+// through the page's own queue (the next entry injected and confirmed
+// beforehand, the page moves by itself and the player follows with no load),
+// beside the same step through the player's own full load (a page variant
+// that refuses the injection). The page is served over TLS from loopback
+// under the service's host name, with 3 s Opus tracks made at run time. The
+// bar: the native hand-off costs at most half the full load; the program
+// exits with 2 when the run is over it. Wall time: the engine works in its
+// own processes.
+
+#include <QList>
+
+#include "PlayerFixturePage.h"
+#include "SilentOpusTrack.h"
+#include "async/TestSupport.h"
+#include "platform/web/HiddenWebWindow.h"
+#include "platform/web/WebProfile.h"
+#include "services/images/TlsTestSupport.h"
+#include "services/player/PlayerService.h"
+#include "services/webplayback/SingletonPlayerWebView.h"
+#include "support/FixtureServer.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QQuickWebEngineProfile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtWebEngineQuick>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+using namespace tamro;
+
+namespace {
+
+constexpr double kMaxRatio = 0.5;
+const QString kServiceHost = QStringLiteral("music.youtube.com");
+
+// The view with the instant the page reported each track's end.
+class EndWatchingView final : public SingletonPlayerWebView
+{
+public:
+    using SingletonPlayerWebView::SingletonPlayerWebView;
+    QElapsedTimer clock;
+    std::map<QString, qint64> endedAt;
+    bool injectionAnswered = false;
+
+protected:
+    void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
+                           const QUrl &pageUrl) override
+    {
+        const QJsonObject body = QJsonDocument::fromJson(json).object();
+        const QString type = body.value(QStringLiteral("type")).toString();
+        if (type == u"TRACK_ENDED")
+            endedAt.emplace(body.value(QStringLiteral("videoId")).toString(), clock.nsecsElapsed());
+        else if (type == u"QUEUE_INJECTION_RESULT")
+            injectionAnswered = true;
+        SingletonPlayerWebView::didReceiveMessage(handler, json, isMainFrame, pageUrl);
+    }
+};
+
+template<typename Done>
+bool spinUntil(Done done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    return true;
+}
+
+// Byte ranges honoured, so the engine learns the track's length from its last page.
+test::FixtureResponse trackResponse(const QByteArray &track, const test::RecordedRequest &request)
+{
+    const QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "audio/ogg"}, {"Accept-Ranges", "bytes"}};
+    const QByteArray range = request.header("range");
+    if (!range.startsWith("bytes="))
+        return {200, track, headers, 0, false};
+    const QList<QByteArray> bounds = range.mid(6).split('-');
+    const qint64 first = bounds.value(0).toLongLong();
+    const qint64 last = bounds.value(1).isEmpty() ? track.size() - 1
+                                                  : std::min(bounds.value(1).toLongLong(), qint64(track.size() - 1));
+    if (first >= track.size() || first > last)
+        return {416, {}, {{"Content-Range", "bytes */" + QByteArray::number(track.size())}}, 0, false};
+    test::FixtureResponse partial{206, track.mid(first, last - first + 1), headers, 0, false};
+    partial.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
+                                                 + '/' + QByteArray::number(track.size())});
+    return partial;
+}
+
+struct Stage
+{
+    QQmlEngine *engine;
+    QQuickWebEngineProfile *profile;
+    HiddenWebWindow *window;
+    QUrl origin;
+};
+
+// One round on a fresh player and view: track 1 plays until its end, and the
+// time from the page's end report to track 2 playing is returned (ns), or -1.
+qint64 trackEndToNextPlaying(const Stage &stage, const QString &prefix, bool expectsInjection)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    QSettings session(dir.filePath(QStringLiteral("session.ini")), QSettings::IniFormat);
+    PlayerWebViewEnvironment environment;
+    environment.engine = stage.engine;
+    environment.persistentProfile = stage.profile;
+    environment.parkingHost = stage.window->host();
+    environment.serviceOrigin = stage.origin;
+    environment.suppressesHomePreload = true;
+    auto view = std::make_unique<EndWatchingView>(environment);
+    view->clock.start();
+    PlayerService player(settings, *view);
+    view->setPlayer(&player.bridgePlayer(), &player.webViewPlayer());
+    player.queuePersistenceDefaults = &session;
+    view->getWebView(false);
+
+    QList<Song> songs;
+    for (int n = 1; n <= 3; ++n) {
+        Song song;
+        song.id = song.videoId = prefix + u'.' + QString::number(n);
+        song.title = QStringLiteral("Track %1").arg(n);
+        song.duration = 3;
+        songs.append(song);
+    }
+    runSync(player.playQueue(songs, 0, false));
+    const QString second = prefix + QStringLiteral(".2");
+    qint64 result = -1;
+    // Native: track 2 injected and confirmed; otherwise the page's refusal seen.
+    const bool ready = spinUntil(
+        [&] { return expectsInjection ? player.injectedWebQueueVideoId() == second : view->injectionAnswered; }, 20000);
+    if (ready && spinUntil([&] { return view->endedAt.count(prefix + QStringLiteral(".1")) > 0; }, 20000)
+        && spinUntil(
+            [&] {
+                return player.currentIndex() == 1 && player.state().kind() == PlaybackState::Kind::playing
+                       && view->currentVideoId() == second;
+            },
+            20000))
+        result = view->clock.nsecsElapsed() - view->endedAt.at(prefix + QStringLiteral(".1"));
+    view->tearDown();
+    view.reset();
+    return result;
+}
+
+class WallReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
+                nanoseconds[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0:detect_leaks=0";
+}
+#endif
+
+int main(int argc, char **argv)
+{
+    std::vector<char *> engineArguments(argv, argv + argc);
+    static char separator[] = "--webEngineArgs";
+    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
+    static char certificates[] = "--ignore-certificate-errors";
+    engineArguments.push_back(separator);
+    engineArguments.push_back(resolver);
+    engineArguments.push_back(certificates);
+    int engineArgc = int(engineArguments.size());
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(engineArgc, engineArguments.data());
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+
+    const auto tls = test::makeLoopbackTls();
+    test::FixtureServer server;
+    if (!tls || !server.listenTls(tls->server)) {
+        std::fprintf(stderr, "no loopback TLS server (openssl missing?)\n");
+        return 1;
+    }
+    const auto page = [](const test::RecordedRequest &) {
+        return test::FixtureResponse{200, testing::kPlayerFixturePage, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
+    };
+    server.setHandler(QStringLiteral("/"), page);
+    server.setHandler(QStringLiteral("/watch"), page);
+    const QByteArray track = test::silentOpusTrack(3);
+    for (const QString prefix : {QStringLiteral("queue"), QStringLiteral("queue-fail")})
+        for (const QString n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
+            server.setHandler(QStringLiteral("/media/%1.%2.wav").arg(prefix, n),
+                              [track](const test::RecordedRequest &request) { return trackResponse(track, request); });
+
+    QTemporaryDir dir;
+    std::unique_ptr<QQuickWebEngineProfile> profile(
+        createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
+    QQmlEngine engine;
+    HiddenWebWindow window;
+    Stage stage{&engine, profile.get(), &window, {}};
+    stage.origin.setScheme(QStringLiteral("https"));
+    stage.origin.setHost(kServiceHost);
+    stage.origin.setPort(server.port());
+
+    const auto registerRounds = [&](const char *name, const QString &prefix, bool native) {
+        benchmark::RegisterBenchmark(name, [&stage, prefix, native](benchmark::State &state) {
+            for (auto _ : state) {
+                const qint64 ns = trackEndToNextPlaying(stage, prefix, native);
+                if (ns < 0) {
+                    state.SkipWithError("track 2 did not play after track 1's end");
+                    break;
+                }
+                state.SetIterationTime(double(ns) / 1e9);
+            }
+        })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    };
+    registerRounds("native-handoff", QStringLiteral("queue"), true);
+    registerRounds("full-load", QStringLiteral("queue-fail"), false);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    WallReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double native = reporter.nanoseconds["native-handoff"];
+    const double full = reporter.nanoseconds["full-load"];
+    if (native <= 0 || full <= 0)
+        return 2;
+    const double ratio = native / full;
+    std::printf("track end to next playing: native hand-off %.2f ms, full load %.2f ms: %.2f× (bar %.1f×) %s\n",
+                native / 1e6, full / 1e6, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    return ratio <= kMaxRatio ? 0 : 2;
+}
