@@ -51,65 +51,6 @@ protected:
     Task<void> fetchSongMetadata(QString, MusicQueueMetadataOwner, bool) override { co_return; }
 };
 
-// The web view's questions answered by the player itself.
-class ViewPlayer final : public PlayerWebViewPlayer
-{
-public:
-    explicit ViewPlayer(PlayerService &player) : m_player(player) {}
-
-    double volume() const override { return m_player.volume(); }
-    bool shouldAutoplayPlaybackDocument() const override { return m_player.shouldAutoplayPlaybackDocument(); }
-    quint64 nativePlaybackGeneration() const override
-    {
-        const auto &occurrence = m_player.currentMusicPlaybackOccurrence;
-        return occurrence ? occurrence->nativeGeneration : m_player.nativeMusicPlaybackGeneration();
-    }
-    bool isStoppingPlayback() const override { return m_player.isStoppingPlayback(); }
-    PlaybackPhase playbackPhase() const override
-    {
-        switch (m_player.state().kind()) {
-        case PlaybackState::Kind::loading:
-            return PlaybackPhase::loading;
-        case PlaybackState::Kind::playing:
-            return PlaybackPhase::playing;
-        case PlaybackState::Kind::paused:
-            return PlaybackPhase::paused;
-        case PlaybackState::Kind::buffering:
-            return PlaybackPhase::buffering;
-        case PlaybackState::Kind::ended:
-            return PlaybackPhase::ended;
-        case PlaybackState::Kind::error:
-            return PlaybackPhase::failed;
-        case PlaybackState::Kind::idle:
-            break;
-        }
-        return PlaybackPhase::idle;
-    }
-    bool isShowingAd() const override { return m_player.isShowingAd(); }
-    std::optional<Instant> lastAdPlaybackProgressAt() const override { return m_player.lastAdPlaybackProgressAt(); }
-    double lastNonAdContentProgress() const override { return m_player.lastNonAdContentProgress(); }
-    std::optional<QString> lastNonAdContentVideoId() const override { return m_player.lastNonAdContentVideoId(); }
-    bool shouldResumeAfterInterruption() const override { return m_player.shouldResumeAfterInterruption(); }
-    std::optional<double> pendingRestoredSeekForWebRecovery(const QString &videoId) const override
-    {
-        return m_player.pendingRestoredSeekForWebRecovery(videoId);
-    }
-    void setPendingRestoredSeek(std::optional<double> seconds) override { m_player.setPendingRestoredSeek(seconds); }
-    void beginRestoredPlaybackLoad(bool resume) override { m_player.beginRestoredPlaybackLoad(resume); }
-    Task<bool> recoverPendingNativeQueueAdvanceAfterContentProcessTermination(MusicPlaybackIntent) override
-    {
-        co_return false;
-    }
-    void deferRestoredPlaybackAfterNavigationFailure() override
-    {
-        m_player.deferRestoredPlaybackAfterNavigationFailure();
-    }
-    void syncWebQueue() override {}
-
-private:
-    PlayerService &m_player;
-};
-
 FixtureResponse html(const QByteArray &body, int status = 200)
 {
     return {status, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
@@ -195,7 +136,6 @@ private:
         QSettings session{prefs.dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
         std::unique_ptr<SingletonPlayerWebView> view;
         std::unique_ptr<SessionPlayer> player;
-        std::unique_ptr<ViewPlayer> viewPlayer;
         // The view calls into the player until it goes.
         ~Rig() { view.reset(); }
     };
@@ -213,8 +153,7 @@ private:
         environment.suppressesHomePreload = true;
         rig->view = std::make_unique<SingletonPlayerWebView>(environment);
         rig->player = std::make_unique<SessionPlayer>(*rig->prefs.settings, *rig->view);
-        rig->viewPlayer = std::make_unique<ViewPlayer>(*rig->player);
-        rig->view->setPlayer(&rig->player->bridgePlayer(), rig->viewPlayer.get());
+        rig->view->setPlayer(&rig->player->bridgePlayer(), &rig->player->webViewPlayer());
         SingletonPlayerWebView *view = rig->view.get();
         rig->player->currentWebPlaybackVideoId = [view] { return view->currentVideoId(); };
         rig->player->queuePersistenceDefaults = &rig->session;
