@@ -10,6 +10,9 @@
 // without a new document (or, past the last, the page's own autoplay of
 // "<prefix>.radio"). MODE "fail" offers "Play next" without an endpoint,
 // "stay" never moves at the end, "hold" has no menu to open.
+//
+// A first video named "refuseN..." refuses its first N plays, "refuseall..."
+// every play; fixtureSetVideoId(id) changes what the player reports.
 
 #include <QByteArray>
 
@@ -22,7 +25,7 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
 <div id="movie_player" class="html5-video-player"></div>
 <ytmusic-player></ytmusic-player>
 <video id="media" preload="auto"></video>
-<div slot="player-bar"><span class="title"></span><span class="byline">Fixture Artist</span><img src=""></div>
+<div slot="player-bar" class="ytmusic-player-bar"><span class="title ytmusic-player-bar"></span><span class="byline ytmusic-player-bar">Fixture Artist</span><div class="thumbnail"><img src=""></div></div>
 <div id="progress-bar" value="0" aria-valuemax="0"></div>
 <script>
 (function () {
@@ -59,6 +62,24 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
     return true;
   };
   if (params.get('ad') === '1') { movie.classList.add('ad-showing'); }
+  // What the player reports, without touching the medium.
+  window.fixtureSetVideoId = function (id) { state.videoId = id; };
+  // "refuseN..." refuses the first N plays as an autoplay policy would;
+  // "refuseall..." refuses every one.
+  var refuse = /^refuse(\d+|all)/.exec(state.videoId);
+  if (refuse) {
+    var refusals = refuse[1] === 'all' ? Infinity : Number(refuse[1]);
+    var play = video.play;
+    window.fixturePlayCalls = 0;
+    video.play = function () {
+      window.fixturePlayCalls += 1;
+      if (refusals > 0) {
+        refusals -= 1;
+        return Promise.reject(new DOMException('play() needs a gesture', 'NotAllowedError'));
+      }
+      return play.call(video);
+    };
+  }
   var queueMatch = /^(queue(?:-([a-z]+))?)\./.exec(state.videoId);
   if (queueMatch) {
     var prefix = queueMatch[1];
