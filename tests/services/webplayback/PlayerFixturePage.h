@@ -33,12 +33,22 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
   var state = { videoId: params.get('v') || '' };
   var video = document.getElementById('media');
   var movie = document.getElementById('movie_player');
+  var listeners = {};
   var api = {
     getVideoData: function () { return { video_id: state.videoId, title: state.videoId ? 'Title ' + state.videoId : '', author: 'Fixture Artist' }; },
     getPlayerState: function () { return state.videoId ? (video.paused ? 2 : 1) : -1; },
     setVolume: function () {},
-    addEventListener: function () {},
-    removeEventListener: function () {}
+    getPresentingPlayerType: function () { return window.fixturePlayerType; },
+    addEventListener: function (name, handler) { (listeners[name] = listeners[name] || []).push(handler); },
+    removeEventListener: function (name, handler) {
+      var list = listeners[name] || [];
+      if (list.indexOf(handler) >= 0) { list.splice(list.indexOf(handler), 1); }
+    }
+  };
+  // The player API's events, fired by hand: fixtureFirePlayerEvent('onAdStart').
+  window.fixturePlayerType = 1;
+  window.fixtureFirePlayerEvent = function (name) {
+    (listeners[name] || []).slice().forEach(function (handler) { handler(); });
   };
   document.querySelector('ytmusic-player').playerApi = api;
   movie.getVideoData = api.getVideoData;

@@ -1106,6 +1106,31 @@ private slots:
                                                 .arg(qint64(mediaGeneration))});
     }
 
+    // An advertisement starting is reported at once, from the player's class
+    // or from its API's event, with nothing else moving on the page.
+    void anAdvertisementIsReportedAtOnce_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("player class") << QStringLiteral("document.getElementById('movie_player').classList.add('ad-showing')");
+        QTest::newRow("player event") << QStringLiteral("window.fixturePlayerType = 2; window.fixtureFirePlayerEvent('onAdStart')");
+    }
+
+    void anAdvertisementIsReportedAtOnce()
+    {
+        QFETCH(QString, start);
+        makeView();
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        QTest::qWait(700);
+        const QString update = QStringLiteral("STATE_UPDATE");
+        const qsizetype before = m_view->ofType(update, generation).size();
+        evaluate(start + QStringLiteral("; true"));
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto updates = m_view->ofType(update, generation).mid(before);
+            return !updates.isEmpty() && updates.last().body.value(QStringLiteral("isAd")).toBool();
+        }, 1000));
+    }
+
     // The silent output opens for a transition, closes 5 s later when no
     // medium follows, stays while one plays and closes on a pause.
     void theAudioKeepAliveHoldsOnlyAcrossATransition()
