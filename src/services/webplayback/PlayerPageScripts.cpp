@@ -45,13 +45,184 @@ QString bootstrapScript(bool shouldAutoplay, double targetVolume, quint64 native
              QString::number(documentID));
 }
 
-const QString &observerScript()
+const QString &audioKeepAliveScript()
 {
     static const QString script = QStringLiteral(R"JS((function() {
+  if (window.__tamroAudioOutput) { return; }
+  // Silence through a gain of 0 keeps the page's audio output open across a
+  // track change; no media passes through it.
+  var output = null, releaseTimer = null, watchedVideo = null, treeObserver = null;
+  function currentVideo() { return document.querySelector('video'); }
+  function isWireless(video) {
+    try { return !!(video && video.webkitCurrentPlaybackTargetIsWireless); } catch (e) { return false; }
+  }
+  function cancelRelease() {
+    if (releaseTimer) { clearTimeout(releaseTimer); releaseTimer = null; }
+  }
+  function stop() {
+    cancelRelease();
+    var current = output;
+    output = null;
+    if (!current) { return; }
+    try { current.oscillator.stop(); } catch (e) {}
+    try { current.oscillator.disconnect(); } catch (e) {}
+    try { current.gain.disconnect(); } catch (e) {}
+    try {
+      var closing = current.context.close();
+      if (closing && typeof closing.catch === 'function') { closing.catch(function() {}); }
+    } catch (e) {}
+  }
+  function start() {
+    try {
+      if (window.__tamroPlaybackSuppressed === true || window.__tamroBlockAutoplay === true || isWireless(currentVideo())) {
+        stop();
+        return;
+      }
+      cancelRelease();
+      if (!output) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        var context = new Context();
+        var oscillator = context.createOscillator();
+        var gain = context.createGain();
+        gain.gain.value = 0;
+        oscillator.connect(gain);
+        gain.connect(context.destination);
+        oscillator.start();
+        output = { context: context, oscillator: oscillator, gain: gain };
+      }
+      var mine = output;
+      var resumed = mine.context.resume();
+      if (resumed && typeof resumed.catch === 'function') {
+        resumed.catch(function() { if (output === mine) { stop(); } });
+      }
+    } catch (e) {
+      stop();
+    }
+  }
+  // A failed load or the end of the queue must not leave silence running.
+  function releaseAfterTransition() {
+    if (!output || releaseTimer) { return; }
+    releaseTimer = setTimeout(function() { releaseTimer = null; stop(); }, 5000);
+  }
+  function prepare() {
+    start();
+    releaseAfterTransition();
+  }
+  function on(type, handler) {
+    document.addEventListener(type, function(event) {
+      try {
+        var video = currentVideo();
+        if (!video || event.target !== video) { return; }
+        handler(video);
+      } catch (e) {}
+    }, true);
+  }
+  on('play', function() { prepare(); });
+  on('playing', function() { start(); });
+  on('loadstart', function() { if (window.__tamroAutoplayPending === true) { prepare(); } });
+  on('pause', function(video) {
+    if (window.__tamroPlaybackSuppressed !== true && window.__tamroBlockAutoplay !== true
+        && (video.ended || window.__tamroAutoplayPending === true)) {
+      releaseAfterTransition();
+    } else {
+      stop();
+    }
+  });
+  on('ended', function() { releaseAfterTransition(); });
+  on('emptied', function() { releaseAfterTransition(); });
+  on('error', function() { stop(); });
+  on('webkitcurrentplaybacktargetiswirelesschanged', function(video) {
+    if (isWireless(video)) { stop(); } else if (!video.paused) { start(); }
+  });
+  try {
+    watchedVideo = currentVideo();
+    treeObserver = new MutationObserver(function() {
+      var video = currentVideo();
+      if (video === watchedVideo) { return; }
+      watchedVideo = video;
+      if (video && !video.paused && !video.ended && video.readyState >= 3) { start(); } else { releaseAfterTransition(); }
+    });
+    treeObserver.observe(document, { childList: true, subtree: true });
+  } catch (e) {}
+  window.addEventListener('pagehide', function() {
+    try { if (treeObserver) { treeObserver.disconnect(); } } catch (e) {}
+    stop();
+  });
+  window.__tamroAudioOutput = { prepare: prepare, stop: stop };
+  if (window.__tamroAutoplayPending === true) { prepare(); }
+})();)JS");
+    return script;
+}
+
+const QString &adDetectionScript()
+{
+    static const QString script = QStringLiteral(R"JS(
+  function adPlayerAPIs() {
+    var apis = [];
+    try {
+      var movie = document.getElementById('movie_player');
+      if (movie) { apis.push(movie); }
+      var host = document.querySelector('ytmusic-player');
+      var api = host && host.playerApi;
+      if (api && apis.indexOf(api) < 0) { apis.push(api); }
+    } catch (e) {}
+    return apis;
+  }
+  function hasAdPlayerSignal() {
+    try {
+      var movie = document.getElementById('movie_player');
+      if (movie && movie.classList && (movie.classList.contains('ad-showing') || movie.classList.contains('ad-interrupting'))) {
+        return true;
+      }
+    } catch (e) {}
+    var apis = adPlayerAPIs();
+    for (var i = 0; i < apis.length; i++) {
+      try {
+        if (typeof apis[i].getPresentingPlayerType === 'function' && apis[i].getPresentingPlayerType(true) === 2) { return true; }
+      } catch (e) {}
+    }
+    return false;
+  }
+  // An advertisement pod may clear its signals between creatives: until the
+  // requested content is back, a remembered creative still counts.
+  function isAdShowing() {
+    var signal = hasAdPlayerSignal();
+    var contentId = '';
+    try { contentId = new URLSearchParams(window.location.search).get('v') || ''; } catch (e) { contentId = ''; }
+    var playingId = '';
+    var apis = adPlayerAPIs();
+    for (var i = apis.length - 1; i >= 0 && playingId === ''; i--) {
+      try {
+        var data = typeof apis[i].getVideoData === 'function' ? apis[i].getVideoData() : null;
+        var id = data && (data.video_id || data.videoId);
+        if (id) { playingId = String(id); }
+      } catch (e) {}
+    }
+    if (signal && contentId !== '' && playingId !== '' && contentId !== playingId) { window.__tamroAdVideoId = playingId; }
+    var creative = typeof window.__tamroAdVideoId === 'string' ? window.__tamroAdVideoId : '';
+    var boundId = '';
+    try {
+      var element = document.querySelector('#movie_player video') || document.querySelector('video');
+      boundId = element && element.__tamroBoundVideoId ? String(element.__tamroBoundVideoId) : '';
+    } catch (e) {}
+    var awaitingContent = creative !== '' && creative !== contentId
+      && (playingId !== contentId || (boundId !== '' && boundId !== contentId));
+    if (!signal && !awaitingContent) { try { delete window.__tamroAdVideoId; } catch (e) {} }
+    return signal || awaitingContent;
+  }
+)JS");
+    return script;
+}
+
+const QString &observerScript()
+{
+    static const QString script = [] {
+        QString text = QStringLiteral(R"JS((function() {
   if (window.__tamroObserverInstalled) { return; }
   window.__tamroObserverInstalled = true;
-  var origin = (window.performance && isFinite(performance.timeOrigin)) ? performance.timeOrigin : Date.now();
-  var observerEpoch = origin;
+%SELECTORS%
+%ADS%
+  var observerEpoch = (window.performance && isFinite(performance.timeOrigin)) ? performance.timeOrigin : Date.now();
   var documentID = Number(window.__tamroDocumentID || 0);
   // The page clock stalls across a system suspend; the wall clock does not.
   function stamp() {
@@ -73,6 +244,8 @@ const QString &observerScript()
     return body;
   }
   function currentVideo() { return document.querySelector('video'); }
+  function sourceOf(video) { return String((video && (video.currentSrc || video.src)) || ''); }
+  function timeOf(video) { var t = video ? Number(video.currentTime) : 0; return isFinite(t) ? t : 0; }
   function playerData() {
     try {
       var host = document.querySelector('ytmusic-player');
@@ -84,41 +257,193 @@ const QString &observerScript()
     return null;
   }
   function currentVideoId() {
-    var data = playerData();
-    var id = data && (data.video_id || data.videoId);
-    if (id) { return String(id); }
+    try {
+      var data = playerData();
+      var id = data && (data.video_id || data.videoId);
+      if (id) { return String(id); }
+    } catch (e) {}
     try { return new URLSearchParams(location.search).get('v') || ''; } catch (e) { return ''; }
   }
-  function isAdShowing() {
-    try {
-      var movie = document.getElementById('movie_player');
-      return !!(movie && movie.classList && movie.classList.contains('ad-showing'));
-    } catch (e) { return false; }
-  }
-  function playerBar() { return document.querySelector('[slot="player-bar"]'); }
-  function barText(selector) {
-    var bar = playerBar();
-    var element = bar && bar.querySelector(selector);
+  function barText(name) {
+    var element = __tamroPlayerBarElement(name);
     return element ? String(element.textContent || '').trim() : '';
   }
 
-  var mediaGeneration = 0, boundVideoId = null, boundSource = null;
-  function bindMediaIdentity(video, force) {
+  // Autoplay recovery: the page may refuse a play; retry a few times.
+  function scheduleAutoplayRetry() {
+    if (window.__tamroAutoplayRetryScheduled === true) { return; }
+    window.__tamroAutoplayRetryScheduled = true;
+    setTimeout(function() {
+      window.__tamroAutoplayRetryScheduled = false;
+      if (window.__tamroAutoplayPending !== true) { return; }
+      var video = currentVideo();
+      if (!video || !video.paused) { return; }
+      try { window.__tamroAttemptAutoplayRecovery(video, null); } catch (e) {}
+    }, 250);
+  }
+  window.__tamroAttemptAutoplayRecovery = function(video, playButton) {
+    if (window.__tamroAutoplayPending !== true) { return 'noop'; }
+    if (window.__tamroPlaybackSuppressed === true) { return 'suppressed'; }
+    if (video && !video.paused) {
+      window.__tamroAutoplayPending = false;
+      window.__tamroAutoplayAttempts = 0;
+      return 'noop';
+    }
+    var attempts = Number(window.__tamroAutoplayAttempts) || 0;
+    if (attempts >= 5) { return 'exhausted'; }
+    window.__tamroAutoplayAttempts = attempts + 1;
+    if (playButton) {
+      try { playButton.click(); } catch (e) {}
+      scheduleAutoplayRetry();
+      return 'clicked';
+    }
+    try {
+      var started = video.play();
+      if (started && typeof started.catch === 'function') { started.catch(function() { scheduleAutoplayRetry(); }); }
+      scheduleAutoplayRetry();
+      return 'played';
+    } catch (e) {
+      scheduleAutoplayRetry();
+      return 'error';
+    }
+  };
+
+  // Media identity: which occurrence of which video the element plays.
+  // mediaGeneration 0 means nothing is bound yet.
+  var mediaGeneration = 0, boundVideoId = '', boundSource = '', lastMediaTime = 0;
+  var initialEmptyBinding = false, identityUncertain = false, transitionedFromVideoId = '';
+  var identityNeedsRefresh = false, correctionUntil = 0, correctionAdvances = false;
+
+  function clearEndedMarks(video) {
+    try { delete video.__tamroEndedOccurrenceGeneration; delete video.__tamroEndedReported; } catch (e) {}
+  }
+  function correctionOpen() { return correctionUntil > 0 && stamp() < correctionUntil; }
+  function advanceOccurrence() {
+    mediaGeneration += 1;
+    var video = currentVideo();
+    if (video) {
+      video.__tamroMediaGeneration = mediaGeneration;
+      clearEndedMarks(video);
+    }
+    return video;
+  }
+  function commitExpiredCorrection() {
+    if (correctionUntil === 0 || stamp() < correctionUntil) { return; }
+    var advance = correctionAdvances;
+    correctionUntil = 0;
+    correctionAdvances = false;
+    if (advance) { advanceOccurrence(); }
+    var video = currentVideo();
+    if (video && video.__tamroMediaGeneration === mediaGeneration && video.__tamroBoundVideoId === boundVideoId) {
+      video.__tamroBoundMediaSource = boundSource;
+    }
+  }
+  function bindMediaIdentity(video, force, transitionEvidence) {
     if (!video || video !== currentVideo()) { return false; }
     var id = currentVideoId();
-    var source = video.currentSrc || video.src || '';
-    var changed = mediaGeneration === 0 || source !== boundSource || (id && id !== boundVideoId);
-    if (!changed && !force) { return false; }
-    if (!changed) { return false; }
+    var source = sourceOf(video);
+    var time = timeOf(video);
+    var bound = mediaGeneration > 0;
+    var replacement = bound && typeof video.__tamroMediaGeneration !== 'number';
+    var sourceChanged = bound && (replacement || source !== boundSource);
+    var mediaTimeReset = bound && time < lastMediaTime - 2;
+    var identityChanged = id !== '' && id !== boundVideoId;
+    // The same video on a new source or from its start: a correction of the
+    // current occurrence, settled once the window closes.
+    if (bound && id !== '' && id === boundVideoId && (sourceChanged || mediaTimeReset) && !initialEmptyBinding) {
+      correctionUntil = stamp() + 5000;
+      correctionAdvances = correctionAdvances || mediaTimeReset;
+      identityNeedsRefresh = true;
+      boundSource = source;
+      lastMediaTime = time;
+      identityUncertain = false;
+      return false;
+    }
+    var endedPending = video.ended && typeof video.__tamroEndedOccurrenceGeneration === 'number';
+    var refreshResolved = identityNeedsRefresh && identityChanged;
+    var shouldBind = false;
+    if (!endedPending) {
+      shouldBind = !bound || sourceChanged || (mediaTimeReset && !identityChanged)
+        || (identityChanged && (transitionEvidence === true || refreshResolved)) || (force === true && !bound);
+    }
+    if (!shouldBind) {
+      if (id !== '' && (boundVideoId === '' || refreshResolved)) {
+        boundVideoId = id;
+        video.__tamroBoundVideoId = id;
+        identityNeedsRefresh = false;
+        identityUncertain = false;
+      }
+      if (!identityChanged) { lastMediaTime = time; }
+      return false;
+    }
+    var previousId = boundVideoId;
+    var sameElementAndSource = bound && !replacement && source === boundSource;
     mediaGeneration += 1;
-    boundVideoId = id; boundSource = source;
-    video.__tamroMediaGeneration = mediaGeneration;
+    boundVideoId = id;
+    boundSource = source;
+    lastMediaTime = time;
+    initialEmptyBinding = previousId === '' && id === '';
+    transitionedFromVideoId = previousId;
+    identityUncertain = id === '' || initialEmptyBinding;
+    identityNeedsRefresh = (identityNeedsRefresh && mediaTimeReset && sameElementAndSource)
+      || (sourceChanged && !identityChanged);
+    if (id !== '' && id !== previousId) {
+      correctionUntil = 0;
+      correctionAdvances = false;
+    }
     video.__tamroBoundVideoId = id;
-    video.__tamroEndedReported = false;
+    video.__tamroBoundMediaSource = source;
+    video.__tamroMediaGeneration = mediaGeneration;
+    clearEndedMarks(video);
     return true;
   }
+  function confirmMediaIdentityOnPlaying(video) {
+    if (!identityUncertain) { return; }
+    var id = currentVideoId();
+    if (id !== '' && (initialEmptyBinding || id !== transitionedFromVideoId)) { bindMediaIdentity(video, true, false); }
+  }
+  // A state update seeing another id rebinds only with evidence of a change.
+  function checkIdentityOnUpdate(video) {
+    if (!video) { return; }
+    var id = currentVideoId();
+    if (id === boundVideoId) { return; }
+    var bound = mediaGeneration > 0;
+    var sourceChanged = bound && (typeof video.__tamroMediaGeneration !== 'number' || sourceOf(video) !== boundSource);
+    var mediaTimeReset = bound && timeOf(video) < lastMediaTime - 2;
+    var correctionEvidence = id !== '' && ((initialEmptyBinding && identityUncertain)
+      || (identityUncertain && id !== transitionedFromVideoId) || identityNeedsRefresh || correctionOpen());
+    if (sourceChanged || mediaTimeReset || correctionEvidence) {
+      bindMediaIdentity(video, true, sourceChanged || correctionEvidence);
+    }
+  }
+  window.__tamroAdvanceMediaOccurrenceGeneration = function() {
+    advanceOccurrence();
+    return true;
+  };
 
   var lastUpdateAt = 0, trailing = null, lastTitle = '', lastArtist = '', lastVideoId = '';
+  function likeStatus(barTitle, playerTitle) {
+    if (barTitle === '' || barTitle !== playerTitle) { return ''; }
+    var renderer = __tamroPlayerBarElement('likeRenderer');
+    if (renderer && renderer.hasAttribute('like-status')) {
+      var status = renderer.getAttribute('like-status');
+      return status === 'LIKE' || status === 'DISLIKE' ? status : 'INDIFFERENT';
+    }
+    var like = __tamroPlayerBarElement('likeButton');
+    var dislike = __tamroPlayerBarElement('dislikeButton');
+    if (!like && !dislike) { return ''; }
+    if (like && like.getAttribute('aria-pressed') === 'true') { return 'LIKE'; }
+    if (dislike && dislike.getAttribute('aria-pressed') === 'true') { return 'DISLIKE'; }
+    return 'INDIFFERENT';
+  }
+  function hasVideoSwitch() {
+    var candidates = document.querySelectorAll('tp-yt-paper-button, button, [role="button"]');
+    for (var i = 0; i < candidates.length; i++) {
+      var text = String(candidates[i].textContent || '').trim().toLowerCase();
+      if (text === 'video' || text === 'song') { return true; }
+    }
+    return false;
+  }
   function sendUpdate(force) {
     try {
       var now = stamp();
@@ -130,11 +455,13 @@ const QString &observerScript()
       }
       if (trailing) { clearTimeout(trailing); trailing = null; }
       lastUpdateAt = now;
+      commitExpiredCorrection();
       var video = currentVideo();
-      var ready = !!(video && (video.currentSrc || video.src) && video.readyState >= 1);
+      var playing = !!(video && !video.paused);
+      var ready = !!(video && sourceOf(video) && video.readyState >= 1);
       var progress = 0, duration = 0;
       if (ready) {
-        progress = isFinite(video.currentTime) ? video.currentTime : 0;
+        progress = timeOf(video);
         duration = (isFinite(video.duration) && video.duration > 0) ? video.duration : 0;
       } else {
         var bar = document.getElementById('progress-bar');
@@ -143,25 +470,31 @@ const QString &observerScript()
           duration = Number(bar.getAttribute('aria-valuemax')) || 0;
         }
       }
-      var id = currentVideoId();
-      if (video && id && id !== boundVideoId) { bindMediaIdentity(video, true); }
       var data = playerData();
-      var title = barText('.title');
-      if (data && data.title && data.title !== title) { title = String(data.title); }
-      var artist = (data && data.author) ? String(data.author) : barText('.byline');
+      var barTitle = barText('title');
+      var playerTitle = (data && data.title) ? String(data.title).trim() : '';
+      var title = (playerTitle !== '' && (barTitle === '' || barTitle !== playerTitle)) ? playerTitle : barTitle;
+      var artist = ((data && data.author) ? String(data.author) : barText('byline')).trim();
+      checkIdentityOnUpdate(video);
+      var id = currentVideoId();
       var ad = isAdShowing();
+      if (window.__tamroResumeAdOnly === true && !ad) {
+        window.__tamroResumeAdOnly = false;
+        window.__tamroPlaybackSuppressed = true;
+        try { if (window.__tamroAudioOutput) { window.__tamroAudioOutput.stop(); } } catch (e) {}
+        try { if (video) { video.pause(); } } catch (e) {}
+        playing = false;
+      }
+      var thumbnail = '';
+      var image = __tamroPlayerBarElement('thumbnail');
+      if (image && image.getAttribute('src')) { thumbnail = String(image.src || ''); }
       var changed = !ad && ((title !== '' && (title !== lastTitle || artist !== lastArtist)) ||
                             (id !== '' && id !== lastVideoId));
       if (changed) { lastTitle = title; lastArtist = artist; lastVideoId = id; }
-      var thumbnail = '';
-      try {
-        var image = playerBar() && playerBar().querySelector('img');
-        if (image && image.getAttribute('src')) { thumbnail = image.src; }
-      } catch (e) {}
       post(generations({
         type: 'STATE_UPDATE',
         eventIssuedAtMilliseconds: now,
-        isPlaying: !!(video && !video.paused),
+        isPlaying: playing,
         progress: progress,
         duration: duration,
         isAd: ad,
@@ -169,15 +502,34 @@ const QString &observerScript()
         title: title,
         artist: artist,
         videoId: id,
-        mediaVideoId: boundVideoId || id,
+        mediaVideoId: boundVideoId,
         mediaGeneration: mediaGeneration,
         thumbnailUrl: thumbnail,
         trackChanged: changed,
-        likeStatus: '',
-        hasVideo: false
+        likeStatus: likeStatus(barTitle, playerTitle),
+        hasVideo: hasVideoSwitch()
       }));
     } catch (e) {}
   }
+  window.__tamroSendUpdate = sendUpdate;
+  window.__tamroAdvanceMediaGeneration = function() {
+    var video = currentVideo();
+    if (!video) { return false; }
+    advanceOccurrence();
+    boundVideoId = currentVideoId();
+    boundSource = sourceOf(video);
+    lastMediaTime = timeOf(video);
+    video.__tamroBoundVideoId = boundVideoId;
+    video.__tamroBoundMediaSource = boundSource;
+    initialEmptyBinding = false;
+    identityUncertain = false;
+    identityNeedsRefresh = false;
+    transitionedFromVideoId = '';
+    correctionUntil = 0;
+    correctionAdvances = false;
+    sendUpdate(true);
+    return true;
+  };
 
   // Synced lyrics: the bucket of a time is the line holding it, -(i + 1)
   // before line i, -(count + 1) after the last, -1 without lines. The next
@@ -234,15 +586,70 @@ const QString &observerScript()
     if (lyricsTimer) { clearTimeout(lyricsTimer); lyricsTimer = null; }
   };
 
+  // Track end. While the page cannot tell which video ended, the end goes
+  // out without an id, then again once the id is known, or as a deadline
+  // fallback 5 s later (never for an advertisement).
+  function resolvedEndedVideoId(video) {
+    return String(video.__tamroBoundVideoId || lastVideoId || currentVideoId() || boundVideoId || '');
+  }
   function endedPayload(video) {
+    commitExpiredCorrection();
+    var generation = typeof video.__tamroEndedOccurrenceGeneration === 'number'
+      ? video.__tamroEndedOccurrenceGeneration : mediaGeneration;
     return generations({
       type: 'TRACK_ENDED',
       eventIssuedAtMilliseconds: stamp(),
-      videoId: video.__tamroBoundVideoId || lastVideoId || currentVideoId(),
-      mediaGeneration: video.__tamroMediaGeneration || mediaGeneration,
-      mediaIdentityUncertain: false,
+      videoId: identityUncertain ? '' : resolvedEndedVideoId(video),
+      mediaGeneration: generation,
+      mediaIdentityUncertain: identityUncertain,
       isAd: isAdShowing()
     });
+  }
+  function copyOf(payload) {
+    var copy = {};
+    Object.keys(payload).forEach(function(key) { copy[key] = payload[key]; });
+    return copy;
+  }
+  function repostEnded(video, payload) {
+    var occurrence = payload.mediaGeneration;
+    function stillEnded() {
+      return video === currentVideo() && video.ended && video.__tamroEndedOccurrenceGeneration === occurrence;
+    }
+    if (!payload.mediaIdentityUncertain) {
+      [16, 100].forEach(function(delay) {
+        setTimeout(function() { if (stillEnded()) { post(payload); } }, delay);
+      });
+      return;
+    }
+    var deadline = stamp() + 5000;
+    function check() {
+      try {
+        if (!stillEnded()) { return; }
+        bindMediaIdentity(video, false, false);
+        commitExpiredCorrection();
+        if (!identityUncertain) {
+          var resolved = copyOf(payload);
+          resolved.videoId = resolvedEndedVideoId(video);
+          resolved.mediaIdentityUncertain = false;
+          post(resolved);
+          return;
+        }
+        var remaining = deadline - stamp();
+        if (remaining > 0) {
+          setTimeout(check, Math.min(100, remaining));
+          return;
+        }
+        if (payload.isAd) { return; }
+        var fallback = copyOf(payload);
+        fallback.type = 'TRACK_ENDED_IDENTITY_DEADLINE';
+        fallback.identityDisposition = 'deadlineFallback';
+        fallback.videoId = '';
+        fallback.mediaVideoId = '';
+        fallback.mediaIdentityUncertain = true;
+        post(fallback);
+      } catch (e) {}
+    }
+    setTimeout(check, 16);
   }
 
   var poll = null;
@@ -255,99 +662,204 @@ const QString &observerScript()
     if (poll) { clearInterval(poll); poll = null; }
     sendUpdate(true);
   }
-  window.__tamroSendUpdate = sendUpdate;
-  window.__tamroAdvanceMediaGeneration = function() {
-    var video = currentVideo();
-    if (!video) { return false; }
-    mediaGeneration += 1;
-    boundVideoId = currentVideoId(); boundSource = video.currentSrc || video.src || '';
-    video.__tamroMediaGeneration = mediaGeneration;
-    video.__tamroBoundVideoId = boundVideoId;
-    video.__tamroEndedReported = false;
-    sendUpdate(true);
-    return true;
-  };
 
-  function enforceVolume(video) {
+  // Volume: the service page restores its own volume; ours wins.
+  var volumeQuietUntil = 0;
+  function enforceVolumeNow() {
     try {
+      var video = currentVideo();
       var target = window.__tamroTargetVolume;
-      if (typeof target === 'number' && Math.abs(video.volume - target) > 0.01) { video.volume = target; }
+      if (!video || typeof target !== 'number' || !isFinite(target) || Math.abs(video.volume - target) <= 0.01) { return; }
+      volumeQuietUntil = Date.now() + 50;
+      video.volume = target;
+      var level = Math.round(target * 100);
+      try {
+        var host = document.querySelector('ytmusic-player');
+        if (host && host.playerApi && typeof host.playerApi.setVolume === 'function') { host.playerApi.setVolume(level); }
+      } catch (e) {}
+      try {
+        var movie = document.getElementById('movie_player');
+        if (movie && typeof movie.setVolume === 'function') { movie.setVolume(level); }
+      } catch (e) {}
+    } catch (e) {}
+  }
+
+  // Advertisements: class flips of the player and the player APIs' events.
+  var adClassObserver = null, adObservedPlayer = null, adSubscriptions = [], adRetries = 0, adRetryTimer = null;
+  var lastAdState = false;
+  try { lastAdState = isAdShowing(); } catch (e) {}
+  function onAdEvent() {
+    try { lastAdState = isAdShowing(); } catch (e) {}
+    sendUpdate(true);
+  }
+  function refreshAdSubscription() {
+    try {
+      var movie = document.getElementById('movie_player');
+      if (movie !== adObservedPlayer) {
+        if (adClassObserver) { adClassObserver.disconnect(); adClassObserver = null; }
+        adObservedPlayer = movie;
+        if (movie) {
+          adClassObserver = new MutationObserver(function() {
+            var now = isAdShowing();
+            if (now === lastAdState) { return; }
+            lastAdState = now;
+            sendUpdate(true);
+          });
+          adClassObserver.observe(movie, { attributes: true, attributeFilter: ['class'] });
+        }
+      }
+      var candidates = adPlayerAPIs().filter(function(api) {
+        return typeof api.getPresentingPlayerType === 'function' && typeof api.addEventListener === 'function';
+      });
+      adSubscriptions = adSubscriptions.filter(function(entry) {
+        if (candidates.indexOf(entry.api) >= 0) { return true; }
+        ['onAdStart', 'onAdEnd', 'onAdStateChange'].forEach(function(name) {
+          try { entry.api.removeEventListener(name, onAdEvent); } catch (e) {}
+        });
+        return false;
+      });
+      var complete = true;
+      candidates.forEach(function(api) {
+        if (adSubscriptions.some(function(entry) { return entry.api === api; })) { return; }
+        try {
+          ['onAdStart', 'onAdEnd', 'onAdStateChange'].forEach(function(name) { api.addEventListener(name, onAdEvent); });
+          adSubscriptions.push({ api: api });
+        } catch (e) { complete = false; }
+      });
+      var host = document.querySelector('ytmusic-player');
+      if (!host || !host.playerApi) { complete = false; }
+      if (!complete && !adRetryTimer && adRetries < 20) {
+        adRetries += 1;
+        adRetryTimer = setTimeout(function() { adRetryTimer = null; refreshAdSubscription(); }, 500);
+      }
+    } catch (e) {}
+  }
+
+  var airPlayElement = undefined, airPlayState = undefined;
+  function sendAirPlayStatus() {
+    try {
+      var video = currentVideo();
+      var wireless = !!(video && video.webkitCurrentPlaybackTargetIsWireless);
+      if (video === airPlayElement && wireless === airPlayState) { return; }
+      airPlayElement = video;
+      airPlayState = wireless;
+      post({ type: 'AIRPLAY_STATUS', documentGeneration: window.__tamroDocumentGeneration,
+             observerEpoch: observerEpoch, documentID: documentID, isConnected: wireless });
     } catch (e) {}
   }
 
   function attach(video) {
     if (!video || video.__tamroListenersAttached) { return; }
     video.__tamroListenersAttached = true;
-    if (video.readyState >= 1) { bindMediaIdentity(video, true); }
+    if (video.readyState >= 1) { bindMediaIdentity(video, true, false); }
+    function onStart() {
+      if (typeof video.__tamroEndedOccurrenceGeneration === 'number'
+          && video.__tamroEndedOccurrenceGeneration === mediaGeneration) {
+        advanceOccurrence();
+      }
+      try { delete video.__tamroEndedOccurrenceGeneration; } catch (e) {}
+      startPolling();
+    }
     video.addEventListener('play', function() {
+      onStart();
       if (window.__tamroPlaybackSuppressed === true) { try { video.pause(); } catch (e) {} }
     });
     video.addEventListener('playing', function() {
-      bindMediaIdentity(video, false);
+      onStart();
+      confirmMediaIdentityOnPlaying(video);
+      bindMediaIdentity(video, false, false);
       if (window.__tamroBlockAutoplay === true) { try { video.pause(); } catch (e) {} return; }
       window.__tamroAutoplayPending = false;
       window.__tamroAutoplayAttempts = 0;
       window.__tamroAutoplayRetryScheduled = false;
-      enforceVolume(video);
-      startPolling();
+      enforceVolumeNow();
       restartLyricsPoll(false);
     });
     video.addEventListener('pause', stopPolling);
     video.addEventListener('ended', function() {
       if (video !== currentVideo() || !video.ended || video.__tamroEndedReported) { return; }
       video.__tamroEndedReported = true;
+      video.__tamroEndedOccurrenceGeneration = typeof video.__tamroMediaGeneration === 'number'
+        ? video.__tamroMediaGeneration : mediaGeneration;
       var payload = endedPayload(video);
-      var generation = payload.mediaGeneration;
       post(payload);
-      [16, 100].forEach(function(delay) {
-        setTimeout(function() {
-          if (video.__tamroMediaGeneration === generation && video.ended) { post(payload); }
-        }, delay);
-      });
+      repostEnded(video, payload);
       stopPolling();
     });
     video.addEventListener('waiting', function() { sendUpdate(true); });
     video.addEventListener('seeked', function() { sendUpdate(true); restartLyricsPoll(true); });
     video.addEventListener('timeupdate', function() { sendUpdate(false); });
     video.addEventListener('loadedmetadata', function() {
-      bindMediaIdentity(video, true);
-      enforceVolume(video);
+      bindMediaIdentity(video, true, true);
+      enforceVolumeNow();
       sendUpdate(true);
     });
-    video.addEventListener('canplay', function() {
-      bindMediaIdentity(video, false);
-      enforceVolume(video);
-      if (window.__tamroBlockAutoplay === true) { try { video.pause(); } catch (e) {} return; }
-      if (window.__tamroAutoplayPending === true && video.paused) {
-        try { var started = video.play(); if (started && started.catch) { started.catch(function() {}); } } catch (e) {}
-      }
+    video.addEventListener('loadeddata', enforceVolumeNow);
+    video.addEventListener('volumechange', function() {
+      if (Date.now() < volumeQuietUntil || window.__tamroIsSettingVolume) { return; }
+      enforceVolumeNow();
     });
+    video.addEventListener('webkitcurrentplaybacktargetiswirelesschanged', sendAirPlayStatus);
+    function onCanPlay() {
+      bindMediaIdentity(video, false, false);
+      enforceVolumeNow();
+      if (window.__tamroBlockAutoplay === true) { try { video.pause(); } catch (e) {} return; }
+      window.__tamroAttemptAutoplayRecovery(video, __tamroPlayerBarElement('playPause'));
+    }
+    video.addEventListener('canplay', onCanPlay);
+    if (video.readyState >= 3) { onCanPlay(); }
+    enforceVolumeNow();
+    var volumeTicks = 0;
+    var volumeTimer = setInterval(function() {
+      enforceVolumeNow();
+      volumeTicks += 1;
+      if (volumeTicks >= 15) { clearInterval(volumeTimer); }
+    }, 200);
     if (!video.paused) { startPolling(); }
   }
 
-  post({ type: 'AIRPLAY_STATUS', documentGeneration: window.__tamroDocumentGeneration, observerEpoch: observerEpoch,
-         documentID: documentID, isConnected: false });
-  function watch() {
-    attach(currentVideo());
-    try {
-      new MutationObserver(function() { attach(currentVideo()); }).observe(document.documentElement,
-        { childList: true, subtree: true });
-    } catch (e) {}
-    var bar = playerBar();
-    if (bar) {
-      var scheduled = false;
-      try {
-        new MutationObserver(function() {
-          if (scheduled) { return; }
-          scheduled = true;
-          setTimeout(function() { scheduled = false; sendUpdate(false); }, 100);
-        }).observe(bar, { attributes: true, characterData: true, childList: true, subtree: true });
-      } catch (e) {}
-      sendUpdate(true);
-    }
+  function attachWhenPresent() {
+    sendAirPlayStatus();
+    refreshAdSubscription();
+    var video = currentVideo();
+    if (!video) { setTimeout(attachWhenPresent, 500); return; }
+    attach(video);
   }
-  if (document.readyState === 'loading') { document.addEventListener('DOMContentLoaded', watch); } else { watch(); }
+  function observeTree() {
+    try {
+      new MutationObserver(function() {
+        attach(currentVideo());
+        refreshAdSubscription();
+        sendAirPlayStatus();
+      }).observe(document.body || document.documentElement, { childList: true, subtree: true });
+    } catch (e) {}
+  }
+  function observePlayerBar() {
+    var bar = __tamroPlayerBar();
+    if (!bar) { setTimeout(observePlayerBar, 500); return; }
+    var scheduled = false;
+    try {
+      new MutationObserver(function() {
+        if (scheduled) { return; }
+        scheduled = true;
+        setTimeout(function() { scheduled = false; sendUpdate(false); }, 100);
+      }).observe(bar, { attributes: true, characterData: true, childList: true, subtree: true,
+                        attributeFilter: ['title', 'aria-label', 'like-status', 'aria-pressed', 'value', 'aria-valuemax'] });
+    } catch (e) {}
+    sendUpdate(true);
+  }
+  function start() {
+    attachWhenPresent();
+    observeTree();
+    observePlayerBar();
+  }
+  sendAirPlayStatus();
+  if (document.readyState === 'loading') { document.addEventListener('DOMContentLoaded', start); } else { start(); }
 })();)JS");
+        text.replace(QStringLiteral("%SELECTORS%"), playerBarSelectorsScript());
+        text.replace(QStringLiteral("%ADS%"), adDetectionScript());
+        return text;
+    }();
     return script;
 }
 

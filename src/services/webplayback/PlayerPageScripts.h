@@ -11,7 +11,14 @@ namespace tamro::PlayerPageScripts {
 
 QString bootstrapScript(bool shouldAutoplay, double targetVolume, quint64 nativePlaybackGeneration,
                         qint64 documentID);
+// Silent audio output held across a track change, `window.__tamroAudioOutput`
+// with `prepare` and `stop`; installed at document start after the bootstrap.
+const QString &audioKeepAliveScript();
 const QString &observerScript();
+
+// The page's ad-detection functions (`adPlayerAPIs`, `hasAdPlayerSignal`,
+// `isAdShowing`), text for the inside of a page function.
+const QString &adDetectionScript();
 
 // The page-side table of player-bar controls and its two lookup functions.
 const QString &playerBarSelectorsScript();

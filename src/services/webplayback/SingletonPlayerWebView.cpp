@@ -552,6 +552,8 @@ void SingletonPlayerWebView::installUserScripts(const PlaybackParameters &parame
         script.injectionPoint = point;
         scripts.append(script);
     };
+    add(QStringLiteral("tamro-audio-keep-alive"), PlayerPageScripts::audioKeepAliveScript(),
+        WebViewScript::InjectionPoint::documentCreation);
     add(QStringLiteral("tamro-media-control-style"), mediaControlStyleBootstrapScript(m_mediaControlUsesNextPrev),
         WebViewScript::InjectionPoint::documentCreation);
     add(QStringLiteral("tamro-audio-quality"), playbackAudioQualityBootstrapScript(m_playbackAudioQuality),

@@ -10,6 +10,9 @@
 // without a new document (or, past the last, the page's own autoplay of
 // "<prefix>.radio"). MODE "fail" offers "Play next" without an endpoint,
 // "stay" never moves at the end, "hold" has no menu to open.
+//
+// A first video named "refuseN..." refuses its first N plays, "refuseall..."
+// every play; fixtureSetVideoId(id) changes what the player reports.
 
 #include <QByteArray>
 
@@ -22,7 +25,7 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
 <div id="movie_player" class="html5-video-player"></div>
 <ytmusic-player></ytmusic-player>
 <video id="media" preload="auto"></video>
-<div slot="player-bar"><span class="title"></span><span class="byline">Fixture Artist</span><img src=""></div>
+<div slot="player-bar" class="ytmusic-player-bar"><span class="title ytmusic-player-bar"></span><span class="byline ytmusic-player-bar">Fixture Artist</span><div class="thumbnail"><img src=""></div></div>
 <div id="progress-bar" value="0" aria-valuemax="0"></div>
 <script>
 (function () {
@@ -30,12 +33,22 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
   var state = { videoId: params.get('v') || '' };
   var video = document.getElementById('media');
   var movie = document.getElementById('movie_player');
+  var listeners = {};
   var api = {
     getVideoData: function () { return { video_id: state.videoId, title: state.videoId ? 'Title ' + state.videoId : '', author: 'Fixture Artist' }; },
     getPlayerState: function () { return state.videoId ? (video.paused ? 2 : 1) : -1; },
     setVolume: function () {},
-    addEventListener: function () {},
-    removeEventListener: function () {}
+    getPresentingPlayerType: function () { return window.fixturePlayerType; },
+    addEventListener: function (name, handler) { (listeners[name] = listeners[name] || []).push(handler); },
+    removeEventListener: function (name, handler) {
+      var list = listeners[name] || [];
+      if (list.indexOf(handler) >= 0) { list.splice(list.indexOf(handler), 1); }
+    }
+  };
+  // The player API's events, fired by hand: fixtureFirePlayerEvent('onAdStart').
+  window.fixturePlayerType = 1;
+  window.fixtureFirePlayerEvent = function (name) {
+    (listeners[name] || []).slice().forEach(function (handler) { handler(); });
   };
   document.querySelector('ytmusic-player').playerApi = api;
   movie.getVideoData = api.getVideoData;
@@ -59,6 +72,24 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
     return true;
   };
   if (params.get('ad') === '1') { movie.classList.add('ad-showing'); }
+  // What the player reports, without touching the medium.
+  window.fixtureSetVideoId = function (id) { state.videoId = id; };
+  // "refuseN..." refuses the first N plays as an autoplay policy would;
+  // "refuseall..." refuses every one.
+  var refuse = /^refuse(\d+|all)/.exec(state.videoId);
+  if (refuse) {
+    var refusals = refuse[1] === 'all' ? Infinity : Number(refuse[1]);
+    var play = video.play;
+    window.fixturePlayCalls = 0;
+    video.play = function () {
+      window.fixturePlayCalls += 1;
+      if (refusals > 0) {
+        refusals -= 1;
+        return Promise.reject(new DOMException('play() needs a gesture', 'NotAllowedError'));
+      }
+      return play.call(video);
+    };
+  }
   var queueMatch = /^(queue(?:-([a-z]+))?)\./.exec(state.videoId);
   if (queueMatch) {
     var prefix = queueMatch[1];

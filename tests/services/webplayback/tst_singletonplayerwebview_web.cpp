@@ -178,6 +178,14 @@ private:
 
     bool settled() const { return !m_view->hasPendingOrInFlightDocument(); }
 
+    // Keeps every audio context the page opens from now on in fixtureContexts.
+    void recordAudioContexts()
+    {
+        evaluate(QStringLiteral("(function () { window.fixtureContexts = []; var Original = window.AudioContext; "
+                                "window.AudioContext = function () { var c = new Original(); "
+                                "window.fixtureContexts.push(c); return c; }; return true; })()"));
+    }
+
     std::optional<QString> evaluate(const QString &script)
     {
         return runSync(m_view->handle()->evaluateJavaScript(script, 0, std::chrono::seconds(5), Clock::system()), 8000);
@@ -195,6 +203,12 @@ private:
                         "'https://music.youtube.com:" + port + "/watch?v=" + id + "'; }, 50);</script></body></html>");
         });
         m_server.setHandler(QStringLiteral("/"), [](const RecordedRequest &) { return html(kPlayerFixturePage); });
+        m_server.setHandler(QStringLiteral("/media/short.wav"), [](const RecordedRequest &) {
+            return FixtureResponse{200, silentWav(0.5), {{"Content-Type", "audio/wav"}}, 0, false};
+        });
+        m_server.setHandler(QStringLiteral("/media/long.wav"), [](const RecordedRequest &) {
+            return FixtureResponse{200, silentWav(12), {{"Content-Type", "audio/wav"}}, 0, false};
+        });
         m_server.setHandler(QStringLiteral("/watch"), [port, consented](const RecordedRequest &request) {
             const QString id = request.query.queryItemValue(QStringLiteral("v"));
             if (id.startsWith(QLatin1String("missing")))
@@ -962,15 +976,195 @@ private slots:
         fullLoad(QStringLiteral("quiet"));
         QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("quiet"); }, 20000));
         QCOMPARE(evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")), std::optional<QString>(QStringLiteral("true")));
+        recordAudioContexts();
         evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); window.fixturePlays = 0; "
                                 "v.addEventListener('play', function () { window.fixturePlays += 1; }); "
                                 "var p = v.play(); if (p && p.catch) { p.catch(function () {}); } return true; })()"));
         QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixturePlays")) == QStringLiteral("1"); }, 5000));
         QTest::qWait(300);
         QCOMPARE(evaluate(QStringLiteral("document.querySelector('video').paused")), std::optional<QString>(QStringLiteral("true")));
+        // No silent output was opened for it, and recovery does not fight the guard.
+        QCOMPARE(evaluate(QStringLiteral("window.fixtureContexts.length")), std::optional<QString>(QStringLiteral("0")));
+        const QString recover = QStringLiteral("window.__tamroAttemptAutoplayRecovery(document.querySelector('video'), null)");
+        QCOMPARE(evaluate(recover), std::optional<QString>(QStringLiteral("\"noop\"")));
+        evaluate(QStringLiteral("window.__tamroAutoplayPending = true"));
+        QCOMPARE(evaluate(recover), std::optional<QString>(QStringLiteral("\"suppressed\"")));
         // The player's own play lifts the guard.
         m_view->play();
         QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")) == QStringLiteral("false"); }, 5000));
+    }
+
+    // A refused play is retried every 250 ms, five attempts at most; the
+    // playing medium resets the count.
+    void autoplayRecoveryRetriesARefusedPlay_data()
+    {
+        QTest::addColumn<QString>("videoId");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("refused twice, then plays") << QStringLiteral("refuse2-a") << true;
+        QTest::newRow("always refused") << QStringLiteral("refuseall-a") << false;
+    }
+
+    void autoplayRecoveryRetriesARefusedPlay()
+    {
+        QFETCH(QString, videoId);
+        QFETCH(bool, plays);
+        makeView();
+        m_player->autoplay = true;
+        buildAndSettle();
+        fullLoad(videoId);
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == videoId; }, 20000));
+        const QString paused = QStringLiteral("document.querySelector('video').paused");
+        if (plays) {
+            QVERIFY(QTest::qWaitFor([&] { return evaluate(paused) == QStringLiteral("false"); }, 5000));
+            QCOMPARE(evaluate(QStringLiteral("window.fixturePlayCalls")), std::optional<QString>(QStringLiteral("3")));
+            QCOMPARE(evaluate(QStringLiteral("window.__tamroAutoplayAttempts")), std::optional<QString>(QStringLiteral("0")));
+            QCOMPARE(evaluate(QStringLiteral("window.__tamroAutoplayPending")), std::optional<QString>(QStringLiteral("false")));
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroAutoplayAttempts")) == QStringLiteral("5"); }, 5000));
+        const std::optional<QString> calls = evaluate(QStringLiteral("window.fixturePlayCalls"));
+        QTest::qWait(800);
+        QCOMPARE(evaluate(QStringLiteral("window.fixturePlayCalls")), calls);
+        QCOMPARE(evaluate(paused), std::optional<QString>(QStringLiteral("true")));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroAttemptAutoplayRecovery(document.querySelector('video'), null)")),
+                 std::optional<QString>(QStringLiteral("\"exhausted\"")));
+    }
+
+    // An end whose video the page cannot name goes out without an id; once
+    // the id is known it goes again with it, else 5 s later as a deadline
+    // fallback, which an advertisement never gets.
+    void anUncertainEndIsResolvedOrFallsBackAtTheDeadline_data()
+    {
+        QTest::addColumn<QString>("resolvedId");
+        QTest::addColumn<bool>("advertisement");
+        QTest::newRow("resolved") << QStringLiteral("later1") << false;
+        QTest::newRow("content, unresolved") << QString() << false;
+        QTest::newRow("advertisement, unresolved") << QString() << true;
+    }
+
+    void anUncertainEndIsResolvedOrFallsBackAtTheDeadline()
+    {
+        QFETCH(QString, resolvedId);
+        QFETCH(bool, advertisement);
+        makeView();
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        // The home page names no video: the medium it plays has no identity.
+        evaluate(QStringLiteral("(function () { window.__tamroPlaybackSuppressed = false; window.__tamroBlockAutoplay = false; "
+                                "if (%1) { document.getElementById('movie_player').classList.add('ad-showing'); } "
+                                "var v = document.querySelector('video'); v.src = '/media/short.wav'; "
+                                "var p = v.play(); if (p && p.catch) { p.catch(function () {}); } return true; })()")
+                     .arg(advertisement ? QStringLiteral("true") : QStringLiteral("false")));
+        const QString ended = QStringLiteral("TRACK_ENDED");
+        const QString deadline = QStringLiteral("TRACK_ENDED_IDENTITY_DEADLINE");
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(ended, generation).isEmpty(); }, 10000));
+        const ReceivedMessage first = m_view->ofType(ended, generation).first();
+        QCOMPARE(first.body.value(QStringLiteral("videoId")).toString(), QString());
+        QCOMPARE(first.body.value(QStringLiteral("mediaIdentityUncertain")).toBool(), true);
+        QCOMPARE(first.body.value(QStringLiteral("isAd")).toBool(), advertisement);
+        const double mediaGeneration = first.body.value(QStringLiteral("mediaGeneration")).toDouble();
+        QVERIFY(mediaGeneration > 0);
+        if (!resolvedId.isEmpty()) {
+            evaluate(QStringLiteral("window.fixtureSetVideoId('%1'); true").arg(resolvedId));
+            QVERIFY(QTest::qWaitFor([&] { return m_view->ofType(ended, generation).size() >= 2; }, 3000));
+            const QJsonObject resolved = m_view->ofType(ended, generation).at(1).body;
+            QCOMPARE(resolved.value(QStringLiteral("videoId")).toString(), resolvedId);
+            QCOMPARE(resolved.value(QStringLiteral("mediaIdentityUncertain")).toBool(), false);
+            QCOMPARE(resolved.value(QStringLiteral("mediaGeneration")).toDouble(), mediaGeneration);
+            QCOMPARE(resolved.value(QStringLiteral("eventIssuedAtMilliseconds")),
+                     first.body.value(QStringLiteral("eventIssuedAtMilliseconds")));
+        }
+        QTest::qWait(5800 - int(m_view->clock.elapsed() - first.atMs));
+        const auto fallbacks = m_view->ofType(deadline, generation);
+        QCOMPARE(m_view->ofType(ended, generation).size(), resolvedId.isEmpty() ? 1 : 2);
+        const QString handled = QStringLiteral("trackEnded(");
+        const auto handledEnds = [&] {
+            QStringList result;
+            for (const QString &call : m_bridgePlayer->calls)
+                if (call.startsWith(handled))
+                    result << call;
+            return result;
+        };
+        if (advertisement || !resolvedId.isEmpty()) {
+            QCOMPARE(fallbacks.size(), 0);
+            if (advertisement)
+                QCOMPARE(handledEnds(), QStringList());
+            else
+                QCOMPARE(handledEnds(), QStringList{QStringLiteral("trackEnded(%1,%2,intent 0,none,resolved)")
+                                                        .arg(resolvedId).arg(qint64(mediaGeneration))});
+            return;
+        }
+        QCOMPARE(fallbacks.size(), 1);
+        const qint64 gap = fallbacks.first().atMs - first.atMs;
+        QVERIFY2(gap >= 4800 && gap < 5800, qPrintable(QString::number(gap)));
+        const QJsonObject fallback = fallbacks.first().body;
+        QCOMPARE(fallback.value(QStringLiteral("identityDisposition")).toString(), QStringLiteral("deadlineFallback"));
+        QCOMPARE(fallback.value(QStringLiteral("mediaVideoId")).toString(), QString());
+        QCOMPARE(fallback.value(QStringLiteral("mediaGeneration")).toDouble(), mediaGeneration);
+        QVERIFY(QTest::qWaitFor([&] { return !handledEnds().isEmpty(); }, 2000));
+        QCOMPARE(handledEnds(), QStringList{QStringLiteral("trackEnded(none,%1,intent 0,none,timed out)")
+                                                .arg(qint64(mediaGeneration))});
+    }
+
+    // An advertisement starting is reported at once, from the player's class
+    // or from its API's event, with nothing else moving on the page.
+    void anAdvertisementIsReportedAtOnce_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("player class") << QStringLiteral("document.getElementById('movie_player').classList.add('ad-showing')");
+        QTest::newRow("player event") << QStringLiteral("window.fixturePlayerType = 2; window.fixtureFirePlayerEvent('onAdStart')");
+    }
+
+    void anAdvertisementIsReportedAtOnce()
+    {
+        QFETCH(QString, start);
+        makeView();
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        QTest::qWait(700);
+        const QString update = QStringLiteral("STATE_UPDATE");
+        const qsizetype before = m_view->ofType(update, generation).size();
+        evaluate(start + QStringLiteral("; true"));
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto updates = m_view->ofType(update, generation).mid(before);
+            return !updates.isEmpty() && updates.last().body.value(QStringLiteral("isAd")).toBool();
+        }, 1000));
+    }
+
+    // The silent output opens for a transition, closes 5 s later when no
+    // medium follows, stays while one plays and closes on a pause.
+    void theAudioKeepAliveHoldsOnlyAcrossATransition()
+    {
+        makeView();
+        buildAndSettle();
+        recordAudioContexts();
+        const QString prepare = QStringLiteral("window.__tamroAudioOutput.prepare(); window.fixtureContexts.length");
+        const auto state = [&](int index) {
+            return evaluate(QStringLiteral("window.fixtureContexts[%1].state").arg(index)).value_or(QString());
+        };
+        // Playback suppressed (no autoplay): nothing opens.
+        QCOMPARE(evaluate(prepare), std::optional<QString>(QStringLiteral("0")));
+        evaluate(QStringLiteral("window.__tamroPlaybackSuppressed = false; window.__tamroBlockAutoplay = false; true"));
+        QCOMPARE(evaluate(prepare), std::optional<QString>(QStringLiteral("1")));
+        QVERIFY(QTest::qWaitFor([&] { return state(0) == QStringLiteral("\"running\""); }, 3000));
+        QTest::qWait(4000);
+        QCOMPARE(state(0), QStringLiteral("\"running\""));
+        QVERIFY(QTest::qWaitFor([&] { return state(0) == QStringLiteral("\"closed\""); }, 3000));
+        // A stop closes at once.
+        QCOMPARE(evaluate(prepare), std::optional<QString>(QStringLiteral("2")));
+        evaluate(QStringLiteral("window.__tamroAudioOutput.stop(); true"));
+        QVERIFY(QTest::qWaitFor([&] { return state(1) == QStringLiteral("\"closed\""); }, 1000));
+        // A medium that plays keeps it past the release.
+        evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); v.src = '/media/long.wav'; "
+                                "var p = v.play(); if (p && p.catch) { p.catch(function () {}); } return true; })()"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("document.querySelector('video').paused")) == QStringLiteral("false");
+        }, 5000));
+        QCOMPARE(evaluate(QStringLiteral("window.fixtureContexts.length")), std::optional<QString>(QStringLiteral("3")));
+        QTest::qWait(6000);
+        QCOMPARE(state(2), QStringLiteral("\"running\""));
+        evaluate(QStringLiteral("document.querySelector('video').pause(); true"));
+        QVERIFY(QTest::qWaitFor([&] { return state(2) == QStringLiteral("\"closed\""); }, 1000));
     }
 
     void tearDownLeavesABlankGenerationAndNoView()
