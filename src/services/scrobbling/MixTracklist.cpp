@@ -16,6 +16,12 @@ QString trimmedAll(const QString &text)
 
 QString trimmedSpaces(const QString &text)
 {
+    const QStringView trimmed = trimmedSpaces(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+QStringView trimmedSpaces(QStringView text)
+{
     auto isSpace = [](QChar c) { return c.isSpace() && !isLineBreak(c.unicode()); };
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -72,9 +78,9 @@ MixTrackEntry::ArtistTitle MixTrackEntry::parseArtistTitle(const QString &text)
     }
     if (at < 0)
         return {std::nullopt, tracktext::trimmedSpaces(text)};
-    QString artist = tracktext::trimmedSpaces(text.left(at));
-    QString title = tracktext::trimmedSpaces(text.mid(at + length));
-    return {artist.isEmpty() ? std::nullopt : std::optional<QString>(artist), title};
+    const QStringView artist = tracktext::trimmedSpaces(QStringView(text).left(at));
+    QString title = tracktext::trimmedSpaces(QStringView(text).mid(at + length)).toString();
+    return {artist.isEmpty() ? std::nullopt : std::optional<QString>(artist.toString()), std::move(title)};
 }
 
 MixTracklist::MixTracklist(QString videoId, QList<MixTrackEntry> entries, MixTrackEntry::Source source,

@@ -84,6 +84,7 @@ inline bool isLineBreak(char32_t c)
 QString trimmedAll(const QString &text);
 // Trims white space other than line breaks.
 QString trimmedSpaces(const QString &text);
+QStringView trimmedSpaces(QStringView text);
 
 } // namespace tracktext
 
