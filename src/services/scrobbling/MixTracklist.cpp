@@ -55,6 +55,11 @@ QString sourceRawValue(MixTrackEntry::Source source)
 
 MixTrackEntry::ArtistTitle MixTrackEntry::parseArtistTitle(const QString &text)
 {
+    return parseArtistTitle(QStringView(text));
+}
+
+MixTrackEntry::ArtistTitle MixTrackEntry::parseArtistTitle(QStringView text)
+{
     auto isSpacedDash = [](QChar c) { return c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u2212'; };
     auto isBareDash = [](QChar c) { return c == u'\u2013' || c == u'\u2014' || c == u'\u2212'; };
     // The earliest " - " (or en, em, minus dash between spaces); else the
@@ -77,9 +82,9 @@ MixTrackEntry::ArtistTitle MixTrackEntry::parseArtistTitle(const QString &text)
         length = 1;
     }
     if (at < 0)
-        return {std::nullopt, tracktext::trimmedSpaces(text)};
-    const QStringView artist = tracktext::trimmedSpaces(QStringView(text).left(at));
-    QString title = tracktext::trimmedSpaces(QStringView(text).mid(at + length)).toString();
+        return {std::nullopt, tracktext::trimmedSpaces(text).toString()};
+    const QStringView artist = tracktext::trimmedSpaces(text.left(at));
+    QString title = tracktext::trimmedSpaces(text.mid(at + length)).toString();
     return {artist.isEmpty() ? std::nullopt : std::optional<QString>(artist.toString()), std::move(title)};
 }
 

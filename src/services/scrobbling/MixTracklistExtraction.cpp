@@ -147,6 +147,9 @@ bool isBlank(QStringView line)
 // Whether a word (runs of letters and digits) of `text`, lowercased, is one of `vocabulary`.
 bool isOneOf(QStringView word, std::span<const QStringView> vocabulary)
 {
+    // Every vocabulary word has 4 to 12 letters.
+    if (word.size() < 4 || word.size() > 12)
+        return false;
     return std::find(vocabulary.begin(), vocabulary.end(), word) != vocabulary.end();
 }
 
@@ -188,9 +191,9 @@ std::optional<qint64> asciiInteger(QStringView piece)
 
 // The label of a line's timestamp at [start, end): the rest of the line (and
 // the text before the timestamp when `includePrefix`), without its list
-// number and surrounding dashes, bars and spaces. Copies only when a prefix
-// joins the rest.
-QString labelText(QStringView line, qsizetype start, qsizetype end, bool includePrefix)
+// number and surrounding dashes, bars and spaces. A view into the line, or
+// into `joined` when a prefix joins the rest.
+QStringView labelView(QStringView line, qsizetype start, qsizetype end, bool includePrefix, QString &joined)
 {
     if (start > 0 && end < line.size()) {
         const QChar before = line.at(start - 1);
@@ -200,7 +203,6 @@ QString labelText(QStringView line, qsizetype start, qsizetype end, bool include
             ++end;
         }
     }
-    QString joined;
     QStringView text = line.mid(end);
     if (includePrefix && start > 0) {
         joined.reserve(start + text.size());
@@ -224,7 +226,7 @@ QString labelText(QStringView line, qsizetype start, qsizetype end, bool include
         ++begin;
     while (stop > begin && isTrimmed(text.at(stop - 1)))
         --stop;
-    return text.mid(begin, stop - begin).toString();
+    return text.mid(begin, stop - begin);
 }
 
 bool isTracklistHeadingText(QStringView text)
@@ -288,7 +290,8 @@ std::optional<DescriptionLine> readLine(QStringView line, int lineIndex)
             continue;
         const bool inlineHeading = isFirst && start > 0 && isTracklistHeadingText(line.left(start));
         const bool includePrefix = isFirst && !inlineHeading;
-        const QString text = labelText(line, start, end, includePrefix);
+        QString joined;
+        const QStringView text = labelView(line, start, end, includePrefix, joined);
         if (text.isEmpty())
             return std::nullopt;
         auto split = MixTrackEntry::parseArtistTitle(text);
@@ -413,7 +416,8 @@ std::optional<double> timeInterval(QStringView text)
 
 QString label(const QString &line, qsizetype start, qsizetype end, bool includePrefix)
 {
-    return labelText(line, start, end, includePrefix);
+    QString joined;
+    return labelView(line, start, end, includePrefix, joined).toString();
 }
 
 bool isTracklistHeading(const QString &text)
