@@ -16,6 +16,12 @@ QString trimmedAll(const QString &text)
 
 QString trimmedSpaces(const QString &text)
 {
+    const QStringView trimmed = trimmedSpaces(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+QStringView trimmedSpaces(QStringView text)
+{
     auto isSpace = [](QChar c) { return c.isSpace() && !isLineBreak(c.unicode()); };
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -49,6 +55,11 @@ QString sourceRawValue(MixTrackEntry::Source source)
 
 MixTrackEntry::ArtistTitle MixTrackEntry::parseArtistTitle(const QString &text)
 {
+    return parseArtistTitle(QStringView(text));
+}
+
+MixTrackEntry::ArtistTitle MixTrackEntry::parseArtistTitle(QStringView text)
+{
     auto isSpacedDash = [](QChar c) { return c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u2212'; };
     auto isBareDash = [](QChar c) { return c == u'\u2013' || c == u'\u2014' || c == u'\u2212'; };
     // The earliest " - " (or en, em, minus dash between spaces); else the
@@ -71,10 +82,10 @@ MixTrackEntry::ArtistTitle MixTrackEntry::parseArtistTitle(const QString &text)
         length = 1;
     }
     if (at < 0)
-        return {std::nullopt, tracktext::trimmedSpaces(text)};
-    QString artist = tracktext::trimmedSpaces(text.left(at));
-    QString title = tracktext::trimmedSpaces(text.mid(at + length));
-    return {artist.isEmpty() ? std::nullopt : std::optional<QString>(artist), title};
+        return {std::nullopt, tracktext::trimmedSpaces(text).toString()};
+    const QStringView artist = tracktext::trimmedSpaces(text.left(at));
+    QString title = tracktext::trimmedSpaces(text.mid(at + length)).toString();
+    return {artist.isEmpty() ? std::nullopt : std::optional<QString>(artist.toString()), std::move(title)};
 }
 
 MixTracklist::MixTracklist(QString videoId, QList<MixTrackEntry> entries, MixTrackEntry::Source source,

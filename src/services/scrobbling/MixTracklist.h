@@ -35,6 +35,7 @@ struct MixTrackEntry
     // 'Artist - Title' at the earliest spaced dash, else at the earliest bare
     // en/em/minus dash; a bare hyphen never splits.
     static ArtistTitle parseArtistTitle(const QString &text);
+    static ArtistTitle parseArtistTitle(QStringView text);
 
     friend bool operator==(const MixTrackEntry &, const MixTrackEntry &) = default;
 };
@@ -84,6 +85,7 @@ inline bool isLineBreak(char32_t c)
 QString trimmedAll(const QString &text);
 // Trims white space other than line breaks.
 QString trimmedSpaces(const QString &text);
+QStringView trimmedSpaces(QStringView text);
 
 } // namespace tracktext
 

@@ -1,10 +1,10 @@
 #include "services/scrobbling/MixTracklistExtraction.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QVarLengthArray>
 
 #include <limits>
+#include <span>
 #include <tuple>
 
 namespace tamro::tracklist {
@@ -14,14 +14,34 @@ namespace {
 // "\d" is any decimal digit, as the description grammar reads it.
 const QRegularExpression &timestampExpression()
 {
-    static const QRegularExpression expression(QStringLiteral("(?:(\\d+):)?(\\d+):([0-5]\\d)(?![\\d:])"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression expression = [] {
+        QRegularExpression e(QStringLiteral("(?:(\\d+):)?(\\d+):([0-5]\\d)(?![\\d:])"),
+                             QRegularExpression::UseUnicodePropertiesOption);
+        e.optimize();
+        return e;
+    }();
     return expression;
+}
+
+// Whether the expression can match at all: it needs a colon with a digit
+// before it (any non-ASCII unit may end one) and 0 to 5 after it. Most
+// description lines fail this without a match attempt.
+bool mayHoldTimestamp(QStringView line)
+{
+    for (qsizetype i = 1; i + 1 < line.size(); ++i) {
+        if (line[i] != u':')
+            continue;
+        const char16_t before = line[i - 1].unicode();
+        const char16_t after = line[i + 1].unicode();
+        if (after >= u'0' && after <= u'5' && ((before >= u'0' && before <= u'9') || before >= 0x80))
+            return true;
+    }
+    return false;
 }
 
 // The length of a leading list number ("12. ", " 3) "): white space, one to
 // three decimal digits, "." or ")", then at least one white space; 0 if none.
-qsizetype listNumberLength(const QString &text)
+qsizetype listNumberLength(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isSpace())
@@ -39,7 +59,7 @@ qsizetype listNumberLength(const QString &text)
     return i > spaceStart ? i : 0;
 }
 
-char32_t codePointBefore(const QString &text, qsizetype index)
+char32_t codePointBefore(QStringView text, qsizetype index)
 {
     const QChar low = text.at(index - 1);
     if (low.isLowSurrogate() && index >= 2 && text.at(index - 2).isHighSurrogate())
@@ -47,7 +67,7 @@ char32_t codePointBefore(const QString &text, qsizetype index)
     return low.unicode();
 }
 
-char32_t codePointAt(const QString &text, qsizetype index)
+char32_t codePointAt(QStringView text, qsizetype index)
 {
     const QChar high = text.at(index);
     if (high.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
@@ -55,75 +75,294 @@ char32_t codePointAt(const QString &text, qsizetype index)
     return high.unicode();
 }
 
-// Lowercased words: runs of code points that `keep` accepts.
-template<class Keep>
-QStringList words(const QString &text, Keep keep)
+// The code points of `text` as QString::toLower gives them, without building
+// the lowered copy: that lowers each code point alone, and only U+0130 (I
+// with dot above) becomes two ("i" and a combining dot).
+class Lowered
 {
-    QStringList result;
-    const QString lower = text.toLower();
-    qsizetype start = -1;
-    for (qsizetype i = 0; i < lower.size();) {
-        const char32_t c = codePointAt(lower, i);
-        const qsizetype width = QChar::requiresSurrogates(c) ? 2 : 1;
-        if (keep(c)) {
-            if (start < 0)
-                start = i;
-        } else if (start >= 0) {
-            result.append(lower.mid(start, i - start));
-            start = -1;
+public:
+    explicit Lowered(QStringView text) : m_text(text) {}
+    bool atEnd() const { return m_pending == 0 && m_index >= m_text.size(); }
+    char32_t next()
+    {
+        if (m_pending != 0)
+            return std::exchange(m_pending, 0);
+        const char16_t unit = m_text[m_index].unicode();
+        if (unit < 0x80) {
+            ++m_index;
+            return unit >= u'A' && unit <= u'Z' ? char32_t(unit + 32) : char32_t(unit);
         }
-        i += width;
+        const char32_t c = codePointAt(m_text, m_index);
+        m_index += QChar::requiresSurrogates(c) ? 2 : 1;
+        if (c == 0x0130) {
+            m_pending = 0x0307;
+            return U'i';
+        }
+        return QChar::toLower(c);
     }
-    if (start >= 0)
-        result.append(lower.mid(start));
-    return result;
-}
 
-QStringList letterWords(const QString &text)
+private:
+    QStringView m_text;
+    qsizetype m_index = 0;
+    char32_t m_pending = 0;
+};
+
+// The UTF-16 units of a short lowered word; `fits` is false once a code
+// point did not fit, and then the word is longer than any searched for.
+struct WordBuffer
 {
-    return words(text, [](char32_t c) { return QChar::isLetter(c); });
-}
+    static constexpr qsizetype kCapacity = 16;
+    char16_t units[kCapacity];
+    qsizetype size = 0;
+    bool fits = true;
 
-bool isBlank(const QString &line)
+    void append(char32_t c)
+    {
+        const qsizetype width = QChar::requiresSurrogates(c) ? 2 : 1;
+        if (!fits || size + width > kCapacity) {
+            fits = false;
+            return;
+        }
+        if (width == 2) {
+            units[size++] = QChar::highSurrogate(c);
+            units[size++] = QChar::lowSurrogate(c);
+        } else {
+            units[size++] = char16_t(c);
+        }
+    }
+    void clear()
+    {
+        size = 0;
+        fits = true;
+    }
+    // Valid only while `fits`.
+    QStringView view() const { return QStringView(units, size); }
+};
+
+bool isBlank(QStringView line)
 {
     return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 // Whether a word (runs of letters and digits) of `text`, lowercased, is one of `vocabulary`.
-bool hasWordIn(const QString &text, const QSet<QString> &vocabulary)
+bool isOneOf(QStringView word, std::span<const QStringView> vocabulary)
 {
-    const QString lower = text.toLower();
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= lower.size();) {
-        const char32_t c = i < lower.size() ? codePointAt(lower, i) : U' ';
-        const qsizetype width = QChar::requiresSurrogates(c) ? 2 : 1;
-        if (i < lower.size() && QChar::isLetterOrNumber(c)) {
-            if (start < 0)
-                start = i;
-        } else if (start >= 0) {
-            // The vocabularies hold words of 4 to 12 letters.
-            const qsizetype length = i - start;
-            if (length >= 4 && length <= 12
-                && vocabulary.contains(QString::fromRawData(lower.constData() + start, length)))
-                return true;
-            start = -1;
+    // Every vocabulary word has 4 to 12 letters.
+    if (word.size() < 4 || word.size() > 12)
+        return false;
+    return std::find(vocabulary.begin(), vocabulary.end(), word) != vocabulary.end();
+}
+
+// Whether a word (runs of letters and digits) of `text`, lowercased, is one of `vocabulary`.
+bool hasWordIn(QStringView text, std::span<const QStringView> vocabulary)
+{
+    WordBuffer word;
+    auto endWord = [&] {
+        const bool found = word.fits && isOneOf(word.view(), vocabulary);
+        word.clear();
+        return found;
+    };
+    bool inWord = false;
+    for (Lowered lowered(text); !lowered.atEnd();) {
+        const char32_t c = lowered.next();
+        if (QChar::isLetterOrNumber(c)) {
+            word.append(c);
+            inWord = true;
+        } else if (std::exchange(inWord, false) && endWord()) {
+            return true;
         }
-        i += width;
     }
-    return false;
+    return inWord && endWord();
 }
 
 std::optional<qint64> asciiInteger(QStringView piece)
 {
     if (piece.isEmpty())
         return std::nullopt;
+    qint64 value = 0;
     for (QChar c : piece) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
+        if (__builtin_mul_overflow(value, qint64(10), &value) || __builtin_add_overflow(value, c.unicode() - u'0', &value))
+            return std::nullopt;
     }
-    bool ok = false;
-    const qint64 value = piece.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return value;
+}
+
+// The label of a line's timestamp at [start, end): the rest of the line (and
+// the text before the timestamp when `includePrefix`), without its list
+// number and surrounding dashes, bars and spaces. A view into the line, or
+// into `joined` when a prefix joins the rest.
+QStringView labelView(QStringView line, qsizetype start, qsizetype end, bool includePrefix, QString &joined)
+{
+    if (start > 0 && end < line.size()) {
+        const QChar before = line.at(start - 1);
+        const QChar after = line.at(end);
+        if ((before == u'[' && after == u']') || (before == u'(' && after == u')')) {
+            --start;
+            ++end;
+        }
+    }
+    QStringView text = line.mid(end);
+    if (includePrefix && start > 0) {
+        joined.reserve(start + text.size());
+        joined.append(line.left(start));
+        joined.append(text);
+        text = joined;
+    }
+    text = text.mid(listNumberLength(text));
+    auto isTrimmed = [](QChar c) {
+        switch (c.unicode()) {
+        case u'-': case u'\u2013': case u'\u2014': case u'\u2212': case u'|': case u':':
+        case u'\u2022': case u'>': case u'~': case u' ': case u'\t':
+            return true;
+        default:
+            return false;
+        }
+    };
+    qsizetype begin = 0;
+    qsizetype stop = text.size();
+    while (begin < stop && isTrimmed(text.at(begin)))
+        ++begin;
+    while (stop > begin && isTrimmed(text.at(stop - 1)))
+        --stop;
+    return text.mid(begin, stop - begin);
+}
+
+bool isTracklistHeadingText(QStringView text)
+{
+    // The letter words joined by one space: "tracklist", "track list",
+    // "setlist" or "set list".
+    WordBuffer joined;
+    bool inWord = false;
+    for (Lowered lowered(text); !lowered.atEnd();) {
+        const char32_t c = lowered.next();
+        if (!QChar::isLetter(c)) {
+            inWord = false;
+            continue;
+        }
+        if (!inWord && joined.size > 0)
+            joined.append(U' ');
+        inWord = true;
+        joined.append(c);
+        if (!joined.fits)
+            return false;
+    }
+    const QStringView words = joined.view();
+    return words == u"tracklist" || words == u"track list" || words == u"setlist" || words == u"set list";
+}
+
+bool hasTracklistHeadingAbove(int lineIndex, const QList<QStringView> &lines)
+{
+    if (lineIndex <= 0)
+        return false;
+    for (int i = std::min<int>(lineIndex, int(lines.size())) - 1; i >= 0; --i) {
+        if (!isBlank(lines.at(i)))
+            return isTracklistHeadingText(lines.at(i));
+    }
+    return false;
+}
+
+std::optional<DescriptionLine> readLine(QStringView line, int lineIndex)
+{
+    if (!mayHoldTimestamp(line))
+        return std::nullopt;
+    // The matches in order, each searched after the previous one, and only as
+    // far as the first that passes.
+    bool first = true;
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch match = timestampExpression().match(line, from);
+        if (!match.hasMatch())
+            break;
+        const qsizetype start = match.capturedStart();
+        const qsizetype end = match.capturedEnd();
+        from = end;
+        const bool isFirst = std::exchange(first, false);
+        if (start > 0) {
+            const char32_t before = codePointBefore(line, start);
+            if (QChar::isNumber(before) || before == U':')
+                continue;
+        }
+        if (end < line.size() && QChar::isLetter(codePointAt(line, end)))
+            continue;
+        const auto seconds = timeInterval(line.mid(start, end - start));
+        if (!seconds)
+            continue;
+        const bool inlineHeading = isFirst && start > 0 && isTracklistHeadingText(line.left(start));
+        const bool includePrefix = isFirst && !inlineHeading;
+        QString joined;
+        const QStringView text = labelView(line, start, end, includePrefix, joined);
+        if (text.isEmpty())
+            return std::nullopt;
+        auto split = MixTrackEntry::parseArtistTitle(text);
+        return DescriptionLine{lineIndex, *seconds, std::move(split.title), std::move(split.artist), inlineHeading};
+    }
+    return std::nullopt;
+}
+
+QList<DescriptionBlock> blocksOf(const QList<QStringView> &lines)
+{
+    QList<DescriptionBlock> result;
+    DescriptionBlock open;
+    auto close = [&] {
+        if (!open.lines.isEmpty())
+            result.append(std::exchange(open, {}));
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        auto line = readLine(lines.at(i), i);
+        if (!line) {
+            if (!open.lines.isEmpty() && !isBlank(lines.at(i)))
+                close();
+            continue;
+        }
+        if (line->hasInlineHeading) {
+            close();
+            open.startLineIndex = i;
+            open.hasHeading = true;
+        } else if (open.lines.isEmpty()) {
+            open.startLineIndex = i;
+            open.hasHeading = hasTracklistHeadingAbove(i, lines);
+        }
+        open.lines.append(std::move(*line));
+    }
+    close();
+    return result;
+}
+
+QList<QStringView> viewsOf(const QStringList &lines)
+{
+    QList<QStringView> views;
+    views.reserve(lines.size());
+    for (const QString &line : lines)
+        views.append(line);
+    return views;
+}
+
+bool isAgendaTitle(QStringView title)
+{
+    static constexpr QStringView agenda[]{
+        u"agenda",  u"chapter",    u"closing",
+        u"context", u"demo",       u"discussion",
+        u"introduction", u"keynote", u"opening",
+        u"panel",   u"questions",  u"remarks",
+        u"session", u"sponsor",    u"topic",
+        u"welcome"};
+    return hasWordIn(title, agenda);
+}
+
+// The lines of a description as views into it.
+QList<QStringView> lineViews(QStringView description)
+{
+    QList<QStringView> lines;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < description.size(); ++i) {
+        if (tracktext::isLineBreak(description.at(i).unicode())) {
+            lines.append(description.mid(begin, i - begin));
+            begin = i + 1;
+        }
+    }
+    lines.append(description.mid(begin));
+    return lines;
 }
 
 } // namespace
@@ -135,15 +374,27 @@ std::optional<double> timeInterval(const QString &text)
 
 std::optional<double> timeInterval(QStringView text)
 {
-    const QList<QStringView> pieces = text.split(u':', Qt::KeepEmptyParts);
-    if (pieces.size() != 2 && pieces.size() != 3)
+    // Two or three pieces between colons, each ASCII digits.
+    qsizetype colons[2];
+    int colonCount = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u':')
+            continue;
+        if (colonCount == 2)
+            return std::nullopt;
+        colons[colonCount++] = i;
+    }
+    if (colonCount == 0)
         return std::nullopt;
     QVarLengthArray<qint64, 3> values;
-    for (QStringView piece : pieces) {
-        const auto value = asciiInteger(piece);
+    qsizetype begin = 0;
+    for (int piece = 0; piece <= colonCount; ++piece) {
+        const qsizetype stop = piece < colonCount ? colons[piece] : text.size();
+        const auto value = asciiInteger(text.mid(begin, stop - begin));
         if (!value)
             return std::nullopt;
         values.append(*value);
+        begin = stop + 1;
     }
     const qint64 seconds = values.back();
     if (seconds > 59)
@@ -165,112 +416,28 @@ std::optional<double> timeInterval(QStringView text)
 
 QString label(const QString &line, qsizetype start, qsizetype end, bool includePrefix)
 {
-    if (start > 0 && end < line.size()) {
-        const QChar before = line.at(start - 1);
-        const QChar after = line.at(end);
-        if ((before == u'[' && after == u']') || (before == u'(' && after == u')')) {
-            --start;
-            ++end;
-        }
-    }
-    QString text = line.mid(end);
-    if (includePrefix)
-        text.prepend(line.left(start));
-    text.remove(0, listNumberLength(text));
-    static const QString trimSet = QStringLiteral("-\u2013\u2014\u2212|:\u2022>~ \t");
-    qsizetype begin = 0;
-    qsizetype stop = text.size();
-    while (begin < stop && trimSet.contains(text.at(begin)))
-        ++begin;
-    while (stop > begin && trimSet.contains(text.at(stop - 1)))
-        --stop;
-    return text.mid(begin, stop - begin);
+    QString joined;
+    return labelView(line, start, end, includePrefix, joined).toString();
 }
 
 bool isTracklistHeading(const QString &text)
 {
-    static const QList<QStringList> headings{{QStringLiteral("tracklist")},
-                                             {QStringLiteral("track"), QStringLiteral("list")},
-                                             {QStringLiteral("setlist")},
-                                             {QStringLiteral("set"), QStringLiteral("list")}};
-    return headings.contains(letterWords(text));
+    return isTracklistHeadingText(text);
 }
 
 bool hasTracklistHeading(int lineIndex, const QStringList &lines)
 {
-    if (lineIndex <= 0)
-        return false;
-    for (int i = std::min<int>(lineIndex, int(lines.size())) - 1; i >= 0; --i) {
-        if (!isBlank(lines.at(i)))
-            return isTracklistHeading(lines.at(i));
-    }
-    return false;
+    return hasTracklistHeadingAbove(lineIndex, viewsOf(lines));
 }
 
 std::optional<DescriptionLine> descriptionLine(const QString &line, int lineIndex)
 {
-    // Every timestamp has a colon; most description lines have none.
-    if (!line.contains(u':'))
-        return std::nullopt;
-    // The matches in order, each searched after the previous one, and only as
-    // far as the first that passes.
-    bool first = true;
-    for (qsizetype from = 0;;) {
-        const QRegularExpressionMatch match = timestampExpression().match(line, from);
-        if (!match.hasMatch())
-            break;
-        const qsizetype start = match.capturedStart();
-        const qsizetype end = match.capturedEnd();
-        from = end;
-        const bool isFirst = std::exchange(first, false);
-        if (start > 0) {
-            const char32_t before = codePointBefore(line, start);
-            if (QChar::isNumber(before) || before == U':')
-                continue;
-        }
-        if (end < line.size() && QChar::isLetter(codePointAt(line, end)))
-            continue;
-        const auto seconds = timeInterval(match.capturedView());
-        if (!seconds)
-            continue;
-        const bool inlineHeading = isFirst && isTracklistHeading(line.left(start));
-        const bool includePrefix = isFirst && !inlineHeading;
-        const QString text = label(line, start, end, includePrefix);
-        if (text.isEmpty())
-            return std::nullopt;
-        auto split = MixTrackEntry::parseArtistTitle(text);
-        return DescriptionLine{lineIndex, *seconds, split.title, split.artist, inlineHeading};
-    }
-    return std::nullopt;
+    return readLine(line, lineIndex);
 }
 
 QList<DescriptionBlock> descriptionBlocks(const QStringList &lines)
 {
-    QList<DescriptionBlock> result;
-    DescriptionBlock open;
-    auto close = [&] {
-        if (!open.lines.isEmpty())
-            result.append(std::exchange(open, {}));
-    };
-    for (int i = 0; i < lines.size(); ++i) {
-        const auto line = descriptionLine(lines.at(i), i);
-        if (!line) {
-            if (!open.lines.isEmpty() && !isBlank(lines.at(i)))
-                close();
-            continue;
-        }
-        if (line->hasInlineHeading) {
-            close();
-            open.startLineIndex = i;
-            open.hasHeading = true;
-        } else if (open.lines.isEmpty()) {
-            open.startLineIndex = i;
-            open.hasHeading = hasTracklistHeading(i, lines);
-        }
-        open.lines.append(std::move(*line));
-    }
-    close();
-    return result;
+    return blocksOf(viewsOf(lines));
 }
 
 QList<QList<DescriptionLine>> increasingRuns(const QList<DescriptionLine> &lines)
@@ -291,39 +458,38 @@ QList<QList<DescriptionLine>> increasingRuns(QList<DescriptionLine> &&lines)
 
 bool isGenericPresenterArtist(const std::optional<QString> &artist)
 {
-    static const QSet<QString> presenters{QStringLiteral("guest"),     QStringLiteral("host"),
-                                          QStringLiteral("moderator"), QStringLiteral("panel"),
-                                          QStringLiteral("presenter"), QStringLiteral("speaker"),
-                                          QStringLiteral("sponsor")};
+    static constexpr QStringView presenters[]{u"guest",     u"host",
+                                          u"moderator", u"panel",
+                                          u"presenter", u"speaker",
+                                          u"sponsor"};
     if (!artist)
         return false;
     // The names are at most 9 letters; lowercasing never more than doubles a length.
-    if (QStringView(*artist).trimmed().size() > 18)
+    const QStringView trimmed = QStringView(*artist).trimmed();
+    if (trimmed.size() > 18)
         return false;
-    return presenters.contains(tracktext::trimmedAll(artist->toLower()));
+    // Lowercasing makes no white space, so the lowered trimmed name is the
+    // trimmed lowered one.
+    WordBuffer lower;
+    for (Lowered lowered(trimmed); !lowered.atEnd() && lower.fits;)
+        lower.append(lowered.next());
+    return lower.fits && isOneOf(lower.view(), presenters);
 }
 
 bool isLikelyAgendaLine(const DescriptionLine &line)
 {
-    static const QSet<QString> agenda{
-        QStringLiteral("agenda"),  QStringLiteral("chapter"),    QStringLiteral("closing"),
-        QStringLiteral("context"), QStringLiteral("demo"),       QStringLiteral("discussion"),
-        QStringLiteral("introduction"), QStringLiteral("keynote"), QStringLiteral("opening"),
-        QStringLiteral("panel"),   QStringLiteral("questions"),  QStringLiteral("remarks"),
-        QStringLiteral("session"), QStringLiteral("sponsor"),    QStringLiteral("topic"),
-        QStringLiteral("welcome")};
-    return isGenericPresenterArtist(line.artist) || hasWordIn(line.title, agenda);
+    return isGenericPresenterArtist(line.artist) || isAgendaTitle(line.title);
 }
 
 bool hasPresentationSignal(const std::optional<QString> &videoTitle)
 {
-    static const QSet<QString> presentation{
-        QStringLiteral("agenda"),   QStringLiteral("conference"), QStringLiteral("course"),
-        QStringLiteral("discussion"), QStringLiteral("interview"), QStringLiteral("keynote"),
-        QStringLiteral("lecture"),  QStringLiteral("lesson"),     QStringLiteral("panel"),
-        QStringLiteral("podcast"),  QStringLiteral("seminar"),    QStringLiteral("summit"),
-        QStringLiteral("talk"),     QStringLiteral("tutorial"),   QStringLiteral("webinar"),
-        QStringLiteral("workshop")};
+    static constexpr QStringView presentation[]{
+        u"agenda",   u"conference", u"course",
+        u"discussion", u"interview", u"keynote",
+        u"lecture",  u"lesson",     u"panel",
+        u"podcast",  u"seminar",    u"summit",
+        u"talk",     u"tutorial",   u"webinar",
+        u"workshop"};
     return videoTitle && hasWordIn(*videoTitle, presentation);
 }
 
@@ -355,9 +521,10 @@ QList<DescriptionBlock> candidates(DescriptionBlock &&block, const std::optional
         qsizetype agenda = 0;
         qsizetype presenters = 0;
         for (const DescriptionLine &line : run) {
+            const bool presenter = isGenericPresenterArtist(line.artist);
             artists += line.artist ? 1 : 0;
-            agenda += isLikelyAgendaLine(line) ? 1 : 0;
-            presenters += isGenericPresenterArtist(line.artist) ? 1 : 0;
+            agenda += presenter || isAgendaTitle(line.title) ? 1 : 0;
+            presenters += presenter ? 1 : 0;
         }
         const bool isHeadingRun = i == headingRun;
         const bool looksLikeAgenda = (artists < n || presenters > 0) && 2 * agenda >= n;
@@ -373,31 +540,25 @@ QList<DescriptionBlock> candidates(DescriptionBlock &&block, const std::optional
 
 QStringList descriptionLines(const QString &description)
 {
+    const QList<QStringView> views = lineViews(description);
     QStringList lines;
-    lines.reserve(1 + std::count_if(description.cbegin(), description.cend(),
-                                    [](QChar c) { return tracktext::isLineBreak(c.unicode()); }));
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i < description.size(); ++i) {
-        if (tracktext::isLineBreak(description.at(i).unicode())) {
-            lines.append(description.mid(begin, i - begin));
-            begin = i + 1;
-        }
-    }
-    lines.append(description.mid(begin));
+    lines.reserve(views.size());
+    for (QStringView line : views)
+        lines.append(line.toString());
     return lines;
 }
 
 std::optional<DescriptionBlock> bestDescriptionTracklistBlock(const QString &description,
                                                               const std::optional<QString> &videoTitle)
 {
-    const QStringList lines = descriptionLines(description);
+    const QList<QStringView> lines = lineViews(description);
     std::optional<DescriptionBlock> best;
     auto key = [](const DescriptionBlock &b) {
         const auto artists = std::count_if(b.lines.cbegin(), b.lines.cend(),
                                            [](const DescriptionLine &l) { return l.artist.has_value(); });
         return std::make_tuple(b.hasHeading, b.lines.size(), artists, b.startLineIndex);
     };
-    for (DescriptionBlock &block : descriptionBlocks(lines)) {
+    for (DescriptionBlock &block : blocksOf(lines)) {
         for (DescriptionBlock &candidate : candidates(std::move(block), videoTitle)) {
             if (!best || key(candidate) > key(*best))
                 best = std::move(candidate);
@@ -411,16 +572,16 @@ std::optional<MixTracklist> parseFromDescription(const std::optional<QString> &d
 {
     if (!description)
         return std::nullopt;
-    const auto block = bestDescriptionTracklistBlock(*description, videoTitle);
+    auto block = bestDescriptionTracklistBlock(*description, videoTitle);
     if (!block)
         return std::nullopt;
     QList<MixTrackEntry> entries;
     entries.reserve(block->lines.size());
     for (qsizetype i = 0; i < block->lines.size(); ++i) {
-        const DescriptionLine &line = block->lines.at(i);
+        DescriptionLine &line = block->lines[i];
         const std::optional<double> end =
             i + 1 < block->lines.size() ? std::optional<double>(block->lines.at(i + 1).startTime) : std::nullopt;
-        entries.append(MixTrackEntry::make(line.startTime, end, line.title, line.artist,
+        entries.append(MixTrackEntry::make(line.startTime, end, std::move(line.title), std::move(line.artist),
                                            MixTrackEntry::Source::description));
     }
     MixTracklist list(videoId, std::move(entries), MixTrackEntry::Source::description, block->hasHeading);

@@ -263,6 +263,10 @@ private Q_SLOTS:
         QTest::newRow("Full tracklist") << "Full tracklist" << false;
         QTest::newRow("and credits") << "Tracklist & credits" << false;
         QTest::newRow("empty") << "" << false;
+        // Lowered as QString::toLower lowers: the Kelvin sign is a k, and a
+        // dotted capital I leaves a combining dot that splits the word.
+        QTest::newRow("Kelvin sign") << u"TRAC\u212ALIST"_qs << true;
+        QTest::newRow("dotted capital I") << u"TRACKL\u0130ST"_qs << false;
     }
     void headings()
     {
