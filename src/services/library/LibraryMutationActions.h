@@ -221,9 +221,13 @@ private:
                                    QList<SidebarPinsPort::RemovedPin> removedPins,
                                    LibraryMutationBroadcaster::PlaylistRemovalReceipt receipt);
 
+    Task<void> trackPodcastWrite(bool subscribing, PodcastShow show, YTMusicClientProtocol &client,
+                                 LibraryViewModel *libraryViewModel);
     Task<void> podcastBody(bool subscribing, PodcastShow show, YTMusicClientProtocol *client,
                            QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation);
 
+    Task<void> trackArtistWrite(bool subscribing, Artist artist, QString channelId, YTMusicClientProtocol &client,
+                                LibraryViewModel *libraryViewModel);
     Task<void> artistBody(bool subscribing, Artist artist, QString channelId, YTMusicClientProtocol *client,
                           QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation,
                           std::optional<std::uint64_t> scopeGeneration);

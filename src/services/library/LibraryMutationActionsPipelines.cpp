@@ -295,26 +295,27 @@ Task<void> LibraryMutationActions::runPlaylistDeletion(Playlist playlist, YTMusi
 Task<void> LibraryMutationActions::subscribeToPodcast(PodcastShow show, YTMusicClientProtocol &client,
                                                       LibraryViewModel *libraryViewModel)
 {
-    const std::uint64_t generation = m_accountBoundaryGeneration;
-    const PodcastShow subject = show;
-    YTMusicClientProtocol *music = &client;
-    QPointer<LibraryViewModel> viewModel(libraryViewModel);
-    Task<void> tracked = runTrackedAccountBoundaryMutation(
-        [=, this] { return podcastBody(true, subject, music, viewModel, generation); });
-    co_await tracked;
+    return trackPodcastWrite(true, show, client, libraryViewModel);
 }
 
 Task<void> LibraryMutationActions::unsubscribeFromPodcast(PodcastShow show, YTMusicClientProtocol &client,
                                                           LibraryViewModel *libraryViewModel)
 {
-    qCDebug(lcAPI, "Attempting to unsubscribe from podcast: %s, libraryViewModel is %s", qUtf8Printable(show.id),
-            libraryViewModel ? "present" : "nil");
+    return trackPodcastWrite(false, show, client, libraryViewModel);
+}
+
+Task<void> LibraryMutationActions::trackPodcastWrite(bool subscribing, PodcastShow show, YTMusicClientProtocol &client,
+                                                     LibraryViewModel *libraryViewModel)
+{
+    if (!subscribing)
+        qCDebug(lcAPI, "Attempting to unsubscribe from podcast: %s, libraryViewModel is %s", qUtf8Printable(show.id),
+                libraryViewModel ? "present" : "nil");
     const std::uint64_t generation = m_accountBoundaryGeneration;
     const PodcastShow subject = show;
     YTMusicClientProtocol *music = &client;
     QPointer<LibraryViewModel> viewModel(libraryViewModel);
     Task<void> tracked = runTrackedAccountBoundaryMutation(
-        [=, this] { return podcastBody(false, subject, music, viewModel, generation); });
+        [=, this] { return podcastBody(subscribing, subject, music, viewModel, generation); });
     co_await tracked;
 }
 
@@ -438,22 +439,18 @@ std::optional<QString> LibraryMutationActions::latestArtistReconciliationID(cons
 Task<void> LibraryMutationActions::subscribeToArtist(Artist artist, QString channelId, YTMusicClientProtocol &client,
                                                      LibraryViewModel *libraryViewModel)
 {
-    const std::uint64_t generation = m_accountBoundaryGeneration;
-    std::optional<std::uint64_t> scope;
-    if (libraryViewModel)
-        scope = libraryViewModel->accountScopeGeneration();
-    const Artist subject = artist;
-    const QString channel = channelId;
-    YTMusicClientProtocol *music = &client;
-    QPointer<LibraryViewModel> viewModel(libraryViewModel);
-    Task<void> tracked = runTrackedAccountBoundaryMutation(
-        [=, this] { return artistBody(true, subject, channel, music, viewModel, generation, scope); });
-    co_await tracked;
+    return trackArtistWrite(true, artist, channelId, client, libraryViewModel);
 }
 
 Task<void> LibraryMutationActions::unsubscribeFromArtist(Artist artist, QString channelId,
                                                          YTMusicClientProtocol &client,
                                                          LibraryViewModel *libraryViewModel)
+{
+    return trackArtistWrite(false, artist, channelId, client, libraryViewModel);
+}
+
+Task<void> LibraryMutationActions::trackArtistWrite(bool subscribing, Artist artist, QString channelId,
+                                                    YTMusicClientProtocol &client, LibraryViewModel *libraryViewModel)
 {
     const std::uint64_t generation = m_accountBoundaryGeneration;
     std::optional<std::uint64_t> scope;
@@ -464,7 +461,7 @@ Task<void> LibraryMutationActions::unsubscribeFromArtist(Artist artist, QString 
     YTMusicClientProtocol *music = &client;
     QPointer<LibraryViewModel> viewModel(libraryViewModel);
     Task<void> tracked = runTrackedAccountBoundaryMutation(
-        [=, this] { return artistBody(false, subject, channel, music, viewModel, generation, scope); });
+        [=, this] { return artistBody(subscribing, subject, channel, music, viewModel, generation, scope); });
     co_await tracked;
 }
 
