@@ -191,22 +191,13 @@ bool isBlank(const QByteArray &bytes)
 
 std::optional<QSettings::SettingsMap> parseSettings(const QByteArray &bytes)
 {
-    QSettings::SettingsMap map;
     if (isBlank(bytes))
-        return map;
+        return QSettings::SettingsMap();
     const JsonDocument document = JsonDocument::parse(bytes);
     const JsonValue root = document.root();
     if (!document.isValid() || !root.isObject())
         return std::nullopt;
-    for (auto [key, member] : root.members()) {
-        std::optional<QVariant> decoded = decodeValue(member);
-        if (!decoded)
-            return std::nullopt;
-        const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
-        if (!map.contains(name)) // of repeated keys the first wins, as in JsonValue
-            map.insert(name, *decoded);
-    }
-    return map;
+    return decodeMap(root);
 }
 
 void moveAsideIfUnreadable(const QString &filePath)

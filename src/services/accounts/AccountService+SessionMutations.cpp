@@ -92,17 +92,15 @@ Task<void> AccountService::invalidateAndDrainSessionMutations()
 
 Task<void> AccountService::prepareForSignOut()
 {
-    const QPointer<AccountService> self(this);
-    AccountBoundary boundary;
-    openBoundary(boundary);
-    m_isAuthenticationBoundaryInProgress = true;
-    co_await awaitBoundaryDrain();
-    if (!self)
-        co_return;
-    co_await invalidateAndDrainSessionMutations();
+    return prepareForAuthenticationBoundary(false);
 }
 
 Task<void> AccountService::prepareForReauthentication()
+{
+    return prepareForAuthenticationBoundary(true);
+}
+
+Task<void> AccountService::prepareForAuthenticationBoundary(bool resetsFavoritesOwner)
 {
     const QPointer<AccountService> self(this);
     AccountBoundary boundary;
@@ -111,7 +109,8 @@ Task<void> AccountService::prepareForReauthentication()
     co_await awaitBoundaryDrain();
     if (!self)
         co_return;
-    resetFavoritesOwnerIfAuthenticationBoundaryChanged();
+    if (resetsFavoritesOwner)
+        resetFavoritesOwnerIfAuthenticationBoundaryChanged();
     co_await invalidateAndDrainSessionMutations();
 }
 

@@ -237,6 +237,8 @@ private:
     Task<void> runTrackedSessionSwitch(QUrl signinURL, std::optional<QString> expectedBrandId);
     Task<void> awaitSessionMutationDrain();
     Task<void> invalidateAndDrainSessionMutations();
+    // Sign-out and re-authentication: only the latter resets the favourites owner.
+    Task<void> prepareForAuthenticationBoundary(bool resetsFavoritesOwner);
     static Task<void> drainAbandoned(TaskHandle<void> previousDrain, TaskHandle<void> pin, TaskHandle<void> navigation);
     static Task<void> navigate(AccountSessionSwitcher *switcher, QUrl url, std::optional<QString> brandId);
 

@@ -4,6 +4,29 @@
 
 namespace tamro {
 
+namespace {
+
+// Each sample moves the coefficients a step towards their targets.
+inline void glideTowardTargets(BiquadFilter::Coefficients &c, const BiquadFilter::Coefficients &t)
+{
+    c.b0 += (t.b0 - c.b0) * BiquadFilter::smoothingAlpha;
+    c.b1 += (t.b1 - c.b1) * BiquadFilter::smoothingAlpha;
+    c.b2 += (t.b2 - c.b2) * BiquadFilter::smoothingAlpha;
+    c.a1 += (t.a1 - c.a1) * BiquadFilter::smoothingAlpha;
+    c.a2 += (t.a2 - c.a2) * BiquadFilter::smoothingAlpha;
+}
+
+// Transposed direct form II.
+inline double biquadStep(const BiquadFilter::Coefficients &c, double x, double &z1, double &z2)
+{
+    const double y = c.b0 * x + z1;
+    z1 = c.b1 * x - c.a1 * y + z2;
+    z2 = c.b2 * x - c.a2 * y;
+    return y;
+}
+
+} // namespace
+
 void BiquadFilter::setTargets(const Coefficients &targets)
 {
     m_targetB0.store(targets.b0, std::memory_order_relaxed);
@@ -28,23 +51,9 @@ void BiquadFilter::processNonInterleavedStereo(float *left, float *right, std::s
     Coefficients c = m_current;
     double lz1 = m_leftZ1, lz2 = m_leftZ2, rz1 = m_rightZ1, rz2 = m_rightZ2;
     for (std::size_t j = 0; j < frameCount; ++j) {
-        c.b0 += (t.b0 - c.b0) * smoothingAlpha;
-        c.b1 += (t.b1 - c.b1) * smoothingAlpha;
-        c.b2 += (t.b2 - c.b2) * smoothingAlpha;
-        c.a1 += (t.a1 - c.a1) * smoothingAlpha;
-        c.a2 += (t.a2 - c.a2) * smoothingAlpha;
-
-        const double xl = left[j];
-        const double yl = c.b0 * xl + lz1;
-        lz1 = c.b1 * xl - c.a1 * yl + lz2;
-        lz2 = c.b2 * xl - c.a2 * yl;
-        left[j] = float(yl);
-
-        const double xr = right[j];
-        const double yr = c.b0 * xr + rz1;
-        rz1 = c.b1 * xr - c.a1 * yr + rz2;
-        rz2 = c.b2 * xr - c.a2 * yr;
-        right[j] = float(yr);
+        glideTowardTargets(c, t);
+        left[j] = float(biquadStep(c, left[j], lz1, lz2));
+        right[j] = float(biquadStep(c, right[j], rz1, rz2));
     }
     m_current = c;
     m_leftZ1 = lz1, m_leftZ2 = lz2, m_rightZ1 = rz1, m_rightZ2 = rz2;
@@ -56,17 +65,8 @@ void BiquadFilter::processMono(float *samples, std::size_t frameCount)
     Coefficients c = m_current;
     double z1 = m_leftZ1, z2 = m_leftZ2;
     for (std::size_t j = 0; j < frameCount; ++j) {
-        c.b0 += (t.b0 - c.b0) * smoothingAlpha;
-        c.b1 += (t.b1 - c.b1) * smoothingAlpha;
-        c.b2 += (t.b2 - c.b2) * smoothingAlpha;
-        c.a1 += (t.a1 - c.a1) * smoothingAlpha;
-        c.a2 += (t.a2 - c.a2) * smoothingAlpha;
-
-        const double x = samples[j];
-        const double y = c.b0 * x + z1;
-        z1 = c.b1 * x - c.a1 * y + z2;
-        z2 = c.b2 * x - c.a2 * y;
-        samples[j] = float(y);
+        glideTowardTargets(c, t);
+        samples[j] = float(biquadStep(c, samples[j], z1, z2));
     }
     m_current = c;
     m_leftZ1 = z1, m_leftZ2 = z2;

@@ -64,12 +64,7 @@ void LibraryMutationActions::beginAccountBoundary()
     QList<TaskHandle<void>> reconciliations;
     m_artistReconciliationTasks.forEach([&](const QString &, const TaskHandle<void> &t) { reconciliations.append(t); });
 
-    ++m_accountBoundaryGeneration;
-    cancelAllPendingPlaylistMutations();
-    cancelAllPendingAlbumMutations();
-    cancelAllPendingPlaylistDeletions();
-    cancelAllArtistReconciliationTasks();
-    cancelAllPendingAccountBoundaryMutations();
+    invalidateAllPendingMutations();
 
     if (m_accountBoundaryDrainTask || (writes.isEmpty() && reconciliations.isEmpty()))
         return;

@@ -196,21 +196,38 @@ private:
     bool isMutationCurrent(const MutationQueue &queue, const MutationContext &context) const;
     static void cancelAll(MutationQueue &queue);
 
-    Task<void> performPlaylistWrite(bool adding, Playlist playlist, YTMusicClientProtocol *client,
-                                    QPointer<LibraryViewModel> libraryViewModel, Duration reconciliationDelay,
-                                    Callback onMutationApplied, MutationContext context);
-    Task<void> performAlbumWrite(bool adding, Album album, QString targetPlaylistId, YTMusicClientProtocol *client,
-                                 QPointer<LibraryViewModel> libraryViewModel, Duration reconciliationDelay,
-                                 Callback onMutationApplied, MutationContext context);
+    // What sets a playlist write apart from an album write; the queue, the
+    // call, the pause and the reconciliation walk are the same for both.
+    struct LibraryWrite
+    {
+        bool adding = true;
+        QString playlistId; // what the call subscribes to
+        const char *noun = ""; // for the log lines
+        QString title;
+        Callback applyLocally; // after the call, before onMutationApplied
+        LibraryMutationBroadcaster::Reassert reassert;
+    };
+    LibraryWrite playlistWrite(bool adding, const Playlist &playlist, LibraryViewModel *libraryViewModel);
+    LibraryWrite albumWrite(bool adding, const Album &album, const QString &targetPlaylistId,
+                            LibraryViewModel *libraryViewModel);
+    Task<void> queueLibraryWrite(MutationQueue &queue, QString key, LibraryViewModel *libraryViewModel,
+                                 LibraryWrite write, YTMusicClientProtocol &client, Duration reconciliationDelay,
+                                 Callback onMutationApplied);
+    Task<void> performLibraryWrite(MutationQueue *queue, LibraryWrite write, YTMusicClientProtocol *client,
+                                   Duration reconciliationDelay, Callback onMutationApplied, MutationContext context);
 
     Task<void> runPlaylistDeletion(Playlist playlist, YTMusicClientProtocol *client,
                                    QPointer<LibraryViewModel> libraryViewModel, Condition stillValid,
                                    QList<SidebarPinsPort::RemovedPin> removedPins,
                                    LibraryMutationBroadcaster::PlaylistRemovalReceipt receipt);
 
+    Task<void> trackPodcastWrite(bool subscribing, PodcastShow show, YTMusicClientProtocol &client,
+                                 LibraryViewModel *libraryViewModel);
     Task<void> podcastBody(bool subscribing, PodcastShow show, YTMusicClientProtocol *client,
                            QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation);
 
+    Task<void> trackArtistWrite(bool subscribing, Artist artist, QString channelId, YTMusicClientProtocol &client,
+                                LibraryViewModel *libraryViewModel);
     Task<void> artistBody(bool subscribing, Artist artist, QString channelId, YTMusicClientProtocol *client,
                           QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation,
                           std::optional<std::uint64_t> scopeGeneration);

@@ -21,117 +21,33 @@ bool isCancellation(const std::exception_ptr &error)
 
 } // namespace
 
-// ---- Playlists --------------------------------------------------------------
+// ---- Playlists and albums ---------------------------------------------------
 
 Task<void> LibraryMutationActions::addPlaylistToLibrary(Playlist playlist, YTMusicClientProtocol &client,
                                                         LibraryViewModel *libraryViewModel,
                                                         Duration reconciliationDelay, Callback onMutationApplied)
 {
-    YTMusicClientProtocol *music = &client;
-    QPointer<LibraryViewModel> viewModel(libraryViewModel);
-    const Playlist saved = playlist;
-    const Callback applied = onMutationApplied;
-    Task<void> queued = enqueueMutation(m_playlistMutations, LibraryContentIdentity::playlistKey(saved.id),
-                                        libraryViewModel, [=, this](MutationContext context) {
-                                            return performPlaylistWrite(true, saved, music, viewModel,
-                                                                        reconciliationDelay, applied, context);
-                                        });
-    co_await queued;
+    return queueLibraryWrite(m_playlistMutations, LibraryContentIdentity::playlistKey(playlist.id), libraryViewModel,
+                             playlistWrite(true, playlist, libraryViewModel), client, reconciliationDelay,
+                             onMutationApplied);
 }
 
 Task<void> LibraryMutationActions::removePlaylistFromLibrary(Playlist playlist, YTMusicClientProtocol &client,
                                                              LibraryViewModel *libraryViewModel,
                                                              Duration reconciliationDelay, Callback onMutationApplied)
 {
-    YTMusicClientProtocol *music = &client;
-    QPointer<LibraryViewModel> viewModel(libraryViewModel);
-    const Playlist removed = playlist;
-    const Callback applied = onMutationApplied;
-    Task<void> queued = enqueueMutation(m_playlistMutations, LibraryContentIdentity::playlistKey(removed.id),
-                                        libraryViewModel, [=, this](MutationContext context) {
-                                            return performPlaylistWrite(false, removed, music, viewModel,
-                                                                        reconciliationDelay, applied, context);
-                                        });
-    co_await queued;
+    return queueLibraryWrite(m_playlistMutations, LibraryContentIdentity::playlistKey(playlist.id), libraryViewModel,
+                             playlistWrite(false, playlist, libraryViewModel), client, reconciliationDelay,
+                             onMutationApplied);
 }
-
-Task<void> LibraryMutationActions::performPlaylistWrite(bool adding, Playlist playlist, YTMusicClientProtocol *client,
-                                                        QPointer<LibraryViewModel> libraryViewModel,
-                                                        Duration reconciliationDelay, Callback onMutationApplied,
-                                                        MutationContext context)
-{
-    const Playlist target = playlist;
-    const Callback applied = onMutationApplied;
-    const QPointer<LibraryViewModel> own = libraryViewModel;
-    const MutationContext c = context;
-    auto isCurrent = [this, c] { return isMutationCurrent(m_playlistMutations, c); };
-    std::exception_ptr failure;
-    try {
-        checkMutationIsCurrent(m_playlistMutations, c.generation, c.owner);
-        if (adding) {
-            Task<void> call = client->subscribeToPlaylist(target.id);
-            co_await call;
-        } else {
-            Task<void> call = client->unsubscribeFromPlaylist(target.id);
-            co_await call;
-        }
-        checkMutationIsCurrent(m_playlistMutations, c.generation, c.owner);
-        invalidateResponseCaches();
-        if (adding) {
-            m_broadcaster.playlistAdded(target);
-        } else {
-            if (own)
-                own->markNeedsReloadOnActivation();
-            m_broadcaster.playlistRemoved(target.id);
-        }
-        if (applied)
-            applied();
-        Task<void> pause = m_clock.sleep(reconciliationDelay);
-        co_await pause;
-        checkMutationIsCurrent(m_playlistMutations, c.generation, c.owner);
-        LibraryMutationBroadcaster::Reassert reassert = [adding, target](LibraryViewModel &viewModel) {
-            const bool listed = LibraryContentIdentity::containsPlaylist(target.id, viewModel.libraryPlaylistIds());
-            if (adding && !listed)
-                viewModel.addToLibrary(target);
-            else if (!adding && listed)
-                viewModel.removeFromLibraryPlaylist(target.id);
-        };
-        Task<bool> walk = m_broadcaster.reconcileAfterWrite(isCurrent, reassert);
-        const bool walked = co_await walk;
-        if (!walked || !isCurrent())
-            throw CancellationError();
-        invalidateResponseCaches();
-        if (adding)
-            qCDebug(lcAPI, "Added playlist to library: %s", qUtf8Printable(target.title));
-        else
-            qCDebug(lcAPI, "Removed playlist from library: %s", qUtf8Printable(target.title));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    if (isCancellation(failure) || !isCurrent())
-        throw CancellationError();
-    qCCritical(lcAPI, adding ? "Failed to add playlist to library: %s" : "Failed to remove playlist from library: %s",
-               qUtf8Printable(localizedDescription(failure)));
-    std::rethrow_exception(failure);
-}
-
-// ---- Albums -----------------------------------------------------------------
 
 Task<void> LibraryMutationActions::addAlbumToLibrary(Album album, QString targetPlaylistId,
                                                      YTMusicClientProtocol &client, LibraryViewModel *libraryViewModel,
                                                      Duration reconciliationDelay, Callback onMutationApplied)
 {
-    YTMusicClientProtocol *music = &client;
-    QPointer<LibraryViewModel> viewModel(libraryViewModel);
-    const Album saved = album;
-    const QString target = targetPlaylistId;
-    const Callback applied = onMutationApplied;
-    Task<void> queued = enqueueMutation(m_albumMutations, target, libraryViewModel, [=, this](MutationContext context) {
-        return performAlbumWrite(true, saved, target, music, viewModel, reconciliationDelay, applied, context);
-    });
-    co_await queued;
+    return queueLibraryWrite(m_albumMutations, targetPlaylistId, libraryViewModel,
+                             albumWrite(true, album, targetPlaylistId, libraryViewModel), client, reconciliationDelay,
+                             onMutationApplied);
 }
 
 Task<void> LibraryMutationActions::removeAlbumFromLibrary(Album album, QString targetPlaylistId,
@@ -139,71 +55,120 @@ Task<void> LibraryMutationActions::removeAlbumFromLibrary(Album album, QString t
                                                           LibraryViewModel *libraryViewModel,
                                                           Duration reconciliationDelay, Callback onMutationApplied)
 {
-    YTMusicClientProtocol *music = &client;
-    QPointer<LibraryViewModel> viewModel(libraryViewModel);
-    const Album removed = album;
-    const QString target = targetPlaylistId;
-    const Callback applied = onMutationApplied;
-    Task<void> queued = enqueueMutation(m_albumMutations, target, libraryViewModel, [=, this](MutationContext context) {
-        return performAlbumWrite(false, removed, target, music, viewModel, reconciliationDelay, applied, context);
-    });
-    co_await queued;
+    return queueLibraryWrite(m_albumMutations, targetPlaylistId, libraryViewModel,
+                             albumWrite(false, album, targetPlaylistId, libraryViewModel), client,
+                             reconciliationDelay, onMutationApplied);
 }
 
-Task<void> LibraryMutationActions::performAlbumWrite(bool adding, Album album, QString targetPlaylistId,
-                                                     YTMusicClientProtocol *client,
-                                                     QPointer<LibraryViewModel> libraryViewModel,
-                                                     Duration reconciliationDelay, Callback onMutationApplied,
-                                                     MutationContext context)
+LibraryMutationActions::LibraryWrite LibraryMutationActions::playlistWrite(bool adding, const Playlist &playlist,
+                                                                           LibraryViewModel *libraryViewModel)
 {
-    const Album subject = album;
-    const QString target = targetPlaylistId;
-    const Callback applied = onMutationApplied;
-    const QPointer<LibraryViewModel> own = libraryViewModel;
-    const MutationContext c = context;
-    auto isCurrent = [this, c] { return isMutationCurrent(m_albumMutations, c); };
-    std::exception_ptr failure;
-    try {
-        checkMutationIsCurrent(m_albumMutations, c.generation, c.owner);
+    const QPointer<LibraryViewModel> own(libraryViewModel);
+    LibraryWrite write;
+    write.adding = adding;
+    write.playlistId = playlist.id;
+    write.noun = "playlist";
+    write.title = playlist.title;
+    write.applyLocally = [this, adding, playlist, own] {
         if (adding) {
-            Task<void> call = client->subscribeToPlaylist(target);
-            co_await call;
-        } else {
-            Task<void> call = client->unsubscribeFromPlaylist(target);
-            co_await call;
+            m_broadcaster.playlistAdded(playlist);
+            return;
         }
-        checkMutationIsCurrent(m_albumMutations, c.generation, c.owner);
-        Album libraryCopy = subject;
-        libraryCopy.libraryTargetId = target;
-        invalidateResponseCaches();
+        if (own)
+            own->markNeedsReloadOnActivation();
+        m_broadcaster.playlistRemoved(playlist.id);
+    };
+    write.reassert = [adding, playlist](LibraryViewModel &viewModel) {
+        const bool listed = LibraryContentIdentity::containsPlaylist(playlist.id, viewModel.libraryPlaylistIds());
+        if (adding && !listed)
+            viewModel.addToLibrary(playlist);
+        else if (!adding && listed)
+            viewModel.removeFromLibraryPlaylist(playlist.id);
+    };
+    return write;
+}
+
+LibraryMutationActions::LibraryWrite LibraryMutationActions::albumWrite(bool adding, const Album &album,
+                                                                        const QString &targetPlaylistId,
+                                                                        LibraryViewModel *libraryViewModel)
+{
+    const QPointer<LibraryViewModel> own(libraryViewModel);
+    Album libraryCopy = album;
+    libraryCopy.libraryTargetId = targetPlaylistId;
+    const QString albumId = album.id;
+    const QString target = targetPlaylistId;
+    LibraryWrite write;
+    write.adding = adding;
+    write.playlistId = target;
+    write.noun = "album";
+    write.title = album.title;
+    write.applyLocally = [this, adding, albumId, target, libraryCopy, own] {
         if (own)
             own->markNeedsReloadOnActivation();
         if (adding)
             m_broadcaster.albumAdded(libraryCopy);
         else
-            m_broadcaster.albumRemoved(subject.id, target);
+            m_broadcaster.albumRemoved(albumId, target);
+    };
+    write.reassert = [adding, albumId, target, libraryCopy](LibraryViewModel &viewModel) {
+        const bool listed = viewModel.isInLibrary(albumId, target);
+        if (adding && !listed)
+            viewModel.addToLibrary(libraryCopy);
+        else if (!adding && listed)
+            viewModel.removeFromLibraryAlbum(albumId, target);
+    };
+    return write;
+}
+
+Task<void> LibraryMutationActions::queueLibraryWrite(MutationQueue &queue, QString key,
+                                                     LibraryViewModel *libraryViewModel, LibraryWrite write,
+                                                     YTMusicClientProtocol &client, Duration reconciliationDelay,
+                                                     Callback onMutationApplied)
+{
+    MutationQueue *mutations = &queue;
+    YTMusicClientProtocol *music = &client;
+    const LibraryWrite pending = write;
+    const Callback applied = onMutationApplied;
+    Task<void> queued = enqueueMutation(queue, key, libraryViewModel, [=, this](MutationContext context) {
+        return performLibraryWrite(mutations, pending, music, reconciliationDelay, applied, context);
+    });
+    co_await queued;
+}
+
+Task<void> LibraryMutationActions::performLibraryWrite(MutationQueue *queue, LibraryWrite write,
+                                                       YTMusicClientProtocol *client, Duration reconciliationDelay,
+                                                       Callback onMutationApplied, MutationContext context)
+{
+    MutationQueue *const mutations = queue;
+    const LibraryWrite w = write;
+    const Callback applied = onMutationApplied;
+    const MutationContext c = context;
+    auto isCurrent = [this, mutations, c] { return isMutationCurrent(*mutations, c); };
+    std::exception_ptr failure;
+    try {
+        checkMutationIsCurrent(*mutations, c.generation, c.owner);
+        if (w.adding) {
+            Task<void> call = client->subscribeToPlaylist(w.playlistId);
+            co_await call;
+        } else {
+            Task<void> call = client->unsubscribeFromPlaylist(w.playlistId);
+            co_await call;
+        }
+        checkMutationIsCurrent(*mutations, c.generation, c.owner);
+        invalidateResponseCaches();
+        w.applyLocally();
         if (applied)
             applied();
         Task<void> pause = m_clock.sleep(reconciliationDelay);
         co_await pause;
-        checkMutationIsCurrent(m_albumMutations, c.generation, c.owner);
-        const QString albumId = subject.id;
-        LibraryMutationBroadcaster::Reassert reassert = [adding, albumId, target, libraryCopy](LibraryViewModel &vm) {
-            const bool listed = vm.isInLibrary(albumId, target);
-            if (adding && !listed)
-                vm.addToLibrary(libraryCopy);
-            else if (!adding && listed)
-                vm.removeFromLibraryAlbum(albumId, target);
-        };
-        Task<bool> walk = m_broadcaster.reconcileAfterWrite(isCurrent, reassert);
+        checkMutationIsCurrent(*mutations, c.generation, c.owner);
+        Task<bool> walk = m_broadcaster.reconcileAfterWrite(isCurrent, w.reassert);
         const bool walked = co_await walk;
         if (!walked || !isCurrent())
             throw CancellationError();
         invalidateResponseCaches();
-        if (adding)
-            qCDebug(lcAPI, "Added album to library: %s", qUtf8Printable(subject.title));
-        else
-            qCDebug(lcAPI, "Removed album from library: %s", qUtf8Printable(subject.title));
+        qCDebug(lcAPI, w.adding ? "Added %s to library: %s" : "Removed %s from library: %s", w.noun,
+                qUtf8Printable(w.title));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -211,7 +176,7 @@ Task<void> LibraryMutationActions::performAlbumWrite(bool adding, Album album, Q
         co_return;
     if (isCancellation(failure) || !isCurrent())
         throw CancellationError();
-    qCCritical(lcAPI, adding ? "Failed to add album to library: %s" : "Failed to remove album from library: %s",
+    qCCritical(lcAPI, w.adding ? "Failed to add %s to library: %s" : "Failed to remove %s from library: %s", w.noun,
                qUtf8Printable(localizedDescription(failure)));
     std::rethrow_exception(failure);
 }
@@ -330,26 +295,27 @@ Task<void> LibraryMutationActions::runPlaylistDeletion(Playlist playlist, YTMusi
 Task<void> LibraryMutationActions::subscribeToPodcast(PodcastShow show, YTMusicClientProtocol &client,
                                                       LibraryViewModel *libraryViewModel)
 {
-    const std::uint64_t generation = m_accountBoundaryGeneration;
-    const PodcastShow subject = show;
-    YTMusicClientProtocol *music = &client;
-    QPointer<LibraryViewModel> viewModel(libraryViewModel);
-    Task<void> tracked = runTrackedAccountBoundaryMutation(
-        [=, this] { return podcastBody(true, subject, music, viewModel, generation); });
-    co_await tracked;
+    return trackPodcastWrite(true, show, client, libraryViewModel);
 }
 
 Task<void> LibraryMutationActions::unsubscribeFromPodcast(PodcastShow show, YTMusicClientProtocol &client,
                                                           LibraryViewModel *libraryViewModel)
 {
-    qCDebug(lcAPI, "Attempting to unsubscribe from podcast: %s, libraryViewModel is %s", qUtf8Printable(show.id),
-            libraryViewModel ? "present" : "nil");
+    return trackPodcastWrite(false, show, client, libraryViewModel);
+}
+
+Task<void> LibraryMutationActions::trackPodcastWrite(bool subscribing, PodcastShow show, YTMusicClientProtocol &client,
+                                                     LibraryViewModel *libraryViewModel)
+{
+    if (!subscribing)
+        qCDebug(lcAPI, "Attempting to unsubscribe from podcast: %s, libraryViewModel is %s", qUtf8Printable(show.id),
+                libraryViewModel ? "present" : "nil");
     const std::uint64_t generation = m_accountBoundaryGeneration;
     const PodcastShow subject = show;
     YTMusicClientProtocol *music = &client;
     QPointer<LibraryViewModel> viewModel(libraryViewModel);
     Task<void> tracked = runTrackedAccountBoundaryMutation(
-        [=, this] { return podcastBody(false, subject, music, viewModel, generation); });
+        [=, this] { return podcastBody(subscribing, subject, music, viewModel, generation); });
     co_await tracked;
 }
 
@@ -473,22 +439,18 @@ std::optional<QString> LibraryMutationActions::latestArtistReconciliationID(cons
 Task<void> LibraryMutationActions::subscribeToArtist(Artist artist, QString channelId, YTMusicClientProtocol &client,
                                                      LibraryViewModel *libraryViewModel)
 {
-    const std::uint64_t generation = m_accountBoundaryGeneration;
-    std::optional<std::uint64_t> scope;
-    if (libraryViewModel)
-        scope = libraryViewModel->accountScopeGeneration();
-    const Artist subject = artist;
-    const QString channel = channelId;
-    YTMusicClientProtocol *music = &client;
-    QPointer<LibraryViewModel> viewModel(libraryViewModel);
-    Task<void> tracked = runTrackedAccountBoundaryMutation(
-        [=, this] { return artistBody(true, subject, channel, music, viewModel, generation, scope); });
-    co_await tracked;
+    return trackArtistWrite(true, artist, channelId, client, libraryViewModel);
 }
 
 Task<void> LibraryMutationActions::unsubscribeFromArtist(Artist artist, QString channelId,
                                                          YTMusicClientProtocol &client,
                                                          LibraryViewModel *libraryViewModel)
+{
+    return trackArtistWrite(false, artist, channelId, client, libraryViewModel);
+}
+
+Task<void> LibraryMutationActions::trackArtistWrite(bool subscribing, Artist artist, QString channelId,
+                                                    YTMusicClientProtocol &client, LibraryViewModel *libraryViewModel)
 {
     const std::uint64_t generation = m_accountBoundaryGeneration;
     std::optional<std::uint64_t> scope;
@@ -499,7 +461,7 @@ Task<void> LibraryMutationActions::unsubscribeFromArtist(Artist artist, QString 
     YTMusicClientProtocol *music = &client;
     QPointer<LibraryViewModel> viewModel(libraryViewModel);
     Task<void> tracked = runTrackedAccountBoundaryMutation(
-        [=, this] { return artistBody(false, subject, channel, music, viewModel, generation, scope); });
+        [=, this] { return artistBody(subscribing, subject, channel, music, viewModel, generation, scope); });
     co_await tracked;
 }
 

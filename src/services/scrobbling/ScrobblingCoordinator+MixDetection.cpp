@@ -93,6 +93,23 @@ bool ScrobblingCoordinator::acceptPlaybackState(const Song &song)
     return true;
 }
 
+Task<bool> ScrobblingCoordinator::waitStillOn(QPointer<ScrobblingCoordinator> self,
+                                              const Duration ScrobblingCoordinator::*delay, QString videoId,
+                                              MixDetectionState::Kind kind)
+{
+    if (!self)
+        co_return false;
+    Clock &clock = self->m_clock;
+    const Duration wait = (*self).*delay;
+    try {
+        Task<void> pause = clock.sleep(wait);
+        co_await pause;
+    } catch (const CancellationError &) {
+        co_return false;
+    }
+    co_return self && self->m_currentTrackVideoId == videoId && self->m_mixDetectionState.kind == kind;
+}
+
 void ScrobblingCoordinator::scheduleMixParseTimeout(const Song &song, const QString &videoId, qint64 generation)
 {
     m_mixParseTimeoutTask = spawn(runMixParseTimeout(QPointer(this), song.title, videoId, generation));
@@ -101,17 +118,10 @@ void ScrobblingCoordinator::scheduleMixParseTimeout(const Song &song, const QStr
 Task<void> ScrobblingCoordinator::runMixParseTimeout(QPointer<ScrobblingCoordinator> self, QString title,
                                                      QString videoId, qint64 generation)
 {
-    if (!self)
-        co_return;
-    Clock &clock = self->m_clock;
-    const Duration timeout = self->m_mixParseTimeout;
-    try {
-        co_await clock.sleep(timeout);
-    } catch (const CancellationError &) {
-        co_return;
-    }
-    if (!self || self->m_mixParseGeneration != generation || self->m_currentTrackVideoId != videoId
-        || self->m_mixDetectionState.kind != MixDetectionState::Kind::parsing)
+    Task<bool> waited = waitStillOn(self, &ScrobblingCoordinator::m_mixParseTimeout, videoId,
+                                    MixDetectionState::Kind::parsing);
+    const bool stillOn = co_await waited;
+    if (!stillOn || self->m_mixParseGeneration != generation)
         co_return;
     ++self->m_mixParseGeneration;
     self->m_mixParseTimeoutTask = {};
@@ -135,18 +145,10 @@ void ScrobblingCoordinator::scheduleUnknownDurationParse(const Song &song)
 
 Task<void> ScrobblingCoordinator::runUnknownDurationParse(QPointer<ScrobblingCoordinator> self, QString videoId)
 {
-    if (!self)
-        co_return;
-    Clock &clock = self->m_clock;
-    const Duration delay = self->m_unknownDurationParseDelay;
-    try {
-        co_await clock.sleep(delay);
-    } catch (const CancellationError &) {
-        co_return;
-    }
-    if (!self || isCancelled() || self->m_currentTrackVideoId != videoId
-        || self->m_mixDetectionState.kind != MixDetectionState::Kind::unresolved || !self->m_mixTracklistParser
-        || !self->m_trackedSong)
+    Task<bool> waited = waitStillOn(self, &ScrobblingCoordinator::m_unknownDurationParseDelay, videoId,
+                                    MixDetectionState::Kind::unresolved);
+    const bool stillOn = co_await waited;
+    if (!stillOn || isCancelled() || !self->m_mixTracklistParser || !self->m_trackedSong)
         co_return;
     if (self->m_requiredPlaybackStateSequence) {
         // The resolution schedules a new check once the player confirms the track.
@@ -174,17 +176,10 @@ void ScrobblingCoordinator::scheduleAwaitingDurationConfirmation(const Song &son
 Task<void> ScrobblingCoordinator::runDurationConfirmation(QPointer<ScrobblingCoordinator> self, QString videoId,
                                                           QString title, QString artist)
 {
-    if (!self)
-        co_return;
-    Clock &clock = self->m_clock;
-    const Duration delay = self->m_unknownDurationParseDelay;
-    try {
-        co_await clock.sleep(delay);
-    } catch (const CancellationError &) {
-        co_return;
-    }
-    if (!self || isCancelled() || self->m_currentTrackVideoId != videoId
-        || self->m_mixDetectionState.kind != MixDetectionState::Kind::awaitingDuration)
+    Task<bool> waited = waitStillOn(self, &ScrobblingCoordinator::m_unknownDurationParseDelay, videoId,
+                                    MixDetectionState::Kind::awaitingDuration);
+    const bool stillOn = co_await waited;
+    if (!stillOn || isCancelled())
         co_return;
     const std::optional<Song> current = self->m_player.currentTrack();
     if (!current)

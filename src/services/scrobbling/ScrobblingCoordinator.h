@@ -175,6 +175,10 @@ private:
     void scheduleMixParseTimeout(const Song &song, const QString &videoId, qint64 generation);
     void scheduleUnknownDurationParse(const Song &song);
     void scheduleAwaitingDurationConfirmation(const Song &song);
+    // Waits one of the configured delays, then says whether the coordinator
+    // is still there, on the same track and in the same detection state.
+    static Task<bool> waitStillOn(QPointer<ScrobblingCoordinator> self, const Duration ScrobblingCoordinator::*delay,
+                                  QString videoId, MixDetectionState::Kind kind);
     static Task<void> runMixParseTimeout(QPointer<ScrobblingCoordinator> self, QString title, QString videoId,
                                          qint64 generation);
     static Task<void> runUnknownDurationParse(QPointer<ScrobblingCoordinator> self, QString videoId);

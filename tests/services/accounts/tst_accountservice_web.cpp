@@ -2,16 +2,10 @@
 #include "AccountFakes.h"
 #include "async/Clock.h"
 #include "async/TestSupport.h"
-#include "platform/cookies/CookiePersistence.h"
-#include "platform/secrets/InMemorySecretItemStore.h"
-#include "platform/web/HiddenWebWindow.h"
-#include "platform/web/WebEngineDataStore.h"
-#include "platform/web/WebProfile.h"
-#include "platform/web/WebViewHandle.h"
 #include "services/accounts/AccountNeighbours.h"
 #include "services/accounts/AccountService.h"
-#include "services/webkit/WebKitManager.h"
 #include "support/FixtureServer.h"
+#include "support/WebKitManagerRig.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -81,22 +75,13 @@ class AccountServiceWebTest : public QObject
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<QQuickWebEngineProfile> m_profile;
-    std::unique_ptr<WebEngineDataStore> m_store;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<HiddenWebWindow> m_window;
     SigninRedirect m_redirect;
+    WebProfileRig m_web;
     FixtureServer m_server;
 
     // The service over the real manager; the other neighbours are fakes.
-    struct Rig
+    struct Rig : WebKitManagerRig
     {
-        QTemporaryDir dir;
-        QSettings settings{dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-        InMemorySecretItemStore box;
-        CookiePersistence persistence{box, settings, Clock::system(), AuthCookieDomains{},
-                                      dir.filePath(QStringLiteral("cookies.dat"))};
-        std::unique_ptr<WebKitManager> manager;
         std::unique_ptr<WebKitSessionSwitcher> switcher;
         std::unique_ptr<QSettings> standard = openJsonSettings(dir.filePath(QStringLiteral("standard.json")));
         std::unique_ptr<QSettings> owner = openJsonSettings(dir.filePath(QStringLiteral("owner.json")));
@@ -127,18 +112,7 @@ private:
     std::unique_ptr<Rig> makeRig()
     {
         auto rig = std::make_unique<Rig>();
-        WebKitManager::Options options;
-        options.restoresCookies = false;
-        options.loadsExtensions = false;
-        options.profile = m_profile.get();
-        options.makeHiddenWebView = [this](const WebViewConfiguration &configuration) {
-            auto view = std::make_unique<WebViewHandle>(*m_engine, configuration);
-            view->moveTo(m_window->host());
-            return view;
-        };
-        rig->manager = std::make_unique<WebKitManager>(*m_store, rig->persistence.writeQueue(),
-                                                       rig->persistence.restorePolicy(), nullptr, Clock::system(),
-                                                       options);
+        rig->startManager(m_web, false);
         rig->switcher = std::make_unique<WebKitSessionSwitcher>(*rig->manager);
         rig->client.response = threeAccounts();
 
@@ -192,30 +166,10 @@ private slots:
         m_server.setResponse(QStringLiteral("/as/1"), page(identityPage("brand-1||user-1")));
         m_server.setResponse(QStringLiteral("/as/2"), page(identityPage("brand-2||user-1")));
         m_redirect.base = m_server.baseUrl();
-        m_profile.reset(createPersistentWebProfile(
-            {m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("cache"))}));
-        m_profile->setUrlRequestInterceptor(&m_redirect);
-        m_store = std::make_unique<WebEngineDataStore>(*m_profile, m_dir.filePath(QStringLiteral("data")),
-                                                       Clock::system());
-        m_engine = std::make_unique<QQmlEngine>();
-        m_window = std::make_unique<HiddenWebWindow>();
-        WebViewHandle warmUp(*m_engine, {m_profile.get(), {}, {}, {}});
-        warmUp.moveTo(m_window->host());
-        bool loaded = false;
-        QObject::connect(&warmUp, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
-            loaded = loaded || e.status == WebViewLoadStatus::succeeded;
-        });
-        warmUp.load(QUrl(QStringLiteral("about:blank")));
-        QVERIFY(QTest::qWaitFor([&] { return loaded; }, 20000));
+        QVERIFY(m_web.start(m_dir.path(), &m_redirect));
     }
 
-    void cleanupTestCase()
-    {
-        m_window.reset();
-        m_engine.reset();
-        m_store.reset();
-        m_profile.reset();
-    }
+    void cleanupTestCase() { m_web.stop(); }
 
     void theStartUpPinVerifiesTheSavedBrandAccount()
     {

@@ -4,28 +4,13 @@
 // injects the next entry, the page moves there by itself at a track's end,
 // and the player follows without loading anything.
 
-#include "PlayerTestSupport.h"
+#include "PlayerWebRig.h"
 #include "SilentOpusTrack.h"
 
-#include "../webplayback/PlayerFixturePage.h"
-#include "async/TestSupport.h"
-#include "platform/web/HiddenWebWindow.h"
-#include "platform/web/WebProfile.h"
-#include "platform/web/WebViewHandle.h"
-#include "services/images/TlsTestSupport.h"
-#include "services/webplayback/SingletonPlayerWebView.h"
-#include "support/FixtureServer.h"
-
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlEngine>
-#include <QQuickWebEngineProfile>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <QtWebEngineQuick>
 
 using namespace tamro;
 using namespace tamro::test;
@@ -33,7 +18,6 @@ using namespace tamro::testing;
 
 namespace webqueuetest {
 
-const QString kServiceHost = QStringLiteral("music.youtube.com");
 // The page variants: its own queue; "Play next" without an endpoint; no
 // move at a track's end; no menu at all.
 const QStringList kPrefixes{QStringLiteral("queue"), QStringLiteral("queue-fail"), QStringLiteral("queue-stay"),
@@ -43,7 +27,11 @@ const QStringList kPrefixes{QStringLiteral("queue"), QStringLiteral("queue-fail"
 class RecordingPlayerWebView final : public SingletonPlayerWebView
 {
 public:
-    using SingletonPlayerWebView::SingletonPlayerWebView;
+    explicit RecordingPlayerWebView(const PlayerWebViewEnvironment &environment)
+        : SingletonPlayerWebView(environment)
+    {
+        clock.start();
+    }
     struct Timed
     {
         QJsonObject body;
@@ -85,30 +73,6 @@ protected:
     }
 };
 
-FixtureResponse html(const QByteArray &body)
-{
-    return {200, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
-}
-
-// Byte ranges honoured, so the engine learns the track's length from its last page.
-FixtureResponse trackResponse(const QByteArray &track, const RecordedRequest &request)
-{
-    const QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "audio/ogg"}, {"Accept-Ranges", "bytes"}};
-    const QByteArray range = request.header("range");
-    if (!range.startsWith("bytes="))
-        return {200, track, headers, 0, false};
-    const QList<QByteArray> bounds = range.mid(6).split('-');
-    const qsizetype first = bounds.value(0).toLongLong();
-    const QByteArray lastText = bounds.value(1);
-    const qsizetype last = lastText.isEmpty() ? track.size() - 1 : std::min(lastText.toLongLong(), qint64(track.size() - 1));
-    if (first >= track.size() || first > last)
-        return {416, {}, {{"Content-Range", "bytes */" + QByteArray::number(track.size())}}, 0, false};
-    FixtureResponse partial{206, track.mid(first, last - first + 1), headers, 0, false};
-    partial.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-                                                 + QByteArray::number(track.size())});
-    return partial;
-}
-
 } // namespace webqueuetest
 
 using namespace webqueuetest;
@@ -118,45 +82,15 @@ class PlayerWebQueueWebTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QQmlEngine *m_engine = nullptr;
-    HiddenWebWindow *m_window = nullptr;
-    QQuickWebEngineProfile *m_profile = nullptr;
-    FixtureServer m_server;
+    PlayerWebStage m_stage;
+    FixtureServer &m_server = m_stage.server;
 
-    struct Rig
-    {
-        TempSettings prefs;
-        QSettings session{prefs.dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
-        std::unique_ptr<RecordingPlayerWebView> view;
-        std::unique_ptr<PlayerService> player;
-        // The view calls into the player until it goes.
-        ~Rig() { view.reset(); }
-    };
-
-    QUrl origin() const
-    {
-        QUrl url;
-        url.setScheme(QStringLiteral("https"));
-        url.setHost(kServiceHost);
-        url.setPort(m_server.port());
-        return url;
-    }
+    using Rig = PlayerWebRig<RecordingPlayerWebView, PlayerService>;
 
     std::unique_ptr<Rig> makeRig()
     {
         auto rig = std::make_unique<Rig>();
-        PlayerWebViewEnvironment environment;
-        environment.engine = m_engine;
-        environment.persistentProfile = m_profile;
-        environment.parkingHost = m_window->host();
-        environment.serviceOrigin = origin();
-        environment.suppressesHomePreload = true;
-        rig->view = std::make_unique<RecordingPlayerWebView>(environment);
-        rig->view->clock.start();
-        rig->player = std::make_unique<PlayerService>(*rig->prefs.settings, *rig->view);
-        rig->view->setPlayer(&rig->player->bridgePlayer(), &rig->player->webViewPlayer());
-        rig->player->queuePersistenceDefaults = &rig->session;
+        m_stage.wire(*rig);
         return rig;
     }
 
@@ -171,24 +105,18 @@ private:
         return songs;
     }
 
-    std::optional<QString> evaluate(Rig &rig, const QString &script)
-    {
-        return runSync(rig.view->handle()->evaluateJavaScript(script, 0, std::chrono::seconds(5), Clock::system()),
-                       8000);
-    }
-
     // The page's queue as "id,id*,id" with the current item starred.
     QString pageQueue(Rig &rig)
     {
-        const std::optional<QString> text = evaluate(rig, QStringLiteral("window.fixtureQueue()"));
+        const std::optional<QString> text = rig.evaluate(QStringLiteral("window.fixtureQueue()"));
         return QJsonDocument::fromJson("[" + text.value_or(QString()).toUtf8() + "]").array().at(0).toString();
     }
 
     // [currentTime, paused] of the page's medium.
     QJsonArray medium(Rig &rig)
     {
-        const std::optional<QString> text = evaluate(
-            rig, QStringLiteral("(function () { var v = document.getElementById('media'); return [v.currentTime, v.paused]; })()"));
+        const std::optional<QString> text = rig.evaluate(
+            QStringLiteral("(function () { var v = document.getElementById('media'); return [v.currentTime, v.paused]; })()"));
         return QJsonDocument::fromJson(text.value_or(QString()).toUtf8()).array();
     }
 
@@ -229,30 +157,19 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        const auto tls = makeLoopbackTls();
-        QVERIFY2(tls, "openssl could not make a certificate");
-        QVERIFY(m_server.listenTls(tls->server));
-        m_server.setHandler(QStringLiteral("/"), [](const RecordedRequest &) { return html(kPlayerFixturePage); });
-        m_server.setHandler(QStringLiteral("/watch"), [](const RecordedRequest &) { return html(kPlayerFixturePage); });
+        const QString failure = m_stage.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_server.setHandler(QStringLiteral("/watch"),
+                            [](const RecordedRequest &) { return htmlResponse(kPlayerFixturePage); });
         const QByteArray track = silentOpusTrack(3);
         for (const QString &prefix : kPrefixes) {
             for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
                 m_server.setHandler(QStringLiteral("/media/%1.%2.wav").arg(prefix, n),
-                                    [track](const RecordedRequest &request) { return trackResponse(track, request); });
+                                    [track](const RecordedRequest &request) { return rangedTrackResponse(track, request); });
         }
-        m_profile = createPersistentWebProfile(
-            {m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("cache"))});
-        m_engine = new QQmlEngine;
-        m_window = new HiddenWebWindow;
     }
 
-    void cleanupTestCase()
-    {
-        delete m_window;
-        delete m_engine;
-        delete m_profile;
-    }
+    void cleanupTestCase() { m_stage.stop(); }
 
     // Track 1 plays with track 2 injected; the page moves to 2 and then to 3
     // by itself, in the first document; past 3 the page's autoplay is held.
@@ -347,14 +264,14 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return rig->player->pendingWebQueueInjectionVideoId() == QStringLiteral("queue-hold.2"); }, 5000));
         QVERIFY(QTest::qWaitFor(
-            [&] { return evaluate(*rig, QStringLiteral("typeof window.__tamroCancelQueueInjectionAttempt"))
+            [&] { return rig->evaluate(QStringLiteral("typeof window.__tamroCancelQueueInjectionAttempt"))
                          == QStringLiteral("\"function\""); },
             5000));
 
         rig->player->removeFromQueue({rig->player->queueEntries().at(1).id, rig->player->queueEntries().at(2).id});
         QCOMPARE(rig->player->pendingWebQueueInjectionVideoId(), std::nullopt);
         QVERIFY2(QTest::qWaitFor(
-                     [&] { return evaluate(*rig, QStringLiteral("window.__tamroCancelQueueInjectionAttempt === null "
+                     [&] { return rig->evaluate(QStringLiteral("window.__tamroCancelQueueInjectionAttempt === null "
                                                                 "&& window.__tamroQueueInjectionAttemptId === null"))
                                   == QStringLiteral("true"); },
                      5000),
@@ -366,19 +283,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // The engine reads its switches from the application's arguments.
-    std::vector<char *> engineArguments(argv, argv + argc);
-    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
-    static char certificates[] = "--ignore-certificate-errors";
-    static char separator[] = "--webEngineArgs";
-    engineArguments.push_back(separator);
-    engineArguments.push_back(resolver);
-    engineArguments.push_back(certificates);
-    int engineArgc = int(engineArguments.size());
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(engineArgc, engineArguments.data());
-    PlayerWebQueueWebTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execPlayerWebTest<PlayerWebQueueWebTest>(argc, argv);
 }
 
 #include "tst_playerwebqueue_web.moc"

@@ -1,14 +1,8 @@
 #include "support/WebEngineSanitizerDefaults.h"
 #include "async/Clock.h"
 #include "async/TestSupport.h"
-#include "platform/cookies/CookiePersistence.h"
-#include "platform/secrets/InMemorySecretItemStore.h"
-#include "platform/web/HiddenWebWindow.h"
-#include "platform/web/WebEngineDataStore.h"
-#include "platform/web/WebProfile.h"
-#include "platform/web/WebViewHandle.h"
-#include "services/webkit/WebKitManager.h"
 #include "support/FixtureServer.h"
+#include "support/WebKitManagerRig.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -73,17 +67,11 @@ public:
 
 namespace {
 
-std::unique_ptr<QQuickWebEngineProfile> profileAt(const QString &folder)
-{
-    return std::unique_ptr<QQuickWebEngineProfile>(
-        createPersistentWebProfile({folder + QStringLiteral("/data"), folder + QStringLiteral("/cache")}));
-}
-
 // Child processes of the website-data test: one writes local storage and
 // clears all website data, the next start reads it back.
 int localStorageChild(const QString &mode, const QString &folder, const QUrl &page)
 {
-    auto profile = profileAt(folder);
+    auto profile = webProfileAt(folder);
     WebEngineDataStore store(*profile, folder + QStringLiteral("/data"), Clock::system());
     QQmlEngine engine;
     HiddenWebWindow window;
@@ -91,12 +79,7 @@ int localStorageChild(const QString &mode, const QString &folder, const QUrl &pa
     {
         WebViewHandle view(engine, {profile.get(), {}, {}, {}});
         view.moveTo(window.host());
-        bool loaded = false;
-        QObject::connect(&view, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
-            loaded = loaded || e.status == WebViewLoadStatus::succeeded;
-        });
-        view.load(page);
-        if (!QTest::qWaitFor([&] { return loaded; }, 20000))
+        if (!loadAndWait(view, page))
             return 2;
         try {
             if (mode == QLatin1String("--write-and-clear")) {
@@ -132,71 +115,37 @@ class WebKitManagerWebTest : public QObject
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<QQuickWebEngineProfile> m_profile;
-    std::unique_ptr<WebEngineDataStore> m_store;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<HiddenWebWindow> m_window;
     SwitchRedirect m_redirect;
+    WebProfileRig m_web;
     FixtureServer m_server;
 
-    struct Manager
+    std::unique_ptr<WebKitManagerRig> makeManager(bool restoresCookies = false,
+                                                  const QList<HttpCookie> &archive = QList<HttpCookie>())
     {
-        QTemporaryDir dir;
-        QSettings settings{dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-        InMemorySecretItemStore box;
-        CookiePersistence persistence{box, settings, Clock::system(), AuthCookieDomains{},
-                                      dir.filePath(QStringLiteral("cookies.dat"))};
-        std::unique_ptr<WebKitManager> manager;
-    };
-
-    std::unique_ptr<Manager> makeManager(bool restoresCookies = false,
-                                         const QList<HttpCookie> &archive = QList<HttpCookie>())
-    {
-        auto m = std::make_unique<Manager>();
+        auto m = std::make_unique<WebKitManagerRig>();
         if (!archive.isEmpty()) {
             const CookieArchiveEncodingResult encoded =
                 makeArchiveResult(archive, QDateTime::currentDateTimeUtc(), AuthCookieDomains{});
             m->box.setItem(kArchiveKey, encoded.data);
             runSync(m->persistence.restorePolicy().setRestoreAllowed(true));
         }
-        WebKitManager::Options options;
-        options.restoresCookies = restoresCookies;
-        options.loadsExtensions = false;
-        options.profile = m_profile.get();
-        options.makeHiddenWebView = [this](const WebViewConfiguration &configuration) {
-            auto view = std::make_unique<WebViewHandle>(*m_engine, configuration);
-            view->moveTo(m_window->host());
-            return view;
-        };
-        m->manager = std::make_unique<WebKitManager>(*m_store, m->persistence.writeQueue(),
-                                                     m->persistence.restorePolicy(), nullptr, Clock::system(),
-                                                     options);
+        m->startManager(m_web, restoresCookies);
         return m;
     }
 
     void setLive(const QList<HttpCookie> &cookies)
     {
-        runSync(m_store->deleteAllCookies(), 5000);
+        runSync(m_web.store().deleteAllCookies(), 5000);
         for (const HttpCookie &cookie : cookies)
-            runSync(m_store->setCookie(cookie), 5000);
+            runSync(m_web.store().setCookie(cookie), 5000);
     }
 
     bool hasCookie(const QByteArray &name, const QByteArray &value = {}) const
     {
-        for (const HttpCookie &c : m_store->cookies())
+        for (const HttpCookie &c : m_web.store().cookies())
             if (c.name == name && (value.isEmpty() || c.value == value))
                 return true;
         return false;
-    }
-
-    static bool loadAndWait(WebViewHandle &view, const QUrl &url)
-    {
-        bool loaded = false;
-        QObject::connect(&view, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
-            loaded = loaded || e.status == WebViewLoadStatus::succeeded;
-        });
-        view.load(url);
-        return QTest::qWaitFor([&] { return loaded; }, 20000);
     }
 
 private slots:
@@ -217,24 +166,10 @@ private slots:
                               false});
         m_server.setResponse(QStringLiteral("/other"), {200, html, {{"Content-Type", "text/html"}}, 0, false});
         m_server.setResponse(QStringLiteral("/slow"), {200, html, {{"Content-Type", "text/html"}}, 5000, false});
-        m_profile = profileAt(m_dir.path());
-        m_profile->setUrlRequestInterceptor(&m_redirect);
-        m_store = std::make_unique<WebEngineDataStore>(*m_profile, m_dir.filePath(QStringLiteral("data")),
-                                                       Clock::system());
-        m_engine = std::make_unique<QQmlEngine>();
-        m_window = std::make_unique<HiddenWebWindow>();
-        WebViewHandle warmUp(*m_engine, {m_profile.get(), {}, {}, {}});
-        warmUp.moveTo(m_window->host());
-        QVERIFY(loadAndWait(warmUp, QUrl(QStringLiteral("about:blank"))));
+        QVERIFY(m_web.start(m_dir.path(), &m_redirect));
     }
 
-    void cleanupTestCase()
-    {
-        m_window.reset();
-        m_engine.reset();
-        m_store.reset();
-        m_profile.reset();
-    }
+    void cleanupTestCase() { m_web.stop(); }
 
     void startUpRestorePutsTheArchiveIntoTheProfile()
     {
@@ -290,8 +225,7 @@ private slots:
     void thePasskeyScriptRefusesPublicKeyRequestsOnly()
     {
         auto m = makeManager();
-        auto view = std::make_unique<WebViewHandle>(*m_engine, m->manager->createSessionSwitchWebViewConfiguration());
-        view->moveTo(m_window->host());
+        auto view = m_web.makeHiddenView(m->manager->createSessionSwitchWebViewConfiguration());
         QVERIFY(loadAndWait(*view, m_server.baseUrl().resolved(QUrl(QStringLiteral("/page")))));
         const auto evaluate = [&](const QString &script) {
             return runSync(view->evaluateJavaScript(script, WebViewScript::kMainWorld, 5s, Clock::system()), 10000);
@@ -329,11 +263,10 @@ private slots:
         QVERIFY(m->manager->loadSingleExtension(QUrl::fromLocalFile(folder.path()), QStringLiteral("marker")));
 
         const auto open = [&](bool attached, const QString &path) {
-            WebViewConfiguration configuration{m_profile.get(), {}, {}, {}};
+            WebViewConfiguration configuration{m_web.profile(), {}, {}, {}};
             if (attached)
                 m->manager->attachToExtensions(configuration);
-            auto view = std::make_unique<WebViewHandle>(*m_engine, configuration);
-            view->moveTo(m_window->host());
+            auto view = m_web.makeHiddenView(configuration);
             if (!loadAndWait(*view, m_server.baseUrl().resolved(QUrl(path))))
                 return QString(QStringLiteral("not loaded"));
             const auto marker = runSync(view->evaluateJavaScript(
