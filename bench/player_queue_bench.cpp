@@ -159,6 +159,10 @@ void BM_installQueue(benchmark::State &state)
     QList<Song> songs;
     for (const QueueEntry &entry : fixture.base)
         songs.append(entry.song);
+    // A full undo history first: the timed installs are the steady state of a
+    // running app, each dropping its oldest state, not the heap's first growth.
+    for (int i = 0; i <= PlayerService::maximumQueueUndoStates; ++i)
+        fixture.player.installQueue(songs, int(songs.size()) / 2, false, fixture.player.beginMusicPlaybackIntent());
     for (auto _ : state) {
         const MusicPlaybackIntent intent = fixture.player.beginMusicPlaybackIntent();
         benchmark::DoNotOptimize(fixture.player.installQueue(songs, int(songs.size()) / 2, false, intent));

@@ -162,7 +162,13 @@ void PlayerService::insertNextInQueue(const QList<Song> &songs)
     clearForwardSkipNavigationStack();
     recordQueueStateForUndo(makeQueueStateSnapshot());
     const int position = std::min(int(m_queueStorage.size()), currentIndex() + 1);
-    setQueue(m_queueStorage.mid(0, position) + newEntries(songs) + m_queueStorage.mid(position));
+    // Each row copied once, straight into place.
+    QList<QueueEntry> next;
+    next.reserve(m_queueStorage.size() + songs.size());
+    next.append(m_queueStorage.cbegin(), m_queueStorage.cbegin() + std::max(position, 0));
+    next.append(newEntries(songs));
+    next.append(m_queueStorage.cbegin() + std::max(position, 0), m_queueStorage.cend());
+    setQueue(next);
     qCInfo(lcPlayer, "Inserted %lld songs at position %d", qint64(songs.size()), position);
     saveQueueForPersistence(std::nullopt, true);
 }

@@ -113,8 +113,19 @@ QueueState::PlaybackOwner PlayerService::currentQueueHistoryPlaybackOwner() cons
 
 QueueState PlayerService::makeQueueStateSnapshot() const
 {
+    // A list the latest snapshot shares was cleared of library state then and,
+    // shared, cannot have changed since: no second pass over its rows.
+    const auto cleared = [this](const QList<QueueEntry> &entries) {
+        if (!queueUndoHistory().isEmpty()) {
+            const QueueState &latest = queueUndoHistory().constLast();
+            if (latest.entries.isSharedWith(entries)
+                || (latest.queueOrderBeforeShuffle && latest.queueOrderBeforeShuffle->isSharedWith(entries)))
+                return entries;
+        }
+        return withoutLibraryState(entries);
+    };
     QueueState snapshot;
-    snapshot.entries = withoutLibraryState(m_queueStorage);
+    snapshot.entries = cleared(m_queueStorage);
     snapshot.currentIndex = currentIndex();
     snapshot.shouldResumePlayback = shouldResumeAfterInterruption() && !isExplicitPauseIntentActive();
     snapshot.wasPlaybackEnded = state().kind() == PlaybackState::Kind::ended;
@@ -122,7 +133,7 @@ QueueState PlayerService::makeQueueStateSnapshot() const
     snapshot.mixContinuation = mixContinuationToken();
     snapshot.mixContinuationRequiresAuth = mixContinuationRequiresAuth();
     if (queueOrderBeforeShuffle())
-        snapshot.queueOrderBeforeShuffle = withoutLibraryState(*queueOrderBeforeShuffle());
+        snapshot.queueOrderBeforeShuffle = cleared(*queueOrderBeforeShuffle());
     snapshot.playbackOwner = currentQueueHistoryPlaybackOwner();
     return snapshot;
 }

@@ -126,12 +126,10 @@ std::optional<int> PlayerService::queueIndexOfEntry(const QUuid &id) const
     if (!m_entryIndex) {
         QHash<QUuid, int> index;
         index.reserve(m_queueStorage.size());
-        for (qsizetype row = 0; row < m_queueStorage.size(); ++row) {
-            // The first entry with an id wins.
-            const QUuid &entryId = m_queueStorage.at(row).id;
-            if (!index.contains(entryId))
-                index.insert(entryId, int(row));
-        }
+        // Backwards, so the first entry with an id is written last and wins:
+        // one hash operation per row.
+        for (qsizetype row = m_queueStorage.size() - 1; row >= 0; --row)
+            index.insert(m_queueStorage.at(row).id, int(row));
         m_entryIndex = std::move(index);
     }
     const auto found = m_entryIndex->constFind(id);

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace tamro {
@@ -21,16 +23,23 @@ void PlayerService::materializeShuffleQueue(const QList<QueueEntry> &entries, in
         recordQueueStateForUndo(makeQueueStateSnapshot());
     if (storesOriginalOrder)
         setQueueOrderBeforeShuffle(entries);
-    QList<QueueEntry> shuffled = entries;
-    const int pivot = std::min(int(shuffled.size()) - 1, std::max(startingAt, 0));
-    shuffled.move(pivot, 0);
+    // The order is shuffled as row numbers, then each row is copied once:
+    // swapping whole entries moves every song three times, scattered.
+    std::vector<int> order(size_t(entries.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const int pivot = std::min(int(entries.size()) - 1, std::max(startingAt, 0));
+    std::rotate(order.begin(), order.begin() + pivot, order.begin() + pivot + 1);
     // Fisher-Yates over everything after the pivot.
     const auto random = shuffleRandom ? shuffleRandom
                                       : [](quint32 bound) { return QRandomGenerator::global()->bounded(bound); };
-    for (qsizetype i = shuffled.size() - 1; i > 1; --i) {
+    for (qsizetype i = qsizetype(order.size()) - 1; i > 1; --i) {
         const qsizetype j = 1 + qsizetype(random(quint32(i)));
-        shuffled.swapItemsAt(i, j);
+        std::swap(order[size_t(i)], order[size_t(j)]);
     }
+    QList<QueueEntry> shuffled;
+    shuffled.reserve(entries.size());
+    for (const int row : order)
+        shuffled.append(entries.at(row));
     setQueue(shuffled);
     setCurrentIndex(0);
     qCInfo(lcPlayer, "Queue shuffled");
@@ -58,55 +67,69 @@ void PlayerService::restoreQueueOrderBeforeShuffle(bool recordUndo)
     const QList<QueueEntry> &current = m_queueStorage;
     const std::optional<QUuid> currentID = currentQueueEntryID();
 
-    // One id table over the current rows; membership and placement are kept
-    // per row (the row an id maps to), not in further id tables.
+    // One id table over the current rows, each id looked up once; membership
+    // and placement are kept per row (the row an id maps to).
+    const qsizetype count = current.size();
     QHash<QUuid, int> rowOf;
-    rowOf.reserve(current.size());
-    for (qsizetype row = 0; row < current.size(); ++row)
+    rowOf.reserve(count);
+    for (qsizetype row = 0; row < count; ++row)
         rowOf.insert(current.at(row).id, int(row));
-    std::vector<char> savedRow(size_t(current.size()), 0);
+    // The row each current row's id maps to: itself unless an id repeats
+    // (then its last row, as the table holds it).
+    std::vector<int> idRow(size_t(count), 0);
+    const bool uniqueIds = rowOf.size() == count;
+    for (qsizetype row = 0; row < count; ++row)
+        idRow[size_t(row)] = uniqueIds ? int(row) : rowOf.value(current.at(row).id);
+    // The current row of each saved entry, -1 when it is gone.
+    std::vector<int> savedAt;
+    savedAt.reserve(size_t(saved.size()));
+    std::vector<char> savedRow(size_t(count), 0);
     for (const QueueEntry &entry : saved) {
-        if (const auto row = rowOf.constFind(entry.id); row != rowOf.cend())
+        const auto row = rowOf.constFind(entry.id);
+        savedAt.push_back(row == rowOf.cend() ? -1 : *row);
+        if (row != rowOf.cend())
             savedRow[size_t(*row)] = 1;
     }
 
     QList<QueueEntry> restored;
-    restored.reserve(current.size());
-    std::vector<char> placedRow(size_t(current.size()), 0);
-    const auto currentRow = currentID ? rowOf.constFind(*currentID) : rowOf.cend();
+    restored.reserve(count);
+    std::vector<char> placedRow(size_t(count), 0);
+    int currentRow = -1;
+    if (currentID) {
+        if (const auto row = rowOf.constFind(*currentID); row != rowOf.cend())
+            currentRow = *row;
+    }
     // Where the current row lands, so the new queue needs no id lookup.
     std::optional<int> restoredCurrent;
-    const auto place = [&](const QUuid &id) {
-        const auto row = rowOf.constFind(id);
-        if (row == rowOf.cend() || placedRow[size_t(*row)])
+    const auto place = [&](int row) {
+        if (row < 0 || placedRow[size_t(row)])
             return;
         if (row == currentRow)
             restoredCurrent = int(restored.size());
         // The row in the form it has now.
-        restored.append(current.at(*row));
-        placedRow[size_t(*row)] = 1;
+        restored.append(current.at(row));
+        placedRow[size_t(row)] = 1;
     };
 
-    const bool currentAddedLater = currentRow != rowOf.cend() && !savedRow[size_t(*currentRow)];
+    const bool currentAddedLater = currentRow >= 0 && !savedRow[size_t(currentRow)];
     if (currentAddedLater) {
         // Saved rows that stood before the current row stay before it.
-        std::vector<char> beforeRow(size_t(current.size()), 0);
-        for (int row = 0; row < *currentRow; ++row) {
-            const int idRow = rowOf.value(current.at(row).id);
-            if (savedRow[size_t(idRow)])
-                beforeRow[size_t(idRow)] = 1;
+        std::vector<char> beforeRow(size_t(count), 0);
+        for (int row = 0; row < currentRow; ++row) {
+            const int mapped = idRow[size_t(row)];
+            if (savedRow[size_t(mapped)])
+                beforeRow[size_t(mapped)] = 1;
         }
-        for (const QueueEntry &entry : saved) {
-            const auto row = rowOf.constFind(entry.id);
-            if (row != rowOf.cend() && beforeRow[size_t(*row)])
-                place(entry.id);
+        for (const int row : savedAt) {
+            if (row >= 0 && beforeRow[size_t(row)])
+                place(row);
         }
-        place(*currentID);
+        place(currentRow);
     }
-    for (const QueueEntry &entry : saved)
-        place(entry.id);
-    for (const QueueEntry &entry : current)
-        place(entry.id);
+    for (const int row : savedAt)
+        place(row);
+    for (qsizetype row = 0; row < count; ++row)
+        place(idRow[size_t(row)]);
 
     if (restored.isEmpty()) {
         setQueueOrderBeforeShuffle(std::nullopt);

@@ -190,6 +190,10 @@ Task<void> PlayerService::performSmartShuffleFill(NativeQueueMaintenanceContext 
     QSet<QString> failedSeeds;
     int failuresLeft = 3;
     bool changed = false;
+    // The queue's video ids, kept across rounds while no one else changes the
+    // queue's structure (a cosmetic write keeps every video id).
+    QSet<QString> queueVideoIds;
+    std::optional<qint64> queueVideoIdsGeneration;
 
     for (;;) {
         if (!smartFillMayGoOn(*this))
@@ -237,28 +241,52 @@ Task<void> PlayerService::performSmartShuffleFill(NativeQueueMaintenanceContext 
                 break;
             const std::optional<int> seedIndex = queueIndexOfEntry(seed.id);
             if (seedIndex && *seedIndex >= currentIndex()) {
-                QSet<QString> present = smartShuffleSeenSuggestionIds();
-                for (const QueueEntry &entry : m_queueStorage)
-                    present.insert(entry.song.videoId);
-                const QList<Song> kept = dedupeSuggestions(*radio, present).mid(0, burst);
+                if (queueVideoIdsGeneration != queueMutationGeneration()) {
+                    queueVideoIds.clear();
+                    queueVideoIds.reserve(m_queueStorage.size());
+                    for (const QueueEntry &entry : m_queueStorage)
+                        queueVideoIds.insert(entry.song.videoId);
+                    queueVideoIdsGeneration = queueMutationGeneration();
+                }
+                // Songs already queued go first; the rest are checked against the seen suggestions.
+                QList<Song> unqueued;
+                unqueued.reserve(radio->size());
+                for (const Song &song : std::as_const(*radio)) {
+                    if (!queueVideoIds.contains(song.videoId))
+                        unqueued.append(song);
+                }
+                const QList<Song> kept = dedupeSuggestions(unqueued, smartShuffleSeenSuggestionIds()).mid(0, burst);
                 if (kept.isEmpty()) {
                     QSet<QString> exhausted = smartShuffleExhaustedSeeds();
                     exhausted.insert(seed.song.videoId);
                     setSmartShuffleExhaustedSeeds(exhausted);
                 } else {
-                    QList<QueueEntry> next = m_queueStorage;
+                    // One copy of each row, the new ones in place: no shifting of the tail.
+                    const qsizetype at = std::min(qsizetype(*seedIndex) + 1, m_queueStorage.size());
+                    QList<QueueEntry> next;
+                    next.reserve(m_queueStorage.size() + kept.size());
+                    next.append(m_queueStorage.cbegin(), m_queueStorage.cbegin() + at);
                     QSet<QString> seen = smartShuffleSeenSuggestionIds();
-                    qsizetype at = std::min(qsizetype(*seedIndex) + 1, next.size());
                     for (const Song &song : kept) {
-                        next.insert(at++, QueueEntry::make(song, QueueEntry::Source::suggested));
+                        next.append(QueueEntry::make(song, QueueEntry::Source::suggested));
                         seen.insert(song.videoId);
                     }
+                    next.append(m_queueStorage.cbegin() + at, m_queueStorage.cend());
                     setSmartShuffleSeenSuggestionIds(seen);
+                    const qint64 generationBefore = queueMutationGeneration();
                     {
                         std::optional<ApplyingQueueMutationScope> scope;
                         if (context == NativeQueueMaintenanceContext::applyingQueueMutation)
                             scope.emplace();
                         setQueue(std::move(next));
+                    }
+                    // Only this write happened: the ids stay current with the new songs.
+                    if (queueMutationGeneration() == generationBefore + 1) {
+                        for (const Song &song : kept)
+                            queueVideoIds.insert(song.videoId);
+                        queueVideoIdsGeneration = queueMutationGeneration();
+                    } else {
+                        queueVideoIdsGeneration.reset();
                     }
                     changed = true;
                 }

@@ -5,6 +5,9 @@
 #include "async/TestSupport.h"
 
 #include <QRandomGenerator>
+#include <QUuid>
+
+#include <algorithm>
 #include <QTest>
 
 using namespace tamro;
@@ -132,10 +135,40 @@ private slots:
         QFETCH(int, start);
         QFETCH(QString, first);
         Rig rig;
-        rig.player.materializeShuffleQueue(entries(queue), start, false, false);
+        const QList<QueueEntry> list = entries(queue);
+        rig.player.materializeShuffleQueue(list, start, false, false);
         QCOMPARE(rig.player.queueEntries().first().song.videoId, first);
         QCOMPARE(rig.player.currentIndex(), 0);
-        QCOMPARE(rig.player.queueEntries().size(), queue.size());
+        // Every row exactly once, with its id.
+        QList<QUuid> before;
+        QList<QUuid> after;
+        for (const QueueEntry &entry : list)
+            before.append(entry.id);
+        for (const QueueEntry &entry : rig.player.queueEntries())
+            after.append(entry.id);
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        QCOMPARE(after, before);
+    }
+
+    // Ids should not repeat, but a stored queue may carry one twice: lookups
+    // take its first row, and the restore places it once, at its last row.
+    void repeatedIdIsPlacedOnce()
+    {
+        Rig rig;
+        const QUuid a = QUuid::createUuid();
+        const QUuid b = QUuid::createUuid();
+        rig.player.setQueue(QList<QueueEntry>{{a, song("a1"), QueueEntry::Source::queued},
+                                              {b, song("b"), QueueEntry::Source::queued},
+                                              {a, song("a2"), QueueEntry::Source::queued}});
+        QCOMPARE(rig.player.queueIndexOfEntry(a), std::optional<int>(0));
+        rig.player.setCurrentIndex(0);
+        rig.player.storeShuffleMode(ShuffleMode::on);
+        rig.player.setQueueOrderBeforeShuffle(QList<QueueEntry>{{b, song("b"), QueueEntry::Source::queued},
+                                                                {a, song("a1"), QueueEntry::Source::queued}});
+        rig.player.setShuffleMode(ShuffleMode::off);
+        QCOMPARE(videoIds(rig.player.queueEntries()), QStringList({"b", "a2"}));
+        QCOMPARE(rig.player.currentIndex(), 1);
     }
 
     void oneShotShuffle()

@@ -282,6 +282,23 @@ private slots:
         QCOMPARE(rig.saves(), 0);
     }
 
+    // The fill keeps the queue's ids between rounds; a song queued meanwhile
+    // must still count as queued.
+    void songQueuedBetweenRoundsIsNotSuggested()
+    {
+        Rig rig(entries(numbered("q", 6)));
+        rig.drive(rig.fill(), [&rig](int i, const QString &seed) {
+            if (i == 0) {
+                rig.client.answer(i, {song("r-" + seed)});
+                return;
+            }
+            rig.player.appendToQueue({song("late")});
+            rig.client.answer(i, {song("late"), song("r-" + seed)});
+        });
+        QCOMPARE(layout(rig.player.queueEntries()),
+                 QStringList({"q1", "q2", "q3", "+r-q3", "q4", "q5", "q6", "+r-q6", "late"}));
+    }
+
     void loadingPeriodReturnsAtOnce()
     {
         Rig rig(entries({"a", "b", "c"}));
