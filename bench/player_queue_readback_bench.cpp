@@ -217,8 +217,15 @@ int main(int argc, char **argv)
     const auto settled = [&] { return view.committedDocumentID().has_value() && !view.hasPendingOrInFlightDocument(); };
     bool loaded = spinUntil(settled, 20000);
     if (loaded) {
-        view.loadVideo(kSource, PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId);
+        // The page makes its queue when it loads with its first video: the
+        // router's move to the id comes first, then a full page of it.
+        view.loadVideo(kSource, PlayerWebView::VideoLoadStrategy::standard);
         loaded = spinUntil([&] { return settled() && view.currentVideoId() == kSource; }, 20000);
+        if (loaded) {
+            view.loadVideo(kSource, PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId);
+            loaded = spinUntil([&] { return view.hasPendingOrInFlightDocument(); }, 1000)
+                     && spinUntil([&] { return settled() && view.currentVideoId() == kSource; }, 20000);
+        }
     }
     const std::optional<QString> items =
         loaded ? evaluate(view, QString(kSetUpScript).replace(QStringLiteral("%ITEMS%"), QString::number(kQueueItems)))
