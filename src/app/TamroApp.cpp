@@ -36,6 +36,7 @@
 #include "platform/web/WebEngineDataStore.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
+#include "services/webkit/TamroWebExtensionHost.h"
 #include "services/webkit/WebKitManager.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
@@ -222,6 +223,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
         PlayerWebViewEnvironment environment;
         environment.persistentProfile = m_webProfile.get();
         environment.parkingHost = m_hiddenWebWindow->host();
+        environment.webKitManager = m_webKitManager.get();
         auto webView = std::make_unique<SingletonPlayerWebView>(std::move(environment));
         m_singletonPlayerWebView = webView.get();
         m_playerWebView = std::move(webView);
@@ -535,6 +537,10 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
         auto view = std::make_unique<WebViewHandle>(*m_qmlEngine, configuration);
         view->moveTo(m_hiddenWebWindow->host());
         return view;
+    };
+    // Made on first use, over the manager's extension controller.
+    options.makeExtensionHost = [this]() -> std::unique_ptr<WebExtensionHost> {
+        return std::make_unique<TamroWebExtensionHost>(m_webKitManager->webExtensionController());
     };
     m_webKitManager = std::make_unique<WebKitManager>(
         *m_webDataStore, m_cookiePersistence->writeQueue(), m_cookiePersistence->restorePolicy(),

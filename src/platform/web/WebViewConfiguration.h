@@ -13,6 +13,8 @@ class QQuickWebEngineProfile;
 
 namespace tamro {
 
+class WebExtensionController;
+
 struct WebViewScript
 {
     enum class InjectionPoint { documentCreation, documentReady, deferred };
@@ -36,6 +38,8 @@ struct WebViewConfiguration
     QVariantMap settings;
     // Registered on the view's own web channel.
     QHash<QString, QObject *> channelObjects;
+    // The extensions' controller when the view is attached to them.
+    const WebExtensionController *extensionController = nullptr;
 };
 
 } // namespace tamro

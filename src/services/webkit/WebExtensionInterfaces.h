@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -30,6 +31,25 @@ public:
     virtual QList<ManagedExtensionRecord> extensions() const = 0;
 };
 
+struct WebViewConfiguration;
+
+enum class WebExtensionHostedWebViewRole { musicPlayer, youtubeWatch };
+
+// The tab properties a change notice names, as the extension controller's
+// bits: loading and URL (258) when a load fails or its finish is refused,
+// loading, title and URL (386) after a finish.
+namespace WebExtensionTabProperty {
+enum : unsigned { loading = 1u << 1, title = 1u << 7, url = 1u << 8 };
+}
+
+// A hosted web view as the extensions see it.
+struct TamroWebExtensionTab
+{
+    WebExtensionHostedWebViewRole role = WebExtensionHostedWebViewRole::musicPlayer;
+    QPointer<QObject> webView;
+    std::optional<QUrl> pendingNavigationURL;
+};
+
 class WebExtensionHost
 {
 public:
@@ -37,6 +57,20 @@ public:
     virtual bool hasRegisteredTabs() const = 0;
     // The one synthetic window.
     virtual quint64 windowId() const = 0;
+
+    // The web view becomes the tab of `role` when its configuration uses this
+    // host's extension controller; otherwise nothing (null).
+    virtual TamroWebExtensionTab *registerWebView(QObject *webView, const WebViewConfiguration &configuration,
+                                                  WebExtensionHostedWebViewRole role) = 0;
+    virtual void unregister(WebExtensionHostedWebViewRole role) = 0;
+    virtual void noteBecameActive(const QObject *webView) = 0;
+    // The view's tab starts loading, toward `pendingURL` when one is known
+    // (without one, a URL noted earlier for this load stays).
+    virtual void noteNavigationStarted(const QObject *webView, const std::optional<QUrl> &pendingURL) = 0;
+    // The tab of a registered web view, or null.
+    virtual TamroWebExtensionTab *tab(const QObject *webView) = 0;
+    // Tells the extension controller that `properties` of the tab changed.
+    virtual void didChangeTabProperties(unsigned properties, const TamroWebExtensionTab &tab) = 0;
 };
 
 } // namespace tamro

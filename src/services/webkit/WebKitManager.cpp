@@ -1232,6 +1232,7 @@ bool WebKitManager::loadSingleExtension(const QUrl &folder, const QString &id)
 void WebKitManager::attachToExtensions(WebViewConfiguration &configuration) const
 {
     configuration.scripts += m_extensionController.contentScripts();
+    configuration.extensionController = &m_extensionController;
 }
 
 std::optional<WebKitManager::ExtensionPage> WebKitManager::extensionPage(const QString &extensionId) const

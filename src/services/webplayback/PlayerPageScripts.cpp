@@ -949,19 +949,21 @@ QString queueInjectionScript(const QString &videoId, const QString &afterVideoId
   window.__tamroQueueInjectionReport = report;
   window.__tamroCancelQueueInjectionAttempt = cancel;
 
-  function collectIds(element) {
+  // `limit` (at most 40) ids: the queue read needs only the first.
+  function collectIds(element, limit) {
+    var most = Math.min(limit || 40, 40);
     var root = element && (element.data || element.__data);
     var ids = [];
     var seen = new Set();
     function walk(value, depth) {
-      if (ids.length >= 40 || depth > 7 || value === null || typeof value !== 'object' || seen.has(value)) { return; }
+      if (ids.length >= most || depth > 7 || value === null || typeof value !== 'object' || seen.has(value)) { return; }
       seen.add(value);
       if (Array.isArray(value)) {
-        for (var i = 0; i < value.length && i < 100 && ids.length < 40; i++) { walk(value[i], depth + 1); }
+        for (var i = 0; i < value.length && i < 100 && ids.length < most; i++) { walk(value[i], depth + 1); }
         return;
       }
       var keys = Object.keys(value);
-      for (var k = 0; k < keys.length && ids.length < 40; k++) {
+      for (var k = 0; k < keys.length && ids.length < most; k++) {
         var key = keys[k];
         var child = value[key];
         if ((key === 'videoId' || key === 'video_id') && typeof child === 'string' && child !== ''
@@ -987,7 +989,7 @@ QString queueInjectionScript(const QString &videoId, const QString &afterVideoId
       + 'ytmusic-player-queue ytmusic-responsive-list-item-renderer');
     var items = [];
     for (var i = 0; i < elements.length; i++) {
-      var ids = collectIds(elements[i]);
+      var ids = collectIds(elements[i], 1);
       var current = isCurrentItem(elements[i]);
       if (ids.length > 0 || current) { items.push({ id: ids.length > 0 ? ids[0] : '', current: current }); }
     }

@@ -4,6 +4,7 @@
 #include "platform/web/PlayerViewHost.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
+#include "services/webkit/WebKitManager.h"
 #include "services/webplayback/PlayerPageScripts.h"
 #include "services/webplayback/PlayerVideoModeScripts.h"
 
@@ -61,6 +62,9 @@ SingletonPlayerWebView::SingletonPlayerWebView(PlayerWebViewEnvironment environm
 
 SingletonPlayerWebView::~SingletonPlayerWebView()
 {
+    // The host must not go on showing a tab whose view is gone.
+    if (WebExtensionHost *host = extensionHost(); host && m_handle && host->tab(m_handle->item()))
+        host->unregister(WebExtensionHostedWebViewRole::musicPlayer);
     m_coordinator.reset();
     m_multiplexer.reset();
     m_handle.reset();
@@ -77,6 +81,32 @@ void SingletonPlayerWebView::setPlayer(PlaybackBridgePlayer *bridgePlayer, Playe
 const QObject *SingletonPlayerWebView::webView() const
 {
     return m_handle ? m_handle->item() : nullptr;
+}
+
+WebExtensionHost *SingletonPlayerWebView::extensionHost() const
+{
+    return m_webKitManager ? m_webKitManager->webExtensionHost() : nullptr;
+}
+
+void SingletonPlayerWebView::noteTabNavigationStarted(const std::optional<QUrl> &pendingURL)
+{
+    if (WebExtensionHost *host = extensionHost(); host && m_handle)
+        host->noteNavigationStarted(m_handle->item(), pendingURL);
+}
+
+void SingletonPlayerWebView::reportTabLoadEnded(unsigned properties)
+{
+    WebExtensionHost *host = extensionHost();
+    TamroWebExtensionTab *tab = host && m_handle ? host->tab(m_handle->item()) : nullptr;
+    if (!tab)
+        return;
+    tab->pendingNavigationURL.reset();
+    host->didChangeTabProperties(properties, *tab);
+}
+
+void SingletonPlayerWebView::reportTabStoppedLoading()
+{
+    reportTabLoadEnded(WebExtensionTabProperty::loading | WebExtensionTabProperty::url);
 }
 
 bool SingletonPlayerWebView::hasPendingOrInFlightDocument() const
@@ -190,6 +220,12 @@ void SingletonPlayerWebView::buildWebView(bool usesCookieFreeDataStore)
     }
     configuration.settings.insert(QStringLiteral("playbackRequiresUserGesture"), false);
     configuration.settings.insert(QStringLiteral("fullScreenSupportEnabled"), true);
+    m_webKitManager = m_environment.webKitManager;
+    m_extensionScripts.clear();
+    if (m_webKitManager) {
+        m_webKitManager->attachToExtensions(configuration);
+        m_extensionScripts = configuration.scripts;
+    }
 
     m_multiplexer = std::make_unique<PlaybackBridgeMultiplexer>(m_coordinator.get());
     m_adapter = std::make_unique<PlayerPageAdapter>(QStringList{QString::fromLatin1(kHandlerName)}, *this);
@@ -200,6 +236,8 @@ void SingletonPlayerWebView::buildWebView(bool usesCookieFreeDataStore)
     }
     m_handle = std::make_unique<WebViewHandle>(*m_environment.engine, configuration);
     m_adapter->attach(*m_handle);
+    if (WebExtensionHost *host = extensionHost())
+        host->registerWebView(m_handle->item(), configuration, WebExtensionHostedWebViewRole::musicPlayer);
     installUserScripts(playbackParameters());
     park();
     emit webViewChanged();
@@ -210,6 +248,8 @@ void SingletonPlayerWebView::ensureInHierarchy(QQuickItem *container)
     if (!m_handle || !container)
         return;
     m_currentContainer = container;
+    if (WebExtensionHost *host = extensionHost())
+        host->noteBecameActive(m_handle->item());
     placeView(container);
 }
 
@@ -426,6 +466,8 @@ void SingletonPlayerWebView::tearDown()
                        "catch (e) {} var v = document.querySelector('video'); if (v) { v.pause(); } })();"));
     m_adapter->load(blank);
     m_adapter->forgetInstalls();
+    if (WebExtensionHost *host = extensionHost())
+        host->unregister(WebExtensionHostedWebViewRole::musicPlayer);
     if (m_coordinator)
         m_coordinator->playbackBridgeEvents().cancelAll();
     m_multiplexer.reset();
@@ -566,6 +608,7 @@ void SingletonPlayerWebView::installUserScripts(const PlaybackParameters &parame
     observer.source = PlayerPageScripts::observerScript();
     observer.injectionPoint = WebViewScript::InjectionPoint::documentReady;
     scripts.append(observer);
+    scripts += m_extensionScripts;
     m_adapter->installScripts(scripts, boundTo);
 }
 
@@ -1179,6 +1222,7 @@ void SingletonPlayerWebView::didStartNavigation(const PlayerNavigationRef &navig
     m_hasActiveDocumentNavigation = navigation != nullptr;
     m_activeDocumentNavigationID = m_pendingDocumentID;
     m_isDocumentNavigationInProgress = true;
+    noteTabNavigationStarted(std::nullopt);
 }
 
 void SingletonPlayerWebView::didRedirectNavigation(const PlayerNavigationRef &navigation)
@@ -1323,21 +1367,28 @@ bool SingletonPlayerWebView::handleDocumentNavigationFinish(const PlayerNavigati
         m_activeDocumentNavigationID.reset();
         m_isDocumentNavigationInProgress = false;
     }
-    if (m_currentVideoId)
-        return accepted;
-    if (!g.pendingGeneration && !g.inFlightGeneration)
-        return accepted || isHttpsOn(url, playbackHost());
-    return accepted;
+    bool finished = accepted;
+    // A page that loaded by itself (the home page) while nothing was asked for.
+    if (!m_currentVideoId && !g.pendingGeneration && !g.inFlightGeneration)
+        finished = accepted || isHttpsOn(url, playbackHost());
+    if (finished)
+        reportTabLoadEnded(WebExtensionTabProperty::loading | WebExtensionTabProperty::title
+                           | WebExtensionTabProperty::url);
+    return finished;
 }
 
 void SingletonPlayerWebView::didFinishNavigation(const PlayerNavigationRef &navigation)
 {
-    if (navigation && cancelled(navigation)) {
+    if (const auto c = navigation ? cancelled(navigation) : std::nullopt) {
         m_cancelledDocumentNavigations.erase(navigation->serial);
+        if (c->shouldReportFailure)
+            reportTabStoppedLoading();
         return;
     }
-    if (!handleDocumentNavigationFinish(navigation))
+    if (!handleDocumentNavigationFinish(navigation)) {
+        reportTabStoppedLoading();
         return;
+    }
     const QUrl url = m_adapter->url();
     if (isHttpsOn(url, playbackHost())) {
         syncAutoplayIntent();
@@ -1365,8 +1416,10 @@ void SingletonPlayerWebView::didFailNavigation(const PlayerNavigationRef &naviga
         m_activeDocumentNavigationID.reset();
         m_isDocumentNavigationInProgress = false;
     }
-    if (!navigation)
+    if (!navigation) {
+        reportTabStoppedLoading();
         return;
+    }
     if (failure.isCancellation) {
         const auto t = tracked(navigation);
         if (t && !t->didActivatePlaybackOrigin) {
@@ -1376,10 +1429,14 @@ void SingletonPlayerWebView::didFailNavigation(const PlayerNavigationRef &naviga
                     elsewhere = true;
             if (elsewhere) {
                 m_documentNavigations.erase(navigation->serial);
+                reportTabStoppedLoading();
                 return;
             }
         } else if (!t) {
+            const auto c = cancelled(navigation);
             m_cancelledDocumentNavigations.erase(navigation->serial);
+            if (!c || c->shouldReportFailure)
+                reportTabStoppedLoading();
             return;
         }
     }
@@ -1391,6 +1448,7 @@ void SingletonPlayerWebView::didFailNavigation(const PlayerNavigationRef &naviga
         else
             handleCurrentDocumentNavigationFailure(t->generation);
     }
+    reportTabStoppedLoading();
 }
 
 void SingletonPlayerWebView::handleCurrentDocumentNavigationFailure(quint64 generation)
@@ -1448,10 +1506,11 @@ bool SingletonPlayerWebView::allowsNavigation(const QUrl &url, bool isMainFrame,
     const auto &g = m_documentGeneration;
     if (WebPlaybackDocumentGeneration::isInternalBlankNavigation(url))
         return g.blankNavigationGeneration && WebPlaybackDocumentGeneration::blankGeneration(url) == g.blankNavigationGeneration;
-    if (!m_currentVideoId && !g.pendingGeneration && !g.inFlightGeneration && isExpectedHomePreloadURL(url))
+    if ((!m_currentVideoId && !g.pendingGeneration && !g.inFlightGeneration && isExpectedHomePreloadURL(url))
+        || WebPlaybackDocumentGeneration::isFragmentOnlyNavigation(m_adapter->url(), url)) {
+        noteTabNavigationStarted(url);
         return true;
-    if (WebPlaybackDocumentGeneration::isFragmentOnlyNavigation(m_adapter->url(), url))
-        return true;
+    }
     if (g.pendingGeneration || !g.inFlightGeneration)
         return false;
     const quint64 awaited = *g.inFlightGeneration;
@@ -1470,8 +1529,10 @@ bool SingletonPlayerWebView::allowsNavigation(const QUrl &url, bool isMainFrame,
     }
     if (!accepted)
         return false;
-    if (q == awaited)
+    if (q == awaited) {
+        noteTabNavigationStarted(url);
         return true;
+    }
     // Re-bound: the copy carries the generation the link or redirect dropped.
     m_continuationGenerationsAwaitingStart.insert(awaited);
     WebPlaybackRequest request{url, mainDocumentUrl.value_or(QUrl()), {}};

@@ -33,6 +33,8 @@ class QQuickWebEngineProfile;
 namespace tamro {
 
 class PlayerViewHost;
+class WebExtensionHost;
+class WebKitManager;
 class WebViewHandle;
 
 // What the web view reads from and asks of the player core beyond the bridge.
@@ -73,6 +75,9 @@ struct PlayerWebViewEnvironment
     QUrl serviceOrigin = QUrl(QStringLiteral("https://music.youtube.com"));
     // The home preload is held back (unit tests).
     bool suppressesHomePreload = false;
+    // The web data store manager: its extensions and extension host. Held
+    // weakly; without it the view attaches to no extensions.
+    QPointer<WebKitManager> webKitManager;
 };
 
 class SingletonPlayerWebView : public QObject, public PlayerWebView, public PlaybackBridgeWebView, public PlayerPageDelegate
@@ -171,6 +176,8 @@ public:
     bool hasStartedHomePreload() const { return m_hasStartedHomePreload; }
     bool isHomePreloadSuppressedForDeferredRestore() const { return m_isHomePreloadSuppressedForDeferredRestore; }
     bool isDocumentNavigationInProgress() const { return m_isDocumentNavigationInProgress; }
+    // The extension host of the manager the view was built with, while that lives.
+    WebExtensionHost *extensionHost() const;
     const QUrl &serviceOrigin() const { return m_environment.serviceOrigin; }
 
     // URLs (the origin's host, and its port where it has one).
@@ -283,6 +290,11 @@ private:
     bool acceptsMainFrameResponse(const QUrl &url, std::optional<int> httpStatus) const;
     bool isExpectedHomePreloadURL(const QUrl &url) const;
     void cancelBridgeEvents();
+    // The view's extension tab: loading toward `pendingURL`, or done loading
+    // with the changed properties of `properties`.
+    void noteTabNavigationStarted(const std::optional<QUrl> &pendingURL);
+    void reportTabLoadEnded(unsigned properties);
+    void reportTabStoppedLoading();
 
     std::optional<TrackedNavigation> tracked(const PlayerNavigationRef &navigation) const;
     std::optional<CancelledNavigation> cancelled(const PlayerNavigationRef &navigation) const;
@@ -295,6 +307,9 @@ private:
 
     std::unique_ptr<PlayerPageAdapter> m_adapter;
     std::unique_ptr<WebViewHandle> m_handle;
+    QPointer<WebKitManager> m_webKitManager;
+    // The extensions' content scripts, part of every install.
+    QList<WebViewScript> m_extensionScripts;
     QQuickWebEngineProfile *m_ownProfile = nullptr;
     QPointer<QQuickItem> m_currentContainer;
     std::optional<bool> m_usesCookieFreeDataStore;

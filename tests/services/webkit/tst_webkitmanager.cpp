@@ -3,6 +3,7 @@
 #include "platform/cookies/CookiePersistence.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/web/WebViewHandle.h"
+#include "services/webkit/TamroWebExtensionHost.h"
 #include "services/webkit/WebKitManager.h"
 #include "support/LogCapture.h"
 
@@ -126,14 +127,6 @@ public:
     QList<ManagedExtensionRecord> records;
     QList<QPair<QString, QUrl>> resolvedURLs() const override { return resolved; }
     QList<ManagedExtensionRecord> extensions() const override { return records; }
-};
-
-class FakeHost final : public WebExtensionHost
-{
-public:
-    bool tabs = false;
-    bool hasRegisteredTabs() const override { return tabs; }
-    quint64 windowId() const override { return 7; }
 };
 
 } // namespace webkit_test_fakes
@@ -648,18 +641,20 @@ private slots:
                              {QStringLiteral("missing"), QUrl::fromLocalFile(folders.filePath(QStringLiteral("none")))},
                              {QStringLiteral("good"), QUrl::fromLocalFile(folders.filePath(QStringLiteral("good")))}};
         registry.records = {{QStringLiteral("good"), std::nullopt, QStringLiteral(" /popup/index.html/ ")}};
-        FakeHost *host = nullptr;
+        TamroWebExtensionHost *host = nullptr;
+        WebKitManager *made = nullptr;
         WebKitManager::Options options;
         options.restoresCookies = false;
         options.extensionRegistry = &registry;
-        options.makeExtensionHost = [&host] {
-            auto made = std::make_unique<FakeHost>();
-            host = made.get();
-            return made;
+        options.makeExtensionHost = [&host, &made]() -> std::unique_ptr<WebExtensionHost> {
+            auto created = std::make_unique<TamroWebExtensionHost>(made->webExtensionController());
+            host = created.get();
+            return created;
         };
         LogCapture logs;
         WebKitManager manager(h.store, h.persistence.writeQueue(), h.persistence.restorePolicy(), nullptr, h.clock,
                               options);
+        made = &manager;
         QTRY_VERIFY(logs.contains(QStringLiteral("Loaded 1 extension(s)")));
         QVERIFY(logs.contains(QStringLiteral("Failed to load extension at")));
         QCOMPARE(manager.extensionContexts().keys(), QStringList{QStringLiteral("good")});
@@ -677,12 +672,19 @@ private slots:
         QCOMPARE(page->url, good.baseURL.resolved(QUrl(QStringLiteral("popup/index.html"))));
         QVERIFY(!manager.extensionPage(QStringLiteral("old")).has_value());
 
-        // No tab registered: no window is open or focused.
+        // No tab registered: no window is open or focused. A view attached to
+        // the extensions becomes a tab, and the host's window opens.
         QCOMPARE(manager.extensionOpenWindows(), QList<quint64>{});
         QVERIFY(host);
-        host->tabs = true;
-        QCOMPARE(manager.extensionOpenWindows(), QList<quint64>{7});
-        QCOMPARE(manager.extensionFocusedWindow(), std::optional<quint64>(7));
+        WebViewConfiguration configuration;
+        manager.attachToExtensions(configuration);
+        QCOMPARE(configuration.scripts.size(), 2);
+        QObject view;
+        QVERIFY(host->registerWebView(&view, configuration, WebExtensionHostedWebViewRole::musicPlayer));
+        QCOMPARE(manager.extensionOpenWindows(), QList<quint64>{host->windowId()});
+        QCOMPARE(manager.extensionFocusedWindow(), std::optional<quint64>(host->windowId()));
+        host->unregister(WebExtensionHostedWebViewRole::musicPlayer);
+        QCOMPARE(manager.extensionFocusedWindow(), std::nullopt);
     }
 
     void withoutExtensionsNothingLoads()

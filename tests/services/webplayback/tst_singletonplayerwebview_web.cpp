@@ -13,6 +13,13 @@
 #include "services/webplayback/SingletonPlayerWebView.h"
 #include "services/player/PlayerService.h"
 #include "support/FixtureServer.h"
+// The web data store manager and its extension host.
+#include "platform/cookies/CookiePersistence.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
+#include "platform/web/WebDataStore.h"
+#include "services/webkit/TamroWebExtensionHost.h"
+#include "services/webkit/WebKitManager.h"
+#include <QSettings>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -110,6 +117,74 @@ protected:
     }
 };
 
+// A web data store manager with one extension whose content script marks
+// the pages of the service; its extension host records the tab notices with
+// the pending URL each one left.
+class NoCookiesDataStore final : public WebDataStore
+{
+public:
+    Task<QList<HttpCookie>> allCookies() override { co_return QList<HttpCookie>{}; }
+    Task<void> setCookie(HttpCookie) override { co_return; }
+    Task<void> deleteCookie(HttpCookie) override { co_return; }
+    Task<void> deleteAllCookies() override { co_return; }
+    Task<void> removeAllWebsiteData() override { co_return; }
+};
+
+class OneExtensionRegistry final : public WebExtensionRegistry
+{
+public:
+    QUrl folder;
+    QList<QPair<QString, QUrl>> resolvedURLs() const override { return {{QStringLiteral("marker"), folder}}; }
+    QList<ManagedExtensionRecord> extensions() const override { return {}; }
+};
+
+struct ExtensionManagerHarness
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    InMemorySecretItemStore box;
+    CookiePersistence persistence{box, settings, Clock::system(), AuthCookieDomains{},
+                                  dir.filePath(QStringLiteral("cookies.dat"))};
+    NoCookiesDataStore store;
+    OneExtensionRegistry registry;
+    std::unique_ptr<WebKitManager> manager;
+    TamroWebExtensionHost *host = nullptr;
+    // "<mask> <pending URL or none>" per notice.
+    QStringList notices;
+
+    ExtensionManagerHarness()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("marker"));
+        const auto write = [this](const QString &name, const QByteArray &text) {
+            QFile file(dir.filePath(QStringLiteral("marker/") + name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(text);
+        };
+        write(QStringLiteral("manifest.json"),
+              R"({"manifest_version": 3, "name": "Marker", "version": "1", "content_scripts": [)"
+              R"({"matches": ["https://music.youtube.com/*"], "js": ["marker.js"], "run_at": "document_end"}]})");
+        write(QStringLiteral("marker.js"), "document.documentElement.setAttribute('data-marker-extension', 'ran');");
+        registry.folder = QUrl::fromLocalFile(dir.filePath(QStringLiteral("marker")));
+        WebKitManager::Options options;
+        options.restoresCookies = false;
+        options.extensionRegistry = &registry;
+        options.makeExtensionHost = [this]() -> std::unique_ptr<WebExtensionHost> {
+            auto made = std::make_unique<TamroWebExtensionHost>(manager->webExtensionController());
+            host = made.get();
+            QObject::connect(made.get(), &TamroWebExtensionHost::tabPropertiesChanged, made.get(),
+                             [this](WebExtensionHostedWebViewRole role, unsigned properties) {
+                                 const TamroWebExtensionTab *tab = host->tab(role);
+                                 const auto pending = tab ? tab->pendingNavigationURL : std::nullopt;
+                                 notices << QStringLiteral("%1 %2").arg(properties).arg(
+                                     pending ? pending->toString() : QStringLiteral("none"));
+                             });
+            return made;
+        };
+        manager = std::make_unique<WebKitManager>(store, persistence.writeQueue(), persistence.restorePolicy(),
+                                                  nullptr, Clock::system(), options);
+    }
+};
+
 FixtureResponse html(const QByteArray &body, int status = 200)
 {
     return {status, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
@@ -134,6 +209,8 @@ private:
     std::unique_ptr<FakePlayer> m_bridgePlayer;
     std::unique_ptr<ViewPlayer> m_player;
     std::unique_ptr<RecordingPlayerWebView> m_view;
+    // The manager views are built with, when a test sets one.
+    QPointer<WebKitManager> m_webKitManager;
 
     QUrl origin() const
     {
@@ -154,6 +231,7 @@ private:
         environment.persistentProfile = m_profile;
         environment.parkingHost = m_window->host();
         environment.serviceOrigin = origin();
+        environment.webKitManager = m_webKitManager;
         m_view = std::make_unique<RecordingPlayerWebView>(environment, clock ? *clock : Clock::system());
         m_view->clock.start();
         m_view->setPlayer(m_bridgePlayer.get(), m_player.get());
@@ -1176,6 +1254,62 @@ private slots:
         QVERIFY(m_view->documentGeneration().blankNavigationGeneration);
         QVERIFY(!m_view->hasStartedHomePreload());
         QCOMPARE(m_view->usesCookieFreeDataStore(), std::nullopt);
+    }
+
+    void theExtensionHostFollowsThePlayersTab()
+    {
+        auto extensions = std::make_unique<ExtensionManagerHarness>();
+        QVERIFY(QTest::qWaitFor([&] { return extensions->manager->webExtensionController().loadedCount() == 1; }, 5000));
+        m_webKitManager = extensions->manager.get();
+        const auto forgetManager = qScopeGuard([this] { m_webKitManager = nullptr; });
+        makeView();
+        PlayerViewHost container;
+        container.setParentItem(m_window->host());
+        QObject *view = m_view->getWebView(false);
+        TamroWebExtensionHost *host = extensions->host;
+        QVERIFY(host && host->tab(view));
+        QCOMPARE(host->tab(view)->role, WebExtensionHostedWebViewRole::musicPlayer);
+        QCOMPARE(host->activeTab(), nullptr);
+        m_view->ensureInHierarchy(&container);
+        QCOMPARE(host->activeTab(), host->tab(view));
+
+        // The home preload: allowed toward its URL, started, finished.
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID() && !extensions->notices.isEmpty()
+                                             && extensions->notices.last().startsWith(u"386"); }, 20000));
+        const QString home = m_view->homePreloadURL(m_view->documentGeneration().currentGeneration).toString();
+        QCOMPARE(extensions->notices, (QStringList{QStringLiteral("258 ") + home, QStringLiteral("2 ") + home,
+                                                   QStringLiteral("386 none")}));
+        // Every install carries the extension's content script.
+        const auto marked = [&] {
+            return evaluate(QStringLiteral("document.documentElement.getAttribute('data-marker-extension')"))
+                   == QStringLiteral("\"ran\"");
+        };
+        QVERIFY(QTest::qWaitFor(marked, 5000));
+        const quint64 generation = fullLoad(QStringLiteral("marked"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->documentGeneration().currentGeneration == generation; }, 20000));
+        QVERIFY(QTest::qWaitFor(marked, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return extensions->notices.last() == QStringLiteral("386 none"); }, 10000));
+
+        // A missing page: the tab stops loading with its pending URL cleared.
+        extensions->notices.clear();
+        fullLoad(QStringLiteral("missing2"));
+        QVERIFY(QTest::qWaitFor([&] { return m_player->calls.contains(QStringLiteral("deferRestored")); }, 20000));
+        QVERIFY2(!extensions->notices.filter(QStringLiteral("missing2")).isEmpty(), qPrintable(extensions->notices.join(u'|')));
+        QCOMPARE(extensions->notices.last(), QStringLiteral("258 none"));
+
+        m_view->tearDown();
+        QVERIFY(!host->hasRegisteredTabs());
+
+        // With the manager gone the view is built, loads and is torn down
+        // without a host.
+        m_view->getWebView(false);
+        QVERIFY(host->hasRegisteredTabs());
+        extensions.reset();
+        QCOMPARE(m_view->extensionHost(), nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        fullLoad(QStringLiteral("alone"));
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("alone"); }, 20000));
+        m_view->tearDown();
     }
 };
 
