@@ -10,23 +10,16 @@
 
 #include <QList>
 
-#include "PlayerFixturePage.h"
+#include "FixturePageBench.h"
 #include "SilentOpusTrack.h"
 #include "async/TestSupport.h"
-#include "platform/web/HiddenWebWindow.h"
-#include "platform/web/WebProfile.h"
-#include "services/images/TlsTestSupport.h"
 #include "services/player/PlayerService.h"
-#include "services/webplayback/SingletonPlayerWebView.h"
-#include "support/FixtureServer.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QQmlEngine>
-#include <QQuickWebEngineProfile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtWebEngineQuick>
@@ -41,7 +34,6 @@ using namespace tamro;
 namespace {
 
 constexpr double kMaxRatio = 0.5;
-const QString kServiceHost = QStringLiteral("music.youtube.com");
 
 // The view with the instant the page reported each track's end.
 class EndWatchingView final : public SingletonPlayerWebView
@@ -66,19 +58,6 @@ protected:
     }
 };
 
-template<typename Done>
-bool spinUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
-}
-
 // Byte ranges honoured, so the engine learns the track's length from its last page.
 test::FixtureResponse trackResponse(const QByteArray &track, const test::RecordedRequest &request)
 {
@@ -98,26 +77,14 @@ test::FixtureResponse trackResponse(const QByteArray &track, const test::Recorde
     return partial;
 }
 
-struct Stage
-{
-    QQmlEngine *engine;
-    QQuickWebEngineProfile *profile;
-    HiddenWebWindow *window;
-    QUrl origin;
-};
-
 // One round on a fresh player and view: track 1 plays until its end, and the
 // time from the page's end report to track 2 playing is returned (ns), or -1.
-qint64 trackEndToNextPlaying(const Stage &stage, const QString &prefix, bool expectsInjection)
+qint64 trackEndToNextPlaying(bench::FixturePageStage &stage, const QString &prefix, bool expectsInjection)
 {
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     QSettings session(dir.filePath(QStringLiteral("session.ini")), QSettings::IniFormat);
-    PlayerWebViewEnvironment environment;
-    environment.engine = stage.engine;
-    environment.persistentProfile = stage.profile;
-    environment.parkingHost = stage.window->host();
-    environment.serviceOrigin = stage.origin;
+    PlayerWebViewEnvironment environment = stage.environment();
     environment.suppressesHomePreload = true;
     auto view = std::make_unique<EndWatchingView>(environment);
     view->clock.start();
@@ -138,10 +105,10 @@ qint64 trackEndToNextPlaying(const Stage &stage, const QString &prefix, bool exp
     const QString second = prefix + QStringLiteral(".2");
     qint64 result = -1;
     // Native: track 2 injected and confirmed; otherwise the page's refusal seen.
-    const bool ready = spinUntil(
+    const bool ready = bench::spinUntil(
         [&] { return expectsInjection ? player.injectedWebQueueVideoId() == second : view->injectionAnswered; }, 20000);
-    if (ready && spinUntil([&] { return view->endedAt.count(prefix + QStringLiteral(".1")) > 0; }, 20000)
-        && spinUntil(
+    if (ready && bench::spinUntil([&] { return view->endedAt.count(prefix + QStringLiteral(".1")) > 0; }, 20000)
+        && bench::spinUntil(
             [&] {
                 return player.currentIndex() == 1 && player.state().kind() == PlaybackState::Kind::playing
                        && view->currentVideoId() == second;
@@ -152,20 +119,6 @@ qint64 trackEndToNextPlaying(const Stage &stage, const QString &prefix, bool exp
     view.reset();
     return result;
 }
-
-class WallReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
-                nanoseconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    std::map<std::string, double> nanoseconds;
-};
 
 } // namespace
 
@@ -178,44 +131,20 @@ extern "C" const char *__asan_default_options()
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> engineArguments(argv, argv + argc);
-    static char separator[] = "--webEngineArgs";
-    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
-    static char certificates[] = "--ignore-certificate-errors";
-    engineArguments.push_back(separator);
-    engineArguments.push_back(resolver);
-    engineArguments.push_back(certificates);
-    int engineArgc = int(engineArguments.size());
+    bench::FixtureEngineArguments engineArguments(argc, argv);
     QtWebEngineQuick::initialize();
-    QGuiApplication app(engineArgc, engineArguments.data());
+    QGuiApplication app(engineArguments.argc, engineArguments.argv.data());
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
 
-    const auto tls = test::makeLoopbackTls();
-    test::FixtureServer server;
-    if (!tls || !server.listenTls(tls->server)) {
-        std::fprintf(stderr, "no loopback TLS server (openssl missing?)\n");
+    bench::FixturePageStage stage;
+    if (!stage.listen())
         return 1;
-    }
-    const auto page = [](const test::RecordedRequest &) {
-        return test::FixtureResponse{200, testing::kPlayerFixturePage, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
-    };
-    server.setHandler(QStringLiteral("/"), page);
-    server.setHandler(QStringLiteral("/watch"), page);
+    test::FixtureServer &server = stage.server;
     const QByteArray track = test::silentOpusTrack(3);
-    for (const QString prefix : {QStringLiteral("queue"), QStringLiteral("queue-fail")})
-        for (const QString n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
+    for (const QString &prefix : {QStringLiteral("queue"), QStringLiteral("queue-fail")})
+        for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
             server.setHandler(QStringLiteral("/media/%1.%2.wav").arg(prefix, n),
                               [track](const test::RecordedRequest &request) { return trackResponse(track, request); });
-
-    QTemporaryDir dir;
-    std::unique_ptr<QQuickWebEngineProfile> profile(
-        createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
-    QQmlEngine engine;
-    HiddenWebWindow window;
-    Stage stage{&engine, profile.get(), &window, {}};
-    stage.origin.setScheme(QStringLiteral("https"));
-    stage.origin.setHost(kServiceHost);
-    stage.origin.setPort(server.port());
 
     const auto registerRounds = [&](const char *name, const QString &prefix, bool native) {
         benchmark::RegisterBenchmark(name, [&stage, prefix, native](benchmark::State &state) {
@@ -235,7 +164,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    WallReporter reporter;
+    bench::WallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -7,35 +7,24 @@
 // the engine works in its own processes.
 
 #include "BridgeFakes.h"
+#include "FixturePageBench.h"
 #include "PlayerFixturePage.h"
 #include "async/Clock.h"
-#include "platform/web/HiddenWebWindow.h"
-#include "platform/web/WebProfile.h"
-#include "services/images/TlsTestSupport.h"
-#include "services/webplayback/SingletonPlayerWebView.h"
-#include "support/FixtureServer.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlEngine>
-#include <QQuickWebEngineProfile>
-#include <QTemporaryDir>
 #include <QtWebEngineQuick>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 using namespace tamro;
 
 namespace {
 
 constexpr double kMaxRatio = 0.5;
-const QString kServiceHost = QStringLiteral("music.youtube.com");
 
 // Plays nothing by itself: media loads, the page does not start it.
 class QuietPlayer final : public PlayerWebViewPlayer
@@ -83,37 +72,14 @@ protected:
     }
 };
 
-bool spinUntil(const std::function<bool()> &done, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
-
 // Requests `videoId` and waits for its ready media; false on a time-out.
 bool loadAndAwait(WatchedPlayerWebView &view, const QString &videoId, PlayerWebView::VideoLoadStrategy strategy)
 {
     view.awaited = videoId;
     view.arrived = false;
     view.loadVideo(videoId, strategy);
-    return spinUntil([&] { return view.arrived; }, 20000);
+    return bench::spinUntil([&] { return view.arrived; }, 20000);
 }
-
-class WallReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
-                nanoseconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    std::map<std::string, double> nanoseconds;
-};
 
 } // namespace
 
@@ -130,53 +96,23 @@ extern "C" const char *__lsan_default_suppressions()
 
 int main(int argc, char **argv)
 {
-    // The service's host resolves to the loopback server, whose certificate
-    // is made for this run.
-    std::vector<char *> engineArguments(argv, argv + argc);
-    static char separator[] = "--webEngineArgs";
-    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
-    static char certificates[] = "--ignore-certificate-errors";
-    engineArguments.push_back(separator);
-    engineArguments.push_back(resolver);
-    engineArguments.push_back(certificates);
-    int engineArgc = int(engineArguments.size());
+    bench::FixtureEngineArguments engineArguments(argc, argv);
     QtWebEngineQuick::initialize();
-    QGuiApplication app(engineArgc, engineArguments.data());
+    QGuiApplication app(engineArguments.argc, engineArguments.argv.data());
 
-    const auto tls = test::makeLoopbackTls();
-    test::FixtureServer server;
-    if (!tls || !server.listenTls(tls->server)) {
-        std::fprintf(stderr, "no loopback TLS server (openssl missing?)\n");
+    bench::FixturePageStage stage;
+    if (!stage.listen())
         return 1;
-    }
-    const auto page = [](const test::RecordedRequest &) {
-        return test::FixtureResponse{200, testing::kPlayerFixturePage, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
-    };
-    server.setHandler(QStringLiteral("/"), page);
-    server.setHandler(QStringLiteral("/watch"), page);
+    test::FixtureServer &server = stage.server;
     server.setDefaultResponse({200, testing::silentWav(3), {{"Content-Type", "audio/wav"}}, 0, false});
 
-    QTemporaryDir dir;
-    std::unique_ptr<QQuickWebEngineProfile> profile(
-        createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
-    QQmlEngine engine;
-    HiddenWebWindow window;
     testing::FakePlayer bridgePlayer;
     QuietPlayer player;
-    PlayerWebViewEnvironment environment;
-    environment.engine = &engine;
-    environment.persistentProfile = profile.get();
-    environment.parkingHost = window.host();
-    QUrl origin;
-    origin.setScheme(QStringLiteral("https"));
-    origin.setHost(kServiceHost);
-    origin.setPort(server.port());
-    environment.serviceOrigin = origin;
-    WatchedPlayerWebView view(environment);
+    WatchedPlayerWebView view(stage.environment());
     view.setPlayer(&bridgePlayer, &player);
     view.getWebView(false);
     // A watch page first: the router needs a loaded player page.
-    if (!spinUntil([&] { return view.committedDocumentID().has_value() && !view.hasPendingOrInFlightDocument(); }, 20000)
+    if (!bench::spinUntil([&] { return view.committedDocumentID().has_value() && !view.hasPendingOrInFlightDocument(); }, 20000)
         || !loadAndAwait(view, QStringLiteral("warm-up"), PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId)) {
         std::fprintf(stderr, "the fixture page did not load\n");
         return 1;
@@ -203,7 +139,7 @@ int main(int argc, char **argv)
                 break;
             }
             state.PauseTiming();
-            spinUntil([&] { return !view.hasPendingOrInFlightDocument(); }, 5000);
+            bench::spinUntil([&] { return !view.hasPendingOrInFlightDocument(); }, 5000);
             state.ResumeTiming();
         }
     })->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -211,7 +147,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    WallReporter reporter;
+    bench::WallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     view.tearDown();

@@ -7,8 +7,9 @@
 // A first video named "queue.N" or "queue-MODE.N" gives the page a queue of
 // its own: a rendered queue, a player-bar menu whose "Play next" inserts
 // after the current item, and at a track's end a move to the next item
-// without a new document (or, past the last, the page's own autoplay of
-// "<prefix>.radio"). MODE "fail" offers "Play next" without an endpoint,
+// without a new document: at once to a queued item, or, past the last, to
+// the page's own autoplay pick "<prefix>.radio" 200 ms later (the time the
+// pick takes to arrive). MODE "fail" offers "Play next" without an endpoint,
 // "stay" never moves at the end, "hold" has no menu to open.
 //
 // A first video named "refuseN..." refuses its first N plays, "refuseall..."
@@ -151,8 +152,11 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
     video.addEventListener('ended', function () {
       if (mode === 'stay') { return; }
       var endedId = state.videoId;
+      var queued = selected() && selected().nextElementSibling;
+      // A queued item is already known and follows at once; past the queue
+      // the autoplay pick is fetched first, and a load in the meantime wins,
+      // as it does on the service's page.
       setTimeout(function () {
-        // A load in the meantime wins, as it does on the service's page.
         if (state.videoId !== endedId) { return; }
         var next = selected() && selected().nextElementSibling;
         var id = next ? next.data.videoId : prefix + '.radio';
@@ -160,7 +164,7 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
         show(id);
         var started = video.play();
         if (started && started.catch) { started.catch(function () {}); }
-      }, 200);
+      }, queued ? 0 : 200);
     });
   }
   show(state.videoId);
