@@ -10,25 +10,15 @@
 // not timed (the steps run from the page's timer are).
 
 #include "BridgeFakes.h"
-#include "PlayerFixturePage.h"
+#include "FixturePageBench.h"
 #include "async/Clock.h"
 #include "async/TestSupport.h"
-#include "platform/web/HiddenWebWindow.h"
-#include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
-#include "services/images/TlsTestSupport.h"
-#include "services/webplayback/SingletonPlayerWebView.h"
-#include "support/FixtureServer.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlEngine>
-#include <QQuickWebEngineProfile>
-#include <QTemporaryDir>
 #include <QtWebEngineQuick>
 
 #include <benchmark/benchmark.h>
@@ -39,6 +29,7 @@
 #include <vector>
 
 using namespace tamro;
+using tamro::bench::spinUntil;
 
 namespace {
 
@@ -46,7 +37,6 @@ constexpr double kIntervalMs = 100;
 constexpr double kMaxShare = 0.1;
 constexpr int kQueueItems = 500;
 constexpr int kAttempts = 3;
-const QString kServiceHost = QStringLiteral("music.youtube.com");
 const QString kSource = QStringLiteral("queue.bench");
 const QString kTarget = QStringLiteral("bench-target");
 
@@ -67,15 +57,6 @@ protected:
         SingletonPlayerWebView::didReceiveMessage(handler, json, isMainFrame, pageUrl);
     }
 };
-
-bool spinUntil(const std::function<bool()> &done, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 // Fills the page's queue to 500 items after the current one, each with a
 // data object shaped like a queue renderer's (the id under the watch
@@ -172,46 +153,16 @@ extern "C" const char *__lsan_default_suppressions()
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> engineArguments(argv, argv + argc);
-    static char separator[] = "--webEngineArgs";
-    static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
-    static char certificates[] = "--ignore-certificate-errors";
-    engineArguments.push_back(separator);
-    engineArguments.push_back(resolver);
-    engineArguments.push_back(certificates);
-    int engineArgc = int(engineArguments.size());
+    bench::FixtureEngineArguments arguments(argc, argv);
     QtWebEngineQuick::initialize();
-    QGuiApplication app(engineArgc, engineArguments.data());
+    QGuiApplication app(arguments.argc, arguments.argv.data());
 
-    const auto tls = test::makeLoopbackTls();
-    test::FixtureServer server;
-    if (!tls || !server.listenTls(tls->server)) {
-        std::fprintf(stderr, "no loopback TLS server (openssl missing?)\n");
+    bench::FixturePageStage stage;
+    if (!stage.listen())
         return 1;
-    }
-    const auto page = [](const test::RecordedRequest &) {
-        return test::FixtureResponse{200, testing::kPlayerFixturePage, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
-    };
-    server.setHandler(QStringLiteral("/"), page);
-    server.setHandler(QStringLiteral("/watch"), page);
-    server.setDefaultResponse({200, testing::silentWav(3), {{"Content-Type", "audio/wav"}}, 0, false});
-
-    QTemporaryDir dir;
-    std::unique_ptr<QQuickWebEngineProfile> profile(
-        createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
-    QQmlEngine engine;
-    HiddenWebWindow window;
+    stage.server.setDefaultResponse({200, testing::silentWav(3), {{"Content-Type", "audio/wav"}}, 0, false});
     testing::FakePlayer bridgePlayer;
-    PlayerWebViewEnvironment environment;
-    environment.engine = &engine;
-    environment.persistentProfile = profile.get();
-    environment.parkingHost = window.host();
-    QUrl origin;
-    origin.setScheme(QStringLiteral("https"));
-    origin.setHost(kServiceHost);
-    origin.setPort(server.port());
-    environment.serviceOrigin = origin;
-    ResultWatchingView view(environment);
+    ResultWatchingView view(stage.environment());
     view.setPlayer(&bridgePlayer, nullptr);
     view.getWebView(false);
     const auto settled = [&] { return view.committedDocumentID().has_value() && !view.hasPendingOrInFlightDocument(); };
