@@ -15,6 +15,7 @@
 //   SingletonPlayerWebView view(stage.environment());
 
 #include "PlayerFixturePage.h"
+#include "WallReporter.h"
 #include "platform/web/HiddenWebWindow.h"
 #include "platform/web/WebProfile.h"
 #include "services/images/TlsTestSupport.h"
@@ -122,20 +123,5 @@ inline bool spinUntil(const std::function<bool()> &done, int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     return done();
 }
-
-// The console report, keeping each benchmark's adjusted wall time in ns.
-class WallReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
-                nanoseconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    std::map<std::string, double> nanoseconds;
-};
 
 } // namespace tamro::bench

@@ -83,16 +83,7 @@ bool loadAndAwait(WatchedPlayerWebView &view, const QString &videoId, PlayerWebV
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char *__asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
-}
-#endif
+#include "support/WebEngineSanitizerDefaults.h"
 
 int main(int argc, char **argv)
 {

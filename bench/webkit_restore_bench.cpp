@@ -26,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WallReporter.h"
+
 #include <cstdio>
 #include <map>
 
@@ -52,20 +54,6 @@ QList<HttpCookie> archiveCookies(int round)
     return cookies;
 }
 
-class WallReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
-                nanoseconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 void clearAll(WebEngineDataStore &store)
 {
     runSync(store.deleteAllCookies(), 10000);
@@ -73,16 +61,7 @@ void clearAll(WebEngineDataStore &store)
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char *__asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
-}
-#endif
+#include "support/WebEngineSanitizerDefaults.h"
 
 int main(int argc, char **argv)
 {
@@ -166,7 +145,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    WallReporter reporter;
+    bench::WallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
