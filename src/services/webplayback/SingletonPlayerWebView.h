@@ -146,6 +146,7 @@ public:
     void previous() override;
     void setAutoplayBlocked(bool blocked) override;
     void resumeReadyAdvertisementIfPresent() override;
+    void restartInPlaceFromBeginning() override;
     void loadVideo(const QString &videoId, VideoLoadStrategy strategy) override;
     bool isRouterNavigationPending(const QString &videoId) const override;
     Task<void> cancelPendingPlayback() override;
@@ -183,6 +184,19 @@ public:
                                                        quint64 documentGeneration);
     static QString volumeScript(double volume);
     static double clampedVolume(double volume);
+
+    // Playback control scripts. Those acting on the current document carry
+    // its generation: the wrapper form runs only in that document, the inline
+    // form answers 'stale' elsewhere.
+    static QString documentGenerationWrapper(quint64 generation, const QString &script);
+    static QString playScript();
+    static QString playPauseCommandScript();
+    static QString playerBarClickScript(const QString &control);
+    static QString restartInPlaceScript(quint64 generation);
+    static QString resumeReadyAdvertisementScript(quint64 generation);
+    static QString playbackSnapshotScript();
+    // Seconds from a script value: a number, a decimal string, else 0.
+    static double timeInterval(const QJsonValue &value);
 
     // The synced-lyrics line poll: the page posts the line holding the media
     // time as it changes. Kept across documents until stopped.
@@ -258,13 +272,16 @@ private:
     void refreshInstalledUserScripts(const PlayerNavigationRef &boundTo = {});
     void run(const QString &script);
     Task<std::optional<QString>> runAwaited(QString body);
+    // Runs `body` awaited and logs only a failure, as "<label> error: <why>".
+    void runLoggingErrors(const QString &body, const char *label);
+    // The current generation, absent while a new document is on its way.
+    std::optional<quint64> guardedDocumentGeneration() const;
 
     // Loading.
     void preloadHomePageIfNeeded();
     void startFullPageNavigation(const QString &videoId);
     void navigateViaRouter(const QString &videoId, const QUrl &fallbackURL, quint64 generation);
     void scheduleRouterNavigationFallback(QString videoId, QUrl fallbackURL, quint64 generation, Duration delay);
-    void restartInPlaceFromBeginning();
 
     // Document navigation tracking.
     void startDocumentNavigation(const QUrl &url, quint64 generation);
