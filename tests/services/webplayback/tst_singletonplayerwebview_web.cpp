@@ -412,6 +412,53 @@ private slots:
         QCOMPARE(m_view->handle()->url().path(), QStringLiteral("/watch"));
     }
 
+    // A routed video left unstarted on a wireless target is asked for once
+    // more: a second after it stalls, or soon after the player's error 150.
+    void anUnstartedWirelessTargetIsRoutedOnceMore_data()
+    {
+        QTest::addColumn<bool>("wireless");
+        QTest::addColumn<bool>("error150");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("stalled for a second") << true << false << 2;
+        QTest::newRow("error 150") << true << true << 2;
+        QTest::newRow("not wireless") << false << false << 1;
+    }
+
+    void anUnstartedWirelessTargetIsRoutedOnceMore()
+    {
+        QFETCH(bool, wireless);
+        QFETCH(bool, error150);
+        QFETCH(int, calls);
+        makeView();
+        buildAndSettle();
+        // The player names the requested video and never starts it.
+        evaluate(QStringLiteral(
+                     "(function () { var v = document.querySelector('video'); if (%1) { "
+                     "Object.defineProperty(v, 'webkitCurrentPlaybackTargetIsWireless', { value: true }); } "
+                     "document.querySelector('ytmusic-player').playerApi.getPlayerState = function () { return -1; }; "
+                     "window.fixtureSetVideoId('stuck-air'); window.fixtureRouted = []; "
+                     "var app = document.querySelector('ytmusic-app'); var resolve = app.resolveCommand; "
+                     "app.resolveCommand = function (c) { window.fixtureRouted.push(Date.now()); return resolve(c); }; "
+                     "return true; })()")
+                     .arg(wireless ? QStringLiteral("true") : QStringLiteral("false")));
+        m_view->loadVideo(QStringLiteral("stuck-air"), PlayerWebView::VideoLoadStrategy::standard);
+        const QString routed = QStringLiteral("window.fixtureRouted.length");
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(routed) == QStringLiteral("1"); }, 10000));
+        if (error150)
+            evaluate(QStringLiteral("window.fixtureErrorAt = Date.now(); window.fixtureFirePlayerEvent('onError', 150); true"));
+        if (calls == 1) {
+            QTest::qWait(1800);
+            QCOMPARE(evaluate(routed), std::optional<QString>(QStringLiteral("1")));
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(routed) == QStringLiteral("2"); }, 5000));
+        const QString waited = error150 ? QStringLiteral("window.fixtureRouted[1] - window.fixtureErrorAt < 1000")
+                                        : QStringLiteral("window.fixtureRouted[1] - window.fixtureRouted[0] >= 1000");
+        QCOMPARE(evaluate(waited), std::optional<QString>(QStringLiteral("true")));
+        QTest::qWait(600);
+        QCOMPARE(evaluate(routed), std::optional<QString>(QStringLiteral("2")));
+    }
+
     void ordinaryUpdatesAreCoalescedIntoATrailingOne()
     {
         makeView();
