@@ -7,10 +7,14 @@
 #include "services/webplayback/PlayerPageScripts.h"
 #include "services/webplayback/PlayerVideoModeScripts.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QUrlQuery>
 
@@ -1014,6 +1018,48 @@ Task<std::optional<PlayerWebView::PlaybackSnapshot>> SingletonPlayerWebView::cur
     if (id.isString() && !id.toString().isEmpty())
         snapshot.videoId = id.toString();
     co_return snapshot;
+}
+
+QString SingletonPlayerWebView::airPlayPickerScript()
+{
+    return QStringLiteral(R"JS((function() {
+  var video = document.querySelector('video');
+  if (!video) { return 'no-video'; }
+  if (typeof video.webkitShowPlaybackTargetPicker !== 'function') { return 'unsupported'; }
+  video.webkitShowPlaybackTargetPicker();
+  return 'picker-shown';
+})())JS");
+}
+
+Task<void> SingletonPlayerWebView::showAirPlayPicker(std::optional<QPointF> screenPoint)
+{
+    if (!m_handle) {
+        qCCritical(lcAirPlay, "showAirPlayPicker called but webView is nil");
+        co_return;
+    }
+    QQuickItem *item = m_handle->item();
+    if (QQuickWindow *window = item ? item->window() : nullptr; window && screenPoint) {
+        const QPointF local = window->mapFromGlobal(*screenPoint);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, *screenPoint, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        release.setTimestamp(quint64(QDeadlineTimer::current().deadline()));
+        QCoreApplication::sendEvent(window, &release);
+    }
+    const std::optional<QString> raw = co_await runAwaited(QStringLiteral("return ") + airPlayPickerScript()
+                                                           + QLatin1Char(';'));
+    const QJsonObject result = raw ? QJsonDocument::fromJson(raw->toUtf8()).object() : QJsonObject();
+    if (!result.value(QStringLiteral("ok")).toBool()) {
+        const QString error = result.value(QStringLiteral("error")).toString(QStringLiteral("no result"));
+        qCCritical(lcAirPlay, "showAirPlayPicker error: %s", qUtf8Printable(error));
+        co_return;
+    }
+    const QString answer = result.value(QStringLiteral("value")).toString();
+    if (answer == u"no-video")
+        qCCritical(lcAirPlay, "showAirPlayPicker: no video element available");
+    else if (answer == u"unsupported")
+        qCCritical(lcAirPlay, "showAirPlayPicker: webkitShowPlaybackTargetPicker not supported");
+    else if (result.value(QStringLiteral("value")).isString())
+        qCDebug(lcAirPlay, "showAirPlayPicker: %s", qUtf8Printable(answer));
 }
 
 // --- Loading ------------------------------------------------------------------

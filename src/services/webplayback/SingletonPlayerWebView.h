@@ -17,6 +17,7 @@
 
 #include <QJsonValue>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSet>
@@ -207,6 +208,11 @@ public:
         friend bool operator==(const LyricsLineRange &, const LyricsLineRange &) = default;
     };
     void startLyricsPoll(const QList<LyricsLineRange> &lineRanges);
+
+    // Asks the page's medium for its output picker; with a screen point, a
+    // synthetic release there first makes the request user-initiated.
+    Task<void> showAirPlayPicker(std::optional<QPointF> screenPoint);
+    static QString airPlayPickerScript();
     void stopLyricsPoll();
     bool isLyricsPollActive() const { return m_isLyricsPollActive; }
     static QString startLyricsPollScript(const QList<LyricsLineRange> &lineRanges);

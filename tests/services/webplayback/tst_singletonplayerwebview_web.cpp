@@ -1328,7 +1328,8 @@ private slots:
     }
 
     // A failing button press reaches the log; a missing one is no failure.
-    void playerBarFailuresAreLogged()
+    // So does the output picker's answer.
+    void controlFailuresAreLogged()
     {
         makeView();
         buildAndSettle();
@@ -1347,6 +1348,22 @@ private slots:
         for (const QString &expected : {QStringLiteral("next error: next broke"), QStringLiteral("previous error: previous broke"),
                                        QStringLiteral("playPause error: play-pause broke")})
             QVERIFY2(QTest::qWaitFor([&] { return criticalMessages().contains(expected); }, 5000), qPrintable(expected));
+
+        // The output picker: unsupported here; a page offering it is asked,
+        // with or without a point to click first.
+        runSync(m_view->showAirPlayPicker(std::nullopt), 8000);
+        QVERIFY(criticalMessages().contains(QStringLiteral("showAirPlayPicker: webkitShowPlaybackTargetPicker not supported")));
+        evaluate(QStringLiteral("window.fixturePicker = 0; document.querySelector('video').webkitShowPlaybackTargetPicker = "
+                                "function () { window.fixturePicker += 1; }; true"));
+        runSync(m_view->showAirPlayPicker(std::nullopt), 8000);
+        QCOMPARE(evaluate(QStringLiteral("window.fixturePicker")), std::optional<QString>(QStringLiteral("1")));
+        QQuickItem *item = qobject_cast<QQuickItem *>(const_cast<QObject *>(m_view->webView()));
+        QVERIFY(item && item->window());
+        runSync(m_view->showAirPlayPicker(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2))), 8000);
+        QCOMPARE(evaluate(QStringLiteral("window.fixturePicker")), std::optional<QString>(QStringLiteral("2")));
+        evaluate(QStringLiteral("document.querySelectorAll('video').forEach(function (v) { v.remove(); }); true"));
+        runSync(m_view->showAirPlayPicker(std::nullopt), 8000);
+        QVERIFY(criticalMessages().contains(QStringLiteral("showAirPlayPicker: no video element available")));
     }
 
     // While a new document is on its way the guarded controls send nothing,
