@@ -8,10 +8,14 @@
 #include "services/webplayback/PlayerPageScripts.h"
 #include "services/webplayback/PlayerVideoModeScripts.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QUrlQuery>
 
@@ -673,13 +677,223 @@ QString SingletonPlayerWebView::autoplayIntentSynchronizationScript(bool shouldA
 QString SingletonPlayerWebView::volumeScript(double volume)
 {
     const QString value = PlayerWebView::scriptNumber(clampedVolume(volume));
-    return QStringLiteral("(function() { window.__tamroTargetVolume = %1; var v = document.querySelector('video'); "
-                          "if (v) { v.volume = %1; } "
-                          "try { var p = document.querySelector('ytmusic-player'); if (p && p.playerApi && p.playerApi.setVolume) "
-                          "{ p.playerApi.setVolume(Math.round(%1 * 100)); } } catch (e) {} "
-                          "try { var m = document.getElementById('movie_player'); if (m && m.setVolume) "
-                          "{ m.setVolume(Math.round(%1 * 100)); } } catch (e) {} })();")
+    // The flag keeps the page's own volume listener from reverting this change.
+    return QStringLiteral(R"JS((function() {
+  var volume = %1;
+  var records = [];
+  window.__tamroTargetVolume = volume;
+  var video = document.querySelector('video');
+  if (video) {
+    window.__tamroIsSettingVolume = true;
+    video.volume = volume;
+    records.push('video.volume=' + volume);
+    setTimeout(function() { window.__tamroIsSettingVolume = false; }, 50);
+  } else {
+    records.push('no-video');
+  }
+  var level = Math.round(volume * 100);
+  var host = document.querySelector('ytmusic-player');
+  if (host && host.playerApi && typeof host.playerApi.setVolume === 'function') {
+    host.playerApi.setVolume(level);
+    records.push('ytapi.setVolume=' + level);
+  }
+  var movie = document.getElementById('movie_player');
+  if (movie && typeof movie.setVolume === 'function') {
+    movie.setVolume(level);
+    records.push('movie_player.setVolume=' + level);
+  }
+  return records.join(', ');
+})())JS")
         .arg(value);
+}
+
+QString SingletonPlayerWebView::documentGenerationWrapper(quint64 generation, const QString &script)
+{
+    return QStringLiteral("    if (window.__tamroDocumentGeneration === ") + generationText(generation)
+           + QStringLiteral(") {\n") + script + QStringLiteral("\n    }");
+}
+
+QString SingletonPlayerWebView::playScript()
+{
+    return QStringLiteral(R"JS((function() {
+  window.__tamroAutoplayPending = true;
+  window.__tamroPlaybackSuppressed = false;
+  window.__tamroBlockAutoplay = false;
+  window.__tamroResumeAdOnly = false;
+  window.__tamroAutoplayAttempts = 0;
+  window.__tamroAutoplayRetryScheduled = false;
+  var video = document.querySelector('video');
+  if (video && video.paused) {
+    window.__tamroAudioOutput?.prepare();
+    if (typeof window.__tamroAttemptAutoplayRecovery === 'function') {
+      return window.__tamroAttemptAutoplayRecovery(video, null);
+    }
+    var started = video.play();
+    if (started && typeof started.catch === 'function') { started.catch(function() {}); }
+    return 'played';
+  }
+  return video ? 'already-playing' : 'pending-media';
+})())JS");
+}
+
+QString SingletonPlayerWebView::playPauseCommandScript()
+{
+    static const QString script = [] {
+        QString text = QStringLiteral(R"JS((function() {
+%SELECTORS%
+  var video = document.querySelector('video');
+  function resetAttempts() {
+    window.__tamroAutoplayAttempts = 0;
+    window.__tamroAutoplayRetryScheduled = false;
+  }
+  var button = __tamroPlayerBarElement('playPause');
+  if (button) {
+    var wantsPlay = !video || video.paused;
+    window.__tamroAutoplayPending = wantsPlay;
+    window.__tamroPlaybackSuppressed = !wantsPlay;
+    if (wantsPlay) {
+      window.__tamroBlockAutoplay = false;
+      window.__tamroAudioOutput?.prepare();
+      resetAttempts();
+      if (video && typeof window.__tamroAttemptAutoplayRecovery === 'function') {
+        return window.__tamroAttemptAutoplayRecovery(video, button);
+      }
+    } else {
+      window.__tamroAudioOutput?.stop();
+    }
+    button.click();
+    return 'clicked';
+  }
+  if (video) {
+    if (video.paused) {
+      window.__tamroAutoplayPending = true;
+      window.__tamroPlaybackSuppressed = false;
+      window.__tamroBlockAutoplay = false;
+      window.__tamroAudioOutput?.prepare();
+      resetAttempts();
+      if (typeof window.__tamroAttemptAutoplayRecovery === 'function') {
+        return window.__tamroAttemptAutoplayRecovery(video, null);
+      }
+      var started = video.play();
+      if (started && typeof started.catch === 'function') { started.catch(function() {}); }
+      return 'played';
+    }
+    window.__tamroAutoplayPending = false;
+    window.__tamroPlaybackSuppressed = true;
+    window.__tamroAudioOutput?.stop();
+    video.pause();
+    return 'paused';
+  }
+  return 'no-element';
+})())JS");
+        text.replace(QStringLiteral("%SELECTORS%"), PlayerPageScripts::playerBarSelectorsScript());
+        return text;
+    }();
+    return script;
+}
+
+QString SingletonPlayerWebView::playerBarClickScript(const QString &control)
+{
+    QString text = QStringLiteral(R"JS((function() {
+%SELECTORS%
+  var button = __tamroPlayerBarElement('%CONTROL%');
+  if (!button) { return 'no-button'; }
+  button.click();
+  return 'clicked';
+})())JS");
+    text.replace(QStringLiteral("%CONTROL%"), control);
+    text.replace(QStringLiteral("%SELECTORS%"), PlayerPageScripts::playerBarSelectorsScript());
+    return text;
+}
+
+QString SingletonPlayerWebView::restartInPlaceScript(quint64 generation)
+{
+    return QStringLiteral(R"JS((function() {
+  if (window.__tamroDocumentGeneration !== %1) { return 'stale'; }
+  window.__tamroBlockAutoplay = false;
+  if (window.__tamroAutoplayBlockTimer) {
+    clearInterval(window.__tamroAutoplayBlockTimer);
+    window.__tamroAutoplayBlockTimer = null;
+  }
+  window.__tamroAutoplayPending = true;
+  window.__tamroPlaybackSuppressed = false;
+  window.__tamroResumeAdOnly = false;
+  window.__tamroAutoplayAttempts = 0;
+  window.__tamroAutoplayRetryScheduled = false;
+  var video = document.querySelector('video');
+  if (!video) { return 'no-video'; }
+  video.currentTime = 0;
+  if (typeof window.__tamroAdvanceMediaGeneration === 'function') { window.__tamroAdvanceMediaGeneration(); }
+  if (typeof window.__tamroAttemptAutoplayRecovery === 'function') {
+    window.__tamroAttemptAutoplayRecovery(video, null);
+  } else {
+    var started = video.play();
+    if (started && typeof started.catch === 'function') { started.catch(function() {}); }
+  }
+  return 'restarted';
+})())JS")
+        .arg(generationText(generation));
+}
+
+QString SingletonPlayerWebView::resumeReadyAdvertisementScript(quint64 generation)
+{
+    QString text = QStringLiteral(R"JS((function() {
+  if (window.__tamroDocumentGeneration !== %GENERATION%) { return 'stale'; }
+  window.__tamroBlockAutoplay = false;
+  if (window.__tamroAutoplayBlockTimer) {
+    clearInterval(window.__tamroAutoplayBlockTimer);
+    window.__tamroAutoplayBlockTimer = null;
+  }
+%ADS%
+  var video = document.querySelector('video');
+  if (!isAdShowing() || !video || !(video.currentSrc || video.src) || video.readyState < 1) { return 'not-ready-ad'; }
+  window.__tamroPlaybackSuppressed = false;
+  window.__tamroAutoplayPending = true;
+  window.__tamroResumeAdOnly = true;
+  if (video.paused) {
+    if (typeof window.__tamroAttemptAutoplayRecovery === 'function') {
+      window.__tamroAttemptAutoplayRecovery(video, null);
+    } else {
+      var started = video.play();
+      if (started && typeof started.catch === 'function') { started.catch(function() {}); }
+    }
+  }
+  return 'playing-ad';
+})())JS");
+    text.replace(QStringLiteral("%GENERATION%"), generationText(generation));
+    text.replace(QStringLiteral("%ADS%"), PlayerPageScripts::adDetectionScript());
+    return text;
+}
+
+QString SingletonPlayerWebView::playbackSnapshotScript()
+{
+    // Only an element still bound to its video and source is the requested track.
+    return QStringLiteral(R"JS((function() {
+  var video = document.querySelector('video');
+  if (!video || video.readyState < 1) { return null; }
+  var videoId = video.__tamroBoundVideoId;
+  if (typeof videoId !== 'string' || videoId === '') { return null; }
+  if (!(Number(video.__tamroMediaGeneration) > 0)) { return null; }
+  var source = video.currentSrc || video.src;
+  if (!source || source !== video.__tamroBoundMediaSource) { return null; }
+  return {
+    progress: isFinite(video.currentTime) ? video.currentTime : 0,
+    duration: isFinite(video.duration) ? video.duration : 0,
+    videoId: videoId
+  };
+})())JS");
+}
+
+double SingletonPlayerWebView::timeInterval(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isString()) {
+        bool ok = false;
+        const double seconds = value.toString().toDouble(&ok);
+        return ok ? seconds : 0.0;
+    }
+    return 0.0;
 }
 
 void SingletonPlayerWebView::setNativePlaybackGeneration(quint64 generation)
@@ -689,36 +903,68 @@ void SingletonPlayerWebView::setNativePlaybackGeneration(quint64 generation)
             + QLatin1Char(';'));
 }
 
+std::optional<quint64> SingletonPlayerWebView::guardedDocumentGeneration() const
+{
+    if (!m_handle || hasPendingOrInFlightDocument())
+        return std::nullopt;
+    return m_documentGeneration.currentGeneration;
+}
+
+void SingletonPlayerWebView::runLoggingErrors(const QString &body, const char *label)
+{
+    if (!m_handle)
+        return;
+    const QByteArray name(label);
+    spawn([self = QPointer<SingletonPlayerWebView>(this), body, name]() -> Task<void> {
+        if (!self)
+            co_return;
+        const std::optional<QString> raw = co_await self->runAwaited(body);
+        QString error;
+        if (!raw) {
+            error = QStringLiteral("no result");
+        } else {
+            const QJsonObject result = QJsonDocument::fromJson(raw->toUtf8()).object();
+            if (result.value(QStringLiteral("ok")).toBool())
+                co_return;
+            error = result.value(QStringLiteral("error")).toString(QStringLiteral("no result"));
+        }
+        qCCritical(lcPlayer, "%s error: %s", name.constData(), qUtf8Printable(error));
+    });
+}
+
 void SingletonPlayerWebView::setVolume(double volume)
 {
     // Not finite would write "nan" into the page.
-    run(volumeScript(std::isfinite(volume) ? volume : 1.0));
+    runLoggingErrors(QStringLiteral("return ") + volumeScript(std::isfinite(volume) ? volume : 1.0)
+                         + QLatin1Char(';'),
+                     "setVolume");
 }
 
 void SingletonPlayerWebView::play()
 {
-    run(QStringLiteral("(function() { window.__tamroPlaybackSuppressed = false; window.__tamroBlockAutoplay = false; "
-                       "var v = document.querySelector('video'); if (v && v.paused) { var p = v.play(); "
-                       "if (p && p.catch) { p.catch(function() {}); } } })();"));
+    if (const std::optional<quint64> generation = guardedDocumentGeneration())
+        run(documentGenerationWrapper(*generation, playScript() + QLatin1Char(';')));
 }
 
 void SingletonPlayerWebView::playPause()
 {
-    run(QStringLiteral("(function() { var v = document.querySelector('video'); if (!v) { return; } "
-                       "if (v.paused) { window.__tamroPlaybackSuppressed = false; window.__tamroBlockAutoplay = false; "
-                       "var p = v.play(); if (p && p.catch) { p.catch(function() {}); } } else { v.pause(); } })();"));
+    if (const std::optional<quint64> generation = guardedDocumentGeneration())
+        runLoggingErrors(documentGenerationWrapper(*generation, QStringLiteral("return ") + playPauseCommandScript()
+                                                                    + QLatin1Char(';'))
+                             + QStringLiteral("\nreturn null;"),
+                         "playPause");
 }
 
 void SingletonPlayerWebView::next()
 {
-    run(QStringLiteral("(function() { try { var m = document.getElementById('movie_player'); if (m && m.nextVideo) "
-                       "{ m.nextVideo(); } } catch (e) {} })();"));
+    runLoggingErrors(QStringLiteral("return ") + playerBarClickScript(QStringLiteral("next")) + QLatin1Char(';'),
+                     "next");
 }
 
 void SingletonPlayerWebView::previous()
 {
-    run(QStringLiteral("(function() { try { var m = document.getElementById('movie_player'); if (m && m.previousVideo) "
-                       "{ m.previousVideo(); } } catch (e) {} })();"));
+    runLoggingErrors(QStringLiteral("return ") + playerBarClickScript(QStringLiteral("previous")) + QLatin1Char(';'),
+                     "previous");
 }
 
 void SingletonPlayerWebView::setAutoplayBlocked(bool blocked)
@@ -731,7 +977,7 @@ void SingletonPlayerWebView::setAutoplayBlocked(bool blocked)
                        "window.__tamroAutoplayBlockTimer = null; } "
                        "if (!%1) { return 'autoplay-allowed'; } "
                        "window.__tamroAutoplayPending = false; "
-                       "try { if (window.__tamroAudioOutput) { window.__tamroAudioOutput.stop(); } } catch (e) {} "
+                       "window.__tamroAudioOutput?.stop(); "
                        "var ticks = 0; var timer = setInterval(function() { "
                        "var done = window.__tamroBlockAutoplay !== true; "
                        "if (!done) { try { var v = document.querySelector('video'); if (v && !v.paused) { v.pause(); } } "
@@ -744,20 +990,18 @@ void SingletonPlayerWebView::setAutoplayBlocked(bool blocked)
 
 void SingletonPlayerWebView::resumeReadyAdvertisementIfPresent()
 {
-    run(QStringLiteral("(function() { var m = document.getElementById('movie_player'); "
-                       "if (!m || !m.classList.contains('ad-showing')) { return; } var v = document.querySelector('video'); "
-                       "if (v && v.paused && v.readyState >= 3) { window.__tamroResumeAdOnly = true; "
-                       "window.__tamroPlaybackSuppressed = false; var p = v.play(); if (p && p.catch) { p.catch(function() {}); } } })();"));
+    if (const std::optional<quint64> generation = guardedDocumentGeneration())
+        run(resumeReadyAdvertisementScript(*generation) + QLatin1Char(';'));
 }
 
 void SingletonPlayerWebView::restartInPlaceFromBeginning()
 {
+    if (!m_handle)
+        return;
     if (m_player)
         setNativePlaybackGeneration(m_player->nativePlaybackGeneration());
-    run(QStringLiteral("(function() { var v = document.querySelector('video'); if (!v) { return; } "
-                       "window.__tamroPlaybackSuppressed = false; window.__tamroBlockAutoplay = false; "
-                       "if (typeof window.__tamroAdvanceMediaGeneration === 'function') { window.__tamroAdvanceMediaGeneration(); } "
-                       "v.currentTime = 0; var p = v.play(); if (p && p.catch) { p.catch(function() {}); } })();"));
+    if (const std::optional<quint64> generation = guardedDocumentGeneration())
+        run(restartInPlaceScript(*generation) + QLatin1Char(';'));
 }
 
 bool SingletonPlayerWebView::injectNextSong(const QString &videoId, const QString &afterVideoId,
@@ -797,26 +1041,68 @@ bool SingletonPlayerWebView::injectNextSong(const QString &videoId, const QStrin
 
 Task<std::optional<PlayerWebView::PlaybackSnapshot>> SingletonPlayerWebView::currentPlaybackSnapshot()
 {
-    std::optional<QString> raw = co_await runAwaited(QStringLiteral(
-        "var v = document.querySelector('video'); if (!v) { return null; } "
-        "var id = ''; try { var p = document.querySelector('ytmusic-player'); var api = p && p.playerApi; "
-        "var d = api && api.getVideoData ? api.getVideoData() : null; id = (d && (d.video_id || d.videoId)) || ''; } catch (e) {} "
-        "if (v.__tamroBoundMediaSource !== undefined && v.__tamroBoundMediaSource !== (v.currentSrc || v.src)) { return null; } "
-        "return { progress: isFinite(v.currentTime) ? v.currentTime : 0, "
-        "duration: isFinite(v.duration) ? v.duration : 0, videoId: id };"));
-    if (!raw)
+    if (!m_handle)
         co_return std::nullopt;
-    const QJsonObject result = QJsonDocument::fromJson(raw->toUtf8()).object();
-    if (!result.value(QStringLiteral("ok")).toBool() || !result.value(QStringLiteral("value")).isObject())
+    std::optional<QString> raw = co_await runAwaited(QStringLiteral("return ") + playbackSnapshotScript()
+                                                     + QLatin1Char(';'));
+    const QJsonObject result = raw ? QJsonDocument::fromJson(raw->toUtf8()).object() : QJsonObject();
+    if (!result.value(QStringLiteral("ok")).toBool()) {
+        const QString error = result.value(QStringLiteral("error")).toString(QStringLiteral("no result"));
+        qCCritical(lcPlayer, "currentPlaybackSnapshot error: %s", qUtf8Printable(error));
+        co_return std::nullopt;
+    }
+    if (!result.value(QStringLiteral("value")).isObject())
         co_return std::nullopt;
     const QJsonObject value = result.value(QStringLiteral("value")).toObject();
     PlaybackSnapshot snapshot;
-    snapshot.progress = value.value(QStringLiteral("progress")).toDouble();
-    snapshot.duration = value.value(QStringLiteral("duration")).toDouble();
-    const QString id = value.value(QStringLiteral("videoId")).toString();
-    if (!id.isEmpty())
-        snapshot.videoId = id;
+    snapshot.progress = timeInterval(value.value(QStringLiteral("progress")));
+    snapshot.duration = timeInterval(value.value(QStringLiteral("duration")));
+    const QJsonValue id = value.value(QStringLiteral("videoId"));
+    if (id.isString() && !id.toString().isEmpty())
+        snapshot.videoId = id.toString();
     co_return snapshot;
+}
+
+QString SingletonPlayerWebView::airPlayPickerScript()
+{
+    return QStringLiteral(R"JS((function() {
+  var video = document.querySelector('video');
+  if (!video) { return 'no-video'; }
+  if (typeof video.webkitShowPlaybackTargetPicker !== 'function') { return 'unsupported'; }
+  video.webkitShowPlaybackTargetPicker();
+  return 'picker-shown';
+})())JS");
+}
+
+Task<void> SingletonPlayerWebView::showAirPlayPicker(std::optional<QPointF> screenPoint)
+{
+    if (!m_handle) {
+        qCCritical(lcAirPlay, "showAirPlayPicker called but webView is nil");
+        co_return;
+    }
+    QQuickItem *item = m_handle->item();
+    if (QQuickWindow *window = item ? item->window() : nullptr; window && screenPoint) {
+        const QPointF local = window->mapFromGlobal(*screenPoint);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, *screenPoint, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        release.setTimestamp(quint64(QDeadlineTimer::current().deadline()));
+        QCoreApplication::sendEvent(window, &release);
+    }
+    const std::optional<QString> raw = co_await runAwaited(QStringLiteral("return ") + airPlayPickerScript()
+                                                           + QLatin1Char(';'));
+    const QJsonObject result = raw ? QJsonDocument::fromJson(raw->toUtf8()).object() : QJsonObject();
+    if (!result.value(QStringLiteral("ok")).toBool()) {
+        const QString error = result.value(QStringLiteral("error")).toString(QStringLiteral("no result"));
+        qCCritical(lcAirPlay, "showAirPlayPicker error: %s", qUtf8Printable(error));
+        co_return;
+    }
+    const QString answer = result.value(QStringLiteral("value")).toString();
+    if (answer == u"no-video")
+        qCCritical(lcAirPlay, "showAirPlayPicker: no video element available");
+    else if (answer == u"unsupported")
+        qCCritical(lcAirPlay, "showAirPlayPicker: webkitShowPlaybackTargetPicker not supported");
+    else if (result.value(QStringLiteral("value")).isString())
+        qCDebug(lcAirPlay, "showAirPlayPicker: %s", qUtf8Printable(answer));
 }
 
 // --- Loading ------------------------------------------------------------------
@@ -900,17 +1186,96 @@ void SingletonPlayerWebView::startFullPageNavigation(const QString &videoId)
 
 QString SingletonPlayerWebView::routerNavigationScript(const QString &videoId, quint64 generation)
 {
-    return QStringLiteral("(function() {\n"
-                          "  var previous = window.__tamroAirPlayNavigationRetry;\n"
-                          "  if (previous && typeof previous.cancel === 'function') { try { previous.cancel(); } catch (e) {} }\n"
-                          "  var app = document.querySelector('ytmusic-app');\n"
-                          "  if (!app || typeof app.resolveCommand !== 'function') { return false; }\n"
-                          "  var retry = { generation: %2, cancel: function() {\n"
-                          "    if (window.__tamroAirPlayNavigationRetry === retry) { window.__tamroAirPlayNavigationRetry = undefined; } } };\n"
-                          "  try { app.resolveCommand({ watchEndpoint: { videoId: %1 } }); } catch (e) { retry.cancel(); return false; }\n"
-                          "  return true;\n"
-                          "})();")
-        .arg(WebPlaybackDocumentGeneration::javaScriptStringLiteralOrEmpty(videoId), generationText(generation));
+    // Besides routing, a watcher retries the command once when the target
+    // stays unstarted: armed only for playback on a wireless target or when a
+    // quick skip inherits an earlier watcher.
+    QString text = QStringLiteral(R"JS((function() {
+  var previous = window.__tamroAirPlayNavigationRetry;
+  if (previous && typeof previous.cancel === 'function') { try { previous.cancel(); } catch (e) {} }
+  var app = document.querySelector('ytmusic-app');
+  if (!app || typeof app.resolveCommand !== 'function') { return false; }
+  var videoId = %VIDEO%;
+  var video = document.querySelector('video');
+  var host = document.querySelector('ytmusic-player');
+  var api = (host && host.playerApi) || document.getElementById('movie_player');
+  var playbackGeneration = window.__tamroNativePlaybackGeneration;
+  var retry = { generation: %GENERATION%, cancel: function() {} };
+%ADS%
+  var timer = null, unstartedAt = 0, failedAt = 0, retried = false;
+  function stopObserving() {
+    if (timer) { clearTimeout(timer); timer = null; }
+    try { api.removeEventListener('onStateChange', onStateChange); } catch (e) {}
+    try { api.removeEventListener('onError', onError); } catch (e) {}
+  }
+  function cancel() {
+    stopObserving();
+    window.removeEventListener('pagehide', cancel);
+    if (window.__tamroAirPlayNavigationRetry === retry) { window.__tamroAirPlayNavigationRetry = undefined; }
+  }
+  retry.cancel = cancel;
+  function isCurrent() {
+    return window.__tamroAirPlayNavigationRetry === retry && window.__tamroNativePlaybackGeneration === playbackGeneration;
+  }
+  function isUnstarted() {
+    try {
+      var current = document.querySelector('video');
+      if (!current || current !== video || current.readyState !== 0 || isAdShowing()) { return false; }
+      var data = api.getVideoData();
+      var id = data && (data.video_id || data.videoId);
+      return id === videoId && api.getPlayerState() === -1;
+    } catch (e) { return false; }
+  }
+  function observeAfter(delay) { timer = setTimeout(observe, delay); }
+  function observe() {
+    if (timer) { clearTimeout(timer); timer = null; }
+    if (!isCurrent()) { cancel(); return; }
+    if (retried) { return; }
+    if (!isUnstarted()) {
+      unstartedAt = 0;
+      failedAt = 0;
+      observeAfter(250);
+      return;
+    }
+    var now = Date.now();
+    if (!unstartedAt) { unstartedAt = now; }
+    var retryAt = unstartedAt + 1000;
+    if (failedAt) { retryAt = Math.min(retryAt, failedAt + 250); }
+    if (now < retryAt) {
+      observeAfter(Math.min(250, retryAt - now));
+      return;
+    }
+    retried = true;
+    stopObserving();
+    try { app.resolveCommand({ watchEndpoint: { videoId: videoId } }); } catch (e) { cancel(); }
+  }
+  function onStateChange(state) {
+    if (state !== -1) { unstartedAt = 0; failedAt = 0; return; }
+    observe();
+  }
+  function onError(code) {
+    // An error 5 ahead of the 150 is not a failure of its own.
+    if (Number(code) !== 150 || !isCurrent() || retried || !isUnstarted()) { return; }
+    if (!failedAt) { failedAt = Date.now(); }
+    observe();
+  }
+  var wireless = false;
+  try { wireless = !!(video && video.webkitCurrentPlaybackTargetIsWireless); } catch (e) {}
+  if (video && (wireless || previous) && api && typeof api.getVideoData === 'function'
+      && typeof api.getPlayerState === 'function' && typeof api.addEventListener === 'function'
+      && typeof api.removeEventListener === 'function') {
+    window.__tamroAirPlayNavigationRetry = retry;
+    api.addEventListener('onStateChange', onStateChange);
+    api.addEventListener('onError', onError);
+    window.addEventListener('pagehide', cancel, { once: true });
+    observeAfter(250);
+  }
+  try { app.resolveCommand({ watchEndpoint: { videoId: videoId } }); } catch (e) { cancel(); return false; }
+  return true;
+})();)JS");
+    text.replace(QStringLiteral("%GENERATION%"), generationText(generation));
+    text.replace(QStringLiteral("%ADS%"), PlayerPageScripts::adDetectionScript());
+    text.replace(QStringLiteral("%VIDEO%"), WebPlaybackDocumentGeneration::javaScriptStringLiteralOrEmpty(videoId));
+    return text;
 }
 
 void SingletonPlayerWebView::navigateViaRouter(const QString &videoId, const QUrl &fallbackURL, quint64 generation)

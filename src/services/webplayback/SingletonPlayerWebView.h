@@ -17,6 +17,7 @@
 
 #include <QJsonValue>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSet>
@@ -151,6 +152,7 @@ public:
     void previous() override;
     void setAutoplayBlocked(bool blocked) override;
     void resumeReadyAdvertisementIfPresent() override;
+    void restartInPlaceFromBeginning() override;
     void loadVideo(const QString &videoId, VideoLoadStrategy strategy) override;
     bool isRouterNavigationPending(const QString &videoId) const override;
     Task<void> cancelPendingPlayback() override;
@@ -191,6 +193,19 @@ public:
     static QString volumeScript(double volume);
     static double clampedVolume(double volume);
 
+    // Playback control scripts. Those acting on the current document carry
+    // its generation: the wrapper form runs only in that document, the inline
+    // form answers 'stale' elsewhere.
+    static QString documentGenerationWrapper(quint64 generation, const QString &script);
+    static QString playScript();
+    static QString playPauseCommandScript();
+    static QString playerBarClickScript(const QString &control);
+    static QString restartInPlaceScript(quint64 generation);
+    static QString resumeReadyAdvertisementScript(quint64 generation);
+    static QString playbackSnapshotScript();
+    // Seconds from a script value: a number, a decimal string, else 0.
+    static double timeInterval(const QJsonValue &value);
+
     // The synced-lyrics line poll: the page posts the line holding the media
     // time as it changes. Kept across documents until stopped.
     struct LyricsLineRange
@@ -200,6 +215,11 @@ public:
         friend bool operator==(const LyricsLineRange &, const LyricsLineRange &) = default;
     };
     void startLyricsPoll(const QList<LyricsLineRange> &lineRanges);
+
+    // Asks the page's medium for its output picker; with a screen point, a
+    // synthetic release there first makes the request user-initiated.
+    Task<void> showAirPlayPicker(std::optional<QPointF> screenPoint);
+    static QString airPlayPickerScript();
     void stopLyricsPoll();
     bool isLyricsPollActive() const { return m_isLyricsPollActive; }
     static QString startLyricsPollScript(const QList<LyricsLineRange> &lineRanges);
@@ -265,13 +285,16 @@ private:
     void refreshInstalledUserScripts(const PlayerNavigationRef &boundTo = {});
     void run(const QString &script);
     Task<std::optional<QString>> runAwaited(QString body);
+    // Runs `body` awaited and logs only a failure, as "<label> error: <why>".
+    void runLoggingErrors(const QString &body, const char *label);
+    // The current generation, absent while a new document is on its way.
+    std::optional<quint64> guardedDocumentGeneration() const;
 
     // Loading.
     void preloadHomePageIfNeeded();
     void startFullPageNavigation(const QString &videoId);
     void navigateViaRouter(const QString &videoId, const QUrl &fallbackURL, quint64 generation);
     void scheduleRouterNavigationFallback(QString videoId, QUrl fallbackURL, quint64 generation, Duration delay);
-    void restartInPlaceFromBeginning();
 
     // Document navigation tracking.
     void startDocumentNavigation(const QUrl &url, quint64 generation);

@@ -46,10 +46,10 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
       if (list.indexOf(handler) >= 0) { list.splice(list.indexOf(handler), 1); }
     }
   };
-  // The player API's events, fired by hand: fixtureFirePlayerEvent('onAdStart').
+  // The player API's events, fired by hand: fixtureFirePlayerEvent('onError', 150).
   window.fixturePlayerType = 1;
-  window.fixtureFirePlayerEvent = function (name) {
-    (listeners[name] || []).slice().forEach(function (handler) { handler(); });
+  window.fixtureFirePlayerEvent = function (name, value) {
+    (listeners[name] || []).slice().forEach(function (handler) { handler(value); });
   };
   document.querySelector('ytmusic-player').playerApi = api;
   movie.getVideoData = api.getVideoData;

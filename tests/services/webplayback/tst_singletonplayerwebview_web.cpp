@@ -190,6 +190,23 @@ FixtureResponse html(const QByteArray &body, int status = 200)
     return {status, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
 }
 
+// Critical messages, kept so a test can wait for a logged failure.
+QStringList &criticalMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+void keepCriticalMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg)
+        criticalMessages().append(message);
+    if (previousMessageHandler)
+        previousMessageHandler(type, context, message);
+}
+
 } // namespace webtest
 
 Q_DECLARE_METATYPE(tamro::PlayerWebView::VideoLoadStrategy)
@@ -294,6 +311,8 @@ private:
             if (id.startsWith(QLatin1String("consent")) && !consented->contains(id)
                 && request.query.hasQueryItem(WebPlaybackDocumentGeneration::parameterName()))
                 return FixtureResponse{302, {}, {{"Location", "https://consent.youtube.com:" + port + "/consent?v=" + id.toUtf8()}}, 0, false};
+            if (id.startsWith(QLatin1String("slow")))
+                return FixtureResponse{200, kPlayerFixturePage, {{"Content-Type", "text/html; charset=utf-8"}}, 1500, false};
             if (id.startsWith(QLatin1String("moved"))
                 && request.query.hasQueryItem(WebPlaybackDocumentGeneration::parameterName()))
                 return FixtureResponse{302, {}, {{"Location", "/watch?v=" + id.toUtf8()}}, 0, false};
@@ -313,6 +332,7 @@ private slots:
         m_profile = createPersistentWebProfile({m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("cache"))});
         m_engine = new QQmlEngine;
         m_window = new HiddenWebWindow;
+        previousMessageHandler = qInstallMessageHandler(keepCriticalMessages);
     }
 
     void cleanup() { m_view.reset(); }
@@ -468,6 +488,53 @@ private slots:
         m_view->confirmRouterNavigationIfNeeded(QStringLiteral("routed"));
         QVERIFY(!m_view->pendingRouterNavigation());
         QCOMPARE(m_view->handle()->url().path(), QStringLiteral("/watch"));
+    }
+
+    // A routed video left unstarted on a wireless target is asked for once
+    // more: a second after it stalls, or soon after the player's error 150.
+    void anUnstartedWirelessTargetIsRoutedOnceMore_data()
+    {
+        QTest::addColumn<bool>("wireless");
+        QTest::addColumn<bool>("error150");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("stalled for a second") << true << false << 2;
+        QTest::newRow("error 150") << true << true << 2;
+        QTest::newRow("not wireless") << false << false << 1;
+    }
+
+    void anUnstartedWirelessTargetIsRoutedOnceMore()
+    {
+        QFETCH(bool, wireless);
+        QFETCH(bool, error150);
+        QFETCH(int, calls);
+        makeView();
+        buildAndSettle();
+        // The player names the requested video and never starts it.
+        evaluate(QStringLiteral(
+                     "(function () { var v = document.querySelector('video'); if (%1) { "
+                     "Object.defineProperty(v, 'webkitCurrentPlaybackTargetIsWireless', { value: true }); } "
+                     "document.querySelector('ytmusic-player').playerApi.getPlayerState = function () { return -1; }; "
+                     "window.fixtureSetVideoId('stuck-air'); window.fixtureRouted = []; "
+                     "var app = document.querySelector('ytmusic-app'); var resolve = app.resolveCommand; "
+                     "app.resolveCommand = function (c) { window.fixtureRouted.push(Date.now()); return resolve(c); }; "
+                     "return true; })()")
+                     .arg(wireless ? QStringLiteral("true") : QStringLiteral("false")));
+        m_view->loadVideo(QStringLiteral("stuck-air"), PlayerWebView::VideoLoadStrategy::standard);
+        const QString routed = QStringLiteral("window.fixtureRouted.length");
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(routed) == QStringLiteral("1"); }, 10000));
+        if (error150)
+            evaluate(QStringLiteral("window.fixtureErrorAt = Date.now(); window.fixtureFirePlayerEvent('onError', 150); true"));
+        if (calls == 1) {
+            QTest::qWait(1800);
+            QCOMPARE(evaluate(routed), std::optional<QString>(QStringLiteral("1")));
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(routed) == QStringLiteral("2"); }, 5000));
+        const QString waited = error150 ? QStringLiteral("window.fixtureRouted[1] - window.fixtureErrorAt < 1000")
+                                        : QStringLiteral("window.fixtureRouted[1] - window.fixtureRouted[0] >= 1000");
+        QCOMPARE(evaluate(waited), std::optional<QString>(QStringLiteral("true")));
+        QTest::qWait(600);
+        QCOMPARE(evaluate(routed), std::optional<QString>(QStringLiteral("2")));
     }
 
     void ordinaryUpdatesAreCoalescedIntoATrailingOne()
@@ -1243,6 +1310,178 @@ private slots:
         QCOMPARE(state(2), QStringLiteral("\"running\""));
         evaluate(QStringLiteral("document.querySelector('video').pause(); true"));
         QVERIFY(QTest::qWaitFor([&] { return state(2) == QStringLiteral("\"closed\""); }, 1000));
+    }
+
+    // The control scripts on one page, in order: their answers and what the
+    // page saw. The medium is a stand-in whose play() succeeds at once, so
+    // the recovery's retries find it playing; first a player bar without
+    // buttons, then one whose buttons count their clicks.
+    void playerControlsAnswerThroughThePlayerBarAndRecovery()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        using V = SingletonPlayerWebView;
+        const QString play = V::documentGenerationWrapper(generation, V::playScript() + u';');
+        const QString stalePlay = V::documentGenerationWrapper(generation + 1, V::playScript() + u';');
+        const QString playPause = V::documentGenerationWrapper(generation, V::playPauseCommandScript() + u';');
+        const QString next = V::playerBarClickScript(QStringLiteral("next"));
+        const QString previous = V::playerBarClickScript(QStringLiteral("previous"));
+        evaluate(QStringLiteral(
+            "(function () { var v = document.querySelector('video'); window.fixturePlays = 0; "
+            "window.fixturePlaying = function () { Object.defineProperty(v, 'paused', "
+            "{ get: function () { return false; }, configurable: true }); }; "
+            "window.fixturePaused = function () { delete v.paused; }; "
+            "v.play = function () { window.fixturePlays += 1; window.fixturePlaying(); return Promise.resolve(); }; "
+            "return true; })()"));
+        const QString buttons = QStringLiteral(
+            "window.fixtureClicks = { playPause: 0, next: 0, previous: 0 }; "
+            "['play-pause', 'next', 'previous'].forEach(function (name) { var b = document.createElement('button'); "
+            "b.className = name + '-button ytmusic-player-bar'; b.addEventListener('click', function () { "
+            "window.fixtureClicks[name === 'play-pause' ? 'playPause' : name] += 1; }); "
+            "document.querySelector('[slot=\"player-bar\"]').appendChild(b); }); ");
+        const QString state = QStringLiteral(
+            "[window.__tamroAutoplayPending, window.__tamroPlaybackSuppressed, window.__tamroAutoplayAttempts, "
+            "window.fixturePlays].join()");
+        struct Step
+        {
+            const char *what;
+            QString setup;
+            QString script;
+            QString answer;
+            QString check;
+            QString expected;
+        };
+        const QList<Step> steps = {
+            {"a stale play does nothing", QStringLiteral("window.__tamroAutoplayPending = 'untouched'; "), stalePlay,
+             QStringLiteral("null"), state, QStringLiteral("\"untouched,true,0,0\"")},
+            {"play goes through the recovery", QStringLiteral("window.__tamroAutoplayAttempts = 3; "), play,
+             QStringLiteral("\"played\""), state, QStringLiteral("\"true,false,1,1\"")},
+            {"play while playing", {}, play, QStringLiteral("\"already-playing\""), {}, {}},
+            {"next without a button", {}, next, QStringLiteral("\"no-button\""), {}, {}},
+            {"previous without a button", {}, previous, QStringLiteral("\"no-button\""), {}, {}},
+            {"play/pause without a button plays through the recovery",
+             QStringLiteral("window.fixturePaused(); window.__tamroAutoplayAttempts = 3; "
+                            "window.__tamroPlaybackSuppressed = true; "),
+             playPause, QStringLiteral("\"played\""), state, QStringLiteral("\"true,false,1,2\"")},
+            {"play/pause without a button pauses", {}, playPause, QStringLiteral("\"paused\""), state,
+             QStringLiteral("\"false,true,1,2\"")},
+            {"next clicks the bar", buttons, next, QStringLiteral("\"clicked\""),
+             QStringLiteral("[window.fixtureClicks.playPause, window.fixtureClicks.next, window.fixtureClicks.previous].join()"),
+             QStringLiteral("\"0,1,0\"")},
+            {"previous clicks the bar", {}, previous, QStringLiteral("\"clicked\""),
+             QStringLiteral("[window.fixtureClicks.playPause, window.fixtureClicks.next, window.fixtureClicks.previous].join()"),
+             QStringLiteral("\"0,1,1\"")},
+            {"play/pause to pause clicks the bar and suppresses", QStringLiteral("window.fixturePlaying(); "), playPause,
+             QStringLiteral("\"clicked\""),
+             QStringLiteral("[window.fixtureClicks.playPause, window.__tamroAutoplayPending, window.__tamroPlaybackSuppressed].join()"),
+             QStringLiteral("\"1,false,true\"")},
+            {"play/pause to play clicks through the recovery",
+             QStringLiteral("window.fixturePaused(); window.__tamroBlockAutoplay = true; window.__tamroAutoplayAttempts = 3; "),
+             playPause, QStringLiteral("\"clicked\""),
+             QStringLiteral("[window.fixtureClicks.playPause, window.__tamroAutoplayAttempts, window.__tamroBlockAutoplay, "
+                            "window.__tamroPlaybackSuppressed].join()"),
+             QStringLiteral("\"2,1,false,false\"")},
+            {"play without media",
+             QStringLiteral("document.querySelectorAll('video').forEach(function (v) { v.remove(); }); "), play,
+             QStringLiteral("\"pending-media\""), {}, {}},
+            {"play/pause with a button and no media", {}, playPause, QStringLiteral("\"clicked\""),
+             QStringLiteral("window.fixtureClicks.playPause"), QStringLiteral("3")},
+            {"play/pause with neither",
+             QStringLiteral("document.querySelectorAll('[slot=\"player-bar\"] button').forEach(function (b) { b.remove(); }); "),
+             playPause, QStringLiteral("\"no-element\""), {}, {}},
+        };
+        for (const Step &step : steps) {
+            if (!step.setup.isEmpty())
+                evaluate(step.setup + QStringLiteral("true"));
+            // The answer and the page's state in one turn, before any retry.
+            const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{step.script}).toJson(QJsonDocument::Compact));
+            const QString script = QStringLiteral("(function () { var answer = eval(%1[0]); "
+                                                  "return [answer === undefined ? null : answer, %2]; })()")
+                                       .arg(quoted, step.check.isEmpty() ? QStringLiteral("null") : step.check);
+            const QString expected = u'[' + step.answer + u',' + (step.check.isEmpty() ? QStringLiteral("null") : step.expected) + u']';
+            const std::optional<QString> result = evaluate(script);
+            QVERIFY2(result == expected, qPrintable(QString::fromLatin1(step.what) + QStringLiteral(": ") + result.value_or(QStringLiteral("-"))));
+        }
+    }
+
+    // A failing button press reaches the log; a missing one is no failure.
+    // So does the output picker's answer.
+    void controlFailuresAreLogged()
+    {
+        makeView();
+        buildAndSettle();
+        criticalMessages().clear();
+        m_view->next();
+        QTest::qWait(300);
+        QVERIFY(criticalMessages().filter(QStringLiteral(" error: ")).isEmpty());
+        evaluate(QStringLiteral(
+            "['play-pause', 'next', 'previous'].forEach(function (name) { var b = document.createElement('button'); "
+            "b.className = name + '-button ytmusic-player-bar'; b.click = function () { throw new Error(name + ' broke'); }; "
+            "document.querySelector('[slot=\"player-bar\"]').appendChild(b); }); "
+            "Object.defineProperty(document.querySelector('video'), 'paused', { get: function () { return false; } }); true"));
+        m_view->next();
+        m_view->previous();
+        m_view->playPause();
+        for (const QString &expected : {QStringLiteral("next error: next broke"), QStringLiteral("previous error: previous broke"),
+                                       QStringLiteral("playPause error: play-pause broke")})
+            QVERIFY2(QTest::qWaitFor([&] { return criticalMessages().contains(expected); }, 5000), qPrintable(expected));
+
+        // The output picker: unsupported here; a page offering it is asked,
+        // with or without a point to click first.
+        runSync(m_view->showAirPlayPicker(std::nullopt), 8000);
+        QVERIFY(criticalMessages().contains(QStringLiteral("showAirPlayPicker: webkitShowPlaybackTargetPicker not supported")));
+        evaluate(QStringLiteral("window.fixturePicker = 0; document.querySelector('video').webkitShowPlaybackTargetPicker = "
+                                "function () { window.fixturePicker += 1; }; true"));
+        runSync(m_view->showAirPlayPicker(std::nullopt), 8000);
+        QCOMPARE(evaluate(QStringLiteral("window.fixturePicker")), std::optional<QString>(QStringLiteral("1")));
+        QQuickItem *item = qobject_cast<QQuickItem *>(const_cast<QObject *>(m_view->webView()));
+        QVERIFY(item && item->window());
+        runSync(m_view->showAirPlayPicker(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2))), 8000);
+        QCOMPARE(evaluate(QStringLiteral("window.fixturePicker")), std::optional<QString>(QStringLiteral("2")));
+        evaluate(QStringLiteral("document.querySelectorAll('video').forEach(function (v) { v.remove(); }); true"));
+        runSync(m_view->showAirPlayPicker(std::nullopt), 8000);
+        QVERIFY(criticalMessages().contains(QStringLiteral("showAirPlayPicker: no video element available")));
+    }
+
+    // While a new document is on its way the guarded controls send nothing,
+    // volume and the block still reach the page; once it has loaded, a
+    // snapshot holds only for the bound medium.
+    void controlsWaitForTheNewDocumentAndSnapshotsForTheBoundMedium()
+    {
+        makeView();
+        buildAndSettle();
+        const QString flags = QStringLiteral(
+            "[window.__tamroAutoplayAttempts, window.__tamroResumeAdOnly, window.__tamroPlaybackSuppressed, "
+            "window.fixtureAdvanced, window.__tamroTargetVolume, window.__tamroBlockAutoplay].join()");
+        QVERIFY(fullLoad(QStringLiteral("slow")));
+        // The old document, still shown: marks the guarded controls would overwrite.
+        evaluate(QStringLiteral("window.__tamroAutoplayAttempts = 'old'; window.__tamroPlaybackSuppressed = 'old'; "
+                                "window.__tamroResumeAdOnly = 'old'; window.__tamroAdvanceMediaGeneration = function () "
+                                "{ window.fixtureAdvanced = true; }; "
+                                "document.getElementById('movie_player').classList.add('ad-showing'); true"));
+        m_view->play();
+        m_view->playPause();
+        m_view->restartInPlaceFromBeginning();
+        m_view->resumeReadyAdvertisementIfPresent();
+        m_view->setVolume(0.25);
+        m_view->setAutoplayBlocked(true);
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroTargetVolume")) == u"0.25"; }, 1000));
+        QTest::qWait(200);
+        QCOMPARE(evaluate(flags), std::optional<QString>(QStringLiteral("\"old,old,old,,0.25,true\"")));
+
+        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("slow"); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("document.querySelector('video').__tamroBoundMediaSource || ''")) != u"\"\"";
+        }, 10000));
+        const std::optional<PlayerWebView::PlaybackSnapshot> snapshot = runSync(m_view->currentPlaybackSnapshot(), 8000);
+        QVERIFY(snapshot);
+        QCOMPARE(snapshot->videoId, std::optional<QString>(QStringLiteral("slow")));
+        QVERIFY(std::abs(snapshot->duration - 3.0) < 0.1);
+        // An element whose source is no longer the one it was bound with.
+        evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); "
+                                "v.__tamroBoundMediaSource = v.currentSrc + '?before'; return true; })()"));
+        QCOMPARE(runSync(m_view->currentPlaybackSnapshot(), 8000), std::nullopt);
     }
 
     void tearDownLeavesABlankGenerationAndNoView()
