@@ -74,6 +74,7 @@ void PlayerPageAdapter::attach(WebViewHandle &view)
         m_awaitingStart.reset();
         m_loading = false;
         m_rendererTerminated = true;
+        m_committedUrl.clear();
         m_delegate.contentProcessDidTerminate();
     });
 }
@@ -257,6 +258,7 @@ void PlayerPageAdapter::commit(const PlayerNavigationRef &navigation, const QUrl
     if (!navigation || navigation->committed)
         return;
     navigation->committed = true;
+    m_committedUrl = url;
     m_delegate.didCommitNavigation(navigation, url);
 }
 

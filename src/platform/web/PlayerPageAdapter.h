@@ -114,7 +114,12 @@ public:
     // The page is about to be sent to `url` by a script of ours.
     void expectNavigation(const QUrl &url);
     void stop();
+    // The engine's URL: a requested load's target before the load has even
+    // begun, so it does not say which document the view shows.
     QUrl url() const;
+    // Where the view's current document committed; empty before the first
+    // commit and after the renderer's death.
+    QUrl committedUrl() const { return m_committedUrl; }
     // The navigation between its start and its end.
     PlayerNavigationRef activeNavigation() const { return m_active; }
     // Forgets every token (teardown).
@@ -154,6 +159,7 @@ private:
     bool m_loading = false;
     // A refused load of our own: its stop is its failure.
     PlayerNavigationRef m_refused;
+    QUrl m_committedUrl;
     std::deque<Install> m_installs;
 };
 

@@ -1448,8 +1448,13 @@ void SingletonPlayerWebView::startDocumentNavigation(const QUrl &url, quint64 ge
     if (m_documentGeneration.pendingGeneration != generation)
         return;
     m_documentGeneration.markNavigationStarted(generation);
+    // Only a page that is there can replace itself: before the first commit
+    // the engine's URL is a load that may not have begun (the home preload
+    // of a fresh view), which a stop cannot cancel and which would win over
+    // the page's replace, leaving this generation in flight for good.
     const QUrl current = m_adapter->url();
-    if (isHttpsOn(current, playbackHost()) && url.isValid() && m_adapter->hasLiveRenderer()) {
+    if (isHttpsOn(current, playbackHost()) && isHttpsOn(m_adapter->committedUrl(), playbackHost()) && url.isValid()
+        && m_adapter->hasLiveRenderer()) {
         // The page replaces itself: no new history entry.
         const QString script = QStringLiteral("window.location.replace(")
                                + WebPlaybackDocumentGeneration::javaScriptStringLiteral(url.toString(QUrl::FullyEncoded))

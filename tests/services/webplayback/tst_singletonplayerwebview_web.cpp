@@ -423,6 +423,48 @@ private slots:
         QCOMPARE(evaluate(QStringLiteral("window.__tamroTargetVolume")), std::optional<QString>(QStringLiteral("0.5")));
     }
 
+    void aFullLoadSupersedesThePendingHomePreload_data()
+    {
+        QTest::addColumn<bool>("homeStarted");
+        // At once: the engine has not begun the home load, a stop cannot
+        // cancel it, and the view's URL is already the home page's.
+        QTest::newRow("at once") << false;
+        QTest::newRow("home load under way") << true;
+    }
+
+    // The first load on a fresh view, before the home page it preloads has
+    // committed: the watch page replaces it and lands.
+    void aFullLoadSupersedesThePendingHomePreload()
+    {
+        QFETCH(bool, homeStarted);
+        makeView();
+        QVERIFY(m_view->getWebView(false));
+        QVERIFY(m_view->hasStartedHomePreload());
+        const quint64 home = m_view->documentGeneration().inFlightGeneration.value_or(0);
+        QVERIFY(home > 0);
+        if (homeStarted) {
+            QVERIFY(QTest::qWaitFor([&] { return m_view->handle()->item()->property("loading").toBool(); }, 10000));
+            QVERIFY(!m_view->committedDocumentID());
+        }
+        m_view->loadVideo(QStringLiteral("early"), PlayerWebView::VideoLoadStrategy::standard);
+        QVERIFY(!m_view->pendingRouterNavigation());
+        const quint64 generation = m_view->documentGeneration().inFlightGeneration.value_or(0);
+        QVERIFY(generation > home);
+        const bool landed = QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000);
+        QVERIFY2(landed, qPrintable(QStringLiteral("in flight %1, url %2")
+                                        .arg(m_view->documentGeneration().inFlightGeneration.value_or(0))
+                                        .arg(m_view->handle()->url().toString())));
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("early")));
+        const QUrl url = m_view->handle()->url();
+        QCOMPARE(url.path(), QStringLiteral("/watch"));
+        QCOMPARE(WebPlaybackDocumentGeneration::generation(url), std::optional<quint64>(generation));
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
+        QCOMPARE(m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).last().body.value(QStringLiteral("videoId")).toString(),
+                 QStringLiteral("early"));
+        QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), home).isEmpty());
+    }
+
     void aRedirectDroppingTheQueryCommitsFromTheFragment()
     {
         makeView();
