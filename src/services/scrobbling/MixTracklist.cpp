@@ -173,8 +173,15 @@ std::optional<double> MixTracklist::effectiveEndTime(const MixTrackEntry &entry,
 {
     if (entry.endTime)
         return entry.endTime;
-    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(),
-                                 [&entry](const MixTrackEntry &e) { return e.id == entry.id; });
+    // Entries are ordered by start time: look among those starting with this
+    // one first (every pass of a playing mix asks), then anywhere.
+    auto it = std::lower_bound(m_entries.cbegin(), m_entries.cend(), entry.startTime,
+                               [](const MixTrackEntry &e, double start) { return e.startTime < start; });
+    while (it != m_entries.cend() && it->startTime == entry.startTime && it->id != entry.id)
+        ++it;
+    if (it == m_entries.cend() || it->id != entry.id)
+        it = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                          [&entry](const MixTrackEntry &e) { return e.id == entry.id; });
     if (it != m_entries.cend() && it + 1 != m_entries.cend() && (it + 1)->startTime > entry.startTime)
         return (it + 1)->startTime;
     if (!m_entries.isEmpty() && m_entries.last().id == entry.id && videoDuration && *videoDuration > entry.startTime)
