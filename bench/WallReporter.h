@@ -1,7 +1,7 @@
 #pragma once
 
-// A console report that keeps each benchmark's adjusted wall time in ns, for
-// the closing ratio of benches timed by the wall clock.
+// A console report that keeps each benchmark's adjusted wall time in ns (and
+// its CPU time), for the closing ratio of a bench.
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +18,14 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
-                nanoseconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (!run.error_occurred && run.run_type != Run::RT_Aggregate) {
+                const double toNanoseconds = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime() * toNanoseconds;
+                cpuNanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime() * toNanoseconds;
+            }
     }
     std::map<std::string, double> nanoseconds;
+    std::map<std::string, double> cpuNanoseconds;
 };
 
 } // namespace tamro::bench

@@ -14,6 +14,7 @@
 
 #include "ScriptedVideoClient.h"
 #include "ScrobblingCoordinatorFakes.h"
+#include "WallReporter.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -121,19 +122,6 @@ void pass(benchmark::State &state, bool mix)
     state.counters["scrobbled"] = double(stage.relay.delivered.size() + stage.queue.items().size());
 }
 
-class CpuReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
-                nanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,13 +135,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    CpuReporter reporter;
+    bench::WallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto whole = reporter.nanoseconds.find("whole-track-pass");
-    const auto mix = reporter.nanoseconds.find("mix-pass-200");
-    if (whole == reporter.nanoseconds.end() || mix == reporter.nanoseconds.end()) {
+    const auto whole = reporter.cpuNanoseconds.find("whole-track-pass");
+    const auto mix = reporter.cpuNanoseconds.find("mix-pass-200");
+    if (whole == reporter.cpuNanoseconds.end() || mix == reporter.cpuNanoseconds.end()) {
         std::printf("a pass did not run\n");
         return 2;
     }
