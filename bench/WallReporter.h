@@ -28,4 +28,16 @@ public:
     std::map<std::string, double> cpuNanoseconds;
 };
 
+// Runs the registered benchmarks into `reporter`; false on arguments the
+// library does not know.
+inline bool runBenchmarks(int &argc, char **argv, WallReporter &reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 } // namespace tamro::bench

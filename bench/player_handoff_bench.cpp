@@ -161,12 +161,9 @@ int main(int argc, char **argv)
     registerRounds("native-handoff", QStringLiteral("queue"), true);
     registerRounds("full-load", QStringLiteral("queue-fail"), false);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     bench::WallReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     const double native = reporter.nanoseconds["native-handoff"];
     const double full = reporter.nanoseconds["full-load"];

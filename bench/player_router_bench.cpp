@@ -135,12 +135,9 @@ int main(int argc, char **argv)
         }
     })->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     bench::WallReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
     view.tearDown();
 
     const double routed = reporter.nanoseconds["router-navigation"];

@@ -132,12 +132,9 @@ int main(int argc, char **argv)
         ->Iterations(kPasses);
     benchmark::RegisterBenchmark("mix-pass-200", [](benchmark::State &state) { pass(state, true); })
         ->Iterations(kPasses);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     bench::WallReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     const auto whole = reporter.cpuNanoseconds.find("whole-track-pass");
     const auto mix = reporter.cpuNanoseconds.find("mix-pass-200");

@@ -142,12 +142,9 @@ int main(int argc, char **argv)
         }
     })->UseRealTime()->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     bench::WallReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     const double straight = reporter.nanoseconds["straight-writes"];
     const double restore = reporter.nanoseconds["manager-restore"];
