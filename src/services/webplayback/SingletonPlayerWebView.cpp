@@ -224,6 +224,9 @@ void SingletonPlayerWebView::buildWebView(bool usesCookieFreeDataStore)
     }
     configuration.settings.insert(QStringLiteral("playbackRequiresUserGesture"), false);
     configuration.settings.insert(QStringLiteral("fullScreenSupportEnabled"), true);
+    // Nobody sees this page's icon; without this every router navigation
+    // fetches it again beside the track's media.
+    configuration.settings.insert(QStringLiteral("autoLoadIconsForPage"), false);
     m_webKitManager = m_environment.webKitManager;
     m_extensionScripts.clear();
     if (m_webKitManager) {

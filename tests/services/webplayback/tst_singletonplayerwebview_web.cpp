@@ -522,6 +522,7 @@ private slots:
     {
         makeView();
         buildAndSettle();
+        m_server.clearRequests();
         m_view->loadVideo(QStringLiteral("routed"), PlayerWebView::VideoLoadStrategy::standard);
         QVERIFY(m_view->pendingRouterNavigation());
         QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
@@ -530,6 +531,16 @@ private slots:
         m_view->confirmRouterNavigationIfNeeded(QStringLiteral("routed"));
         QVERIFY(!m_view->pendingRouterNavigation());
         QCOMPARE(m_view->handle()->url().path(), QStringLiteral("/watch"));
+        // The routed track's media is the only fetch: no page icon beside it.
+        const auto paths = [&] {
+            QStringList seen;
+            for (const RecordedRequest &request : m_server.requests())
+                seen.append(request.path);
+            return seen;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return paths().contains(QStringLiteral("/media/routed.wav")); }, 10000));
+        QTest::qWait(300);
+        QVERIFY2(!paths().contains(QStringLiteral("/favicon.ico")), qPrintable(paths().join(u' ')));
     }
 
     // A routed video left unstarted on a wireless target is asked for once
