@@ -45,9 +45,9 @@ void TestPlayerTypes::queueEntryIdentity()
 
     // Enriched metadata leaves the entry equal and hashing alike.
     QueueEntry enriched = a;
-    enriched.song.title = QStringLiteral("Real title");
-    enriched.song.thumbnailURL = QUrl(QStringLiteral("https://example.com/a.jpg"));
-    enriched.song.isInLibrary = true;
+    enriched.song.edit().title = QStringLiteral("Real title");
+    enriched.song.edit().thumbnailURL = QUrl(QStringLiteral("https://example.com/a.jpg"));
+    enriched.song.edit().isInLibrary = true;
     QCOMPARE(enriched, a);
     QCOMPARE(qHash(enriched, 7), qHash(a, 7));
 
