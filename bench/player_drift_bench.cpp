@@ -53,8 +53,8 @@ struct Fixture
         player.setQueue(entries);
         player.setCurrentIndex(0);
         player.setActivePlaybackQueueEntryID(player.currentQueueEntryID());
-        player.setCurrentTrack(entries.first().song);
-        player.setPendingPlayVideoId(entries.first().song.videoId);
+        player.setCurrentTrack(*entries.first().song);
+        player.setPendingPlayVideoId(entries.first().song->videoId);
         player.setState(PlaybackState::Kind::playing);
     }
 };

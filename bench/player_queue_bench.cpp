@@ -53,7 +53,7 @@ QList<QueueEntry> retitled(const QList<QueueEntry> &entries, const QString &titl
 {
     QList<QueueEntry> result = entries;
     for (qsizetype i = 0; i < result.size(); ++i)
-        result[i].song.title = titlePrefix + QString::number(i);
+        result[i].song.edit().title = titlePrefix + QString::number(i);
     return result;
 }
 
@@ -90,7 +90,7 @@ void BM_ownershipScans(benchmark::State &state)
     const QList<QueueEntry> entries = makeEntries(int(state.range(0)), QStringLiteral("A"));
     fixture.player.setQueue(entries);
     // The owning entry last: the scans walk the whole queue.
-    fixture.player.setCurrentTrack(entries.last().song);
+    fixture.player.setCurrentTrack(*entries.last().song);
     fixture.player.setActivePlaybackQueueEntryID(entries.last().id);
     fixture.player.setCurrentIndex(int(entries.size()) - 1);
     for (auto _ : state) {
@@ -127,7 +127,7 @@ struct QueueFixture
         base = makeEntries(count, QStringLiteral("A"));
         if (repeatEvery > 0) {
             for (qsizetype i = repeatEvery; i < base.size(); i += repeatEvery)
-                base[i].song.videoId = base[i - 1].song.videoId;
+                base[i].song.edit().videoId = base[i - 1].song->videoId;
         }
         player.shuffleRandom = [](quint32 bound) { return QRandomGenerator::global()->bounded(bound); };
     }
@@ -339,11 +339,11 @@ void BM_radioMerge(benchmark::State &state)
     for (auto _ : state) {
         fixture.reset(state);
         state.PauseTiming();
-        fixture.player.setCurrentTrack(seed.song);
+        fixture.player.setCurrentTrack(*seed.song);
         fixture.player.setActivePlaybackQueueEntryID(seed.id);
         state.ResumeTiming();
         outcome = runSync(
-            fixture.player.fetchAndApplyRadioQueue(seed.song.videoId, seed.id, fixture.player.queueLoadGeneration));
+            fixture.player.fetchAndApplyRadioQueue(seed.song->videoId, seed.id, fixture.player.queueLoadGeneration));
     }
     if (outcome != RadioQueueFetchOutcome::applied || fixture.player.queueEntries().size() != fixture.base.size() + 50)
         state.SkipWithError("the radio was not merged");
@@ -401,7 +401,7 @@ void BM_stripSuggested(benchmark::State &state)
         state.PauseTiming();
         fixture.player.setQueue(mixed);
         fixture.player.setCurrentIndex(int(playing));
-        fixture.player.setCurrentTrack(mixed.at(playing).song);
+        fixture.player.setCurrentTrack(*mixed.at(playing).song);
         fixture.player.setActivePlaybackQueueEntryID(mixed.at(playing).id);
         state.ResumeTiming();
         fixture.player.stripSuggestedEntries();

@@ -68,7 +68,7 @@ void installQueue(Fixture &f, int count)
     const QList<QueueEntry> entries = repeatedEntries(count);
     f.player.setQueue(entries);
     f.player.setCurrentIndex(count / 2);
-    f.player.setCurrentTrack(entries.at(count / 2).song);
+    f.player.setCurrentTrack(*entries.at(count / 2).song);
     f.player.setActivePlaybackQueueEntryID(entries.at(count / 2).id);
 }
 
@@ -104,9 +104,9 @@ void BM_restoreMatching(benchmark::State &state)
     QJsonArray preShuffle;
     const QList<QueueEntry> entries = repeatedEntries(count);
     for (const QueueEntry &entry : entries)
-        queue.append(entry.song.toJson());
+        queue.append(entry.song->toJson());
     for (qsizetype i = entries.size() - 1; i >= 0; --i)
-        preShuffle.append(entries.at(i).song.toJson());
+        preShuffle.append(entries.at(i).song->toJson());
     // No entry indices: the matching path. The active position holds the current song.
     const QJsonObject record{{QStringLiteral("queue"), queue},
                              {QStringLiteral("currentIndex"), count / 2},

@@ -101,7 +101,7 @@ void install(Fixture &f, const QList<QueueEntry> &entries)
     const int middle = int(entries.size()) / 2;
     f.player.setCurrentIndex(middle);
     f.player.setActivePlaybackQueueEntryID(entries.at(middle).id);
-    f.player.setCurrentTrack(entries.at(middle).song);
+    f.player.setCurrentTrack(*entries.at(middle).song);
 }
 
 void drive(Fixture &f, const TaskHandle<void> &handle)

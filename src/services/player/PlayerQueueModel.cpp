@@ -21,16 +21,16 @@ QVariant PlayerQueueModel::data(const QModelIndex &index, int role) const
     case EntryIdRole:
         return entry.id.toString(QUuid::WithoutBraces);
     case VideoIdRole:
-        return entry.song.videoId;
+        return entry.song->videoId;
     case Qt::DisplayRole:
     case TitleRole:
-        return entry.song.title;
+        return entry.song->title;
     case ArtistsRole:
-        return entry.song.artistsDisplay();
+        return entry.song->artistsDisplay();
     case ThumbnailUrlRole:
-        return entry.song.thumbnailURL.value_or(QUrl());
+        return entry.song->thumbnailURL.value_or(QUrl());
     case DurationTextRole:
-        return entry.song.durationDisplay();
+        return entry.song->durationDisplay();
     case IsSuggestedRole:
         return entry.source == QueueEntry::Source::suggested;
     case IsCurrentRole:
@@ -68,7 +68,7 @@ void PlayerQueueModel::replaceStructural(const QList<QueueEntry> &entries)
     const qsizetype oldCount = m_entries.size();
     bool isAppend = entries.size() > oldCount;
     for (qsizetype row = 0; isAppend && row < oldCount; ++row)
-        isAppend = entries.at(row) == m_entries.at(row) && entries.at(row).song.hasSameFields(m_entries.at(row).song);
+        isAppend = entries.at(row) == m_entries.at(row) && entries.at(row).song->hasSameFields(m_entries.at(row).song);
     if (isAppend) {
         beginInsertRows({}, int(oldCount), int(entries.size() - 1));
         m_entries = entries;

@@ -106,7 +106,7 @@ QList<PlayerService::QueueEnrichmentItem> PlayerService::identifySongsNeedingEnr
     QList<QueueEnrichmentItem> items;
     for (const QueueEntry &entry : m_queueStorage) {
         if (songNeedsQueueEnrichment(entry.song))
-            items.append({entry.id, entry.song.videoId});
+            items.append({entry.id, entry.song->videoId});
     }
     return items;
 }
@@ -282,7 +282,7 @@ Task<void> PlayerService::enrichQueueMetadata(std::optional<QList<QueueEnrichmen
 std::optional<int> PlayerService::queueEnrichmentEntryIndex(const QueueEnrichmentItem &item) const
 {
     const std::optional<int> index = queueIndexOfEntry(item.entryID);
-    if (!index || m_queueStorage.at(*index).song.videoId != item.videoId)
+    if (!index || m_queueStorage.at(*index).song->videoId != item.videoId)
         return std::nullopt;
     return index;
 }

@@ -130,7 +130,7 @@ std::optional<QUuid> PlayerService::queueEntryIDOwningCurrentPlayback() const
         return std::nullopt;
     const QUuid active = *activePlaybackQueueEntryID();
     const std::optional<int> row = queueIndexOfEntry(active);
-    if (row && m_queueStorage.at(*row).song.videoId == currentTrack()->videoId)
+    if (row && m_queueStorage.at(*row).song->videoId == currentTrack()->videoId)
         return active;
     return std::nullopt;
 }
@@ -141,7 +141,7 @@ std::optional<QUuid> PlayerService::currentQueueEntryID(const Song &matching) co
     if (index < 0 || index >= m_queueStorage.size())
         return std::nullopt;
     const QueueEntry &entry = m_queueStorage.at(index);
-    if (entry.song.id == matching.id && entry.song.videoId == matching.videoId)
+    if (entry.song->id == matching.id && entry.song->videoId == matching.videoId)
         return entry.id;
     return std::nullopt;
 }

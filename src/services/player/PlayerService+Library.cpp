@@ -174,8 +174,8 @@ PlayerService::CurrentTrackLikeStatusEvidence PlayerService::currentLikeStatusEv
     CurrentTrackLikeStatusEvidence evidence;
     if (const std::optional<QUuid> active = activePlaybackQueueEntryID()) {
         for (const QueueEntry &entry : m_queueStorage) {
-            if (entry.id == *active && entry.song.videoId == videoId) {
-                evidence.queueEntryStatus = entry.song.likeStatus;
+            if (entry.id == *active && entry.song->videoId == videoId) {
+                evidence.queueEntryStatus = entry.song->likeStatus;
                 break;
             }
         }
@@ -238,10 +238,11 @@ void PlayerService::applyLibraryState(const QString &videoId, bool isInLibrary,
     QList<QueueEntry> entries = m_queueStorage;
     bool replaced = false;
     for (QueueEntry &entry : entries) {
-        if (entry.song.videoId != videoId)
+        if (entry.song->videoId != videoId)
             continue;
-        entry.song.isInLibrary = isInLibrary;
-        entry.song.feedbackTokens = feedbackTokens;
+        Song &song = entry.song.edit();
+        song.isInLibrary = isInLibrary;
+        song.feedbackTokens = feedbackTokens;
         replaced = true;
     }
     if (replaced)
@@ -429,8 +430,8 @@ TaskHandle<void> PlayerService::addToLibrary(const Song &song)
     } else {
         const Song *queueCopy = nullptr;
         for (const QueueEntry &entry : m_queueStorage) {
-            if (entry.song.videoId == song.videoId && (entry.song.isInLibrary || entry.song.feedbackTokens)) {
-                queueCopy = &entry.song;
+            if (entry.song->videoId == song.videoId && (entry.song->isInLibrary || entry.song->feedbackTokens)) {
+                queueCopy = &*entry.song;
                 break;
             }
         }

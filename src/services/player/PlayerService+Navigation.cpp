@@ -246,7 +246,7 @@ Task<bool> PlayerService::loadQueueSongForNavigation(int index, std::optional<Vi
 
     setProgress(restoreClock ? restoreClock->progress : 0.0);
     setCurrentTimeMs(truncatedMs(progress()));
-    const double songDuration = entry.song.duration.value_or(0.0);
+    const double songDuration = entry.song->duration.value_or(0.0);
     if (!restoreClock)
         setDuration(songDuration);
     else if (restoreClock->duration > 0)
@@ -254,14 +254,14 @@ Task<bool> PlayerService::loadQueueSongForNavigation(int index, std::optional<Vi
     else
         setDuration(restoreClock->usesSongDurationFallback ? songDuration : 0.0);
 
-    setProtectedQueueNavigationVideoId(entry.song.videoId);
+    setProtectedQueueNavigationVideoId(entry.song->videoId);
     setProtectedQueueNavigationStartedAt(m_clock.now());
     setProtectedQueueNavigationConfirmedAt(std::nullopt);
 
     VideoLoadStrategy strategy = VideoLoadStrategy::standard;
     if (webLoadStrategy) {
         strategy = *webLoadStrategy;
-    } else if (m_webView.currentVideoId() && *m_webView.currentVideoId() == entry.song.videoId) {
+    } else if (m_webView.currentVideoId() && *m_webView.currentVideoId() == entry.song->videoId) {
         if (startsPaused || m_webView.hasPendingOrInFlightDocument())
             strategy = VideoLoadStrategy::forceFullPageWhenSameVideoId;
         else

@@ -19,7 +19,7 @@ std::optional<QString> PlayerService::expectedPlaybackVideoId() const
     if (pendingNativeQueueAdvance())
         return pendingNativeQueueAdvance()->targetVideoId;
     if (activePlaybackOwnsCurrentQueueEntry() && isQueueIndex(currentIndex()))
-        return m_queueStorage.at(currentIndex()).song.videoId;
+        return m_queueStorage.at(currentIndex()).song->videoId;
     if (currentTrack())
         return currentTrack()->videoId;
     return pendingPlayVideoId();
@@ -29,13 +29,13 @@ bool PlayerService::observedPlaybackWouldChangeQueueEntry(const std::optional<QS
 {
     if (!videoId || videoId->isEmpty() || !activePlaybackOwnsCurrentQueueEntry())
         return false;
-    if (isQueueIndex(currentIndex()) && m_queueStorage.at(currentIndex()).song.videoId == *videoId)
+    if (isQueueIndex(currentIndex()) && m_queueStorage.at(currentIndex()).song->videoId == *videoId)
         return false;
     if (songNearingEnd())
         return true;
     std::optional<int> only;
     for (int i = 0; i < m_queueStorage.size(); ++i) {
-        if (m_queueStorage.at(i).song.videoId != *videoId)
+        if (m_queueStorage.at(i).song->videoId != *videoId)
             continue;
         if (only)
             return false;
@@ -83,7 +83,7 @@ void PlayerService::handleRejectedQueueNavigationObservationIfNeeded(const std::
 {
     if (!isTamroInitiatedPlayback() || !isQueueIndex(currentIndex()))
         return;
-    const QString &queuedVideoId = m_queueStorage.at(currentIndex()).song.videoId;
+    const QString &queuedVideoId = m_queueStorage.at(currentIndex()).song->videoId;
     if (protectedQueueNavigationVideoId() != queuedVideoId || !observedVideoId)
         return;
     const QString observed = observedVideoId->trimmed();

@@ -582,9 +582,10 @@ void PlayerService::clearAccountScopedPlaybackMetadata()
 {
     const auto cleaned = [](QList<QueueEntry> entries) {
         for (QueueEntry &entry : entries) {
-            entry.song.likeStatus.reset();
-            entry.song.isInLibrary.reset();
-            entry.song.feedbackTokens.reset();
+            Song &song = entry.song.edit();
+            song.likeStatus.reset();
+            song.isInLibrary.reset();
+            song.feedbackTokens.reset();
         }
         return entries;
     };

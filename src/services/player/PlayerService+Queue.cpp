@@ -232,9 +232,9 @@ bool PlayerService::queueHasDuplicateEntries() const
     QSet<QString> seen;
     seen.reserve(m_queueStorage.size());
     for (const QueueEntry &entry : m_queueStorage) {
-        if (seen.contains(entry.song.videoId))
+        if (seen.contains(entry.song->videoId))
             return true;
-        seen.insert(entry.song.videoId);
+        seen.insert(entry.song->videoId);
     }
     return false;
 }
@@ -260,13 +260,13 @@ void PlayerService::removeDuplicateQueueEntries()
     result.reserve(m_queueStorage.size());
     int dropped = 0;
     for (const QueueEntry &entry : m_queueStorage) {
-        if (seen.contains(entry.song.videoId)) {
+        if (seen.contains(entry.song->videoId)) {
             ++dropped;
             continue;
         }
-        seen.insert(entry.song.videoId);
+        seen.insert(entry.song->videoId);
         // The row that plays keeps its id, in the place of the first occurrence.
-        result.append(preferred && preferred->song.videoId == entry.song.videoId ? *preferred : entry);
+        result.append(preferred && preferred->song->videoId == entry.song->videoId ? *preferred : entry);
     }
     const QList<QueueEntry> prior = m_queueStorage;
     setQueue(result);
@@ -282,13 +282,13 @@ void PlayerService::realignCurrentIndexAfterDuplicateRemoval(const std::optional
     const auto priorVideoId = [&priorEntries](const QUuid &id) -> std::optional<QString> {
         for (const QueueEntry &entry : priorEntries) {
             if (entry.id == id)
-                return entry.song.videoId;
+                return entry.song->videoId;
         }
         return std::nullopt;
     };
     const auto firstRowWithVideo = [this](const QString &videoId) -> std::optional<int> {
         for (qsizetype row = 0; row < m_queueStorage.size(); ++row) {
-            if (m_queueStorage.at(row).song.videoId == videoId)
+            if (m_queueStorage.at(row).song->videoId == videoId)
                 return int(row);
         }
         return std::nullopt;

@@ -31,7 +31,7 @@ QList<QueueEntry> withoutLibraryState(const QList<QueueEntry> &entries)
     for (qsizetype row = 0; row < result.size(); ++row) {
         if (!hasLibraryState(std::as_const(result).at(row).song))
             continue;
-        Song &song = result[row].song;
+        Song &song = result[row].song.edit();
         song.likeStatus.reset();
         song.isInLibrary.reset();
         song.feedbackTokens.reset();

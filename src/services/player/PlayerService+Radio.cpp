@@ -189,7 +189,7 @@ Task<RadioQueueFetchOutcome> PlayerService::fetchAndApplyRadioQueue(QString vide
     } else {
         const std::optional<int> seedIndex = queueIndexOfEntry(*seedEntryID);
         if (queueEntryIDOwningCurrentPlayback() != seedEntryID || !seedIndex
-            || m_queueStorage.at(*seedIndex).song.videoId != videoId) {
+            || m_queueStorage.at(*seedIndex).song->videoId != videoId) {
             radioInfo("Logical seed changed, discarding radio queue");
             co_return RadioQueueFetchOutcome::superseded;
         }
@@ -200,7 +200,7 @@ Task<RadioQueueFetchOutcome> PlayerService::fetchAndApplyRadioQueue(QString vide
     QSet<QString> present;
     present.reserve(base.size());
     for (const QueueEntry &entry : base)
-        present.insert(entry.song.videoId);
+        present.insert(entry.song->videoId);
     QList<QueueEntry> added;
     for (const Song &candidate : *songs) {
         if (candidate.videoId != videoId && !present.contains(candidate.videoId))
@@ -451,7 +451,7 @@ Task<void> PlayerService::fetchMoreMixSongsIfNeeded(std::optional<qint64> queueG
     QSet<QString> present;
     present.reserve(m_queueStorage.size());
     for (const QueueEntry &entry : m_queueStorage)
-        present.insert(entry.song.videoId);
+        present.insert(entry.song->videoId);
     QList<QueueEntry> added;
     for (const Song &song : page->songs) {
         if (!present.contains(song.videoId))

@@ -232,7 +232,7 @@ void PlayerService::scheduleRemoteMusicMetadataFollowUp()
     bool needed = !currentTrack()->feedbackTokens;
     if (!needed && owner) {
         const std::optional<int> row = queueIndexOfEntry(*owner);
-        needed = !row || !m_queueStorage.at(*row).song.feedbackTokens;
+        needed = !row || !m_queueStorage.at(*row).song->feedbackTokens;
     }
     if (!needed)
         return;

@@ -515,7 +515,7 @@ std::optional<QList<QueueEntry>> PlayerService::reconstructedPreShuffleEntries(
         bool valid = true;
         for (qsizetype k = 0; k < songs->size() && valid; ++k) {
             const qint64 i = entryIndices->at(k);
-            valid = !seen.contains(i) && i >= 0 && i < live.size() && live.at(i).song.videoId == songs->at(k).videoId;
+            valid = !seen.contains(i) && i >= 0 && i < live.size() && live.at(i).song->videoId == songs->at(k).videoId;
             seen.insert(i);
         }
         if (valid) {
@@ -535,8 +535,8 @@ std::optional<QList<QueueEntry>> PlayerService::reconstructedPreShuffleEntries(
     QHash<std::pair<QString, QString>, std::deque<qsizetype>> exactRows;
     QHash<QString, std::deque<qsizetype>> videoRows;
     for (qsizetype i = 0; i < live.size(); ++i) {
-        exactRows[{live.at(i).song.id, live.at(i).song.videoId}].push_back(i);
-        videoRows[live.at(i).song.videoId].push_back(i);
+        exactRows[{live.at(i).song->id, live.at(i).song->videoId}].push_back(i);
+        videoRows[live.at(i).song->videoId].push_back(i);
     }
     QList<bool> taken(live.size(), false);
     // The first free row of a bucket other than `excluded`.
@@ -565,8 +565,8 @@ std::optional<QList<QueueEntry>> PlayerService::reconstructedPreShuffleEntries(
         std::optional<qsizetype> row;
         if (activeIndex && *activeIndex != k) {
             excluded = activeRow;
-        } else if (activeIndex && activeRow && !taken[*activeRow] && live.at(*activeRow).song.id == saved.id
-                   && live.at(*activeRow).song.videoId == saved.videoId) {
+        } else if (activeIndex && activeRow && !taken[*activeRow] && live.at(*activeRow).song->id == saved.id
+                   && live.at(*activeRow).song->videoId == saved.videoId) {
             row = activeRow;
         }
         if (!row) {

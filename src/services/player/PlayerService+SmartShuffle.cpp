@@ -80,7 +80,7 @@ std::optional<int> PlayerService::nextSuggestionSlot(const QList<QueueEntry> &en
         if (++run < everyN)
             continue;
         const bool burstFollows = i + 1 < entries.size() && entries.at(i + 1).source == QueueEntry::Source::suggested;
-        if (burstFollows || exhaustedSeeds.contains(entry.song.videoId)) {
+        if (burstFollows || exhaustedSeeds.contains(entry.song->videoId)) {
             run = 0;
             continue;
         }
@@ -216,16 +216,16 @@ Task<void> PlayerService::performSmartShuffleFill(NativeQueueMaintenanceContext 
         std::optional<QList<Song>> radio;
         bool cancelledFetch = false;
         try {
-            QList<Song> songs = co_await m_ytMusicClient->getRadioQueue(seed.song.videoId);
+            QList<Song> songs = co_await m_ytMusicClient->getRadioQueue(seed.song->videoId);
             radio = std::move(songs);
         } catch (const CancellationError &) {
             cancelledFetch = true;
         } catch (const Error &error) {
             if (self)
-                logRadioFailure(seed.song.videoId, error.userMessage());
+                logRadioFailure(seed.song->videoId, error.userMessage());
         } catch (const std::exception &error) {
             if (self)
-                logRadioFailure(seed.song.videoId, QString::fromUtf8(error.what()));
+                logRadioFailure(seed.song->videoId, QString::fromUtf8(error.what()));
         }
         if (!self)
             co_return;
@@ -233,7 +233,7 @@ Task<void> PlayerService::performSmartShuffleFill(NativeQueueMaintenanceContext 
             break;
 
         if (!radio) {
-            failedSeeds.insert(seed.song.videoId);
+            failedSeeds.insert(seed.song->videoId);
             if (--failuresLeft <= 0)
                 break;
         } else {
@@ -245,7 +245,7 @@ Task<void> PlayerService::performSmartShuffleFill(NativeQueueMaintenanceContext 
                     queueVideoIds.clear();
                     queueVideoIds.reserve(m_queueStorage.size());
                     for (const QueueEntry &entry : m_queueStorage)
-                        queueVideoIds.insert(entry.song.videoId);
+                        queueVideoIds.insert(entry.song->videoId);
                     queueVideoIdsGeneration = queueMutationGeneration();
                 }
                 // Songs already queued go first; the rest are checked against the seen suggestions.
@@ -258,7 +258,7 @@ Task<void> PlayerService::performSmartShuffleFill(NativeQueueMaintenanceContext 
                 const QList<Song> kept = dedupeSuggestions(unqueued, smartShuffleSeenSuggestionIds()).mid(0, burst);
                 if (kept.isEmpty()) {
                     QSet<QString> exhausted = smartShuffleExhaustedSeeds();
-                    exhausted.insert(seed.song.videoId);
+                    exhausted.insert(seed.song->videoId);
                     setSmartShuffleExhaustedSeeds(exhausted);
                 } else {
                     // One copy of each row, the new ones in place: no shifting of the tail.

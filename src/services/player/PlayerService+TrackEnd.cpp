@@ -171,7 +171,7 @@ Task<void> PlayerService::finishTrackEnded(std::optional<QString> observedVideoI
     if (reachedPendingTarget || normalized) {
         std::optional<QString> expected;
         if (isQueueIndex(currentIndex()))
-            expected = m_queueStorage.at(currentIndex()).song.videoId;
+            expected = m_queueStorage.at(currentIndex()).song->videoId;
         else if (currentTrack())
             expected = currentTrack()->videoId;
         else
@@ -210,7 +210,7 @@ Task<void> PlayerService::finishTrackEnded(std::optional<QString> observedVideoI
     if (allowsNativeQueueHandoff) {
         const std::optional<int> next = expectedQueueIndexAfterCurrentTrack();
         if (next && isQueueIndex(*next) && injectedWebQueueVideoId()
-            && *injectedWebQueueVideoId() == m_queueStorage.at(*next).song.videoId) {
+            && *injectedWebQueueVideoId() == m_queueStorage.at(*next).song->videoId) {
             qCDebug(lcPlayer, "Track ended with verified native next %s; awaiting media confirmation",
                     qUtf8Printable(*injectedWebQueueVideoId()));
             setInjectedWebQueueVideoId(std::nullopt);
@@ -277,11 +277,11 @@ std::optional<QUuid> PlayerService::restoreTrackEndQueueOwnershipAfterMaintenanc
     const std::optional<QString> observed = normalizedPlaybackVideoId(observedVideoId);
     if (!observed || !currentTrack() || currentTrack()->videoId != *observed)
         return std::nullopt;
-    if (!isQueueIndex(currentIndex()) || m_queueStorage.at(currentIndex()).song.videoId != *observed)
+    if (!isQueueIndex(currentIndex()) || m_queueStorage.at(currentIndex()).song->videoId != *observed)
         return std::nullopt;
     int matches = 0;
     for (const QueueEntry &entry : std::as_const(m_queueStorage))
-        matches += entry.song.videoId == *observed ? 1 : 0;
+        matches += entry.song->videoId == *observed ? 1 : 0;
     if (matches != 1)
         return std::nullopt;
     const QUuid owner = m_queueStorage.at(currentIndex()).id;

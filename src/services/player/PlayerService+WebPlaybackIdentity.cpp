@@ -44,7 +44,7 @@ std::optional<int> identitySourceIndex(const PlayerService &player,
     if (!advance || !advance->sourceEntryID)
         return std::nullopt;
     const std::optional<int> row = player.queueIndexOfEntry(*advance->sourceEntryID);
-    if (row && player.queueEntries().at(*row).song.videoId == advance->sourceVideoId)
+    if (row && player.queueEntries().at(*row).song->videoId == advance->sourceVideoId)
         return row;
     return std::nullopt;
 }
@@ -67,9 +67,9 @@ void PlayerService::beginPendingNativeQueueAdvance(int index)
     const qint64 generation = pendingNativeQueueAdvanceGeneration();
     PendingNativeQueueAdvance record;
     record.sourceEntryID = currentQueueEntryID();
-    record.sourceVideoId = m_queueStorage.at(currentIndex()).song.videoId;
+    record.sourceVideoId = m_queueStorage.at(currentIndex()).song->videoId;
     record.targetEntryID = target.id;
-    record.targetVideoId = target.song.videoId;
+    record.targetVideoId = target.song->videoId;
     record.generation = generation;
     record.fallbackDeadline = m_clock.now() + nativeQueueAdvanceAdDeadline;
     setPendingNativeQueueAdvance(record);
@@ -94,13 +94,13 @@ bool PlayerService::isPendingNativeQueueAdvanceValid() const
     const std::optional<int> source = queueIndexOfEntry(*advance->sourceEntryID);
     if (!source || *source != currentIndex())
         return false;
-    if (!isQueueIndex(currentIndex()) || m_queueStorage.at(currentIndex()).song.videoId != advance->sourceVideoId)
+    if (!isQueueIndex(currentIndex()) || m_queueStorage.at(currentIndex()).song->videoId != advance->sourceVideoId)
         return false;
     const std::optional<int> next = expectedQueueIndexAfterCurrentTrack();
     if (!next || !isQueueIndex(*next))
         return false;
     const QueueEntry &target = m_queueStorage.at(*next);
-    return target.id == advance->targetEntryID && target.song.videoId == advance->targetVideoId;
+    return target.id == advance->targetEntryID && target.song->videoId == advance->targetVideoId;
 }
 
 bool PlayerService::hasAvailablePendingNativeQueueAdvanceSource() const
@@ -237,7 +237,7 @@ Task<void> PlayerService::fallbackPendingNativeQueueAdvance(qint64 generation, Q
         clock = prepared;
     }
     qCDebug(lcPlayer, "Native queue advance to %s failed; loading current expected target %s: %s",
-            qUtf8Printable(advance->targetVideoId), qUtf8Printable(entry.song.videoId), qUtf8Printable(reason));
+            qUtf8Printable(advance->targetVideoId), qUtf8Printable(entry.song->videoId), qUtf8Printable(reason));
     pushForwardSkipStackIfLeavingIndex(*target);
 
     if (intentGeneration != musicPlaybackIntentGeneration() || !isQueueIndex(*target))
@@ -249,8 +249,8 @@ Task<void> PlayerService::fallbackPendingNativeQueueAdvance(qint64 generation, Q
     const double position = clock ? clock->progress : 0.0;
     setProgress(position);
     setCurrentTimeMs(identityClampedMs(position));
-    setDuration(clock ? clock->duration : entry.song.duration.value_or(0.0));
-    setProtectedQueueNavigationVideoId(entry.song.videoId);
+    setDuration(clock ? clock->duration : entry.song->duration.value_or(0.0));
+    setProtectedQueueNavigationVideoId(entry.song->videoId);
     setProtectedQueueNavigationStartedAt(m_clock.now());
     setProtectedQueueNavigationConfirmedAt(std::nullopt);
 

@@ -70,11 +70,11 @@ void PlayerService::syncWebQueue()
     const std::optional<int> nextIndex = expectedQueueIndexAfterCurrentTrack();
     const std::optional<QString> current = expectedPlaybackVideoId();
     if (!activePlaybackOwnsCurrentQueueEntry() || !nextIndex || !isQueueIndex(*nextIndex) || !current
-        || m_queueStorage.at(*nextIndex).song.videoId == *current) {
+        || m_queueStorage.at(*nextIndex).song->videoId == *current) {
         clearWebQueueInjectionState();
         return;
     }
-    const QString next = m_queueStorage.at(*nextIndex).song.videoId;
+    const QString next = m_queueStorage.at(*nextIndex).song->videoId;
     if ((injectedWebQueueVideoId() && *injectedWebQueueVideoId() != next)
         || (pendingWebQueueInjectionVideoId() && *pendingWebQueueInjectionVideoId() != next))
         clearWebQueueInjectionState();
@@ -124,7 +124,7 @@ void PlayerService::handleWebQueueInjectionResult(const QString &videoId, qint64
 
     if (success && reason == kConfirmedInjection) {
         const std::optional<int> next = expectedQueueIndexAfterCurrentTrack();
-        if (next && isQueueIndex(*next) && m_queueStorage.at(*next).song.videoId == videoId) {
+        if (next && isQueueIndex(*next) && m_queueStorage.at(*next).song->videoId == videoId) {
             setInjectedWebQueueVideoId(videoId);
             qCDebug(lcPlayer, "Synced web queue: confirmed %s to play next natively", qUtf8Printable(videoId));
             return;
@@ -288,14 +288,14 @@ Task<void> PlayerService::replayCurrentQueueSongForRepeatOneAfterTrackEnd(MusicP
         co_return;
     }
     const std::optional<QString> held = currentWebPlaybackVideoId ? currentWebPlaybackVideoId() : std::nullopt;
-    const bool inPlace = hasUserInteractedThisSession() && pendingPlayVideoId() == entry.song.videoId
-        && held == entry.song.videoId;
+    const bool inPlace = hasUserInteractedThisSession() && pendingPlayVideoId() == entry.song->videoId
+        && held == entry.song->videoId;
     if (!inPlace) {
         options.webLoadStrategy = VideoLoadStrategy::preferInPlaceWhenSameVideoId;
         co_await play(entry.song, options, intent);
         co_return;
     }
-    beginNativeMusicPlaybackOccurrence(entry.song.videoId, true);
+    beginNativeMusicPlaybackOccurrence(entry.song->videoId, true);
     setActivePlaybackQueueEntryID(currentQueueEntryID());
     resetAdPlaybackState();
     setProgress(0);
@@ -353,10 +353,10 @@ bool PlayerService::finalRepeatOneSafetyNetIfNeeded(const std::optional<QString>
     const QueueEntry entry = m_queueStorage.at(currentIndex());
     const std::optional<QString> observed = normalizedPlaybackVideoId(observedVideoId);
     if (observed) {
-        if (*observed == entry.song.videoId)
+        if (*observed == entry.song->videoId)
             return false;
     } else if (!trackChanged || title.isEmpty()
-               || (title == entry.song.title && artist == entry.song.artistsDisplay())) {
+               || (title == entry.song->title && artist == entry.song->artistsDisplay())) {
         return false;
     }
     keepQueueSongVisible(entry.song, thumbnailUrl);
@@ -430,7 +430,7 @@ bool PlayerService::handleNearEndTrackChangeIfNeeded(const std::optional<QString
         if (next.videoId == current.videoId) {
             int occurrences = 0;
             for (const QueueEntry &entry : std::as_const(m_queueStorage))
-                occurrences += entry.song.videoId == current.videoId ? 1 : 0;
+                occurrences += entry.song->videoId == current.videoId ? 1 : 0;
             if (occurrences >= 2 && observationNamesSong(observedVideoId, title, artist, next)) {
                 qCDebug(lcPlayer, "Deferring ambiguous same-video near-end handoff until a terminal/media transition");
                 keepQueueSongVisible(current, thumbnailUrl);
@@ -497,7 +497,7 @@ bool PlayerService::handleUnexpectedQueueDriftIfNeeded(const std::optional<QStri
     if (observed.isEmpty() || !isQueueIndex(currentIndex()))
         return false;
     const QueueEntry current = m_queueStorage.at(currentIndex());
-    if (observed == current.song.videoId)
+    if (observed == current.song->videoId)
         return false;
     if (rejectProtectedQueueNavigationDriftIfNeeded(observed, current.song, thumbnailUrl))
         return true;
@@ -525,7 +525,7 @@ bool PlayerService::handleUnexpectedQueueDriftIfNeeded(const std::optional<QStri
     std::optional<int> only;
     bool several = false;
     for (int row = 0; row < m_queueStorage.size() && !several; ++row) {
-        if (m_queueStorage.at(row).song.videoId != observed)
+        if (m_queueStorage.at(row).song->videoId != observed)
             continue;
         if (only)
             several = true;
@@ -548,7 +548,7 @@ bool PlayerService::handleUnexpectedQueueDriftIfNeeded(const std::optional<QStri
         return true;
     }
     qCDebug(lcPlayer, "Observed track %s diverged from native queue track %s; re-playing intended queue track",
-            qUtf8Printable(observed), qUtf8Printable(current.song.videoId));
+            qUtf8Printable(observed), qUtf8Printable(current.song->videoId));
     scheduleReload();
     return true;
 }
@@ -557,8 +557,8 @@ bool PlayerService::isRepeatAllWraparoundTrackEnd(const QString &observedVideoId
                                                   const QString &expectedCurrentVideoId) const
 {
     return repeatMode() == RepeatMode::all && expectedQueueIndexAfterCurrentTrack() == 0
-        && isQueueIndex(currentIndex()) && m_queueStorage.at(currentIndex()).song.videoId == expectedCurrentVideoId
-        && !m_queueStorage.isEmpty() && m_queueStorage.first().song.videoId == observedVideoId;
+        && isQueueIndex(currentIndex()) && m_queueStorage.at(currentIndex()).song->videoId == expectedCurrentVideoId
+        && !m_queueStorage.isEmpty() && m_queueStorage.first().song->videoId == observedVideoId;
 }
 
 // ---- Observed metadata ----
@@ -616,7 +616,7 @@ void PlayerService::applyDeferredRestoredMetadata(const QString &title, const QS
 
     std::optional<QueueEntry> matching;
     for (const QueueEntry &entry : std::as_const(m_queueStorage)) {
-        if (entry.song.videoId == *observed) {
+        if (entry.song->videoId == *observed) {
             matching = entry;
             break;
         }
@@ -631,7 +631,7 @@ void PlayerService::applyDeferredRestoredMetadata(const QString &title, const QS
     if (otherVideo) {
         setPendingRestoredSeek(std::nullopt);
         setProgress(0);
-        setDuration(matching ? matching->song.duration.value_or(0.0) : 0.0);
+        setDuration(matching ? matching->song->duration.value_or(0.0) : 0.0);
     }
     m_webView.setCurrentVideoId(observed);
 

@@ -75,6 +75,28 @@ QString displayName(QueueDisplayMode mode)
     return mode == QueueDisplayMode::sidepanel ? QStringLiteral("Side Panel") : QStringLiteral("Popup");
 }
 
+SharedSong::SharedSong(Song song) : m_song(std::make_shared<Song>(std::move(song))) {}
+
+Song &SharedSong::edit()
+{
+    if (!m_song)
+        m_song = std::make_shared<Song>();
+    else if (m_song.use_count() > 1)
+        m_song = std::make_shared<Song>(*m_song);
+    return *m_song;
+}
+
+const Song &SharedSong::empty()
+{
+    static const Song song;
+    return song;
+}
+
+size_t qHash(const SharedSong &song, size_t seed)
+{
+    return qHash(*song, seed);
+}
+
 QueueEntry QueueEntry::make(Song song, Source source)
 {
     return QueueEntry{QUuid::createUuid(), std::move(song), source};
@@ -102,7 +124,7 @@ size_t qHash(QueueEntry::Source source, size_t seed)
 
 size_t qHash(const QueueEntry &entry, size_t seed)
 {
-    return HashFeeder(seed).add(entry.id).add(entry.song.videoId).add(rawValue(entry.source)).result();
+    return HashFeeder(seed).add(entry.id).add(entry.song->videoId).add(rawValue(entry.source)).result();
 }
 
 QJsonValue toJson(QueueEntry::Source source)

@@ -15,6 +15,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -51,6 +52,39 @@ std::optional<QueueDisplayMode> fromRawValue<QueueDisplayMode>(QStringView raw);
 // "Popup" or "Side Panel".
 QString displayName(QueueDisplayMode mode);
 
+// A queue entry's song, shared between copies until one of them writes.
+// Reorders, shuffles and undo snapshots copy entries by the thousand; with the
+// song behind one pointer such a copy bumps one count instead of touching
+// every string and list of the song.
+class SharedSong
+{
+public:
+    // The empty song, without an allocation.
+    SharedSong() = default;
+    SharedSong(Song song);
+
+    const Song &operator*() const { return m_song ? *m_song : empty(); }
+    const Song *operator->() const { return &**this; }
+    operator const Song &() const { return **this; }
+
+    // This entry's own song to change in place; a shared one is copied first.
+    Song &edit();
+
+    // As Song's: the same video id.
+    friend bool operator==(const SharedSong &a, const SharedSong &b)
+    {
+        return a.m_song == b.m_song || *a == *b;
+    }
+    friend bool operator==(const SharedSong &a, const Song &b) { return *a == b; }
+
+private:
+    static const Song &empty();
+
+    std::shared_ptr<Song> m_song;
+};
+
+size_t qHash(const SharedSong &song, size_t seed = 0);
+
 // One position of the play queue. Two entries of the same song are two
 // positions; the id follows the position through reorders, shuffles and undo.
 struct QueueEntry
@@ -58,7 +92,7 @@ struct QueueEntry
     enum class Source { queued, suggested };
 
     QUuid id;
-    Song song;
+    SharedSong song;
     Source source = Source::queued;
 
     // A fresh random id for `song`.

@@ -514,7 +514,7 @@ ScriptResult ScriptCommands::performWithPlayer(ScriptCommand command, PlayerServ
         bool playingMatched = false;
         QSet<QUuid> removing;
         for (const QueueEntry &entry : target.queueEntries()) {
-            if (entry.song.videoId != id && entry.song.audioTrackVideoId != std::optional<QString>(id))
+            if (entry.song->videoId != id && entry.song->audioTrackVideoId != std::optional<QString>(id))
                 continue;
             if (playing && entry.id == *playing)
                 playingMatched = true;

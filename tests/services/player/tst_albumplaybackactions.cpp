@@ -155,10 +155,10 @@ private slots:
         QCOMPARE(rig.client.requested, QStringList{album().id});
         QCOMPARE(rig.player.queueEntries().size(), 12);
         for (const QueueEntry &entry : rig.player.queueEntries()) {
-            QCOMPARE(entry.song.album->trackCount, std::optional<qint64>(12));
-            QCOMPARE(entry.song.album->year, std::optional<QString>(QStringLiteral("2020")));
-            QVERIFY(!entry.song.album->libraryTargetId);
-            QCOMPARE(names(*entry.song.album->artists), QStringList{"Band"});
+            QCOMPARE(entry.song->album->trackCount, std::optional<qint64>(12));
+            QCOMPARE(entry.song->album->year, std::optional<QString>(QStringLiteral("2020")));
+            QVERIFY(!entry.song->album->libraryTargetId);
+            QCOMPARE(names(*entry.song->album->artists), QStringList{"Band"});
         }
         QCOMPARE(rig.player.currentIndex(), 0);
         QCOMPARE(rig.log.matching("Playing album 'Record' (12 songs)").size(), 1);
@@ -172,7 +172,7 @@ private slots:
 
         waitFor(AlbumPlaybackActions::addAlbumToQueueNext(album(), rig.client, rig.player));
         QCOMPARE(rig.player.queueEntries().size(), 36);
-        QCOMPARE(rig.player.queueEntries().at(1).song.videoId, QStringLiteral("t0"));
+        QCOMPARE(rig.player.queueEntries().at(1).song->videoId, QStringLiteral("t0"));
         QCOMPARE(rig.log.matching("Added album 'Record' (12 songs) to play next").size(), 1);
     }
 

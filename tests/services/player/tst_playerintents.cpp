@@ -152,7 +152,7 @@ void TestPlayerIntents::reservationsAndClaims()
     PlayerService &p = rig.player;
     const QList<QueueEntry> list = entries({"a", "b"});
     p.setQueue(list);
-    p.setCurrentTrack(list[0].song);
+    p.setCurrentTrack(*list[0].song);
     p.setActivePlaybackQueueEntryID(list[0].id);
     p.queueLoadGeneration = 4;
 
@@ -173,7 +173,7 @@ void TestPlayerIntents::reservationsAndClaims()
     // Another video without a new intent.
     p.setCurrentTrack(song("z"));
     QVERIFY(!p.acceptsMusicPlaybackReservation(second));
-    p.setCurrentTrack(list[0].song);
+    p.setCurrentTrack(*list[0].song);
 
     // A claim for an entry no longer queued opens nothing and stays claimable.
     const quint64 reservations = p.musicPlaybackReservationGeneration();
@@ -205,7 +205,7 @@ void TestPlayerIntents::ownershipGetters()
     p.setQueue(list);
     p.setCurrentIndex(1);
     QVERIFY(!p.queueEntryIDOwningCurrentPlayback());
-    p.setCurrentTrack(list[1].song);
+    p.setCurrentTrack(*list[1].song);
     // Only the cursor points at it.
     QVERIFY(!p.queueEntryIDOwningCurrentPlayback());
     QVERIFY(!p.activePlaybackOwnsCurrentQueueEntry());

@@ -74,7 +74,7 @@ QStringList videoIds(const QList<QueueEntry> &list)
 {
     QStringList result;
     for (const QueueEntry &entry : list)
-        result.append(entry.song.videoId);
+        result.append(entry.song->videoId);
     return result;
 }
 

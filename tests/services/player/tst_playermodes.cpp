@@ -181,7 +181,7 @@ void TestPlayerModes::shuffleModes()
     withSuggestions.append(QueueEntry{QUuid::createUuid(), song("s"), QueueEntry::Source::suggested});
     p.setQueue(withSuggestions);
     // The suggestion kept is the one that owns what plays.
-    p.setCurrentTrack(withSuggestions[0].song);
+    p.setCurrentTrack(*withSuggestions[0].song);
     p.setActivePlaybackQueueEntryID(withSuggestions[0].id);
     p.setSmartShuffleSeenSuggestionIds({QStringLiteral("s")});
     p.setShuffleMode(ShuffleMode::on);
@@ -197,8 +197,8 @@ void TestPlayerModes::shuffleModes()
     p.setQueue(QList<Song>{liked});
     p.setCurrentTrack(liked);
     const QueueState snapshot = p.makeQueueStateSnapshot();
-    QVERIFY(!snapshot.entries.first().song.likeStatus);
-    QVERIFY(!snapshot.entries.first().song.isInLibrary);
+    QVERIFY(!snapshot.entries.first().song->likeStatus);
+    QVERIFY(!snapshot.entries.first().song->isInLibrary);
     QVERIFY(snapshot.playbackOwner.detachedOwner());
 
     // Cycling: on → off when smart shuffle is disabled.

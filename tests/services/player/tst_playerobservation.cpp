@@ -529,7 +529,7 @@ private slots:
         Rig rig;
         rig.playing({"a", "b", "c"}, 1);
         QList<QueueEntry> saved = rig.player.queueEntries();
-        saved[2].song.duration = 150;
+        saved[2].song.edit().duration = 150;
         rig.player.setQueue(saved);
         const QUuid savedC = saved[2].id;
         rig.player.setProgress(42);

@@ -49,7 +49,7 @@ QStringList videoIds(const QList<QueueEntry> &list)
 {
     QStringList result;
     for (const QueueEntry &entry : list)
-        result.append(entry.song.videoId);
+        result.append(entry.song->videoId);
     return result;
 }
 
@@ -152,7 +152,7 @@ private slots:
         const auto installed = rig.player.installQueue(songs({"a", "b", "c"}), 2, false, rig.intent());
         QVERIFY(installed);
         QCOMPARE(rig.player.currentIndex(), 0);
-        QCOMPARE(rig.player.queueEntries().first().song.videoId, QStringLiteral("c"));
+        QCOMPARE(rig.player.queueEntries().first().song->videoId, QStringLiteral("c"));
         QStringList played = videoIds(rig.player.queueEntries());
         played.sort();
         QCOMPARE(played, QStringList({"a", "b", "c"}));

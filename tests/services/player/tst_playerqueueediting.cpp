@@ -41,7 +41,7 @@ QStringList videoIds(const QList<QueueEntry> &list)
 {
     QStringList result;
     for (const QueueEntry &entry : list)
-        result.append(entry.song.videoId);
+        result.append(entry.song->videoId);
     return result;
 }
 
@@ -150,7 +150,7 @@ private slots:
         if (currentVideo.isEmpty())
             QVERIFY(!rig.player.currentQueueEntryID());
         else
-            QCOMPARE(rig.player.queueEntries().at(index).song.videoId, currentVideo);
+            QCOMPARE(rig.player.queueEntries().at(index).song->videoId, currentVideo);
         QVERIFY(rig.player.forwardSkipIndexStack().isEmpty());
         verifyOneStep(rig, QStringLiteral("Removed %1 songs from queue").arg(rows.size()));
     }

@@ -41,7 +41,7 @@ struct Rig
     {
         player.setQueue(queue);
         player.setCurrentIndex(playing);
-        player.setCurrentTrack(queue.at(playing).song);
+        player.setCurrentTrack(*queue.at(playing).song);
         player.setActivePlaybackQueueEntryID(queue.at(playing).id);
         player.setProgress(progress);
         player.setDuration(duration);
@@ -54,7 +54,7 @@ QStringList videoIds(const QList<QueueEntry> &list)
 {
     QStringList result;
     for (const QueueEntry &entry : list)
-        result.append(entry.song.videoId);
+        result.append(entry.song->videoId);
     return result;
 }
 
@@ -138,20 +138,20 @@ private slots:
     {
         Rig rig;
         QList<QueueEntry> queue = entries({"a", "b"});
-        queue[1].song.likeStatus = LikeStatus::like;
-        queue[1].song.isInLibrary = true;
-        queue[1].song.feedbackTokens = FeedbackTokens{QStringLiteral("add"), QStringLiteral("remove")};
+        queue[1].song.edit().likeStatus = LikeStatus::like;
+        queue[1].song.edit().isInLibrary = true;
+        queue[1].song.edit().feedbackTokens = FeedbackTokens{QStringLiteral("add"), QStringLiteral("remove")};
         // A row with only one of the three is cleared too.
-        queue[0].song.feedbackTokens = FeedbackTokens{QStringLiteral("add"), QStringLiteral("remove")};
+        queue[0].song.edit().feedbackTokens = FeedbackTokens{QStringLiteral("add"), QStringLiteral("remove")};
         rig.playing(queue, 1);
         const QueueState snapshot = rig.player.makeQueueStateSnapshot();
-        QVERIFY(!snapshot.entries.at(1).song.likeStatus);
-        QVERIFY(!snapshot.entries.at(1).song.isInLibrary);
-        QVERIFY(!snapshot.entries.at(1).song.feedbackTokens);
-        QVERIFY(!snapshot.entries.at(0).song.feedbackTokens);
+        QVERIFY(!snapshot.entries.at(1).song->likeStatus);
+        QVERIFY(!snapshot.entries.at(1).song->isInLibrary);
+        QVERIFY(!snapshot.entries.at(1).song->feedbackTokens);
+        QVERIFY(!snapshot.entries.at(0).song->feedbackTokens);
         // The live queue keeps its own.
-        QCOMPARE(rig.player.queueEntries().at(1).song.likeStatus, std::optional<LikeStatus>(LikeStatus::like));
-        QVERIFY(rig.player.queueEntries().at(0).song.feedbackTokens);
+        QCOMPARE(rig.player.queueEntries().at(1).song->likeStatus, std::optional<LikeStatus>(LikeStatus::like));
+        QVERIFY(rig.player.queueEntries().at(0).song->feedbackTokens);
         QCOMPARE(snapshot.entries.at(1).id, queue.at(1).id);
         QCOMPARE(snapshot.playbackOwner, QueueState::PlaybackOwner::queueEntry(queue.at(1).id, 42, 200));
 

@@ -55,7 +55,7 @@ QStringList videoIds(const QList<QueueEntry> &list)
 {
     QStringList result;
     for (const QueueEntry &entry : list)
-        result.append(entry.song.videoId);
+        result.append(entry.song->videoId);
     return result;
 }
 
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(videoIds(rig.player.queueEntries()), QStringList({"a", "x", "n", "n", "m"}));
         const QList<QueueEntry> &queue = rig.player.queueEntries();
         QCOMPARE(queue.first().id, seedId);
-        QCOMPARE(queue.first().song.title, QStringLiteral("my seed"));
+        QCOMPARE(queue.first().song->title, QStringLiteral("my seed"));
         QVERIFY(queue.at(2).id != queue.at(3).id);
         QCOMPARE(rig.player.currentIndex(), 0);
         QCOMPARE(rig.player.activePlaybackQueueEntryID(), std::optional<QUuid>(seedId));

@@ -64,7 +64,7 @@ struct Fixture
     void play(int row)
     {
         player.setCurrentIndex(row);
-        player.setCurrentTrack(player.queueEntries().at(row).song);
+        player.setCurrentTrack(*player.queueEntries().at(row).song);
         player.setActivePlaybackQueueEntryID(player.queueEntries().at(row).id);
     }
     QJsonObject record() const
@@ -234,7 +234,7 @@ private slots:
         QFETCH(double, savedDuration);
         Fixture f;
         QList<QueueEntry> list = entries({"a"});
-        list[0].song.duration = songDuration;
+        list[0].song.edit().duration = songDuration;
         f.player.setQueue(list);
         f.play(0);
         f.player.setProgress(progress);
@@ -251,7 +251,7 @@ private slots:
         f.play(0);
         f.player.saveQueueForPersistence(std::nullopt, false);
         const QByteArray before = f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray();
-        list[1].song.duration = std::numeric_limits<double>::infinity();
+        list[1].song.edit().duration = std::numeric_limits<double>::infinity();
         f.player.setQueue(list);
         f.play(0);
         QTest::ignoreMessage(QtCriticalMsg, "Failed to save playback session: a number is not finite");
@@ -352,7 +352,7 @@ private slots:
         Fixture f;
         QList<QueueEntry> list = entries({"a", "b", "c", "d"});
         list[1].source = QueueEntry::Source::suggested;
-        list[2].song.duration = 180;
+        list[2].song.edit().duration = 180;
         f.player.setQueue(QList<QueueEntry>{list[2], list[0], list[1], list[3]});
         f.player.setQueueOrderBeforeShuffle(list);
         f.player.storeShuffleMode(ShuffleMode::on);

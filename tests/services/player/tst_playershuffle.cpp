@@ -31,7 +31,7 @@ struct Rig
     QUuid idOf(const QString &videoId) const
     {
         for (const QueueEntry &entry : player.queueEntries()) {
-            if (entry.song.videoId == videoId)
+            if (entry.song->videoId == videoId)
                 return entry.id;
         }
         return {};
@@ -42,7 +42,7 @@ QStringList videoIds(const QList<QueueEntry> &list)
 {
     QStringList result;
     for (const QueueEntry &entry : list)
-        result.append(entry.song.videoId);
+        result.append(entry.song->videoId);
     return result;
 }
 
@@ -99,7 +99,7 @@ private slots:
         rig.player.setShuffleMode(ShuffleMode::off);
         QCOMPARE(videoIds(rig.player.queueEntries()), expected);
         QCOMPARE(rig.player.currentQueueEntryID(), std::optional<QUuid>(currentId));
-        QCOMPARE(rig.player.queueEntries().at(rig.player.currentIndex()).song.videoId, current);
+        QCOMPARE(rig.player.queueEntries().at(rig.player.currentIndex()).song->videoId, current);
         QVERIFY(!rig.player.queueOrderBeforeShuffle());
         QCOMPARE(rig.log.matching("Restored queue order before shuffle", QtInfoMsg).size(), 1);
         QCOMPARE(rig.player.seamCalls.filter("saveQueueForPersistence(sync)").size(), 1);
@@ -137,7 +137,7 @@ private slots:
         Rig rig;
         const QList<QueueEntry> list = entries(queue);
         rig.player.materializeShuffleQueue(list, start, false, false);
-        QCOMPARE(rig.player.queueEntries().first().song.videoId, first);
+        QCOMPARE(rig.player.queueEntries().first().song->videoId, first);
         QCOMPARE(rig.player.currentIndex(), 0);
         // Every row exactly once, with its id.
         QList<QUuid> before;
@@ -185,7 +185,7 @@ private slots:
         rig.player.setQueue(entries({"a", "b", "c"}));
         rig.player.setCurrentIndex(2);
         rig.player.shuffleQueue();
-        QCOMPARE(rig.player.queueEntries().first().song.videoId, QStringLiteral("c"));
+        QCOMPARE(rig.player.queueEntries().first().song->videoId, QStringLiteral("c"));
         QCOMPARE(rig.player.queueUndoHistory().size(), 1);
         QVERIFY(!rig.player.queueOrderBeforeShuffle());
         QCOMPARE(rig.player.shuffleMode(), ShuffleMode::off);

@@ -67,7 +67,7 @@ QStringList layout(const QList<QueueEntry> &list)
     QStringList result;
     for (const QueueEntry &entry : list)
         result.append((entry.source == QueueEntry::Source::suggested ? QStringLiteral("+") : QString())
-                      + entry.song.videoId);
+                      + entry.song->videoId);
     return result;
 }
 
@@ -373,7 +373,7 @@ private slots:
         QFETCH(int, index);
         Rig rig(fromLayout(queue), current);
         if (owned) {
-            rig.player.setCurrentTrack(rig.player.queueEntries().at(current).song);
+            rig.player.setCurrentTrack(*rig.player.queueEntries().at(current).song);
             rig.player.setActivePlaybackQueueEntryID(rig.player.queueEntries().at(current).id);
         }
         rig.player.stripSuggestedEntries();

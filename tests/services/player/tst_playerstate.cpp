@@ -412,8 +412,8 @@ void TestPlayerState::setQueueClassification()
 
     // Cosmetic: new titles stored without announcing or bumping, enrichment restarts.
     QList<QueueEntry> retitled = first;
-    retitled[1].song.title = QStringLiteral("Enriched");
-    retitled[1].song.thumbnailURL = QUrl(QStringLiteral("https://example.com/b.jpg"));
+    retitled[1].song.edit().title = QStringLiteral("Enriched");
+    retitled[1].song.edit().thumbnailURL = QUrl(QStringLiteral("https://example.com/b.jpg"));
     player.seamCalls.clear();
     player.setQueue(retitled);
     QCOMPARE(player.queueMutationGeneration(), 1);
@@ -608,7 +608,7 @@ void TestPlayerState::queueModelRows()
     QCOMPARE(inserted.at(1).at(1).toInt(), 3);
     QCOMPARE(inserted.at(1).at(2).toInt(), 3);
 
-    list[2].song.title = QStringLiteral("Enriched");
+    list[2].song.edit().title = QStringLiteral("Enriched");
     player.setQueue(list);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 2);

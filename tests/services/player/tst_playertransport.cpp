@@ -30,7 +30,7 @@ struct Rig
     {
         QList<QueueEntry> list = entries(videoIds);
         for (QueueEntry &entry : list)
-            entry.song.duration = duration;
+            entry.song.edit().duration = duration;
         player.setQueue(list);
         run(player.loadQueueSongForNavigation(index, std::nullopt, false, std::nullopt, intent(), false));
         web.calls.clear();
@@ -552,7 +552,7 @@ void TestPlayerTransport::nextPrevious()
     if (command.endsWith(u"previous"))
         rig.run(p.previous());
     QCOMPARE(p.currentIndex(), index);
-    QCOMPARE(p.currentTrack()->videoId, list[index].song.videoId);
+    QCOMPARE(p.currentTrack()->videoId, list[index].song->videoId);
     const bool sawSeekToZero = rig.web.scripts().contains(PlayerService::seekScript(0));
     QCOMPARE(sawSeekToZero, restarted);
     if (restarted)

@@ -26,6 +26,7 @@ class TestPlayerTypes : public QObject
 
 private slots:
     void queueEntryIdentity();
+    void queueEntrySharesSong();
     void sourceCoding_data();
     void sourceCoding();
     void playbackOwnerEquality();
@@ -45,9 +46,9 @@ void TestPlayerTypes::queueEntryIdentity()
 
     // Enriched metadata leaves the entry equal and hashing alike.
     QueueEntry enriched = a;
-    enriched.song.title = QStringLiteral("Real title");
-    enriched.song.thumbnailURL = QUrl(QStringLiteral("https://example.com/a.jpg"));
-    enriched.song.isInLibrary = true;
+    enriched.song.edit().title = QStringLiteral("Real title");
+    enriched.song.edit().thumbnailURL = QUrl(QStringLiteral("https://example.com/a.jpg"));
+    enriched.song.edit().isInLibrary = true;
     QCOMPARE(enriched, a);
     QCOMPARE(qHash(enriched, 7), qHash(a, 7));
 
@@ -60,6 +61,41 @@ void TestPlayerTypes::queueEntryIdentity()
     QVERIFY(suggested != a);
     QVERIFY(qHash(suggested, 7) != qHash(a, 7));
     QCOMPARE(qHash(QueueEntry::Source::suggested, 3), qHash(QStringLiteral("suggested"), 3));
+}
+
+void TestPlayerTypes::queueEntrySharesSong()
+{
+    const QueueEntry original = QueueEntry::make(song(QStringLiteral("v1"), QStringLiteral("Original")));
+    QueueEntry copy = original;
+    QCOMPARE(&*copy.song, &*original.song);
+
+    // The first write gives the copy its own song; later writes keep it.
+    Song &own = copy.song.edit();
+    QVERIFY(&own != &*original.song);
+    own.title = QStringLiteral("Edited");
+    QCOMPARE(&copy.song.edit(), &own);
+    QCOMPARE(original.song->title, QStringLiteral("Original"));
+    QCOMPARE(copy.song->title, QStringLiteral("Edited"));
+    QCOMPARE(copy, original);
+    QCOMPARE(qHash(copy, 7), qHash(original, 7));
+
+    // Songs compare and hash by video id, shared or not.
+    const SharedSong separate = song(QStringLiteral("v1"), QStringLiteral("Other"));
+    QVERIFY(separate == original.song);
+    QVERIFY(separate == song(QStringLiteral("v1")));
+    QCOMPARE(qHash(separate, 3), qHash(song(QStringLiteral("v1")), 3));
+    copy.song.edit().videoId = QStringLiteral("v2");
+    QVERIFY(copy != original);
+    QVERIFY(copy.song != original.song);
+
+    // A default entry holds the empty song until it is written.
+    QueueEntry empty;
+    QVERIFY(empty.song->videoId.isEmpty());
+    QVERIFY(empty.song->isPlayable);
+    QVERIFY(empty.song == SharedSong());
+    empty.song.edit().videoId = QStringLiteral("v3");
+    QCOMPARE(empty.song->videoId, QStringLiteral("v3"));
+    QVERIFY(SharedSong()->videoId.isEmpty());
 }
 
 void TestPlayerTypes::sourceCoding_data()

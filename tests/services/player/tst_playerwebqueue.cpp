@@ -94,7 +94,7 @@ struct Rig
         spawn(player.reconcilePendingNativeQueueAdvanceObservation(videoId, {}));
         settle();
     }
-    QString currentVideo() const { return player.queueEntries().at(player.currentIndex()).song.videoId; }
+    QString currentVideo() const { return player.queueEntries().at(player.currentIndex()).song->videoId; }
 };
 
 // An occurrence the page reported, newer than every one the app began.

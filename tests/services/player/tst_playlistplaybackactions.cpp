@@ -34,7 +34,7 @@ QStringList ids(const QList<QueueEntry> &entries)
 {
     QStringList result;
     for (const QueueEntry &e : entries)
-        result.append(e.song.videoId);
+        result.append(e.song->videoId);
     return result;
 }
 
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(!rig.player.isQueueLoading());
         QCOMPARE(ids(rig.player.queueEntries()), expected);
         QCOMPARE(rig.client.requests, requests);
-        QCOMPARE(rig.player.queueEntries().first().song.thumbnailURL, rig.playlist.thumbnailURL);
+        QCOMPARE(rig.player.queueEntries().first().song->thumbnailURL, rig.playlist.thumbnailURL);
     }
 
     void noTokenNoLoadingPeriod()

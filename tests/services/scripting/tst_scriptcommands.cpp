@@ -47,7 +47,7 @@ struct Rig
     {
         QStringList ids;
         for (const QueueEntry &entry : player.queueEntries())
-            ids.append(entry.song.videoId);
+            ids.append(entry.song->videoId);
         return ids;
     }
     QStringList loads() const { return web.calls.filter(QStringLiteral("loadVideo(")); }
@@ -353,8 +353,8 @@ private slots:
         QCOMPARE(rig.queueIds(), (QStringList{"a", "b", "c"}));
         QCOMPARE(rig.player.currentIndex(), 1);
         for (const QueueEntry &entry : rig.player.queueEntries()) {
-            QCOMPARE(entry.song.title, QString("Loading..."));
-            QVERIFY(entry.song.artists.isEmpty());
+            QCOMPARE(entry.song->title, QString("Loading..."));
+            QVERIFY(entry.song->artists.isEmpty());
         }
         QVERIFY(rig.loads().isEmpty());
         QVERIFY(rig.log.contains("Executing play videos command with 3 videos starting at 2"));
@@ -404,7 +404,7 @@ private slots:
         QFETCH(QStringList, queue);
         Rig rig;
         QList<QueueEntry> list = entries({"a", "b", "a", "c"});
-        list[3].song.audioTrackVideoId = QStringLiteral("aud-c");
+        list[3].song.edit().audioTrackVideoId = QStringLiteral("aud-c");
         rig.player.setQueue(list);
         runSync(rig.player.playFromQueue(playing, rig.player.beginMusicPlaybackIntent()));
         const ScriptResult result = rig.perform(ScriptCommand::removeFromQueue, id);

@@ -68,7 +68,7 @@ class TestScriptingBus : public QObject
     {
         QStringList ids;
         for (const QueueEntry &entry : player->queueEntries())
-            ids.append(entry.song.videoId);
+            ids.append(entry.song->videoId);
         return ids;
     }
 
