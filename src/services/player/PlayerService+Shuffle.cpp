@@ -38,8 +38,14 @@ void PlayerService::materializeShuffleQueue(const QList<QueueEntry> &entries, in
     }
     QList<QueueEntry> shuffled;
     shuffled.reserve(entries.size());
-    for (const int row : order)
-        shuffled.append(entries.at(row));
+    // Rows come in random order: each copy would otherwise wait on its own
+    // cache miss once the queue outgrows the cache.
+    constexpr size_t kPrefetchAhead = 8;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + kPrefetchAhead < order.size())
+            entries.at(order[i + kPrefetchAhead]).song.prefetch();
+        shuffled.append(entries.at(order[i]));
+    }
     setQueue(shuffled);
     setCurrentIndex(0);
     qCInfo(lcPlayer, "Queue shuffled");

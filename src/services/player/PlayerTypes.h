@@ -70,6 +70,14 @@ public:
     // This entry's own song to change in place; a shared one is copied first.
     Song &edit();
 
+    // Starts loading the song's first line (its share count sits beside it):
+    // loops that copy entries in scattered order call it some rows ahead.
+    void prefetch() const
+    {
+        if (m_song)
+            __builtin_prefetch(m_song.get());
+    }
+
     // As Song's: the same video id.
     friend bool operator==(const SharedSong &a, const SharedSong &b)
     {
