@@ -68,7 +68,7 @@ void PlayerQueueModel::replaceStructural(const QList<QueueEntry> &entries)
     const qsizetype oldCount = m_entries.size();
     bool isAppend = entries.size() > oldCount;
     for (qsizetype row = 0; isAppend && row < oldCount; ++row)
-        isAppend = entries.at(row) == m_entries.at(row) && entries.at(row).song->hasSameFields(m_entries.at(row).song);
+        isAppend = entries.at(row) == m_entries.at(row) && entries.at(row).song.hasSameFields(m_entries.at(row).song);
     if (isAppend) {
         beginInsertRows({}, int(oldCount), int(entries.size() - 1));
         m_entries = entries;

@@ -72,7 +72,7 @@ void PlayerService::setQueue(const QList<QueueEntry> &entries)
         const QueueEntry &stored = m_queueStorage.at(row);
         if (next != stored)
             structural = true;
-        else if (!next.song->hasSameFields(stored.song))
+        else if (!next.song.hasSameFields(stored.song))
             changedRows.append(int(row));
     }
     if (structural) {

@@ -91,7 +91,7 @@ inline bool sameTrackedValue(const Song &a, const Song &b)
 }
 inline bool sameTrackedValue(const QueueEntry &a, const QueueEntry &b)
 {
-    return a.id == b.id && a.source == b.source && a.song->hasSameFields(b.song);
+    return a.id == b.id && a.source == b.source && a.song.hasSameFields(b.song);
 }
 template<class T>
 bool sameTrackedValue(const QList<T> &a, const QList<T> &b)

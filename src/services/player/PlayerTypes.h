@@ -78,6 +78,13 @@ public:
             __builtin_prefetch(m_song.get());
     }
 
+    // Every stored field equal; one shared song is equal to itself without
+    // a look at its fields.
+    bool hasSameFields(const SharedSong &other) const
+    {
+        return m_song == other.m_song || (**this).hasSameFields(*other);
+    }
+
     // As Song's: the same video id.
     friend bool operator==(const SharedSong &a, const SharedSong &b)
     {

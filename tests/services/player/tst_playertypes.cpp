@@ -78,6 +78,9 @@ void TestPlayerTypes::queueEntrySharesSong()
     QCOMPARE(copy.song->title, QStringLiteral("Edited"));
     QCOMPARE(copy, original);
     QCOMPARE(qHash(copy, 7), qHash(original, 7));
+    QVERIFY(!copy.song.hasSameFields(original.song));
+    QVERIFY(QueueEntry(original).song.hasSameFields(original.song));
+    QVERIFY(SharedSong(*original.song).hasSameFields(original.song));
 
     // Songs compare and hash by video id, shared or not.
     const SharedSong separate = song(QStringLiteral("v1"), QStringLiteral("Other"));
