@@ -580,25 +580,11 @@ void PlayerService::reloadCurrentTrackForIdentitySwitch(bool invalidatesLikeSess
 
 void PlayerService::clearAccountScopedPlaybackMetadata()
 {
-    const auto cleaned = [](QList<QueueEntry> entries) {
-        for (QueueEntry &entry : entries) {
-            Song &song = entry.song.edit();
-            song.likeStatus.reset();
-            song.isInLibrary.reset();
-            song.feedbackTokens.reset();
-        }
-        return entries;
-    };
-    setQueue(cleaned(m_queueStorage));
+    setQueue(withoutLibraryState(m_queueStorage));
     if (queueOrderBeforeShuffle())
-        setQueueOrderBeforeShuffle(cleaned(*queueOrderBeforeShuffle()));
-    if (currentTrack()) {
-        Song track = *currentTrack();
-        track.likeStatus.reset();
-        track.isInLibrary.reset();
-        track.feedbackTokens.reset();
-        setCurrentTrack(track);
-    }
+        setQueueOrderBeforeShuffle(withoutLibraryState(*queueOrderBeforeShuffle()));
+    if (currentTrack())
+        setCurrentTrack(withoutLibraryState(*currentTrack()));
     resetTrackStatus();
     saveQueueForPersistence(restoredPlaybackSessionOwnerScope(), true);
 }

@@ -165,9 +165,9 @@ void PlayerService::insertNextInQueue(const QList<Song> &songs)
     // Each row copied once, straight into place.
     QList<QueueEntry> next;
     next.reserve(m_queueStorage.size() + songs.size());
-    next.append(m_queueStorage.cbegin(), m_queueStorage.cbegin() + std::max(position, 0));
+    appendEntries(next, m_queueStorage, 0, std::max(position, 0));
     next.append(newEntries(songs));
-    next.append(m_queueStorage.cbegin() + std::max(position, 0), m_queueStorage.cend());
+    appendEntries(next, m_queueStorage, std::max(position, 0), m_queueStorage.size());
     setQueue(next);
     qCInfo(lcPlayer, "Inserted %lld songs at position %d", qint64(songs.size()), position);
     saveQueueForPersistence(std::nullopt, true);
@@ -179,7 +179,11 @@ void PlayerService::appendToQueue(const QList<Song> &songs)
         return;
     // Appending shifts no index: the forward-skip stack stays.
     recordQueueStateForUndo(makeQueueStateSnapshot());
-    setQueue(m_queueStorage + newEntries(songs));
+    QList<QueueEntry> next;
+    next.reserve(m_queueStorage.size() + songs.size());
+    appendEntries(next, m_queueStorage, 0, m_queueStorage.size());
+    next.append(newEntries(songs));
+    setQueue(next);
     qCInfo(lcPlayer, "Appended %lld songs to queue", qint64(songs.size()));
     saveQueueForPersistence(std::nullopt, true);
 }
@@ -188,17 +192,18 @@ void PlayerService::removeFromQueue(const QSet<QUuid> &entryIDs)
 {
     if (entryIDs.isEmpty())
         return;
-    QList<QueueEntry> kept;
-    kept.reserve(m_queueStorage.size());
-    QList<int> removed;
-    for (qsizetype row = 0; row < m_queueStorage.size(); ++row) {
-        if (entryIDs.contains(m_queueStorage.at(row).id))
-            removed.append(int(row));
-        else
-            kept.append(m_queueStorage.at(row));
-    }
+    const QList<int> removed = queueRowsOfEntries(entryIDs);
     if (removed.isEmpty())
         return;
+    // The runs between removed rows, copied whole.
+    QList<QueueEntry> kept;
+    kept.reserve(m_queueStorage.size() - removed.size());
+    qsizetype from = 0;
+    for (int row : removed) {
+        appendEntries(kept, m_queueStorage, from, row);
+        from = row + 1;
+    }
+    appendEntries(kept, m_queueStorage, from, m_queueStorage.size());
     clearForwardSkipNavigationStack();
     recordQueueStateForUndo(makeQueueStateSnapshot());
     const std::optional<QUuid> current = currentQueueEntryID();
@@ -229,22 +234,16 @@ void PlayerService::realignCurrentIndexAfterQueueMutation(const std::optional<QU
 
 bool PlayerService::queueHasDuplicateEntries() const
 {
-    QSet<QString> seen;
-    seen.reserve(m_queueStorage.size());
-    for (const QueueEntry &entry : m_queueStorage) {
-        if (seen.contains(entry.song->videoId))
+    VideoIdRows seen(m_queueStorage);
+    for (qsizetype row = 0; row < m_queueStorage.size(); ++row) {
+        if (seen.insert(row) >= 0)
             return true;
-        seen.insert(entry.song->videoId);
     }
     return false;
 }
 
 void PlayerService::removeDuplicateQueueEntries()
 {
-    if (!queueHasDuplicateEntries())
-        return;
-    clearForwardSkipNavigationStack();
-    recordQueueStateForUndo(makeQueueStateSnapshot());
     const std::optional<QUuid> current = currentQueueEntryID();
     const std::optional<QUuid> active = activePlaybackQueueEntryID();
     const std::optional<QUuid> preferredID = active ? active : current;
@@ -254,20 +253,27 @@ void PlayerService::removeDuplicateQueueEntries()
             preferred = m_queueStorage.at(*index);
     }
 
-    QSet<QString> seen;
-    seen.reserve(m_queueStorage.size());
+    // One pass finds and drops the repeats; without any, nothing changes.
+    VideoIdRows seen(m_queueStorage);
     QList<QueueEntry> result;
     result.reserve(m_queueStorage.size());
     int dropped = 0;
-    for (const QueueEntry &entry : m_queueStorage) {
-        if (seen.contains(entry.song->videoId)) {
+    for (qsizetype row = 0; row < m_queueStorage.size(); ++row) {
+        prefetchSongAhead(m_queueStorage, row);
+        if (seen.insert(row) >= 0) {
             ++dropped;
             continue;
         }
-        seen.insert(entry.song->videoId);
+        const QueueEntry &entry = m_queueStorage.at(row);
         // The row that plays keeps its id, in the place of the first occurrence.
-        result.append(preferred && preferred->song->videoId == entry.song->videoId ? *preferred : entry);
+        const bool isPreferredVideo = preferred && entry.song.videoIdHash() == preferred->song.videoIdHash()
+                                      && entry.song->videoId == preferred->song->videoId;
+        result.append(isPreferredVideo ? *preferred : entry);
     }
+    if (dropped == 0)
+        return;
+    clearForwardSkipNavigationStack();
+    recordQueueStateForUndo(makeQueueStateSnapshot());
     const QList<QueueEntry> prior = m_queueStorage;
     setQueue(result);
     realignCurrentIndexAfterDuplicateRemoval(current, active, prior);
@@ -325,8 +331,11 @@ void PlayerService::reorderQueue(const QUuid &entryID, const std::optional<QUuid
         return;
     if (before && !queueIndexOfEntry(*before))
         return;
-    QList<QueueEntry> moved = m_queueStorage;
-    const QueueEntry row = moved.takeAt(*from);
+    QList<QueueEntry> moved;
+    moved.reserve(m_queueStorage.size());
+    appendEntries(moved, m_queueStorage, 0, *from);
+    appendEntries(moved, m_queueStorage, *from + 1, m_queueStorage.size());
+    const QueueEntry row = m_queueStorage.at(*from);
     qsizetype target = moved.size();
     if (before) {
         for (qsizetype i = 0; i < moved.size(); ++i) {

@@ -9,36 +9,6 @@ namespace tamro {
 
 namespace {
 
-// A snapshot brings back no library state of its own.
-Song withoutLibraryState(Song song)
-{
-    song.likeStatus.reset();
-    song.isInLibrary.reset();
-    song.feedbackTokens.reset();
-    return song;
-}
-
-bool hasLibraryState(const Song &song)
-{
-    return song.likeStatus || song.isInLibrary || song.feedbackTokens;
-}
-
-// Shares the rows unless one carries library state: a snapshot of a long
-// queue then copies no song, and only the rows that need it are cleared.
-QList<QueueEntry> withoutLibraryState(const QList<QueueEntry> &entries)
-{
-    QList<QueueEntry> result = entries;
-    for (qsizetype row = 0; row < result.size(); ++row) {
-        if (!hasLibraryState(std::as_const(result).at(row).song))
-            continue;
-        Song &song = result[row].song.edit();
-        song.likeStatus.reset();
-        song.isInLibrary.reset();
-        song.feedbackTokens.reset();
-    }
-    return result;
-}
-
 // Converting a non-finite or huge double to an integer is undefined, so
 // those positions are mended before they reach the millisecond clock.
 qint64 restoredMilliseconds(double seconds)

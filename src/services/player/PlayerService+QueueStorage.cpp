@@ -3,6 +3,9 @@
 #include "services/player/PlayerService.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
 
 namespace tamro {
 
@@ -85,9 +88,8 @@ void PlayerService::setQueue(const QList<QueueEntry> &entries)
     const qint64 pendingAdvanceGeneration = hadPendingAdvance ? pendingNativeQueueAdvance()->generation : 0;
 
     m_queueStorage = entries;
-    if (structural)
-        m_entryIndex.reset();
     if (structural) {
+        m_entryIndex.invalidate();
         m_queueModel->replaceStructural(m_queueStorage);
         Q_EMIT queueChanged();
     } else {
@@ -121,21 +123,36 @@ void PlayerService::setQueue(const QList<QueueEntry> &entries)
     }
 }
 
+const QueueEntryIndex &PlayerService::queueEntryIndex() const
+{
+    if (!m_entryIndex.isBuilt())
+        m_entryIndex.rebuild(m_queueStorage);
+    return m_entryIndex;
+}
+
 std::optional<int> PlayerService::queueIndexOfEntry(const QUuid &id) const
 {
-    if (!m_entryIndex) {
-        QHash<QUuid, int> index;
-        index.reserve(m_queueStorage.size());
-        // Backwards, so the first entry with an id is written last and wins:
-        // one hash operation per row.
-        for (qsizetype row = m_queueStorage.size() - 1; row >= 0; --row)
-            index.insert(m_queueStorage.at(row).id, int(row));
-        m_entryIndex = std::move(index);
+    return m_entryIndex.lookup(m_queueStorage, id);
+}
+
+QList<int> PlayerService::queueRowsOfEntries(const QSet<QUuid> &ids) const
+{
+    QList<int> rows;
+    if (!queueEntryIndex().hasRepeatedIds()) {
+        // One lookup per id rather than a set probe per row.
+        rows.reserve(ids.size());
+        for (const QUuid &id : ids) {
+            if (const std::optional<int> row = m_entryIndex.lookup(m_queueStorage, id))
+                rows.append(*row);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
-    const auto found = m_entryIndex->constFind(id);
-    if (found == m_entryIndex->cend())
-        return std::nullopt;
-    return *found;
+    for (qsizetype row = 0; row < m_queueStorage.size(); ++row) {
+        if (ids.contains(m_queueStorage.at(row).id))
+            rows.append(int(row));
+    }
+    return rows;
 }
 
 void PlayerService::synchronizeCurrentQueueEntryID()

@@ -197,10 +197,8 @@ Task<RadioQueueFetchOutcome> PlayerService::fetchAndApplyRadioQueue(QString vide
         base = m_queueStorage;
     }
 
-    QSet<QString> present;
-    present.reserve(base.size());
-    for (const QueueEntry &entry : base)
-        present.insert(entry.song->videoId);
+    VideoIdRows present(base);
+    present.insertAll();
     QList<QueueEntry> added;
     for (const Song &candidate : *songs) {
         if (candidate.videoId != videoId && !present.contains(candidate.videoId))
@@ -448,10 +446,8 @@ Task<void> PlayerService::fetchMoreMixSongsIfNeeded(std::optional<qint64> queueG
     mixLog(QtDebugMsg, QStringLiteral("Continuation returned %1 songs, hasNextToken: %2")
                            .arg(page->songs.size())
                            .arg(boolText(page->continuationToken.has_value())));
-    QSet<QString> present;
-    present.reserve(m_queueStorage.size());
-    for (const QueueEntry &entry : m_queueStorage)
-        present.insert(entry.song->videoId);
+    VideoIdRows present(m_queueStorage);
+    present.insertAll();
     QList<QueueEntry> added;
     for (const Song &song : page->songs) {
         if (!present.contains(song.videoId))

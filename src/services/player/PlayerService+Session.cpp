@@ -98,11 +98,8 @@ double PlayerService::resolvedPersistenceDuration(const std::optional<Song> &que
 
 QList<Song> PlayerService::queueWithoutAccountMetadata(QList<Song> songs)
 {
-    for (Song &song : songs) {
-        song.likeStatus.reset();
-        song.isInLibrary.reset();
-        song.feedbackTokens.reset();
-    }
+    for (Song &song : songs)
+        song = withoutLibraryState(std::move(song));
     return songs;
 }
 

@@ -73,38 +73,42 @@ void PlayerService::restoreQueueOrderBeforeShuffle(bool recordUndo)
     const QList<QueueEntry> &current = m_queueStorage;
     const std::optional<QUuid> currentID = currentQueueEntryID();
 
-    // One id table over the current rows, each id looked up once; membership
-    // and placement are kept per row (the row an id maps to).
+    // Each id looked up once; membership and placement are kept per row (the
+    // row an id maps to). With unique ids the queue's own index answers;
+    // repeated ones map to their last row, through a table of their own.
     const qsizetype count = current.size();
-    QHash<QUuid, int> rowOf;
-    rowOf.reserve(count);
-    for (qsizetype row = 0; row < count; ++row)
-        rowOf.insert(current.at(row).id, int(row));
-    // The row each current row's id maps to: itself unless an id repeats
-    // (then its last row, as the table holds it).
+    const bool uniqueIds = !queueEntryIndex().hasRepeatedIds();
+    QHash<QUuid, int> lastRowOf;
+    if (!uniqueIds) {
+        lastRowOf.reserve(count);
+        for (qsizetype row = 0; row < count; ++row)
+            lastRowOf.insert(current.at(row).id, int(row));
+    }
+    const auto rowOf = [&](const QUuid &id) -> int {
+        if (uniqueIds)
+            return queueIndexOfEntry(id).value_or(-1);
+        return lastRowOf.value(id, -1);
+    };
     std::vector<int> idRow(size_t(count), 0);
-    const bool uniqueIds = rowOf.size() == count;
     for (qsizetype row = 0; row < count; ++row)
-        idRow[size_t(row)] = uniqueIds ? int(row) : rowOf.value(current.at(row).id);
+        idRow[size_t(row)] = uniqueIds ? int(row) : lastRowOf.value(current.at(row).id);
     // The current row of each saved entry, -1 when it is gone.
     std::vector<int> savedAt;
     savedAt.reserve(size_t(saved.size()));
     std::vector<char> savedRow(size_t(count), 0);
     for (const QueueEntry &entry : saved) {
-        const auto row = rowOf.constFind(entry.id);
-        savedAt.push_back(row == rowOf.cend() ? -1 : *row);
-        if (row != rowOf.cend())
-            savedRow[size_t(*row)] = 1;
+        const int row = rowOf(entry.id);
+        savedAt.push_back(row);
+        if (row >= 0)
+            savedRow[size_t(row)] = 1;
     }
 
     QList<QueueEntry> restored;
     restored.reserve(count);
     std::vector<char> placedRow(size_t(count), 0);
     int currentRow = -1;
-    if (currentID) {
-        if (const auto row = rowOf.constFind(*currentID); row != rowOf.cend())
-            currentRow = *row;
-    }
+    if (currentID)
+        currentRow = rowOf(*currentID);
     // Where the current row lands, so the new queue needs no id lookup.
     std::optional<int> restoredCurrent;
     const auto place = [&](int row) {

@@ -107,7 +107,9 @@ QList<QueueEntry> PlayerService::stripSuggested(const QList<QueueEntry> &entries
 {
     QList<QueueEntry> kept;
     kept.reserve(entries.size());
-    for (const QueueEntry &entry : entries) {
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        prefetchSongAhead(entries, row);
+        const QueueEntry &entry = entries.at(row);
         if (entry.source == QueueEntry::Source::queued || (keepingCurrentID && entry.id == *keepingCurrentID))
             kept.append(entry);
     }

@@ -528,12 +528,16 @@ Q_SIGNALS:
 public:
     // Position of the first entry with `id`, from an index built on demand.
     std::optional<int> queueIndexOfEntry(const QUuid &id) const;
+    // The index of the stored rows, built on first use after a write.
+    const QueueEntryIndex &queueEntryIndex() const;
+    // Every row whose entry id is in `ids`, in ascending order.
+    QList<int> queueRowsOfEntries(const QSet<QUuid> &ids) const;
 
 private:
     QList<QueueEntry> m_queueStorage;
     QList<int> m_forwardSkipIndexStack;
     // Rebuilt on the first lookup after a structural write.
-    mutable std::optional<QHash<QUuid, int>> m_entryIndex;
+    mutable QueueEntryIndex m_entryIndex;
 
     // ---- PlayerService+Intents.cpp ----
 public:

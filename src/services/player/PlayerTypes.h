@@ -6,11 +6,13 @@
 #include "async/Clock.h"
 #include "models/Podcast.h"
 #include "models/Song.h"
+#include "services/player/RowHashTable.h"
 
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QUuid>
 
 #include <compare>
@@ -56,46 +58,152 @@ QString displayName(QueueDisplayMode mode);
 // Reorders, shuffles and undo snapshots copy entries by the thousand; with the
 // song behind one pointer such a copy bumps one count instead of touching
 // every string and list of the song.
+//
+// The count is a plain integer: queue entries live on the main thread like
+// the rest of the player, and an atomic increment would stall each copy of a
+// long queue on its song's cache line in turn. Debug builds check the thread.
 class SharedSong
 {
 public:
     // The empty song, without an allocation.
     SharedSong() = default;
     SharedSong(Song song);
+    SharedSong(const SharedSong &other) noexcept
+        : m_bits(other.m_bits)
+    {
+        if (Box *shared = box()) {
+            checkThread(shared);
+            ++shared->shares;
+        }
+    }
+    SharedSong(SharedSong &&other) noexcept
+        : m_bits(std::exchange(other.m_bits, 0))
+    {
+    }
+    SharedSong &operator=(const SharedSong &other) noexcept
+    {
+        SharedSong copy(other);
+        std::swap(m_bits, copy.m_bits);
+        return *this;
+    }
+    SharedSong &operator=(SharedSong &&other) noexcept
+    {
+        SharedSong moved(std::move(other));
+        std::swap(m_bits, moved.m_bits);
+        return *this;
+    }
+    ~SharedSong() { release(); }
 
-    const Song &operator*() const { return m_song ? *m_song : empty(); }
+    const Song &operator*() const
+    {
+        const Box *shared = box();
+        return shared ? shared->song : empty();
+    }
     const Song *operator->() const { return &**this; }
     operator const Song &() const { return **this; }
 
     // This entry's own song to change in place; a shared one is copied first.
     Song &edit();
 
-    // Starts loading the song's first line (its share count sits beside it):
-    // loops that copy entries in scattered order call it some rows ahead.
+    // Starts loading the share count's line: loops that copy entries in
+    // scattered order call it some rows ahead.
     void prefetch() const
     {
-        if (m_song)
-            __builtin_prefetch(m_song.get());
+        if (const Box *shared = box())
+            __builtin_prefetch(shared);
     }
+
+    // Whether the song carries account state: a like, library membership or
+    // feedback tokens. Most handles know it is absent without reading the
+    // song, so a scan of a long queue touches none of its songs.
+    bool hasLibraryState() const
+    {
+        if (m_bits & knownWithoutLibraryState)
+            return false;
+        const Box *shared = box();
+        return shared && carriesLibraryState(shared->song);
+    }
+    // Drops that state; a song without it stays shared.
+    void clearLibraryState();
+
+    // A hash of the video id, kept in the box's first line once asked: sets
+    // of a long queue's video ids then read no song but their repeats.
+    size_t videoIdHash() const
+    {
+        const Box *shared = box();
+        if (!shared)
+            return hashOfVideoId(QString());
+        if (!shared->videoIdHashKnown) {
+            shared->videoIdHash = hashOfVideoId(shared->song.videoId);
+            shared->videoIdHashKnown = true;
+        }
+        return shared->videoIdHash;
+    }
+    // The same hash of any video id.
+    static size_t hashOfVideoId(QStringView videoId);
 
     // Every stored field equal; one shared song is equal to itself without
     // a look at its fields.
     bool hasSameFields(const SharedSong &other) const
     {
-        return m_song == other.m_song || (**this).hasSameFields(*other);
+        return box() == other.box() || (**this).hasSameFields(*other);
     }
 
     // As Song's: the same video id.
     friend bool operator==(const SharedSong &a, const SharedSong &b)
     {
-        return a.m_song == b.m_song || *a == *b;
+        return a.box() == b.box() || *a == *b;
     }
     friend bool operator==(const SharedSong &a, const Song &b) { return *a == b; }
 
 private:
-    static const Song &empty();
+    struct Box
+    {
+        Box() = default;
+        explicit Box(Song value)
+            : song(std::move(value))
+        {
+        }
 
-    std::shared_ptr<Song> m_song;
+        // First, so a prefetch of the box loads them. The hash is forgotten
+        // by every edit; a shared box is never written, so it stays true.
+        int shares = 1;
+        mutable bool videoIdHashKnown = false;
+        mutable size_t videoIdHash = 0;
+#ifndef QT_NO_DEBUG
+        Qt::HANDLE thread = QThread::currentThreadId();
+#endif
+        Song song;
+    };
+    static_assert(alignof(Box) >= 2);
+
+    // Set in the handle, beside the box's address, while its song is known
+    // to carry no library state; every edit clears it.
+    static constexpr quintptr knownWithoutLibraryState = 1;
+
+    static bool carriesLibraryState(const Song &song)
+    {
+        return song.likeStatus || song.isInLibrary || song.feedbackTokens;
+    }
+    static const Song &empty();
+    static void checkThread([[maybe_unused]] const Box *shared)
+    {
+#ifndef QT_NO_DEBUG
+        Q_ASSERT_X(shared->thread == QThread::currentThreadId(), "SharedSong", "shared across threads");
+#endif
+    }
+
+    Box *box() const { return reinterpret_cast<Box *>(m_bits & ~knownWithoutLibraryState); }
+    void release() noexcept
+    {
+        if (Box *shared = box()) {
+            checkThread(shared);
+            if (--shared->shares == 0)
+                delete shared;
+        }
+    }
+
+    quintptr m_bits = 0;
 };
 
 size_t qHash(const SharedSong &song, size_t seed = 0);
@@ -121,6 +229,73 @@ struct QueueEntry
 };
 
 size_t qHash(const QueueEntry &entry, size_t seed = 0);
+
+// Loops that copy rows in order call this with each row: a copy bumps its
+// song's share count, and the songs of a long queue lie scattered, so their
+// lines are asked for some rows ahead and the copies need not wait on each
+// in turn.
+inline void prefetchSongAhead(const QList<QueueEntry> &entries, qsizetype row)
+{
+    constexpr qsizetype ahead = 8;
+    if (row + ahead < entries.size())
+        entries.at(row + ahead).song.prefetch();
+}
+
+// Appends rows [begin, end) of `from` to `to`, loading ahead.
+void appendEntries(QList<QueueEntry> &to, const QList<QueueEntry> &from, qsizetype begin, qsizetype end);
+
+// The song without its account state: like, library membership, feedback
+// tokens. Snapshots and a change of account bring back none of their own.
+Song withoutLibraryState(Song song);
+// The entries with no song's library state; rows without any stay shared,
+// so a long queue's copy touches none of its songs.
+QList<QueueEntry> withoutLibraryState(const QList<QueueEntry> &entries);
+
+// The first row of each video id in a list of entries. The rows hold the
+// strings and their songs the hashes, so the table copies no string and
+// reads a song's video id only for a likely repeat.
+class VideoIdRows
+{
+public:
+    // Sized for every row of `entries`, which must outlive it; empty.
+    explicit VideoIdRows(const QList<QueueEntry> &entries);
+
+    // Takes `row` in and answers -1, unless an earlier row has its video id:
+    // then that row.
+    qint32 insert(qsizetype row);
+    // Takes every row in.
+    void insertAll();
+    bool contains(const QString &videoId) const;
+
+private:
+    const QList<QueueEntry> &m_entries;
+    RowHashTable m_rows;
+};
+
+// The row of the first entry with each id, rebuilt after each structural
+// write of the queue. Most writes are followed by one lookup: that one scans
+// the rows, which costs less than building, and the second builds.
+class QueueEntryIndex
+{
+public:
+    bool isBuilt() const { return m_state == State::built; }
+    void invalidate() { m_state = State::stale; }
+    void rebuild(const QList<QueueEntry> &entries);
+    // `entries` must be the list the index was built from, or is to be.
+    std::optional<int> lookup(const QList<QueueEntry> &entries, const QUuid &id);
+    // Some id names more than one row; lookups give the first of them.
+    // Only known once built.
+    bool hasRepeatedIds() const { return m_hasRepeatedIds; }
+
+private:
+    enum class State { stale, scanned, built };
+    static size_t hashOf(const QUuid &id);
+
+    RowHashTable m_rows;
+    State m_state = State::stale;
+    bool m_hasRepeatedIds = false;
+};
+
 size_t qHash(QueueEntry::Source source, size_t seed = 0);
 
 QString rawValue(QueueEntry::Source source);

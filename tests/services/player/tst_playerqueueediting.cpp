@@ -155,6 +155,20 @@ private slots:
         verifyOneStep(rig, QStringLiteral("Removed %1 songs from queue").arg(rows.size()));
     }
 
+    void removalOfARepeatedId()
+    {
+        // Rows restored from elsewhere may share an id: all of them go.
+        Rig rig;
+        QList<QueueEntry> rows = entries({"a", "b", "c", "d"});
+        rows[2].id = rows[0].id;
+        rig.player.setQueue(rows);
+        rig.player.setCurrentIndex(3);
+        rig.player.removeFromQueue({rows[0].id, QUuid::createUuid()});
+        QCOMPARE(videoIds(rig.player.queueEntries()), QStringList({"b", "d"}));
+        QCOMPARE(rig.player.currentIndex(), 1);
+        QCOMPARE(rig.player.queueEntries().at(1).id, rows[3].id);
+    }
+
     void deduplicateKeepsThePlayingRow()
     {
         Rig rig;

@@ -27,6 +27,11 @@ class TestPlayerTypes : public QObject
 private slots:
     void queueEntryIdentity();
     void queueEntrySharesSong();
+    void songKeepsWhatItKnows();
+    void rowTableCollisions();
+    void entryIndexGivesFirstRow_data();
+    void entryIndexGivesFirstRow();
+    void videoIdRows();
     void sourceCoding_data();
     void sourceCoding();
     void playbackOwnerEquality();
@@ -99,6 +104,144 @@ void TestPlayerTypes::queueEntrySharesSong()
     empty.song.edit().videoId = QStringLiteral("v3");
     QCOMPARE(empty.song->videoId, QStringLiteral("v3"));
     QVERIFY(SharedSong()->videoId.isEmpty());
+}
+
+void TestPlayerTypes::songKeepsWhatItKnows()
+{
+    Song liked = song(QStringLiteral("v1"));
+    liked.likeStatus = LikeStatus::like;
+    const SharedSong clean = song(QStringLiteral("v1"));
+    const SharedSong withState = liked;
+    QVERIFY(!clean.hasLibraryState());
+    QVERIFY(withState.hasLibraryState());
+    QVERIFY(!SharedSong().hasLibraryState());
+
+    // Clearing a clean song leaves it shared; a liked one is copied first.
+    SharedSong cleanCopy = clean;
+    cleanCopy.clearLibraryState();
+    QCOMPARE(&*cleanCopy, &*clean);
+    SharedSong likedCopy = withState;
+    likedCopy.clearLibraryState();
+    QVERIFY(&*likedCopy != &*withState);
+    QVERIFY(!likedCopy.hasLibraryState());
+    QVERIFY(!likedCopy->likeStatus);
+    QCOMPARE(withState->likeStatus, std::optional<LikeStatus>(LikeStatus::like));
+
+    // An edit forgets what was known: state added or a video changed shows.
+    SharedSong edited = clean;
+    edited.edit().isInLibrary = true;
+    QVERIFY(edited.hasLibraryState());
+    QVERIFY(!clean.hasLibraryState());
+    QCOMPARE(clean.videoIdHash(), SharedSong::hashOfVideoId(u"v1"));
+    edited.edit().videoId = QStringLiteral("v2");
+    QCOMPARE(edited.videoIdHash(), SharedSong::hashOfVideoId(u"v2"));
+    edited.edit().videoId = QStringLiteral("v3");
+    QCOMPARE(edited.videoIdHash(), SharedSong::hashOfVideoId(u"v3"));
+    QCOMPARE(clean.videoIdHash(), SharedSong::hashOfVideoId(u"v1"));
+    QCOMPARE(SharedSong().videoIdHash(), SharedSong::hashOfVideoId(QStringView()));
+
+    // A list without library state shares every clean row and leaves the
+    // original as it was.
+    const QList<QueueEntry> entries{QueueEntry::make(song(QStringLiteral("a"))), QueueEntry::make(liked)};
+    const QList<QueueEntry> cleared = withoutLibraryState(entries);
+    QCOMPARE(&*cleared.at(0).song, &*entries.at(0).song);
+    QVERIFY(!cleared.at(1).song->likeStatus);
+    QVERIFY(entries.at(1).song->likeStatus);
+    QCOMPARE(cleared, entries);
+}
+
+void TestPlayerTypes::rowTableCollisions()
+{
+    // Every key on one hash, the last slot first: probes wrap and compare.
+    const QStringList keys{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("b")};
+    RowHashTable table;
+    table.reset(keys.size());
+    const size_t hash = size_t(-1);
+    QList<qint32> answers;
+    for (qsizetype row = 0; row < keys.size(); ++row)
+        answers.append(table.insert(hash, qint32(row), [&](qint32 held) { return keys.at(held) == keys.at(row); }));
+    QCOMPARE(answers, (QList<qint32>{-1, -1, -1, 1}));
+    for (qsizetype row = 0; row < 3; ++row)
+        QCOMPARE(table.find(hash, [&](qint32 held) { return keys.at(held) == keys.at(row); }), qint32(row));
+    QCOMPARE(table.find(hash, [&](qint32 held) { return keys.at(held) == u"d"; }), -1);
+    QCOMPARE(RowHashTable().find(hash, [](qint32) { return true; }), -1);
+}
+
+void TestPlayerTypes::entryIndexGivesFirstRow_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("repeatOf"); // row i takes the id of row repeatOf[i], or its own
+    QTest::addColumn<bool>("repeated");
+    QTest::newRow("one row") << 1 << QList<int>{} << false;
+    QTest::newRow("unique, long") << 3000 << QList<int>{} << false;
+    QTest::newRow("repeats") << 5 << QList<int>{-1, -1, 0, -1, 1} << true;
+}
+
+void TestPlayerTypes::entryIndexGivesFirstRow()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<int>, repeatOf);
+    QFETCH(bool, repeated);
+    QList<QueueEntry> entries;
+    for (int row = 0; row < rows; ++row) {
+        QueueEntry entry = QueueEntry::make(song(QStringLiteral("v%1").arg(row)));
+        if (row < repeatOf.size() && repeatOf.at(row) >= 0)
+            entry.id = entries.at(repeatOf.at(row)).id;
+        entries.append(entry);
+    }
+    const auto firstRow = [&](const QUuid &id) -> std::optional<int> {
+        for (int row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).id == id)
+                return row;
+        }
+        return std::nullopt;
+    };
+
+    // The first lookup scans, the second builds, later ones read the table:
+    // all agree with a plain search, the last row included.
+    QueueEntryIndex index;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int row = 0; row < rows; row += std::max(rows / 50, 1)) {
+            QCOMPARE(index.lookup(entries, entries.at(row).id), firstRow(entries.at(row).id));
+            QCOMPARE(index.lookup(entries, entries.constLast().id), firstRow(entries.constLast().id));
+        }
+        QCOMPARE(index.lookup(entries, QUuid::createUuid()), std::nullopt);
+    }
+    QVERIFY(index.isBuilt());
+    QCOMPARE(index.hasRepeatedIds(), repeated);
+
+    // A write makes it stale: the next lookups see the new rows.
+    const QUuid formerFirst = entries.constFirst().id;
+    entries.prepend(QueueEntry::make(song(QStringLiteral("new"))));
+    index.invalidate();
+    QVERIFY(!index.isBuilt());
+    QCOMPARE(index.lookup(entries, formerFirst), std::optional<int>(1));
+    QCOMPARE(index.lookup(entries, entries.constFirst().id), std::optional<int>(0));
+    QCOMPARE(index.lookup(entries, entries.constLast().id), firstRow(entries.constLast().id));
+}
+
+void TestPlayerTypes::videoIdRows()
+{
+    QList<QueueEntry> entries;
+    const QStringList videoIds{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QString(),
+                               QStringLiteral("b")};
+    for (const QString &videoId : videoIds)
+        entries.append(QueueEntry::make(song(videoId)));
+    entries.append(QueueEntry{});
+    VideoIdRows rows(entries);
+    QList<qint32> answers;
+    for (qsizetype row = 0; row < entries.size(); ++row)
+        answers.append(rows.insert(row));
+    // A default entry's empty song repeats the empty video id of row 3.
+    QCOMPARE(answers, (QList<qint32>{-1, -1, 0, -1, 1, 3}));
+    QVERIFY(rows.contains(QStringLiteral("a")));
+    QVERIFY(rows.contains(QString()));
+    QVERIFY(!rows.contains(QStringLiteral("c")));
+
+    VideoIdRows all(entries);
+    all.insertAll();
+    QVERIFY(all.contains(QStringLiteral("b")));
+    QVERIFY(!VideoIdRows(entries).contains(QStringLiteral("a")));
 }
 
 void TestPlayerTypes::sourceCoding_data()
