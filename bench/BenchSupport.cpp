@@ -139,7 +139,8 @@ int runParserBenchmarks(int argc, char **argv, double maxRatio)
 
 namespace {
 
-// Keeps each run's CPU time per benchmark and size argument.
+// Keeps each run's CPU time per benchmark and size argument; of repeated
+// runs, their median, which one disturbed repetition does not move.
 class ScalingReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -147,7 +148,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
             nanoseconds[run.run_name.function_name][run.run_name.args] =
                 run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);

@@ -1,7 +1,9 @@
 // The player's queue writes, ownership scans, queue operations, the radio
 // merge and mix page, undo and redo, the smart-shuffle fill and the stripping
-// of suggestions at 1k and 10k entries. The bar: in one run, each operation at 10k entries costs at most 12 times its
-// cost at 1k (linear, with room for cache effects); exit code 2 when over.
+// of suggestions at 1k and 10k entries. The bar: in one run, each operation at
+// 10k entries costs at most 12 times its cost at 1k (linear, with room for
+// cache effects), each cost the median of five repetitions; exit code 2 when
+// over.
 
 #include "platform/memorypressure/AllocatorPolicy.h"
 #include "services/player/PlayerService.h"
@@ -408,23 +410,29 @@ void BM_stripSuggested(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_installQueue)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_insertNext)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_append)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_remove100)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_deduplicate)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_reorder)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_shuffle)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_restoreOrder)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_pageWhileLoading)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_radioMerge)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_mixPage)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_setQueueCosmetic)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_setQueueStructural)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_ownershipScans)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_undoRedo)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_smartFill)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_stripSuggested)->Arg(1000)->Arg(10000);
+// Both sizes, five times each: the machines these run on are shared.
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_installQueue)->Apply(sizes);
+BENCHMARK(BM_insertNext)->Apply(sizes);
+BENCHMARK(BM_append)->Apply(sizes);
+BENCHMARK(BM_remove100)->Apply(sizes);
+BENCHMARK(BM_deduplicate)->Apply(sizes);
+BENCHMARK(BM_reorder)->Apply(sizes);
+BENCHMARK(BM_shuffle)->Apply(sizes);
+BENCHMARK(BM_restoreOrder)->Apply(sizes);
+BENCHMARK(BM_pageWhileLoading)->Apply(sizes);
+BENCHMARK(BM_radioMerge)->Apply(sizes);
+BENCHMARK(BM_mixPage)->Apply(sizes);
+BENCHMARK(BM_setQueueCosmetic)->Apply(sizes);
+BENCHMARK(BM_setQueueStructural)->Apply(sizes);
+BENCHMARK(BM_ownershipScans)->Apply(sizes);
+BENCHMARK(BM_undoRedo)->Apply(sizes);
+BENCHMARK(BM_smartFill)->Apply(sizes);
+BENCHMARK(BM_stripSuggested)->Apply(sizes);
 
 } // namespace
 
