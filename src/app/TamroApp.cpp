@@ -382,10 +382,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
         if (!m_playbackArbiter->routesMediaKeysToVideo())
             reportPosition();
     });
-    connect(m_youtubePlayerService.get(), &YouTubePlayerService::progressChanged, m_mpris.get(), [this, reportPosition] {
-        if (m_playbackArbiter->routesMediaKeysToVideo())
-            reportPosition();
-    });
+    connect(m_youtubePlayerService.get(), &YouTubePlayerService::progressChanged, m_mpris.get(),
+            [this, reportPosition] {
+                if (m_playbackArbiter->routesMediaKeysToVideo())
+                    reportPosition();
+            });
     if (usesDesktopBus && !m_mpris->start())
         qCInfo(lcApp, "No session bus: Now Playing stays off the desktop");
     // Script commands: on the shell's bus object, never under UI tests or unit tests.

@@ -294,7 +294,8 @@ void MenuCommandsTest::transportFollowsTheRoutedPlayer()
     video.controller.calls.clear();
     const quint64 intents = video.service->youtubePlaybackIntentGeneration();
     rig.commands.playPause();
-    QVERIFY2(video.controller.calls.contains(QStringLiteral("script:pause")), qPrintable(video.controller.calls.join(' ')));
+    QVERIFY2(video.controller.calls.contains(QStringLiteral("script:pause")),
+             qPrintable(video.controller.calls.join(' ')));
     rig.commands.previous();
     rig.commands.next();
     Rig::settle();
@@ -319,7 +320,8 @@ void MenuCommandsTest::leavingVideoModePausesTheInlineVideo()
 
     rig.commands.switchSource();
     QCOMPARE(settings.appSource(), AppSource::music);
-    QVERIFY2(video.controller.calls.contains(QStringLiteral("script:pause")), qPrintable(video.controller.calls.join(' ')));
+    QVERIFY2(video.controller.calls.contains(QStringLiteral("script:pause")),
+             qPrintable(video.controller.calls.join(' ')));
     // Entering video mode pauses nothing.
     video.controller.calls.clear();
     rig.commands.switchSource();

@@ -370,7 +370,8 @@ void ScriptCommands::releaseHeldCommands()
         // would have been refused.
         PlayerService *target = player();
         if (!target) {
-            qCCritical(lcScripting, "%s command failed: PlayerService.shared is nil", qPrintable(shortName(held.command)));
+            qCCritical(lcScripting, "%s command failed: PlayerService.shared is nil",
+                       qPrintable(shortName(held.command)));
             continue;
         }
         performWithPlayer(held.command, *target, held.directParameter, held.arguments);
