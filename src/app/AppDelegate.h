@@ -42,6 +42,7 @@ public:
     explicit AppDelegate(bool uiTestMode, QObject *parent = nullptr);
 
     void setCollaborators(Collaborators collaborators) { m_collaborators = std::move(collaborators); }
+    const Collaborators &collaborators() const { return m_collaborators; }
 
     // Launch finished: restores the saved session.
     void applicationDidFinishLaunching();

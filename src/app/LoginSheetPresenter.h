@@ -41,6 +41,8 @@ public:
 
     explicit LoginSheetPresenter(Services services, QObject *parent = nullptr);
     ~LoginSheetPresenter() override;
+    // What it was built with; the composition root's test reads it.
+    const Services &services() const { return m_services; }
 
     // Windows are made in this engine, over the main window when it has one.
     void attach(QQmlEngine &engine);

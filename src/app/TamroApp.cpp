@@ -48,7 +48,9 @@
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/equalizer/EQModel.h"
 #include "services/equalizer/EqualizerAudioEngine.h"
+#include "services/equalizer/EqualizerPlayback.h"
 #include "services/equalizer/EqualizerService.h"
+#include "platform/diagnostics/HapticService.h"
 #include "services/favorites/FavoritesFolder.h"
 #include "services/favorites/FavoritesManager.h"
 #include "services/images/ImageCache.h"
@@ -136,6 +138,39 @@ private:
     TaskHandle<CookieSecretStore> m_opening;
 };
 
+// What the equalizer reads of the music player.
+class PlayerEqualizerPlayback final : public EqualizerPlayback
+{
+public:
+    explicit PlayerEqualizerPlayback(PlayerService &player)
+        : m_player(player)
+    {
+    }
+    bool isStatePlaying() const override { return m_player.isPlaying(); }
+    double volume() const override { return m_player.volume(); }
+    double progress() const override { return m_player.progress(); }
+
+private:
+    PlayerService &m_player;
+};
+
+// The player's view of the sign-in state: account writes, and whose session
+// a save belongs to (decided when it is written).
+class AuthPlayerState final : public PlayerAuthState
+{
+public:
+    explicit AuthPlayerState(AuthService &auth)
+        : m_auth(auth)
+    {
+    }
+    bool isLoggedIn() const override { return m_auth.state().is(AuthState::loggedIn); }
+    bool isGuestModeEnabled() const override { return m_auth.isGuestModeEnabled(); }
+    bool shouldPersistGuestPlaybackState() const override { return m_auth.shouldPersistGuestPlaybackState(); }
+
+private:
+    AuthService &m_auth;
+};
+
 // The one way the response caches are emptied at an identity change; no
 // client installs a network disk cache yet.
 void clearAPIResponseCaches()
@@ -202,6 +237,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_ownedSettings = std::make_unique<SettingsManager>(defaults, std::move(effects));
     m_settings = m_ownedSettings.get();
     SettingsManager::setShared(m_settings);
+    HapticService::setFeedbackEnabledSource([store = m_settings] { return store->hapticFeedbackEnabled(); });
     ThemeMode::shared().setAppearance(m_settings->appearance());
     step("settings");
 
@@ -229,6 +265,10 @@ TamroApp::TamroApp(Options options, QObject *parent)
         m_playerWebView = std::move(webView);
     }
     m_playerService = std::make_unique<PlayerService>(defaults, *m_playerWebView);
+    m_playerAuthState = std::make_unique<AuthPlayerState>(*m_authService);
+    m_playerService->setAuthService(m_playerAuthState.get());
+    m_equalizerPlayback = std::make_unique<PlayerEqualizerPlayback>(*m_playerService);
+    EqualizerPlayback::setShared(m_equalizerPlayback.get());
     if (SingletonPlayerWebView *webView = m_singletonPlayerWebView) {
         webView->setPlayer(&m_playerService->bridgePlayer(), &m_playerService->webViewPlayer());
         // Crossing the guest/signed-in boundary rebuilds the page on the other
@@ -305,11 +345,14 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_playbackArbiter = std::make_unique<PlaybackArbiter>(
         std::make_shared<PlayerServiceArbitration>(m_playerService.get()),
         std::make_shared<YouTubePlayerArbitration>(m_youtubePlayerService.get()));
-    // Music starting to play takes the controls (turning false does nothing).
+    // Music starting to play restarts an enabled equalizer that could not
+    // start, then takes the controls (turning false does nothing).
     connect(m_playerService.get(), &PlayerService::stateChanged, this, [this] {
         const bool playing = m_playerService->isPlaying();
-        if (playing && !m_musicWasPlaying)
+        if (playing && !m_musicWasPlaying) {
+            m_equalizerService->retryStartIfEnabled();
             m_playbackArbiter->musicDidStartPlaying();
+        }
         m_musicWasPlaying = playing;
     });
     step("playbackArbiter");
@@ -328,17 +371,28 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_nowPlaying->configureYouTubeRouting(std::make_shared<YouTubePlayerNowPlayingSource>(m_youtubePlayerService.get()),
                                           m_playbackArbiter.get());
     const bool usesDesktopBus = !m_options.uiTestMode && !UITestConfig::isRunningUnitTests();
-    if (usesDesktopBus) {
-        QPointer<PlayerService> player = m_playerService.get();
-        MprisService::Hooks hooks;
-        hooks.raise = [this] { emit showMainWindowRequested(); };
-        hooks.position = [player] { return player ? player->progress() : 0.0; };
-        m_mpris = std::make_unique<MprisService>(m_nowPlayingCenter.get(), m_remoteCommands.get(), std::move(hooks));
-        if (!m_mpris->start())
-            qCInfo(lcApp, "No session bus: Now Playing stays off the desktop");
-    }
+    // The position and its jumps are the routed player's. Built always; it
+    // joins the bus only on the desktop.
+    MprisService::Hooks hooks;
+    hooks.raise = [this] { emit showMainWindowRequested(); };
+    hooks.position = [this] { return routedPlayerPosition(); };
+    m_mpris = std::make_unique<MprisService>(m_nowPlayingCenter.get(), m_remoteCommands.get(), std::move(hooks));
+    const auto reportPosition = [this] { m_mpris->reportPosition(routedPlayerPosition()); };
+    connect(m_playerService.get(), &PlayerService::progressChanged, m_mpris.get(), [this, reportPosition] {
+        if (!m_playbackArbiter->routesMediaKeysToVideo())
+            reportPosition();
+    });
+    connect(m_youtubePlayerService.get(), &YouTubePlayerService::progressChanged, m_mpris.get(),
+            [this, reportPosition] {
+                if (m_playbackArbiter->routesMediaKeysToVideo())
+                    reportPosition();
+            });
+    if (usesDesktopBus && !m_mpris->start())
+        qCInfo(lcApp, "No session bus: Now Playing stays off the desktop");
     // Script commands: on the shell's bus object, never under UI tests or unit tests.
     m_scriptCommands = std::make_unique<ScriptCommands>();
+    // Held like opened links: the start-up clean-up would undo what they build.
+    m_scriptCommands->holdUntil([this] { return isReadyForIncomingCommands(); });
     if (usesDesktopBus && m_options.scriptingHost)
         m_scriptingAdaptor =
             new ScriptingAdaptor(m_options.scriptingHost, m_scriptCommands.get(), QDBusConnection::sessionBus());
@@ -390,15 +444,20 @@ TamroApp::TamroApp(Options options, QObject *parent)
     GeneralSettingsController::BuildInfo build{QStringLiteral(TAMRO_VERSION), QStringLiteral(TAMRO_BUILD_NUMBER),
                                                QUrl(QStringLiteral(TAMRO_REPOSITORY_URL))};
     GeneralSettingsController::Services general;
+    QPointer<AuthService> signIn = m_authService.get();
+    general.isSignedIn = [signIn] { return signIn && signIn->state().is(AuthState::loggedIn); };
+    general.signOut = [signIn]() -> Task<bool> { return signOutOf(signIn); };
     // The image cache is made on first use, when the pane first measures it.
     general.measureDiskCacheSize = [] { return ImageCache::shared()->measureDiskCacheSize(); };
     general.clearAndMeasureDiskCache = []() -> Task<qint64> {
         co_await ImageCache::shared()->clearAllCaches();
         co_return co_await ImageCache::shared()->measureDiskCacheSize();
     };
+    auto *generalSettings = new GeneralSettingsController(*m_settings, std::move(general), std::move(build));
+    connect(m_authService.get(), &AuthService::stateChanged, generalSettings,
+            &GeneralSettingsController::notifyAccountChanged);
     m_viewModel = std::make_unique<AppViewModel>(
-        std::move(actions), m_options.uiTestMode, new MusicSettingsViewModel(*m_settings),
-        new GeneralSettingsController(*m_settings, std::move(general), std::move(build)),
+        std::move(actions), m_options.uiTestMode, new MusicSettingsViewModel(*m_settings), generalSettings,
         new ScrobbleServiceRowModel(*m_settings, m_scrobbleServices));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
     auto *commands = new MenuCommands(m_playerService.get());
@@ -424,6 +483,15 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_authAdapter = std::make_unique<AuthServiceAdapter>(*m_authService);
     services.auth = m_authAdapter.get();
     services.clearSharedCaches = clearAPIResponseCaches;
+    // Neither client's paging or session state crosses an identity change.
+    services.resetMusicClientSession = [this] {
+        if (m_musicClient)
+            m_musicClient->resetSessionStateForAccountSwitch();
+    };
+    services.resetVideoClientSession = [this] {
+        if (m_videoClient)
+            m_videoClient->resetSessionStateForAccountSwitch();
+    };
     m_playerAdapter = std::make_unique<PlayerServiceAdapter>(*m_playerService);
     services.player = m_playerAdapter.get();
     m_videoPlayerAdapter = std::make_unique<VideoPlayerAdapter>(*m_youtubePlayerService);
@@ -449,7 +517,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     };
     m_loginSheet = std::make_unique<LoginSheetPresenter>(std::move(sheet));
     m_viewModel->commands()->setMainWindow(mainWindow, m_settings);
-    m_viewModel->commands()->setVideoPlayer(m_youtubePlayerService.get());
+    m_viewModel->commands()->setVideoPlayer(m_youtubePlayerService.get(), m_playbackArbiter.get());
     step("mainWindow");
 
     // The delegate's collaborators. Scrobbling finalisation joins with its coordinator.
@@ -510,7 +578,12 @@ TamroApp::~TamroApp()
         m_playerService->setSongLikeStatusManager(nullptr);
         m_playerService->setNowPlayingTracklistProvider(nullptr);
         m_playerService->setQueuePlaylistLibrary(nullptr);
+        m_playerService->setAuthService(nullptr);
     }
+    // Process-wide readers of the player and the settings.
+    if (EqualizerPlayback::shared() == m_equalizerPlayback.get())
+        EqualizerPlayback::setShared(nullptr);
+    HapticService::setFeedbackEnabledSource({});
     if (WebKitManager::sharedIfSet() == m_webKitManager.get())
         WebKitManager::setShared(nullptr);
 }
@@ -718,11 +791,22 @@ void TamroApp::runStartupPlaybackCleanup()
         mainWindow->setDidCompleteStartupPlaybackCleanup(true);
 }
 
+bool TamroApp::isReadyForIncomingCommands() const
+{
+    return !m_authService->state().is(AuthState::initializing) && m_didCompleteStartupPlaybackCleanup;
+}
+
+double TamroApp::routedPlayerPosition() const
+{
+    return m_playbackArbiter->routesMediaKeysToVideo() ? m_youtubePlayerService->progress()
+                                                        : m_playerService->progress();
+}
+
 void TamroApp::handleIncomingURL(const QUrl &url)
 {
     // Links can name what the user listens to: debug level only.
     qCDebug(lcApp, "Received URL: %s", qPrintable(url.toString(QUrl::FullyEncoded)));
-    if (m_authService->state().is(AuthState::initializing) || !m_didCompleteStartupPlaybackCleanup) {
+    if (!isReadyForIncomingCommands()) {
         qCInfo(lcApp, "Startup auth/guest cleanup still running; deferring incoming URL");
         m_pendingIncomingURLs.append(url);
         return;
@@ -732,12 +816,12 @@ void TamroApp::handleIncomingURL(const QUrl &url)
 
 void TamroApp::drainPendingIncomingURLsIfReady()
 {
-    if (m_authService->state().is(AuthState::initializing) || !m_didCompleteStartupPlaybackCleanup
-        || m_pendingIncomingURLs.isEmpty())
+    if (!isReadyForIncomingCommands())
         return;
     const QList<QUrl> urls = std::exchange(m_pendingIncomingURLs, {});
     for (const QUrl &url : urls)
         handleReadyIncomingURL(url);
+    m_scriptCommands->releaseHeldCommands();
 }
 
 void TamroApp::handleReadyIncomingURL(const QUrl &url)

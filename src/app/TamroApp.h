@@ -44,6 +44,7 @@ class LoginSheetPresenter;
 class LoginWebViewSource;
 class CookiePersistence;
 class HiddenWebWindow;
+class PlayerAuthState;
 class PlayerService;
 class PlayerWebView;
 class PersistentPlayerView;
@@ -52,6 +53,7 @@ class SecretItemStore;
 class WebEngineDataStore;
 class WebKitManager;
 class WebViewHandle;
+class EqualizerPlayback;
 class EqualizerService;
 class FavoritesManager;
 class KeychainCredentialStore;
@@ -162,6 +164,15 @@ public:
     void handleIncomingURL(const QUrl &url);
     void drainPendingIncomingURLsIfReady();
     bool didCompleteStartupPlaybackCleanup() const { return m_didCompleteStartupPlaybackCleanup; }
+    // Links and script commands that change playback wait for both.
+    bool isReadyForIncomingCommands() const;
+
+    // Parts of the graph that the windows do not reach, for tests of the
+    // wiring: the settings pane's view model, Now Playing on the bus, the
+    // script commands and the arbiter.
+    ScriptCommands &scriptCommands() { return *m_scriptCommands; }
+    MprisService &mpris() { return *m_mpris; }
+    PlaybackArbiter &playbackArbiter() { return *m_playbackArbiter; }
 
 signals:
     // The in-app language changed: views retranslate and rebuild.
@@ -180,6 +191,8 @@ private:
     void runStartupPlaybackCleanup();
     void handleReadyIncomingURL(const QUrl &url);
     void handleParsedContent(const URLHandler::ParsedContent &content);
+    // Seconds into the item of the player the media keys are routed to.
+    double routedPlayerPosition() const;
 
     void step(const char *name);
     void buildWebDataStore(QSettings &defaults);
@@ -243,7 +256,10 @@ private:
     SingletonPlayerWebView *m_singletonPlayerWebView = nullptr;
     // Places the player web view in the windows' player hosts.
     std::unique_ptr<PersistentPlayerView> m_persistentPlayerView;
+    // The player's view of the sign-in state, and the equalizer's of the player.
+    std::unique_ptr<PlayerAuthState> m_playerAuthState;
     std::unique_ptr<PlayerService> m_playerService;
+    std::unique_ptr<EqualizerPlayback> m_equalizerPlayback;
     // The player's view of the like store; unset from the player at teardown.
     std::unique_ptr<PlayerLikeStatusSource> m_playerLikeStatusSource;
     // The main window's view of the player; outlives the window, not the player.

@@ -259,7 +259,7 @@ private:
     static JsonDocument parseBytes(const char *data, std::size_t size, bool padded) noexcept;
 
     std::unique_ptr<Impl> d;
-    int error_;
+    int error_ = 0;
 };
 
 // Deep copy into Qt's JSON types, for the few places that need them. An absent

@@ -20,8 +20,8 @@ namespace jsonvalue_detail {
 // bit_cast, which keeps simdjson out of the public header.
 struct TapePosition
 {
-    const simdjson::dom::document *doc;
-    std::size_t index;
+    const simdjson::dom::document *doc = nullptr;
+    std::size_t index = 0;
 };
 
 template<class T>

@@ -57,7 +57,7 @@ private:
         m_hash ^= value + 0x9e3779b97f4a7c15ull + (m_hash << 6) + (m_hash >> 2);
     }
 
-    size_t m_hash;
+    size_t m_hash = 0;
 };
 
 } // namespace tamro

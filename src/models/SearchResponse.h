@@ -62,7 +62,7 @@ private:
     using Payload = std::variant<Song, Album, Artist, Playlist, PodcastShow, PodcastEpisode>;
     SearchResultItem(Kind kind, Payload payload) : m_kind(kind), m_payload(std::move(payload)) {}
 
-    Kind m_kind;
+    Kind m_kind = Kind::song;
     Payload m_payload;
 };
 

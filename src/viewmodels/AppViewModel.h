@@ -58,6 +58,8 @@ public:
     MusicSettingsViewModel *musicSettings() const { return m_musicSettings; }
     GeneralSettingsController *generalSettings() const { return m_generalSettings; }
     ScrobbleServiceRowModel *scrobblingServices() const { return m_scrobblingServices; }
+    // What it was built with; the composition root's test reads it.
+    const Actions &actions() const { return m_actions; }
     MainWindowController *mainWindow() const { return m_mainWindow; }
     // Set once, before the windows load; becomes a child of this object.
     void setMainWindow(MainWindowController *mainWindow);

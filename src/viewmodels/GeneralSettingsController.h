@@ -72,6 +72,8 @@ public:
     GeneralSettingsController(SettingsManager &settings, Services services, BuildInfo build,
                               QObject *parent = nullptr);
     ~GeneralSettingsController() override;
+    // What it was built with; the composition root's test reads it.
+    const Services &services() const { return m_services; }
 
     bool isSignedIn() const;
     QString accountStatusText() const;

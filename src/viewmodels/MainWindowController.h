@@ -111,6 +111,9 @@ public:
 
     MainWindowController(Services services, Options options, QObject *parent = nullptr);
     ~MainWindowController() override;
+    // What it was built with; the composition root's test reads it.
+    const Services &services() const { return m_s; }
+    const Options &options() const { return m_o; }
 
     // The window's content came on screen: observers attach and the tasks
     // start. Later calls do nothing.

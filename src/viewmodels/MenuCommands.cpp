@@ -1,6 +1,7 @@
 #include "MenuCommands.h"
 
 #include "MainWindowController.h"
+#include "services/nowplaying/PlaybackArbiter.h"
 #include "services/settings/SettingsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 
@@ -29,18 +30,28 @@ MenuCommands::MenuCommands(PlayerService *player, QObject *parent)
         connect(player, signal, this, &MenuCommands::changed);
 }
 
+bool MenuCommands::routesToVideo() const
+{
+    return m_videoPlayer && m_arbiter && m_arbiter->routesMediaKeysToVideo();
+}
+
 QString MenuCommands::playPauseTitle() const
 {
-    return m_player && m_player->isPlaying() ? tr("Pause") : tr("Play");
+    const bool playing = routesToVideo() ? m_videoPlayer->isPlaying() : m_player && m_player->isPlaying();
+    return playing ? tr("Pause") : tr("Play");
 }
 
 bool MenuCommands::playPauseEnabled() const
 {
+    if (routesToVideo())
+        return true;
     return m_player && (m_player->currentTrack() || m_player->pendingPlayVideoId());
 }
 
 bool MenuCommands::trackNavigationEnabled() const
 {
+    if (routesToVideo())
+        return true;
     return m_player && !m_player->currentEpisode();
 }
 
@@ -73,8 +84,25 @@ QString MenuCommands::lyricsTitle() const
     return m_player && m_player->showLyrics() ? tr("Hide Lyrics") : tr("Show Lyrics");
 }
 
+namespace {
+
+Task<void> skipVideoForward(QPointer<YouTubePlayerService> player)
+{
+    if (!player)
+        co_return;
+    const quint64 generation = player->beginYouTubePlaybackIntent(std::nullopt);
+    co_await player->skipForward(generation);
+}
+
+} // namespace
+
 void MenuCommands::playPause()
 {
+    if (routesToVideo()) {
+        m_videoPlayer->beginYouTubePlaybackIntent(std::nullopt);
+        m_videoPlayer->performPlayPause(std::nullopt);
+        return;
+    }
     if (!m_player)
         return;
     const MusicPlaybackIntent intent = m_player->beginMusicPlaybackIntent(std::nullopt, false);
@@ -83,14 +111,20 @@ void MenuCommands::playPause()
 
 void MenuCommands::next()
 {
-    if (m_player)
+    if (routesToVideo())
+        spawn(skipVideoForward(m_videoPlayer));
+    else if (m_player)
         spawn(m_player->next());
 }
 
 void MenuCommands::previous()
 {
-    if (m_player)
+    if (routesToVideo()) {
+        m_videoPlayer->beginYouTubePlaybackIntent(std::nullopt);
+        m_videoPlayer->skipBackwardWithoutBeginningIntent();
+    } else if (m_player) {
         spawn(m_player->previous());
+    }
 }
 
 namespace {
@@ -240,7 +274,11 @@ void MenuCommands::switchSource()
 {
     if (!m_settings)
         return;
-    m_settings->setAppSource(isVideoSource(m_settings) ? AppSource::music : AppSource::video);
+    const bool leavingVideo = isVideoSource(m_settings);
+    // An inline video pauses before its surface goes away.
+    if (leavingVideo && m_videoPlayer)
+        m_videoPlayer->prepareForSourceSwitch();
+    m_settings->setAppSource(leavingVideo ? AppSource::music : AppSource::video);
 }
 
 void MenuCommands::search()
@@ -249,6 +287,11 @@ void MenuCommands::search()
         return;
     if (isVideoSource(m_settings)) {
         m_mainWindow->setYoutubeNavigationSelection(YouTubeNavigationItem::search);
+        return;
+    }
+    if (m_mainWindow->navigationSelection() == NavigationItem::search && !m_mainWindow->selectedPinnedItem()) {
+        // Chosen again: the page returns to its root and the field takes focus.
+        m_mainWindow->reselectNavigationItem(NavigationItem::search);
         return;
     }
     m_mainWindow->setNavigationSelection(NavigationItem::search);
@@ -277,13 +320,17 @@ void MenuCommands::showWhatsNew()
         m_mainWindow->requestWhatsNew();
 }
 
-void MenuCommands::setVideoPlayer(YouTubePlayerService *videoPlayer)
+void MenuCommands::setVideoPlayer(YouTubePlayerService *videoPlayer, PlaybackArbiter *arbiter)
 {
     m_videoPlayer = videoPlayer;
+    m_arbiter = arbiter;
     if (videoPlayer) {
         connect(videoPlayer, &YouTubePlayerService::surfaceLocationChanged, this, &MenuCommands::changed);
         connect(videoPlayer, &YouTubePlayerService::windowFullscreenPhaseChanged, this, &MenuCommands::changed);
+        connect(videoPlayer, &YouTubePlayerService::isPlayingChanged, this, &MenuCommands::changed);
     }
+    if (arbiter)
+        connect(arbiter, &PlaybackArbiter::routesMediaKeysToVideoChanged, this, &MenuCommands::changed);
     emit changed();
 }
 

@@ -16,6 +16,7 @@
 namespace tamro {
 
 class MainWindowController;
+class PlaybackArbiter;
 class PlayerService;
 class SettingsManager;
 class YouTubePlayerService;
@@ -80,7 +81,9 @@ public:
     Q_INVOKABLE void setAppearance(int appearance);
     Q_INVOKABLE void showWhatsNew();
     // "Float on Top": the setting, offered while the video floats in a window.
-    void setVideoPlayer(YouTubePlayerService *videoPlayer);
+    // With the arbiter too, the transport items drive the player the media
+    // keys are routed to.
+    void setVideoPlayer(YouTubePlayerService *videoPlayer, PlaybackArbiter *arbiter = nullptr);
     bool floatOnTop() const;
     void setFloatOnTop(bool floatOnTop);
     bool floatOnTopEnabled() const;
@@ -97,11 +100,14 @@ signals:
 
 private:
     void stepVolume(double delta);
+    // Decided once per click, before any task starts.
+    bool routesToVideo() const;
 
     QPointer<PlayerService> m_player;
     QPointer<MainWindowController> m_mainWindow;
     QPointer<SettingsManager> m_settings;
     QPointer<YouTubePlayerService> m_videoPlayer;
+    QPointer<PlaybackArbiter> m_arbiter;
 };
 
 // The tray menu: the dock menu's items and Quit, built anew each time it opens.

@@ -5,6 +5,9 @@
 #include "platform/settings/JsonSettings.h"
 #include "services/settings/SettingsManager.h"
 #include "../services/player/PlayerTestSupport.h"
+#include "../services/videoplayer/VideoPlayerFakes.h"
+#include "services/nowplaying/ArbitratedPlayers.h"
+#include "services/nowplaying/PlaybackArbiter.h"
 
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
@@ -58,6 +61,9 @@ private slots:
     void trayMenu();
     void noPlayerDisablesTransport();
     void viewCommandsFollowTheActiveMode();
+    void transportFollowsTheRoutedPlayer();
+    void leavingVideoModePausesTheInlineVideo();
+    void searchChosenAgainReturnsToItsRoot();
 };
 
 void MenuCommandsTest::transportEnabling()
@@ -262,6 +268,80 @@ void MenuCommandsTest::viewCommandsFollowTheActiveMode()
     QCOMPARE(settings.appearance(), AppAppearance::dark);
     QCOMPARE(rig.commands.appearance(), 2);
     QCOMPARE(rig.commands.appearanceOptions().size(), 3);
+}
+
+void MenuCommandsTest::transportFollowsTheRoutedPlayer()
+{
+    Rig rig;
+    test::Harness video;
+    // Made after the harness: the arbiter installs the video player's start hook.
+    PlaybackArbiter arbiter(std::make_shared<PlayerServiceArbitration>(&rig.player),
+                            std::make_shared<YouTubePlayerArbitration>(video.service.get()));
+    rig.commands.setVideoPlayer(video.service.get(), &arbiter);
+    rig.player.setCurrentEpisode(ArtistEpisode{});
+    QVERIFY(!rig.commands.playPauseEnabled());
+    QVERIFY(!rig.commands.trackNavigationEnabled());
+
+    QSignalSpy changed(&rig.commands, &MenuCommands::changed);
+    video.playAndReport(QStringLiteral("v"));
+    QVERIFY(arbiter.routesMediaKeysToVideo());
+    QVERIFY(changed.count() >= 1);
+    QVERIFY(rig.commands.playPauseEnabled());
+    QVERIFY(rig.commands.trackNavigationEnabled());
+    QCOMPARE(rig.commands.playPauseTitle(), QStringLiteral("Pause"));
+
+    rig.page.calls.clear();
+    video.controller.calls.clear();
+    const quint64 intents = video.service->youtubePlaybackIntentGeneration();
+    rig.commands.playPause();
+    QVERIFY2(video.controller.calls.contains(QStringLiteral("script:pause")),
+             qPrintable(video.controller.calls.join(' ')));
+    rig.commands.previous();
+    rig.commands.next();
+    Rig::settle();
+    QVERIFY(video.service->youtubePlaybackIntentGeneration() >= intents + 3);
+    // The music page hears none of it.
+    QVERIFY2(rig.page.calls.isEmpty(), qPrintable(rig.page.calls.join(' ')));
+}
+
+void MenuCommandsTest::leavingVideoModePausesTheInlineVideo()
+{
+    Rig rig;
+    test::Harness video;
+    QTemporaryDir dir;
+    const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
+    SettingsManager settings(*defaults, SettingsManager::Effects{{}, {}, [] {}});
+    MainWindowController window({}, {});
+    rig.commands.setMainWindow(&window, &settings);
+    rig.commands.setVideoPlayer(video.service.get());
+    rig.commands.switchSource();
+    video.playAndReport(QStringLiteral("v"));
+    video.controller.calls.clear();
+
+    rig.commands.switchSource();
+    QCOMPARE(settings.appSource(), AppSource::music);
+    QVERIFY2(video.controller.calls.contains(QStringLiteral("script:pause")),
+             qPrintable(video.controller.calls.join(' ')));
+    // Entering video mode pauses nothing.
+    video.controller.calls.clear();
+    rig.commands.switchSource();
+    QVERIFY(video.controller.calls.isEmpty());
+}
+
+void MenuCommandsTest::searchChosenAgainReturnsToItsRoot()
+{
+    Rig rig;
+    MainWindowController window({}, {});
+    rig.commands.setMainWindow(&window, nullptr);
+    rig.commands.search();
+    QCOMPARE(window.navigationSelection(), std::optional(NavigationItem::search));
+    QCOMPARE(window.reselectGeneration(NavigationItem::search), 0);
+    QTRY_VERIFY(window.searchFocusTrigger());
+    window.setSearchFocusTrigger(false);
+
+    rig.commands.search();
+    QCOMPARE(window.reselectGeneration(NavigationItem::search), 1);
+    QTRY_VERIFY(window.searchFocusTrigger());
 }
 
 QTEST_GUILESS_MAIN(MenuCommandsTest)

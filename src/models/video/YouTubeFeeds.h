@@ -33,7 +33,7 @@ struct YouTubeHomeSection
     QString id;
     QString title;
     QList<YouTubeVideo> videos;
-    Kind kind;
+    Kind kind = Kind::shelf;
 
     friend bool operator==(const YouTubeHomeSection &, const YouTubeHomeSection &) = default;
 };

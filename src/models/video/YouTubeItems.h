@@ -24,8 +24,8 @@ struct YouTubeVideo
     std::optional<QString> viewCountText;
     std::optional<QString> publishedText;
     std::optional<QUrl> thumbnailURL;
-    bool isLive;
-    bool isShort;
+    bool isLive = false;
+    bool isShort = false;
     // 1 to 100 when present.
     std::optional<int> watchedPercent;
 

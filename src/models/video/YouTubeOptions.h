@@ -35,7 +35,7 @@ public:
     friend constexpr bool operator==(YouTubeDestination, YouTubeDestination) = default;
 
 private:
-    Case m_case;
+    Case m_case = gaming;
 };
 
 class YouTubeSearchFilter
@@ -59,7 +59,7 @@ public:
     friend constexpr bool operator==(YouTubeSearchFilter, YouTubeSearchFilter) = default;
 
 private:
-    Case m_case;
+    Case m_case = all;
 };
 
 size_t qHash(YouTubeDestination destination, size_t seed = 0) noexcept;

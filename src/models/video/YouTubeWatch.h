@@ -17,7 +17,7 @@ struct YouTubeChapter
     std::optional<QString> videoId;
     QString title;
     // Seconds, built from whole milliseconds.
-    double startTime;
+    double startTime = 0;
     std::optional<double> endTime;
     // The start as the page displays it ("1:05", "1:02:03").
     std::optional<QString> timeText;

@@ -47,13 +47,17 @@ QString HapticService::caseName(FeedbackType type)
 
 void HapticService::perform(FeedbackType type)
 {
-    const bool enabled = feedbackEnabledSource() ? feedbackEnabledSource()() : false;
-    if (enabled && !reduceMotionRequested()) {
+    if (isFeedbackEnabled() && !reduceMotionRequested()) {
         qCDebug(lcHaptic, "Performing haptic feedback: %s", qUtf8Printable(caseName(type)));
         // No haptic performer on this platform.
         return;
     }
     qCDebug(lcHaptic, "Haptic feedback disabled, skipping %s", qUtf8Printable(caseName(type)));
+}
+
+bool HapticService::isFeedbackEnabled()
+{
+    return feedbackEnabledSource() ? feedbackEnabledSource()() : false;
 }
 
 void HapticService::setFeedbackEnabledSource(std::function<bool()> source)

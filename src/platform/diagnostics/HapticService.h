@@ -23,6 +23,8 @@ public:
     // Where the user's "haptic feedback" setting is read; replaced by the
     // settings service once it exists, and by tests.
     static void setFeedbackEnabledSource(std::function<bool()> source);
+    // The setting as the source reads it now; off without a source.
+    static bool isFeedbackEnabled();
 };
 
 } // namespace tamro

@@ -37,6 +37,8 @@ public:
     MprisService(NowPlayingCenter *center, RemoteCommandCenter *commands, Hooks hooks,
                 const Clock &clock = Clock::system(), QObject *parent = nullptr);
     ~MprisService() override;
+    // What it was built with; the composition root's test reads it.
+    const Hooks &hooks() const { return m_hooks; }
 
     // Registers the object and claims the bus name (a per-process name when
     // taken). False without a session bus: the centre then stands alone.

@@ -101,6 +101,9 @@ public:
 
     AccountService(Neighbours neighbours, Options options, QObject *parent = nullptr);
     ~AccountService() override;
+    // What it was built with; the composition root's test reads it.
+    const Neighbours &neighbours() const { return m_n; }
+    const Options &options() const { return m_options; }
 
     static AccountService *shared();
     static void setShared(AccountService *service);

@@ -102,6 +102,8 @@ public:
     AuthService(WebKitManagerProtocol &webKitManager, Neighbours neighbours, LaunchOptions launch,
                 QObject *parent = nullptr);
     ~AuthService() override;
+    // What it was built with; the composition root's test reads it.
+    const Neighbours &neighbours() const { return m_neighbours; }
 
     // Observable state.
     const State &state() const { return m_state; }

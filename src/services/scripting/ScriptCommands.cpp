@@ -342,7 +342,40 @@ ScriptResult ScriptCommands::perform(ScriptCommand command, const QVariant &dire
             missing.text = playerMissingDocument;
         return missing;
     }
+    const bool isQuery = command == ScriptCommand::getPlayerInfo || command == ScriptCommand::getPlayQueue;
+    if (!isQuery) {
+        if (m_isReady && !m_isReady()) {
+            qCInfo(lcScripting, "%s command held until start-up playback clean-up completes", name.constData());
+            m_held.append({command, directParameter, arguments});
+            return {};
+        }
+        // Any still held go first.
+        releaseHeldCommands();
+    }
     return performWithPlayer(command, *target, directParameter, arguments);
+}
+
+void ScriptCommands::holdUntil(std::function<bool()> isReady)
+{
+    m_isReady = std::move(isReady);
+}
+
+void ScriptCommands::releaseHeldCommands()
+{
+    if (m_isReady && !m_isReady())
+        return;
+    while (!m_held.isEmpty()) {
+        const HeldCommand held = m_held.takeFirst();
+        // The player may have gone meanwhile: the command is dropped as it
+        // would have been refused.
+        PlayerService *target = player();
+        if (!target) {
+            qCCritical(lcScripting, "%s command failed: PlayerService.shared is nil",
+                       qPrintable(shortName(held.command)));
+            continue;
+        }
+        performWithPlayer(held.command, *target, held.directParameter, held.arguments);
+    }
 }
 
 ScriptResult ScriptCommands::performWithPlayer(ScriptCommand command, PlayerService &target,

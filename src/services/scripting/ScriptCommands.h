@@ -6,6 +6,7 @@
 
 #include "platform/scripting/ScriptCommandHandler.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -26,6 +27,14 @@ public:
     ScriptResult perform(ScriptCommand command, const QVariant &directParameter,
                          const QVariantMap &arguments) override;
 
+    // While `isReady` answers false, a command that passed its checks and
+    // acts on the player is held and answered as done; the two queries
+    // answer at once. `releaseHeldCommands` runs the held ones in arrival
+    // order once `isReady` answers true.
+    void holdUntil(std::function<bool()> isReady);
+    void releaseHeldCommands();
+    qsizetype heldCommandCount() const { return m_held.size(); }
+
     // A trimmed id of letters, digits, "-" and "_", else nothing.
     static std::optional<QString> scriptVideoId(const QVariant &value);
     // One id, or a non-empty list of ids every one of which is valid.
@@ -42,7 +51,16 @@ private:
     ScriptResult performWithPlayer(ScriptCommand command, PlayerService &player, const QVariant &directParameter,
                                    const QVariantMap &arguments);
 
+    struct HeldCommand
+    {
+        ScriptCommand command = ScriptCommand::play;
+        QVariant directParameter;
+        QVariantMap arguments;
+    };
+
     PlayerProvider m_player;
+    std::function<bool()> m_isReady;
+    QList<HeldCommand> m_held;
 };
 
 } // namespace tamro

@@ -88,6 +88,8 @@ public:
     // Reads every setting from `defaults` (which must outlive the store) and
     // runs the one-time legacy migration.
     explicit SettingsManager(QSettings &defaults, Effects effects = {}, QObject *parent = nullptr);
+    // What it was built with; the composition root's test reads it.
+    const Effects &effects() const { return effects_; }
     ~SettingsManager() override;
 
     // The process-wide store, created over the user defaults on first use

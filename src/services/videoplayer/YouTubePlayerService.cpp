@@ -235,6 +235,12 @@ void YouTubePlayerService::ensureWebView()
 
 void YouTubePlayerService::play(const YouTubeVideo &video, bool usesCookieFreeDataStore, std::optional<double> startAt)
 {
+    // Without a watch page nothing would ever play: claiming the controls
+    // would pause music and leave the media keys on a silent video.
+    if (!m_playbackController) {
+        qCWarning(lcPlayer, "YouTubePlayer: video playback is unavailable");
+        return;
+    }
     beginYouTubePlaybackIntent(std::nullopt);
     ++m_autoplayRecoveryRequestGeneration;
     m_shouldRecoverAutoplayTransitionOnResume = false;
@@ -270,8 +276,6 @@ void YouTubePlayerService::play(const YouTubeVideo &video, bool usesCookieFreeDa
     beginPlaybackLoading();
     setSurfaceLocation(SurfaceLocation::inline_);
 
-    if (!m_playbackController)
-        return;
     ensureWebView();
     if (explicitStart) {
         m_playbackController->reloadVideo(video.videoId, explicitStart);

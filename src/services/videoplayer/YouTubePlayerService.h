@@ -138,6 +138,8 @@ public:
                          std::function<bool()> shouldPopOutOnNavigateAway, Duration playbackLoadingTimeout,
                          Clock &clock = Clock::system(), Environment environment = {}, QObject *parent = nullptr);
     ~YouTubePlayerService() override;
+    // What it was built with; the composition root's test reads it.
+    const Environment &environment() const { return m_environment; }
 
     // The default pop-out rule: the shared settings store's
     // popOutVideoOnNavigateAway, read afresh on every call.

@@ -144,6 +144,8 @@ public:
                   CookieArchiveRestorePolicy &restorePolicy, LegacyCookieMigration *legacyMigration, Clock &clock,
                   Options options, QObject *parent = nullptr);
     ~WebKitManager() override;
+    // What it was built with; the composition root's test reads it.
+    const Options &options() const { return m_options; }
 
     // The instance the composition root registered.
     static WebKitManager &shared();

@@ -41,6 +41,8 @@ public:
     };
 
     AccountSwitcherModel(AccountService &accounts, AuthActions auth, QObject *parent = nullptr);
+    // What it was built with; the composition root's test reads it.
+    const AuthActions &authActions() const { return m_auth; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -363,6 +363,29 @@ private slots:
         QVERIFY(rig.loads().constFirst().startsWith("loadVideo(b,"));
     }
 
+    // Before the start-up clean-up, commands that change the player wait and
+    // then run in arrival order; parameter errors and the queries answer now.
+    void heldUntilReadyThenRunInOrder()
+    {
+        Rig rig;
+        bool ready = false;
+        rig.commands.holdUntil([&] { return ready; });
+        QVERIFY(!rig.perform(ScriptCommand::playVideos, QVariantList{"a", "b"}).error);
+        QVERIFY(!rig.perform(ScriptCommand::addToQueue, QStringList{"c"}).error);
+        QCOMPARE(rig.perform(ScriptCommand::setVolume, QStringLiteral("loud")).error->number,
+                 ScriptError::invalidParameter);
+        QVERIFY(rig.perform(ScriptCommand::getPlayQueue).text);
+        QCOMPARE(rig.commands.heldCommandCount(), 2);
+        QVERIFY(rig.queueIds().isEmpty());
+
+        rig.commands.releaseHeldCommands();
+        QCOMPARE(rig.commands.heldCommandCount(), 2);
+        ready = true;
+        rig.commands.releaseHeldCommands();
+        QCOMPARE(rig.commands.heldCommandCount(), 0);
+        QCOMPARE(rig.queueIds(), (QStringList{"a", "b", "c"}));
+    }
+
     void addToQueue_data()
     {
         QTest::addColumn<QVariantMap>("arguments");

@@ -328,8 +328,16 @@ private slots:
     void withoutControllerNothingIsLoaded()
     {
         Harness h(false);
+        QSignalSpy playing(h.service.get(), &YouTubePlayerService::isPlayingChanged);
+        QSignalSpy loading(h.service.get(), &YouTubePlayerService::isPlaybackLoadingChanged);
+        QTest::ignoreMessage(QtWarningMsg, "YouTubePlayer: video playback is unavailable");
         h.service->play(video(QStringLiteral("a")));
-        QCOMPARE(h.service->currentVideo()->videoId, QStringLiteral("a"));
+        // Nothing is claimed: no start hook (which pauses music), no video
+        // for Now Playing or the arbiter, no loading spinner.
+        QVERIFY(h.willStart.isEmpty());
+        QVERIFY(!h.service->currentVideo());
+        QVERIFY(!h.service->isPlaybackLoading());
+        QCOMPARE(playing.count() + loading.count(), 0);
         h.service->performPause();
         h.service->seek(20);
         h.service->stop();

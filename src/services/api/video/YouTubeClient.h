@@ -127,6 +127,8 @@ public:
 
     // ---- YouTubeClientProtocol ------------------------------------------------
     void resetSessionStateForAccountSwitch() override;
+    // Raised by every session reset.
+    quint64 sessionGeneration() const { return m_askSessionGeneration; }
 
     Task<YouTubeHomeBundle> getHomeBundle(bool forceRefresh) override;
     Task<std::optional<YouTubeFeed>> getHomeFeedContinuation() override;

@@ -1,0 +1,405 @@
+// The composition root as the app builds it, not a fixture: every hook that a
+// window, pane or service reads is set, and the wiring reaches the real
+// services behind the hooks.
+
+#include "app/AppDelegate.h"
+#include "app/LoginSheetPresenter.h"
+#include "app/TamroApp.h"
+#include "AppViewModel.h"
+#include "GeneralSettingsController.h"
+#include "MainWindowController.h"
+#include "accounts/AccountSwitcherModel.h"
+#include "platform/diagnostics/HapticService.h"
+#include "platform/media/MprisService.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
+#include "platform/settings/JsonSettings.h"
+#include "services/accounts/AccountService.h"
+#include "services/api/YTMusicClient.h"
+#include "services/api/video/YouTubeClient.h"
+#include "services/equalizer/EqualizerPlayback.h"
+#include "services/nowplaying/PlaybackArbiter.h"
+#include "services/player/PlayerService.h"
+#include "services/scripting/ScriptCommands.h"
+#include "services/settings/SettingsManager.h"
+#include "services/videoplayer/YouTubePlayerService.h"
+#include "services/webkit/WebKitManager.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWebEngineQuick>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+using namespace tamro;
+
+namespace {
+
+// One member of a wiring struct. Hooks are the std::function and pointer
+// members; an empty function or a null pointer is unset. Other members
+// (flags, versions, durations) are options and never count as unset.
+struct Member
+{
+    QString name;
+    bool unset = false;
+};
+
+template<class T>
+constexpr bool isFunction = false;
+template<class R, class... A>
+constexpr bool isFunction<std::function<R(A...)>> = true;
+
+template<class T>
+bool isUnset(const T &value)
+{
+    if constexpr (isFunction<T>)
+        return !value;
+    else if constexpr (std::is_pointer_v<T>)
+        return value == nullptr;
+    else
+        return false;
+}
+
+template<class... T>
+QList<Member> members(const char *names, const T &...values)
+{
+    QStringList list = QString::fromLatin1(names).split(QLatin1Char(','));
+    for (QString &name : list)
+        name = name.trimmed();
+    Q_ASSERT(list.size() == qsizetype(sizeof...(T)));
+    QList<Member> result;
+    qsizetype index = 0;
+    (result.append(Member{list.at(index++), isUnset(values)}), ...);
+    return result;
+}
+
+} // namespace
+
+// Takes a wiring struct apart with a structured binding that names every
+// member: naming one too few or too many does not compile, so a member added
+// to a struct later must be named here, and is then checked.
+#define WIRING(value, ...)                                                                                    \
+    [&] {                                                                                                      \
+        const auto &[__VA_ARGS__] = (value);                                                                   \
+        return members(#__VA_ARGS__, __VA_ARGS__);                                                             \
+    }()
+
+namespace {
+
+struct Wiring
+{
+    QString owner;
+    QList<Member> members;
+};
+
+// Hooks the graph leaves unset on purpose, each for the reason given. An entry
+// that becomes set fails the test too, so the list stays true.
+const QHash<QString, QString> &deliberatelyUnset()
+{
+    static const QHash<QString, QString> reasons{
+        {"MainWindow.videoStore", "the video pages have not landed"},
+        {"MainWindow.podcasts", "the podcasts availability service has not landed"},
+        {"MainWindow.whatsNew", "the What's New provider has not landed"},
+        {"MainWindow.pages", "the page view models have not landed"},
+        {"MainWindow.configureNowPlaying", "the Now Playing routing is configured once as the graph is built"},
+        {"MainWindow.showVideoWindow", "the music player's video window has not landed"},
+        {"MainWindowOptions.clock", "unset means the system clock"},
+        {"GeneralSettings.automaticChecksEnabled", "the update service has not landed"},
+        {"GeneralSettings.setAutomaticChecksEnabled", "the update service has not landed"},
+        {"GeneralSettings.canCheckForUpdates", "the update service has not landed"},
+        {"GeneralSettings.checkForUpdates", "the update service has not landed"},
+        {"GeneralSettings.lastUpdateCheckDate", "the update service has not landed"},
+        {"AccountOptions.favoritesOwnerDefaults", "unset means the standard defaults (none under tests)"},
+        {"WebKitOptions.extensionRegistry", "the extensions registry has not landed"},
+        {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
+        {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
+        {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
+    };
+    return reasons;
+}
+
+QList<Wiring> wiringOf(TamroApp &app)
+{
+    AppViewModel &views = app.viewModel();
+    MainWindowController *window = views.mainWindow();
+    Q_ASSERT(window);
+    PlayerService &player = app.playerService();
+    QList<Wiring> all;
+    all.append({"MainWindow",
+                 WIRING(window->services(), auth, accounts, player, videoPlayer, videoStore, podcasts, likes,
+                        libraryMutations, whatsNew, pages, settings, resetMusicClientSession, resetVideoClientSession,
+                        clearSharedCaches, configureNowPlaying, showVideoWindow)});
+    all.append({"MainWindowOptions", WIRING(window->options(), clock, defaults, runningVersion, uiTestMode)});
+    all.append({"GeneralSettings",
+                 WIRING(views.generalSettings()->services(), isSignedIn, signOut, measureDiskCacheSize,
+                        clearAndMeasureDiskCache, automaticChecksEnabled, setAutomaticChecksEnabled,
+                        canCheckForUpdates, checkForUpdates, lastUpdateCheckDate)});
+    all.append({"AppViewModel", WIRING(views.actions(), mainWindowShouldClose, requestQuit, contentLanguageKey)});
+    all.append({"AccountSwitcher",
+                 WIRING(views.accountSwitcher()->authActions(), isGuestModeEnabled, enterGuestMode, signOut)});
+    all.append({"LoginSheet", WIRING(app.loginSheet().services(), auth, webKitManager, webViewSource, mainWindow,
+                                      prepareForReauthentication)});
+    all.append({"AppDelegate", WIRING(app.appDelegate().collaborators(), prepareForTermination,
+                                       saveQueueForPersistence, restoreQueueFromPersistence, isPlayerPlaying,
+                                       pausePlayerPageForSleep)});
+    all.append({"Mpris", WIRING(app.mpris().hooks(), raise, position)});
+    all.append({"Auth", WIRING(app.authService().neighbours(), clearAPIResponseCaches, invalidateCookieRestorePolicy,
+                                setLikeStatusAccountID, clearLikeStatusCache, switchFavoritesToGuest,
+                                switchFavoritesToLastAccount)});
+    all.append({"Settings", WIRING(app.settings().effects(), applyInAppLanguage, applyAppearance,
+                                    invalidateResponseCache)});
+    all.append({"Accounts", WIRING(app.accountService().neighbours(), client, auth, webKitManager, favorites, likes,
+                                    standardDefaults)});
+    all.append({"AccountOptions",
+                 WIRING(app.accountService().options(), favoritesOwnerDefaults, uiTestMode, runningUnitTests)});
+    all.append({"WebKitOptions", WIRING(app.webKitManager().options(), restoresCookies, loadsExtensions, domains,
+                                         profile, makeHiddenWebView, restoreDelay, extensionRegistry,
+                                         makeExtensionHost)});
+    all.append({"VideoPlayer", WIRING(app.youtubePlayerService().environment(), resolvedAmbientStyle, reduceMotion,
+                                       lowPowerMode)});
+    // The player takes its collaborators through setters and public hooks.
+    all.append({"Player",
+                 {{"authService", !player.authService()},
+                  {"ytMusicClient", !player.ytMusicClient()},
+                  {"songLikeStatusManager", !player.songLikeStatusManager()},
+                  {"queuePlaylistLibrary", !player.queuePlaylistLibrary()},
+                  {"nowPlayingTracklistProvider", !player.nowPlayingTracklistProvider()},
+                  {"currentWebPlaybackVideoId", !player.currentWebPlaybackVideoId},
+                  {"currentMusicPlaybackSnapshot", !player.currentMusicPlaybackSnapshot},
+                  {"applyMusicPlaybackVolume", !player.applyMusicPlaybackVolume},
+                  {"smartShuffleFeatureEnabled", !player.smartShuffleFeatureEnabled},
+                  {"smartShuffleConfigProvider", !player.smartShuffleConfigProvider},
+                  {"onMusicPlaybackNavigationRequested", !player.onMusicPlaybackNavigationRequested},
+                  {"rebuildWebPlayerForAuthDataStoreChange", !player.rebuildWebPlayerForAuthDataStoreChange}}});
+    // Process-wide readers the graph points at its own services.
+    all.append({"Shared",
+                 {{"PlayerService::shared", PlayerService::shared != &player},
+                  {"EqualizerPlayback::shared", !EqualizerPlayback::shared()},
+                  {"SettingsManager::shared", &SettingsManager::shared() != &app.settings()}}});
+    return all;
+}
+
+// One launch's surroundings: its own defaults, data and web profile folders.
+struct Launch
+{
+    explicit Launch(QTemporaryDir &home, bool uiTestMode = true)
+    {
+        defaults = openJsonSettings(home.filePath(QStringLiteral("Tamro.json")));
+        TamroApp::Options options;
+        options.defaults = defaults.get();
+        options.uiTestMode = uiTestMode;
+        options.dataFolder = home.filePath(QStringLiteral("data"));
+        options.secretStore = std::make_shared<InMemorySecretItemStore>();
+        options.webProfileLocations =
+            WebProfileLocations{home.filePath(QStringLiteral("web")), home.filePath(QStringLiteral("web-cache"))};
+        app = std::make_unique<TamroApp>(options);
+    }
+
+    // Work in flight (posted turns, the mock client's 100 ms replies) ends
+    // while the graph is alive: the app never runs its event loop after the
+    // graph is gone either.
+    ~Launch()
+    {
+        QTest::qWait(400);
+        app.reset();
+    }
+
+    // The start-up root task runs as when the sign-in service's start-up
+    // state settles: the clean-up, then held links and commands.
+    void settleStartup()
+    {
+        emit app->authService().startupStateChanged();
+        QTRY_VERIFY_WITH_TIMEOUT(app->didCompleteStartupPlaybackCleanup(), 10000);
+    }
+
+    std::unique_ptr<QSettings> defaults;
+    std::unique_ptr<TamroApp> app;
+};
+
+// Sets (or removes) an environment variable for one scope.
+struct ScopedEnv
+{
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv() { qunsetenv(m_name); }
+    const char *m_name;
+};
+
+} // namespace
+
+class RealGraphTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyHookIsSet();
+    void identityChangesResetBothClients();
+    void generalPaneFollowsTheSignIn();
+    void equalizerAndHapticsReadTheGraph();
+    void scriptQueueSurvivesARestartSignedOut();
+    void videoLinkWithoutWatchPageLeavesMusicAlone();
+    void nowPlayingPositionIsTheRoutedPlayers();
+};
+
+void RealGraphTest::everyHookIsSet()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    QStringList unset;
+    QStringList stale;
+    for (const Wiring &wiring : wiringOf(*launch.app)) {
+        for (const Member &member : wiring.members) {
+            const QString name = wiring.owner + QLatin1Char('.') + member.name;
+            const bool allowed = deliberatelyUnset().contains(name);
+            if (member.unset && !allowed)
+                unset << name;
+            if (!member.unset && allowed)
+                stale << name;
+        }
+    }
+    QVERIFY2(unset.isEmpty(), qPrintable(QStringLiteral("hooks left unset: ") + unset.join(QStringLiteral(", "))));
+    QVERIFY2(stale.isEmpty(),
+             qPrintable(QStringLiteral("set now, drop from the unset list: ") + stale.join(QStringLiteral(", "))));
+}
+
+void RealGraphTest::identityChangesResetBothClients()
+{
+    // Outside UI-test mode the graph holds both production clients.
+    QTemporaryDir home;
+    Launch launch(home, false);
+    auto *music = dynamic_cast<YTMusicClient *>(launch.app->musicClient());
+    auto *video = dynamic_cast<YouTubeClient *>(launch.app->videoClient());
+    QVERIFY(music && video);
+    launch.app->viewModel().mainWindow()->windowAppeared();
+    const quint64 musicBefore = music->continuationGeneration();
+    const quint64 videoBefore = video->sessionGeneration();
+
+    launch.app->authService().sessionExpired();
+    QCOMPARE(music->continuationGeneration(), musicBefore + 1);
+    QCOMPARE(video->sessionGeneration(), videoBefore + 1);
+}
+
+void RealGraphTest::generalPaneFollowsTheSignIn()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    GeneralSettingsController *pane = launch.app->viewModel().generalSettings();
+    QVERIFY(pane->isSignedIn());
+    QCOMPARE(pane->accountStatusText(), QStringLiteral("Signed in to YouTube"));
+
+    QSignalSpy changed(pane, &GeneralSettingsController::accountChanged);
+    launch.app->authService().sessionExpired();
+    QVERIFY(changed.count() >= 1);
+    QVERIFY(!pane->isSignedIn());
+    QCOMPARE(pane->accountStatusText(), QStringLiteral("Not signed in"));
+}
+
+void RealGraphTest::equalizerAndHapticsReadTheGraph()
+{
+    QTemporaryDir home;
+    Launch launch(home);
+    PlayerService &player = launch.app->playerService();
+    EqualizerPlayback *playback = EqualizerPlayback::shared();
+    QVERIFY(playback);
+    QVERIFY(!playback->isStatePlaying());
+    player.setState(PlaybackState::Kind::playing);
+    QVERIFY(playback->isStatePlaying());
+    player.setProgress(42);
+    QCOMPARE(playback->progress(), 42.0);
+
+    launch.app->settings().setHapticFeedbackEnabled(true);
+    QVERIFY(HapticService::isFeedbackEnabled());
+    launch.app->settings().setHapticFeedbackEnabled(false);
+    QVERIFY(!HapticService::isFeedbackEnabled());
+}
+
+void RealGraphTest::scriptQueueSurvivesARestartSignedOut()
+{
+    QTemporaryDir home;
+    ScopedEnv signedOut("MOCK_LOGGED_OUT", "true");
+    const QStringList ids{QStringLiteral("aaaaaaaaaaa"), QStringLiteral("bbbbbbbbbbb")};
+    QString key;
+    {
+        Launch first(home);
+        first.app->appDelegate().applicationDidFinishLaunching();
+        // Before the start-up clean-up the command is held, not lost to it.
+        const ScriptResult result = first.app->scriptCommands().perform(ScriptCommand::playVideos, ids, {});
+        QVERIFY(!result.error);
+        QCOMPARE(first.app->scriptCommands().heldCommandCount(), 1);
+        QVERIFY(first.app->playerService().queueEntries().isEmpty());
+        first.settleStartup();
+        QCOMPARE(first.app->scriptCommands().heldCommandCount(), 0);
+        QTRY_COMPARE(first.app->playerService().queueEntries().size(), 2);
+        first.app->appDelegate().applicationWillTerminate();
+        key = first.app->playerService().savedPlaybackSessionKey();
+        const QJsonObject saved = QJsonDocument::fromJson(first.defaults->value(key).toByteArray()).object();
+        QCOMPARE(saved.value(QStringLiteral("ownerScope")).toString(), QStringLiteral("guest"));
+    }
+    Launch second(home);
+    second.app->appDelegate().applicationDidFinishLaunching();
+    second.settleStartup();
+    const QList<QueueEntry> queue = second.app->playerService().queueEntries();
+    QCOMPARE(queue.size(), 2);
+    QCOMPARE(queue.at(0).song->videoId, ids.at(0));
+    QCOMPARE(queue.at(1).song->videoId, ids.at(1));
+    QVERIFY(second.defaults->contains(key));
+}
+
+void RealGraphTest::videoLinkWithoutWatchPageLeavesMusicAlone()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    launch.settleStartup();
+    PlayerService &music = launch.app->playerService();
+    music.setState(PlaybackState::Kind::playing);
+    QVERIFY(!launch.app->playbackArbiter().routesMediaKeysToVideo());
+
+    QTest::ignoreMessage(QtWarningMsg, "YouTubePlayer: video playback is unavailable");
+    launch.app->handleIncomingURL(QUrl(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ")));
+    QCoreApplication::processEvents();
+    QVERIFY(music.isPlaying());
+    QVERIFY(!launch.app->youtubePlayerService().currentVideo());
+    QVERIFY(!launch.app->youtubePlayerService().isPlaybackLoading());
+    QVERIFY(!launch.app->playbackArbiter().routesMediaKeysToVideo());
+}
+
+void RealGraphTest::nowPlayingPositionIsTheRoutedPlayers()
+{
+    QTemporaryDir home;
+    Launch launch(home);
+    PlayerService &music = launch.app->playerService();
+    MprisService &mpris = launch.app->mpris();
+    QSignalSpy seeked(&mpris, &MprisService::seeked);
+    music.setProgress(10);
+    QCOMPARE(mpris.hooks().position(), 10.0);
+    music.setProgress(11);
+    QCOMPARE(seeked.count(), 0);
+    // A jump of the routed player is announced.
+    music.setProgress(95);
+    QCOMPARE(seeked.count(), 1);
+    QCOMPARE(seeked.at(0).at(0).toLongLong(), 95'000'000LL);
+}
+
+int main(int argc, char *argv[])
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    RealGraphTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_realgraph.moc"
