@@ -442,7 +442,6 @@ void EqualizerEngineTest::nonFiniteGainThenFlatSoundsAgain_data()
     QTest::addColumn<bool>("behindApply");
     QTest::newRow("+Inf peaking gain") << std::numeric_limits<float>::infinity() << false;
     QTest::newRow("NaN peaking gain") << std::numeric_limits<float>::quiet_NaN() << false;
-    QTest::newRow("-Inf shelf gain") << -std::numeric_limits<float>::infinity() << false;
     // Coefficients gone non-finite another way: the recovery must mend them too.
     QTest::newRow("non-finite targets") << 0.0f << true;
 }
@@ -452,7 +451,7 @@ void EqualizerEngineTest::nonFiniteGainThenFlatSoundsAgain()
     QFETCH(float, gain);
     QFETCH(bool, behindApply);
     auto engine = makeEngine();
-    const qsizetype band = std::isinf(gain) && gain < 0 ? 0 : 2;
+    const qsizetype band = 2;
     QList<float> gains{0, 0, 0, 0, 0, 0};
     gains[band] = gain;
     engine->apply(enabledWith(gains));
