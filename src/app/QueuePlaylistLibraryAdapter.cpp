@@ -57,18 +57,41 @@ void QueuePlaylistLibraryAdapter::invalidateResponseCaches()
 
 QList<QueuePlaylistLibraryView *> QueuePlaylistLibraryAdapter::activeLibraryViewModels() const
 {
+    // Gone view models are forgotten; a new one at a freed one's address
+    // thus gets a view of its own.
+    for (auto it = m_views.begin(); it != m_views.end();) {
+        if (it.value()->isAlive()) {
+            ++it;
+            continue;
+        }
+        m_retiredViews.push_back(std::move(it.value()));
+        it = m_views.erase(it);
+    }
+    if (!m_retiredViews.empty())
+        releaseRetiredViewsLater();
+
     QList<QueuePlaylistLibraryView *> views;
     for (LibraryViewModel *viewModel : m_broadcaster.activeLibraryViewModels()) {
         std::shared_ptr<View> &view = m_views[viewModel];
-        // A new view model at a freed one's address gets a view of its own;
-        // the old view stays alive for a save that may still hold it.
-        if (view && !view->isAlive())
-            m_retiredViews.push_back(std::exchange(view, nullptr));
         if (!view)
             view = std::make_shared<View>(viewModel);
         views.append(view.get());
     }
     return views;
+}
+
+void QueuePlaylistLibraryAdapter::releaseRetiredViewsLater() const
+{
+    if (m_releaseScheduled)
+        return;
+    m_releaseScheduled = true;
+    QMetaObject::invokeMethod(
+        const_cast<QObject *>(&m_releaseContext),
+        [this] {
+            m_releaseScheduled = false;
+            m_retiredViews.clear();
+        },
+        Qt::QueuedConnection);
 }
 
 Task<bool> QueuePlaylistLibraryAdapter::reconcileCreatedPlaylist(Playlist playlist, std::function<bool()> whileValid)

@@ -10,6 +10,7 @@
 #include "services/library/LibraryMutationBroadcaster.h"
 #include "services/library/LibraryViewModel.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace tamro;
@@ -49,7 +50,8 @@ class TestQueuePlaylistLibraryAdapter : public QObject
 
 private slots:
     // Views reach their own view model; a view held past its view model's
-    // deletion stays valid and does nothing.
+    // deletion stays valid and does nothing until control is back in the
+    // event loop, and the adapter forgets it then.
     void viewsFollowTheirViewModels()
     {
         Fixture f;
@@ -72,6 +74,25 @@ private slots:
         held->markNeedsReloadOnActivation();
         views[1]->discardOptimisticPlaylist(QStringLiteral("PLsaved"));
         QVERIFY(second->playlists().isEmpty());
+        QCOMPARE(f.adapter.heldViewCount(), 2);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.adapter.heldViewCount(), 1);
+        QCOMPARE(f.adapter.activeLibraryViewModels().at(0), views[1]);
+    }
+
+    // Library pages come and go all session: only the live ones are held.
+    void goneViewModelsAreForgotten()
+    {
+        Fixture f;
+        LibraryViewModel kept(f.client, &f.broadcaster);
+        for (int round = 0; round < 50; ++round) {
+            auto page = std::make_unique<LibraryViewModel>(f.client, &f.broadcaster);
+            QCOMPARE(f.adapter.activeLibraryViewModels().size(), 2);
+            page.reset();
+            QCOMPARE(f.adapter.activeLibraryViewModels().size(), 1);
+            QCoreApplication::sendPostedEvents();
+        }
+        QCOMPARE(f.adapter.heldViewCount(), 1);
     }
 
     // The write runs inside the fence: refused while an account boundary is

@@ -1,6 +1,9 @@
 #include "platform/cookies/AuthMaterial.h"
 
 #include <QStringList>
+#include <QtNumeric>
+
+#include <limits>
 
 namespace tamro {
 
@@ -29,7 +32,10 @@ struct HttpCookieAccess
     static QString domain(const HttpCookie &c) { return c.domain; }
     static const QByteArray &name(const HttpCookie &c) { return c.name; }
     static const QByteArray &value(const HttpCookie &c) { return c.value; }
-    static bool isExpiredAt(const HttpCookie &c, qint64 nowMs) { return c.expires && *c.expires * 1000 < nowMs; }
+    static bool isExpiredAt(const HttpCookie &c, qint64 nowMs)
+    {
+        return c.expires && cookieExpiryMsecs(*c.expires) < nowMs;
+    }
 };
 
 struct NetworkCookieAccess
@@ -123,6 +129,14 @@ AuthMaterial material(const QList<Cookie> &cookies, const QString &domain, const
 }
 
 } // namespace
+
+qint64 cookieExpiryMsecs(qint64 seconds) noexcept
+{
+    qint64 msecs = 0;
+    if (qMulOverflow(seconds, qint64(1000), &msecs))
+        return seconds < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return msecs;
+}
 
 bool cookieDomainMatches(QStringView cookieDomain, QStringView domain)
 {

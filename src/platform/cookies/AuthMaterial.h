@@ -28,6 +28,10 @@ struct AuthMaterial
     friend bool operator==(const AuthMaterial &, const AuthMaterial &) = default;
 };
 
+// A cookie expiry in seconds as milliseconds, held at the ends of the 64-bit
+// range instead of wrapping: stored archives may carry any 64-bit value.
+qint64 cookieExpiryMsecs(qint64 seconds) noexcept;
+
 // True when `cookieDomain` (case-insensitive, one leading dot ignored) is
 // `domain` or a parent domain of it.
 bool cookieDomainMatches(QStringView cookieDomain, QStringView domain);

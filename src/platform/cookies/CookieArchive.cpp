@@ -9,6 +9,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tamro {
 
@@ -34,6 +36,27 @@ std::optional<QByteArray> fromStrictBase64(std::string_view text)
     if (!decoded)
         return std::nullopt;
     return *decoded;
+}
+
+// Any whole number, held inside the range whose milliseconds fit 64 bits: a
+// far expiry stays far, a far past stays past, and no later product overflows.
+std::optional<qint64> decodedExpiry(const JsonValue &value)
+{
+    constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / 1000;
+    bool negative = false;
+    if (const std::optional<qint64> seconds = value.integer()) {
+        if (*seconds >= -kLimit && *seconds <= kLimit)
+            return seconds;
+        negative = *seconds < 0;
+    } else {
+        // Whole numbers beyond 64 bits arrive as doubles.
+        const std::optional<double> number = value.number();
+        if (!number || std::trunc(*number) != *number)
+            return std::nullopt;
+        negative = *number < 0;
+    }
+    webkitlog::warning("Cookie expiry out of range, held at the %s one", negative ? "earliest" : "latest");
+    return negative ? -kLimit : kLimit;
 }
 
 } // namespace
@@ -89,7 +112,7 @@ bool isValidAuthCookie(const HttpCookie &cookie, const QDateTime &now, const Aut
 {
     if (!isAuthCookieCandidate(cookie, domains))
         return false;
-    return !cookie.expires || *cookie.expires * 1000 >= now.toMSecsSinceEpoch();
+    return !cookie.expires || cookieExpiryMsecs(*cookie.expires) >= now.toMSecsSinceEpoch();
 }
 
 QByteArray encodeCookieBlob(const HttpCookie &cookie)
@@ -143,7 +166,7 @@ std::optional<HttpCookie> decodeCookieBlob(const QByteArray &blob)
     cookie.secure = *secure;
     cookie.httpOnly = *httpOnly;
     if (root.contains("expires")) {
-        const auto expires = root["expires"].integer();
+        const auto expires = decodedExpiry(root["expires"]);
         if (!expires)
             return std::nullopt;
         cookie.expires = *expires;

@@ -21,7 +21,7 @@ CookieArchiveStabilityEntry::CookieArchiveStabilityEntry(const HttpCookie &cooki
     , sameSitePolicy(cookie.sameSite ? sameSiteText(cookie.sameSite) : QStringLiteral("none"))
 {
     if (cookie.expires)
-        expiresDate = *cookie.expires * 1000;
+        expiresDate = cookieExpiryMsecs(*cookie.expires);
 }
 
 QJsonObject CookieArchiveStabilityEntry::toJson() const

@@ -27,6 +27,11 @@ inline double biquadStep(const BiquadFilter::Coefficients &c, double x, double &
 
 } // namespace
 
+bool BiquadFilter::Coefficients::isFinite() const
+{
+    return std::isfinite(b0) && std::isfinite(b1) && std::isfinite(b2) && std::isfinite(a1) && std::isfinite(a2);
+}
+
 void BiquadFilter::setTargets(const Coefficients &targets)
 {
     m_targetB0.store(targets.b0, std::memory_order_relaxed);
@@ -81,6 +86,14 @@ bool BiquadFilter::isStateFinite() const
 void BiquadFilter::resetState()
 {
     m_leftZ1 = m_leftZ2 = m_rightZ1 = m_rightZ2 = 0;
+}
+
+void BiquadFilter::resetCoefficientsIfNonFinite()
+{
+    if (m_current.isFinite())
+        return;
+    const Coefficients t = targets();
+    m_current = t.isFinite() ? t : Coefficients{};
 }
 
 } // namespace tamro

@@ -18,6 +18,7 @@ public:
     struct Coefficients
     {
         double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        bool isFinite() const;
         friend bool operator==(const Coefficients &, const Coefficients &) = default;
     };
 
@@ -34,6 +35,9 @@ public:
     const Coefficients &coefficients() const { return m_current; }
     bool isStateFinite() const;
     void resetState();
+    // Non-finite coefficients never glide back: take the targets, or pass
+    // everything when those are not finite either.
+    void resetCoefficientsIfNonFinite();
 
 private:
     Coefficients m_current;

@@ -138,10 +138,12 @@ EQSettings EQSettings::flat()
 
 void EQSettings::clampGains()
 {
-    preampDB = std::min(std::max(preampDB, -gainLimitDB), gainLimitDB);
+    // A NaN passes any comparison; neither it nor an infinity is a gain anyone set.
+    const auto clamped = [](float gain) { return std::isfinite(gain) ? std::clamp(gain, -gainLimitDB, gainLimitDB) : 0.0f; };
+    preampDB = clamped(preampDB);
     bandGainsDB.resize(bandCount, 0.0f);
     for (float &gain : bandGainsDB)
-        gain = std::min(std::max(gain, -gainLimitDB), gainLimitDB);
+        gain = clamped(gain);
 }
 
 } // namespace tamro

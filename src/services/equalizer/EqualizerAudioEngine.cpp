@@ -267,13 +267,18 @@ void EqualizerAudioEngine::apply(const EQSettings &settings)
 {
     const float fs = m_renderFormat ? float(m_renderFormat->sampleRate) : 48000.0f;
 
-    const float maxGain = settings.bandGainsDB.isEmpty()
-        ? 0.0f
-        : *std::max_element(settings.bandGainsDB.cbegin(), settings.bandGainsDB.cend());
-    const float sum = maxGain + settings.preampDB;
+    // Non-finite gains count as 0 dB here as at the model: one NaN would
+    // otherwise reach every sample, dry share included.
+    std::optional<float> maxGain;
+    for (const float gain : settings.bandGainsDB) {
+        if (std::isfinite(gain) && (!maxGain || gain > *maxGain))
+            maxGain = gain;
+    }
+    const float preampDB = std::isfinite(settings.preampDB) ? settings.preampDB : 0.0f;
+    const float sum = maxGain.value_or(0.0f) + preampDB;
     // Boosts eat into the limiter's room; take a fifth of them back.
     const float headroom = sum >= 0 ? 0.2f * sum : 0.0f;
-    m_preampLinear.store(std::pow(10.0f, (settings.preampDB - headroom) / 20.0f), std::memory_order_relaxed);
+    m_preampLinear.store(std::pow(10.0f, (preampDB - headroom) / 20.0f), std::memory_order_relaxed);
     m_wetMixTarget.store(settings.isEnabled ? 1.0f : 0.0f, std::memory_order_relaxed);
 
     for (qsizetype i = 0; i < m_bands.size(); ++i) {
@@ -325,7 +330,11 @@ void EqualizerAudioEngine::apply(const EQSettings &settings)
         }
         if (!std::isfinite(a0) || std::fabs(a0) <= 1e-10)
             continue;
-        m_filters[std::size_t(i)].setTargets({b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0});
+        const BiquadFilter::Coefficients targets{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+        // The glide never leaves a non-finite value: keep the band as it was.
+        if (!targets.isFinite())
+            continue;
+        m_filters[std::size_t(i)].setTargets(targets);
     }
 }
 
@@ -425,11 +434,13 @@ void EqualizerAudioEngine::recoverFromNonFinite(float *first, float *second, std
         && std::isfinite(m_limiterGainMono);
     const std::size_t bandCount = std::size_t(m_bands.size());
     for (std::size_t i = 0; finite && i < bandCount; ++i)
-        finite = m_filters[i].isStateFinite();
+        finite = m_filters[i].isStateFinite() && m_filters[i].coefficients().isFinite();
     if (finite)
         return;
-    for (std::size_t i = 0; i < bandCount; ++i)
+    for (std::size_t i = 0; i < bandCount; ++i) {
         m_filters[i].resetState();
+        m_filters[i].resetCoefficientsIfNonFinite();
+    }
     m_envStereo = m_envMono = 0.0f;
     m_limiterGainStereo = m_limiterGainMono = 1.0f;
     for (float *buffer : {first, second}) {

@@ -245,8 +245,9 @@ private:
 
     Task<void> addSongBody(Song song, AddToPlaylistOption playlist, YTMusicClientProtocol *client,
                            std::uint64_t generation);
-    Task<void> removeSongBody(Song song, PlaylistTrackRemovalPort *page, YTMusicClientProtocol *client,
-                              std::uint64_t generation);
+    // `page` is used only while `pageLifetime` has not expired.
+    Task<void> removeSongBody(Song song, PlaylistTrackRemovalPort *page, std::weak_ptr<const void> pageLifetime,
+                              YTMusicClientProtocol *client, std::uint64_t generation);
 
     LibraryMutationBroadcaster &m_broadcaster;
     APICache &m_cache;

@@ -651,11 +651,12 @@ Task<void> LibraryMutationActions::removeSongFromPlaylist(Song song, PlaylistTra
     }
     const std::uint64_t generation = m_accountBoundaryGeneration;
     PlaylistTrackRemovalPort *detail = &page;
+    const std::weak_ptr<const void> detailLifetime = page.lifetime();
     YTMusicClientProtocol *music = &client;
     std::exception_ptr failure;
     try {
         Task<void> tracked = runTrackedAccountBoundaryMutation(
-            [=, this] { return removeSongBody(subject, detail, music, generation); });
+            [=, this] { return removeSongBody(subject, detail, detailLifetime, music, generation); });
         co_await tracked;
     } catch (...) {
         failure = std::current_exception();
@@ -666,12 +667,18 @@ Task<void> LibraryMutationActions::removeSongFromPlaylist(Song song, PlaylistTra
 }
 
 Task<void> LibraryMutationActions::removeSongBody(Song song, PlaylistTrackRemovalPort *page,
-                                                  YTMusicClientProtocol *client, std::uint64_t generation)
+                                                  std::weak_ptr<const void> pageLifetime, YTMusicClientProtocol *client,
+                                                  std::uint64_t generation)
 {
     const Song subject = song;
+    const std::weak_ptr<const void> lifetime = pageLifetime;
+    // The page may be left at any suspension; its steps are skipped then.
+    auto livePage = [page, lifetime]() -> PlaylistTrackRemovalPort * { return lifetime.expired() ? nullptr : page; };
     auto current = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
     if (!current())
         throw CancellationError();
+    if (!livePage())
+        co_return;
     const std::optional<PlaylistTrackRemovalSnapshot> snapshot =
         page->beginOptimisticTrackRemoval(*subject.playlistSetVideoId);
     if (!snapshot)
@@ -685,7 +692,8 @@ Task<void> LibraryMutationActions::removeSongBody(Song song, PlaylistTrackRemova
         failure = std::current_exception();
     }
     if (!failure) {
-        page->confirmTrackRemoval(*snapshot);
+        if (PlaylistTrackRemovalPort *shown = livePage())
+            shown->confirmTrackRemoval(*snapshot);
         if (!current())
             throw CancellationError();
         invalidateResponseCaches();
@@ -694,8 +702,10 @@ Task<void> LibraryMutationActions::removeSongBody(Song song, PlaylistTrackRemova
         co_return;
     }
     const bool stale = isCancellation(failure) || !current();
-    Task<void> rollback = page->rollbackTrackRemoval(*snapshot);
-    co_await rollback;
+    if (PlaylistTrackRemovalPort *shown = livePage()) {
+        Task<void> rollback = shown->rollbackTrackRemoval(*snapshot);
+        co_await rollback;
+    }
     if (stale)
         throw CancellationError();
     HapticService::perform(HapticService::FeedbackType::error);

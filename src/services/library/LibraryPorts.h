@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace tamro {
@@ -49,6 +50,9 @@ class PlaylistTrackRemovalPort
 {
 public:
     virtual ~PlaylistTrackRemovalPort() = default;
+    // Expires with the page: a removal holds the page only through this
+    // across its service call, since the user may leave the page meanwhile.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
     // The id of the playlist the page shows.
     virtual QString playlistId() const = 0;
     // None when a removal is in progress, the entry is gone, nothing is
@@ -56,6 +60,15 @@ public:
     virtual std::optional<PlaylistTrackRemovalSnapshot> beginOptimisticTrackRemoval(const QString &setVideoId) = 0;
     virtual void confirmTrackRemoval(const PlaylistTrackRemovalSnapshot &snapshot) = 0;
     virtual Task<void> rollbackTrackRemoval(PlaylistTrackRemovalSnapshot snapshot) = 0;
+
+protected:
+    PlaylistTrackRemovalPort() = default;
+    // A copy is another page, with a lifetime of its own.
+    PlaylistTrackRemovalPort(const PlaylistTrackRemovalPort &) {}
+    PlaylistTrackRemovalPort &operator=(const PlaylistTrackRemovalPort &) { return *this; }
+
+private:
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };
 
 } // namespace tamro

@@ -54,9 +54,14 @@ std::optional<QString> cleanedFallbackArtistName(const std::optional<QString> &n
     if (text.startsWith(kAlbumPrefix))
         text = text.mid(kAlbumPrefix.size());
     if (text.contains(QStringLiteral("Album,"))) {
-        const QStringList pieces = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (pieces.size() == 2)
-            text = trimmedSpacesAndTabs(pieces.at(1));
+        // Only the first comma after the label separates it; the artist part may hold commas of
+        // its own. Leading commas make empty pieces, which do not count.
+        qsizetype start = 0;
+        while (start < text.size() && text.at(start) == QLatin1Char(','))
+            ++start;
+        const qsizetype comma = text.indexOf(QLatin1Char(','), start);
+        if (comma >= 0 && comma + 1 < text.size())
+            text = trimmedSpacesAndTabs(text.mid(comma + 1));
     }
     if (text.isEmpty())
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef TAMRO_LASTFM_WORKER_URL
@@ -34,9 +35,13 @@ bool isHttpsUrl(const QUrl &url)
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
+// Toward zero; records built in memory are not range-checked, so values
+// beyond any date are held at the record's bound instead of overflowing.
 qint64 wholeSeconds(double seconds)
 {
-    return static_cast<qint64>(std::trunc(seconds));
+    if (std::isnan(seconds))
+        return 0;
+    return static_cast<qint64>(std::trunc(std::clamp(seconds, -ScrobbleTrack::maxSeconds, ScrobbleTrack::maxSeconds)));
 }
 
 } // namespace lastfm_detail

@@ -55,7 +55,7 @@ std::optional<QString> optionalString(const JsonValue &json, const char *key)
     return text;
 }
 
-std::optional<double> optionalFiniteNumber(const JsonValue &json, const char *key)
+std::optional<double> optionalBoundedNumber(const JsonValue &json, const char *key)
 {
     const JsonValue value = json[key];
     if (!value.exists() || value.isNull())
@@ -63,6 +63,9 @@ std::optional<double> optionalFiniteNumber(const JsonValue &json, const char *ke
     const std::optional<double> number = value.number();
     if (!number || !std::isfinite(*number))
         throw ModelDecodeError(QString::fromLatin1(key), QStringLiteral("not a finite number"));
+    // A huge value would never age out of the queue and has no whole seconds.
+    if (std::fabs(*number) > ScrobbleTrack::maxSeconds)
+        throw ModelDecodeError(QString::fromLatin1(key), QStringLiteral("out of range"));
     return number;
 }
 
@@ -79,8 +82,8 @@ ScrobbleTrack ScrobbleTrack::fromJson(const JsonValue &json)
     track.title = requiredString(json, "title");
     track.artist = requiredString(json, "artist");
     track.album = optionalString(json, "album");
-    track.duration = optionalFiniteNumber(json, "duration");
-    const std::optional<double> timestamp = optionalFiniteNumber(json, "timestamp");
+    track.duration = optionalBoundedNumber(json, "duration");
+    const std::optional<double> timestamp = optionalBoundedNumber(json, "timestamp");
     if (!timestamp)
         throw ModelDecodeError(QStringLiteral("timestamp"), QStringLiteral("missing"));
     track.timestamp = *timestamp;
@@ -100,6 +103,9 @@ ScrobbleError ScrobbleError::rateLimited(std::optional<double> retryAfter)
 {
     if (retryAfter && (!std::isfinite(*retryAfter) || *retryAfter < 0))
         retryAfter.reset();
+    // Beyond any wait worth showing, and its whole seconds must fit.
+    if (retryAfter && *retryAfter > ScrobbleTrack::maxSeconds)
+        retryAfter = ScrobbleTrack::maxSeconds;
     const QString text = retryAfter ? QStringLiteral("Rate limited. Try again in %1 seconds.")
                                           .arg(static_cast<qint64>(std::trunc(*retryAfter)))
                                     : QStringLiteral("Rate limited. Please try again later.");

@@ -31,6 +31,10 @@ struct ScrobbleTrack
     // Kept with the record, never sent to a service.
     std::optional<QString> videoId;
 
+    // 9999-12-31 23:59:59 UTC: no play starts or lasts longer, and whole
+    // seconds of anything inside fit every integer the record meets.
+    static constexpr double maxSeconds = 253402300799.0;
+
     // A record with a fresh random id.
     static ScrobbleTrack make(QString title, QString artist, std::optional<QString> album,
                               std::optional<double> duration, double timestamp, std::optional<QString> videoId);
@@ -38,8 +42,9 @@ struct ScrobbleTrack
     // Keys are the field names; absent optionals have no key; the id in upper
     // case, the timestamp as seconds since 1970 with its fraction.
     QJsonObject toJson() const;
-    // Throws ModelDecodeError naming the key when a required key is missing
-    // or a value has the wrong type. Unknown keys are ignored.
+    // Throws ModelDecodeError naming the key when a required key is missing,
+    // a value has the wrong type, or the timestamp or duration lies beyond
+    // `maxSeconds` either way. Unknown keys are ignored.
     static ScrobbleTrack fromJson(const JsonValue &json);
 
     friend bool operator==(const ScrobbleTrack &, const ScrobbleTrack &) = default;

@@ -1,6 +1,8 @@
 #include "CookieTestSupport.h"
 #include "async/TestSupport.h"
+#include "platform/cookies/AuthMaterial.h"
 #include "platform/cookies/CookieArchive.h"
+#include "platform/cookies/CookieArchiveSnapshot.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/cookies/KeychainCookieStorage.h"
 
@@ -8,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 
 using namespace tamro;
 using namespace tamro::test;
@@ -17,6 +20,7 @@ namespace {
 using Op = InMemorySecretItemStore::Operation;
 const QString kArchive = QString::fromLatin1(kCookieArchiveKey);
 const QString kPolicy = QString::fromLatin1(kCookieRestorePolicyKey);
+constexpr qint64 kExpiryLimit = std::numeric_limits<qint64>::max() / 1000;
 
 QByteArray archiveOf(const QList<QByteArray> &blobs)
 {
@@ -41,6 +45,10 @@ private slots:
     void emptyOutcome_data();
     void emptyOutcome();
     void serializerFailureIsAFailure();
+    void expiryIsHeldInRange_data();
+    void expiryIsHeldInRange();
+    void extremeExpiryComparesWithoutOverflow_data();
+    void extremeExpiryComparesWithoutOverflow();
     void damagedBlobCostsOnlyItsCookie_data();
     void damagedBlobCostsOnlyItsCookie();
     void undecodableOuterLayer_data();
@@ -197,6 +205,65 @@ void CookieArchiveTest::serializerFailureIsAFailure()
     QCOMPARE(makeArchiveResult(signedInCookies(), testNow(), {}, failOn3P, goodArchive).kind, Kind::failure);
     QCOMPARE(makeArchiveResult(signedInCookies(), testNow(), {}, good, failArchive).kind, Kind::failure);
     QCOMPARE(makeArchiveResult(signedInCookies(), testNow(), {}, good, goodArchive).kind, Kind::archive);
+}
+
+void CookieArchiveTest::expiryIsHeldInRange_data()
+{
+    QTest::addColumn<QByteArray>("expires");
+    QTest::addColumn<qint64>("held");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("largest kept as is") << QByteArray::number(kExpiryLimit) << kExpiryLimit << false;
+    QTest::newRow("smallest kept as is") << QByteArray::number(-kExpiryLimit) << -kExpiryLimit << false;
+    QTest::newRow("one past the largest") << QByteArray::number(kExpiryLimit + 1) << kExpiryLimit << true;
+    QTest::newRow("64-bit maximum") << QByteArray("9223372036854775807") << kExpiryLimit << true;
+    QTest::newRow("64-bit minimum") << QByteArray("-9223372036854775808") << -kExpiryLimit << true;
+    QTest::newRow("2^64 as a double") << QByteArray("1.8446744073709552e19") << kExpiryLimit << true;
+    QTest::newRow("far past as a double") << QByteArray("-1e300") << -kExpiryLimit << true;
+}
+
+// Keyring archives and the legacy file share this decoder.
+void CookieArchiveTest::expiryIsHeldInRange()
+{
+    QFETCH(QByteArray, expires);
+    QFETCH(qint64, held);
+    QFETCH(bool, logged);
+    const QByteArray blob = R"({"domain":".youtube.com","expires":)" + expires +
+                            R"(,"httpOnly":false,"name":"SAPISID","path":"/","secure":true,"value":"eA=="})";
+    if (logged) {
+        QTest::ignoreMessage(QtWarningMsg, held < 0 ? "Cookie expiry out of range, held at the earliest one"
+                                                    : "Cookie expiry out of range, held at the latest one");
+    }
+    const QList<HttpCookie> cookies = decodeCookies(archiveOf({blob}));
+    QCOMPARE(cookies.size(), 1);
+    QCOMPARE(cookies[0].expires, std::optional<qint64>(held));
+
+    const bool future = held > 0;
+    QCOMPARE(isValidAuthCookie(cookies[0], testNow(), AuthCookieDomains{}), future);
+    QCOMPARE(authMaterial(cookies, QStringLiteral("music.youtube.com"), testNow()).sapisid.has_value(), future);
+    QCOMPARE(CookieArchiveStabilityEntry(cookies[0]).expiresDate, std::optional<qint64>(held * 1000));
+    QCOMPARE(decodeCookieBlob(encodeCookieBlob(cookies[0])), std::optional<HttpCookie>(cookies[0]));
+}
+
+void CookieArchiveTest::extremeExpiryComparesWithoutOverflow_data()
+{
+    QTest::addColumn<qint64>("expires");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("msecs");
+    QTest::newRow("64-bit maximum") << std::numeric_limits<qint64>::max() << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("64-bit minimum") << std::numeric_limits<qint64>::min() << false << std::numeric_limits<qint64>::min();
+    QTest::newRow("one past the limit") << kExpiryLimit + 1 << true << std::numeric_limits<qint64>::max();
+}
+
+// Cookies built in memory are not clamped; every comparison still holds.
+void CookieArchiveTest::extremeExpiryComparesWithoutOverflow()
+{
+    QFETCH(qint64, expires);
+    QFETCH(bool, valid);
+    QFETCH(qint64, msecs);
+    const HttpCookie cookie = makeCookie("SAPISID", "v", QStringLiteral(".youtube.com"), expires);
+    QCOMPARE(isValidAuthCookie(cookie, testNow(), AuthCookieDomains{}), valid);
+    QCOMPARE(sessionCookieValue({cookie}, testNow()).has_value(), valid);
+    QCOMPARE(CookieArchiveStabilityEntry(cookie).expiresDate, std::optional<qint64>(msecs));
 }
 
 void CookieArchiveTest::damagedBlobCostsOnlyItsCookie_data()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace tamro;
 using namespace tamro::test;
 
@@ -61,6 +63,7 @@ private slots:
     void fileWithoutSessionCookieIsKept();
     void validCookiesAreMigratedAndTheFileDeleted();
     void failedWriteKeepsTheFile();
+    void extremeExpiriesAreHeldInRange();
     void deleteWithoutFile();
 };
 
@@ -157,6 +160,23 @@ void LegacyCookieMigrationTest::failedWriteKeepsTheFile()
     h.box.setFailure(InMemorySecretItemStore::Operation::write, kArchive, std::nullopt);
     QVERIFY(runSync(h.migration.migrateIfNeeded()));
     QVERIFY(!h.fileExists());
+}
+
+void LegacyCookieMigrationTest::extremeExpiriesAreHeldInRange()
+{
+    Harness h;
+    h.writeFile(legacyFileOf({
+        makeCookie("SAPISID", "far", QStringLiteral(".youtube.com"), std::numeric_limits<qint64>::max()),
+        makeCookie("SID", "past", QStringLiteral(".youtube.com"), std::numeric_limits<qint64>::min()),
+    }));
+    QTest::ignoreMessage(QtWarningMsg, "Cookie expiry out of range, held at the latest one");
+    QTest::ignoreMessage(QtWarningMsg, "Cookie expiry out of range, held at the earliest one");
+    QVERIFY(runSync(h.migration.migrateIfNeeded()));
+    QVERIFY(!h.fileExists());
+    const QList<HttpCookie> archived = h.archived();
+    QCOMPARE(archived.size(), 1);
+    QCOMPARE(archived.first().name, QByteArray("SAPISID"));
+    QCOMPARE(archived.first().expires, std::optional<qint64>(std::numeric_limits<qint64>::max() / 1000));
 }
 
 void LegacyCookieMigrationTest::deleteWithoutFile()

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace tamro;
 
 Q_DECLARE_METATYPE(QList<float>)
@@ -161,6 +163,12 @@ void EQModelTest::clampGains_data()
     QTest::newRow("in range unchanged") << -1.5f << QList<float>{12, -12, 0.5f, -3, 11.9f, 4} << -1.5f
                                         << QList<float>{12, -12, 0.5f, -3, 11.9f, 4};
     QTest::newRow("empty") << 0.0f << QList<float>{} << 0.0f << QList<float>{0, 0, 0, 0, 0, 0};
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("NaN counts as 0") << nan << QList<float>{nan, 3, 0, 0, 0, 0} << 0.0f
+                                     << QList<float>{0, 3, 0, 0, 0, 0};
+    QTest::newRow("infinities count as 0") << -inf << QList<float>{inf, -inf, 0, 0, 0, 0} << 0.0f
+                                           << QList<float>{0, 0, 0, 0, 0, 0};
     QTest::newRow("seven with 40 dB") << 0.0f << QList<float>{40, 0, 0, 0, 0, 0, 3} << 0.0f
                                       << QList<float>{12, 0, 0, 0, 0, 0};
 }

@@ -81,6 +81,10 @@ private slots:
     void oneInputTwoOutputsTakesTheMonoPath();
     void missingDataIsSkipped();
     void mismatchedFrameCountsStayInBounds();
+    void nonFinitePreampLeavesTheDryPath_data();
+    void nonFinitePreampLeavesTheDryPath();
+    void nonFiniteGainThenFlatSoundsAgain_data();
+    void nonFiniteGainThenFlatSoundsAgain();
     void nonFiniteSampleRecovers_data();
     void nonFiniteSampleRecovers();
 
@@ -398,6 +402,77 @@ void EqualizerEngineTest::mismatchedFrameCountsStayInBounds()
     engine->performRender(&small.inputList, 4096, &small.outputList);
     RenderBuffers mono({noise(8, 11)}, {std::vector<float>(3)});
     engine->performRender(&mono.inputList, 4096, &mono.outputList);
+}
+
+void EqualizerEngineTest::nonFinitePreampLeavesTheDryPath_data()
+{
+    QTest::addColumn<float>("preamp");
+    QTest::addColumn<bool>("throughTheModel");
+    QTest::newRow("NaN, model") << std::numeric_limits<float>::quiet_NaN() << true;
+    QTest::newRow("NaN, engine") << std::numeric_limits<float>::quiet_NaN() << false;
+    QTest::newRow("+Inf, engine") << std::numeric_limits<float>::infinity() << false;
+}
+
+void EqualizerEngineTest::nonFinitePreampLeavesTheDryPath()
+{
+    QFETCH(float, preamp);
+    QFETCH(bool, throughTheModel);
+    EQSettings settings = enabledWith({0, 0, 0, 0, 0, 0}, preamp);
+    settings.isEnabled = false;
+    if (throughTheModel) {
+        settings.clampGains();
+        QCOMPARE(settings.preampDB, 0.0f);
+    }
+    auto engine = makeEngine();
+    engine->apply(settings);
+    QCOMPARE(engine->preampLinear(), 1.0f);
+    settle(*engine);
+
+    RenderBuffers buffers({noise(512, 5), noise(512, 6)}, {std::vector<float>(512), std::vector<float>(512)});
+    engine->performRender(&buffers.inputList, 512, &buffers.outputList);
+    for (std::size_t c = 0; c < 2; ++c) {
+        for (std::size_t j = 0; j < 512; ++j)
+            QVERIFY(qAbs(buffers.output(c)[j] - buffers.input(c)[j]) < 1e-4f);
+    }
+}
+
+void EqualizerEngineTest::nonFiniteGainThenFlatSoundsAgain_data()
+{
+    QTest::addColumn<float>("gain");
+    QTest::addColumn<bool>("behindApply");
+    QTest::newRow("+Inf peaking gain") << std::numeric_limits<float>::infinity() << false;
+    QTest::newRow("NaN peaking gain") << std::numeric_limits<float>::quiet_NaN() << false;
+    // Coefficients gone non-finite another way: the recovery must mend them too.
+    QTest::newRow("non-finite targets") << 0.0f << true;
+}
+
+void EqualizerEngineTest::nonFiniteGainThenFlatSoundsAgain()
+{
+    QFETCH(float, gain);
+    QFETCH(bool, behindApply);
+    auto engine = makeEngine();
+    const qsizetype band = 2;
+    QList<float> gains{0, 0, 0, 0, 0, 0};
+    gains[band] = gain;
+    engine->apply(enabledWith(gains));
+    QVERIFY(std::isfinite(engine->preampLinear()));
+    if (behindApply) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const_cast<BiquadFilter &>(engine->filter(band)).setTargets({nan, nan, nan, nan, nan});
+    }
+    RenderBuffers during({noise(512, 7), noise(512, 8)}, {std::vector<float>(512), std::vector<float>(512)});
+    engine->performRender(&during.inputList, 512, &during.outputList);
+
+    engine->apply(enabledWith({0, 0, 0, 0, 0, 0}));
+    settle(*engine);
+    for (qsizetype i = 0; i < 6; ++i)
+        QVERIFY(engine->filter(i).coefficients().isFinite());
+    RenderBuffers after({noise(512, 9), noise(512, 10)}, {std::vector<float>(512), std::vector<float>(512)});
+    engine->performRender(&after.inputList, 512, &after.outputList);
+    for (std::size_t c = 0; c < 2; ++c) {
+        for (std::size_t j = 0; j < 512; ++j)
+            QVERIFY(qAbs(after.output(c)[j] - after.input(c)[j]) < 1e-3f);
+    }
 }
 
 void EqualizerEngineTest::nonFiniteSampleRecovers_data()

@@ -529,6 +529,44 @@ private slots:
         }
     }
 
+    // The user leaves the page while the service call runs: the answer
+    // touches no page, and the rest of the outcome still happens.
+    void songRemovalOutlivesItsPage_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("invalidations");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("accepted") << true << 1 << "Removed song";
+        QTest::newRow("refused") << false << 0 << "Failed to remove song from playlist";
+    }
+    void songRemovalOutlivesItsPage()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(int, invalidations);
+        QFETCH(QString, logLine);
+        Fixture f;
+        auto page = std::make_unique<FakePage>();
+        LogCapture log;
+        QSignalSpy cleared(&f.actions, &LibraryMutationActions::responseCachesInvalidated);
+        Song song;
+        song.videoId = QStringLiteral("v1");
+        song.title = QStringLiteral("Song");
+        song.playlistSetVideoId = QStringLiteral("s1");
+        auto run = spawn(f.actions.removeSongFromPlaylist(song, *page, f.client));
+        f.settle();
+        QCOMPARE(page->rows, QStringList{"s2"});
+        page.reset();
+        if (accepted)
+            f.client.finish(0);
+        else
+            f.client.fail(0);
+        f.settle();
+        QVERIFY(run.isFinished());
+        QVERIFY(!endedWithCancellation(run));
+        QCOMPARE(cleared.count(), invalidations);
+        QCOMPARE(log.matching(logLine).size(), 1);
+    }
+
     void playlistSaveAmplification_data()
     {
         QTest::addColumn<int>("viewModels");

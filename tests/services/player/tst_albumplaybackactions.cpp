@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("Album prefix") << std::optional<QString>("Album, Band") << QStringList{"Band"};
         QTest::newRow("words before Album,") << std::optional<QString>("Live Album,\t The Band ")
                                              << QStringList{"The Band"};
+        QTest::newRow("commas after Album,") << std::optional<QString>("Live Album, Band, Friends")
+                                             << QStringList{"Band, Friends"};
         QTest::newRow("spaces only") << std::optional<QString>("   ") << QStringList{};
         QTest::newRow("plain name") << std::optional<QString>(" Singer ") << QStringList{"Singer"};
     }

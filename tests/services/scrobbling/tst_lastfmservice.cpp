@@ -124,6 +124,7 @@ private slots:
     void relayAddressRules();
     void notConnectedOrEmptySendsNothing();
     void requestBodies();
+    void hugeNumbersAreSentHeldAtTheBound();
     void errorAnswers_data();
     void errorAnswers();
     void scrobbleOutcomes_data();
@@ -453,6 +454,24 @@ void LastFMServiceTest::requestBodies()
     runSync(m_service->updateNowPlaying(bare));
     QCOMPARE(QJsonDocument::fromJson(m_server->requestsTo("/nowplaying").last().body).object(),
              (QJsonObject{{"sk", "sk-1"}, {"artist", "Band"}, {"track", "Other"}}));
+}
+
+// Records built in memory skip the decoder's range check.
+void LastFMServiceTest::hugeNumbersAreSentHeldAtTheBound()
+{
+    connect("sk-1");
+    m_server->setResponse("/scrobble", json(R"({"scrobbles":{"scrobble":[{}],"@attr":{"accepted":1}}})"));
+    m_server->setResponse("/nowplaying", json(R"({"nowplaying":{}})"));
+    const ScrobbleTrack huge = ScrobbleTrack::make("Song", "Artist", std::nullopt, -1e300, 1e300, std::nullopt);
+    QCOMPARE(runSync(m_service->scrobble({huge})).size(), 1);
+    const QJsonObject sent =
+        QJsonDocument::fromJson(m_server->requestsTo("/scrobble").first().body).object()["scrobbles"].toArray()[0].toObject();
+    QCOMPARE(sent["timestamp"].toInteger(), qint64(ScrobbleTrack::maxSeconds));
+    QCOMPARE(sent["duration"].toInteger(), -qint64(ScrobbleTrack::maxSeconds));
+
+    runSync(m_service->updateNowPlaying(huge));
+    QCOMPARE(QJsonDocument::fromJson(m_server->requestsTo("/nowplaying").first().body).object()["duration"].toInteger(),
+             -qint64(ScrobbleTrack::maxSeconds));
 }
 
 void LastFMServiceTest::errorAnswers_data()

@@ -56,6 +56,14 @@ private slots:
         QTest::newRow("no title") << "{" + id + ",\"artist\":\"A\",\"timestamp\":1}" << "title";
         QTest::newRow("no timestamp") << "{" + id + ",\"title\":\"T\",\"artist\":\"A\"}" << "timestamp";
         QTest::newRow("bad id") << QByteArray("{\"id\":\"nope\",\"title\":\"T\",\"artist\":\"A\",\"timestamp\":1}") << "id";
+        QTest::newRow("timestamp past the year 9999")
+            << "{" + id + ",\"title\":\"T\",\"artist\":\"A\",\"timestamp\":253402300800}" << "timestamp";
+        QTest::newRow("timestamp beyond 64 bits")
+            << "{" + id + ",\"title\":\"T\",\"artist\":\"A\",\"timestamp\":1e300}" << "timestamp";
+        QTest::newRow("timestamp far negative")
+            << "{" + id + ",\"title\":\"T\",\"artist\":\"A\",\"timestamp\":-9223372036854775808}" << "timestamp";
+        QTest::newRow("duration beyond 64 bits")
+            << "{" + id + ",\"title\":\"T\",\"artist\":\"A\",\"timestamp\":1,\"duration\":1.8e19}" << "duration";
         QTest::newRow("album a number") << "{" + id + ",\"title\":\"T\",\"artist\":\"A\",\"timestamp\":1,\"album\":3}" << "album";
     }
 
@@ -82,12 +90,24 @@ private slots:
         QVERIFY(!track.album && !track.duration && !track.videoId);
     }
 
+    void numbersAtTheBoundAreRead()
+    {
+        const JsonDocument document = JsonDocument::parse(
+            "{\"id\":\"6f9619ff-8b86-d011-b42d-00cf4fc964ff\",\"title\":\"T\",\"artist\":\"A\","
+            "\"timestamp\":253402300799,\"duration\":-253402300799}");
+        const ScrobbleTrack track = ScrobbleTrack::fromJson(document.root());
+        QCOMPARE(track.timestamp, ScrobbleTrack::maxSeconds);
+        QCOMPARE(track.duration, std::optional<double>(-ScrobbleTrack::maxSeconds));
+    }
+
     void errorDescriptions_data()
     {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("expected");
         QTest::newRow("rate limited 90.7 s") << QString::fromUtf8(ScrobbleError::rateLimited(90.7).what())
                                              << "Rate limited. Try again in 90 seconds.";
+        QTest::newRow("rate limited beyond any date") << QString::fromUtf8(ScrobbleError::rateLimited(1e300).what())
+                                                      << "Rate limited. Try again in 253402300799 seconds.";
         QTest::newRow("rate limited") << ScrobbleError::rateLimited().userMessage()
                                       << "Rate limited. Please try again later.";
         QTest::newRow("network") << ScrobbleError::networkError("Connection refused").userMessage()
