@@ -5,6 +5,7 @@
 #include "platform/diagnostics/UITestConfig.h"
 #include "platform/instance/ApplicationInstance.h"
 #include "platform/power/LogindSleepMonitor.h"
+#include "platform/storage/PrivateFolder.h"
 #include "platform/localization/AppLocalization.h"
 #include "AppViewModel.h"
 
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QtWebEngineQuick>
 
 namespace tamro {
@@ -39,6 +41,10 @@ int runTamro(int argc, char *argv[])
     const ApplicationInstance::Role role = instance.start(launch, uiTestMode);
     if (role == ApplicationInstance::Role::forwarded)
         return EXIT_SUCCESS;
+
+    // The app's own folders, also those an earlier version made with the umask's mode.
+    makePrivateFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    makePrivateFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 
     TamroApp::Options options;
     options.uiTestMode = uiTestMode;

@@ -33,6 +33,7 @@
 #include "platform/secrets/SecretServiceItemStore.h"
 #include "platform/diagnostics/UITestConfig.h"
 #include "platform/web/HiddenWebWindow.h"
+#include "platform/web/EngineCookieFileRetirement.h"
 #include "platform/web/WebEngineDataStore.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
@@ -103,40 +104,6 @@ Task<void> startScrobbleMonitoring(TaskHandle<void> sessionsRestored, QPointer<S
     if (coordinator && !isCancelled())
         coordinator->startMonitoring();
 }
-
-// The session's secret store, opened on first use: finding out whether the
-// bus has one is itself asynchronous.
-class DeferredSecretItemStore final : public SecretItemStore
-{
-public:
-    Task<SecretReadResult> read(QString key) override
-    {
-        std::shared_ptr<SecretItemStore> store = co_await opened();
-        co_return co_await store->read(std::move(key));
-    }
-    Task<SecretStatus> write(QString key, QByteArray bytes) override
-    {
-        std::shared_ptr<SecretItemStore> store = co_await opened();
-        co_return co_await store->write(std::move(key), std::move(bytes));
-    }
-    Task<SecretStatus> remove(QString key) override
-    {
-        std::shared_ptr<SecretItemStore> store = co_await opened();
-        co_return co_await store->remove(std::move(key));
-    }
-
-private:
-    Task<std::shared_ptr<SecretItemStore>> opened()
-    {
-        if (!m_opening.isValid())
-            m_opening = spawn(openCookieSecretStore());
-        const TaskHandle<CookieSecretStore> opening = m_opening;
-        const CookieSecretStore store = co_await opening;
-        co_return store.store;
-    }
-
-    TaskHandle<CookieSecretStore> m_opening;
-};
 
 // What the equalizer reads of the music player.
 class PlayerEqualizerPlayback final : public EqualizerPlayback
@@ -470,6 +437,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
         qCInfo(lcApp, "No tray host: the launcher actions stand in for the tray menu");
     m_viewModel->setHasTrayHost(hasTrayHost);
     m_viewModel->setAccountViews(makeAccountSwitcher(), new AccountErrorToastController(accountErrors(), Clock::system()));
+    if (m_signInNotKept)
+        reportSignInNotKept();
     step("viewModel");
 
     // The main window. Accounts and the pages have not landed: their
@@ -596,14 +565,23 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
     m_webDataStore = std::make_unique<WebEngineDataStore>(*m_webProfile, locations.storagePath, Clock::system());
     m_hiddenWebWindow = std::make_unique<HiddenWebWindow>();
 
-    m_secretStore = m_options.secretStore ? m_options.secretStore : std::make_shared<DeferredSecretItemStore>();
+    QPointer<TamroApp> self(this);
+    m_secretStore = m_options.secretStore ? m_options.secretStore
+                                          : std::make_shared<DeferredCookieSecretStore>([self] {
+                                                if (self)
+                                                    self->reportSignInNotKept();
+                                            });
     m_cookiePersistence = std::make_unique<CookiePersistence>(*m_secretStore, defaults, Clock::system());
+    m_engineCookieFileRetirement = std::make_unique<EngineCookieFileRetirement>(
+        m_cookiePersistence->archiveStorage(), Clock::system(), locations.storagePath, m_cookiePersistence->domains());
     WebKitManager::Options options;
     // Under tests the archive of the user's real session is never restored.
     options.restoresCookies = !UITestConfig::isRunningUnitTests() && !m_options.uiTestMode;
     options.loadsExtensions = true;
     options.domains = m_cookiePersistence->domains();
     options.profile = m_webProfile.get();
+    EngineCookieFileRetirement *retirement = m_engineCookieFileRetirement.get();
+    options.retireEngineCookieFile = [retirement](bool archive) { return retirement->retire(archive); };
     options.makeHiddenWebView = [this](const WebViewConfiguration &configuration) -> std::unique_ptr<WebViewHandle> {
         if (!m_qmlEngine)
             return nullptr;
@@ -654,6 +632,13 @@ void TamroApp::buildAuthService()
     m_loginWebViewSource = std::make_unique<LoginWebViewSource>(
         [manager] { return manager->createSessionSwitchWebViewConfiguration(); }, LoginPageHosts::production(),
         Clock::system());
+}
+
+void TamroApp::reportSignInNotKept()
+{
+    m_signInNotKept = true;
+    if (m_viewModel)
+        m_viewModel->showNotice(tr("No keyring is available, so your sign-in is not kept after Tamro quits."));
 }
 
 void TamroApp::restartRootTask()

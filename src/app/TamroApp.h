@@ -43,6 +43,7 @@ class AuthServiceAdapter;
 class LoginSheetPresenter;
 class LoginWebViewSource;
 class CookiePersistence;
+class EngineCookieFileRetirement;
 class HiddenWebWindow;
 class PlayerAuthState;
 class PlayerService;
@@ -200,6 +201,8 @@ private:
     void buildAccountService(QSettings &defaults);
     // Keyed on the auth service's start-up state, from a posted turn.
     void restartRootTask();
+    // The session has no keyring: the sign-in ends with the process.
+    void reportSignInNotKept();
 
     Options m_options;
     // The web profile goes last: after every view, the data store and the
@@ -207,6 +210,8 @@ private:
     std::unique_ptr<QQuickWebEngineProfile> m_webProfile;
     std::shared_ptr<SecretItemStore> m_secretStore;
     std::unique_ptr<CookiePersistence> m_cookiePersistence;
+    std::unique_ptr<EngineCookieFileRetirement> m_engineCookieFileRetirement;
+    bool m_signInNotKept = false;
     std::unique_ptr<WebEngineDataStore> m_webDataStore;
     std::unique_ptr<HiddenWebWindow> m_hiddenWebWindow;
     std::unique_ptr<WebKitManager> m_webKitManager;

@@ -80,6 +80,18 @@ ApplicationWindow {
         accountErrorToast: root.app.accountErrorToast
     }
 
+    // The shell's notice, at the top until closed.
+    ToastView {
+        objectName: "appNotice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Theme.toastTop
+        width: implicitWidth
+        visible: root.app.notice !== ""
+        message: root.app.notice
+        dismissible: true
+        onDismissRequested: root.app.dismissNotice()
+    }
+
     // Made while the main window hosts the player and destroyed otherwise,
     // never hidden: directly under the content item, above the content, at
     // the bottom-trailing corner.

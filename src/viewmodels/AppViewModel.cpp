@@ -34,6 +34,19 @@ void AppViewModel::requestQuit()
         m_actions.requestQuit();
 }
 
+void AppViewModel::showNotice(const QString &text)
+{
+    if (m_notice == text)
+        return;
+    m_notice = text;
+    emit noticeChanged();
+}
+
+void AppViewModel::dismissNotice()
+{
+    showNotice(QString());
+}
+
 void AppViewModel::showSettings()
 {
     emit settingsRequested();

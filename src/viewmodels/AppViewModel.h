@@ -40,6 +40,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::TextInputFocusState *textInputFocus READ textInputFocus CONSTANT)
     Q_PROPERTY(tamro::AccountSwitcherModel *accountSwitcher READ accountSwitcher CONSTANT)
     Q_PROPERTY(tamro::AccountErrorToastController *accountErrorToast READ accountErrorToast CONSTANT)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -87,6 +88,11 @@ public:
     // Changes when the in-app language does; the windows rebuild their content.
     QString contentLanguageKey() const;
 
+    // A short notice from the shell (empty: none), shown until dismissed.
+    QString notice() const { return m_notice; }
+    void showNotice(const QString &text);
+    Q_INVOKABLE void dismissNotice();
+
     // Asked when the user closes the main window: false hides it instead.
     Q_INVOKABLE bool mainWindowShouldClose();
     Q_INVOKABLE void requestQuit();
@@ -97,6 +103,7 @@ public:
 signals:
     void settingsRequested();
     void contentLanguageKeyChanged();
+    void noticeChanged();
 
 private:
     Actions m_actions;
@@ -111,6 +118,7 @@ private:
     TextInputFocusState *m_textInputFocus;
     AccountSwitcherModel *m_accountSwitcher = nullptr;
     AccountErrorToastController *m_accountErrorToast = nullptr;
+    QString m_notice;
 };
 
 } // namespace tamro

@@ -2,6 +2,8 @@
 
 #include "platform/cookies/WebKitLog.h"
 
+#include <utility>
+
 namespace tamro {
 
 namespace {
@@ -24,6 +26,42 @@ Task<CookieSecretStore> openCookieSecretStore()
     if (!opened.persistent)
         webkitlog::warning("No secret store on the session bus; sign-in cookies are kept in memory for this session");
     co_return opened;
+}
+
+DeferredCookieSecretStore::DeferredCookieSecretStore(std::function<void()> memoryOnly)
+    : m_memoryOnly(std::move(memoryOnly))
+{
+}
+
+Task<SecretReadResult> DeferredCookieSecretStore::read(QString key)
+{
+    std::shared_ptr<SecretItemStore> store = co_await opened();
+    co_return co_await store->read(std::move(key));
+}
+
+Task<SecretStatus> DeferredCookieSecretStore::write(QString key, QByteArray bytes)
+{
+    std::shared_ptr<SecretItemStore> store = co_await opened();
+    co_return co_await store->write(std::move(key), std::move(bytes));
+}
+
+Task<SecretStatus> DeferredCookieSecretStore::remove(QString key)
+{
+    std::shared_ptr<SecretItemStore> store = co_await opened();
+    co_return co_await store->remove(std::move(key));
+}
+
+Task<std::shared_ptr<SecretItemStore>> DeferredCookieSecretStore::opened()
+{
+    if (!m_opening.isValid())
+        m_opening = spawn(openCookieSecretStore());
+    const TaskHandle<CookieSecretStore> opening = m_opening;
+    const CookieSecretStore store = co_await opening;
+    if (!store.persistent && m_memoryOnly) {
+        const std::function<void()> report = std::exchange(m_memoryOnly, {});
+        report();
+    }
+    co_return store.store;
 }
 
 KeychainCookieStorage::KeychainCookieStorage(SecretItemStore &store)

@@ -7,6 +7,8 @@
 #include "platform/cookies/CookieArchive.h"
 #include "platform/secrets/SecretServiceItemStore.h"
 
+#include <functional>
+
 namespace tamro {
 
 inline constexpr const char *kCookieSecretService = "com.tamro.auth-cookies";
@@ -18,6 +20,25 @@ inline constexpr const char *kCookieRestorePolicyKey = "youtube-music-cookies-re
 // session (logged once).
 using CookieSecretStore = OpenedSecretStore;
 Task<CookieSecretStore> openCookieSecretStore();
+
+// That store, opened on first use: finding out whether the bus has one is
+// itself asynchronous. `memoryOnly` runs once, when there is none: the
+// sign-in then ends with the process.
+class DeferredCookieSecretStore final : public SecretItemStore
+{
+public:
+    explicit DeferredCookieSecretStore(std::function<void()> memoryOnly = {});
+
+    Task<SecretReadResult> read(QString key) override;
+    Task<SecretStatus> write(QString key, QByteArray bytes) override;
+    Task<SecretStatus> remove(QString key) override;
+
+private:
+    Task<std::shared_ptr<SecretItemStore>> opened();
+
+    TaskHandle<CookieSecretStore> m_opening;
+    std::function<void()> m_memoryOnly;
+};
 
 class KeychainCookieStorage
 {

@@ -8,6 +8,8 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
+#include <unistd.h>
+
 namespace tamro {
 
 const QString ApplicationInstance::serviceName = QStringLiteral("com.tamro.Tamro");
@@ -39,23 +41,47 @@ public:
     }
 
 public slots:
-    void Activate(const QVariantMap &platformData)
+    void Activate(const QVariantMap &platformData, const QDBusMessage &message)
     {
-        emit m_instance->activateRequested(activationToken(platformData));
+        if (admitted(message))
+            emit m_instance->activateRequested(activationToken(platformData));
     }
-    void Open(const QStringList &uris, const QVariantMap &platformData)
+    void Open(const QStringList &uris, const QVariantMap &platformData, const QDBusMessage &message)
     {
+        if (!admitted(message))
+            return;
         QList<QUrl> urls;
         for (const QString &uri : uris)
             urls.append(QUrl(uri));
         emit m_instance->openRequested(urls, activationToken(platformData));
     }
-    void ActivateAction(const QString &actionName, const QVariantList &, const QVariantMap &platformData)
+    void ActivateAction(const QString &actionName, const QVariantList &, const QVariantMap &platformData,
+                        const QDBusMessage &message)
     {
-        emit m_instance->actionRequested(actionName, activationToken(platformData));
+        if (admitted(message))
+            emit m_instance->actionRequested(actionName, activationToken(platformData));
     }
 
 private:
+    // Only peers of this user; anyone else gets an access error instead of
+    // the empty reply.
+    bool admitted(const QDBusMessage &message) const
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QDBusConnectionInterface *interface = bus.interface();
+        const QString sender = message.service();
+        if (interface && !sender.isEmpty()) {
+            const QDBusReply<uint> uid = interface->serviceUid(sender);
+            if (uid.isValid() && uid.value() == m_instance->m_permittedUid)
+                return true;
+        }
+        qCWarning(lcApp, "Refused a hand-off from a caller outside this user's session bus");
+        message.setDelayedReply(true);
+        bus.send(message.createErrorReply(QDBusError::AccessDenied,
+                                          QStringLiteral("Only this user's launches are taken.")));
+        return false;
+    }
+
     ApplicationInstance *m_instance;
 };
 
@@ -77,8 +103,14 @@ ApplicationInstance::Request ApplicationInstance::Request::fromArguments(const Q
     return request;
 }
 
-ApplicationInstance::ApplicationInstance(QObject *parent)
+uint ApplicationInstance::currentUid()
+{
+    return uint(::getuid());
+}
+
+ApplicationInstance::ApplicationInstance(QObject *parent, uint permittedUid)
     : QObject(parent)
+    , m_permittedUid(permittedUid)
 {
     new ApplicationInstanceAdaptor(this);
 }

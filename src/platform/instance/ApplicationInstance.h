@@ -46,8 +46,12 @@ public:
         alone,
     };
 
-    explicit ApplicationInstance(QObject *parent = nullptr);
+    // Calls from a peer whose user is not `permittedUid` (this process's
+    // user) are refused: the bus's own policy may be wider than this user.
+    explicit ApplicationInstance(QObject *parent = nullptr, uint permittedUid = currentUid());
     ~ApplicationInstance() override;
+
+    static uint currentUid();
 
     // Claims the name without queueing; when it is taken, forwards `request`
     // to the owner. `runAlone` skips the bus.
@@ -61,6 +65,7 @@ signals:
 
 private:
     friend class ApplicationInstanceAdaptor;
+    uint m_permittedUid;
     bool m_registered = false;
 };
 

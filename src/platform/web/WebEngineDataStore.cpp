@@ -7,7 +7,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <QFileInfo>
 #include <QQuickWebEngineProfile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -104,24 +103,11 @@ WebEngineDataStore::WebEngineDataStore(QQuickWebEngineProfile &profile, QString 
     , m_storagePath(std::move(storagePath))
     , m_clock(clock)
 {
-    seed();
     connect(m_store, &QWebEngineCookieStore::cookieAdded, this, &WebEngineDataStore::onCookieAdded);
     connect(m_store, &QWebEngineCookieStore::cookieRemoved, this, &WebEngineDataStore::onCookieRemoved);
 }
 
 WebEngineDataStore::~WebEngineDataStore() = default;
-
-void WebEngineDataStore::seed()
-{
-    const QString path = cookieDatabasePath(m_storagePath);
-    if (!QFileInfo::exists(path))
-        return;
-    const qint64 now = qint64(m_clock.wallMilliseconds() / 1000);
-    if (auto rows = readCookieDatabase(path, now)) {
-        m_mirror = std::move(*rows);
-        qCInfo(lcWebKit, "Seeded %lld cookies from the last run", qlonglong(m_mirror.size()));
-    }
-}
 
 std::optional<QList<HttpCookie>> WebEngineDataStore::readCookieDatabase(const QString &path, qint64 nowSeconds)
 {

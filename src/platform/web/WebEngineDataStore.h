@@ -1,10 +1,8 @@
 #pragma once
 
 // The data store over the persistent web profile. The cookies are a mirror of
-// the engine's cookie store, fed by its cookieAdded/cookieRemoved signals:
-// the engine reports no cookie of an earlier run, so the mirror is first
-// seeded from the persistent, unexpired rows of the profile's cookie
-// database, read before the engine opens it.
+// the engine's cookie store, fed by its cookieAdded/cookieRemoved signals.
+// The profile keeps cookies for the session only, so both start empty.
 //
 // The engine's writes have no completion callback: a write waits for its
 // echo in the mirror, at most kEchoTimeout. Deleting an absent cookie or
@@ -34,8 +32,8 @@ class WebEngineDataStore final : public WebDataStore
 public:
     static constexpr Duration kEchoTimeout = std::chrono::seconds(1);
 
-    // Seeds the mirror from `storagePath`'s cookie database, then follows the
-    // profile's cookie store. Call before any view of the profile loads.
+    // Follows the profile's cookie store; `storagePath` is where a wipe of
+    // the website data is scheduled. Call before any view of the profile loads.
     WebEngineDataStore(QQuickWebEngineProfile &profile, QString storagePath, Clock &clock,
                        QObject *parent = nullptr);
     ~WebEngineDataStore() override;
@@ -51,14 +49,14 @@ public:
     // The mirror as it is now.
     const QList<HttpCookie> &cookies() const noexcept { return m_mirror; }
 
-    // The persistent rows of a cookie database not expired at `nowSeconds`;
-    // absent when the file cannot be read or its schema is not the known one.
+    // The persistent rows of an engine cookie database (as earlier versions
+    // wrote one) not expired at `nowSeconds`; absent when the file cannot be
+    // read or its schema is not the known one.
     static std::optional<QList<HttpCookie>> readCookieDatabase(const QString &path, qint64 nowSeconds);
 
 private:
     class EchoWait;
 
-    void seed();
     void onCookieAdded(const QNetworkCookie &cookie);
     void onCookieRemoved(const QNetworkCookie &cookie);
     void mirrorChanged();

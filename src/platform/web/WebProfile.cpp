@@ -1,6 +1,7 @@
 #include "platform/web/WebProfile.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/storage/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,8 +52,8 @@ QString profileUserAgent(const QQuickWebEngineProfile *profile)
 
 QQuickWebEngineProfile *createPersistentWebProfile(const WebProfileLocations &locations, QObject *parent)
 {
-    QDir().mkpath(locations.storagePath);
-    QDir().mkpath(locations.cachePath);
+    if (!makePrivateFolder(locations.storagePath) || !makePrivateFolder(locations.cachePath))
+        qCWarning(lcWebKit, "The web profile's folders could not be made private to this user");
     if (applyPendingWebsiteDataWipe(locations.storagePath))
         qCInfo(lcWebKit, "Removed the website data cleared in the last run");
 
@@ -62,11 +63,13 @@ QQuickWebEngineProfile *createPersistentWebProfile(const WebProfileLocations &lo
     profile->setPersistentStoragePath(locations.storagePath);
     profile->setCachePath(locations.cachePath);
     profile->setHttpCacheType(QQuickWebEngineProfile::DiskHttpCache);
-    profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::ForcePersistentCookies);
+    // Cookies live in memory only: the sign-in ones persist in the secret
+    // store's archive, never in a plain file. Storage and cache stay on disk.
+    profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
     profile->setHttpUserAgent(cleanedUserAgent(profile->httpUserAgent()));
     Q_ASSERT(!profile->isOffTheRecord());
     if (profile->isOffTheRecord())
-        qCCritical(lcWebKit, "The web profile stayed off the record; cookies will not persist");
+        qCCritical(lcWebKit, "The web profile stayed off the record; website data will not persist");
     return profile;
 }
 
@@ -85,7 +88,7 @@ QString cookieDatabasePath(const QString &storagePath)
 
 bool requestWebsiteDataWipe(const QString &storagePath)
 {
-    QDir().mkpath(storagePath);
+    makePrivateFolder(storagePath);
     QFile marker(storagePath + QLatin1Char('/') + QLatin1String(kWipeMarker));
     return marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }

@@ -3,6 +3,8 @@
 // The one persistent web profile. Built in C++ before any view: a Quick
 // profile stays off the record unless told otherwise, and its storage,
 // cache and cookie policy must be set before the engine first uses it.
+// Its cookies are kept for the session only; the sign-in ones survive a
+// restart through the secret store's archive.
 
 #include <QString>
 
@@ -13,7 +15,7 @@ namespace tamro {
 
 struct WebProfileLocations
 {
-    // Cookies, local storage, IndexedDB, ...: under the XDG data folder.
+    // Local storage, IndexedDB, ...: under the XDG data folder.
     QString storagePath;
     // HTTP cache: under the XDG cache folder.
     QString cachePath;
@@ -37,13 +39,14 @@ QString profileUserAgent(const QQuickWebEngineProfile *profile);
 // The engine's own user agent without its "QtWebEngine/…" token.
 QString cleanedUserAgent(const QString &engineUserAgent);
 
-// The engine's cookie database inside the storage folder.
+// The engine's cookie database inside the storage folder: written by
+// earlier versions only, until the start-up restore retires it.
 QString cookieDatabasePath(const QString &storagePath);
 
 // A live profile can only drop its cookies and HTTP cache; the rest of the
 // website data (storage, IndexedDB, service workers, ...) goes at the next
-// start, before the profile exists. The cookie database is kept: cookies set
-// after the request (a later sign-in of the same run) must survive.
+// start, before the profile exists. An earlier version's cookie database is
+// left to the start-up restore, which retires it.
 bool requestWebsiteDataWipe(const QString &storagePath);
 // True when a wipe was pending and everything but the cookie database went.
 bool applyPendingWebsiteDataWipe(const QString &storagePath);

@@ -1,4 +1,5 @@
 #include "services/favorites/FavoritesFolder.h"
+#include "platform/storage/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +123,7 @@ bool FavoritesFolder::makeFolder(QString *error)
         setError(error, kRefused);
         return false;
     }
-    const bool ok = QDir().mkpath(m_directory);
+    const bool ok = makePrivateFolder(m_directory);
     if (!ok)
         setError(error, QStringLiteral("Cannot create the folder %1").arg(m_directory));
     completed(Operation::makeFolder, m_directory);

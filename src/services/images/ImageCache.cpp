@@ -2,6 +2,7 @@
 
 #include "async/NetworkAwait.h"
 #include "platform/memorypressure/MemoryPressureMonitor.h"
+#include "platform/storage/PrivateFolder.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -223,7 +224,7 @@ Task<bool> recreateFolder(BackgroundExecutor executor, QString folder)
 {
     return runInBackground<bool>(std::move(executor), [folder] {
         QDir(folder).removeRecursively();
-        return QDir().mkpath(folder);
+        return makePrivateFolder(folder);
     });
 }
 
@@ -283,7 +284,7 @@ ImageCache::ImageCache(ImageCacheOptions options, QObject *parent)
             m_folder = base + QStringLiteral("/com.tamro.imagecache");
     }
     if (!m_folder.isEmpty())
-        QDir().mkpath(m_folder);
+        makePrivateFolder(m_folder);
 
     if (options.monitorsMemoryPressure) {
         MemoryPressureMonitor *monitor =

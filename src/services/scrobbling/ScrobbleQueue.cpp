@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "models/JsonWriter.h"
+#include "platform/storage/PrivateFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,7 +24,7 @@ ScrobbleQueue::ScrobbleQueue(const QString &directory, const Clock &clock)
 {
     const QString folder = directory.isEmpty() ? defaultDirectory() : directory;
     // A failure shows up as a load or save failure.
-    QDir().mkpath(folder);
+    makePrivateFolder(folder);
     m_filePath = QDir(folder).filePath(QStringLiteral("scrobble-queue.json"));
     load();
 }

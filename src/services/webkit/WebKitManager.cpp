@@ -520,6 +520,8 @@ Task<CookieRestoreResult> WebKitManager::restoreAllowedArchive(quint64 expectedG
         co_return CookieRestoreResult::unavailable;
     case CookieArchiveRestoreDecision::denied: {
         webkitlog::info("Cookie backup restoration is disabled after explicit invalidation");
+        if (m_options.retireEngineCookieFile)
+            (void)co_await m_options.retireEngineCookieFile(false);
         const bool invalidated = co_await m_queue.invalidateAndDelete();
         if (!isRestoreCurrent(expectedGeneration))
             co_return CookieRestoreResult::failed;
@@ -532,6 +534,8 @@ Task<CookieRestoreResult> WebKitManager::restoreAllowedArchive(quint64 expectedG
 
     if (m_legacyMigration)
         (void)co_await m_legacyMigration->migrateIfNeeded();
+    if (m_options.retireEngineCookieFile && isRestoreCurrent(expectedGeneration))
+        (void)co_await m_options.retireEngineCookieFile(true);
     if (!isRestoreCurrent(expectedGeneration))
         co_return CookieRestoreResult::failed;
     const QList<HttpCookie> live = co_await m_dataStore.allCookies();

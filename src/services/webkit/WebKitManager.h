@@ -122,6 +122,10 @@ public:
         // The extensions subsystem; without a registry no extension loads.
         WebExtensionRegistry *extensionRegistry = nullptr;
         std::function<std::unique_ptr<WebExtensionHost>()> makeExtensionHost;
+        // Retires the engine's cookie file of earlier versions during the
+        // start-up restore; the argument says whether its sign-in cookies
+        // may join the archive. Unset: there is no such file.
+        std::function<Task<bool>(bool archive)> retireEngineCookieFile;
     };
 
     // An extension's options page and the configuration to show it with.

@@ -1767,7 +1767,9 @@ void SingletonPlayerWebView::didFinishNavigation(const PlayerNavigationRef &navi
         syncAutoplayIntent();
         if (m_player)
             m_player->syncWebQueue();
-        qCInfo(lcPlayer, "Singleton WebView finished loading: %s", qPrintable(url.toString()));
+        qCInfo(lcPlayer, "Singleton WebView finished loading: %s", qPrintable(logSafeUrl(url)));
+        qCDebug(lcPlayer, "Singleton WebView page video: %s",
+                qPrintable(QUrlQuery(url).queryItemValue(QStringLiteral("v"), QUrl::FullyEncoded)));
         setVolume(m_player ? m_player->volume() : 1.0);
         // The poll lives in the page: a new document starts it again.
         if (m_isLyricsPollActive)

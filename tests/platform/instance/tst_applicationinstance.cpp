@@ -127,6 +127,26 @@ private slots:
         QCOMPARE(actions.size(), 1);
     }
 
+    void anOwnerOfAnotherUserRefusesEveryHandOff()
+    {
+        // The same bus, but the owner admits another user: this user's
+        // launches are refused, and the refused launch runs alone.
+        m_owner.reset();
+        auto strict = std::make_unique<ApplicationInstance>(nullptr, ApplicationInstance::currentUid() + 1);
+        QCOMPARE(strict->start({}, false), ApplicationInstance::Role::primary);
+        QSignalSpy opened(strict.get(), &ApplicationInstance::openRequested);
+        QSignalSpy actions(strict.get(), &ApplicationInstance::actionRequested);
+        QSignalSpy activations(strict.get(), &ApplicationInstance::activateRequested);
+        QCOMPARE(launchSecond({QStringLiteral("tamro://play?v=abc")}), 3);
+        QCOMPARE(launchSecond({QStringLiteral("--action=Next")}), 3);
+        QCOMPARE(launchSecond({}), 3);
+        QCOMPARE(opened.size() + actions.size() + activations.size(), 0);
+
+        strict.reset();
+        m_owner = std::make_unique<ApplicationInstance>();
+        QCOMPARE(m_owner->start({}, false), ApplicationInstance::Role::primary);
+    }
+
     void runAloneSkipsTheBus()
     {
         ApplicationInstance alone;

@@ -2,12 +2,16 @@
 #include "async/Clock.h"
 #include "async/TestSupport.h"
 #include "platform/cookies/CookieArchiveSnapshot.h"
+#include "platform/cookies/KeychainCookieStorage.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
+#include "platform/web/EngineCookieFileRetirement.h"
 #include "platform/web/HiddenWebWindow.h"
 #include "platform/web/WebEngineDataStore.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
 #include "support/FixtureServer.h"
 
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlEngine>
@@ -59,13 +63,29 @@ QList<WebViewLoadStatus> statusesOf(const QList<WebViewLoadEvent> &events)
     return result;
 }
 
-// The child process of the persistence test: stores 200 persistent and 5
-// session cookies, then ends with the profile torn down.
-int storeCookiesAndQuit(const QString &storagePath)
+// The cookies of the at-rest tests: sign-in cookies, one other persistent
+// cookie and one session cookie, each value found nowhere else.
+QList<HttpCookie> runCookies()
+{
+    QList<HttpCookie> cookies;
+    for (const char *name : {"SAPISID", "__Secure-3PAPISID", "SID"})
+        cookies.append(cookie(name, QByteArray("at-rest-value-") + name, QStringLiteral(".youtube.com")));
+    cookies.append(cookie("LSID", "at-rest-value-LSID", QStringLiteral("accounts.google.com")));
+    cookies.append(cookie("PREF", "at-rest-value-PREF", QStringLiteral(".example.test")));
+    cookies.append(cookie("SESSION", "at-rest-value-SESSION", QStringLiteral(".example.test"), true, std::nullopt));
+    return cookies;
+}
+
+// The child process of the at-rest tests: stores runCookies() and ends with
+// the profile torn down. `earlierVersion`: the profile writes its cookies to
+// its database, as earlier versions did.
+int storeCookiesAndQuit(const QString &storagePath, bool earlierVersion)
 {
     int status = 1;
     {
         auto *profile = createPersistentWebProfile({storagePath, storagePath + QStringLiteral("-cache")});
+        if (earlierVersion)
+            profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::ForcePersistentCookies);
         WebEngineDataStore store(*profile, storagePath, Clock::system());
         QQmlEngine engine;
         HiddenWebWindow window;
@@ -73,16 +93,8 @@ int storeCookiesAndQuit(const QString &storagePath)
         warmUp->moveTo(window.host());
         warmUp->load(QUrl(QStringLiteral("about:blank")));
         try {
-            runSync([&]() -> Task<void> {
-                // The engine keeps at most 180 cookies per site.
-                for (int i = 0; i < 200; ++i)
-                    co_await store.setCookie(cookie("P" + QByteArray::number(i), "v" + QByteArray::number(i),
-                                                    QStringLiteral(".persist%1.example").arg(i % 4)));
-                for (int i = 0; i < 5; ++i)
-                    co_await store.setCookie(cookie("S" + QByteArray::number(i), "s",
-                                                    QStringLiteral(".persist0.example"), true, std::nullopt));
-            }, 60000);
-            status = store.cookies().size() == 205 ? 0 : 2;
+            runSync(store.setCookies(runCookies()), 60000);
+            status = store.cookies().size() == runCookies().size() ? 0 : 2;
             if (status)
                 qWarning("child mirror holds %lld cookies", qlonglong(store.cookies().size()));
         } catch (...) {
@@ -92,6 +104,48 @@ int storeCookiesAndQuit(const QString &storagePath)
         delete profile;
     }
     return status;
+}
+
+int runChild(const QString &mode, const QString &storagePath)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {mode, storagePath});
+    if (!child.waitForFinished(90000))
+        return -1;
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+// Every regular file below `folder` whose bytes hold `value`.
+QStringList filesHolding(const QString &folder, const QByteArray &value)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(value))
+            found.append(file.fileName());
+    }
+    return found;
+}
+
+// `folder` and every folder below it whose mode is not 0700.
+QStringList foldersNotPrivate(const QString &folder)
+{
+    QStringList loose;
+    QStringList folders{folder};
+    QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next());
+    for (const QString &path : folders) {
+        const QFile::Permissions permissions = QFileInfo(path).permissions();
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther;
+        if ((permissions & owner) != owner || (permissions & others))
+            loose.append(path);
+    }
+    return loose;
 }
 
 } // namespace
@@ -107,6 +161,8 @@ private:
     QQuickWebEngineProfile *m_profile = nullptr;
     WebEngineDataStore *m_store = nullptr;
     FixtureServer m_server;
+    // The cookie database an earlier version left, made on first use.
+    QString m_earlierFile;
 
     WebViewConfiguration configuration(QList<WebViewScript> scripts = {}) const
     {
@@ -203,25 +259,94 @@ private slots:
         QVERIFY(m_store->cookies().contains(c));
     }
 
-    void anotherProcessSeesPersistentCookiesBeforeAnyViewLoads()
+    void noCookieOfARunReachesTheDisk()
     {
         QTemporaryDir dir;
         const QString storage = dir.filePath(QStringLiteral("data"));
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--store-cookies"), storage});
-        QVERIFY(child.waitForFinished(90000));
-        QCOMPARE(child.exitCode(), 0);
+        const QString cache = storage + QStringLiteral("-cache");
+        QCOMPARE(runChild(QStringLiteral("--store-cookies"), storage), 0);
 
-        auto *profile = createPersistentWebProfile({storage, dir.filePath(QStringLiteral("cache"))});
+        for (const HttpCookie &c : runCookies())
+            QCOMPARE(filesHolding(dir.path(), c.value), QStringList());
+        QVERIFY(!QFileInfo::exists(cookieDatabasePath(storage)));
+        QCOMPARE(foldersNotPrivate(storage), QStringList());
+        QCOMPARE(foldersNotPrivate(cache), QStringList());
+
+        // The next run starts with no cookie at all.
+        auto *profile = createPersistentWebProfile({storage, cache});
         WebEngineDataStore store(*profile, storage, Clock::system());
-        int persistent = 0;
-        for (const HttpCookie &c : store.cookies()) {
-            QVERIFY2(!c.name.startsWith('S'), c.name.constData());
-            persistent += c.name.startsWith('P');
-        }
-        QCOMPARE(persistent, 200);
+        QCOMPARE(store.cookies().size(), 0);
         delete profile;
+    }
+
+    void aFolderMadeWithTheUmasksModeBecomesPrivate()
+    {
+        QTemporaryDir dir;
+        const QString storage = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(storage));
+        QVERIFY(QFile::setPermissions(storage, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                   | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                   | QFile::ExeOther));
+        const QString cache = dir.filePath(QStringLiteral("new/cache"));
+        delete createPersistentWebProfile({storage, cache});
+        QCOMPARE(foldersNotPrivate(storage), QStringList());
+        QCOMPARE(foldersNotPrivate(dir.filePath(QStringLiteral("new"))), QStringList());
+    }
+
+    void anEarlierVersionsCookieFileIsRetired_data()
+    {
+        QTest::addColumn<bool>("archiveAllowed");
+        QTest::addColumn<bool>("archiveHeld");
+        QTest::addColumn<bool>("archivedFromFile");
+        QTest::newRow("archive empty: the file's sign-in cookies move") << true << false << true;
+        QTest::newRow("archive held: kept as it is") << true << true << false;
+        QTest::newRow("archive invalidated: the file goes unread") << false << false << false;
+    }
+
+    void anEarlierVersionsCookieFileIsRetired()
+    {
+        QFETCH(bool, archiveAllowed);
+        QFETCH(bool, archiveHeld);
+        QFETCH(bool, archivedFromFile);
+        if (m_earlierFile.isEmpty()) {
+            const QString storage = m_dir.filePath(QStringLiteral("earlier"));
+            QCOMPARE(runChild(QStringLiteral("--store-cookies-as-earlier-version"), storage), 0);
+            m_earlierFile = cookieDatabasePath(storage);
+            QVERIFY(QFileInfo::exists(m_earlierFile));
+            QVERIFY(!filesHolding(storage, "at-rest-value-SAPISID").isEmpty());
+        }
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(m_earlierFile, cookieDatabasePath(dir.path())));
+        QFile journal(cookieDatabasePath(dir.path()) + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.close();
+
+        InMemorySecretItemStore box;
+        const QString key = QString::fromLatin1(kCookieArchiveKey);
+        const QByteArray held = "held archive";
+        if (archiveHeld)
+            box.setItem(key, held);
+        KeychainCookieStorage storage(box);
+        EngineCookieFileRetirement retirement(storage, Clock::system(), dir.path());
+        QVERIFY(retirement.filePresent());
+        QVERIFY(runSync(retirement.retire(archiveAllowed), 10000));
+        QVERIFY(!retirement.filePresent());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+        const std::optional<QByteArray> archived = box.item(key);
+        if (archiveHeld)
+            QCOMPARE(archived, std::optional(held));
+        QCOMPARE(archived.has_value(), archiveHeld || archivedFromFile);
+        if (archivedFromFile) {
+            QStringList moved;
+            for (const HttpCookie &c : decodeCookies(*archived)) {
+                QCOMPARE(c.value, QByteArray("at-rest-value-") + c.name);
+                moved.append(QString::fromLatin1(c.name));
+            }
+            moved.sort();
+            // LSID belongs to the account page's session, not to the sign-in.
+            QCOMPARE(moved, (QStringList{"SAPISID", "SID", "__Secure-3PAPISID"}));
+        }
     }
 
     void unknownCookieDatabaseSeedsNothing()
@@ -327,7 +452,9 @@ int main(int argc, char *argv[])
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--store-cookies") == 0)
-        return storeCookiesAndQuit(QString::fromLocal8Bit(argv[2]));
+        return storeCookiesAndQuit(QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 3 && qstrcmp(argv[1], "--store-cookies-as-earlier-version") == 0)
+        return storeCookiesAndQuit(QString::fromLocal8Bit(argv[2]), true);
     WebPlatformTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -63,12 +63,15 @@ struct Harness
     CookiePersistence persistence{box, settings, clock, AuthCookieDomains{}, dir.filePath(QStringLiteral("cookies.dat"))};
     FakeWebDataStore store;
     std::unique_ptr<WebKitManager> manager;
+    // The retirement of the engine's cookie file; unset: none.
+    std::function<Task<bool>(bool archive)> retireEngineCookieFile;
 
     void make(bool restoresCookies = false)
     {
         WebKitManager::Options options;
         options.restoresCookies = restoresCookies;
         options.loadsExtensions = false;
+        options.retireEngineCookieFile = retireEngineCookieFile;
         manager = std::make_unique<WebKitManager>(store, persistence.writeQueue(), persistence.restorePolicy(),
                                                   &persistence.legacyMigration(), clock, options);
     }
@@ -399,6 +402,34 @@ private slots:
             QVERIFY(!h.store.contains("GAPS"));
         if (archive == QLatin1String("expired"))
             QCOMPARE(runSync(h.persistence.restorePolicy().restoreDecision()), CookieArchiveRestoreDecision::denied);
+    }
+
+    void theRestoreRetiresTheEngineCookieFile_data()
+    {
+        QTest::addColumn<QString>("policy");
+        QTest::addColumn<QList<bool>>("calls");
+        QTest::newRow("allowed: its cookies may join the archive") << "allowed" << QList<bool>{true};
+        QTest::newRow("invalidated: it goes unread") << "denied" << QList<bool>{false};
+        QTest::newRow("unreadable: kept for the next start") << "unreadable" << QList<bool>{};
+    }
+
+    void theRestoreRetiresTheEngineCookieFile()
+    {
+        QFETCH(QString, policy);
+        QFETCH(QList<bool>, calls);
+        Harness h;
+        if (policy == QLatin1String("denied"))
+            QVERIFY(runSync(h.persistence.restorePolicy().invalidateAndAdvanceGeneration()));
+        if (policy == QLatin1String("unreadable"))
+            h.box.setFailure(Op::read, kPolicyKey, -1);
+        QList<bool> seen;
+        h.retireEngineCookieFile = [&seen](bool archive) -> Task<bool> {
+            seen.append(archive);
+            co_return true;
+        };
+        h.make(true);
+        h.drive(spawn(h.manager->waitForInitialCookieRestore()));
+        QCOMPARE(seen, calls);
     }
 
     void aClearDuringTheRestoreSleepFailsIt()
