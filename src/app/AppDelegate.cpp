@@ -22,13 +22,13 @@ void AppDelegate::applicationDidFinishLaunching()
         m_collaborators.restoreQueueFromPersistence();
 }
 
-void AppDelegate::openURLs(const QList<QUrl> &urls)
+void AppDelegate::openURLs(const QStringList &urls)
 {
     qCInfo(lcApp, "AppDelegate: open %lld URL(s)", qlonglong(urls.size()));
     deliverOpenURLs(urls);
 }
 
-void AppDelegate::deliverOpenURLs(const QList<QUrl> &urls)
+void AppDelegate::deliverOpenURLs(const QStringList &urls)
 {
     if (urls.isEmpty())
         return;

@@ -10,7 +10,7 @@
 
 #include <QList>
 #include <QObject>
-#include <QUrl>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -46,8 +46,8 @@ public:
     // Launch finished: restores the saved session.
     void applicationDidFinishLaunching();
 
-    // URLs the desktop asked us to open, in arrival order.
-    void openURLs(const QList<QUrl> &urls);
+    // Links the desktop asked us to open, as written, in arrival order.
+    void openURLs(const QStringList &urls);
     // The main window listens from now on: held URLs go out in one batch.
     void beginOpenURLDelivery();
 
@@ -75,17 +75,17 @@ public:
 
 signals:
     // The URLs delivered to the main window, as one batch.
-    void openURLsDelivered(const QList<QUrl> &urls);
+    void openURLsDelivered(const QStringList &urls);
     // The deferred quit is done: the application may exit now.
     void terminationReady();
 
 private:
-    void deliverOpenURLs(const QList<QUrl> &urls);
+    void deliverOpenURLs(const QStringList &urls);
     Task<void> finishTermination();
 
     bool m_uiTestMode;
     Collaborators m_collaborators;
-    QList<QUrl> m_pendingOpenURLs;
+    QStringList m_pendingOpenURLs;
     bool m_isOpenURLDeliveryReady = false;
     bool m_isTerminating = false;
     bool m_isPreparingTermination = false;

@@ -87,7 +87,7 @@ int runTamro(int argc, char *argv[])
     };
     QObject::connect(&instance, &ApplicationInstance::activateRequested, &app, reopen);
     QObject::connect(&instance, &ApplicationInstance::openRequested, &app,
-                     [&delegate, reopen](const QList<QUrl> &urls, const QString &activationToken) {
+                     [&delegate, reopen](const QStringList &urls, const QString &activationToken) {
                          reopen(activationToken);
                          delegate.openURLs(urls);
                      });

@@ -477,8 +477,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
         return true;
     };
     m_appDelegate->setCollaborators(std::move(collaborators));
-    connect(m_appDelegate.get(), &AppDelegate::openURLsDelivered, this, [this](const QList<QUrl> &urls) {
-        for (const QUrl &url : urls)
+    connect(m_appDelegate.get(), &AppDelegate::openURLsDelivered, this, [this](const QStringList &urls) {
+        for (const QString &url : urls)
             handleIncomingURL(url);
     });
     step("appDelegateCollaborators");
@@ -718,10 +718,10 @@ void TamroApp::runStartupPlaybackCleanup()
         mainWindow->setDidCompleteStartupPlaybackCleanup(true);
 }
 
-void TamroApp::handleIncomingURL(const QUrl &url)
+void TamroApp::handleIncomingURL(const QString &url)
 {
     // Links can name what the user listens to: debug level only.
-    qCDebug(lcApp, "Received URL: %s", qPrintable(url.toString(QUrl::FullyEncoded)));
+    qCDebug(lcApp, "Received URL: %s", qPrintable(url));
     if (m_authService->state().is(AuthState::initializing) || !m_didCompleteStartupPlaybackCleanup) {
         qCInfo(lcApp, "Startup auth/guest cleanup still running; deferring incoming URL");
         m_pendingIncomingURLs.append(url);
@@ -735,16 +735,16 @@ void TamroApp::drainPendingIncomingURLsIfReady()
     if (m_authService->state().is(AuthState::initializing) || !m_didCompleteStartupPlaybackCleanup
         || m_pendingIncomingURLs.isEmpty())
         return;
-    const QList<QUrl> urls = std::exchange(m_pendingIncomingURLs, {});
-    for (const QUrl &url : urls)
+    const QStringList urls = std::exchange(m_pendingIncomingURLs, {});
+    for (const QString &url : urls)
         handleReadyIncomingURL(url);
 }
 
-void TamroApp::handleReadyIncomingURL(const QUrl &url)
+void TamroApp::handleReadyIncomingURL(const QString &url)
 {
     const std::optional<URLHandler::ParsedContent> content = URLHandler::parse(url);
     if (!content) {
-        qCDebug(lcApp, "Unrecognized URL format: %s", qPrintable(url.toString(QUrl::FullyEncoded)));
+        qCDebug(lcApp, "Unrecognized URL format: %s", qPrintable(url));
         qCWarning(lcApp, "Unrecognized URL format");
         return;
     }

@@ -159,7 +159,8 @@ public:
     // Opened links (the delegate's delivery): each is held until the
     // start-up playback clean-up has run and the sign-in state has settled,
     // then parsed and acted on in arrival order.
-    void handleIncomingURL(const QUrl &url);
+    // Each link as written (its scheme's case counts).
+    void handleIncomingURL(const QString &url);
     void drainPendingIncomingURLsIfReady();
     bool didCompleteStartupPlaybackCleanup() const { return m_didCompleteStartupPlaybackCleanup; }
 
@@ -178,7 +179,7 @@ private:
     static Task<bool> signOutOf(QPointer<AuthService> auth);
     // Once per launch, after the first settled sign-in check.
     void runStartupPlaybackCleanup();
-    void handleReadyIncomingURL(const QUrl &url);
+    void handleReadyIncomingURL(const QString &url);
     void handleParsedContent(const URLHandler::ParsedContent &content);
 
     void step(const char *name);
@@ -256,7 +257,7 @@ private:
     QPointer<ScriptingAdaptor> m_scriptingAdaptor;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
-    QList<QUrl> m_pendingIncomingURLs;
+    QStringList m_pendingIncomingURLs;
     bool m_didCompleteStartupPlaybackCleanup = false;
     bool m_musicWasPlaying = false;
     // Last, so it goes first: it holds the queue, the services, the parser

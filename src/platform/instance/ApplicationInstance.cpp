@@ -45,10 +45,7 @@ public slots:
     }
     void Open(const QStringList &uris, const QVariantMap &platformData)
     {
-        QList<QUrl> urls;
-        for (const QString &uri : uris)
-            urls.append(QUrl(uri));
-        emit m_instance->openRequested(urls, activationToken(platformData));
+        emit m_instance->openRequested(uris, activationToken(platformData));
     }
     void ActivateAction(const QString &actionName, const QVariantList &, const QVariantMap &platformData)
     {
@@ -70,7 +67,7 @@ ApplicationInstance::Request ApplicationInstance::Request::fromArguments(const Q
             if (!name.isEmpty())
                 request.action = name;
         } else if (!argument.startsWith(QLatin1Char('-'))) {
-            request.urls.append(QUrl(argument));
+            request.urls.append(argument);
         }
     }
     request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
@@ -119,11 +116,8 @@ ApplicationInstance::Role ApplicationInstance::start(const Request &request, boo
         platformData.insert(activationTokenKey, request.activationToken);
     QDBusMessage call;
     if (!request.urls.isEmpty()) {
-        QStringList uris;
-        for (const QUrl &url : request.urls)
-            uris.append(url.toString(QUrl::FullyEncoded));
         call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Open"));
-        call << uris << platformData;
+        call << request.urls << platformData;
     } else if (request.action) {
         call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("ActivateAction"));
         call << *request.action << QVariant::fromValue(QVariantList()) << platformData;
