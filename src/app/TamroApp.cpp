@@ -476,6 +476,16 @@ TamroApp::TamroApp(Options options, QObject *parent)
         player->webPlayer().evaluateScript(PlayerService::pauseScript());
         return true;
     };
+    collaborators.isSwitchedToMiniPlayer = [player] {
+        return player && player->isMiniPlayerVisible()
+            && player->miniPlayerMode() == PlayerService::MiniPlayerMode::switchFromMainWindow;
+    };
+    collaborators.refreshMediaControlStyle = [player] {
+        if (!player || !player->webPlayer().mediaControlUsesNextPrev() || !player->webPlayer().hasWebView())
+            return;
+        player->webPlayer().evaluateScript(QStringLiteral(
+            "if (typeof window.__tamroRefreshMediaControlStyle === 'function') { window.__tamroRefreshMediaControlStyle(); }"));
+    };
     m_appDelegate->setCollaborators(std::move(collaborators));
     connect(m_appDelegate.get(), &AppDelegate::openURLsDelivered, this, [this](const QStringList &urls) {
         for (const QString &url : urls)

@@ -1,5 +1,7 @@
 #include "AppViewModel.h"
 
+#include <QMetaMethod>
+
 namespace tamro {
 
 AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewModel *musicSettings,
@@ -32,6 +34,14 @@ void AppViewModel::requestQuit()
 {
     if (m_actions.requestQuit)
         m_actions.requestQuit();
+}
+
+bool AppViewModel::showMainWindow()
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AppViewModel::mainWindowShowRequested)))
+        return false;
+    emit mainWindowShowRequested();
+    return true;
 }
 
 void AppViewModel::showSettings()
