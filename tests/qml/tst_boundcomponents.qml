@@ -26,6 +26,15 @@ Item {
         }
     }
 
+    Component {
+        id: thumbnail
+
+        SongThumbnailView {
+            videoId: ""
+            size: 40
+        }
+    }
+
     TestCase {
         name: "BoundComponents"
         when: windowShown
@@ -36,6 +45,16 @@ Item {
             verify(header);
             compare(header.width, shelf.width - 2 * shelf.contentInset);
             verify(header.height > 0);
+        }
+
+        // The artwork's placeholder, a component of a bound file made by the
+        // image item in C++.
+        function test_thumbnailPlaceholderIsMade() {
+            const view = createTemporaryObject(thumbnail, root);
+            const artwork = findChild(view, "artwork");
+            verify(artwork);
+            tryVerify(() => artwork.children.length === 1);
+            compare(artwork.children[0].color, Theme.surfaceRaised);
         }
     }
 }
