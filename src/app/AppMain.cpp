@@ -107,7 +107,13 @@ int runTamro(int argc, char *argv[])
             qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
         windows.showMainWindow();
     };
-    QObject::connect(&instance, &ApplicationInstance::activateRequested, &app, reopen);
+    // A plain second launch is the dock click's counterpart: nothing comes
+    // forward while the mini player stands in for the main window.
+    QObject::connect(&instance, &ApplicationInstance::activateRequested, &app,
+                     [&delegate, reopen](const QString &activationToken) {
+                         if (delegate.applicationShouldHandleReopen())
+                             reopen(activationToken);
+                     });
     QObject::connect(&instance, &ApplicationInstance::openRequested, &app,
                      [&delegate, reopen](const QStringList &urls, const QString &activationToken) {
                          reopen(activationToken);
