@@ -1,6 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include "app/MainWindowLayout.h"
+#include "platform/diagnostics/AccessibilityID.h"
 #include "platform/power/LogindSleepMonitor.h"
+#include "platform/windows/DesktopWindows.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -22,13 +25,13 @@ void AppDelegate::applicationDidFinishLaunching()
         m_collaborators.restoreQueueFromPersistence();
 }
 
-void AppDelegate::openURLs(const QList<QUrl> &urls)
+void AppDelegate::openURLs(const QStringList &urls)
 {
     qCInfo(lcApp, "AppDelegate: open %lld URL(s)", qlonglong(urls.size()));
     deliverOpenURLs(urls);
 }
 
-void AppDelegate::deliverOpenURLs(const QList<QUrl> &urls)
+void AppDelegate::deliverOpenURLs(const QStringList &urls)
 {
     if (urls.isEmpty())
         return;
@@ -47,6 +50,89 @@ void AppDelegate::beginOpenURLDelivery()
 bool AppDelegate::mainWindowShouldClose()
 {
     return m_uiTestMode || m_isTerminating;
+}
+
+bool AppActivationWindowPolicy::shouldRevealMainWindow(const std::optional<QString> &keyWindowIdentifier,
+                                                       const std::optional<QString> &mainWindowIdentifier)
+{
+    return !(keyWindowIdentifier && AccessibilityID::isAuxiliaryPlayerWindowIdentifier(*keyWindowIdentifier))
+        && !(mainWindowIdentifier && AccessibilityID::isAuxiliaryPlayerWindowIdentifier(*mainWindowIdentifier));
+}
+
+void AppDelegate::registerMainWindow(QWindow *window)
+{
+    if (!window || AccessibilityID::isAuxiliaryPlayerWindowIdentifier(desktop::identifier(window)))
+        return;
+    if (m_layout)
+        m_layout->configureKnownPrimaryWindow(window);
+    m_mainWindow = window;
+}
+
+void AppDelegate::unregisterMainWindow(QWindow *window)
+{
+    if (window && m_mainWindow == window)
+        m_mainWindow = nullptr;
+}
+
+void AppDelegate::showMainWindowIfNeeded()
+{
+    qCInfo(lcApp, "AppDelegate: showMainWindowIfNeeded");
+    QWindow *window = MainWindowLayout::isRecognisedMainWindow(m_mainWindow) ? m_mainWindow.data() : nullptr;
+    const QList<QWindow *> windows = desktop::topLevelWindows();
+    if (!window) {
+        for (QWindow *candidate : windows) {
+            if (desktop::frameAutosaveName(candidate) == MainWindowLayout::frameAutosaveName) {
+                window = m_mainWindow = candidate;
+                break;
+            }
+        }
+    }
+    if (!window) {
+        // Neither adopted nor configured: only shown.
+        for (QWindow *candidate : windows) {
+            if (desktop::canBecomeMain(candidate)
+                && !AccessibilityID::isAuxiliaryPlayerWindowIdentifier(desktop::identifier(candidate))) {
+                if (!candidate->isVisible())
+                    desktop::makeKeyAndOrderFront(candidate);
+                return;
+            }
+        }
+        return;
+    }
+    if (m_layout)
+        m_layout->configure(window);
+    if (!window->isVisible())
+        desktop::makeKeyAndOrderFront(window);
+}
+
+void AppDelegate::applicationDidResignActive()
+{
+    if (m_collaborators.refreshMediaControlStyle)
+        m_collaborators.refreshMediaControlStyle();
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (m_collaborators.refreshMediaControlStyle)
+        m_collaborators.refreshMediaControlStyle();
+    // The mini player has no window of its own to bring forward here.
+    if (m_collaborators.isSwitchedToMiniPlayer && m_collaborators.isSwitchedToMiniPlayer())
+        return;
+    const auto identifierOf = [](QWindow *window) -> std::optional<QString> {
+        const QString name = desktop::identifier(window);
+        return name.isEmpty() ? std::nullopt : std::optional(name);
+    };
+    QWindow *key = desktop::keyWindow();
+    if (AppActivationWindowPolicy::shouldRevealMainWindow(identifierOf(key), identifierOf(desktop::mainWindowOf(key))))
+        showMainWindowIfNeeded();
+}
+
+bool AppDelegate::applicationShouldHandleReopen()
+{
+    if (m_collaborators.isSwitchedToMiniPlayer && m_collaborators.isSwitchedToMiniPlayer())
+        return false;
+    showMainWindowIfNeeded();
+    return true;
 }
 
 void AppDelegate::requestQuit()

@@ -10,14 +10,26 @@
 
 #include <QList>
 #include <QObject>
-#include <QUrl>
+#include <QPointer>
+#include <QStringList>
+#include <QWindow>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace tamro {
 
 class LogindSleepMonitor;
+class MainWindowLayout;
+
+// Whether activating the application should bring the main window forward:
+// not when the focus is on one of the floating player windows.
+struct AppActivationWindowPolicy
+{
+    static bool shouldRevealMainWindow(const std::optional<QString> &keyWindowIdentifier,
+                                       const std::optional<QString> &mainWindowIdentifier);
+};
 
 class AppDelegate : public QObject
 {
@@ -37,6 +49,11 @@ public:
         // page (false when there is no page).
         std::function<bool()> isPlayerPlaying;
         std::function<bool()> pausePlayerPageForSleep;
+        // The mini player stands in for the main window.
+        std::function<bool()> isSwitchedToMiniPlayer;
+        // Has the player's page re-apply its media-session handlers (when it
+        // uses next/previous and exists).
+        std::function<void()> refreshMediaControlStyle;
     };
 
     explicit AppDelegate(bool uiTestMode, QObject *parent = nullptr);
@@ -47,13 +64,29 @@ public:
     // Launch finished: restores the saved session.
     void applicationDidFinishLaunching();
 
-    // URLs the desktop asked us to open, in arrival order.
-    void openURLs(const QList<QUrl> &urls);
+    // Links the desktop asked us to open, as written, in arrival order.
+    void openURLs(const QStringList &urls);
     // The main window listens from now on: held URLs go out in one batch.
     void beginOpenURLDelivery();
 
     // Close asked on the main window: hide it unless quitting or testing.
     bool mainWindowShouldClose();
+
+    // The main window's frame rules; none: windows are adopted unconfigured.
+    void setMainWindowLayout(const MainWindowLayout *layout) { m_layout = layout; }
+    // The window hosting the main content, once it is known (a floating
+    // player window is ignored), and when the content leaves it.
+    void registerMainWindow(QWindow *window);
+    void unregisterMainWindow(QWindow *window);
+    QWindow *mainWindow() const { return m_mainWindow; }
+    // Shows the main window when it is hidden, adopting it when found by name.
+    void showMainWindowIfNeeded();
+    // The application gained or lost the focus.
+    void applicationDidBecomeActive();
+    void applicationDidResignActive();
+    // The launcher was activated again (the dock click's counterpart): false
+    // when the mini player stands in for the main window.
+    bool applicationShouldHandleReopen();
 
     // A quit request (menu, tray, signal). Deferred while the scrobbles are
     // finalised; a second request starts nothing new.
@@ -76,18 +109,20 @@ public:
 
 signals:
     // The URLs delivered to the main window, as one batch.
-    void openURLsDelivered(const QList<QUrl> &urls);
+    void openURLsDelivered(const QStringList &urls);
     // The deferred quit is done: the application may exit now.
     void terminationReady();
 
 private:
-    void deliverOpenURLs(const QList<QUrl> &urls);
+    void deliverOpenURLs(const QStringList &urls);
     Task<void> finishTermination();
 
     bool m_uiTestMode;
     Collaborators m_collaborators;
-    QList<QUrl> m_pendingOpenURLs;
+    QStringList m_pendingOpenURLs;
     bool m_isOpenURLDeliveryReady = false;
+    const MainWindowLayout *m_layout = nullptr;
+    QPointer<QWindow> m_mainWindow;
     bool m_isTerminating = false;
     bool m_isPreparingTermination = false;
     bool m_wasPlayingBeforeSleep = false;

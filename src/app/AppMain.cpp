@@ -1,4 +1,6 @@
 #include "app/AppDelegate.h"
+#include "app/MainWindowLayout.h"
+#include "app/MainWindowManager.h"
 #include "app/TamroApp.h"
 #include "app/UnixSignalWatcher.h"
 #include "async/DiagnosticsLogger.h"
@@ -6,6 +8,7 @@
 #include "platform/instance/ApplicationInstance.h"
 #include "platform/power/LogindSleepMonitor.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/settings/JsonSettings.h"
 #include "platform/localization/AppLocalization.h"
 #include "AppViewModel.h"
 
@@ -64,6 +67,9 @@ int runTamro(int argc, char *argv[])
         delegate.applicationWillTerminate();
     });
 
+    // The main window's frame rules outlive its windows, made by the engine.
+    MainWindowLayout windowLayout(openUserDefaults());
+    delegate.setMainWindowLayout(&windowLayout);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&AppLocalization::shared(), &AppLocalization::languageChanged, &engine,
@@ -72,7 +78,28 @@ int runTamro(int argc, char *argv[])
                      [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
     tamro.attachQmlEngine(engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&tamro.viewModel())}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tamro/Main.qml")));
+    const QUrl mainQml(QStringLiteral("qrc:/qt/qml/Tamro/Main.qml"));
+
+    // The main window: its registration with the delegate (before it is
+    // made, which registers it), the reopen and activation.
+    MainWindowManager windows(windowLayout, [&engine, mainQml] { engine.load(mainQml); });
+    AppViewModel &shell = tamro.viewModel();
+    QObject::connect(&shell, &AppViewModel::mainWindowRegistered, &delegate, &AppDelegate::registerMainWindow);
+    QObject::connect(&shell, &AppViewModel::mainWindowUnregistered, &delegate, &AppDelegate::unregisterMainWindow);
+    QObject::connect(&shell, &AppViewModel::mainWindowShowRequested, &windows, &MainWindowManager::showMainWindow);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate, wasActive = false](Qt::ApplicationState state) mutable {
+                         const bool active = state == Qt::ApplicationActive;
+                         if (active == wasActive)
+                             return;
+                         wasActive = active;
+                         if (active)
+                             delegate.applicationDidBecomeActive();
+                         else
+                             delegate.applicationDidResignActive();
+                     });
+
+    engine.load(mainQml);
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcApp, "The main window could not be created");
         return EXIT_FAILURE;
@@ -80,20 +107,21 @@ int runTamro(int argc, char *argv[])
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
         qCInfo(lcApp, "Main window shown: %s", qPrintable(window->title()));
 
-    QPointer<QQuickWindow> mainWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     // The reopen: the main window comes back, focused with the launcher's token.
-    const auto reopen = [mainWindow](const QString &activationToken) {
+    const auto reopen = [&windows](const QString &activationToken) {
         if (!activationToken.isEmpty())
             qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-        if (!mainWindow)
-            return;
-        mainWindow->show();
-        mainWindow->raise();
-        mainWindow->requestActivate();
+        windows.showMainWindow();
     };
-    QObject::connect(&instance, &ApplicationInstance::activateRequested, &app, reopen);
+    // A plain second launch is the dock click's counterpart: nothing comes
+    // forward while the mini player stands in for the main window.
+    QObject::connect(&instance, &ApplicationInstance::activateRequested, &app,
+                     [&delegate, reopen](const QString &activationToken) {
+                         if (delegate.applicationShouldHandleReopen())
+                             reopen(activationToken);
+                     });
     QObject::connect(&instance, &ApplicationInstance::openRequested, &app,
-                     [&delegate, reopen](const QList<QUrl> &urls, const QString &activationToken) {
+                     [&delegate, reopen](const QStringList &urls, const QString &activationToken) {
                          reopen(activationToken);
                          delegate.openURLs(urls);
                      });

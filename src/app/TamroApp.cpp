@@ -513,9 +513,19 @@ TamroApp::TamroApp(Options options, QObject *parent)
         player->webPlayer().evaluateScript(PlayerService::pauseScript());
         return true;
     };
+    collaborators.isSwitchedToMiniPlayer = [player] {
+        return player && player->isMiniPlayerVisible()
+            && player->miniPlayerMode() == PlayerService::MiniPlayerMode::switchFromMainWindow;
+    };
+    collaborators.refreshMediaControlStyle = [player] {
+        if (!player || !player->webPlayer().mediaControlUsesNextPrev() || !player->webPlayer().hasWebView())
+            return;
+        player->webPlayer().evaluateScript(QStringLiteral(
+            "if (typeof window.__tamroRefreshMediaControlStyle === 'function') { window.__tamroRefreshMediaControlStyle(); }"));
+    };
     m_appDelegate->setCollaborators(std::move(collaborators));
-    connect(m_appDelegate.get(), &AppDelegate::openURLsDelivered, this, [this](const QList<QUrl> &urls) {
-        for (const QUrl &url : urls)
+    connect(m_appDelegate.get(), &AppDelegate::openURLsDelivered, this, [this](const QStringList &urls) {
+        for (const QString &url : urls)
             handleIncomingURL(url);
     });
     step("appDelegateCollaborators");
@@ -787,10 +797,10 @@ double TamroApp::routedPlayerPosition() const
                                                         : m_playerService->progress();
 }
 
-void TamroApp::handleIncomingURL(const QUrl &url)
+void TamroApp::handleIncomingURL(const QString &url)
 {
     // Links can name what the user listens to: debug level only.
-    qCDebug(lcApp, "Received URL: %s", qPrintable(url.toString(QUrl::FullyEncoded)));
+    qCDebug(lcApp, "Received URL: %s", qPrintable(url));
     if (!isReadyForIncomingCommands()) {
         qCInfo(lcApp, "Startup auth/guest cleanup still running; deferring incoming URL");
         m_pendingIncomingURLs.append(url);
@@ -803,17 +813,17 @@ void TamroApp::drainPendingIncomingURLsIfReady()
 {
     if (!isReadyForIncomingCommands())
         return;
-    const QList<QUrl> urls = std::exchange(m_pendingIncomingURLs, {});
-    for (const QUrl &url : urls)
+    const QStringList urls = std::exchange(m_pendingIncomingURLs, {});
+    for (const QString &url : urls)
         handleReadyIncomingURL(url);
     m_scriptCommands->releaseHeldCommands();
 }
 
-void TamroApp::handleReadyIncomingURL(const QUrl &url)
+void TamroApp::handleReadyIncomingURL(const QString &url)
 {
     const std::optional<URLHandler::ParsedContent> content = URLHandler::parse(url);
     if (!content) {
-        qCDebug(lcApp, "Unrecognized URL format: %s", qPrintable(url.toString(QUrl::FullyEncoded)));
+        qCDebug(lcApp, "Unrecognized URL format: %s", qPrintable(url));
         qCWarning(lcApp, "Unrecognized URL format");
         return;
     }

@@ -162,7 +162,8 @@ public:
     // Opened links (the delegate's delivery): each is held until the
     // start-up playback clean-up has run and the sign-in state has settled,
     // then parsed and acted on in arrival order.
-    void handleIncomingURL(const QUrl &url);
+    // Each link as written (its scheme's case counts).
+    void handleIncomingURL(const QString &url);
     void drainPendingIncomingURLsIfReady();
     bool didCompleteStartupPlaybackCleanup() const { return m_didCompleteStartupPlaybackCleanup; }
     // Links and script commands that change playback wait for both.
@@ -190,7 +191,7 @@ private:
     static Task<bool> signOutOf(QPointer<AuthService> auth);
     // Once per launch, after the first settled sign-in check.
     void runStartupPlaybackCleanup();
-    void handleReadyIncomingURL(const QUrl &url);
+    void handleReadyIncomingURL(const QString &url);
     void handleParsedContent(const URLHandler::ParsedContent &content);
     // Seconds into the item of the player the media keys are routed to.
     double routedPlayerPosition() const;
@@ -277,7 +278,7 @@ private:
     QPointer<ScriptingAdaptor> m_scriptingAdaptor;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
-    QList<QUrl> m_pendingIncomingURLs;
+    QStringList m_pendingIncomingURLs;
     bool m_didCompleteStartupPlaybackCleanup = false;
     bool m_musicWasPlaying = false;
     // Last, so it goes first: it holds the queue, the services, the parser

@@ -39,11 +39,6 @@ std::optional<URLHandler::ParsedContent> URLHandler::parse(const QString &urlTex
     return parseYouTubeVideoURL(url, hosts);
 }
 
-std::optional<URLHandler::ParsedContent> URLHandler::parse(const QUrl &url, const Hosts &hosts)
-{
-    return parse(url.toString(QUrl::FullyEncoded), hosts);
-}
-
 std::optional<URLHandler::ParsedContent> URLHandler::parseTamroURL(const QUrl &url)
 {
     if (url.scheme() != u"tamro")

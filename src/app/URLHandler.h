@@ -32,9 +32,9 @@ struct URLHandler
     };
 
     // The text as received: the scheme must be "tamro" exactly, in lower
-    // case, to be the app's own (QUrl lower-cases schemes).
+    // case, to be the app's own. There is no QUrl form: QUrl lower-cases
+    // schemes, so links travel as text until here.
     static std::optional<ParsedContent> parse(const QString &urlText, const Hosts &hosts = {});
-    static std::optional<ParsedContent> parse(const QUrl &url, const Hosts &hosts = {});
 
     static std::optional<ParsedContent> parseTamroURL(const QUrl &url);
     static std::optional<ParsedContent> parseYouTubeMusicURL(const QUrl &url);

@@ -45,11 +45,20 @@ ApplicationWindow {
         app: root.app
         textInputFocused: root.app.textInputFocus.isFocused
     }
-    // The reopen: the window comes back where it was.
+    // The reopen: the shell finds the main window among the windows and
+    // brings it forward; without the shell, this window comes back.
     function reopen() {
+        if (root.app.showMainWindow())
+            return;
         root.show();
         root.raise();
         root.requestActivate();
+    }
+
+    // Tells the shell which window hosts the content, once.
+    MainWindowRegistration {
+        onWindowDidChange: window => root.app.registerMainWindow(window)
+        onWindowDidDetach: window => root.app.unregisterMainWindow(window)
     }
 
     Connections {
@@ -106,17 +115,19 @@ ApplicationWindow {
         }
     }
 
-    Loader {
-        id: settingsLoader
+    // Made on first request. An Instantiator, not a Loader: Qt 6.4 refuses a
+    // Loader's inline component in a file with bound components.
+    Instantiator {
+        id: settingsWindow
 
         active: false
-        sourceComponent: SettingsWindow {
+        delegate: SettingsWindow {
             app: root.app
         }
 
         function present(): void {
-            settingsLoader.active = true;
-            const window = settingsLoader.item as SettingsWindow;
+            settingsWindow.active = true;
+            const window = settingsWindow.object as SettingsWindow;
             window.show();
             window.raise();
             window.requestActivate();
@@ -127,17 +138,17 @@ ApplicationWindow {
         target: root.app
 
         function onSettingsRequested(): void {
-            settingsLoader.present();
+            settingsWindow.present();
         }
 
         // A new language rebuilds the settings window in it.
         function onContentLanguageKeyChanged(): void {
-            if (!settingsLoader.active)
+            if (!settingsWindow.active)
                 return;
-            const wasVisible = settingsLoader.item.visible;
-            settingsLoader.active = false;
+            const wasVisible = (settingsWindow.object as SettingsWindow).visible;
+            settingsWindow.active = false;
             if (wasVisible)
-                settingsLoader.present();
+                settingsWindow.present();
         }
     }
 }

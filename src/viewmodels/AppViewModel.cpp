@@ -1,5 +1,7 @@
 #include "AppViewModel.h"
 
+#include <QMetaMethod>
+
 namespace tamro {
 
 AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewModel *musicSettings,
@@ -45,6 +47,14 @@ void AppViewModel::showNotice(const QString &text)
 void AppViewModel::dismissNotice()
 {
     showNotice(QString());
+}
+
+bool AppViewModel::showMainWindow()
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AppViewModel::mainWindowShowRequested)))
+        return false;
+    emit mainWindowShowRequested();
+    return true;
 }
 
 void AppViewModel::showSettings()

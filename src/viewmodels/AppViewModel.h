@@ -13,6 +13,7 @@
 #include "widgets/TextInputFocusState.h"
 
 #include <QObject>
+#include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -97,11 +98,19 @@ public:
     Q_INVOKABLE bool mainWindowShouldClose();
     Q_INVOKABLE void requestQuit();
     Q_INVOKABLE void showSettings();
+    // The main window's registration (the window hosting its content) and a
+    // request to bring it forward. False when the shell does not handle it.
+    Q_INVOKABLE void registerMainWindow(QQuickWindow *window) { emit mainWindowRegistered(window); }
+    Q_INVOKABLE void unregisterMainWindow(QQuickWindow *window) { emit mainWindowUnregistered(window); }
+    Q_INVOKABLE bool showMainWindow();
 
     void notifyContentLanguageChanged();
 
 signals:
     void settingsRequested();
+    void mainWindowRegistered(QWindow *window);
+    void mainWindowUnregistered(QWindow *window);
+    void mainWindowShowRequested();
     void contentLanguageKeyChanged();
     void noticeChanged();
 

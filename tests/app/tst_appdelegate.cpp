@@ -94,20 +94,20 @@ private slots:
     void linksAreHeldUntilDeliveryOpens()
     {
         AppDelegate delegate(false);
-        QList<QList<QUrl>> batches;
+        QList<QStringList> batches;
         connect(&delegate, &AppDelegate::openURLsDelivered, this,
-                [&](const QList<QUrl> &urls) { batches.append(urls); });
-        delegate.openURLs({QUrl(QStringLiteral("tamro://play?v=a"))});
+                [&](const QStringList &urls) { batches.append(urls); });
+        delegate.openURLs({QStringLiteral("tamro://play?v=a")});
         delegate.openURLs({});
-        delegate.openURLs({QUrl(QStringLiteral("tamro://play?v=b")), QUrl(QStringLiteral("tamro://play?v=c"))});
+        delegate.openURLs({QStringLiteral("tamro://play?v=b"), QStringLiteral("tamro://play?v=c")});
         QVERIFY(batches.isEmpty());
         delegate.beginOpenURLDelivery();
         QCOMPARE(batches.size(), 1);
         QCOMPARE(batches[0].size(), 3);
-        QCOMPARE(batches[0][2], QUrl(QStringLiteral("tamro://play?v=c")));
+        QCOMPARE(batches[0][2], QStringLiteral("tamro://play?v=c"));
         delegate.beginOpenURLDelivery();
         QCOMPARE(batches.size(), 1);
-        delegate.openURLs({QUrl(QStringLiteral("tamro://play?v=d"))});
+        delegate.openURLs({QStringLiteral("tamro://play?v=d")});
         QCOMPARE(batches.size(), 2);
     }
 
@@ -169,10 +169,12 @@ private slots:
         QSignalSpy shown(&app, &TamroApp::showMainWindowRequested);
         const quint64 generation = app.playerService().musicPlaybackIntentGeneration();
 
-        app.appDelegate().openURLs({QUrl(QStringLiteral("tamro://play?v=song-a")),
-                                    QUrl(QStringLiteral("https://music.youtube.com/playlist?list=PL1"))});
+        // An upper-case scheme is not the app's own, though Qt would read it so.
+        app.appDelegate().openURLs({QStringLiteral("tamro://play?v=song-a"),
+                                    QStringLiteral("https://music.youtube.com/playlist?list=PL1")});
         app.appDelegate().beginOpenURLDelivery();
-        app.appDelegate().openURLs({QUrl(QStringLiteral("tamro://nowhere")), QUrl(QStringLiteral("tamro://play?v=song-b"))});
+        app.appDelegate().openURLs({QStringLiteral("tamro://nowhere"), QStringLiteral("TAMRO://play?v=song-c"),
+                                    QStringLiteral("tamro://play?v=song-b")});
         QVERIFY(!app.didCompleteStartupPlaybackCleanup());
         QCOMPARE(shown.count(), 0);
         QCOMPARE(app.playerService().musicPlaybackIntentGeneration(), generation);
@@ -181,7 +183,7 @@ private slots:
         app.attachQmlEngine(engine);
         QTRY_VERIFY(app.didCompleteStartupPlaybackCleanup());
         // Song, playlist and song bring the window forward; the unknown link
-        // is dropped.
+        // and the upper-case one are dropped.
         QCOMPARE(shown.count(), 3);
         // The clean-up's privacy boundary takes one intent, then each song one.
         QCOMPARE(app.playerService().musicPlaybackIntentGeneration(), generation + 3);
@@ -189,7 +191,7 @@ private slots:
                      QStringLiteral("song-b"));
 
         // Once the clean-up has run, a link is handled as it arrives.
-        app.appDelegate().openURLs({QUrl(QStringLiteral("https://music.youtube.com/browse/MPREb_x"))});
+        app.appDelegate().openURLs({QStringLiteral("https://music.youtube.com/browse/MPREb_x")});
         QCOMPARE(shown.count(), 4);
     }
 

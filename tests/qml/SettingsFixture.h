@@ -18,12 +18,14 @@ class SettingsFixture : public QObject
     Q_PROPERTY(bool signOutSucceeds MEMBER signOutSucceeds NOTIFY changed)
     Q_PROPERTY(int signOutCalls MEMBER signOutCalls NOTIFY changed)
     Q_PROPERTY(qint64 cacheBytes MEMBER cacheBytes NOTIFY changed)
+    Q_PROPERTY(int measureCalls MEMBER measureCalls NOTIFY changed)
 
 public:
     bool signedIn = false;
     bool signOutSucceeds = false;
     int signOutCalls = 0;
     qint64 cacheBytes = 12'300'000;
+    int measureCalls = 0;
 
     GeneralSettingsController::Services services()
     {
@@ -33,7 +35,10 @@ public:
             ++signOutCalls;
             co_return signOutSucceeds;
         };
-        services.measureDiskCacheSize = [this]() -> Task<qint64> { co_return cacheBytes; };
+        services.measureDiskCacheSize = [this]() -> Task<qint64> {
+            ++measureCalls;
+            co_return cacheBytes;
+        };
         services.clearAndMeasureDiskCache = [this]() -> Task<qint64> {
             // The clearing runs until the test lets it finish.
             co_await awaitSignal(this, &SettingsFixture::clearReleased);

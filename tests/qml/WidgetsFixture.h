@@ -5,6 +5,8 @@
 // accessibility actions of an item as assistive technology reaches them.
 
 #include "AccountErrorToastController.h"
+#include "PullToRefreshState.h"
+#include "async/Error.h"
 #include "TextInputFocusState.h"
 #include "WindowDragHandle.h"
 #include "async/ManualClock.h"
@@ -83,6 +85,14 @@ public:
         return true;
     }
 
+    // The page's refresh ends cancelled (its page moved on meanwhile).
+    Q_INVOKABLE void cancelRefreshes(PullToRefreshController *controller)
+    {
+        controller->setAction([]() -> Task<void> {
+            co_await std::suspend_never{};
+            throw CancellationError();
+        });
+    }
     Q_INVOKABLE void setReduceMotion(bool on) { DesktopPreferences::shared().setReduceMotionForTesting(on); }
     Q_INVOKABLE void setDoubleClickSetting(const QString &value)
     {

@@ -16,6 +16,8 @@
 #include "services/settings/SettingsManager.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -88,6 +90,23 @@ public slots:
         auto *commands = new MenuCommands(m_player.get());
         m_shellApp->setCommands(commands, new TrayMenuModel(*commands, {}));
         engine->rootContext()->setContextProperty(QStringLiteral("shellApp"), m_shellApp);
+
+        // The window signed in, its menu commands over its own controller:
+        // what the application shortcuts reach.
+        m_signedIn = std::make_unique<fakes::World>();
+        m_signedIn->accounts.resolved = true;
+        m_signedIn->auth.setState(AuthState::loggedIn);
+        m_keysApp = std::make_unique<AppViewModel>(
+            AppViewModel::Actions{}, false, new MusicSettingsViewModel(*m_settings),
+            new GeneralSettingsController(*m_settings, m_fixture.services(), build),
+            new ScrobbleServiceRowModel(*m_settings, {}));
+        auto *keysWindow = new MainWindowController(m_signedIn->services(),
+                                                    MainWindowController::Options{&m_clock, nullptr, {}, false});
+        m_keysApp->setMainWindow(keysWindow);
+        auto *keys = new MenuCommands(m_player.get());
+        keys->setMainWindow(keysWindow, m_settings.get());
+        m_keysApp->setCommands(keys, new TrayMenuModel(*keys, {}));
+        engine->rootContext()->setContextProperty(QStringLiteral("keysApp"), m_keysApp.get());
         engine->rootContext()->setContextProperty(QStringLiteral("shellPlayer"), m_player.get());
     }
 
@@ -116,6 +135,23 @@ public slots:
 
     Q_INVOKABLE void notifyAccountChanged() { m_general->notifyAccountChanged(); }
 
+    // A top-level window by object name, as the window system lists them.
+    Q_INVOKABLE QObject *topLevelWindow(const QString &name) const
+    {
+        for (QWindow *window : QGuiApplication::allWindows()) {
+            if (window->objectName() == name)
+                return window;
+        }
+        return nullptr;
+    }
+
+    // Before the application goes: its controller's tasks need it.
+    void cleanupTestCase()
+    {
+        m_keysApp.reset();
+        m_signedIn.reset();
+    }
+
 private:
     QQmlEngine *m_engine = nullptr;
     QTemporaryDir m_dir;
@@ -136,6 +172,10 @@ private:
     test::FakePlayerWebView m_page;
     std::unique_ptr<test::TestPlayerService> m_player;
     AppViewModel *m_shellApp = nullptr;
+    // Declared in this order: the app goes first, then the world it reads.
+    ManualClock m_clock;
+    std::unique_ptr<fakes::World> m_signedIn;
+    std::unique_ptr<AppViewModel> m_keysApp;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)

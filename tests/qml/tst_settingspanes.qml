@@ -35,6 +35,7 @@ Item {
         when: windowShown
 
         function init() {
+            fixture.cacheBytes = 12300000;
             musicSettings.smartShuffleEnabled = true;
             musicSettings.commitInteger(MusicSettingsViewModel.SuggestEveryN, "3");
             musicSettings.commitInteger(MusicSettingsViewModel.Burst, "1");
@@ -137,6 +138,25 @@ Item {
             tryVerify(() => button.enabled);
             compare(button.text, "Clear Cache");
             verify(size.text !== "12.3 MB");
+        }
+
+        // Each time the pane comes back on screen the cache is measured
+        // again; staying on screen measures nothing more.
+        function test_cacheMeasuredEachTimeThePaneShows() {
+            const calls = fixture.measureCalls + 1;
+            const pane = createTemporaryObject(generalPane, root);
+            const size = findChild(findChild(pane, "cacheRow"), "detail");
+            tryCompare(fixture, "measureCalls", calls);
+            tryCompare(size, "text", "12.3 MB");
+            fixture.cacheBytes = 4500000;
+            wait(20);
+            compare(fixture.measureCalls, calls);
+            pane.visible = false;
+            wait(20);
+            compare(fixture.measureCalls, calls);
+            pane.visible = true;
+            tryCompare(fixture, "measureCalls", calls + 1);
+            tryCompare(size, "text", "4.5 MB");
         }
 
         function test_withoutAnUpdaterNothingCanBeChecked() {

@@ -327,6 +327,22 @@ Item {
             compare(page.controller.refreshCount, 2);
         }
 
+        // A page whose refresh was cancelled still ends the pull.
+        function test_cancelledRefreshEndsThePull() {
+            const page = createTemporaryObject(pullComponent, root, {});
+            widgetsFixture.cancelRefreshes(page.controller);
+            waitForRendering(page);
+            mousePress(page.list, 150, 20);
+            for (let y = 30; y <= 240; y += 10)
+                mouseMove(page.list, 150, y);
+            mouseRelease(page.list, 150, 240);
+            compare(page.controller.refreshCount, 1);
+            tryCompare(page.controller, "phase", PullToRefreshController.Idle);
+            verify(widgetsFixture.doAccessibleAction(page.area, "Refresh"));
+            compare(page.controller.refreshCount, 2);
+            tryCompare(page.controller, "phase", PullToRefreshController.Idle);
+        }
+
         function test_textFocus() {
             const form = createTemporaryObject(focusComponent, root, {});
             const focus = widgetsFixture.focusState;

@@ -25,6 +25,14 @@ Item {
         }
     }
 
+    Component {
+        id: signedInWindow
+
+        Main {
+            app: keysApp
+        }
+    }
+
     TestCase {
         name: "ShellMenus"
         when: windowShown
@@ -53,6 +61,52 @@ Item {
             for (let i = 0; i < window.menuBar.count; ++i)
                 titles.push(window.menuBar.menuAt(i).title);
             compare(titles, ["Tamro", "Playback", "View", "Window"]);
+        }
+
+        function activated(component) {
+            const window = createTemporaryObject(component, null);
+            window.requestActivate();
+            tryVerify(() => window.active);
+            return window;
+        }
+
+        // Ctrl+, and the Tamro menu's "Settings…" open the one settings window.
+        function test_settingsOpens() {
+            const window = activated(appWindow);
+            compare(storedSettings.topLevelWindow("settings"), null);
+            keyClick(Qt.Key_Comma, Qt.ControlModifier);
+            const settings = storedSettings.topLevelWindow("settings");
+            verify(settings);
+            tryVerify(() => settings.visible);
+            compare(findChild(settings.contentItem, "settingsTabs").count, 3);
+            settings.close();
+            tryVerify(() => !settings.visible);
+
+            const menu = window.menuBar.menuAt(0);
+            menu.open();
+            let item = null;
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i) && menu.itemAt(i).text === "Settings…")
+                    item = menu.itemAt(i);
+            }
+            verify(item);
+            tryVerify(() => menu.opened);
+            mouseClick(item);
+            tryVerify(() => settings.visible);
+            compare(storedSettings.topLevelWindow("settings"), settings);
+            settings.close();
+        }
+
+        // Ctrl+K has one owner: pressed, it opens the command bar.
+        function test_ctrlKOpensTheCommandBar() {
+            const window = activated(signedInWindow);
+            const controller = window.app.mainWindow;
+            verify(controller.supportsCommandBarUI);
+            verify(!controller.commandBarPresented);
+            keyClick(Qt.Key_K, Qt.ControlModifier);
+            verify(controller.commandBarPresented);
+            tryVerify(() => findChild(window.contentItem, "commandBarOverlay") !== null);
+            controller.commandBarPresented = false;
         }
 
         function test_germanRetranslatesTheMenus() {

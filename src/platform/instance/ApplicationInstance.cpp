@@ -50,10 +50,7 @@ public slots:
     {
         if (!admitted(message))
             return;
-        QList<QUrl> urls;
-        for (const QString &uri : uris)
-            urls.append(QUrl(uri));
-        emit m_instance->openRequested(urls, activationToken(platformData));
+        emit m_instance->openRequested(uris, activationToken(platformData));
     }
     void ActivateAction(const QString &actionName, const QVariantList &, const QVariantMap &platformData,
                         const QDBusMessage &message)
@@ -96,7 +93,7 @@ ApplicationInstance::Request ApplicationInstance::Request::fromArguments(const Q
             if (!name.isEmpty())
                 request.action = name;
         } else if (!argument.startsWith(QLatin1Char('-'))) {
-            request.urls.append(QUrl(argument));
+            request.urls.append(argument);
         }
     }
     request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
@@ -151,11 +148,8 @@ ApplicationInstance::Role ApplicationInstance::start(const Request &request, boo
         platformData.insert(activationTokenKey, request.activationToken);
     QDBusMessage call;
     if (!request.urls.isEmpty()) {
-        QStringList uris;
-        for (const QUrl &url : request.urls)
-            uris.append(url.toString(QUrl::FullyEncoded));
         call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Open"));
-        call << uris << platformData;
+        call << request.urls << platformData;
     } else if (request.action) {
         call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("ActivateAction"));
         call << *request.action << QVariant::fromValue(QVariantList()) << platformData;

@@ -28,7 +28,8 @@ public:
     // What this launch asks for: links to open, else a launcher action, else activation.
     struct Request
     {
-        QList<QUrl> urls;
+        // The links as written: a QUrl would lower-case their schemes.
+        QStringList urls;
         std::optional<QString> action;
         // The launcher's activation token, handed on so the owner's window may take focus.
         QString activationToken;
@@ -59,7 +60,7 @@ public:
 
 signals:
     // Links in arrival order, with the activation token (may be empty).
-    void openRequested(const QList<QUrl> &urls, const QString &activationToken);
+    void openRequested(const QStringList &urls, const QString &activationToken);
     void activateRequested(const QString &activationToken);
     void actionRequested(const QString &action, const QString &activationToken);
 

@@ -5,13 +5,26 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 #include <unistd.h>
 
 namespace tamro {
 
 const QString ScriptingAdaptor::interfaceName = QStringLiteral("com.tamro.Tamro.Scripting");
+
+namespace {
+
+// Names of callers gone long ago pile up: past this many, start afresh.
+constexpr qsizetype senderUserCacheLimit = 256;
+
+bool repliesWithText(ScriptCommand command)
+{
+    return command == ScriptCommand::getPlayerInfo || command == ScriptCommand::getPlayQueue;
+}
+
+} // namespace
 
 QString ScriptingAdaptor::errorName(int scriptErrorNumber)
 {
@@ -100,18 +113,6 @@ ScriptingAdaptor::ScriptingAdaptor(QObject *host, ScriptCommandHandler *handler,
     qRegisterMetaType<QDBusVariant>("QDBusVariant");
 }
 
-bool ScriptingAdaptor::callerIsAdmitted(const QDBusMessage &message) const
-{
-    // The host is exported on this bus alone, so a call has a sender there:
-    // it must be a peer of this user (the bus's own policy may be wider).
-    QDBusConnectionInterface *bus = m_bus.interface();
-    const QString sender = message.service();
-    if (!bus || sender.isEmpty())
-        return false;
-    const QDBusReply<uint> uid = bus->serviceUid(sender);
-    return uid.isValid() && uid.value() == m_permittedUid;
-}
-
 void ScriptingAdaptor::replyWithError(const QDBusMessage &message, const QString &name, const QString &text) const
 {
     // The automatic empty reply is withheld; the error goes in its place.
@@ -119,25 +120,83 @@ void ScriptingAdaptor::replyWithError(const QDBusMessage &message, const QString
     m_bus.send(message.createErrorReply(name, text));
 }
 
+void ScriptingAdaptor::refuse(const QDBusMessage &message) const
+{
+    qCWarning(lcScripting, "Refused a script command from a caller outside this user's session bus");
+    replyWithError(message, QDBusError::errorString(QDBusError::AccessDenied),
+                   QStringLiteral("Script commands are only taken from this user's session."));
+}
+
 QString ScriptingAdaptor::run(const QDBusMessage &message, ScriptCommand command, const QVariant &directParameter,
                               const QVariantMap &arguments)
 {
-    if (!callerIsAdmitted(message)) {
-        qCWarning(lcScripting, "Refused a script command from a caller outside this user's session bus");
-        replyWithError(message, QDBusError::errorString(QDBusError::AccessDenied),
-                       QStringLiteral("Script commands are only taken from this user's session."));
+    // The host is exported on this bus alone, so a call has a sender there:
+    // it must be a peer of this user (the bus's own policy may be wider).
+    QDBusConnectionInterface *bus = m_bus.interface();
+    const QString sender = message.service();
+    if (!bus || sender.isEmpty()) {
+        refuse(message);
         return {};
     }
+    Call call{message, command, directParameter, arguments};
+    const auto known = m_senderUsers.constFind(sender);
+    if (known != m_senderUsers.cend() && !m_held.contains(sender)) {
+        if (*known != m_permittedUid) {
+            refuse(message);
+            return {};
+        }
+        return perform(call, false);
+    }
+    // Held until the bus says who the caller is, behind the caller's earlier calls.
+    message.setDelayedReply(true);
+    QList<Call> &held = m_held[sender];
+    held.append(std::move(call));
+    if (held.size() == 1) {
+        auto *watcher =
+            new QDBusPendingCallWatcher(bus->asyncCall(QStringLiteral("GetConnectionUnixUser"), sender), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, sender](QDBusPendingCallWatcher *finished) { senderUserArrived(sender, finished); });
+    }
+    return {};
+}
+
+void ScriptingAdaptor::senderUserArrived(const QString &sender, QDBusPendingCallWatcher *watcher)
+{
+    watcher->deleteLater();
+    const QDBusPendingReply<uint> user = *watcher;
+    if (user.isValid()) {
+        if (m_senderUsers.size() >= senderUserCacheLimit)
+            m_senderUsers.clear();
+        m_senderUsers.insert(sender, user.value());
+    }
+    const QList<Call> calls = m_held.take(sender);
+    for (const Call &call : calls) {
+        if (user.isValid() && user.value() == m_permittedUid)
+            perform(call, true);
+        else
+            refuse(call.message);
+    }
+}
+
+QString ScriptingAdaptor::perform(const Call &call, bool held)
+{
     QVariantMap plainArguments;
-    for (auto it = arguments.cbegin(); it != arguments.cend(); ++it)
+    for (auto it = call.arguments.cbegin(); it != call.arguments.cend(); ++it)
         plainArguments.insert(it.key(), plainValue(it.value()));
-    const ScriptResult result = m_handler->perform(command, plainValue(directParameter), plainArguments);
+    const ScriptResult result = m_handler->perform(call.command, plainValue(call.directParameter), plainArguments);
     // A reply is either a value or an error: the error wins.
     if (result.error) {
-        replyWithError(message, errorName(result.error->number), result.error->message);
+        replyWithError(call.message, errorName(result.error->number), result.error->message);
         return {};
     }
-    return result.text.value_or(QString());
+    const QString text = result.text.value_or(QString());
+    if (held) {
+        QDBusMessage reply = call.message.createReply();
+        if (repliesWithText(call.command))
+            reply << text;
+        m_bus.send(reply);
+    }
+    return text;
 }
 
 void ScriptingAdaptor::Play(const QDBusMessage &m) { run(m, ScriptCommand::play); }

@@ -4,6 +4,9 @@
 // object the shell already serves at /com/tamro/Tamro. Each method only
 // checks who called, turns the bus values into plain ones and hands them to
 // the handler; failures become D-Bus errors named after the script error.
+// The caller's user is asked of the bus without blocking, once per unique
+// name (a bus never hands one out twice); a caller's commands keep their
+// order while the answer is awaited.
 
 #include "platform/scripting/ScriptCommandHandler.h"
 
@@ -11,7 +14,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QHash>
+#include <QList>
 #include <QVariantMap>
+
+class QDBusPendingCallWatcher;
 
 namespace tamro {
 
@@ -56,14 +63,29 @@ public Q_SLOTS:
     void RemoveFromQueue(const QDBusVariant &videoId, const QDBusMessage &message);
 
 private:
+    struct Call
+    {
+        QDBusMessage message;
+        ScriptCommand command;
+        QVariant directParameter;
+        QVariantMap arguments;
+    };
+
     QString run(const QDBusMessage &message, ScriptCommand command, const QVariant &directParameter = {},
                 const QVariantMap &arguments = {});
-    bool callerIsAdmitted(const QDBusMessage &message) const;
+    // Runs an admitted call; a held call gets its reply sent here.
+    QString perform(const Call &call, bool held);
+    void refuse(const QDBusMessage &message) const;
+    void senderUserArrived(const QString &sender, QDBusPendingCallWatcher *watcher);
     void replyWithError(const QDBusMessage &message, const QString &name, const QString &text) const;
 
     ScriptCommandHandler *m_handler;
     QDBusConnection m_bus;
     uint m_permittedUid;
+    // The user of each caller seen, by unique name.
+    QHash<QString, uint> m_senderUsers;
+    // Calls held while their caller's user is asked.
+    QHash<QString, QList<Call>> m_held;
 };
 
 } // namespace tamro

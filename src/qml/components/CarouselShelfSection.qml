@@ -23,10 +23,28 @@ Column {
 
     spacing: sectionSpacing
 
-    Loader {
+    // Made with createObject, not a Loader: a Loader refuses a header that
+    // comes from a file with bound components (Qt 6.4).
+    Item {
+        id: headerSlot
+
+        property Item made: null
+
         x: shelf.contentInset
         width: root.width - 2 * shelf.contentInset
-        sourceComponent: root.header ? root.header : titleComponent
+        height: headerSlot.made ? headerSlot.made.height : 0
+
+        function rebuild(): void {
+            headerSlot.made?.destroy();
+            const component = root.header ? root.header : titleComponent;
+            headerSlot.made = component.createObject(headerSlot, { width: Qt.binding(() => headerSlot.width) });
+        }
+
+        Component.onCompleted: headerSlot.rebuild()
+        Connections {
+            target: root
+            function onHeaderChanged() { headerSlot.rebuild(); }
+        }
     }
     Component {
         id: titleComponent

@@ -71,11 +71,8 @@ Item {
         }
     }
 
-    Shortcut {
-        sequence: "Ctrl+K"
-        enabled: root.controller.supportsCommandBarUI
-        onActivated: root.controller.openCommandBar()
-    }
+    // Ctrl+K belongs to the application shortcuts: a second claim here would
+    // make the key ambiguous, and Qt fires neither.
 
     // The command bar: a click anywhere outside it closes it. Built only
     // while shown or fading out.
@@ -83,9 +80,12 @@ Item {
         id: commandBar
 
         readonly property bool shown: root.controller.supportsCommandBarUI && root.controller.commandBarPresented
+        // The overlay's opacity as it last reported it: read from the item
+        // itself, `active` would depend on what it makes (a binding loop).
+        property real overlayOpacity: 0
 
         anchors.fill: parent
-        active: commandBar.shown || (commandBar.item?.opacity ?? 0) > 0
+        active: commandBar.shown || commandBar.overlayOpacity > 0
 
         sourceComponent: Item {
             id: overlay
@@ -94,6 +94,7 @@ Item {
             opacity: 0
             Component.onCompleted: overlay.opacity = Qt.binding(() => commandBar.shown ? 1 : 0)
             Behavior on opacity { NumberAnimation { duration: Theme.overlayDuration; easing.type: Easing.InOutQuad } }
+            onOpacityChanged: commandBar.overlayOpacity = overlay.opacity
 
             MouseArea {
                 anchors.fill: parent

@@ -13,7 +13,19 @@ ScrollView {
     required property GeneralSettingsController controller
 
     contentWidth: availableWidth
-    Component.onCompleted: root.controller.paneShown()
+    // The cache is measured again each time the pane comes on screen: its
+    // tab is chosen, or its window is shown again.
+    readonly property bool onScreen: root.visible && root.Window.window !== null && root.Window.window.visible
+    property bool completed: false
+    onOnScreenChanged: {
+        if (root.completed && root.onScreen)
+            root.controller.paneShown();
+    }
+    Component.onCompleted: {
+        root.completed = true;
+        if (root.onScreen)
+            root.controller.paneShown();
+    }
 
     ColumnLayout {
         width: root.availableWidth

@@ -49,6 +49,16 @@ Window {
             }
         }
 
+        // The chosen tab, underlined in the accent colour: the tabs' own
+        // shades barely differ on the dark palette.
+        Rectangle {
+            objectName: "currentTabMark"
+            Layout.leftMargin: tabs.currentItem ? tabs.currentItem.x : 0
+            Layout.preferredWidth: tabs.currentItem ? tabs.currentItem.width : 0
+            Layout.preferredHeight: 2
+            color: Theme.accent
+        }
+
         StackLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true

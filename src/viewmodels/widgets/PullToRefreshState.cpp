@@ -117,13 +117,12 @@ Task<void> PullToRefreshController::runRefresh(Action action)
     if (action) {
         try {
             co_await action();
-        } catch (const CancellationError &) {
-            co_return;
         } catch (...) {
-            // The page shows its own errors; the pull only ends.
+            // The page shows its own errors, and a page that cancelled its
+            // refresh shows its own state: either way the pull ends.
         }
     }
-    // Cancelled when the controller went away.
+    // Cancelled when the controller went away: nothing left to end.
     if (isCancelled())
         co_return;
     if (showsSpinner()) {

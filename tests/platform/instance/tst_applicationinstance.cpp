@@ -83,6 +83,8 @@ private slots:
         QTest::newRow("nothing") << QStringList{"tamro"} << QStringList{} << QString();
         QTest::newRow("links in order") << QStringList{"tamro", "tamro://play?v=b", "tamro://play?v=a"}
                                         << QStringList{"tamro://play?v=b", "tamro://play?v=a"} << QString();
+        QTest::newRow("scheme as written") << QStringList{"tamro", "TAMRO://play?v=a"}
+                                           << QStringList{"TAMRO://play?v=a"} << QString();
         QTest::newRow("launcher action") << QStringList{"tamro", "--action=Next"} << QStringList{} << "Next";
         QTest::newRow("empty action, other options") << QStringList{"tamro", "--action=", "--verbose"}
                                                      << QStringList{} << QString();
@@ -94,23 +96,20 @@ private slots:
         QFETCH(QStringList, urls);
         QFETCH(QString, action);
         const ApplicationInstance::Request request = ApplicationInstance::Request::fromArguments(arguments);
-        QStringList parsed;
-        for (const QUrl &url : request.urls)
-            parsed << url.toString();
-        QCOMPARE(parsed, urls);
+        QCOMPARE(request.urls, urls);
         QCOMPARE(request.action.value_or(QString()), action);
     }
 
     void secondLaunchForwardsLinks()
     {
         QSignalSpy opened(m_owner.get(), &ApplicationInstance::openRequested);
-        QCOMPARE(launchSecond({QStringLiteral("tamro://play?v=abc%20d"), QStringLiteral("tamro://play?v=zz")},
+        QCOMPARE(launchSecond({QStringLiteral("tamro://play?v=abc%20d"), QStringLiteral("TAMRO://play?v=zz")},
                               QStringLiteral("token-1")),
                  0);
         QCOMPARE(opened.size(), 1);
-        const auto urls = opened.at(0).at(0).value<QList<QUrl>>();
-        QCOMPARE(urls, (QList<QUrl>{QUrl(QStringLiteral("tamro://play?v=abc%20d")),
-                                    QUrl(QStringLiteral("tamro://play?v=zz"))}));
+        // As written: the scheme's case reaches the owner.
+        QCOMPARE(opened.at(0).at(0).toStringList(),
+                 (QStringList{QStringLiteral("tamro://play?v=abc%20d"), QStringLiteral("TAMRO://play?v=zz")}));
         QCOMPARE(opened.at(0).at(1).toString(), QStringLiteral("token-1"));
     }
 

@@ -9,6 +9,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingReply>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -158,6 +159,35 @@ private slots:
         QCOMPARE(queueIds(), (QStringList{"a", "b", "d", "c"}));
         QCOMPARE(callScripting("com.tamro.Tamro", "RemoveFromQueue", {"<'c'>"}).exitCode, 0);
         QCOMPARE(queueIds(), (QStringList{"a", "b", "d"}));
+    }
+
+    // Calls sent back to back by one caller, its user not yet known, run in
+    // the order sent; later calls of that caller are answered the same way.
+    void oneCallersCallsKeepTheirOrder()
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("orderClient"));
+        QVERIFY(client.isConnected());
+        const auto message = [](const QString &method) {
+            return QDBusMessage::createMethodCall(QStringLiteral("com.tamro.Tamro"), QStringLiteral("/com/tamro/Tamro"),
+                                                  ScriptingAdaptor::interfaceName, method);
+        };
+        QDBusMessage play = message(QStringLiteral("PlayVideos"));
+        play << QVariant::fromValue(QDBusVariant(QStringList{"p", "q"})) << QVariantMap{};
+        QDBusMessage add = message(QStringLiteral("AddToQueue"));
+        add << QVariant::fromValue(QDBusVariant(QStringLiteral("r"))) << QVariantMap{};
+        for (int round = 0; round < 2; ++round) {
+            QDBusPendingCall first = client.asyncCall(play);
+            QDBusPendingCall second = client.asyncCall(add);
+            QDBusPendingCall third = client.asyncCall(message(QStringLiteral("GetPlayQueue")));
+            QTRY_VERIFY(first.isFinished() && second.isFinished() && third.isFinished());
+            QVERIFY2(!first.isError(), qPrintable(first.error().message()));
+            QVERIFY(!second.isError());
+            const QDBusPendingReply<QString> queue = third;
+            QVERIFY2(queue.isValid(), qPrintable(queue.error().message()));
+            QVERIFY2(queue.value().contains(QStringLiteral("\"r\"")), qPrintable(queue.value()));
+            QCOMPARE(queueIds(), (QStringList{"p", "q", "r"}));
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("orderClient"));
     }
 
     // A caller of another user is refused before anything runs (the session

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The real app in UI-test mode under a virtual X server (1400 × 900): the main
+# window's frame survives a restart, and a frame saved where no screen is
+# comes back on the screen. Ctrl+, opens the settings window.
+set -euo pipefail
+app="$1"
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache"
+mkdir -p "$HOME"
+unset QT_QPA_PLATFORM
+export QT_QUICK_BACKEND=software
+# Leaks at exit are the UI-test-mode test's concern; this one restarts the app.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+
+xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" <<'INNER'
+set -euo pipefail
+app="$1"; root="$2"
+defaults="$root/config/Tamro/Tamro.json"
+pid=""
+fail() { echo "$1"; [ -z "$pid" ] || kill "$pid" 2>/dev/null || true; cat "$root/app.log"; exit 1; }
+
+start() {
+  "$app" -UITestMode -SkipAuth >"$root/app.log" 2>&1 &
+  pid=$!
+  window="$(timeout 20 xdotool search --sync --name '^Tamro$' | head -1)" || fail "no window named Tamro within 20 s"
+  sleep 1
+}
+stop() {
+  kill -TERM "$pid"
+  wait "$pid" || fail "the app did not quit cleanly"
+  pid=""
+}
+frame() { xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '; }
+
+# Moved and resized, then quit: the next start has that frame.
+start
+xdotool windowmove --sync "$window" 130 70
+xdotool windowsize --sync "$window" 1040 680
+sleep 1
+moved="$(frame)"
+stop
+grep -q '"TamroMainWindow/geometry"' "$defaults" || fail "no frame saved: $(cat "$defaults")"
+start
+[ "$(frame)" = "$moved" ] || fail "restored $(frame), saved $moved"
+
+# Ctrl+, opens the settings window.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+comma
+timeout 10 xdotool search --sync --name '^Settings$' >/dev/null || fail "Ctrl+, opened no settings window"
+stop
+
+# A frame saved on a monitor since removed comes back within this screen.
+python3 - "$defaults" <<'PY'
+import json, sys
+path = sys.argv[1]
+data = json.load(open(path))
+data["TamroMainWindow/geometry"] = [3200, 1500, 1040, 680]
+json.dump(data, open(path, "w"))
+PY
+start
+eval "$(xdotool getwindowgeometry --shell "$window")"
+if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt 1400 ] || [ $((Y + HEIGHT)) -gt 900 ]; then
+  fail "off-screen frame came back at $X,$Y ${WIDTH}x$HEIGHT"
+fi
+stop
+if grep -E 'TypeError|ReferenceError|Cannot instantiate|qrc:/' "$root/app.log"; then fail "QML errors in the output"; fi
+echo "frame restored ($moved), off-screen frame brought back at $X,$Y, settings opened"
+INNER
