@@ -3,6 +3,8 @@
 # test headless, then a short fuzzing pass over the strict decoders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
+trap 'echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"' EXIT
 
 # Tests on recorded responses fail instead of skipping when a recording is
 # missing, and the recordings must be there at all.
@@ -20,8 +22,11 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 jobs="$(nproc)"
-# Let ccache share objects between clones in different folders.
+# Let ccache share objects between clones in different folders, and cache
+# the precompiled headers and the sources compiled with them (without this
+# sloppiness ccache refuses every compile that uses a precompiled header).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
 cmake --preset dev
 cmake --build --preset dev --parallel "$jobs"

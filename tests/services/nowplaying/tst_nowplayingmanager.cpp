@@ -11,6 +11,10 @@
 
 #include <limits>
 
+// Declared before any use: a metatype declared after its first use is ill-formed.
+Q_DECLARE_METATYPE(tamro::NowPlayingManager::Claim)
+Q_DECLARE_METATYPE(tamro::RemoteCommandEvent)
+
 using namespace tamro;
 using namespace tamro::test;
 using Claim = NowPlayingManager::Claim;
@@ -270,9 +274,6 @@ private slots:
         QCOMPARE(rig.music->sent, (QStringList{"play", "pause", "absoluteSeek(7)"}));
     }
 };
-
-Q_DECLARE_METATYPE(tamro::NowPlayingManager::Claim)
-Q_DECLARE_METATYPE(tamro::RemoteCommandEvent)
 
 QTEST_GUILESS_MAIN(TestNowPlayingManager)
 #include "tst_nowplayingmanager.moc"

@@ -17,6 +17,9 @@
 #include <QJsonObject>
 #include <QtTest>
 
+// Declared before any use: a metatype declared after its first use is ill-formed.
+Q_DECLARE_METATYPE(tamro::test::FixtureResponse)
+
 using namespace tamro;
 using namespace tamro::test;
 using namespace std::chrono_literals;
@@ -574,8 +577,6 @@ void LastFMServiceTest::nowPlayingJudgesContentOnly()
     QVERIFY_THROWS_EXCEPTION(ScrobbleError, runSync(m_service->updateNowPlaying(track)));
     QCOMPARE(m_server->requestsTo("/nowplaying").size(), 2);
 }
-
-Q_DECLARE_METATYPE(tamro::test::FixtureResponse)
 
 QTEST_MAIN(LastFMServiceTest)
 #include "tst_lastfmservice.moc"
