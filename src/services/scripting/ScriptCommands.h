@@ -26,7 +26,7 @@ public:
     ScriptResult perform(ScriptCommand command, const QVariant &directParameter,
                          const QVariantMap &arguments) override;
 
-    // A trimmed id of letters, digits, "-" and "_", else nothing.
+    // A trimmed id under the one id rule (models/ServiceId.h), else nothing.
     static std::optional<QString> scriptVideoId(const QVariant &value);
     // One id, or a non-empty list of ids every one of which is valid.
     static std::optional<QStringList> videoIdList(const QVariant &value);
