@@ -1,5 +1,7 @@
 #include "app/URLHandler.h"
 
+#include "models/ServiceId.h"
+
 #include <QUrlQuery>
 
 namespace tamro {
@@ -8,8 +10,12 @@ namespace {
 
 using Kind = URLHandler::ParsedContent::Kind;
 
+// Every id a link gives goes through the one id rule; anything else makes
+// the link unrecognised.
 std::optional<URLHandler::ParsedContent> content(Kind kind, const QString &id)
 {
+    if (!isServiceId(id))
+        return std::nullopt;
     return URLHandler::ParsedContent{kind, id};
 }
 

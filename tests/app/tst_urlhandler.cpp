@@ -1,6 +1,8 @@
 #include "app/URLHandler.h"
 #include "models/NavigationItem.h"
+#include "models/ServiceId.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace tamro;
@@ -44,7 +46,6 @@ private slots:
         row("tamro://queue?id=1", nothing);
         row("tamro:play?v=1", nothing);
         row("TAMRO://play?v=abc", nothing);
-        row("tamro://play?v=a%27b%3Bc", is(Kind::song, "a'b;c"));
         // The music service's web links.
         row("https://music.youtube.com/watch?v=dQw4w9WgXcQ&list=RDAMVM", is(Kind::song, "dQw4w9WgXcQ"));
         row("https://MUSIC.youtube.com/watch?v=x1", is(Kind::song, "x1"));
@@ -81,6 +82,47 @@ private slots:
         row("file:///etc/passwd", nothing);
         row("not a url", nothing);
         row("", nothing);
+        // Every id a link gives meets the one id rule, or the link is unrecognised.
+        row("tamro://play?v=a%27b%3Bc", nothing);
+        row("tamro://play?v=a%22b", nothing);
+        row("tamro://play?v=a%5Cb", nothing);
+        row("tamro://play?v=%25SOURCE%25", nothing);
+        row("tamro://play?v=%3C%2Fscript%3E", nothing);
+        row("tamro://play?v=a%E2%80%A8b", nothing);
+        row("tamro://play?v=%C3%A9t%C3%A9", nothing);
+        row("tamro://play?v=%00%0A%0D", nothing);
+        row("tamro://play?v=a+b", nothing);
+        row("tamro://playlist?list=PL%2F..", nothing);
+        row("https://music.youtube.com/watch?v=x%0Ay", nothing);
+        row("https://music.youtube.com/browse/MPRE%20x", nothing);
+        row("https://music.youtube.com/channel/UC%27x", nothing);
+        row("https://youtu.be/a%22b", nothing);
+        row("https://www.youtube.com/watch?v=%E2%80%A9", nothing);
+        row("https://music.youtube.com/playlist?list=RDAMPLRDCLAK5uy_l1KtZGPvyDnNbeWHcAjbO510X-aAxixK4",
+            is(Kind::playlist, "RDAMPLRDCLAK5uy_l1KtZGPvyDnNbeWHcAjbO510X-aAxixK4"));
+    }
+
+    void idLengthIsBounded_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("recognised");
+        const QString longest(kMaxServiceIdLength, u'a');
+        QTest::newRow("song at the bound") << QStringLiteral("tamro://play?v=") + longest << true;
+        QTest::newRow("song past the bound") << QStringLiteral("tamro://play?v=") + longest + u'a' << false;
+        QTest::newRow("browse id past the bound")
+            << QStringLiteral("https://music.youtube.com/browse/MPRE") + longest << false;
+        QTest::newRow("4 MB song") << QStringLiteral("tamro://play?v=") + QString(4 * 1024 * 1024, u'a') << false;
+        QTest::newRow("4 MB video") << QStringLiteral("https://youtu.be/") + QString(4 * 1024 * 1024, u'a') << false;
+    }
+    void idLengthIsBounded()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, recognised);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(URLHandler::parse(url).has_value(), recognised);
+        // Refused at once, not after the id has gone anywhere.
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void parse()

@@ -2,7 +2,10 @@
 
 #include "async/DiagnosticsLogger.h"
 
+#include "platform/web/ScriptTemplate.h"
+
 #include <QFile>
+#include <QJsonArray>
 #include <QRandomGenerator>
 
 namespace tamro {
@@ -27,18 +30,6 @@ QString newToken()
     quint32 words[4];
     QRandomGenerator::system()->fillRange(words);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
-}
-
-QString quoted(const QString &text)
-{
-    QString result = QStringLiteral("'");
-    for (const QChar c : text) {
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            result += c;
-        else
-            result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    }
-    return result + QLatin1Char('\'');
 }
 
 } // namespace
@@ -81,45 +72,53 @@ void PlayerPageAdapter::attach(WebViewHandle &view)
 
 QString PlayerPageAdapter::shimScript(const QString &token, const QStringList &handlerNames)
 {
-    QStringList names;
-    for (const QString &name : handlerNames)
-        names.append(quoted(name));
-    // The channel library runs inside the closure: the page sees neither it
-    // nor the token, only window.webkit.messageHandlers.
-    return QStringLiteral("(function () {\n"
-                          "'use strict';\n"
-                          "if (window.top !== window) { return; }\n"
-                          "var token = %1;\n"
-                          "var QWebChannel = (function () { var module = undefined, exports = undefined;\n%2\n"
-                          "return QWebChannel; })();\n"
-                          "var target = null, queue = [];\n"
-                          "function send(kind, text) {\n"
-                          "  if (target) { target.post(token, kind, text); } else { queue.push([kind, text]); }\n"
-                          "}\n"
-                          "function connect(attempt) {\n"
-                          "  var transport = window.qt && window.qt.webChannelTransport;\n"
-                          "  if (!transport) { if (attempt < 500) { setTimeout(function () { connect(attempt + 1); }, 10); } return; }\n"
-                          "  new QWebChannel(transport, function (channel) {\n"
-                          "    target = channel.objects.%3;\n"
-                          "    var pending = queue; queue = [];\n"
-                          "    for (var i = 0; i < pending.length; i++) { target.post(token, pending[i][0], pending[i][1]); }\n"
-                          "  });\n"
-                          "}\n"
-                          "var handlers = {};\n"
-                          "[%4].forEach(function (name) {\n"
-                          "  handlers[name] = Object.freeze({ postMessage: function (body) {\n"
-                          "    var text; try { text = JSON.stringify(body); } catch (e) { return; }\n"
-                          "    if (typeof text === 'string') { send(name, text); }\n"
-                          "  } });\n"
-                          "});\n"
-                          "try {\n"
-                          "  Object.defineProperty(window, 'webkit', { value: Object.freeze({ messageHandlers: Object.freeze(handlers) }),\n"
-                          "    configurable: false, enumerable: false, writable: false });\n"
-                          "} catch (e) {}\n"
-                          "send('hello', String(location.href));\n"
-                          "connect(0);\n"
-                          "})();\n")
-        .arg(quoted(token), channelLibrarySource(), PlayerPageChannel::objectName(), names.join(QLatin1Char(',')));
+    // The token proves the main frame of the current document, nothing more:
+    // this runs in the page's world, and the page's scripts can read the
+    // token (the channel library stringifies it with the page's own JSON).
+    // What reaches native code is capped here and again natively.
+    static const QString script = QStringLiteral(R"JS((function () {
+'use strict';
+if (window.top !== window) { return; }
+var token = %TOKEN%;
+var limit = %LIMIT%;
+var QWebChannel = (function () { var module = undefined, exports = undefined;
+%LIBRARY%
+return QWebChannel; })();
+var target = null, queue = [];
+function send(kind, text) {
+  if (target) { target.post(token, kind, text); } else { queue.push([kind, text]); }
+}
+function connect(attempt) {
+  var transport = window.qt && window.qt.webChannelTransport;
+  if (!transport) { if (attempt < 500) { setTimeout(function () { connect(attempt + 1); }, 10); } return; }
+  new QWebChannel(transport, function (channel) {
+    target = channel.objects[%OBJECT%];
+    var pending = queue; queue = [];
+    for (var i = 0; i < pending.length; i++) { target.post(token, pending[i][0], pending[i][1]); }
+  });
+}
+var handlers = {};
+%HANDLERS%.forEach(function (name) {
+  handlers[name] = Object.freeze({ postMessage: function (body) {
+    var text; try { text = JSON.stringify(body); } catch (e) { return; }
+    if (typeof text !== 'string') { return; }
+    if (text.length > limit) { send('oversized', String(text.length)); return; }
+    send(name, text);
+  } });
+});
+try {
+  Object.defineProperty(window, 'webkit', { value: Object.freeze({ messageHandlers: Object.freeze(handlers) }),
+    configurable: false, enumerable: false, writable: false });
+} catch (e) {}
+send('hello', '');
+connect(0);
+})();
+)JS");
+    return fillScript(script, {{u"TOKEN", ScriptValue::string(token)},
+                               {u"LIMIT", ScriptValue::integer(qint64(kMaxMessageLength))},
+                               {u"LIBRARY", ScriptValue::code(channelLibrarySource())},
+                               {u"OBJECT", ScriptValue::string(PlayerPageChannel::objectName())},
+                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))}});
 }
 
 void PlayerPageAdapter::installScripts(const QList<WebViewScript> &scripts, const PlayerNavigationRef &boundTo)
@@ -332,19 +331,37 @@ void PlayerPageAdapter::onLoadingChanged(const WebViewLoadEvent &event)
 
 void PlayerPageAdapter::onMessage(const QString &token, const QString &kind, const QString &text)
 {
+    // Checked before anything copies or reads the text.
+    if (text.size() > kMaxMessageLength || kind.size() > kMaxKindLength) {
+        noteOversizedMessage(text.size());
+        return;
+    }
+    if (kind == u"oversized") {
+        noteOversizedMessage(text.toLongLong());
+        return;
+    }
     Install *install = installFor(token);
     qCDebug(lcWebKit, "player page message %s known %d %s", qPrintable(kind), int(install != nullptr), qPrintable(text.left(80)));
     if (kind == u"hello") {
         if (!install)
             return;
+        // Where the document is comes from the engine's record of the
+        // navigation (its request, then its redirects), never from the page.
         const PlayerNavigationRef navigation = install->navigation.lock();
         if (navigation && navigation == m_active)
-            commit(navigation, QUrl(text));
+            commit(navigation, navigation->url);
         return;
     }
     if (!m_handlerNames.contains(kind))
         return;
     m_delegate.didReceiveMessage(kind, text.toUtf8(), install != nullptr, url());
+}
+
+void PlayerPageAdapter::noteOversizedMessage(qint64 length)
+{
+    ++m_oversizedMessages;
+    qCDebug(lcWebKit, "player page message of %lld characters dropped (%llu dropped so far)", qlonglong(length),
+            qulonglong(m_oversizedMessages));
 }
 
 } // namespace tamro

@@ -6,8 +6,11 @@
 // the loading events, derives the commit from the new document's first
 // message (or the load's end), and carries the page's script messages over
 // the view's web channel. Each install of page scripts gets a fresh token,
-// baked into the message shim's closure: a message proves its main frame by
-// a token the adapter handed out.
+// baked into the message shim's closure. A known token proves only that the
+// message came from the main frame of a document our scripts were installed
+// in: the shim runs in the page's own world, so the page's scripts can learn
+// the token (through the page's own JSON.stringify, for one) and post with
+// it. Nothing a message says is taken as where the document is.
 
 #include "platform/web/WebViewConfiguration.h"
 #include "platform/web/WebViewHandle.h"
@@ -94,6 +97,11 @@ class PlayerPageAdapter : public QObject
 public:
     // How many installs' tokens stay valid.
     static constexpr int kRecentInstalls = 8;
+    // Characters of one message's JSON text, well above the largest real
+    // message (a few kilobytes); longer ones are dropped in the page and,
+    // should one get past, here before any copy.
+    static constexpr qsizetype kMaxMessageLength = 256 * 1024;
+    static constexpr qsizetype kMaxKindLength = 64;
 
     PlayerPageAdapter(QStringList handlerNames, PlayerPageDelegate &delegate, QObject *parent = nullptr);
     ~PlayerPageAdapter() override;
@@ -142,6 +150,7 @@ private:
     void commit(const PlayerNavigationRef &navigation, const QUrl &url);
     void bindAwaitingInstall(const PlayerNavigationRef &navigation);
     Install *installFor(const QString &token);
+    void noteOversizedMessage(qint64 length);
 
     QStringList m_handlerNames;
     PlayerPageDelegate &m_delegate;
@@ -160,6 +169,7 @@ private:
     // A refused load of our own: its stop is its failure.
     PlayerNavigationRef m_refused;
     QUrl m_committedUrl;
+    quint64 m_oversizedMessages = 0;
     std::deque<Install> m_installs;
 };
 

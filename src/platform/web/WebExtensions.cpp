@@ -1,5 +1,7 @@
 #include "platform/web/WebExtensions.h"
 
+#include "platform/web/ScriptTemplate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -213,15 +215,13 @@ bool WebExtensionController::load(WebExtensionContext &context, QString *error)
                     *error = QStringLiteral("Missing content style %1").arg(css);
                 return false;
             }
-            const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(*text)})
-                                                          .toJson(QJsonDocument::Compact));
             // At document start there may be no element to add it to yet.
-            source += QStringLiteral("(function () { var add = function () { var style = document.createElement('style');"
-                                     " style.textContent = %1[0];"
-                                     " (document.head || document.documentElement).appendChild(style); };"
-                                     " if (document.documentElement) add();"
-                                     " else document.addEventListener('DOMContentLoaded', add, {once: true}); })();\n")
-                          .arg(literal);
+            source += fillScript(u"(function () { var add = function () { var style = document.createElement('style');"
+                                 u" style.textContent = %STYLE%;"
+                                 u" (document.head || document.documentElement).appendChild(style); };"
+                                 u" if (document.documentElement) add();"
+                                 u" else document.addEventListener('DOMContentLoaded', add, {once: true}); })();\n",
+                                 {{u"STYLE", ScriptValue::string(QString::fromUtf8(*text))}});
         }
         for (const QString &js : entry.js) {
             const std::optional<QByteArray> text = readExtensionFile(context.baseURL, js);

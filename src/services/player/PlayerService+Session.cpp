@@ -1,5 +1,6 @@
 #include "async/DiagnosticsLogger.h"
 #include "models/JsonValue.h"
+#include "models/ServiceId.h"
 #include "models/Song.h"
 #include "services/player/PlayerService.h"
 
@@ -318,8 +319,14 @@ QList<Song> decodeSongs(const JsonValue &value, const char *key)
     if (!value.isArray())
         throw RecordError{QStringLiteral("\"%1\" is not an array").arg(QLatin1String(key))};
     QList<Song> songs;
-    for (const JsonValue element : value.elements())
-        songs.append(Song::fromJson(element));
+    for (const JsonValue element : value.elements()) {
+        Song song = Song::fromJson(element);
+        // A stored id meets the same rule as one from a link: a record that
+        // breaks it was not written by us.
+        if (!song.videoId.isEmpty() && !isServiceId(song.videoId))
+            throw RecordError{QStringLiteral("\"%1\" holds an invalid video id").arg(QLatin1String(key))};
+        songs.append(std::move(song));
+    }
     return songs;
 }
 
@@ -358,6 +365,8 @@ std::optional<PlayerService::PersistedPlaybackSession> PlayerService::PersistedP
             if (!v.isString())
                 throw RecordError{QStringLiteral("\"currentVideoId\" is not a string")};
             record.currentVideoId = v.string();
+            if (!record.currentVideoId->isEmpty() && !isServiceId(*record.currentVideoId))
+                throw RecordError{QStringLiteral("\"currentVideoId\" is not a video id")};
         }
         if (const JsonValue v = root["ownerScope"]; !isMissing(v)) {
             if (!v.isString())

@@ -1,6 +1,7 @@
 #include "services/scripting/ScriptCommands.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "models/ServiceId.h"
 #include "services/player/PlayerService.h"
 
 #include <QJsonArray>
@@ -20,19 +21,13 @@ namespace {
 const QString playerMissingMessage =
     QStringLiteral("Player service not initialized. Please wait for the app to fully launch.");
 const QString playerMissingDocument = QStringLiteral("{\"error\": \"Player not available\"}");
-const QString videoIdMessage = QStringLiteral("Video ID must be a non-empty string of letters, digits, - and _.");
+const QString videoIdMessage = QStringLiteral("Video ID must be 1 to 128 letters, digits, - and _.");
 const QString videoIdListMessage =
-    QStringLiteral("Video IDs must be a non-empty list of video IDs (letters, digits, - and _).");
+    QStringLiteral("Video IDs must be a non-empty list of video IDs (1 to 128 letters, digits, - and _ each).");
 
 ScriptResult failure(int number, const QString &message)
 {
     return ScriptResult{std::nullopt, ScriptError{number, message}};
-}
-
-bool isVideoIdCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
 }
 
 QList<Song> placeholders(const QStringList &ids)
@@ -143,14 +138,11 @@ std::optional<QString> ScriptCommands::scriptVideoId(const QVariant &value)
 {
     if (value.userType() != QMetaType::QString)
         return std::nullopt;
-    const QString trimmed = value.toString().trimmed();
-    if (trimmed.isEmpty())
+    const QString text = value.toString();
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (!isServiceId(trimmed))
         return std::nullopt;
-    for (const QChar c : trimmed) {
-        if (!isVideoIdCharacter(c))
-            return std::nullopt;
-    }
-    return trimmed;
+    return trimmed.toString();
 }
 
 std::optional<QStringList> ScriptCommands::videoIdList(const QVariant &value)

@@ -35,7 +35,7 @@ public:
     void releaseHeldCommands();
     qsizetype heldCommandCount() const { return m_held.size(); }
 
-    // A trimmed id of letters, digits, "-" and "_", else nothing.
+    // A trimmed id under the one id rule (models/ServiceId.h), else nothing.
     static std::optional<QString> scriptVideoId(const QVariant &value);
     // One id, or a non-empty list of ids every one of which is valid.
     static std::optional<QStringList> videoIdList(const QVariant &value);

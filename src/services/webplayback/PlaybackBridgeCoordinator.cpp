@@ -620,11 +620,8 @@ void PlaybackBridgeMultiplexer::handleQueueInjectionResult(const JsonValue &body
                                                            PlaybackBridgeCoordinator &coordinator,
                                                            quint64 documentGeneration)
 {
-    const auto videoId = PlaybackBridgeReader::string(body["videoId"]);
+    const auto videoId = PlaybackBridgeReader::normalizedVideoId(body["videoId"]);
     if (!videoId)
-        return;
-    const QString trimmed = videoId->trimmed();
-    if (trimmed.isEmpty())
         return;
     const auto attempt = PlaybackBridgeReader::integer(body["attemptGeneration"]);
     if (!attempt)
@@ -633,7 +630,7 @@ void PlaybackBridgeMultiplexer::handleQueueInjectionResult(const JsonValue &body
     const auto reason = PlaybackBridgeReader::string(body["reason"]);
     if (!coordinator.isCurrentCoordinator() || !coordinator.isCurrentAndSettled(documentGeneration))
         return;
-    coordinator.enqueueWebQueueInjectionResult(trimmed, *attempt, success, reason, documentGeneration);
+    coordinator.enqueueWebQueueInjectionResult(*videoId, *attempt, success, reason, documentGeneration);
 }
 
 } // namespace tamro

@@ -1,5 +1,6 @@
 #include "services/webplayback/PlaybackBridgeMessage.h"
 
+#include "models/ServiceId.h"
 #include "services/webplayback/PlaybackVideoId.h"
 #include "services/webplayback/WebPlaybackDocumentGeneration.h"
 
@@ -46,7 +47,11 @@ std::optional<QString> PlaybackBridgeReader::normalizedVideoId(const JsonValue &
 {
     if (!value.isString())
         return std::nullopt;
-    return normalizedPlaybackVideoId(value.toString());
+    // A page's id passes the one id rule or counts as none.
+    std::optional<QString> id = normalizedPlaybackVideoId(value.toString());
+    if (id && !isServiceId(*id))
+        return std::nullopt;
+    return id;
 }
 
 std::optional<QString> PlaybackBridgeReader::playbackVideoId(const JsonValue &body)

@@ -53,7 +53,8 @@ struct PlaybackBridgeReader
     // An integral number within the signed 64-bit range.
     static std::optional<qint64> integer(const JsonValue &value);
     static std::optional<QString> string(const JsonValue &value);
-    // A string trimmed of white space and line breaks; absent when empty.
+    // A string trimmed of white space and line breaks; absent when empty or
+    // not an id under the one id rule.
     static std::optional<QString> normalizedVideoId(const JsonValue &value);
     // "mediaVideoId" when the message has that key at all, else "videoId".
     static std::optional<QString> playbackVideoId(const JsonValue &body);

@@ -1,16 +1,13 @@
 #include "services/webplayback/PlayerPageScripts.h"
 
-#include "services/webplayback/PlayerWebView.h"
-#include "services/webplayback/WebPlaybackDocumentGeneration.h"
+#include "platform/web/ScriptTemplate.h"
 
 namespace tamro::PlayerPageScripts {
 
 QString bootstrapScript(bool shouldAutoplay, double targetVolume, quint64 nativePlaybackGeneration,
                         qint64 documentID)
 {
-    const QString autoplay = shouldAutoplay ? QStringLiteral("true") : QStringLiteral("false");
-    const QString blocked = shouldAutoplay ? QStringLiteral("false") : QStringLiteral("true");
-    return QStringLiteral(R"JS((function() {
+    static const QString script = QStringLiteral(R"JS((function() {
   try {
     var raw = null;
     try {
@@ -22,10 +19,10 @@ QString bootstrapScript(bool shouldAutoplay, double targetVolume, quint64 native
     var parsed = (raw === null || raw === '') ? NaN : Number(raw);
     window.__tamroDocumentGeneration = (Number.isSafeInteger(parsed) && parsed >= 0) ? parsed : -1;
   } catch (e) { window.__tamroDocumentGeneration = -1; }
-  window.__tamroNativePlaybackGeneration = %1;
-  window.__tamroAutoplayPending = %2;
-  window.__tamroBlockAutoplay = %3;
-  window.__tamroPlaybackSuppressed = %3;
+  window.__tamroNativePlaybackGeneration = %NATIVE_GENERATION%;
+  window.__tamroAutoplayPending = %AUTOPLAY%;
+  window.__tamroBlockAutoplay = %BLOCKED%;
+  window.__tamroPlaybackSuppressed = %BLOCKED%;
   window.__tamroResumeAdOnly = false;
   try {
     if (!window.__tamroPlaybackSuppressionInstalled) {
@@ -38,11 +35,14 @@ QString bootstrapScript(bool shouldAutoplay, double targetVolume, quint64 native
   } catch (e) {}
   window.__tamroAutoplayAttempts = 0;
   window.__tamroAutoplayRetryScheduled = false;
-  window.__tamroTargetVolume = %4;
-  window.__tamroDocumentID = %5;
-})();)JS")
-        .arg(QString::number(nativePlaybackGeneration), autoplay, blocked, PlayerWebView::scriptNumber(targetVolume),
-             QString::number(documentID));
+  window.__tamroTargetVolume = %VOLUME%;
+  window.__tamroDocumentID = %DOCUMENT_ID%;
+})();)JS");
+    return fillScript(script, {{u"NATIVE_GENERATION", ScriptValue::integer(nativePlaybackGeneration)},
+                               {u"AUTOPLAY", ScriptValue::boolean(shouldAutoplay)},
+                               {u"BLOCKED", ScriptValue::boolean(!shouldAutoplay)},
+                               {u"VOLUME", ScriptValue::number(targetVolume)},
+                               {u"DOCUMENT_ID", ScriptValue::integer(documentID)}});
 }
 
 const QString &audioKeepAliveScript()
@@ -856,9 +856,8 @@ const QString &observerScript()
   sendAirPlayStatus();
   if (document.readyState === 'loading') { document.addEventListener('DOMContentLoaded', start); } else { start(); }
 })();)JS");
-        text.replace(QStringLiteral("%SELECTORS%"), playerBarSelectorsScript());
-        text.replace(QStringLiteral("%ADS%"), adDetectionScript());
-        return text;
+        return fillScript(text, {{u"SELECTORS", ScriptValue::code(playerBarSelectorsScript())},
+                                 {u"ADS", ScriptValue::code(adDetectionScript())}});
     }();
     return script;
 }
@@ -1148,13 +1147,10 @@ QString queueInjectionScript(const QString &videoId, const QString &afterVideoId
   openMenu();
   return 'started';
 })(%TARGET%, %SOURCE%))JS");
-    QString script = body;
-    script.replace(QStringLiteral("%SELECTORS%"), playerBarSelectorsScript());
-    script.replace(QStringLiteral("%ATTEMPT%"), QString::number(attemptGeneration));
-    script.replace(QStringLiteral("%TARGET%"), WebPlaybackDocumentGeneration::javaScriptStringLiteralOrEmpty(videoId));
-    script.replace(QStringLiteral("%SOURCE%"),
-                   WebPlaybackDocumentGeneration::javaScriptStringLiteralOrEmpty(afterVideoId));
-    return script;
+    return fillScript(body, {{u"SELECTORS", ScriptValue::code(playerBarSelectorsScript())},
+                             {u"ATTEMPT", ScriptValue::integer(attemptGeneration)},
+                             {u"TARGET", ScriptValue::string(videoId)},
+                             {u"SOURCE", ScriptValue::string(afterVideoId)}});
 }
 
 } // namespace tamro::PlayerPageScripts

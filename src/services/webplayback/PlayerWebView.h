@@ -37,7 +37,7 @@ public:
     // Pauses the page's media at `seconds` (0 when not finite or not positive).
     static QString seekAndPauseScript(double seconds);
     // A number as page scripts write it: the shortest text that reads back as
-    // the same value, whole numbers with a trailing ".0".
+    // the same value, whole numbers with a trailing ".0", null when not finite.
     static QString scriptNumber(double value);
 
     // Whether the page exists; every page command below does nothing without it.

@@ -3,6 +3,7 @@
 // the page's applier and its diagnostic report.
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/web/ScriptTemplate.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
 
 #include <QJsonArray>
@@ -10,22 +11,6 @@
 #include <QJsonObject>
 
 namespace tamro {
-
-namespace {
-
-// A setting's text as a script literal: it is data, never script.
-QString scriptString(const QString &text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-QString scriptBool(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
 
 void SingletonPlayerWebView::applyMediaControlStyle(bool useNextPrev)
 {
@@ -59,14 +44,14 @@ QString SingletonPlayerWebView::startLyricsPollScript(const QList<LyricsLineRang
     QJsonArray ranges;
     for (const LyricsLineRange &range : lineRanges)
         ranges.append(QJsonObject{{QStringLiteral("startMs"), range.startMs}, {QStringLiteral("endMs"), range.endMs}});
-    return QStringLiteral("if (window.startLyricsPoll) { window.startLyricsPoll(")
-           + QString::fromUtf8(QJsonDocument(ranges).toJson(QJsonDocument::Compact)) + QStringLiteral("); }");
+    return fillScript(u"if (window.startLyricsPoll) { window.startLyricsPoll(%RANGES%); }",
+                      {{u"RANGES", ScriptValue::json(ranges)}});
 }
 
 QString SingletonPlayerWebView::mediaControlStyleBootstrapScript(bool useNextPrev)
 {
-    return QStringLiteral(R"JS((function() {
-  var useNextPrev = %1;
+    static const QString script = QStringLiteral(R"JS((function() {
+  var useNextPrev = %USE_NEXT_PREV%;
   try { localStorage.setItem('tamroUseNextPrev', useNextPrev ? 'true' : 'false'); } catch (e) {}
   window.__tamroUseNextPrev = useNextPrev;
   if (typeof window.__tamroInstallingMediaControlHandlers !== 'boolean') {
@@ -96,14 +81,14 @@ QString SingletonPlayerWebView::mediaControlStyleBootstrapScript(bool useNextPre
       };
     }
   } catch (e) {}
-})();)JS")
-        .arg(scriptBool(useNextPrev));
+})();)JS");
+    return fillScript(script, {{u"USE_NEXT_PREV", ScriptValue::boolean(useNextPrev)}});
 }
 
 QString SingletonPlayerWebView::mediaControlStyleSyncScript(bool useNextPrev)
 {
-    return QStringLiteral(R"JS((function() {
-  var useNextPrev = %1;
+    static const QString script = QStringLiteral(R"JS((function() {
+  var useNextPrev = %USE_NEXT_PREV%;
   try { localStorage.setItem('tamroUseNextPrev', useNextPrev ? 'true' : 'false'); } catch (e) {}
   window.__tamroUseNextPrev = useNextPrev;
   try {
@@ -114,8 +99,8 @@ QString SingletonPlayerWebView::mediaControlStyleSyncScript(bool useNextPrev)
       try { navigator.mediaSession.setActionHandler(action, null); } catch (e) {}
     });
   }
-})();)JS")
-        .arg(scriptBool(useNextPrev));
+})();)JS");
+    return fillScript(script, {{u"USE_NEXT_PREV", ScriptValue::boolean(useNextPrev)}});
 }
 
 const QString &SingletonPlayerWebView::mediaSessionOverrideScript()
@@ -185,25 +170,25 @@ const QString &SingletonPlayerWebView::mediaSessionOverrideScript()
 
 QString SingletonPlayerWebView::playbackAudioQualityBootstrapScript(const QString &quality)
 {
-    return QStringLiteral(R"JS((function() {
-  var quality = %1;
+    static const QString script = QStringLiteral(R"JS((function() {
+  var quality = %QUALITY%;
   try { localStorage.setItem('tamroPlaybackAudioQuality', quality); } catch (e) {}
   window.__tamroPlaybackAudioQuality = quality;
-})();)JS")
-        .arg(scriptString(quality));
+})();)JS");
+    return fillScript(script, {{u"QUALITY", ScriptValue::string(quality)}});
 }
 
 QString SingletonPlayerWebView::playbackAudioQualitySyncScript(const QString &quality)
 {
-    return QStringLiteral(R"JS((function() {
-  var quality = %1;
+    static const QString script = QStringLiteral(R"JS((function() {
+  var quality = %QUALITY%;
   try { localStorage.setItem('tamroPlaybackAudioQuality', quality); } catch (e) {}
   window.__tamroPlaybackAudioQuality = quality;
   try {
     if (typeof window.__tamroApplyPlaybackAudioQuality === 'function') { window.__tamroApplyPlaybackAudioQuality(); }
   } catch (e) {}
-})();)JS")
-        .arg(scriptString(quality));
+})();)JS");
+    return fillScript(script, {{u"QUALITY", ScriptValue::string(quality)}});
 }
 
 const QString &SingletonPlayerWebView::playbackAudioQualityApplierScript()

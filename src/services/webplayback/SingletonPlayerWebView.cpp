@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/web/PlayerViewHost.h"
+#include "platform/web/ScriptTemplate.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
 #include "services/webkit/WebKitManager.h"
@@ -639,10 +640,10 @@ void SingletonPlayerWebView::evaluateScript(const QString &script)
 Task<std::optional<QString>> SingletonPlayerWebView::runAwaited(QString body)
 {
     // The engine reports no exception: the wrapper turns one into a value.
-    const QString script = QStringLiteral("(function(){ try { var value = (function(){ %1 })(); "
-                                          "return { ok: true, value: value === undefined ? null : value }; } "
-                                          "catch (e) { return { ok: false, error: String(e && e.message || e) }; } })()")
-                               .arg(body);
+    const QString script = fillScript(u"(function(){ try { var value = (function(){ %BODY% })(); "
+                                      u"return { ok: true, value: value === undefined ? null : value }; } "
+                                      u"catch (e) { return { ok: false, error: String(e && e.message || e) }; } })()",
+                                      {{u"BODY", ScriptValue::code(body)}});
     if (!m_handle)
         co_return std::nullopt;
     QPointer<SingletonPlayerWebView> self(this);
@@ -662,27 +663,27 @@ QString SingletonPlayerWebView::autoplayIntentSynchronizationScript(bool shouldA
                                                                     quint64 nativePlaybackGeneration,
                                                                     quint64 documentGeneration)
 {
-    const QString autoplay = shouldAutoplay ? QStringLiteral("true") : QStringLiteral("false");
-    return QStringLiteral("(function() {\n"
-                          "  if (window.__tamroDocumentGeneration !== %1) { return 'stale'; }\n"
-                          "  window.__tamroNativePlaybackGeneration = %2;\n"
-                          "  window.__tamroAutoplayPending = %3;\n"
-                          "  window.__tamroBlockAutoplay = !%3;\n"
-                          "  window.__tamroPlaybackSuppressed = !%3;\n"
-                          "  if (window.__tamroAutoplayPending) { window.__tamroAutoplayAttempts = 0; "
-                          "window.__tamroAutoplayRetryScheduled = false; }\n"
-                          "  else { var v = document.querySelector('video'); if (v) { v.pause(); } }\n"
-                          "  return 'synced';\n"
-                          "})();")
-        .arg(generationText(documentGeneration), generationText(nativePlaybackGeneration), autoplay);
+    return fillScript(u"(function() {\n"
+                      u"  if (window.__tamroDocumentGeneration !== %DOCUMENT_GENERATION%) { return 'stale'; }\n"
+                      u"  window.__tamroNativePlaybackGeneration = %NATIVE_GENERATION%;\n"
+                      u"  window.__tamroAutoplayPending = %AUTOPLAY%;\n"
+                      u"  window.__tamroBlockAutoplay = !%AUTOPLAY%;\n"
+                      u"  window.__tamroPlaybackSuppressed = !%AUTOPLAY%;\n"
+                      u"  if (window.__tamroAutoplayPending) { window.__tamroAutoplayAttempts = 0; "
+                      u"window.__tamroAutoplayRetryScheduled = false; }\n"
+                      u"  else { var v = document.querySelector('video'); if (v) { v.pause(); } }\n"
+                      u"  return 'synced';\n"
+                      u"})();",
+                      {{u"DOCUMENT_GENERATION", ScriptValue::integer(documentGeneration)},
+                       {u"NATIVE_GENERATION", ScriptValue::integer(nativePlaybackGeneration)},
+                       {u"AUTOPLAY", ScriptValue::boolean(shouldAutoplay)}});
 }
 
 QString SingletonPlayerWebView::volumeScript(double volume)
 {
-    const QString value = PlayerWebView::scriptNumber(clampedVolume(volume));
     // The flag keeps the page's own volume listener from reverting this change.
-    return QStringLiteral(R"JS((function() {
-  var volume = %1;
+    static const QString script = QStringLiteral(R"JS((function() {
+  var volume = %VOLUME%;
   var records = [];
   window.__tamroTargetVolume = volume;
   var video = document.querySelector('video');
@@ -706,14 +707,14 @@ QString SingletonPlayerWebView::volumeScript(double volume)
     records.push('movie_player.setVolume=' + level);
   }
   return records.join(', ');
-})())JS")
-        .arg(value);
+})())JS");
+    return fillScript(script, {{u"VOLUME", ScriptValue::number(clampedVolume(volume))}});
 }
 
 QString SingletonPlayerWebView::documentGenerationWrapper(quint64 generation, const QString &script)
 {
-    return QStringLiteral("    if (window.__tamroDocumentGeneration === ") + generationText(generation)
-           + QStringLiteral(") {\n") + script + QStringLiteral("\n    }");
+    return fillScript(u"    if (window.__tamroDocumentGeneration === %GENERATION%) {\n%SCRIPT%\n    }",
+                      {{u"GENERATION", ScriptValue::integer(generation)}, {u"SCRIPT", ScriptValue::code(script)}});
 }
 
 QString SingletonPlayerWebView::playScript()
@@ -789,8 +790,7 @@ QString SingletonPlayerWebView::playPauseCommandScript()
   }
   return 'no-element';
 })())JS");
-        text.replace(QStringLiteral("%SELECTORS%"), PlayerPageScripts::playerBarSelectorsScript());
-        return text;
+        return fillScript(text, {{u"SELECTORS", ScriptValue::code(PlayerPageScripts::playerBarSelectorsScript())}});
     }();
     return script;
 }
@@ -799,20 +799,19 @@ QString SingletonPlayerWebView::playerBarClickScript(const QString &control)
 {
     QString text = QStringLiteral(R"JS((function() {
 %SELECTORS%
-  var button = __tamroPlayerBarElement('%CONTROL%');
+  var button = __tamroPlayerBarElement(%CONTROL%);
   if (!button) { return 'no-button'; }
   button.click();
   return 'clicked';
 })())JS");
-    text.replace(QStringLiteral("%CONTROL%"), control);
-    text.replace(QStringLiteral("%SELECTORS%"), PlayerPageScripts::playerBarSelectorsScript());
-    return text;
+    return fillScript(text, {{u"SELECTORS", ScriptValue::code(PlayerPageScripts::playerBarSelectorsScript())},
+                             {u"CONTROL", ScriptValue::string(control)}});
 }
 
 QString SingletonPlayerWebView::restartInPlaceScript(quint64 generation)
 {
-    return QStringLiteral(R"JS((function() {
-  if (window.__tamroDocumentGeneration !== %1) { return 'stale'; }
+    static const QString script = QStringLiteral(R"JS((function() {
+  if (window.__tamroDocumentGeneration !== %GENERATION%) { return 'stale'; }
   window.__tamroBlockAutoplay = false;
   if (window.__tamroAutoplayBlockTimer) {
     clearInterval(window.__tamroAutoplayBlockTimer);
@@ -834,8 +833,8 @@ QString SingletonPlayerWebView::restartInPlaceScript(quint64 generation)
     if (started && typeof started.catch === 'function') { started.catch(function() {}); }
   }
   return 'restarted';
-})())JS")
-        .arg(generationText(generation));
+})())JS");
+    return fillScript(script, {{u"GENERATION", ScriptValue::integer(generation)}});
 }
 
 QString SingletonPlayerWebView::resumeReadyAdvertisementScript(quint64 generation)
@@ -863,9 +862,8 @@ QString SingletonPlayerWebView::resumeReadyAdvertisementScript(quint64 generatio
   }
   return 'playing-ad';
 })())JS");
-    text.replace(QStringLiteral("%GENERATION%"), generationText(generation));
-    text.replace(QStringLiteral("%ADS%"), PlayerPageScripts::adDetectionScript());
-    return text;
+    return fillScript(text, {{u"GENERATION", ScriptValue::integer(generation)},
+                             {u"ADS", ScriptValue::code(PlayerPageScripts::adDetectionScript())}});
 }
 
 QString SingletonPlayerWebView::playbackSnapshotScript()
@@ -902,8 +900,8 @@ double SingletonPlayerWebView::timeInterval(const QJsonValue &value)
 void SingletonPlayerWebView::setNativePlaybackGeneration(quint64 generation)
 {
     if (m_handle)
-        run(QStringLiteral("window.__tamroNativePlaybackGeneration = ") + generationText(generation)
-            + QLatin1Char(';'));
+        run(fillScript(u"window.__tamroNativePlaybackGeneration = %GENERATION%;",
+                       {{u"GENERATION", ScriptValue::integer(generation)}}));
 }
 
 std::optional<quint64> SingletonPlayerWebView::guardedDocumentGeneration() const
@@ -974,11 +972,10 @@ void SingletonPlayerWebView::setAutoplayBlocked(bool blocked)
 {
     // A block pauses whatever the page starts by itself for the next 3 s
     // (20 ticks of 150 ms); the flag stays until lifted.
-    const QString value = blocked ? QStringLiteral("true") : QStringLiteral("false");
-    run(QStringLiteral("(function() { window.__tamroBlockAutoplay = %1; "
+    run(fillScript(u"(function() { window.__tamroBlockAutoplay = %BLOCKED%; "
                        "if (window.__tamroAutoplayBlockTimer) { clearInterval(window.__tamroAutoplayBlockTimer); "
                        "window.__tamroAutoplayBlockTimer = null; } "
-                       "if (!%1) { return 'autoplay-allowed'; } "
+                       "if (!%BLOCKED%) { return 'autoplay-allowed'; } "
                        "window.__tamroAutoplayPending = false; "
                        "window.__tamroAudioOutput?.stop(); "
                        "var ticks = 0; var timer = setInterval(function() { "
@@ -987,8 +984,8 @@ void SingletonPlayerWebView::setAutoplayBlocked(bool blocked)
                        "catch (e) {} ticks += 1; done = ticks >= 20; } "
                        "if (done) { clearInterval(timer); if (window.__tamroAutoplayBlockTimer === timer) { "
                        "window.__tamroAutoplayBlockTimer = null; } } }, 150); "
-                       "window.__tamroAutoplayBlockTimer = timer; return 'autoplay-blocked'; })();")
-            .arg(value));
+                       "window.__tamroAutoplayBlockTimer = timer; return 'autoplay-blocked'; })();",
+                   {{u"BLOCKED", ScriptValue::boolean(blocked)}}));
 }
 
 void SingletonPlayerWebView::resumeReadyAdvertisementIfPresent()
@@ -1153,15 +1150,15 @@ void SingletonPlayerWebView::loadVideo(const QString &videoId, VideoLoadStrategy
 
     if (!forceFullPage && m_committedDocumentID && !hasPendingOrInFlightDocument()
         && WebPlaybackDocumentGeneration::isExpectedPlaybackURL(m_adapter->url(), playbackHost())) {
-        const QString autoplay = parameters.shouldAutoplay ? QStringLiteral("true") : QStringLiteral("false");
-        run(QStringLiteral("(function() { var v = document.querySelector('video'); if (v && !v.paused) { v.pause(); } "
-                           "window.__tamroTargetVolume = %1; window.__tamroNativePlaybackGeneration = %2; "
-                           "window.__tamroAutoplayPending = %3; window.__tamroBlockAutoplay = !%3; "
-                           "window.__tamroPlaybackSuppressed = !%3; window.__tamroResumeAdOnly = false; "
+        run(fillScript(u"(function() { var v = document.querySelector('video'); if (v && !v.paused) { v.pause(); } "
+                           "window.__tamroTargetVolume = %VOLUME%; window.__tamroNativePlaybackGeneration = %GENERATION%; "
+                           "window.__tamroAutoplayPending = %AUTOPLAY%; window.__tamroBlockAutoplay = !%AUTOPLAY%; "
+                           "window.__tamroPlaybackSuppressed = !%AUTOPLAY%; window.__tamroResumeAdOnly = false; "
                            "window.__tamroAutoplayAttempts = 0; window.__tamroAutoplayRetryScheduled = false; "
-                           "try { window.__tamroAudioOutput && window.__tamroAudioOutput.prepare(); } catch (e) {} })();")
-                .arg(PlayerWebView::scriptNumber(clampedVolume(parameters.volume)),
-                     generationText(parameters.nativeGeneration), autoplay));
+                           "try { window.__tamroAudioOutput && window.__tamroAudioOutput.prepare(); } catch (e) {} })();",
+                       {{u"VOLUME", ScriptValue::number(clampedVolume(parameters.volume))},
+                        {u"GENERATION", ScriptValue::integer(parameters.nativeGeneration)},
+                        {u"AUTOPLAY", ScriptValue::boolean(parameters.shouldAutoplay)}}));
         navigateViaRouter(videoId, fallbackURL, generation);
         return;
     }
@@ -1182,8 +1179,9 @@ void SingletonPlayerWebView::startFullPageNavigation(const QString &videoId)
         handlePendingDocumentNavigationFailure();
         return;
     }
-    run(autoplayResetScript() + QStringLiteral("\nwindow.__tamroTargetVolume = ")
-        + PlayerWebView::scriptNumber(clampedVolume(parameters.volume)) + QStringLiteral("; void 0;"));
+    run(fillScript(u"%RESET%\nwindow.__tamroTargetVolume = %VOLUME%; void 0;",
+                   {{u"RESET", ScriptValue::code(autoplayResetScript())},
+                    {u"VOLUME", ScriptValue::number(clampedVolume(parameters.volume))}}));
     startDocumentNavigation(url, generation);
 }
 
@@ -1275,10 +1273,9 @@ QString SingletonPlayerWebView::routerNavigationScript(const QString &videoId, q
   try { app.resolveCommand({ watchEndpoint: { videoId: videoId } }); } catch (e) { cancel(); return false; }
   return true;
 })();)JS");
-    text.replace(QStringLiteral("%GENERATION%"), generationText(generation));
-    text.replace(QStringLiteral("%ADS%"), PlayerPageScripts::adDetectionScript());
-    text.replace(QStringLiteral("%VIDEO%"), WebPlaybackDocumentGeneration::javaScriptStringLiteralOrEmpty(videoId));
-    return text;
+    return fillScript(text, {{u"GENERATION", ScriptValue::integer(generation)},
+                             {u"ADS", ScriptValue::code(PlayerPageScripts::adDetectionScript())},
+                             {u"VIDEO", ScriptValue::string(videoId)}});
 }
 
 void SingletonPlayerWebView::navigateViaRouter(const QString &videoId, const QUrl &fallbackURL, quint64 generation)
@@ -1360,9 +1357,9 @@ void SingletonPlayerWebView::confirmRouterNavigationIfNeeded(const std::optional
         return;
     const quint64 generation = m_pendingRouterNavigation->generation;
     m_pendingRouterNavigation.reset();
-    run(QStringLiteral("(function() { var r = window.__tamroAirPlayNavigationRetry; if (r && r.generation === %1 && r.cancel) "
-                       "{ r.cancel(); } })();")
-            .arg(generationText(generation)));
+    run(fillScript(u"(function() { var r = window.__tamroAirPlayNavigationRetry; "
+                   u"if (r && r.generation === %GENERATION% && r.cancel) { r.cancel(); } })();",
+                   {{u"GENERATION", ScriptValue::integer(generation)}}));
     qCDebug(lcPlayer, "Router navigation confirmed for video: %s", qPrintable(*videoId));
 }
 
@@ -1459,9 +1456,8 @@ void SingletonPlayerWebView::startDocumentNavigation(const QUrl &url, quint64 ge
     if (isHttpsOn(current, playbackHost()) && isHttpsOn(m_adapter->committedUrl(), playbackHost()) && url.isValid()
         && m_adapter->hasLiveRenderer()) {
         // The page replaces itself: no new history entry.
-        const QString script = QStringLiteral("window.location.replace(")
-                               + WebPlaybackDocumentGeneration::javaScriptStringLiteral(url.toString(QUrl::FullyEncoded))
-                               + QStringLiteral(");");
+        const QString script = fillScript(u"window.location.replace(%URL%);",
+                                          {{u"URL", ScriptValue::string(url.toString(QUrl::FullyEncoded))}});
         QPointer<SingletonPlayerWebView> self(this);
         const QObject *view = m_handle->item();
         QPointer<WebViewHandle> handle(m_handle.get());

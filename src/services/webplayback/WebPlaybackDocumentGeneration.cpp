@@ -1,6 +1,7 @@
 #include "services/webplayback/WebPlaybackDocumentGeneration.h"
 
 #include "models/JsonValueSimd.h"
+#include "platform/web/ScriptTemplate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,11 +83,7 @@ std::optional<QString> encodeStringLiteral(const QString &text)
 {
     if (hasLoneSurrogate(text))
         return std::nullopt;
-    // Qt writes no bare fragments: encode a one-element array and unwrap it.
-    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    if (json.size() < 4 || !json.startsWith("[\"") || !json.endsWith("\"]"))
-        return std::nullopt;
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
+    return ScriptValue::string(text).text();
 }
 
 } // namespace

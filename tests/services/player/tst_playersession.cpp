@@ -410,6 +410,12 @@ private slots:
                                           << true << 1;
         QTest::newRow("negative") << recordText({"a", "b"}, ",\"currentIndex\":-4") << true << 0;
         QTest::newRow("too large") << recordText({"a", "b", "c", "d", "e"}, ",\"currentIndex\":9") << true << 4;
+        // Stored ids meet the one id rule like any other.
+        QTest::newRow("id with a quote") << recordText({"a", "b\");x"}, ",\"currentIndex\":0") << false << -1;
+        QTest::newRow("overlong id") << recordText({"a", QString(129, u'b')}, ",\"currentIndex\":0") << false << -1;
+        QTest::newRow("id at the bound") << recordText({"a", QString(128, u'b')}, ",\"currentIndex\":1") << true << 1;
+        QTest::newRow("current id with a line break")
+            << recordText({"a"}, ",\"currentIndex\":0,\"currentVideoId\":\"a\\n\"") << false << -1;
     }
     void recordReading()
     {

@@ -98,7 +98,7 @@ private:
     {
         QList<Song> songs;
         for (int n = 1; n <= 3; ++n) {
-            Song s = song(prefix + u'.' + QString::number(n), QStringLiteral("Track %1").arg(n));
+            Song s = song(prefix + u'_' + QString::number(n), QStringLiteral("Track %1").arg(n));
             s.duration = 3;
             songs.append(s);
         }
@@ -137,7 +137,7 @@ private:
         const bool playing = QTest::qWaitFor(
             [&] {
                 return rig.player->state().kind() == PlaybackState::Kind::playing
-                       && rig.view->currentVideoId() == prefix + QStringLiteral(".1") && !medium(rig).at(1).toBool();
+                       && rig.view->currentVideoId() == prefix + QStringLiteral("_1") && !medium(rig).at(1).toBool();
             },
             20000);
         QVERIFY2(playing, qPrintable(describe(rig)));
@@ -164,7 +164,7 @@ private slots:
         const QByteArray track = silentOpusTrack(3);
         for (const QString &prefix : kPrefixes) {
             for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
-                m_server.setHandler(QStringLiteral("/media/%1.%2.wav").arg(prefix, n),
+                m_server.setHandler(QStringLiteral("/media/%1_%2.wav").arg(prefix, n),
                                     [track](const RecordedRequest &request) { return rangedTrackResponse(track, request); });
         }
     }
@@ -182,26 +182,26 @@ private slots:
         const std::optional<qint64> documentID = rig->view->committedDocumentID();
         QCOMPARE(rig->view->loads.size(), qsizetype(1));
 
-        QVERIFY2(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue.2"); }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue_2"); }, 5000),
                  qPrintable(describe(*rig)));
-        QCOMPARE(pageQueue(*rig), QStringLiteral("queue.1*,queue.2"));
+        QCOMPARE(pageQueue(*rig), QStringLiteral("queue_1*,queue_2"));
         const QList<QJsonObject> results = rig->view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT"));
         QCOMPARE(results.size(), qsizetype(1));
         QCOMPARE(results.first().value(QStringLiteral("reason")).toString(), QStringLiteral("queue-readback-confirmed"));
 
-        expectPlaying(*rig, 1, QStringLiteral("queue.2"), 10000);
+        expectPlaying(*rig, 1, QStringLiteral("queue_2"), 10000);
         QVERIFY(!rig->player->pendingNativeQueueAdvance());
-        QCOMPARE(rig->player->currentTrack()->videoId, QStringLiteral("queue.2"));
-        QVERIFY2(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue.3"); }, 5000),
+        QCOMPARE(rig->player->currentTrack()->videoId, QStringLiteral("queue_2"));
+        QVERIFY2(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue_3"); }, 5000),
                  qPrintable(describe(*rig)));
-        QCOMPARE(pageQueue(*rig), QStringLiteral("queue.1,queue.2*,queue.3"));
+        QCOMPARE(pageQueue(*rig), QStringLiteral("queue_1,queue_2*,queue_3"));
 
-        expectPlaying(*rig, 2, QStringLiteral("queue.3"), 10000);
+        expectPlaying(*rig, 2, QStringLiteral("queue_3"), 10000);
         // The end of the queue under repeat off: the page's own pick is paused.
         const bool ended = QTest::qWaitFor(
             [&] {
                 return rig->player->state().kind() == PlaybackState::Kind::ended
-                       && pageQueue(*rig).endsWith(QStringLiteral(",queue.radio*")) && medium(*rig).at(1).toBool();
+                       && pageQueue(*rig).endsWith(QStringLiteral(",queue_radio*")) && medium(*rig).at(1).toBool();
             },
             10000);
         QVERIFY2(ended, qPrintable(describe(*rig)));
@@ -230,9 +230,9 @@ private slots:
         QCOMPARE(rig->player->injectedWebQueueVideoId(), std::nullopt);
         QCOMPARE(rig->player->pendingWebQueueInjectionVideoId(), std::nullopt);
 
-        expectPlaying(*rig, 1, QStringLiteral("queue-fail.2"), 10000);
+        expectPlaying(*rig, 1, QStringLiteral("queue-fail_2"), 10000);
         QCOMPARE(rig->view->loads.size(), qsizetype(2));
-        QCOMPARE(rig->view->loads.last().first, QStringLiteral("queue-fail.2"));
+        QCOMPARE(rig->view->loads.last().first, QStringLiteral("queue-fail_2"));
     }
 
     // The page holds still at track 1's end: the player loads track 2 after 3 s.
@@ -240,16 +240,16 @@ private slots:
     {
         std::unique_ptr<Rig> rig = makeRig();
         startAtTrackOne(*rig, QStringLiteral("queue-stay"));
-        QVERIFY(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue-stay.2"); },
+        QVERIFY(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue-stay_2"); },
                                 5000));
 
         QVERIFY2(QTest::qWaitFor([&] { return bool(rig->player->pendingNativeQueueAdvance()); }, 10000),
                  qPrintable(describe(*rig)));
         QCOMPARE(rig->view->loads.size(), qsizetype(1));
-        expectPlaying(*rig, 1, QStringLiteral("queue-stay.2"), 10000);
+        expectPlaying(*rig, 1, QStringLiteral("queue-stay_2"), 10000);
         QCOMPARE(rig->view->loads.size(), qsizetype(2));
-        QCOMPARE(rig->view->loads.last().first, QStringLiteral("queue-stay.2"));
-        const std::optional<qint64> endedAt = rig->view->firstEndedAt(QStringLiteral("queue-stay.1"));
+        QCOMPARE(rig->view->loads.last().first, QStringLiteral("queue-stay_2"));
+        const std::optional<qint64> endedAt = rig->view->firstEndedAt(QStringLiteral("queue-stay_1"));
         QVERIFY(endedAt);
         const qint64 waited = rig->view->loads.last().second - *endedAt;
         QVERIFY2(waited >= 2900 && waited < 5000, qPrintable(QString::number(waited)));
@@ -262,7 +262,7 @@ private slots:
         std::unique_ptr<Rig> rig = makeRig();
         startAtTrackOne(*rig, QStringLiteral("queue-hold"));
         QVERIFY(QTest::qWaitFor(
-            [&] { return rig->player->pendingWebQueueInjectionVideoId() == QStringLiteral("queue-hold.2"); }, 5000));
+            [&] { return rig->player->pendingWebQueueInjectionVideoId() == QStringLiteral("queue-hold_2"); }, 5000));
         QVERIFY(QTest::qWaitFor(
             [&] { return rig->evaluate(QStringLiteral("typeof window.__tamroCancelQueueInjectionAttempt"))
                          == QStringLiteral("\"function\""); },

@@ -103,8 +103,8 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("message");
 
-        const QString badId = "Video ID must be a non-empty string of letters, digits, - and _.";
-        const QString badList = "Video IDs must be a non-empty list of video IDs (letters, digits, - and _).";
+        const QString badId = "Video ID must be 1 to 128 letters, digits, - and _.";
+        const QString badList = "Video IDs must be a non-empty list of video IDs (1 to 128 letters, digits, - and _ each).";
         const QVariantMap none;
         const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
         row("id trimmed of spaces and newlines") << ScriptCommand::playVideo << QVariant(" \tab-_9Z\n ") << none << 0 << QString();
@@ -112,6 +112,15 @@ private slots:
         row("id with a dot") << ScriptCommand::playVideo << QVariant("ab.cd") << none << -1700 << badId;
         row("id with a slash") << ScriptCommand::playVideo << QVariant("ab/cd") << none << -1700 << badId;
         row("id with a non-ASCII letter") << ScriptCommand::playVideo << QVariant("abé") << none << -1700 << badId;
+        row("id at the length bound") << ScriptCommand::playVideo << QVariant(QString(128, u'a')) << none << 0 << QString();
+        row("id past the length bound") << ScriptCommand::playVideo << QVariant(QString(129, u'a')) << none << -1700 << badId;
+        row("4 MB id") << ScriptCommand::removeFromQueue << QVariant(QString(4 * 1024 * 1024, u'a')) << none << -1700 << badId;
+        row("id with quotes") << ScriptCommand::playVideo << QVariant("a\"b'c") << none << -1700 << badId;
+        row("id naming a template slot") << ScriptCommand::playVideo << QVariant("%SOURCE%") << none << -1700 << badId;
+        row("id with a line separator") << ScriptCommand::playVideo << QVariant(QString::fromUtf16(u"a\u2028b")) << none
+                                        << -1700 << badId;
+        row("list with an overlong id") << ScriptCommand::addToQueue << QVariant(QStringList{"a", QString(129, u'b')})
+                                        << none << -1700 << badList;
         row("id of blanks") << ScriptCommand::playVideo << QVariant("  \n") << none << -1700 << badId;
         row("id as a number") << ScriptCommand::playVideo << QVariant(42) << none << -1700 << badId;
         row("id missing") << ScriptCommand::removeFromQueue << QVariant() << none << -1700 << badId;

@@ -128,10 +128,10 @@ private slots:
             << "com.tamro.Tamro.Error.InvalidParameter: The next parameter must be a boolean.";
         QTest::newRow("a list inside a list")
             << "PlayVideos" << QStringList{"<[<['a']>]>", "@a{sv} {}"}
-            << "com.tamro.Tamro.Error.InvalidParameter: Video IDs must be a non-empty list of video IDs (letters, digits, - and _).";
+            << "com.tamro.Tamro.Error.InvalidParameter: Video IDs must be a non-empty list of video IDs (1 to 128 letters, digits, - and _ each).";
         QTest::newRow("a structure as the id")
             << "RemoveFromQueue" << QStringList{"<('a', 1)>"}
-            << "com.tamro.Tamro.Error.InvalidParameter: Video ID must be a non-empty string of letters, digits, - and _.";
+            << "com.tamro.Tamro.Error.InvalidParameter: Video ID must be 1 to 128 letters, digits, - and _.";
         QTest::newRow("index on the empty queue") << "PlayTrackAtIndex" << QStringList{"<uint64 1>"}
                                                   << "com.tamro.Tamro.Error.NotFound: Index out of bounds. The queue contains 0 tracks.";
     }

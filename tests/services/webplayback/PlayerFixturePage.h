@@ -4,11 +4,11 @@
 // player functions the page scripts touch, an in-page router behind
 // ytmusic-app.resolveCommand, a player bar, and a query-driven ad.
 //
-// A first video named "queue.N" or "queue-MODE.N" gives the page a queue of
+// A first video named "queue_N" or "queue-MODE_N" gives the page a queue of
 // its own: a rendered queue, a player-bar menu whose "Play next" inserts
 // after the current item, and at a track's end a move to the next item
 // without a new document: at once to a queued item, or, past the last, to
-// the page's own autoplay pick "<prefix>.radio" 200 ms later (the time the
+// the page's own autoplay pick "<prefix>_radio" 200 ms later (the time the
 // pick takes to arrive). MODE "fail" offers "Play next" without an endpoint,
 // "stay" never moves at the end, "hold" has no menu to open.
 //
@@ -91,7 +91,7 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
       return play.call(video);
     };
   }
-  var queueMatch = /^(queue(?:-([a-z]+))?)\./.exec(state.videoId);
+  var queueMatch = /^(queue(?:-([a-z]+))?)_/.exec(state.videoId);
   if (queueMatch) {
     var prefix = queueMatch[1];
     var mode = queueMatch[2] || '';
@@ -159,7 +159,7 @@ inline const QByteArray kPlayerFixturePage = R"HTML(<!doctype html>
       setTimeout(function () {
         if (state.videoId !== endedId) { return; }
         var next = selected() && selected().nextElementSibling;
-        var id = next ? next.data.videoId : prefix + '.radio';
+        var id = next ? next.data.videoId : prefix + '_radio';
         history.pushState({}, '', '/watch?v=' + encodeURIComponent(id));
         show(id);
         var started = video.play();

@@ -102,6 +102,13 @@ void PlaybackBridgeTest::readers_data()
     row("null media id does not fall back", R"({"videoId":"abc","mediaVideoId":null})", "mediaVideoId", "none");
     row("no media id key falls back", R"({"videoId":" abc "})", "mediaVideoId", "abc");
     row("media id wins", R"({"videoId":"abc","mediaVideoId":"def\n"})", "mediaVideoId", "def");
+    // A page's ids meet the one id rule or count as none.
+    row("video id with a quote", R"({"videoId":"a\"b"})", "observedVideoId", "none");
+    row("video id with inner line break", R"({"videoId":"a\nb"})", "observedVideoId", "none");
+    row("video id naming a slot", R"({"videoId":"%SOURCE%"})", "observedVideoId", "none");
+    row("video id with a line separator", R"({"videoId":"a\u2028b"})", "observedVideoId", "none");
+    row("media id past the bound", QByteArray(R"({"mediaVideoId":")" + QByteArray(129, 'm') + R"("})").constData(),
+        "mediaVideoId", "none");
     row("thumbnail https", R"({"thumbnailUrl":"https://i.ytimg.com/vi/a/hq.jpg"})", "thumbnail",
         "https://i.ytimg.com/vi/a/hq.jpg");
     row("thumbnail upper-case scheme", R"({"thumbnailUrl":"HTTPS://i.ytimg.com/a.jpg"})", "thumbnail",
@@ -286,6 +293,7 @@ void PlaybackBridgeTest::queueInjectionResults_data()
     QTest::newRow("as sent") << QString() << QJsonValue() << delivered;
     QTest::newRow("padded video id") << "videoId" << QJsonValue(" next\n") << delivered;
     QTest::newRow("white-space video id") << "videoId" << QJsonValue("  ") << QStringList();
+    QTest::newRow("video id outside the id rule") << "videoId" << QJsonValue("a';b") << QStringList();
     QTest::newRow("fractional attempt") << "attemptGeneration" << QJsonValue(2.5) << QStringList();
     QTest::newRow("no reason") << "reason" << QJsonValue(QJsonValue::Undefined)
                                << QStringList{"injection(next,2,true,none)"};

@@ -6,10 +6,12 @@
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "platform/web/HiddenWebWindow.h"
+#include "platform/web/PlayerPageAdapter.h"
 #include "platform/web/PlayerViewHost.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
 #include "services/images/TlsTestSupport.h"
+#include "services/webplayback/PlayerPageScripts.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
 #include "services/player/PlayerService.h"
 #include "support/FixtureServer.h"
@@ -311,6 +313,19 @@ private:
             if (id.startsWith(QLatin1String("consent")) && !consented->contains(id)
                 && request.query.hasQueryItem(WebPlaybackDocumentGeneration::parameterName()))
                 return FixtureResponse{302, {}, {{"Location", "https://consent.youtube.com:" + port + "/consent?v=" + id.toUtf8()}}, 0, false};
+            if (id.startsWith(QLatin1String("forge"))) {
+                // A page that reads every message the shim sends through its
+                // own JSON.stringify and makes the first one name another
+                // address and generation.
+                QByteArray page = kPlayerFixturePage;
+                page.replace("<head>", "<head><script>(function () { var original = JSON.stringify; "
+                                       "JSON.stringify = function (value) { try { if (value && value.args && "
+                                       "value.args[1] === 'hello') { window.fixtureToken = value.args[0]; "
+                                       "value.args[2] = 'https://music.youtube.com:" + port + "/watch?v=forged"
+                                       "&tamroDocumentGeneration=999#tamroDocumentGeneration=999'; } } catch (e) {} "
+                                       "return original.apply(this, arguments); }; })();</script>");
+                return html(page);
+            }
             if (id.startsWith(QLatin1String("slow")))
                 return FixtureResponse{200, kPlayerFixturePage, {{"Content-Type", "text/html; charset=utf-8"}}, 1500, false};
             if (id.startsWith(QLatin1String("moved"))
@@ -970,6 +985,102 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureFrameShim")) == QStringLiteral("\"absent\""); }, 5000));
         for (const ReceivedMessage &m : m_view->messages)
             QVERIFY(m.isMainFrame);
+    }
+
+    void aPageCannotNameTheAddressItsDocumentCommitsAt()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 generation = fullLoad(QStringLiteral("forge1"));
+        QVERIFY(generation > 0);
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        // The page did see the token and rewrote the first message.
+        QVERIFY(evaluate(QStringLiteral("typeof window.fixtureToken")) == QStringLiteral("\"string\""));
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("forge1")));
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
+    }
+
+    // A message over the cap is dropped in the page; the next one passes, and
+    // the main thread never waits on the big one.
+    void anOversizedMessageIsDroppedAndTheNextPasses()
+    {
+        makeView();
+        buildAndSettle();
+        qint64 longestGap = 0;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        ticker.start(5);
+        const QString post = QStringLiteral(
+            "(function () { var h = window.webkit.messageHandlers.singletonPlayer; "
+            "h.postMessage({type: 'FIXTURE_BIG', pad: 'x'.repeat(%1)}); "
+            "h.postMessage({type: 'FIXTURE_AT_LIMIT', pad: 'x'.repeat(%2)}); "
+            "h.postMessage({type: 'FIXTURE_SMALL'}); return true; })()");
+        // The JSON text of the second one is exactly at the cap.
+        const qsizetype padAtLimit = PlayerPageAdapter::kMaxMessageLength - qsizetype(sizeof R"({"type":"FIXTURE_AT_LIMIT","pad":""})" - 1);
+        sinceTick.restart();
+        QCOMPARE(evaluate(post.arg(32 * 1024 * 1024).arg(padAtLimit)), std::optional<QString>(QStringLiteral("true")));
+        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("FIXTURE_SMALL")).isEmpty(); }, 10000));
+        ticker.stop();
+        QVERIFY(m_view->ofType(QStringLiteral("FIXTURE_BIG")).isEmpty());
+        QCOMPARE(m_view->ofType(QStringLiteral("FIXTURE_AT_LIMIT")).size(), 1);
+        QVERIFY2(longestGap < 1500, qPrintable(QString::number(longestGap)));
+    }
+
+    // Values in every template that takes text from outside: each reaches the
+    // page as the same string and none runs as code.
+    void hostileValuesStayStrings()
+    {
+        makeView();
+        buildAndSettle();
+        const QString mark = QStringLiteral("window.fixturePwned=1");
+        const QStringList hostile = {
+            QStringLiteral("\");") + mark + QStringLiteral(";//"),
+            QStringLiteral("');") + mark + QStringLiteral(";//"),
+            QStringLiteral("\\\");") + mark + QStringLiteral(";//"),
+            QStringLiteral("%SOURCE%"),
+            QStringLiteral("%TARGET%"),
+            QStringLiteral("%VIDEO%%QUALITY%%CONTROL%"),
+            QStringLiteral("</script><script>") + mark + QStringLiteral("</script>"),
+            QString(QChar(0x2028)) + mark + QStringLiteral(";//"),
+            QString::fromUtf16(u"\u00e9\u2029\",(") + mark + QStringLiteral("),\""),
+            QStringLiteral(",(") + mark + QStringLiteral("),"),
+        };
+        QCOMPARE(evaluate(QStringLiteral("(function () { document.querySelector('ytmusic-app').resolveCommand = "
+                                         "function (c) { window.fixtureRouted = c.watchEndpoint.videoId; return true; }; "
+                                         "return true; })()")),
+                 std::optional<QString>(QStringLiteral("true")));
+        // Runs a script through eval, so a syntax error shows as one.
+        const auto run = [&](const QString &script) {
+            const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{script}).toJson(QJsonDocument::Compact));
+            return evaluate(QStringLiteral("(function () { try { (0, eval)(%1[0]); return 'ran'; } "
+                                           "catch (e) { return 'threw ' + e.name; } })()").arg(literal));
+        };
+        const auto pageString = [&](const QString &expression) -> std::optional<QString> {
+            const std::optional<QString> raw = evaluate(expression);
+            if (!raw)
+                return std::nullopt;
+            const QJsonArray array = QJsonDocument::fromJson("[" + raw->toUtf8() + "]").array();
+            return array.size() == 1 && array.first().isString() ? std::optional<QString>(array.first().toString())
+                                                                  : std::nullopt;
+        };
+        const std::optional<QString> ran(QStringLiteral("\"ran\""));
+        for (int i = 0; i < hostile.size(); ++i) {
+            const QString &value = hostile.at(i);
+            const QByteArray row = QByteArray::number(i);
+            QVERIFY2(run(PlayerPageScripts::queueInjectionScript(value, QStringLiteral(",(") + mark + QStringLiteral("),"), 3)) == ran, row);
+            QVERIFY2(run(PlayerPageScripts::queueInjectionScript(QStringLiteral("%SOURCE%") + value, value, 4)) == ran, row);
+            QCOMPARE(evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId")), std::optional<QString>(QStringLiteral("4")));
+            QVERIFY2(run(SingletonPlayerWebView::routerNavigationScript(value, 1)) == ran, row);
+            QVERIFY2(pageString(QStringLiteral("window.fixtureRouted")) == value, row);
+            QVERIFY2(run(SingletonPlayerWebView::playbackAudioQualitySyncScript(value)) == ran, row);
+            QVERIFY2(pageString(QStringLiteral("localStorage.getItem('tamroPlaybackAudioQuality')")) == value, row);
+            QVERIFY2(run(SingletonPlayerWebView::playerBarClickScript(value)) == ran, row);
+            QVERIFY2(evaluate(QStringLiteral("window.fixturePwned === undefined")) == QStringLiteral("true"), row);
+        }
+        evaluate(PlayerService::queueInjectionCancelScript());
     }
 
     void videoModeMarksTheVideoChainAndLeavingUndoesIt()
