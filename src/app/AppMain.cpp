@@ -75,6 +75,12 @@ int runTamro(int argc, char *argv[])
         qCInfo(lcApp, "Main window shown: %s", qPrintable(window->title()));
 
     QPointer<QQuickWindow> mainWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    // The window first: the web engine, its profile and the player view
+    // follow its first frame.
+    if (mainWindow)
+        tamro.startWebEngineAfterFirstFrame(*mainWindow);
+    else
+        tamro.startWebEngine();
     // The reopen: the main window comes back, focused with the launcher's token.
     const auto reopen = [mainWindow](const QString &activationToken) {
         if (!activationToken.isEmpty())
