@@ -6,11 +6,13 @@ Each program is started in turn (interleaved, so a busy moment of the machine
 falls on all of them alike) with TAMRO_REPORT_FIRST_FRAME=1; it prints the
 wall clock of its first swapped frame, and the time from launch to that frame
 counts. Prints every run, the medians and the ratio of the app to the empty
-window (the bar); beside it the ratio to an empty window that links and
-initialises the web engine, the floor any web-engine app starts from.
+window (the bar); beside it the ratios to an empty window that links and
+initialises the web engine (the floor any web-engine app starts from) and to
+an empty ApplicationWindow that does too (the main window's type, with the
+Controls style it loads), which leaves the main window's own content.
 Exits with 2 when the median ratio is over the bar.
 
-    bench/first_frame.py [--build build/release] [--runs 5] [--bar 1.3]
+    bench/first_frame.py [--build build/release] [--runs 5] [--bar 1.3] [--app PATH]
 """
 
 import argparse
@@ -99,6 +101,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--bar", type=float, default=1.3, help="app / empty window, at most")
     parser.add_argument("--timeout", type=float, default=30.0)
+    parser.add_argument("--app", help="another app binary (an earlier build) in place of the build's")
     args = parser.parse_args()
 
     status = under_xvfb(sys.argv[1:])
@@ -107,9 +110,11 @@ def main():
 
     build = os.path.abspath(args.build)
     programs = {
-        "app": [os.path.join(build, "src/app/tamro"), "-UITestMode", "-SkipAuth"],
+        "app": [os.path.abspath(args.app) if args.app else os.path.join(build, "src/app/tamro"), "-UITestMode",
+                "-SkipAuth"],
         "empty": [os.path.join(build, "bench/tamro_first_frame_window")],
         "empty+webengine": [os.path.join(build, "bench/tamro_first_frame_window_web")],
+        "applicationwindow": [os.path.join(build, "bench/tamro_first_frame_window_web"), "--controls"],
     }
     for name, command in programs.items():
         if not os.access(command[0], os.X_OK):
@@ -136,6 +141,7 @@ def main():
     print(f"app / empty window: {ratio:.2f}x (bar {args.bar:.2f}x)")
     print(f"empty+webengine / empty window: {floor:.2f}x (the web engine's own start)")
     print(f"app / empty+webengine window: {median['app'] / median['empty+webengine']:.2f}x")
+    print(f"app / empty ApplicationWindow with the web engine: {median['app'] / median['applicationwindow']:.2f}x")
     return 2 if ratio > args.bar else 0
 
 
