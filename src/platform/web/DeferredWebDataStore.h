@@ -3,7 +3,8 @@
 // The data store as the graph sees it before the web engine has started: the
 // engine starts after the main window's first frame, while the cookie code is
 // built (and may be called) before. Every call waits until the real store is
-// attached, then goes to it; calls made before run in the order they came.
+// attached, then goes to it: the calls made before resume in the order they
+// came, each on a later turn; a call made after the attach goes straight on.
 
 #include "platform/web/WebDataStore.h"
 
