@@ -107,6 +107,13 @@ int runTamro(int argc, char *argv[])
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
         qCInfo(lcApp, "Main window shown: %s", qPrintable(window->title()));
 
+    QPointer<QQuickWindow> mainWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    // The window first: the web engine, its profile and the player view
+    // follow its first frame.
+    if (mainWindow)
+        tamro.startWebEngineAfterFirstFrame(*mainWindow);
+    else
+        tamro.startWebEngine();
     // The reopen: the main window comes back, focused with the launcher's token.
     const auto reopen = [&windows](const QString &activationToken) {
         if (!activationToken.isEmpty())

@@ -42,6 +42,17 @@ void PersistentPlayerView::make(PlayerViewHost *host)
     loadPendingVideoIfNeeded(true);
 }
 
+void PersistentPlayerView::adoptExistingHosts()
+{
+    const QList<PlayerViewHost *> hosts = PlayerViewHost::hosts();
+    for (auto host = hosts.crbegin(); host != hosts.crend(); ++host) {
+        if ((*host)->window()) {
+            make(*host);
+            return;
+        }
+    }
+}
+
 void PersistentPlayerView::update()
 {
     if (!m_host || !m_host->window())

@@ -30,6 +30,8 @@ public:
     PlayerViewHost *host() const { return m_host.data(); }
     // A host came into a window.
     void make(PlayerViewHost *host);
+    // Made after the windows: the last host already in a window takes the view.
+    void adoptExistingHosts();
     // Re-asserts the current host's view and runs the pending-load check.
     void update();
     // The data-store choice changed: the view is rebuilt in its host.

@@ -32,6 +32,8 @@
 #include "platform/cookies/KeychainCookieStorage.h"
 #include "platform/secrets/SecretServiceItemStore.h"
 #include "platform/diagnostics/UITestConfig.h"
+#include "platform/diagnostics/FirstFrame.h"
+#include "platform/web/DeferredWebDataStore.h"
 #include "platform/web/HiddenWebWindow.h"
 #include "platform/web/EngineCookieFileRetirement.h"
 #include "platform/web/WebEngineDataStore.h"
@@ -224,7 +226,6 @@ TamroApp::TamroApp(Options options, QObject *parent)
         qCDebug(lcPlayer, "PlayerService: no player web view in UI-test mode");
     } else {
         PlayerWebViewEnvironment environment;
-        environment.persistentProfile = m_webProfile.get();
         environment.parkingHost = m_hiddenWebWindow->host();
         environment.webKitManager = m_webKitManager.get();
         auto webView = std::make_unique<SingletonPlayerWebView>(std::move(environment));
@@ -569,10 +570,9 @@ TamroApp::~TamroApp()
 
 void TamroApp::buildWebDataStore(QSettings &defaults)
 {
-    // Profile, hidden window and cookie layer before any view, then the manager.
-    const WebProfileLocations locations = m_options.webProfileLocations.value_or(WebProfileLocations::standard());
-    m_webProfile.reset(createPersistentWebProfile(locations));
-    m_webDataStore = std::make_unique<WebEngineDataStore>(*m_webProfile, locations.storagePath, Clock::system());
+    // Hidden window and cookie layer before any view, then the manager. The
+    // profile and its data store come with the web engine (startWebEngine).
+    m_deferredDataStore = std::make_unique<DeferredWebDataStore>();
     m_hiddenWebWindow = std::make_unique<HiddenWebWindow>();
 
     QPointer<TamroApp> self(this);
@@ -589,11 +589,11 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
     options.restoresCookies = !UITestConfig::isRunningUnitTests() && !m_options.uiTestMode;
     options.loadsExtensions = true;
     options.domains = m_cookiePersistence->domains();
-    options.profile = m_webProfile.get();
     EngineCookieFileRetirement *retirement = m_engineCookieFileRetirement.get();
     options.retireEngineCookieFile = [retirement](bool archive) { return retirement->retire(archive); };
     options.makeHiddenWebView = [this](const WebViewConfiguration &configuration) -> std::unique_ptr<WebViewHandle> {
-        if (!m_qmlEngine)
+        // Never on the engine's default profile.
+        if (!m_qmlEngine || !configuration.profile)
             return nullptr;
         auto view = std::make_unique<WebViewHandle>(*m_qmlEngine, configuration);
         view->moveTo(m_hiddenWebWindow->host());
@@ -604,7 +604,7 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
         return std::make_unique<TamroWebExtensionHost>(m_webKitManager->webExtensionController());
     };
     m_webKitManager = std::make_unique<WebKitManager>(
-        *m_webDataStore, m_cookiePersistence->writeQueue(), m_cookiePersistence->restorePolicy(),
+        *m_deferredDataStore, m_cookiePersistence->writeQueue(), m_cookiePersistence->restorePolicy(),
         &m_cookiePersistence->legacyMigration(), Clock::system(), options);
     WebKitManager::setShared(m_webKitManager.get());
 }
@@ -866,6 +866,34 @@ void TamroApp::attachQmlEngine(QQmlEngine &engine)
     m_loginSheet->attach(engine);
     // The main window is up: the launch check runs.
     QTimer::singleShot(0, this, &TamroApp::restartRootTask);
+}
+
+void TamroApp::startWebEngineAfterFirstFrame(QQuickWindow &window)
+{
+    afterFirstFrame(window, this, [this] { startWebEngine(); });
+    QTimer::singleShot(kWebEngineStartFallbackMs, this, [this] {
+        if (!isWebEngineStarted())
+            qCInfo(lcWebKit, "No first frame yet: the web engine starts anyway");
+        startWebEngine();
+    });
+}
+
+void TamroApp::startWebEngine()
+{
+    if (m_webProfile || !m_qmlEngine)
+        return;
+    QQmlEngine &engine = *m_qmlEngine;
+    // The profile and its data store before any view; the calls that waited
+    // for the store go on from here.
+    const WebProfileLocations locations = m_options.webProfileLocations.value_or(WebProfileLocations::standard());
+    m_webProfile.reset(createPersistentWebProfile(locations));
+    m_webDataStore = std::make_unique<WebEngineDataStore>(*m_webProfile, locations.storagePath, Clock::system());
+    m_webKitManager->setProfile(m_webProfile.get());
+    if (m_singletonPlayerWebView)
+        m_singletonPlayerWebView->setPersistentProfile(m_webProfile.get());
+    m_deferredDataStore->attach(*m_webDataStore);
+    step("webProfile");
+
     m_cookieStoreWarmUp = std::make_unique<WebViewHandle>(engine, WebViewConfiguration{m_webProfile.get(), {}, {}, {}});
     m_cookieStoreWarmUp->moveTo(m_hiddenWebWindow->host());
     connect(m_cookieStoreWarmUp.get(), &WebViewHandle::loadingChanged, this, [this](const WebViewLoadEvent &event) {
@@ -875,6 +903,7 @@ void TamroApp::attachQmlEngine(QQmlEngine &engine)
         QTimer::singleShot(0, this, [this] { m_cookieStoreWarmUp.reset(); });
     });
     m_cookieStoreWarmUp->load(QUrl(QStringLiteral("about:blank")));
+    step("cookieStoreWarmUp");
 
     // The player hosts of the windows take the player web view from here on.
     if (SingletonPlayerWebView *webView = m_singletonPlayerWebView) {
@@ -885,7 +914,10 @@ void TamroApp::attachQmlEngine(QQmlEngine &engine)
         // After the change's own handlers (the player's reload of its track).
         connect(auth, &AuthService::shouldUseCookieFreePlaybackDataStoreChanged, m_persistentPlayerView.get(),
                 &PersistentPlayerView::dataStoreChoiceChanged, Qt::QueuedConnection);
+        // The windows' hosts came first.
+        m_persistentPlayerView->adoptExistingHosts();
     }
+    step("playerView");
 }
 
 void TamroApp::prepareForQuit()
@@ -894,7 +926,8 @@ void TamroApp::prepareForQuit()
     m_equalizerService->flushPendingPersist();
     // A pending debounced backup would otherwise be lost, and the next launch
     // would restore older cookies over newer ones.
-    if (!runBounded(spawn(m_webKitManager->flushPendingCookieBackup()), 2000))
+    // No engine, no cookie change to back up.
+    if (isWebEngineStarted() && !runBounded(spawn(m_webKitManager->flushPendingCookieBackup()), 2000))
         qCWarning(lcWebKit, "The cookie backup did not finish before quitting");
     // Views go before the QML engine that made them.
     m_cookieStoreWarmUp.reset();

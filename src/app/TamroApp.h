@@ -23,6 +23,7 @@
 #include <optional>
 
 class QQuickWebEngineProfile;
+class QQuickWindow;
 
 namespace tamro {
 
@@ -44,6 +45,7 @@ class LoginSheetPresenter;
 class LoginWebViewSource;
 class CookiePersistence;
 class EngineCookieFileRetirement;
+class DeferredWebDataStore;
 class HiddenWebWindow;
 class PlayerAuthState;
 class PlayerService;
@@ -140,9 +142,19 @@ public:
     // The player web view; null in UI-test mode, where the player has no page.
     SingletonPlayerWebView *playerWebView() const { return m_singletonPlayerWebView; }
 
-    // The application's one QML engine exists: the web data store's cookie
-    // store is brought up by a first, hidden page.
+    // The application's one QML engine exists: the launch check runs.
     void attachQmlEngine(QQmlEngine &engine);
+    // The web engine starts: the persistent profile and its data store, the
+    // first hidden page that brings up its cookie store, and the player view
+    // the windows' player hosts take. Until then every call on the data store
+    // waits. Once, after attachQmlEngine.
+    void startWebEngine();
+    // Starts the web engine right after the window's first frame, so the
+    // window is not held up by it; at the latest after kWebEngineStartFallbackMs
+    // (a window never exposed draws no frame).
+    void startWebEngineAfterFirstFrame(QQuickWindow &window);
+    static constexpr int kWebEngineStartFallbackMs = 2000;
+    bool isWebEngineStarted() const { return m_webProfile != nullptr; }
 
     // A launcher action ("PlayPause", "Next", "Previous"), as the dock
     // menu's transport commands; false for an unknown name.
@@ -214,6 +226,8 @@ private:
     std::unique_ptr<EngineCookieFileRetirement> m_engineCookieFileRetirement;
     bool m_signInNotKept = false;
     std::unique_ptr<WebEngineDataStore> m_webDataStore;
+    // What the graph holds until the engine's data store exists.
+    std::unique_ptr<DeferredWebDataStore> m_deferredDataStore;
     std::unique_ptr<HiddenWebWindow> m_hiddenWebWindow;
     std::unique_ptr<WebKitManager> m_webKitManager;
     std::unique_ptr<WebViewHandle> m_cookieStoreWarmUp;

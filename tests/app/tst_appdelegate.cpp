@@ -19,7 +19,9 @@
 #include "services/webkit/WebKitManager.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QtWebEngineQuick>
 
 #include <QSignalSpy>
@@ -181,6 +183,8 @@ private slots:
 
         QQmlEngine engine;
         app.attachQmlEngine(engine);
+        // The launch check reads the cookies: it goes on once the engine runs.
+        app.startWebEngine();
         QTRY_VERIFY(app.didCompleteStartupPlaybackCleanup());
         // Song, playlist and song bring the window forward; the unknown link
         // and the upper-case one are dropped.
@@ -193,6 +197,9 @@ private slots:
         // Once the clean-up has run, a link is handled as it arrives.
         app.appDelegate().openURLs({QStringLiteral("https://music.youtube.com/browse/MPREb_x")});
         QCOMPARE(shown.count(), 4);
+        // The last song's radio lands before the player goes: its fixture
+        // waits would otherwise resume in a later test, into a player gone.
+        QTRY_VERIFY(app.playerService().queue().size() > 1);
     }
 
     // The delegate saves the player's session as the process ends, and the
@@ -309,6 +316,67 @@ private slots:
         app.settings().setPlaybackAudioQuality(PlaybackAudioQuality::high);
         QVERIFY(!page->mediaControlUsesNextPrev());
         QCOMPARE(page->playbackAudioQuality(), QStringLiteral("high"));
+    }
+
+    // The main window comes first: the web engine, its profile, the first
+    // hidden page and the player view are made after its first frame, in that
+    // order; a window never exposed gets them after the fallback delay. A
+    // cookie read made before waits for the engine's store.
+    void webEngineStartsAfterTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown") << true;
+        QTest::newRow("never exposed") << false;
+    }
+    void webEngineStartsAfterTheFirstFrame()
+    {
+        QFETCH(bool, shown);
+        QTemporaryDir dir;
+        const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
+        TamroApp::Options options;
+        options.defaults = defaults.get();
+        options.dataFolder = dir.filePath(QStringLiteral("data"));
+        options.webProfileLocations =
+            WebProfileLocations{dir.filePath(QStringLiteral("web")), dir.filePath(QStringLiteral("cache"))};
+        // The fixture client: the launch check that follows the attach reaches no network.
+        options.uiTestMode = true;
+        TamroApp app(std::move(options));
+        const QStringList graph = app.buildSteps();
+        QVERIFY(!app.isWebEngineStarted());
+        QQmlEngine engine;
+        app.attachQmlEngine(engine);
+        QVERIFY(!app.isWebEngineStarted());
+        const TaskHandle<QList<HttpCookie>> read = spawn(app.webKitManager().allCookies());
+        QTest::qWait(50);
+        QVERIFY(!read.isFinished());
+
+        QQuickWindow window;
+        window.resize(320, 200);
+        std::optional<QStringList> stepsAtFirstFrame;
+        connect(&window, &QQuickWindow::frameSwapped, this, [&] {
+            if (!stepsAtFirstFrame)
+                stepsAtFirstFrame = app.buildSteps();
+        }, Qt::DirectConnection);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        app.startWebEngineAfterFirstFrame(window);
+        if (shown)
+            window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(app.isWebEngineStarted(), 10000);
+        if (shown) {
+            QCOMPARE(stepsAtFirstFrame, std::optional(graph));
+        } else {
+            QVERIFY(!stepsAtFirstFrame);
+            // A coarse timer may fire up to 5% early.
+            QVERIFY(elapsed.elapsed() >= TamroApp::kWebEngineStartFallbackMs * 95 / 100);
+        }
+        QCOMPARE(app.buildSteps().mid(0, graph.size()), graph);
+        QCOMPARE(app.buildSteps().mid(graph.size()), (QStringList{"webProfile", "cookieStoreWarmUp", "playerView"}));
+        QVERIFY(waitFor(read).isEmpty());
+        // Once only, whichever comes second.
+        app.startWebEngine();
+        QCOMPARE(app.buildSteps().size(), graph.size() + 3);
+        app.prepareForQuit();
     }
 };
 

@@ -93,6 +93,48 @@ private slots:
         delete next;
         web.tearDown();
     }
+
+    // The placement is made after the windows (the web engine starts after
+    // the first frame): the last host already in a window takes the view and
+    // starts the pending load; a host outside any window is passed over.
+    void hostsMadeBeforeThePlacementAreAdopted()
+    {
+        QTemporaryDir dir;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        std::unique_ptr<QQuickWebEngineProfile> profile(
+            createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
+        QQmlEngine engine;
+        HiddenWebWindow parking;
+        PlayerWebViewEnvironment environment;
+        environment.engine = &engine;
+        environment.persistentProfile = profile.get();
+        environment.parkingHost = parking.host();
+        environment.serviceOrigin = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()));
+        environment.suppressesHomePreload = true;
+        SingletonPlayerWebView web(environment);
+        TempSettings prefs;
+        TestPlayerService player(*prefs.settings, web);
+        web.setPlayer(&player.bridgePlayer(), &player.webViewPlayer());
+        player.setPendingPlayVideoId(QStringLiteral("pending-1"));
+        QQuickWindow window;
+        auto *first = new PlayerViewHost;
+        first->setParentItem(window.contentItem());
+        auto *last = new PlayerViewHost;
+        last->setParentItem(window.contentItem());
+        PlayerViewHost outside;
+        QVERIFY(!web.hasWebView());
+
+        PersistentPlayerView placement(web, player, [] { return false; });
+        QVERIFY(!web.hasWebView());
+        placement.adoptExistingHosts();
+        QCOMPARE(placement.host(), last);
+        QCOMPARE(web.handle()->item()->parentItem(), last);
+        QCOMPARE(web.currentVideoId(), std::optional(QStringLiteral("pending-1")));
+        delete last;
+        delete first;
+        web.tearDown();
+    }
 };
 
 int main(int argc, char *argv[])

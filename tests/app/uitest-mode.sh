@@ -13,6 +13,10 @@ unset QT_QPA_PLATFORM
 # The software scene graph: the GL driver under Xvfb keeps allocations that
 # LeakSanitizer would report at exit, and none of them are ours.
 export QT_QUICK_BACKEND=software
+# The engine's own leaks are suppressed by library name, which only a full
+# stack shows: the fast unwinder stops at the first frame built without a
+# frame pointer and leaves a leak of the engine's unnamed.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 # The web engine refuses its sandbox as root (CI runs as root).
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 log="$root/app.log"

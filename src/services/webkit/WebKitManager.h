@@ -157,6 +157,9 @@ public:
     static void setShared(WebKitManager *manager);
 
     WebDataStore &dataStore() const { return m_dataStore; }
+    // The profile, once the web engine has started (after the main window's
+    // first frame); no session-switch view is made before.
+    void setProfile(QQuickWebEngineProfile *profile) { m_options.profile = profile; }
     CookieArchiveWriteQueue &cookieArchiveQueue() const { return m_queue; }
     const AuthCookieDomains &domains() const { return m_options.domains; }
 

@@ -121,6 +121,9 @@ public:
     // The application's QML engine, which exists only after the graph: no view
     // is built before it is set.
     void setQmlEngine(QQmlEngine *engine) { m_environment.engine = engine; }
+    // The persistent profile, made once the web engine has started: set
+    // before the first host asks for the view.
+    void setPersistentProfile(QQuickWebEngineProfile *profile) { m_environment.persistentProfile = profile; }
 
     // Lifecycle.
     QObject *getWebView(bool usesCookieFreeDataStore);
