@@ -582,6 +582,9 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
                                                     self->reportSignInNotKept();
                                             });
     m_cookiePersistence = std::make_unique<CookiePersistence>(*m_secretStore, defaults, Clock::system());
+    // The old engine cookie file is read without the engine: its retirement
+    // can run before the profile exists.
+    const WebProfileLocations locations = m_options.webProfileLocations.value_or(WebProfileLocations::standard());
     m_engineCookieFileRetirement = std::make_unique<EngineCookieFileRetirement>(
         m_cookiePersistence->archiveStorage(), Clock::system(), locations.storagePath, m_cookiePersistence->domains());
     WebKitManager::Options options;
