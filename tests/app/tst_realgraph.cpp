@@ -116,6 +116,7 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"GeneralSettings.lastUpdateCheckDate", "the update service has not landed"},
         {"AccountOptions.favoritesOwnerDefaults", "unset means the standard defaults (none under tests)"},
         {"WebKitOptions.extensionRegistry", "the extensions registry has not landed"},
+        {"WebKitOptions.profile", "handed over when the web engine starts, after the main window's first frame"},
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
@@ -146,7 +147,7 @@ QList<Wiring> wiringOf(TamroApp &app)
                                       prepareForReauthentication)});
     all.append({"AppDelegate", WIRING(app.appDelegate().collaborators(), prepareForTermination,
                                        saveQueueForPersistence, restoreQueueFromPersistence, isPlayerPlaying,
-                                       pausePlayerPageForSleep)});
+                                       pausePlayerPageForSleep, isSwitchedToMiniPlayer, refreshMediaControlStyle)});
     all.append({"Mpris", WIRING(app.mpris().hooks(), raise, position)});
     all.append({"Auth", WIRING(app.authService().neighbours(), clearAPIResponseCaches, invalidateCookieRestorePolicy,
                                 setLikeStatusAccountID, clearLikeStatusCache, switchFavoritesToGuest,
@@ -159,7 +160,7 @@ QList<Wiring> wiringOf(TamroApp &app)
                  WIRING(app.accountService().options(), favoritesOwnerDefaults, uiTestMode, runningUnitTests)});
     all.append({"WebKitOptions", WIRING(app.webKitManager().options(), restoresCookies, loadsExtensions, domains,
                                          profile, makeHiddenWebView, restoreDelay, extensionRegistry,
-                                         makeExtensionHost)});
+                                         makeExtensionHost, retireEngineCookieFile)});
     all.append({"VideoPlayer", WIRING(app.youtubePlayerService().environment(), resolvedAmbientStyle, reduceMotion,
                                        lowPowerMode)});
     // The player takes its collaborators through setters and public hooks.
@@ -369,7 +370,7 @@ void RealGraphTest::videoLinkWithoutWatchPageLeavesMusicAlone()
     QVERIFY(!launch.app->playbackArbiter().routesMediaKeysToVideo());
 
     QTest::ignoreMessage(QtWarningMsg, "YouTubePlayer: video playback is unavailable");
-    launch.app->handleIncomingURL(QUrl(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ")));
+    launch.app->handleIncomingURL(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"));
     QCoreApplication::processEvents();
     QVERIFY(music.isPlaying());
     QVERIFY(!launch.app->youtubePlayerService().currentVideo());
