@@ -1,4 +1,5 @@
 #include "support/WebEngineSanitizerDefaults.h"
+#include "support/EventWait.h"
 #include "async/Clock.h"
 #include "async/TestSupport.h"
 #include "support/FixtureServer.h"
@@ -215,7 +216,7 @@ private slots:
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(), {mode, folder.path(), page.toString()});
             // The loopback server answers from this process's event loop.
-            const bool finished = QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 90000);
+            const bool finished = waitUntil([&] { return child.state() == QProcess::NotRunning; }, 90000);
             return finished ? child.exitCode() : -1;
         };
         QCOMPARE(run(QStringLiteral("--write-and-clear")), 0);
@@ -309,7 +310,7 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         auto cancelled = spawn(m->manager->switchSessionIdentity(signin, std::nullopt));
-        QTest::qWait(300);
+        spinFor(300);
         cancelled.cancel();
         QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(cancelled, 10000));
         QVERIFY(elapsed.elapsed() < 5000);
