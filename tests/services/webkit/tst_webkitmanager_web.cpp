@@ -239,7 +239,7 @@ private slots:
                                 "navigator.credentials.get({password: true})"
                                 ".then(function () { outcome.password = 'reached'; },"
                                 " function (e) { outcome.password = 'reached: ' + e.name; }); 1"));
-        QTRY_VERIFY(evaluate(QStringLiteral("outcome.password")).has_value());
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("outcome.password")).has_value(); }, 5000));
         QCOMPARE(evaluate(QStringLiteral("outcome.publicKey")),
                  QStringLiteral("\"NotAllowedError: Passkeys are not available in this app.\""));
         QVERIFY(!evaluate(QStringLiteral("outcome.password"))->contains(QLatin1String("Passkeys")));
