@@ -13,6 +13,7 @@
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
 #include "services/webkit/WebKitManager.h"
+#include "support/EventWait.h"
 
 #include <QQmlEngine>
 #include <QQuickWebEngineProfile>
@@ -40,7 +41,7 @@ inline bool loadAndWait(WebViewHandle &view, const QUrl &url)
         loaded = loaded || e.status == WebViewLoadStatus::succeeded;
     });
     view.load(url);
-    return QTest::qWaitFor([&] { return loaded; }, 20000);
+    return waitUntil([&] { return loaded; }, 20000);
 }
 
 class WebProfileRig

@@ -5,6 +5,7 @@
 // CONNECT proxy that tunnels every connection to that server.
 
 #include "support/WebEngineSanitizerDefaults.h"
+#include "support/EventWait.h"
 #include "LoginSheetController.h"
 
 #include "async/Clock.h"
@@ -184,7 +185,7 @@ private:
             loaded = loaded || e.status == WebViewLoadStatus::succeeded;
         });
         view.load(url);
-        return QTest::qWaitFor([&] { return loaded; }, 20000);
+        return waitUntil([&] { return loaded; }, 20000);
     }
 
 private slots:
@@ -265,9 +266,9 @@ private slots:
         window = showSheet(controller);
         QVERIFY(window);
 
-        QVERIFY(QTest::qWaitFor([&] { return m_auth->state().is(AuthState::loggedIn); }, 60000));
+        QVERIFY(waitUntil([&] { return m_auth->state().is(AuthState::loggedIn); }, 60000));
         QCOMPARE(m_auth->state().sapisid(), QStringLiteral("session-b"));
-        QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+        QVERIFY(waitUntil([&] { return !window->isVisible(); }, 5000));
         QVERIFY(controller.didCompleteLogin());
 
         // The server saw exactly the sign-in address.
@@ -278,7 +279,7 @@ private slots:
                      + pages.first().query.toString(QUrl::FullyEncoded),
                  kHosts.signInURL().toString(QUrl::FullyEncoded));
         // The committed session is in the archive.
-        QVERIFY(QTest::qWaitFor([&] { return m_box.item(kArchiveKey).has_value(); }, 10000));
+        QVERIFY(waitUntil([&] { return m_box.item(kArchiveKey).has_value(); }, 10000));
         window.reset();
     }
 
@@ -306,15 +307,15 @@ private slots:
                          &LoginSheetController::cookiesDidChange);
         window = showSheet(controller);
         QVERIFY(window);
-        QVERIFY(QTest::qWaitFor([&] { return hasLiveSession("session-c"); }, 30000));
-        QVERIFY(QTest::qWaitFor([&] { return controller.isCheckingLogin(); }, 10000));
+        QVERIFY(waitUntil([&] { return hasLiveSession("session-c"); }, 30000));
+        QVERIFY(waitUntil([&] { return controller.isCheckingLogin(); }, 10000));
 
         controller.close();
         QVERIFY(!window->isVisible());
         QVERIFY(controller.disappearanceTask().isValid());
         waitFor(controller.disappearanceTask(), 30000);
         QCOMPARE(m_auth->state(), AuthService::State::loggedIn(QStringLiteral("session-b")));
-        QVERIFY(QTest::qWaitFor([&] { return hasLiveSession("session-b"); }, 10000));
+        QVERIFY(waitUntil([&] { return hasLiveSession("session-b"); }, 10000));
         QVERIFY(!hasLiveSession("session-c"));
         QCOMPARE(m_box.item(kArchiveKey), archive);
         window.reset();
@@ -331,7 +332,7 @@ private slots:
                                         0, 5s, Clock::system()),
                 10000);
         std::optional<QString> outcome;
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(waitUntil(
             [&] {
                 outcome = runSync(
                     view.evaluateJavaScript(QStringLiteral("window.outcome || null"), 0, 5s, Clock::system()), 10000);

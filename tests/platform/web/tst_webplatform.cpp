@@ -1,4 +1,5 @@
 #include "support/WebEngineSanitizerDefaults.h"
+#include "support/EventWait.h"
 #include "async/Clock.h"
 #include "async/TestSupport.h"
 #include "platform/cookies/CookieArchiveSnapshot.h"
@@ -176,7 +177,7 @@ private:
         auto connection = QObject::connect(&view, &WebViewHandle::loadingChanged,
                                            [&](const WebViewLoadEvent &e) { events.append(e); });
         view.load(url);
-        (void)QTest::qWaitFor([&] { return !events.isEmpty() && events.last().status != WebViewLoadStatus::started; },
+        (void)tamro::test::waitUntil([&] { return !events.isEmpty() && events.last().status != WebViewLoadStatus::started; },
                         20000);
         QObject::disconnect(connection);
         return events.isEmpty() ? WebViewLoadEvent{} : events.last();
@@ -402,7 +403,7 @@ private slots:
         auto pending = spawn(view.evaluateJavaScript(QStringLiteral("for (;;) {}"), 0,
                                                      std::chrono::seconds(60), Clock::system()));
         QSignalSpy terminated(&view, &WebViewHandle::renderProcessTerminated);
-        QTest::qWait(100);
+        tamro::test::spinFor(100);
         ::kill(pid_t(pid), SIGKILL);
         QCOMPARE(waitFor(pending, 10000), std::nullopt);
         QVERIFY(terminated.count() == 1 || terminated.wait(5000));
@@ -422,7 +423,7 @@ private slots:
         connect(&view, &WebViewHandle::loadingChanged, this, [&](const WebViewLoadEvent &e) { events.append(e); });
         const QUrl other = m_server.baseUrl().resolved(QUrl(QStringLiteral("/other")));
         view.load(other);
-        QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 2, 10000);
+        QVERIFY(tamro::test::waitUntil([&] { return events.size() >= 2; }, 10000));
         QCOMPARE(statusesOf(events), (QList<WebViewLoadStatus>{WebViewLoadStatus::started, WebViewLoadStatus::stopped}));
         QCOMPARE(events.last().errorCode, -3);
         QCOMPARE(view.url(), page);

@@ -1,4 +1,5 @@
 #include "support/WebEngineSanitizerDefaults.h"
+#include "support/EventWait.h"
 #include "AccountFakes.h"
 #include "async/Clock.h"
 #include "async/TestSupport.h"
@@ -96,7 +97,7 @@ private:
         // service and the manager go.
         ~Rig()
         {
-            (void)QTest::qWaitFor(
+            (void)tamro::test::waitUntil(
                 [&] {
                     return !service
                         || (!service->sessionPinTask().isValid() && !service->activeSwitchNavigation().isValid()
@@ -137,7 +138,7 @@ private:
     static bool fetchAndPin(Rig &rig, const QString &expected)
     {
         runSync(rig.service->fetchAccounts(), 10000);
-        return QTest::qWaitFor(
+        return tamro::test::waitUntil(
             [&] {
                 return rig.service->verifiedAccountId() == expected && !rig.service->sessionPinTask().isValid();
             },

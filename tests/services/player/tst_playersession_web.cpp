@@ -2,6 +2,7 @@
 // web view, on the fixture player page over loopback TLS with a 10 s Opus
 // track: the first play loads the page and lands at the saved position.
 
+#include "support/EventWait.h"
 #include "PlayerWebRig.h"
 #include "SilentOpusTrack.h"
 
@@ -102,7 +103,7 @@ private:
     // Plays until the page plays within 1.5 s of 6.0 and the player says playing.
     void expectPlayingNearSix(Rig &rig)
     {
-        const bool landed = QTest::qWaitFor(
+        const bool landed = waitUntil(
             [&] {
                 if (rig.player->state().kind() != PlaybackState::Kind::playing)
                     return false;
@@ -167,9 +168,9 @@ private slots:
         const int watchRequests = m_server.requestsTo(QStringLiteral("/watch")).size();
 
         runSync(rig->player->resume());
-        QVERIFY(QTest::qWaitFor([&] { return m_server.requestsTo(QStringLiteral("/watch")).size() > watchRequests; },
+        QVERIFY(waitUntil([&] { return m_server.requestsTo(QStringLiteral("/watch")).size() > watchRequests; },
                                 20000));
-        QVERIFY(QTest::qWaitFor([&] { return rig->player->isPendingRestoredLoadDeferred(); }, 20000));
+        QVERIFY(waitUntil([&] { return rig->player->isPendingRestoredLoadDeferred(); }, 20000));
         QCOMPARE(rig->player->pendingRestoredSeek(), std::optional<double>(6.0));
         QCOMPARE(rig->player->state().kind(), PlaybackState::Kind::paused);
         QVERIFY(rig->player->shouldForcePendingRestoredLoad());

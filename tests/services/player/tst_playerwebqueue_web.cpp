@@ -4,6 +4,7 @@
 // injects the next entry, the page moves there by itself at a track's end,
 // and the player follows without loading anything.
 
+#include "support/EventWait.h"
 #include "PlayerWebRig.h"
 #include "SilentOpusTrack.h"
 
@@ -134,7 +135,7 @@ private:
     {
         QVERIFY(rig.view->getWebView(false));
         runSync(rig.player->playQueue(tracks(prefix), 0, false));
-        const bool playing = QTest::qWaitFor(
+        const bool playing = waitUntil(
             [&] {
                 return rig.player->state().kind() == PlaybackState::Kind::playing
                        && rig.view->currentVideoId() == prefix + QStringLiteral("_1") && !medium(rig).at(1).toBool();
@@ -145,7 +146,7 @@ private:
 
     void expectPlaying(Rig &rig, int index, const QString &videoId, int timeoutMs)
     {
-        const bool playing = QTest::qWaitFor(
+        const bool playing = waitUntil(
             [&] {
                 return rig.player->currentIndex() == index && rig.player->state().kind() == PlaybackState::Kind::playing
                        && rig.view->currentVideoId() == videoId && !medium(rig).at(1).toBool();
@@ -182,7 +183,7 @@ private slots:
         const std::optional<qint64> documentID = rig->view->committedDocumentID();
         QCOMPARE(rig->view->loads.size(), qsizetype(1));
 
-        QVERIFY2(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue_2"); }, 5000),
+        QVERIFY2(waitUntil([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue_2"); }, 5000),
                  qPrintable(describe(*rig)));
         QCOMPARE(pageQueue(*rig), QStringLiteral("queue_1*,queue_2"));
         const QList<QJsonObject> results = rig->view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT"));
@@ -192,20 +193,20 @@ private slots:
         expectPlaying(*rig, 1, QStringLiteral("queue_2"), 10000);
         QVERIFY(!rig->player->pendingNativeQueueAdvance());
         QCOMPARE(rig->player->currentTrack()->videoId, QStringLiteral("queue_2"));
-        QVERIFY2(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue_3"); }, 5000),
+        QVERIFY2(waitUntil([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue_3"); }, 5000),
                  qPrintable(describe(*rig)));
         QCOMPARE(pageQueue(*rig), QStringLiteral("queue_1,queue_2*,queue_3"));
 
         expectPlaying(*rig, 2, QStringLiteral("queue_3"), 10000);
         // The end of the queue under repeat off: the page's own pick is paused.
-        const bool ended = QTest::qWaitFor(
+        const bool ended = waitUntil(
             [&] {
                 return rig->player->state().kind() == PlaybackState::Kind::ended
                        && pageQueue(*rig).endsWith(QStringLiteral(",queue_radio*")) && medium(*rig).at(1).toBool();
             },
             10000);
         QVERIFY2(ended, qPrintable(describe(*rig)));
-        QTest::qWait(500);
+        spinFor(500);
         QCOMPARE(rig->player->state().kind(), PlaybackState::Kind::ended);
         QVERIFY(medium(*rig).at(1).toBool());
         QCOMPARE(rig->player->currentIndex(), 2);
@@ -222,7 +223,7 @@ private slots:
     {
         std::unique_ptr<Rig> rig = makeRig();
         startAtTrackOne(*rig, QStringLiteral("queue-fail"));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(waitUntil(
             [&] { return !rig->view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).isEmpty(); }, 5000));
         const QJsonObject result = rig->view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).first();
         QVERIFY(!result.value(QStringLiteral("success")).toBool());
@@ -240,10 +241,10 @@ private slots:
     {
         std::unique_ptr<Rig> rig = makeRig();
         startAtTrackOne(*rig, QStringLiteral("queue-stay"));
-        QVERIFY(QTest::qWaitFor([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue-stay_2"); },
+        QVERIFY(waitUntil([&] { return rig->player->injectedWebQueueVideoId() == QStringLiteral("queue-stay_2"); },
                                 5000));
 
-        QVERIFY2(QTest::qWaitFor([&] { return bool(rig->player->pendingNativeQueueAdvance()); }, 10000),
+        QVERIFY2(waitUntil([&] { return bool(rig->player->pendingNativeQueueAdvance()); }, 10000),
                  qPrintable(describe(*rig)));
         QCOMPARE(rig->view->loads.size(), qsizetype(1));
         expectPlaying(*rig, 1, QStringLiteral("queue-stay_2"), 10000);
@@ -261,16 +262,16 @@ private slots:
     {
         std::unique_ptr<Rig> rig = makeRig();
         startAtTrackOne(*rig, QStringLiteral("queue-hold"));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(waitUntil(
             [&] { return rig->player->pendingWebQueueInjectionVideoId() == QStringLiteral("queue-hold_2"); }, 5000));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(waitUntil(
             [&] { return rig->evaluate(QStringLiteral("typeof window.__tamroCancelQueueInjectionAttempt"))
                          == QStringLiteral("\"function\""); },
             5000));
 
         rig->player->removeFromQueue({rig->player->queueEntries().at(1).id, rig->player->queueEntries().at(2).id});
         QCOMPARE(rig->player->pendingWebQueueInjectionVideoId(), std::nullopt);
-        QVERIFY2(QTest::qWaitFor(
+        QVERIFY2(waitUntil(
                      [&] { return rig->evaluate(QStringLiteral("window.__tamroCancelQueueInjectionAttempt === null "
                                                                 "&& window.__tamroQueueInjectionAttemptId === null"))
                                   == QStringLiteral("true"); },

@@ -1,4 +1,5 @@
 #include "support/WebEngineSanitizerDefaults.h"
+#include "support/EventWait.h"
 #include "async/Clock.h"
 #include "async/TestSupport.h"
 #include "support/FixtureServer.h"
@@ -215,7 +216,7 @@ private slots:
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(), {mode, folder.path(), page.toString()});
             // The loopback server answers from this process's event loop.
-            const bool finished = QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 90000);
+            const bool finished = waitUntil([&] { return child.state() == QProcess::NotRunning; }, 90000);
             return finished ? child.exitCode() : -1;
         };
         QCOMPARE(run(QStringLiteral("--write-and-clear")), 0);
@@ -238,7 +239,7 @@ private slots:
                                 "navigator.credentials.get({password: true})"
                                 ".then(function () { outcome.password = 'reached'; },"
                                 " function (e) { outcome.password = 'reached: ' + e.name; }); 1"));
-        QTRY_VERIFY(evaluate(QStringLiteral("outcome.password")).has_value());
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("outcome.password")).has_value(); }, 5000));
         QCOMPARE(evaluate(QStringLiteral("outcome.publicKey")),
                  QStringLiteral("\"NotAllowedError: Passkeys are not available in this app.\""));
         QVERIFY(!evaluate(QStringLiteral("outcome.password"))->contains(QLatin1String("Passkeys")));
@@ -309,7 +310,7 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         auto cancelled = spawn(m->manager->switchSessionIdentity(signin, std::nullopt));
-        QTest::qWait(300);
+        spinFor(300);
         cancelled.cancel();
         QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(cancelled, 10000));
         QVERIFY(elapsed.elapsed() < 5000);

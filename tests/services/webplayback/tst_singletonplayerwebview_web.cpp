@@ -14,6 +14,7 @@
 #include "services/webplayback/PlayerPageScripts.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
 #include "services/player/PlayerService.h"
+#include "support/EventWait.h"
 #include "support/FixtureServer.h"
 // The web data store manager and its extension host.
 #include "platform/cookies/CookiePersistence.h"
@@ -256,11 +257,14 @@ private:
         m_view->setPlayer(m_bridgePlayer.get(), m_player.get());
     }
 
-    // Waits for the home preload to commit and settle.
+    // Waits for the home preload to commit, settle and finish loading: the
+    // view's own start-up scripts have run before a test's.
     void buildAndSettle()
     {
         QVERIFY(m_view->getWebView(false));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        QVERIFY(waitUntil([&] {
+            return settled() && m_view->committedDocumentID() && !m_view->handle()->item()->property("loading").toBool();
+        }, 20000));
     }
 
     // A new document for `videoId`: the first request may take the router,
@@ -400,11 +404,11 @@ private slots:
         buildAndSettle();
         QVERIFY(m_view->hasStartedHomePreload());
         const quint64 current = m_view->documentGeneration().currentGeneration;
-        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("AIRPLAY_STATUS"), current).isEmpty(); }, 10000));
+        QVERIFY(waitUntil([&] { return !m_view->ofType(QStringLiteral("AIRPLAY_STATUS"), current).isEmpty(); }, 10000));
         const ReceivedMessage airPlay = m_view->ofType(QStringLiteral("AIRPLAY_STATUS"), current).first();
         QVERIFY(airPlay.isMainFrame);
         QCOMPARE(qint64(airPlay.body.value(QStringLiteral("documentID")).toDouble()), *m_view->committedDocumentID());
-        QVERIFY(QTest::qWaitFor([&] { return m_bridgePlayer->calls.contains(QStringLiteral("airPlay=false")); }, 5000));
+        QVERIFY(waitUntil([&] { return m_bridgePlayer->calls.contains(QStringLiteral("airPlay=false")); }, 5000));
     }
 
     void fullLoadCommitsTheNewDocumentAndDropsTheOld()
@@ -416,17 +420,17 @@ private slots:
         // A document is on its way: no router for the next id.
         m_view->loadVideo(QStringLiteral("second"), PlayerWebView::VideoLoadStrategy::standard);
         QVERIFY(m_view->documentGeneration().inFlightGeneration > firstGeneration);
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->committedDocumentID(); }, 20000));
         const quint64 current = m_view->documentGeneration().currentGeneration;
         QVERIFY(current > firstGeneration);
         QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(current));
         QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("second")));
-        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), current).isEmpty(); }, 10000));
+        QVERIFY(waitUntil([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), current).isEmpty(); }, 10000));
         QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), firstGeneration).isEmpty());
         const QJsonObject update = m_view->ofType(QStringLiteral("STATE_UPDATE"), current).last().body;
         QCOMPARE(update.value(QStringLiteral("videoId")).toString(), QStringLiteral("second"));
         QCOMPARE(update.value(QStringLiteral("nativePlaybackGeneration")).toDouble(), 7.0);
-        const bool applied = QTest::qWaitFor([&] {
+        const bool applied = waitUntil([&] {
             for (const QString &call : m_bridgePlayer->calls)
                 if (call == QStringLiteral("bind(%1,1,7,second)").arg(current))
                     return true;
@@ -458,14 +462,14 @@ private slots:
         const quint64 home = m_view->documentGeneration().inFlightGeneration.value_or(0);
         QVERIFY(home > 0);
         if (homeStarted) {
-            QVERIFY(QTest::qWaitFor([&] { return m_view->handle()->item()->property("loading").toBool(); }, 10000));
+            QVERIFY(waitUntil([&] { return m_view->handle()->item()->property("loading").toBool(); }, 10000));
             QVERIFY(!m_view->committedDocumentID());
         }
         m_view->loadVideo(QStringLiteral("early"), PlayerWebView::VideoLoadStrategy::standard);
         QVERIFY(!m_view->pendingRouterNavigation());
         const quint64 generation = m_view->documentGeneration().inFlightGeneration.value_or(0);
         QVERIFY(generation > home);
-        const bool landed = QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000);
+        const bool landed = waitUntil([&] { return settled() && m_view->committedDocumentID(); }, 20000);
         QVERIFY2(landed, qPrintable(QStringLiteral("in flight %1, url %2")
                                         .arg(m_view->documentGeneration().inFlightGeneration.value_or(0))
                                         .arg(m_view->handle()->url().toString())));
@@ -474,7 +478,7 @@ private slots:
         const QUrl url = m_view->handle()->url();
         QCOMPARE(url.path(), QStringLiteral("/watch"));
         QCOMPARE(WebPlaybackDocumentGeneration::generation(url), std::optional<quint64>(generation));
-        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
+        QVERIFY(waitUntil([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
         QCOMPARE(m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).last().body.value(QStringLiteral("videoId")).toString(),
                  QStringLiteral("early"));
         QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), home).isEmpty());
@@ -486,12 +490,12 @@ private slots:
         buildAndSettle();
         const quint64 generation = fullLoad(QStringLiteral("moved1"));
         QVERIFY(generation > 0);
-        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QVERIFY(waitUntil([&] { return settled(); }, 20000));
         QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
         QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("moved1")));
         const QUrl url = m_view->handle()->url();
         QVERIFY2(!url.query().contains(WebPlaybackDocumentGeneration::parameterName()), qPrintable(url.toString()));
-        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
+        QVERIFY(waitUntil([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
     }
 
     void aConsentHopIsReboundAndLands()
@@ -500,12 +504,12 @@ private slots:
         buildAndSettle();
         const quint64 generation = fullLoad(QStringLiteral("consent1"));
         QVERIFY(generation > 0);
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->handle()->url().path() == u"/watch"; }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->handle()->url().path() == u"/watch"; }, 20000));
         QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
         QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("consent1")));
         QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(generation));
         QVERIFY(!m_server.requestsTo(QStringLiteral("/consent")).isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
+        QVERIFY(waitUntil([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
     }
 
     void aMissingWatchPageFailsToAFreshGeneration()
@@ -514,7 +518,7 @@ private slots:
         buildAndSettle();
         const quint64 generation = fullLoad(QStringLiteral("missing1"));
         QVERIFY(generation > 0);
-        QVERIFY(QTest::qWaitFor([&] { return m_player->calls.contains(QStringLiteral("deferRestored")); }, 20000));
+        QVERIFY(waitUntil([&] { return m_player->calls.contains(QStringLiteral("deferRestored")); }, 20000));
         QVERIFY(settled());
         QVERIFY(m_view->documentGeneration().currentGeneration > generation);
         QCOMPARE(m_view->currentVideoId(), std::nullopt);
@@ -527,7 +531,7 @@ private slots:
         const QUrl before = m_view->handle()->url();
         const quint64 generation = m_view->documentGeneration().currentGeneration;
         evaluate(QStringLiteral("window.location.href = 'https://elsewhere.test/'; true"));
-        QTest::qWait(1500);
+        spinFor(1500);
         QCOMPARE(m_view->handle()->url(), before);
         QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
         QVERIFY(settled());
@@ -540,7 +544,7 @@ private slots:
         m_server.clearRequests();
         m_view->loadVideo(QStringLiteral("routed"), PlayerWebView::VideoLoadStrategy::standard);
         QVERIFY(m_view->pendingRouterNavigation());
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
         QVERIFY(settled());
         QVERIFY(m_view->isRouterNavigationPending(QStringLiteral("routed")));
         m_view->confirmRouterNavigationIfNeeded(QStringLiteral("routed"));
@@ -553,8 +557,8 @@ private slots:
                 seen.append(request.path);
             return seen;
         };
-        QVERIFY(QTest::qWaitFor([&] { return paths().contains(QStringLiteral("/media/routed.wav")); }, 10000));
-        QTest::qWait(300);
+        QVERIFY(waitUntil([&] { return paths().contains(QStringLiteral("/media/routed.wav")); }, 10000));
+        spinFor(300);
         QVERIFY2(!paths().contains(QStringLiteral("/favicon.ico")), qPrintable(paths().join(u' ')));
     }
 
@@ -589,19 +593,19 @@ private slots:
                      .arg(wireless ? QStringLiteral("true") : QStringLiteral("false")));
         m_view->loadVideo(QStringLiteral("stuck-air"), PlayerWebView::VideoLoadStrategy::standard);
         const QString routed = QStringLiteral("window.fixtureRouted.length");
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(routed) == QStringLiteral("1"); }, 10000));
+        QVERIFY(waitUntil([&] { return evaluate(routed) == QStringLiteral("1"); }, 10000));
         if (error150)
             evaluate(QStringLiteral("window.fixtureErrorAt = Date.now(); window.fixtureFirePlayerEvent('onError', 150); true"));
         if (calls == 1) {
-            QTest::qWait(1800);
+            spinFor(1800);
             QCOMPARE(evaluate(routed), std::optional<QString>(QStringLiteral("1")));
             return;
         }
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(routed) == QStringLiteral("2"); }, 5000));
+        QVERIFY(waitUntil([&] { return evaluate(routed) == QStringLiteral("2"); }, 5000));
         const QString waited = error150 ? QStringLiteral("window.fixtureRouted[1] - window.fixtureErrorAt < 1000")
                                         : QStringLiteral("window.fixtureRouted[1] - window.fixtureRouted[0] >= 1000");
         QCOMPARE(evaluate(waited), std::optional<QString>(QStringLiteral("true")));
-        QTest::qWait(600);
+        spinFor(600);
         QCOMPARE(evaluate(routed), std::optional<QString>(QStringLiteral("2")));
     }
 
@@ -611,11 +615,11 @@ private slots:
         buildAndSettle();
         const quint64 generation = m_view->documentGeneration().currentGeneration;
         // Let start-up updates pass the window.
-        QTest::qWait(700);
+        spinFor(700);
         const qsizetype before = m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).size();
         evaluate(QStringLiteral("window.__tamroSendUpdate(false); setTimeout(function () { window.__tamroSendUpdate(false); }, 100); true"));
-        QVERIFY(QTest::qWaitFor([&] { return m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).size() >= before + 2; }, 3000));
-        QTest::qWait(700);
+        QVERIFY(waitUntil([&] { return m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).size() >= before + 2; }, 3000));
+        spinFor(700);
         const auto updates = m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).mid(before);
         QCOMPARE(updates.size(), 2);
         const double gap = updates[1].body.value(QStringLiteral("eventIssuedAtMilliseconds")).toDouble()
@@ -633,7 +637,7 @@ private slots:
         QVERIFY(settled());
         QVERIFY(m_view->documentGeneration().currentGeneration > generation);
         QCOMPARE(m_view->currentVideoId(), std::nullopt);
-        QTest::qWait(1500);
+        spinFor(1500);
         QVERIFY(m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty());
         QVERIFY(!m_player->calls.contains(QStringLiteral("deferRestored")));
     }
@@ -643,7 +647,7 @@ private slots:
         makeView();
         buildAndSettle();
         fullLoad(QStringLiteral("abc"));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("abc"); }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == QStringLiteral("abc"); }, 20000));
         const quint64 before = m_view->documentGeneration().currentGeneration;
         m_player->phase = PlayerWebViewPlayer::PlaybackPhase::paused;
         m_bridgePlayer->ownProgress = 95;
@@ -651,9 +655,9 @@ private slots:
         const qint64 pid = m_view->handle()->renderProcessPid();
         QVERIFY(pid > 0);
         ::kill(pid_t(pid), SIGKILL);
-        QVERIFY(QTest::qWaitFor([&] { return m_player->calls.contains(QStringLiteral("beginRestoredLoad(false)")); }, 10000));
+        QVERIFY(waitUntil([&] { return m_player->calls.contains(QStringLiteral("beginRestoredLoad(false)")); }, 10000));
         QCOMPARE(m_player->restoredSeek, std::optional<double>(95));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->documentGeneration().currentGeneration > before; }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->documentGeneration().currentGeneration > before; }, 20000));
         QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("abc")));
         QCOMPARE(QUrlQuery(m_view->handle()->url()).queryItemValue(QStringLiteral("v")), QStringLiteral("abc"));
     }
@@ -663,7 +667,7 @@ private slots:
         makeView();
         buildAndSettle();
         fullLoad(QStringLiteral("hosted"));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("hosted"); }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == QStringLiteral("hosted"); }, 20000));
         const quint64 generation = m_view->documentGeneration().currentGeneration;
         evaluate(QStringLiteral("window.__fixtureMarker = 42; true"));
         const int requests = m_server.requestsTo(QStringLiteral("/watch")).size();
@@ -707,10 +711,10 @@ private slots:
         });
         const quint64 slow = fullLoad(QStringLiteral("slow"));
         QVERIFY(slow > 0);
-        QTest::qWait(300);
+        spinFor(300);
         m_view->loadVideo(QStringLiteral("fast"), PlayerWebView::VideoLoadStrategy::standard);
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("fast"); }, 20000));
-        QTest::qWait(2500);
+        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == QStringLiteral("fast"); }, 20000));
+        spinFor(2500);
         const quint64 current = m_view->documentGeneration().currentGeneration;
         QVERIFY(current > slow);
         QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()), std::optional<quint64>(current));
@@ -734,30 +738,30 @@ private slots:
         m_player->showingAd = advertisement;
         m_view->loadVideo(QStringLiteral("stuck1"), PlayerWebView::VideoLoadStrategy::standard);
         QVERIFY(m_view->pendingRouterNavigation());
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
         clock.advance(std::chrono::milliseconds(14900));
-        QTest::qWait(100);
+        spinFor(100);
         QVERIFY(m_view->pendingRouterNavigation());
         QVERIFY(settled());
         const quint64 generationBeforeFallback = m_view->documentGeneration().currentGeneration;
         clock.advance(std::chrono::milliseconds(200));
-        QTest::qWait(100);
+        spinFor(100);
         if (advertisement) {
             QVERIFY(m_view->pendingRouterNavigation());
             for (int second = 0; second < 14; ++second) {
                 clock.advance(std::chrono::seconds(1));
-                QTest::qWait(20);
+                spinFor(20);
             }
             QVERIFY(m_view->pendingRouterNavigation());
             clock.advance(std::chrono::seconds(1));
-            QTest::qWait(50);
+            spinFor(50);
         }
         QVERIFY(!m_view->pendingRouterNavigation());
         // The full load has started, and on a quick machine may already have
         // committed its new document.
         QVERIFY(m_view->documentGeneration().inFlightGeneration || m_view->documentGeneration().pendingGeneration
                 || m_view->documentGeneration().currentGeneration > generationBeforeFallback);
-        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QVERIFY(waitUntil([&] { return settled(); }, 20000));
         QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()),
                  std::optional<quint64>(m_view->documentGeneration().currentGeneration));
         QCOMPARE(QUrlQuery(m_view->handle()->url()).queryItemValue(QStringLiteral("v")), QStringLiteral("stuck1"));
@@ -768,12 +772,12 @@ private slots:
         makeView();
         buildAndSettle();
         const quint64 generation = m_view->documentGeneration().currentGeneration;
-        QTest::qWait(600);
+        spinFor(600);
         const double before = double(QDateTime::currentMSecsSinceEpoch());
         evaluate(QStringLiteral("(function () { var real = performance.now.bind(performance); "
                                 "performance.now = function () { return real() - 3600000; }; "
                                 "window.__tamroSendUpdate(true); return true; })()"));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             const auto updates = m_view->ofType(QStringLiteral("STATE_UPDATE"), generation);
             return !updates.isEmpty()
                    && updates.last().body.value(QStringLiteral("eventIssuedAtMilliseconds")).toDouble() >= before - 50;
@@ -803,7 +807,7 @@ private slots:
         buildAndSettle();
         const quint64 generation = m_view->documentGeneration().currentGeneration;
         const QString type = QStringLiteral("PLAYBACK_AUDIO_QUALITY_STATS");
-        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(type, generation).isEmpty(); }, 5000));
+        QVERIFY(waitUntil([&] { return !m_view->ofType(type, generation).isEmpty(); }, 5000));
         const QJsonObject first = m_view->ofType(type, generation).first().body;
         QCOMPARE(first.value(QStringLiteral("preferred")).toString(), preferred);
         QCOMPARE(first.value(QStringLiteral("desired")).toString(), serviceValue);
@@ -816,7 +820,7 @@ private slots:
         QCOMPARE(evaluate(QStringLiteral("window.fixtureQuality")), QStringLiteral("\"%1\"").arg(serviceValue));
 
         m_view->applyPlaybackAudioQuality(QStringLiteral("high"));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("window.fixtureQuality")) == QStringLiteral("\"AUDIO_QUALITY_HIGH\"");
         }, 5000));
         QCOMPARE(evaluate(QStringLiteral("localStorage.getItem('tamroPlaybackAudioQuality')")), QStringLiteral("\"high\""));
@@ -841,7 +845,7 @@ private slots:
                                 "window.fixtureStats = { itag: '2510', audioSampleRate: 44100 }; "
                                 "api.getStatsForNerds = function () { return window.fixtureStats; }; "
                                 "window.__tamroApplyPlaybackAudioQuality(); return true; })()"));
-        QVERIFY(QTest::qWaitFor([&] { return !withItag(QStringLiteral("2510")).isEmpty(); }, 5000));
+        QVERIFY(waitUntil([&] { return !withItag(QStringLiteral("2510")).isEmpty(); }, 5000));
         const QJsonObject longRun = withItag(QStringLiteral("2510")).first();
         QCOMPARE(longRun.value(QStringLiteral("observed")).toString(), QStringLiteral("unknown"));
         QVERIFY(!longRun.contains(QStringLiteral("observedItag")));
@@ -850,8 +854,8 @@ private slots:
 
         evaluate(QStringLiteral("window.fixtureStats = { itag: 'opus/251;' }; window.__tamroApplyPlaybackAudioQuality(); "
                                 "window.__tamroApplyPlaybackAudioQuality(); true"));
-        QVERIFY(QTest::qWaitFor([&] { return !withItag(QStringLiteral("opus/251;")).isEmpty(); }, 5000));
-        QTest::qWait(500);
+        QVERIFY(waitUntil([&] { return !withItag(QStringLiteral("opus/251;")).isEmpty(); }, 5000));
+        spinFor(500);
         QCOMPARE(withItag(QStringLiteral("opus/251;")).size(), 1);
         const QJsonObject read = withItag(QStringLiteral("opus/251;")).first();
         QCOMPARE(read.value(QStringLiteral("observed")).toString(), QStringLiteral("AUDIO_QUALITY_MEDIUM"));
@@ -861,7 +865,7 @@ private slots:
         // The same content again once 30 s have passed.
         evaluate(QStringLiteral("(function () { var real = Date.now; Date.now = function () { return real.call(Date) + 30001; }; "
                                 "window.__tamroApplyPlaybackAudioQuality(); return true; })()"));
-        QVERIFY(QTest::qWaitFor([&] { return withItag(QStringLiteral("opus/251;")).size() == 2; }, 5000));
+        QVERIFY(waitUntil([&] { return withItag(QStringLiteral("opus/251;")).size() == 2; }, 5000));
     }
 
     // The media-control style reaches the live document and the next one.
@@ -873,13 +877,13 @@ private slots:
         QCOMPARE(evaluate(QStringLiteral("window.__tamroUseNextPrev")), QStringLiteral("true"));
         QCOMPARE(evaluate(QStringLiteral("typeof window.__tamroRefreshMediaControlStyle")), QStringLiteral("\"function\""));
         m_view->applyMediaControlStyle(false);
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("localStorage.getItem('tamroUseNextPrev')")) == QStringLiteral("\"false\"");
         }, 5000));
         QCOMPARE(evaluate(QStringLiteral("window.__tamroUseNextPrev")), QStringLiteral("false"));
         fullLoad(QStringLiteral("styled"));
-        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("location.search")).value_or(QString()).contains(QLatin1String("styled")); }, 10000));
+        QVERIFY(waitUntil([&] { return settled(); }, 20000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("location.search")).value_or(QString()).contains(QLatin1String("styled")); }, 10000));
         QCOMPARE(evaluate(QStringLiteral("window.__tamroUseNextPrev")), QStringLiteral("false"));
     }
 
@@ -891,7 +895,7 @@ private slots:
         makeView();
         buildAndSettle();
         fullLoad(QStringLiteral("lyrics"));
-        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QVERIFY(waitUntil([&] { return settled(); }, 20000));
         quint64 generation = m_view->documentGeneration().currentGeneration;
         const QString type = QStringLiteral("LYRICS_LINE");
         const auto buckets = [&](quint64 g) {
@@ -917,18 +921,18 @@ private slots:
         // The page's own state reports read the media time too: with the
         // medium paused (and its pause report sent), only the poll reads it.
         QVERIFY(evaluate(QStringLiteral("(function () { document.querySelector('video').pause(); return true; })()")));
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("document.querySelector('video').paused")) == QStringLiteral("true"); }, 5000));
-        QTest::qWait(200);
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("document.querySelector('video').paused")) == QStringLiteral("true"); }, 5000));
+        spinFor(200);
         // 1.9 s: before line 1, which starts 100 ms later.
         QVERIFY(pollFrom(1.9, 2.0));
-        QVERIFY(QTest::qWaitFor([&] { return buckets(generation).contains(1); }, 3000));
+        QVERIFY(waitUntil([&] { return buckets(generation).contains(1); }, 3000));
         QCOMPARE(buckets(generation).mid(0, 2), (QList<int>{-2, 1}));
         // Timers never fire early; a loaded machine can make them late.
         double gap = firstGap();
         QVERIFY2(gap >= 80 && gap < 200, qPrintable(QString::number(gap)));
         // 1.5 s: the boundary is 500 ms away; the next check waits 250 ms.
         QVERIFY(pollFrom(1.5, 1.5));
-        QTest::qWait(600);
+        spinFor(600);
         gap = firstGap();
         QVERIFY2(gap >= 220 && gap < 450, qPrintable(QString::number(gap)));
         const QJsonObject line = m_view->ofType(type, generation).last().body;
@@ -937,12 +941,12 @@ private slots:
 
         // From the native side, without lines: -1; and again in the next document.
         m_view->startLyricsPoll({});
-        QVERIFY(QTest::qWaitFor([&] { return buckets(generation).endsWith(-1); }, 3000));
+        QVERIFY(waitUntil([&] { return buckets(generation).endsWith(-1); }, 3000));
         QVERIFY(m_view->isLyricsPollActive());
         fullLoad(QStringLiteral("lyrics-next"));
-        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
+        QVERIFY(waitUntil([&] { return settled(); }, 20000));
         generation = m_view->documentGeneration().currentGeneration;
-        QVERIFY(QTest::qWaitFor([&] { return buckets(generation).contains(-1); }, 5000));
+        QVERIFY(waitUntil([&] { return buckets(generation).contains(-1); }, 5000));
     }
 
     // A block pauses what the page starts by itself during the next 3 s; the
@@ -952,21 +956,21 @@ private slots:
         makeView();
         buildAndSettle();
         fullLoad(QStringLiteral("blocked"));
-        QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] { return settled(); }, 20000));
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("document.querySelector('video').readyState >= 2")) == QStringLiteral("true");
         }, 10000));
         m_view->setAutoplayBlocked(true);
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("window.__tamroAutoplayBlockTimer != null")) == QStringLiteral("true");
         }, 3000));
         evaluate(QStringLiteral("(function () { window.__tamroPlaybackSuppressed = false; "
                                 "var p = document.querySelector('video').play(); if (p && p.catch) { p.catch(function () {}); } "
                                 "return true; })()"));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("document.querySelector('video').paused")) == QStringLiteral("true");
         }, 2000));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("window.__tamroAutoplayBlockTimer == null")) == QStringLiteral("true");
         }, 5000));
         QCOMPARE(evaluate(QStringLiteral("window.__tamroBlockAutoplay")), QStringLiteral("true"));
@@ -982,7 +986,7 @@ private slots:
                                 "{type: \"AIRPLAY_STATUS\"}); window.parent.fixtureFrameShim = \"present\"; } "
                                 "catch (e) { window.parent.fixtureFrameShim = \"absent\"; }</script>'; "
                                 "document.body.appendChild(f); return true; })()"));
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureFrameShim")) == QStringLiteral("\"absent\""); }, 5000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.fixtureFrameShim")) == QStringLiteral("\"absent\""); }, 5000));
         for (const ReceivedMessage &m : m_view->messages)
             QVERIFY(m.isMainFrame);
     }
@@ -1094,8 +1098,8 @@ private slots:
         host.setSize(QSizeF(640, 360));
         m_view->ensureInHierarchy(&host);
         m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::video);
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroVideoModeActive")) == QStringLiteral("true"); }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("!!document.getElementById('tamro-blackout')")) == QStringLiteral("false"); }, 5000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.__tamroVideoModeActive")) == QStringLiteral("true"); }, 10000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("!!document.getElementById('tamro-blackout')")) == QStringLiteral("false"); }, 5000));
         // Exactly the video and its ancestors below the document element.
         QCOMPARE(evaluate(QStringLiteral(
                      "(function () { var marked = Array.prototype.slice.call(document.querySelectorAll('.tamro-visible')); "
@@ -1106,14 +1110,14 @@ private slots:
         // The page rebuilding its player is marked again.
         evaluate(QStringLiteral("(function () { var d = document.createElement('div'); document.body.appendChild(d); "
                                 "d.appendChild(document.querySelector('video')); return true; })()"));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("document.querySelector('video').parentElement.classList.contains('tamro-visible') "
                                            "&& document.querySelectorAll('.tamro-visible').length === 3"))
                    == QStringLiteral("true");
         }, 5000));
 
         m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::hidden);
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("document.querySelectorAll('.tamro-visible').length === 0 && "
                                            "!document.getElementById('tamro-video-mode-style-v2') && "
                                            "!document.getElementById('tamro-blackout') && window.__tamroVideoModeActive === false"))
@@ -1144,7 +1148,7 @@ private slots:
         makeView();
         buildAndSettle();
         fullLoad(QStringLiteral("src"));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->committedDocumentID(); }, 20000));
         QJsonArray items;
         for (const QString &item : queue.split(u',')) {
             items.append(QJsonObject{{QStringLiteral("id"), QString(item).remove(u'*')},
@@ -1190,7 +1194,7 @@ private slots:
 })(%1))JS").arg(QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)));
         QCOMPARE(evaluate(scaffold), std::optional<QString>(QStringLiteral("true")));
         QVERIFY(m_view->injectNextSong(QStringLiteral("target"), QStringLiteral("src"), 41));
-        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).isEmpty(); },
+        QVERIFY(waitUntil([&] { return !m_view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).isEmpty(); },
                                 15000));
         const QJsonObject result = m_view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).first().body;
         QCOMPARE(result.value(QStringLiteral("videoId")).toString(), QStringLiteral("target"));
@@ -1215,15 +1219,15 @@ private slots:
         makeView();
         buildAndSettle();
         fullLoad(QStringLiteral("src"));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->committedDocumentID(); }, 20000));
         // No menu anywhere: the first attempt keeps waiting for one.
         QVERIFY(m_view->injectNextSong(QStringLiteral("one"), QStringLiteral("src"), 1));
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId")) == QStringLiteral("1"); }, 5000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId")) == QStringLiteral("1"); }, 5000));
         QVERIFY(m_view->injectNextSong(QStringLiteral("two"), QStringLiteral("src"), 2));
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId")) == QStringLiteral("2"); }, 5000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.__tamroQueueInjectionAttemptId")) == QStringLiteral("2"); }, 5000));
         // The player's cancellation ends the second without a message either.
         evaluate(PlayerService::queueInjectionCancelScript());
-        QTest::qWait(500);
+        spinFor(500);
         QVERIFY(m_view->ofType(QStringLiteral("QUEUE_INJECTION_RESULT")).isEmpty());
         QCOMPARE(evaluate(QStringLiteral("window.__tamroCancelQueueInjectionAttempt === null")),
                  std::optional<QString>(QStringLiteral("true")));
@@ -1258,7 +1262,7 @@ private slots:
         makeView();
         buildAndSettle();
         fullLoad(QStringLiteral("same"));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("same"); }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == QStringLiteral("same"); }, 20000));
         const quint64 generation = m_view->documentGeneration().currentGeneration;
         // Record what the page is told, without real media.
         evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); window.fixtureEffect = ''; "
@@ -1271,11 +1275,11 @@ private slots:
         QCOMPARE(bool(m_view->documentGeneration().inFlightGeneration || m_view->documentGeneration().pendingGeneration),
                  newDocument);
         if (!pageEffect.isEmpty()) {
-            QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixtureEffect")) == u'"' + pageEffect + u'"'; }, 5000));
+            QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.fixtureEffect")) == u'"' + pageEffect + u'"'; }, 5000));
             QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
         }
         if (newDocument)
-            QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->documentGeneration().currentGeneration > generation; }, 20000));
+            QVERIFY(waitUntil([&] { return settled() && m_view->documentGeneration().currentGeneration > generation; }, 20000));
     }
 
     void withoutAutoplayASelfStartedMediumIsPaused()
@@ -1283,14 +1287,14 @@ private slots:
         makeView();
         buildAndSettle();
         fullLoad(QStringLiteral("quiet"));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("quiet"); }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == QStringLiteral("quiet"); }, 20000));
         QCOMPARE(evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")), std::optional<QString>(QStringLiteral("true")));
         recordAudioContexts();
         evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); window.fixturePlays = 0; "
                                 "v.addEventListener('play', function () { window.fixturePlays += 1; }); "
                                 "var p = v.play(); if (p && p.catch) { p.catch(function () {}); } return true; })()"));
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.fixturePlays")) == QStringLiteral("1"); }, 5000));
-        QTest::qWait(300);
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.fixturePlays")) == QStringLiteral("1"); }, 5000));
+        spinFor(300);
         QCOMPARE(evaluate(QStringLiteral("document.querySelector('video').paused")), std::optional<QString>(QStringLiteral("true")));
         // No silent output was opened for it, and recovery does not fight the guard.
         QCOMPARE(evaluate(QStringLiteral("window.fixtureContexts.length")), std::optional<QString>(QStringLiteral("0")));
@@ -1300,7 +1304,7 @@ private slots:
         QCOMPARE(evaluate(recover), std::optional<QString>(QStringLiteral("\"suppressed\"")));
         // The player's own play lifts the guard.
         m_view->play();
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")) == QStringLiteral("false"); }, 5000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")) == QStringLiteral("false"); }, 5000));
     }
 
     // A refused play is retried every 250 ms, five attempts at most; the
@@ -1321,18 +1325,18 @@ private slots:
         m_player->autoplay = true;
         buildAndSettle();
         fullLoad(videoId);
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == videoId; }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == videoId; }, 20000));
         const QString paused = QStringLiteral("document.querySelector('video').paused");
         if (plays) {
-            QVERIFY(QTest::qWaitFor([&] { return evaluate(paused) == QStringLiteral("false"); }, 5000));
+            QVERIFY(waitUntil([&] { return evaluate(paused) == QStringLiteral("false"); }, 5000));
             QCOMPARE(evaluate(QStringLiteral("window.fixturePlayCalls")), std::optional<QString>(QStringLiteral("3")));
             QCOMPARE(evaluate(QStringLiteral("window.__tamroAutoplayAttempts")), std::optional<QString>(QStringLiteral("0")));
             QCOMPARE(evaluate(QStringLiteral("window.__tamroAutoplayPending")), std::optional<QString>(QStringLiteral("false")));
             return;
         }
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroAutoplayAttempts")) == QStringLiteral("5"); }, 5000));
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.__tamroAutoplayAttempts")) == QStringLiteral("5"); }, 5000));
         const std::optional<QString> calls = evaluate(QStringLiteral("window.fixturePlayCalls"));
-        QTest::qWait(800);
+        spinFor(800);
         QCOMPARE(evaluate(QStringLiteral("window.fixturePlayCalls")), calls);
         QCOMPARE(evaluate(paused), std::optional<QString>(QStringLiteral("true")));
         QCOMPARE(evaluate(QStringLiteral("window.__tamroAttemptAutoplayRecovery(document.querySelector('video'), null)")),
@@ -1366,7 +1370,7 @@ private slots:
                      .arg(advertisement ? QStringLiteral("true") : QStringLiteral("false")));
         const QString ended = QStringLiteral("TRACK_ENDED");
         const QString deadline = QStringLiteral("TRACK_ENDED_IDENTITY_DEADLINE");
-        QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(ended, generation).isEmpty(); }, 10000));
+        QVERIFY(waitUntil([&] { return !m_view->ofType(ended, generation).isEmpty(); }, 10000));
         const ReceivedMessage first = m_view->ofType(ended, generation).first();
         QCOMPARE(first.body.value(QStringLiteral("videoId")).toString(), QString());
         QCOMPARE(first.body.value(QStringLiteral("mediaIdentityUncertain")).toBool(), true);
@@ -1375,7 +1379,7 @@ private slots:
         QVERIFY(mediaGeneration > 0);
         if (!resolvedId.isEmpty()) {
             evaluate(QStringLiteral("window.fixtureSetVideoId('%1'); true").arg(resolvedId));
-            QVERIFY(QTest::qWaitFor([&] { return m_view->ofType(ended, generation).size() >= 2; }, 3000));
+            QVERIFY(waitUntil([&] { return m_view->ofType(ended, generation).size() >= 2; }, 3000));
             const QJsonObject resolved = m_view->ofType(ended, generation).at(1).body;
             QCOMPARE(resolved.value(QStringLiteral("videoId")).toString(), resolvedId);
             QCOMPARE(resolved.value(QStringLiteral("mediaIdentityUncertain")).toBool(), false);
@@ -1383,7 +1387,7 @@ private slots:
             QCOMPARE(resolved.value(QStringLiteral("eventIssuedAtMilliseconds")),
                      first.body.value(QStringLiteral("eventIssuedAtMilliseconds")));
         }
-        QTest::qWait(5800 - int(m_view->clock.elapsed() - first.atMs));
+        spinFor(5800 - int(m_view->clock.elapsed() - first.atMs));
         const auto fallbacks = m_view->ofType(deadline, generation);
         QCOMPARE(m_view->ofType(ended, generation).size(), resolvedId.isEmpty() ? 1 : 2);
         const QString handled = QStringLiteral("trackEnded(");
@@ -1410,7 +1414,7 @@ private slots:
         QCOMPARE(fallback.value(QStringLiteral("identityDisposition")).toString(), QStringLiteral("deadlineFallback"));
         QCOMPARE(fallback.value(QStringLiteral("mediaVideoId")).toString(), QString());
         QCOMPARE(fallback.value(QStringLiteral("mediaGeneration")).toDouble(), mediaGeneration);
-        QVERIFY(QTest::qWaitFor([&] { return !handledEnds().isEmpty(); }, 2000));
+        QVERIFY(waitUntil([&] { return !handledEnds().isEmpty(); }, 2000));
         QCOMPARE(handledEnds(), QStringList{QStringLiteral("trackEnded(none,%1,intent 0,none,timed out)")
                                                 .arg(qint64(mediaGeneration))});
     }
@@ -1430,11 +1434,11 @@ private slots:
         makeView();
         buildAndSettle();
         const quint64 generation = m_view->documentGeneration().currentGeneration;
-        QTest::qWait(700);
+        spinFor(700);
         const QString update = QStringLiteral("STATE_UPDATE");
         const qsizetype before = m_view->ofType(update, generation).size();
         evaluate(start + QStringLiteral("; true"));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             const auto updates = m_view->ofType(update, generation).mid(before);
             return !updates.isEmpty() && updates.last().body.value(QStringLiteral("isAd")).toBool();
         }, 1000));
@@ -1455,25 +1459,25 @@ private slots:
         QCOMPARE(evaluate(prepare), std::optional<QString>(QStringLiteral("0")));
         evaluate(QStringLiteral("window.__tamroPlaybackSuppressed = false; window.__tamroBlockAutoplay = false; true"));
         QCOMPARE(evaluate(prepare), std::optional<QString>(QStringLiteral("1")));
-        QVERIFY(QTest::qWaitFor([&] { return state(0) == QStringLiteral("\"running\""); }, 3000));
-        QTest::qWait(4000);
+        QVERIFY(waitUntil([&] { return state(0) == QStringLiteral("\"running\""); }, 3000));
+        spinFor(4000);
         QCOMPARE(state(0), QStringLiteral("\"running\""));
-        QVERIFY(QTest::qWaitFor([&] { return state(0) == QStringLiteral("\"closed\""); }, 3000));
+        QVERIFY(waitUntil([&] { return state(0) == QStringLiteral("\"closed\""); }, 3000));
         // A stop closes at once.
         QCOMPARE(evaluate(prepare), std::optional<QString>(QStringLiteral("2")));
         evaluate(QStringLiteral("window.__tamroAudioOutput.stop(); true"));
-        QVERIFY(QTest::qWaitFor([&] { return state(1) == QStringLiteral("\"closed\""); }, 1000));
+        QVERIFY(waitUntil([&] { return state(1) == QStringLiteral("\"closed\""); }, 1000));
         // A medium that plays keeps it past the release.
         evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); v.src = '/media/long.wav'; "
                                 "var p = v.play(); if (p && p.catch) { p.catch(function () {}); } return true; })()"));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("document.querySelector('video').paused")) == QStringLiteral("false");
         }, 5000));
         QCOMPARE(evaluate(QStringLiteral("window.fixtureContexts.length")), std::optional<QString>(QStringLiteral("3")));
-        QTest::qWait(6000);
+        spinFor(6000);
         QCOMPARE(state(2), QStringLiteral("\"running\""));
         evaluate(QStringLiteral("document.querySelector('video').pause(); true"));
-        QVERIFY(QTest::qWaitFor([&] { return state(2) == QStringLiteral("\"closed\""); }, 1000));
+        QVERIFY(waitUntil([&] { return state(2) == QStringLiteral("\"closed\""); }, 1000));
     }
 
     // The control scripts on one page, in order: their answers and what the
@@ -1577,7 +1581,7 @@ private slots:
         buildAndSettle();
         criticalMessages().clear();
         m_view->next();
-        QTest::qWait(300);
+        spinFor(300);
         QVERIFY(criticalMessages().filter(QStringLiteral(" error: ")).isEmpty());
         evaluate(QStringLiteral(
             "['play-pause', 'next', 'previous'].forEach(function (name) { var b = document.createElement('button'); "
@@ -1589,7 +1593,7 @@ private slots:
         m_view->playPause();
         for (const QString &expected : {QStringLiteral("next error: next broke"), QStringLiteral("previous error: previous broke"),
                                        QStringLiteral("playPause error: play-pause broke")})
-            QVERIFY2(QTest::qWaitFor([&] { return criticalMessages().contains(expected); }, 5000), qPrintable(expected));
+            QVERIFY2(waitUntil([&] { return criticalMessages().contains(expected); }, 5000), qPrintable(expected));
 
         // The output picker: unsupported here; a page offering it is asked,
         // with or without a point to click first.
@@ -1630,12 +1634,12 @@ private slots:
         m_view->resumeReadyAdvertisementIfPresent();
         m_view->setVolume(0.25);
         m_view->setAutoplayBlocked(true);
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.__tamroTargetVolume")) == u"0.25"; }, 1000));
-        QTest::qWait(200);
+        QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.__tamroTargetVolume")) == u"0.25"; }, 1000));
+        spinFor(200);
         QCOMPARE(evaluate(flags), std::optional<QString>(QStringLiteral("\"old,old,old,,0.25,true\"")));
 
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("slow"); }, 20000));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == QStringLiteral("slow"); }, 20000));
+        QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("document.querySelector('video').__tamroBoundMediaSource || ''")) != u"\"\"";
         }, 10000));
         const std::optional<PlayerWebView::PlaybackSnapshot> snapshot = runSync(m_view->currentPlaybackSnapshot(), 8000);
@@ -1662,7 +1666,7 @@ private slots:
     void theExtensionHostFollowsThePlayersTab()
     {
         auto extensions = std::make_unique<ExtensionManagerHarness>();
-        QVERIFY(QTest::qWaitFor([&] { return extensions->manager->webExtensionController().loadedCount() == 1; }, 5000));
+        QVERIFY(waitUntil([&] { return extensions->manager->webExtensionController().loadedCount() == 1; }, 5000));
         m_webKitManager = extensions->manager.get();
         const auto forgetManager = qScopeGuard([this] { m_webKitManager = nullptr; });
         makeView();
@@ -1677,7 +1681,7 @@ private slots:
         QCOMPARE(host->activeTab(), host->tab(view));
 
         // The home preload: allowed toward its URL, started, finished.
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID() && !extensions->notices.isEmpty()
+        QVERIFY(waitUntil([&] { return settled() && m_view->committedDocumentID() && !extensions->notices.isEmpty()
                                              && extensions->notices.last().startsWith(u"386"); }, 20000));
         const QString home = m_view->homePreloadURL(m_view->documentGeneration().currentGeneration).toString();
         QCOMPARE(extensions->notices, (QStringList{QStringLiteral("258 ") + home, QStringLiteral("2 ") + home,
@@ -1687,16 +1691,16 @@ private slots:
             return evaluate(QStringLiteral("document.documentElement.getAttribute('data-marker-extension')"))
                    == QStringLiteral("\"ran\"");
         };
-        QVERIFY(QTest::qWaitFor(marked, 5000));
+        QVERIFY(waitUntil(marked, 5000));
         const quint64 generation = fullLoad(QStringLiteral("marked"));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->documentGeneration().currentGeneration == generation; }, 20000));
-        QVERIFY(QTest::qWaitFor(marked, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return extensions->notices.last() == QStringLiteral("386 none"); }, 10000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->documentGeneration().currentGeneration == generation; }, 20000));
+        QVERIFY(waitUntil(marked, 5000));
+        QVERIFY(waitUntil([&] { return extensions->notices.last() == QStringLiteral("386 none"); }, 10000));
 
         // A missing page: the tab stops loading with its pending URL cleared.
         extensions->notices.clear();
         fullLoad(QStringLiteral("missing2"));
-        QVERIFY(QTest::qWaitFor([&] { return m_player->calls.contains(QStringLiteral("deferRestored")); }, 20000));
+        QVERIFY(waitUntil([&] { return m_player->calls.contains(QStringLiteral("deferRestored")); }, 20000));
         QVERIFY2(!extensions->notices.filter(QStringLiteral("missing2")).isEmpty(), qPrintable(extensions->notices.join(u'|')));
         QCOMPARE(extensions->notices.last(), QStringLiteral("258 none"));
 
@@ -1709,9 +1713,9 @@ private slots:
         QVERIFY(host->hasRegisteredTabs());
         extensions.reset();
         QCOMPARE(m_view->extensionHost(), nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->committedDocumentID(); }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->committedDocumentID(); }, 20000));
         fullLoad(QStringLiteral("alone"));
-        QVERIFY(QTest::qWaitFor([&] { return settled() && m_view->currentVideoId() == QStringLiteral("alone"); }, 20000));
+        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == QStringLiteral("alone"); }, 20000));
         m_view->tearDown();
     }
 };
