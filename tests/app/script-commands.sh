@@ -21,7 +21,13 @@ grep -q "Main window shown" "$root/app.log" || { echo "the app never showed its 
 call() { gdbus call --session --dest com.tamro.Tamro --object-path /com/tamro/Tamro --method "com.tamro.Tamro.Scripting.$1" "${@:2}"; }
 
 call SetVolume "<57>" >/dev/null
-info="$(call GetPlayerInfo)"
+# A command that changes the player waits for the start-up clean-up; queries
+# answer at once, so the new volume shows once the clean-up has run.
+for _ in $(seq 100); do
+  info="$(call GetPlayerInfo)"
+  case "$info" in *'"volume":56}'*) break ;; esac
+  sleep 0.1
+done
 case "$info" in
   "('{\"duration\":"*"\"volume\":56}',)") ;;
   *) echo "unexpected player document: $info"; kill "$pid"; exit 1 ;;
