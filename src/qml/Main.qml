@@ -68,13 +68,18 @@ ApplicationWindow {
         }
     }
 
-    // Only with a tray host on the bus.
-    Instantiator {
+    // Only with a tray host on the bus; its platform module loads only then.
+    LazyInstance {
+        id: tray
+
         active: root.app.hasTrayHost && root.app.trayMenu !== null
-        delegate: TrayIcon {
-            app: root.app
-            onReopenRequested: root.reopen()
-        }
+        source: Qt.resolvedUrl("shell/TrayIcon.qml")
+        properties: ({ app: root.app })
+    }
+    Connections {
+        target: tray.object
+        ignoreUnknownSignals: true
+        function onReopenRequested() { root.reopen(); }
     }
 
     PageRegistry {
@@ -115,19 +120,19 @@ ApplicationWindow {
         }
     }
 
-    // Made on first request. An Instantiator, not a Loader: Qt 6.4 refuses a
-    // Loader's inline component in a file with bound components.
-    Instantiator {
+    // Made on first request, and only then is its type loaded with its
+    // panes. Not a Loader: Qt 6.4 refuses a Loader's inline component in a
+    // file with bound components.
+    LazyInstance {
         id: settingsWindow
 
         active: false
-        delegate: SettingsWindow {
-            app: root.app
-        }
+        source: Qt.resolvedUrl("shell/SettingsWindow.qml")
+        properties: ({ app: root.app })
 
         function present(): void {
             settingsWindow.active = true;
-            const window = settingsWindow.object as SettingsWindow;
+            const window = settingsWindow.object as Window;
             window.show();
             window.raise();
             window.requestActivate();
@@ -145,7 +150,7 @@ ApplicationWindow {
         function onContentLanguageKeyChanged(): void {
             if (!settingsWindow.active)
                 return;
-            const wasVisible = (settingsWindow.object as SettingsWindow).visible;
+            const wasVisible = (settingsWindow.object as Window).visible;
             settingsWindow.active = false;
             if (wasVisible)
                 settingsWindow.present();

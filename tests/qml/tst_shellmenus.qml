@@ -109,6 +109,59 @@ Item {
             controller.commandBarPresented = false;
         }
 
+        // Each menu holds its entries when it opens, laid out before it shows.
+        function test_menusHoldTheirEntriesWhenOpened_data() {
+            return [
+                { tag: "Tamro", index: 0, count: 7,
+                  texts: ["Check for Updates...", "What's New in Tamro", "Settings…", "Quit"] },
+                { tag: "Playback", index: 1, count: 13, texts: [] },
+                { tag: "View", index: 2, count: 14, texts: [] },
+                { tag: "Window", index: 3, count: 3, texts: ["Switch to Mini Player", "Tamro"] },
+            ];
+        }
+
+        function test_menusHoldTheirEntriesWhenOpened(data) {
+            const window = activated(appWindow);
+            const menu = window.menuBar.menuAt(data.index);
+            menu.open();
+            compare(menu.count, data.count);
+            let rows = 0;
+            const texts = [];
+            for (let i = 0; i < menu.count; ++i) {
+                rows += menu.itemAt(i).height;
+                if (menu.itemAt(i).text !== undefined)
+                    texts.push(menu.itemAt(i).text);
+            }
+            // Sized for every row already, not one row high.
+            verify(menu.height >= rows, `${menu.height} < ${rows}`);
+            if (data.texts.length > 0)
+                compare(texts, data.texts);
+            tryVerify(() => menu.opened);
+            menu.close();
+            tryVerify(() => !menu.visible);
+            menu.open();
+            compare(menu.count, data.count);
+            menu.close();
+        }
+
+        // The View menu's Appearance submenu lists every appearance.
+        function test_appearanceSubmenu() {
+            const window = activated(appWindow);
+            const menu = window.menuBar.menuAt(2);
+            menu.open();
+            let appearance = null;
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i).text === "Appearance")
+                    appearance = menu.itemAt(i).subMenu;
+            }
+            verify(appearance);
+            const options = [];
+            for (let i = 0; i < appearance.count; ++i)
+                options.push(appearance.itemAt(i).text);
+            compare(options, Array.from(window.app.commands.appearanceOptions));
+            menu.close();
+        }
+
         function test_germanRetranslatesTheMenus() {
             const window = createTemporaryObject(appWindow, null);
             storedSettings.setInAppLanguage("de");

@@ -71,9 +71,18 @@ Item {
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
             onClosed: root.showingAccountSwitcher = false
 
-            contentItem: AccountSwitcherPopover {
-                model: root.switcher
-                onDismissRequested: popup.close()
+            // By file: the panel's type and its effects module load on the
+            // first click, not with the main window.
+            contentItem: Loader {
+                id: panel
+
+                Component.onCompleted: panel.setSource(Qt.resolvedUrl("AccountSwitcherPopover.qml"),
+                                                       { model: root.switcher })
+
+                Connections {
+                    target: panel.item
+                    function onDismissRequested() { popup.close(); }
+                }
             }
         }
     }
