@@ -33,6 +33,17 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<NavigationItem>)
 
+// A launch's own defaults, data and web profile folders under dir.
+TamroApp::Options appOptions(const QTemporaryDir &dir, QSettings &defaults)
+{
+    TamroApp::Options options;
+    options.defaults = &defaults;
+    options.dataFolder = dir.filePath(QStringLiteral("data"));
+    options.webProfileLocations =
+        WebProfileLocations{dir.filePath(QStringLiteral("web")), dir.filePath(QStringLiteral("cache"))};
+    return options;
+}
+
 class TestAppDelegate : public QObject
 {
     Q_OBJECT
@@ -157,11 +168,7 @@ private slots:
     {
         QTemporaryDir dir;
         const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
-        TamroApp::Options options;
-        options.defaults = defaults.get();
-        options.dataFolder = dir.filePath(QStringLiteral("data"));
-        options.webProfileLocations =
-            WebProfileLocations{dir.filePath(QStringLiteral("web")), dir.filePath(QStringLiteral("cache"))};
+        TamroApp::Options options = appOptions(dir, *defaults);
         // The fixture client answers the radio requests.
         options.uiTestMode = true;
         TamroApp app(std::move(options));
@@ -208,14 +215,7 @@ private slots:
     {
         QTemporaryDir dir;
         const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
-        const auto makeOptions = [&] {
-            TamroApp::Options options;
-            options.defaults = defaults.get();
-            options.dataFolder = dir.filePath(QStringLiteral("data"));
-            options.webProfileLocations =
-                WebProfileLocations{dir.filePath(QStringLiteral("web")), dir.filePath(QStringLiteral("cache"))};
-            return options;
-        };
+        const auto makeOptions = [&] { return appOptions(dir, *defaults); };
         {
             TamroApp app(makeOptions());
             Song first;
@@ -245,10 +245,7 @@ private slots:
         QTemporaryDir dir;
         const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
         defaults->setValue(QStringLiteral("settings.defaultLaunchPage"), QStringLiteral("playlists"));
-        TamroApp::Options options;
-        options.defaults = defaults.get();
-        options.dataFolder = dir.filePath(QStringLiteral("data"));
-        options.webProfileLocations = WebProfileLocations{dir.filePath(QStringLiteral("web")), dir.filePath(QStringLiteral("cache"))};
+        TamroApp::Options options = appOptions(dir, *defaults);
         TamroApp app(std::move(options));
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
@@ -333,11 +330,7 @@ private slots:
         QFETCH(bool, shown);
         QTemporaryDir dir;
         const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
-        TamroApp::Options options;
-        options.defaults = defaults.get();
-        options.dataFolder = dir.filePath(QStringLiteral("data"));
-        options.webProfileLocations =
-            WebProfileLocations{dir.filePath(QStringLiteral("web")), dir.filePath(QStringLiteral("cache"))};
+        TamroApp::Options options = appOptions(dir, *defaults);
         // The fixture client: the launch check that follows the attach reaches no network.
         options.uiTestMode = true;
         TamroApp app(std::move(options));

@@ -25,6 +25,41 @@
 using namespace tamro;
 using namespace tamro::test;
 
+namespace {
+
+// One player web view over a real engine, whose service origin accepts and
+// never answers, and a player driving it.
+struct PlayerViewRig
+{
+    PlayerViewRig()
+    {
+        listening = silent.listen(QHostAddress::LocalHost);
+        profile.reset(
+            createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
+        PlayerWebViewEnvironment environment;
+        environment.engine = &engine;
+        environment.persistentProfile = profile.get();
+        environment.parkingHost = parking.host();
+        environment.serviceOrigin = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()));
+        environment.suppressesHomePreload = true;
+        web = std::make_unique<SingletonPlayerWebView>(environment);
+        player = std::make_unique<TestPlayerService>(*prefs.settings, *web);
+        web->setPlayer(&player->bridgePlayer(), &player->webViewPlayer());
+    }
+
+    QTemporaryDir dir;
+    QTcpServer silent;
+    bool listening = false;
+    std::unique_ptr<QQuickWebEngineProfile> profile;
+    QQmlEngine engine;
+    HiddenWebWindow parking;
+    std::unique_ptr<SingletonPlayerWebView> web;
+    TempSettings prefs;
+    std::unique_ptr<TestPlayerService> player;
+};
+
+} // namespace
+
 class PersistentPlayerViewTest : public QObject
 {
     Q_OBJECT
@@ -32,23 +67,10 @@ class PersistentPlayerViewTest : public QObject
 private slots:
     void hostsTakeTheViewAndStartThePendingLoad()
     {
-        QTemporaryDir dir;
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
-        std::unique_ptr<QQuickWebEngineProfile> profile(
-            createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
-        QQmlEngine engine;
-        HiddenWebWindow parking;
-        PlayerWebViewEnvironment environment;
-        environment.engine = &engine;
-        environment.persistentProfile = profile.get();
-        environment.parkingHost = parking.host();
-        environment.serviceOrigin = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()));
-        environment.suppressesHomePreload = true;
-        SingletonPlayerWebView web(environment);
-        TempSettings prefs;
-        TestPlayerService player(*prefs.settings, web);
-        web.setPlayer(&player.bridgePlayer(), &player.webViewPlayer());
+        PlayerViewRig rig;
+        QVERIFY(rig.listening);
+        SingletonPlayerWebView &web = *rig.web;
+        TestPlayerService &player = *rig.player;
         bool cookieFree = false;
         PersistentPlayerView placement(web, player, [&cookieFree] { return cookieFree; });
         player.setPendingPlayVideoId(QStringLiteral("pending-1"));
@@ -86,7 +108,7 @@ private slots:
         // host takes it.
         delete host;
         QVERIFY(!placement.host());
-        QCOMPARE(web.handle()->item()->parentItem(), parking.host());
+        QCOMPARE(web.handle()->item()->parentItem(), rig.parking.host());
         auto *next = new PlayerViewHost;
         next->setParentItem(window.contentItem());
         QCOMPARE(web.handle()->item()->parentItem(), next);
@@ -99,23 +121,10 @@ private slots:
     // starts the pending load; a host outside any window is passed over.
     void hostsMadeBeforeThePlacementAreAdopted()
     {
-        QTemporaryDir dir;
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
-        std::unique_ptr<QQuickWebEngineProfile> profile(
-            createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
-        QQmlEngine engine;
-        HiddenWebWindow parking;
-        PlayerWebViewEnvironment environment;
-        environment.engine = &engine;
-        environment.persistentProfile = profile.get();
-        environment.parkingHost = parking.host();
-        environment.serviceOrigin = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()));
-        environment.suppressesHomePreload = true;
-        SingletonPlayerWebView web(environment);
-        TempSettings prefs;
-        TestPlayerService player(*prefs.settings, web);
-        web.setPlayer(&player.bridgePlayer(), &player.webViewPlayer());
+        PlayerViewRig rig;
+        QVERIFY(rig.listening);
+        SingletonPlayerWebView &web = *rig.web;
+        TestPlayerService &player = *rig.player;
         player.setPendingPlayVideoId(QStringLiteral("pending-1"));
         QQuickWindow window;
         auto *first = new PlayerViewHost;
