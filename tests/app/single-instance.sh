@@ -4,12 +4,8 @@
 # first receives it.
 set -euo pipefail
 app="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache"
-mkdir -p "$HOME"
+source "$(dirname "$0")/private-home.sh"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES="tamro.App.info=true"
-[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 
 dbus-run-session -- bash -s "$app" "$root" <<'INNER'
 set -euo pipefail

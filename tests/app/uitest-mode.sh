@@ -5,10 +5,7 @@
 # output must hold no QML error.
 set -euo pipefail
 app="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache"
-mkdir -p "$HOME"
+source "$(dirname "$0")/private-home.sh"
 unset QT_QPA_PLATFORM
 # The software scene graph: the GL driver under Xvfb keeps allocations that
 # LeakSanitizer would report at exit, and none of them are ours.
@@ -17,8 +14,6 @@ export QT_QUICK_BACKEND=software
 # stack shows: the fast unwinder stops at the first frame built without a
 # frame pointer and leaves a leak of the engine's unnamed.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
-# The web engine refuses its sandbox as root (CI runs as root).
-[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 log="$root/app.log"
 
 xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'

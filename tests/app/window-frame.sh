@@ -4,15 +4,11 @@
 # comes back on the screen. Ctrl+, opens the settings window.
 set -euo pipefail
 app="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache"
-mkdir -p "$HOME"
+source "$(dirname "$0")/private-home.sh"
 unset QT_QPA_PLATFORM
 export QT_QUICK_BACKEND=software
 # Leaks at exit are the UI-test-mode test's concern; this one restarts the app.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 
 xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" <<'INNER'
 set -euo pipefail
