@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "platform/power/LogindSleepMonitor.h"
+#include "platform/storage/SnapshotFileWriter.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -101,6 +102,8 @@ void AppDelegate::observeSleep(LogindSleepMonitor &monitor, std::chrono::millise
 {
     QPointer<LogindSleepMonitor> watched = &monitor;
     connect(&monitor, &LogindSleepMonitor::aboutToSleep, this, [this, watched, pauseGrace] {
+        // Stored files reach the disk before the machine may lose power asleep.
+        SnapshotFileWriter::flushAll();
         if (!systemWillSleep()) {
             watched->releaseSleepLock();
             return;
