@@ -67,13 +67,17 @@
 #include "viewmodels/ThemeMode.h"
 #include "viewmodels/accounts/AccountSwitcherModel.h"
 #include "viewmodels/widgets/AccountErrorToastController.h"
+#include "viewmodels/widgets/KeptFileToastController.h"
+#include "platform/storage/KeptFileNotices.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "AppViewModel.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QEventLoop>
 #include <QQuickWebEngineProfile>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace tamro {
@@ -168,7 +172,16 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_appDelegate = std::make_unique<AppDelegate>(m_options.uiTestMode);
     step("appDelegate");
 
+    // Opening the settings file moves an unreadable one aside; the user is told.
+    const QStringList keptSettingsBefore =
+        m_options.defaults ? QStringList() : KeptFileNotices::keptCopiesOf(userDefaultsPath());
     QSettings &defaults = m_options.defaults ? *m_options.defaults : openUserDefaults();
+    if (!m_options.defaults) {
+        for (const QString &kept : KeptFileNotices::keptCopiesOf(userDefaultsPath())) {
+            if (!keptSettingsBefore.contains(kept))
+                KeptFileNotices::shared().report(kept);
+        }
+    }
 
     // Favorites stay in memory under UI tests and unit tests.
     const bool skipPersistence = m_options.uiTestMode || UITestConfig::isRunningUnitTests();
@@ -229,6 +242,10 @@ TamroApp::TamroApp(Options options, QObject *parent)
         m_playerWebView = std::move(webView);
     }
     m_playerService = std::make_unique<PlayerService>(defaults, *m_playerWebView);
+    m_playerService->setPlaybackSessionFile(
+        QDir(m_options.dataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                            : m_options.dataFolder)
+            .filePath(QStringLiteral("playback-session.json")));
     if (SingletonPlayerWebView *webView = m_singletonPlayerWebView) {
         webView->setPlayer(&m_playerService->bridgePlayer(), &m_playerService->webViewPlayer());
         // Crossing the guest/signed-in boundary rebuilds the page on the other
@@ -367,7 +384,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
                                         : std::make_unique<KeychainCredentialStore>(bundleIdentifier);
     m_lastFM = std::make_unique<LastFMService>(*m_credentialStore);
     m_scrobbleServices = {m_lastFM.get()};
-    m_scrobbleQueue = std::make_unique<ScrobbleQueue>(m_options.dataFolder);
+    m_scrobbleQueue =
+        std::make_unique<ScrobbleQueue>(m_options.dataFolder, Clock::system(), ScrobbleQueue::Loading::inBackground);
     QList<QPointer<ScrobbleService>> restoring;
     for (ScrobbleService *service : std::as_const(m_scrobbleServices))
         restoring.append(service);
@@ -411,6 +429,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
         qCInfo(lcApp, "No tray host: the launcher actions stand in for the tray menu");
     m_viewModel->setHasTrayHost(hasTrayHost);
     m_viewModel->setAccountViews(makeAccountSwitcher(), new AccountErrorToastController(accountErrors(), Clock::system()));
+    m_viewModel->setKeptFileToast(new KeptFileToastController(KeptFileNotices::shared()));
     step("viewModel");
 
     // The main window. Accounts and the pages have not landed: their
@@ -456,8 +475,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
     AppDelegate::Collaborators collaborators;
     QPointer<PlayerService> player = m_playerService.get();
     collaborators.saveQueueForPersistence = [player] {
-        if (player)
+        if (player) {
             player->saveQueueForPersistence(std::nullopt, true);
+            // Called at quit: the file must be whole before the process ends.
+            player->flushPlaybackSession();
+        }
     };
     collaborators.restoreQueueFromPersistence = [player] {
         if (player)

@@ -78,6 +78,7 @@ ApplicationWindow {
         registry: pages
         accountSwitcher: root.app.accountSwitcher
         accountErrorToast: root.app.accountErrorToast
+        keptFileToast: root.app.keptFileToast
     }
 
     // Made while the main window hosts the player and destroyed otherwise,

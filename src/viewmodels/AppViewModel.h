@@ -10,6 +10,7 @@
 #include "ScrobbleServiceRowModel.h"
 #include "accounts/AccountSwitcherModel.h"
 #include "widgets/AccountErrorToastController.h"
+#include "widgets/KeptFileToastController.h"
 #include "widgets/TextInputFocusState.h"
 
 #include <QObject>
@@ -40,6 +41,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::TextInputFocusState *textInputFocus READ textInputFocus CONSTANT)
     Q_PROPERTY(tamro::AccountSwitcherModel *accountSwitcher READ accountSwitcher CONSTANT)
     Q_PROPERTY(tamro::AccountErrorToastController *accountErrorToast READ accountErrorToast CONSTANT)
+    Q_PROPERTY(tamro::KeptFileToastController *keptFileToast READ keptFileToast CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -76,6 +78,9 @@ public:
     // null), and become children of this object.
     AccountSwitcherModel *accountSwitcher() const { return m_accountSwitcher; }
     AccountErrorToastController *accountErrorToast() const { return m_accountErrorToast; }
+    // The toast naming files set aside as unreadable; set once, before the windows load.
+    KeptFileToastController *keptFileToast() const { return m_keptFileToast; }
+    void setKeptFileToast(KeptFileToastController *toast);
     void setAccountViews(AccountSwitcherModel *switcher, AccountErrorToastController *errorToast);
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
@@ -109,6 +114,7 @@ private:
     TextInputFocusState *m_textInputFocus;
     AccountSwitcherModel *m_accountSwitcher = nullptr;
     AccountErrorToastController *m_accountErrorToast = nullptr;
+    KeptFileToastController *m_keptFileToast = nullptr;
 };
 
 } // namespace tamro
