@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -40,9 +41,10 @@ void syncFolder(const QString &filePath)
 
 } // namespace
 
-SnapshotFileWriter::SnapshotFileWriter(QString filePath, QString label)
+SnapshotFileWriter::SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn)
     : m_filePath(std::move(filePath))
     , m_label(std::move(label))
+    , m_releaseOn(releaseOn)
 {
     {
         std::lock_guard lock(registryMutex());
@@ -135,6 +137,12 @@ void SnapshotFileWriter::run()
         // Jobs dropped unrun count as finished: the newer one carries their state.
         lock.unlock();
         const bool ok = perform(job);
+        if (m_releaseOn && job.encoder) {
+            // Posted events still waiting when the object goes are destroyed
+            // by it, on its thread too.
+            QMetaObject::invokeMethod(
+                m_releaseOn, [encoder = std::move(job.encoder)] {}, Qt::QueuedConnection);
+        }
         lock.lock();
         m_lastOk = ok;
         ++m_completed;

@@ -10,6 +10,7 @@
 // and before the system sleeps.
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <condition_variable>
@@ -27,8 +28,11 @@ public:
     // logs why) and the file stays as it is.
     using Encoder = std::function<std::optional<QByteArray>()>;
 
-    // `label` names the file in log lines ("playback session").
-    SnapshotFileWriter(QString filePath, QString label);
+    // `label` names the file in log lines ("playback session"). With
+    // `releaseOn`, an encoder that ran is destroyed on that object's thread:
+    // a snapshot of values whose sharing is not thread-safe must end where
+    // it was made.
+    SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn = nullptr);
     // Writes what is still pending, then stops the thread.
     ~SnapshotFileWriter();
     SnapshotFileWriter(const SnapshotFileWriter &) = delete;
@@ -65,6 +69,8 @@ private:
 
     const QString m_filePath;
     const QString m_label;
+    // Outlives the writer (its owner joins the thread first).
+    QObject *const m_releaseOn;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;

@@ -175,44 +175,94 @@ std::optional<PlaybackSessionRecord> salvage(const QByteArray &data, QStringList
 
 } // namespace
 
-QByteArray PlaybackSessionRecord::encode(bool guestForm) const
+namespace {
+
+// The record with its songs already written.
+QByteArray encodeRecord(const PlaybackSessionRecord &record, QJsonArray queue,
+                        std::optional<QJsonArray> preShuffleQueue)
 {
     // QJsonObject keeps its members sorted, so equal content gives equal bytes.
     QJsonObject object;
-    object.insert(QStringLiteral("queue"), songArray(queue, guestForm));
-    if (entrySources)
-        object.insert(QStringLiteral("entrySources"), sourceArray(*entrySources));
-    object.insert(QStringLiteral("currentIndex"), currentIndex);
-    if (currentVideoId)
-        object.insert(QStringLiteral("currentVideoId"), *currentVideoId);
-    object.insert(QStringLiteral("progress"), progress);
-    object.insert(QStringLiteral("duration"), duration);
-    if (ownerScope)
-        object.insert(QStringLiteral("ownerScope"), *ownerScope);
-    if (shuffleMode)
-        object.insert(QStringLiteral("shuffleMode"), rawValue(*shuffleMode));
+    object.insert(QStringLiteral("queue"), queue);
+    if (record.entrySources)
+        object.insert(QStringLiteral("entrySources"), sourceArray(*record.entrySources));
+    object.insert(QStringLiteral("currentIndex"), record.currentIndex);
+    if (record.currentVideoId)
+        object.insert(QStringLiteral("currentVideoId"), *record.currentVideoId);
+    object.insert(QStringLiteral("progress"), record.progress);
+    object.insert(QStringLiteral("duration"), record.duration);
+    if (record.ownerScope)
+        object.insert(QStringLiteral("ownerScope"), *record.ownerScope);
+    if (record.shuffleMode)
+        object.insert(QStringLiteral("shuffleMode"), rawValue(*record.shuffleMode));
     if (preShuffleQueue)
-        object.insert(QStringLiteral("preShuffleQueue"), songArray(*preShuffleQueue, guestForm));
-    if (preShuffleEntrySources)
-        object.insert(QStringLiteral("preShuffleEntrySources"), sourceArray(*preShuffleEntrySources));
-    if (preShuffleEntryIndices) {
+        object.insert(QStringLiteral("preShuffleQueue"), *preShuffleQueue);
+    if (record.preShuffleEntrySources)
+        object.insert(QStringLiteral("preShuffleEntrySources"), sourceArray(*record.preShuffleEntrySources));
+    if (record.preShuffleEntryIndices) {
         QJsonArray indices;
-        for (const qint64 index : *preShuffleEntryIndices)
+        for (const qint64 index : *record.preShuffleEntryIndices)
             indices.append(index);
         object.insert(QStringLiteral("preShuffleEntryIndices"), indices);
     }
-    if (preShuffleActiveIndex)
-        object.insert(QStringLiteral("preShuffleActiveIndex"), *preShuffleActiveIndex);
+    if (record.preShuffleActiveIndex)
+        object.insert(QStringLiteral("preShuffleActiveIndex"), *record.preShuffleActiveIndex);
     return toCompactJson(object);
+}
+
+QJsonArray entrySongArray(const QList<QueueEntry> &entries, bool guestForm)
+{
+    QJsonArray array;
+    for (const QueueEntry &entry : entries)
+        array.append(guestForm ? withoutLibraryState(*entry.song).toJson() : entry.song->toJson());
+    return array;
+}
+
+bool sameEntrySongs(const QList<QueueEntry> &a, const QList<QueueEntry> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!a.at(i).song.hasSameFields(b.at(i).song))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray PlaybackSessionRecord::encode(bool guestForm) const
+{
+    std::optional<QJsonArray> preShuffle;
+    if (preShuffleQueue)
+        preShuffle = songArray(*preShuffleQueue, guestForm);
+    return encodeRecord(*this, songArray(queue, guestForm), preShuffle);
+}
+
+QByteArray PlaybackSessionSnapshot::encode() const
+{
+    std::optional<QJsonArray> preShuffle;
+    if (preShuffleEntries)
+        preShuffle = entrySongArray(*preShuffleEntries, guestForm);
+    return encodeRecord(fields, entrySongArray(entries, guestForm), preShuffle);
+}
+
+bool PlaybackSessionSnapshot::hasSameContent(const PlaybackSessionSnapshot &other) const
+{
+    // The scalars first: most saves differ in the position alone.
+    return guestForm == other.guestForm && fields.hasSameContent(other.fields)
+        && preShuffleEntries.has_value() == other.preShuffleEntries.has_value()
+        && sameEntrySongs(entries, other.entries)
+        && (!preShuffleEntries || sameEntrySongs(*preShuffleEntries, *other.preShuffleEntries));
 }
 
 bool PlaybackSessionRecord::hasSameContent(const PlaybackSessionRecord &other) const
 {
-    return sameSongs(queue, other.queue) && entrySources == other.entrySources && currentIndex == other.currentIndex
-        && currentVideoId == other.currentVideoId && progress == other.progress && duration == other.duration
-        && ownerScope == other.ownerScope && shuffleMode == other.shuffleMode
-        && sameSongs(preShuffleQueue, other.preShuffleQueue) && preShuffleEntrySources == other.preShuffleEntrySources
-        && preShuffleActiveIndex == other.preShuffleActiveIndex && preShuffleEntryIndices == other.preShuffleEntryIndices;
+    return currentIndex == other.currentIndex && progress == other.progress && duration == other.duration
+        && currentVideoId == other.currentVideoId && ownerScope == other.ownerScope && shuffleMode == other.shuffleMode
+        && entrySources == other.entrySources && preShuffleEntrySources == other.preShuffleEntrySources
+        && preShuffleActiveIndex == other.preShuffleActiveIndex && preShuffleEntryIndices == other.preShuffleEntryIndices
+        && sameSongs(queue, other.queue) && sameSongs(preShuffleQueue, other.preShuffleQueue);
 }
 
 std::optional<PlaybackSessionRecord> PlaybackSessionRecord::decode(const QByteArray &data, QString *error,

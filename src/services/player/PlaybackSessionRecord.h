@@ -50,4 +50,24 @@ struct PlaybackSessionRecord
     friend bool operator==(const PlaybackSessionRecord &, const PlaybackSessionRecord &) = default;
 };
 
+// What a save hands to the session file's writer: the record's fields and
+// the queue entries whose songs it holds. The entries are the player's own
+// handles, shared without copying a song: the writer only reads the songs, a
+// change on the main thread copies a shared song before writing it, and the
+// writer gives the snapshot back to the main thread to be destroyed, since
+// the handles' share counts belong to that thread.
+struct PlaybackSessionSnapshot
+{
+    // "queue" and "preShuffleQueue" stay empty: the entries give the songs.
+    PlaybackSessionRecord fields;
+    QList<QueueEntry> entries;
+    std::optional<QList<QueueEntry>> preShuffleEntries;
+    bool guestForm = false;
+
+    // The record's form; any thread.
+    QByteArray encode() const;
+    // Every field and song field equal; a shared song equals itself unread.
+    bool hasSameContent(const PlaybackSessionSnapshot &other) const;
+};
+
 } // namespace tamro

@@ -47,7 +47,7 @@ void PlayerService::clearSavedQueue()
 
 void PlayerService::setPlaybackSessionFile(const QString &filePath)
 {
-    m_sessionWriter = std::make_unique<SnapshotFileWriter>(filePath, QStringLiteral("playback session"));
+    m_sessionWriter = std::make_unique<SnapshotFileWriter>(filePath, QStringLiteral("playback session"), this);
     m_lastSavedSession.reset();
 }
 
@@ -171,20 +171,25 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
         // The shown track belongs to no entry: the live queue is not what would come back.
         entries.append(QueueEntry::make(*currentTrack()));
     } else {
-        for (const QueueEntry &entry : m_queueStorage) {
-            if (entry.source == QueueEntry::Source::queued || (owner && entry.id == *owner))
-                entries.append(entry);
+        const auto kept = [&owner](const QueueEntry &entry) {
+            return entry.source == QueueEntry::Source::queued || (owner && entry.id == *owner);
+        };
+        const QList<QueueEntry> &live = m_queueStorage;
+        if (std::all_of(live.cbegin(), live.cend(), kept)) {
+            // Shared, not copied: the usual queue holds no suggestions.
+            entries = live;
+        } else {
+            for (const QueueEntry &entry : live) {
+                if (kept(entry))
+                    entries.append(entry);
+            }
         }
     }
     // Positions by id only matter for the order before shuffling.
     QHash<QUuid, int> positionByID;
-    QList<Song> songs;
-    songs.reserve(entries.size());
-    const bool hasPreShuffle = queueOrderBeforeShuffle().has_value();
-    for (const QueueEntry &entry : entries) {
-        if (hasPreShuffle)
-            positionByID.insert(entry.id, int(songs.size()));
-        songs.append(entry.song);
+    if (queueOrderBeforeShuffle()) {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            positionByID.insert(entries.at(i).id, int(i));
     }
     std::optional<QList<QueueEntry>> preShuffle;
     if (queueOrderBeforeShuffle()) {
@@ -194,7 +199,7 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
                 preShuffle->append(entry);
         }
     }
-    if (songs.isEmpty()) {
+    if (entries.isEmpty()) {
         if (syncWebQueue)
             clearWebQueueInjectionState();
         removeSavedPlaybackSession();
@@ -205,9 +210,10 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
     std::optional<QString> currentVideoId;
     if (currentTrack())
         currentVideoId = currentTrack()->videoId;
-    else if (index < songs.size())
-        currentVideoId = songs[index].videoId;
-    const std::optional<Song> queuedTrack = index < songs.size() ? std::optional<Song>(songs[index]) : std::nullopt;
+    else if (index < entries.size())
+        currentVideoId = entries.at(index).song->videoId;
+    const std::optional<Song> queuedTrack =
+        index < entries.size() ? std::optional<Song>(*entries.at(index).song) : std::nullopt;
     std::optional<Song> ownedTrack;
     if (owner) {
         for (const QueueEntry &entry : std::as_const(entries)) {
@@ -235,8 +241,8 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
 
     // JSON cannot hold these, and Qt would quietly write null in their place.
     bool finite = std::isfinite(position) && std::isfinite(duration);
-    for (const Song &song : songs)
-        finite = finite && (!song.duration || std::isfinite(*song.duration));
+    for (const QueueEntry &entry : std::as_const(entries))
+        finite = finite && (!entry.song->duration || std::isfinite(*entry.song->duration));
     if (!finite) {
         qCCritical(lcPlayer, "Failed to save playback session: %s", "a number is not finite");
         if (syncWebQueue)
@@ -244,10 +250,11 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
         return;
     }
 
-    // The snapshot: plain copies that share their text with the queue. The
-    // writer's thread encodes it; this thread only compares it with the last.
-    PlaybackSessionRecord record;
-    record.queue = songs;
+    // The snapshot shares the entries' songs; the writer's thread encodes
+    // it, this thread only compares it with the last one.
+    PlaybackSessionSnapshot snapshot;
+    snapshot.guestForm = guest;
+    PlaybackSessionRecord &record = snapshot.fields;
     record.entrySources.emplace();
     record.entrySources->reserve(entries.size());
     for (const QueueEntry &entry : std::as_const(entries))
@@ -259,37 +266,35 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
     record.ownerScope = scope;
     record.shuffleMode = shuffleMode();
     if (preShuffle) {
-        QList<Song> preShuffleSongs;
         QList<QueueEntry::Source> preShuffleSources;
         QList<qint64> indices;
         std::optional<qint64> activeIndex;
         for (const QueueEntry &entry : std::as_const(*preShuffle)) {
             if (owner && !activeIndex && entry.id == *owner)
-                activeIndex = preShuffleSongs.size();
+                activeIndex = indices.size();
             indices.append(positionByID.value(entry.id));
-            preShuffleSongs.append(*entry.song);
             preShuffleSources.append(entry.source);
         }
-        record.preShuffleQueue = preShuffleSongs;
         record.preShuffleEntrySources = preShuffleSources;
         record.preShuffleEntryIndices = indices;
         record.preShuffleActiveIndex = activeIndex;
     }
+    const qsizetype count = entries.size();
+    snapshot.entries = std::move(entries);
+    snapshot.preShuffleEntries = std::move(preShuffle);
 
-    if (m_lastSavedSession && m_lastSavedSession->hasSameContent(record) && hasPersistedPlaybackSessionPayload()) {
+    if (m_lastSavedSession && m_lastSavedSession->hasSameContent(snapshot) && hasPersistedPlaybackSessionPayload()) {
         qCDebug(lcPlayer, "Skipped unchanged playback session persistence");
         if (syncWebQueue)
             this->syncWebQueue();
         return;
     }
     if (m_sessionWriter) {
-        m_sessionWriter->write([snapshot = record, guest]() -> std::optional<QByteArray> {
-            return snapshot.encode(guest);
-        });
+        m_sessionWriter->write([snapshot]() -> std::optional<QByteArray> { return snapshot.encode(); });
         ++queuePersistenceWriteCountForTesting;
-        m_lastSavedSession = std::move(record);
+        m_lastSavedSession = std::move(snapshot);
         setRestoredPlaybackSessionOwnerScope(scope);
-        qCInfo(lcPlayer, "Saved playback session with %ld songs at index %ld", long(songs.size()), long(index));
+        qCInfo(lcPlayer, "Saved playback session with %ld songs at index %ld", long(count), long(index));
     }
     if (syncWebQueue)
         this->syncWebQueue();
@@ -597,15 +602,12 @@ void PlayerService::updateRestoredPlaybackSessionOwnerScope(const std::optional<
     // The newest record is the one this run handed over, else the file's:
     // the writer runs the rewrite after every write before it.
     const QString path = m_sessionWriter->filePath();
-    std::optional<PlaybackSessionRecord> last = m_lastSavedSession;
-    bool guest = false;
-    if (last) {
-        guest = last->ownerScope == u"guest";
-        last->ownerScope = scope;
-    }
-    m_sessionWriter->write([last = std::move(last), guest, path, scope]() -> std::optional<QByteArray> {
+    std::optional<PlaybackSessionSnapshot> last = m_lastSavedSession;
+    if (last)
+        last->fields.ownerScope = scope;
+    m_sessionWriter->write([last = std::move(last), path, scope]() -> std::optional<QByteArray> {
         if (last)
-            return last->encode(guest);
+            return last->encode();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;

@@ -1248,7 +1248,7 @@ private:
 
     std::unique_ptr<SnapshotFileWriter> m_sessionWriter;
     // What the last write handed over, to skip saves that change nothing.
-    std::optional<PlaybackSessionRecord> m_lastSavedSession;
+    std::optional<PlaybackSessionSnapshot> m_lastSavedSession;
 
 public:
     using PersistedPlaybackSession = PlaybackSessionRecord;
