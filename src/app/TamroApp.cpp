@@ -397,6 +397,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
         *m_scrobblePlayerSource, *m_settings, m_scrobbleServices, *m_scrobbleQueue, m_mixTracklistParser.get());
     connect(m_settings, &SettingsManager::enabledServicesChanged, m_scrobblingCoordinator.get(),
             [coordinator = m_scrobblingCoordinator.get()] { coordinator->notifyEnabledServicesChanged(); });
+    // Plays read from the file after monitoring began are flushed like any other.
+    m_scrobbleQueue->onLoaded = [coordinator = QPointer(m_scrobblingCoordinator.get())] {
+        if (coordinator)
+            coordinator->notifyEnabledServicesChanged();
+    };
     m_scrobbleMonitoringStart = spawn(startScrobbleMonitoring(m_scrobbleSessionsRestored,
                                                               QPointer(m_scrobblingCoordinator.get())));
     step("scrobbling");

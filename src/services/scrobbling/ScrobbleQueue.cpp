@@ -125,6 +125,8 @@ void ScrobbleQueue::finishLoad(LoadResult result)
     m_loaded = true;
     if (m_saveWanted)
         save();
+    if (onLoaded)
+        onLoaded();
 }
 
 void ScrobbleQueue::save()

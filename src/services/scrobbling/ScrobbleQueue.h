@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -48,6 +49,8 @@ public:
     // queue in memory and never writes over that file.
     bool isPersistent() const { return m_persistent; }
     bool isLoaded() const { return m_loaded; }
+    // Called once a background load has merged its entries.
+    std::function<void()> onLoaded;
     // Blocks until the file holds the newest list.
     void flush();
 

@@ -122,8 +122,11 @@ private slots:
 
         LogCapture log;
         ScrobbleQueue queue(m_dir->path(), m_clock, ScrobbleQueue::Loading::inBackground);
+        int loaded = 0;
+        queue.onLoaded = [&loaded] { ++loaded; };
         queue.enqueue(track("During"));
         QTRY_VERIFY_WITH_TIMEOUT(queue.isLoaded(), 20000);
+        QCOMPARE(loaded, 1);
         QCOMPARE(queue.items().size(), ScrobbleQueue::maxLoadedEntries + 1);
         QCOMPARE(queue.items().first().title, QStringLiteral("T0"));
         QCOMPARE(queue.items().last().title, QStringLiteral("During"));
