@@ -139,8 +139,10 @@ Item {
         active: root.keptFileToast !== null && root.keptFileToast.isVisible
 
         sourceComponent: ToastView {
-            width: implicitWidth
+            // At its widest: the message names a file and its folder.
+            width: Theme.toastMaxWidth
             message: root.keptFileToast.message
+            maximumLineCount: 6
             isError: true
             dismissible: true
             onDismissRequested: root.keptFileToast.dismiss()

@@ -2,7 +2,7 @@
 
 #include "platform/storage/KeptFileNotices.h"
 
-#include <QFileInfo>
+#include <QDir>
 
 namespace tamro {
 
@@ -16,11 +16,13 @@ KeptFileToastController::KeptFileToastController(KeptFileNotices &notices, QObje
 
 QString KeptFileToastController::message() const
 {
-    QStringList names;
+    // Full paths: the copies may lie in different folders.
+    QStringList paths;
     for (const QString &path : m_shown)
-        names.append(QFileInfo(path).fileName());
-    return tr("A saved file could not be read. A copy was kept as %1 in %2.")
-        .arg(names.join(QStringLiteral(", ")), QFileInfo(m_shown.value(0)).absolutePath());
+        paths.append(QDir::toNativeSeparators(path));
+    if (paths.size() == 1)
+        return tr("A saved file could not be read. A copy was kept at %1").arg(paths.first());
+    return tr("Saved files could not be read. Copies were kept at %1").arg(paths.join(QStringLiteral(", ")));
 }
 
 void KeptFileToastController::dismiss()
