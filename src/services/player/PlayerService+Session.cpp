@@ -411,8 +411,12 @@ bool PlayerService::restoreQueueFromPersistence()
                 qCInfo(lcPlayer, "Restored playback session with %ld songs at index %ld", long(songs.size()),
                        long(index));
                 fillSmartShuffleWindowAfterRestoreIfNeeded();
-                // The record moves to its own file as it was stored.
-                if (fromLegacyKeys)
+                // The record moves to its own file as it was stored; a damaged
+                // one is replaced by what was read of it, so the next launch
+                // neither keeps nor reports it again.
+                if (!refusals.isEmpty())
+                    m_sessionWriter->write(record->encode(false));
+                else if (fromLegacyKeys)
                     m_sessionWriter->write(*stored);
                 restored = true;
             }

@@ -499,6 +499,13 @@ private slots:
         QCOMPARE(f.keptCopies().size(), kept ? 1 : 0);
         if (kept) {
             QCOMPARE(readAll(QDir(f.dataFolder).filePath(f.keptCopies().first())), record);
+            // What was read replaces the damaged file: it reads whole next time.
+            if (restored) {
+                QStringList refusals;
+                QString error;
+                QVERIFY(PlaybackSessionRecord::decode(f.recordBytes(), &error, &refusals));
+                QCOMPARE(refusals, QStringList());
+            }
             // The user is told, naming the copy.
             QVERIFY(reported.wait(1000) || reported.size() == 1);
             const QStringList notices = KeptFileNotices::shared().takeAll();
