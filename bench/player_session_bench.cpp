@@ -1,5 +1,6 @@
 // Saving and restoring the playback session at 1k and 5k entries: a save that
-// writes, a save skipped as unchanged, and a restore whose pre-shuffle order
+// writes (the main thread's part: the snapshot handed to the writer), a save
+// skipped as unchanged, and a restore whose pre-shuffle order
 // goes through the matching path over heavily repeated songs. The bar: in one
 // run, each at 5k costs at most 8 times its cost at 1k; exit code 2 when over.
 
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -42,11 +44,11 @@ struct Fixture
 {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
-    QSettings session{dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
+    const QString sessionPath = dir.filePath(QStringLiteral("playback-session.json"));
     AbsentPlayerWebView web;
     ManualClock clock;
     SessionPlayer player{settings, web, clock};
-    Fixture() { player.queuePersistenceDefaults = &session; }
+    Fixture() { player.setPlaybackSessionFile(sessionPath); }
 };
 
 // `count` songs cycling through 10 videos.
@@ -115,8 +117,10 @@ void BM_restoreMatching(benchmark::State &state)
                              {QStringLiteral("shuffleMode"), QStringLiteral("on")},
                              {QStringLiteral("preShuffleQueue"), preShuffle},
                              {QStringLiteral("preShuffleActiveIndex"), count - 1 - count / 2}};
-    f.session.setValue(QStringLiteral("tamro.saved.playbackSession"),
-                       QJsonDocument(record).toJson(QJsonDocument::Compact));
+    QFile file(f.sessionPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(record).toJson(QJsonDocument::Compact)) < 0)
+        state.SkipWithError("the record could not be stored");
+    file.close();
     for (auto _ : state) {
         if (!f.player.restoreQueueFromPersistence() || !f.player.queueOrderBeforeShuffle()
             || f.player.queueOrderBeforeShuffle()->size() != count) {

@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary bytes through the readers of the stored models'
-// JSON forms (favorites and pins files, the saved session, drag payloads).
+// JSON forms (favorites and pins files, the saved playback session, drag payloads).
 // A reader either returns a model or throws ModelDecodeError; whatever it
 // returns must write back to a form that reads as the same model again.
 
@@ -8,6 +8,7 @@
 #include "models/JsonValue.h"
 #include "models/JsonWriter.h"
 #include "models/ModelJson.h"
+#include "services/player/PlaybackSessionRecord.h"
 
 #include <QMimeData>
 
@@ -71,10 +72,30 @@ void readDragPayloads(const std::uint8_t *data, std::size_t size)
         requireStableForm(*favorite);
 }
 
+// The saved playback session's reader takes any bytes (a file cut short is
+// read up to the cut); what it returns writes back to a form it reads whole,
+// as the same record.
+void readPlaybackSession(const std::uint8_t *data, std::size_t size)
+{
+    QString error;
+    QStringList refusals;
+    const auto record = PlaybackSessionRecord::decode(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)),
+                                                      &error, &refusals);
+    if (!record) {
+        require(!error.isEmpty());
+        return;
+    }
+    const QByteArray written = record->encode(false);
+    QStringList again;
+    const auto reread = PlaybackSessionRecord::decode(written, &error, &again);
+    require(reread && again.isEmpty() && reread->hasSameContent(*record) && reread->encode(false) == written);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    readPlaybackSession(data, size);
     const JsonDocument document = JsonDocument::parse(QByteArrayView(data, qsizetype(size)));
     if (!document.isValid())
         return 0;

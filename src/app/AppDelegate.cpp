@@ -4,6 +4,7 @@
 #include "platform/diagnostics/AccessibilityID.h"
 #include "platform/power/LogindSleepMonitor.h"
 #include "platform/windows/DesktopWindows.h"
+#include "platform/storage/SnapshotFileWriter.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -187,6 +188,8 @@ void AppDelegate::observeSleep(LogindSleepMonitor &monitor, std::chrono::millise
 {
     QPointer<LogindSleepMonitor> watched = &monitor;
     connect(&monitor, &LogindSleepMonitor::aboutToSleep, this, [this, watched, pauseGrace] {
+        // Stored files reach the disk before the machine may lose power asleep.
+        SnapshotFileWriter::flushAll();
         if (!systemWillSleep()) {
             watched->releaseSleepLock();
             return;

@@ -72,13 +72,17 @@
 #include "viewmodels/ThemeMode.h"
 #include "viewmodels/accounts/AccountSwitcherModel.h"
 #include "viewmodels/widgets/AccountErrorToastController.h"
+#include "viewmodels/widgets/KeptFileToastController.h"
+#include "platform/storage/KeptFileNotices.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "AppViewModel.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QEventLoop>
 #include <QQuickWebEngineProfile>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace tamro {
@@ -172,7 +176,16 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_appDelegate = std::make_unique<AppDelegate>(m_options.uiTestMode);
     step("appDelegate");
 
+    // Opening the settings file moves an unreadable one aside; the user is told.
+    const QStringList keptSettingsBefore =
+        m_options.defaults ? QStringList() : KeptFileNotices::keptCopiesOf(userDefaultsPath());
     QSettings &defaults = m_options.defaults ? *m_options.defaults : openUserDefaults();
+    if (!m_options.defaults) {
+        for (const QString &kept : KeptFileNotices::keptCopiesOf(userDefaultsPath())) {
+            if (!keptSettingsBefore.contains(kept))
+                KeptFileNotices::shared().report(kept);
+        }
+    }
 
     // Favorites stay in memory under UI tests and unit tests.
     const bool skipPersistence = m_options.uiTestMode || UITestConfig::isRunningUnitTests();
@@ -237,6 +250,10 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_playerService->setAuthService(m_playerAuthState.get());
     m_equalizerPlayback = std::make_unique<PlayerEqualizerPlayback>(*m_playerService);
     EqualizerPlayback::setShared(m_equalizerPlayback.get());
+    m_playerService->setPlaybackSessionFile(
+        QDir(m_options.dataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                            : m_options.dataFolder)
+            .filePath(QStringLiteral("playback-session.json")));
     if (SingletonPlayerWebView *webView = m_singletonPlayerWebView) {
         webView->setPlayer(&m_playerService->bridgePlayer(), &m_playerService->webViewPlayer());
         // Crossing the guest/signed-in boundary rebuilds the page on the other
@@ -389,7 +406,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
                                         : std::make_unique<KeychainCredentialStore>(bundleIdentifier);
     m_lastFM = std::make_unique<LastFMService>(*m_credentialStore);
     m_scrobbleServices = {m_lastFM.get()};
-    m_scrobbleQueue = std::make_unique<ScrobbleQueue>(m_options.dataFolder);
+    m_scrobbleQueue =
+        std::make_unique<ScrobbleQueue>(m_options.dataFolder, Clock::system(), ScrobbleQueue::Loading::inBackground);
     QList<QPointer<ScrobbleService>> restoring;
     for (ScrobbleService *service : std::as_const(m_scrobbleServices))
         restoring.append(service);
@@ -401,6 +419,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
         *m_scrobblePlayerSource, *m_settings, m_scrobbleServices, *m_scrobbleQueue, m_mixTracklistParser.get());
     connect(m_settings, &SettingsManager::enabledServicesChanged, m_scrobblingCoordinator.get(),
             [coordinator = m_scrobblingCoordinator.get()] { coordinator->notifyEnabledServicesChanged(); });
+    // Plays read from the file after monitoring began are flushed like any other.
+    m_scrobbleQueue->onLoaded = [coordinator = QPointer(m_scrobblingCoordinator.get())] {
+        if (coordinator)
+            coordinator->notifyEnabledServicesChanged();
+    };
     m_scrobbleMonitoringStart = spawn(startScrobbleMonitoring(m_scrobbleSessionsRestored,
                                                               QPointer(m_scrobblingCoordinator.get())));
     step("scrobbling");
@@ -440,6 +463,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_viewModel->setAccountViews(makeAccountSwitcher(), new AccountErrorToastController(accountErrors(), Clock::system()));
     if (m_signInNotKept)
         reportSignInNotKept();
+    m_viewModel->setKeptFileToast(new KeptFileToastController(KeptFileNotices::shared()));
     step("viewModel");
 
     // The main window. Accounts and the pages have not landed: their
@@ -494,8 +518,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
     AppDelegate::Collaborators collaborators;
     QPointer<PlayerService> player = m_playerService.get();
     collaborators.saveQueueForPersistence = [player] {
-        if (player)
+        if (player) {
             player->saveQueueForPersistence(std::nullopt, true);
+            // Called at quit: the file must be whole before the process ends.
+            player->flushPlaybackSession();
+        }
     };
     collaborators.restoreQueueFromPersistence = [player] {
         if (player)

@@ -92,6 +92,7 @@ ApplicationWindow {
         registry: pages
         accountSwitcher: root.app.accountSwitcher
         accountErrorToast: root.app.accountErrorToast
+        keptFileToast: root.app.keptFileToast
     }
 
     // The shell's notice, at the top until closed.

@@ -68,6 +68,13 @@ void AppViewModel::setMainWindow(MainWindowController *mainWindow)
     m_mainWindow->setParent(this);
 }
 
+void AppViewModel::setKeptFileToast(KeptFileToastController *toast)
+{
+    m_keptFileToast = toast;
+    if (toast)
+        toast->setParent(this);
+}
+
 void AppViewModel::setAccountViews(AccountSwitcherModel *switcher, AccountErrorToastController *errorToast)
 {
     m_accountSwitcher = switcher;

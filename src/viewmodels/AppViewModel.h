@@ -10,6 +10,7 @@
 #include "ScrobbleServiceRowModel.h"
 #include "accounts/AccountSwitcherModel.h"
 #include "widgets/AccountErrorToastController.h"
+#include "widgets/KeptFileToastController.h"
 #include "widgets/TextInputFocusState.h"
 
 #include <QObject>
@@ -42,6 +43,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::AccountSwitcherModel *accountSwitcher READ accountSwitcher CONSTANT)
     Q_PROPERTY(tamro::AccountErrorToastController *accountErrorToast READ accountErrorToast CONSTANT)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(tamro::KeptFileToastController *keptFileToast READ keptFileToast CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -80,6 +82,9 @@ public:
     // null), and become children of this object.
     AccountSwitcherModel *accountSwitcher() const { return m_accountSwitcher; }
     AccountErrorToastController *accountErrorToast() const { return m_accountErrorToast; }
+    // The toast naming files set aside as unreadable; set once, before the windows load.
+    KeptFileToastController *keptFileToast() const { return m_keptFileToast; }
+    void setKeptFileToast(KeptFileToastController *toast);
     void setAccountViews(AccountSwitcherModel *switcher, AccountErrorToastController *errorToast);
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
@@ -128,6 +133,7 @@ private:
     AccountSwitcherModel *m_accountSwitcher = nullptr;
     AccountErrorToastController *m_accountErrorToast = nullptr;
     QString m_notice;
+    KeptFileToastController *m_keptFileToast = nullptr;
 };
 
 } // namespace tamro

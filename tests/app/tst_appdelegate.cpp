@@ -24,6 +24,8 @@
 #include <QQuickWindow>
 #include <QtWebEngineQuick>
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,7 +232,9 @@ private slots:
             player.setActivePlaybackQueueEntryID(player.currentQueueEntryID());
             player.setCurrentTrack(second);
             app.appDelegate().applicationWillTerminate();
-            QVERIFY(defaults->contains(app.playerService().savedPlaybackSessionKey()));
+            // On disk before the process would end, and out of the settings file.
+            QVERIFY(QFile::exists(QDir(dir.filePath(QStringLiteral("data"))).filePath("playback-session.json")));
+            QVERIFY(!defaults->contains(app.playerService().savedPlaybackSessionKey()));
         }
         QCOMPARE(PlayerService::shared, nullptr);
         TamroApp relaunched(makeOptions());

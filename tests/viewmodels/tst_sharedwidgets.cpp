@@ -1,4 +1,5 @@
 #include "AccountErrorToastController.h"
+#include "KeptFileToastController.h"
 #include "AppAnimation.h"
 #include "CarouselShelfMetrics.h"
 #include "EqualizerBarsState.h"
@@ -7,6 +8,7 @@
 #include "WidgetMetrics.h"
 
 #include "async/ManualClock.h"
+#include "platform/storage/KeptFileNotices.h"
 #include "models/Appearance.h"
 #include "platform/symbols/IconMap.h"
 #include "services/api/YTMusicError.h"
@@ -324,6 +326,28 @@ private slots:
         settle();
         QCOMPARE(gate.calls, 0);
         QCOMPARE(errors.clears, 0);
+    }
+
+    // Files set aside: what was reported before the controller existed and
+    // after, each named once, until closed.
+    void keptFileToastNamesEachCopyOnce()
+    {
+        KeptFileNotices &notices = KeptFileNotices::shared();
+        notices.takeAll();
+        notices.report(QStringLiteral("/home/u/.config/Tamro/Tamro.json.unreadable-20260101T000000Z"));
+        KeptFileToastController toast(notices);
+        QVERIFY(toast.isVisible());
+        QVERIFY(toast.message().contains(QStringLiteral("Tamro.json.unreadable-20260101T000000Z")));
+        QVERIFY(toast.message().contains(QStringLiteral("/home/u/.config/Tamro")));
+        QSignalSpy changed(&toast, &KeptFileToastController::changed);
+        notices.report(QStringLiteral("/home/u/.local/share/Tamro/playback-session.unreadable-20260101T000001Z"));
+        QVERIFY(changed.wait(2000));
+        QCOMPARE(toast.keptFiles().size(), 2);
+        QVERIFY(toast.message().contains(QStringLiteral("playback-session.unreadable-20260101T000001Z")));
+        toast.dismiss();
+        QVERIFY(!toast.isVisible());
+        settle();
+        QVERIFY(!toast.isVisible());
     }
 
     // The toast: shown until 4 s after the latest error.

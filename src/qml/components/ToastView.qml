@@ -10,6 +10,8 @@ Item {
     property string message
     property bool isError: false
     property bool dismissible: false
+    // Longer for messages that name a file.
+    property int maximumLineCount: 2
 
     signal dismissRequested()
 
@@ -57,7 +59,7 @@ Item {
             text: root.message
             font.weight: Font.Medium
             wrapMode: Text.Wrap
-            maximumLineCount: 2
+            maximumLineCount: root.maximumLineCount
         }
         SymbolIcon {
             id: closeButton

@@ -13,6 +13,8 @@ Item {
     // Both may be null: no profile button, no toast.
     property AccountSwitcherModel accountSwitcher: null
     property AccountErrorToastController accountErrorToast: null
+    // Null: files set aside are only logged.
+    property KeptFileToastController keptFileToast: null
 
     Component.onCompleted: root.controller.windowAppeared()
 
@@ -126,6 +128,25 @@ Item {
         sourceComponent: AccountErrorToast {
             width: implicitWidth
             controller: root.accountErrorToast
+        }
+    }
+
+    // Files kept aside as unreadable, below the account-error toast.
+    Loader {
+        objectName: "keptFileToastSlot"
+        anchors.top: parent.top
+        anchors.topMargin: Theme.toastTop + 72
+        anchors.horizontalCenter: parent.horizontalCenter
+        active: root.keptFileToast !== null && root.keptFileToast.isVisible
+
+        sourceComponent: ToastView {
+            // At its widest: the message names a file and its folder.
+            width: Theme.toastMaxWidth
+            message: root.keptFileToast.message
+            maximumLineCount: 6
+            isError: true
+            dismissible: true
+            onDismissRequested: root.keptFileToast.dismiss()
         }
     }
 

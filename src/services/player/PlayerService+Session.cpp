@@ -1,10 +1,17 @@
 #include "async/DiagnosticsLogger.h"
 #include "models/JsonValue.h"
-#include "models/ServiceId.h"
+#include "models/JsonWriter.h"
+#include "platform/storage/KeptFileNotices.h"
+#include "platform/storage/SnapshotFileWriter.h"
 #include "models/Song.h"
 #include "services/player/PlayerService.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonParseError>
+#include <QSaveFile>
 #include <QPointer>
 #include <QSet>
 
@@ -38,14 +45,28 @@ void PlayerService::clearSavedQueue()
     qCInfo(lcPlayer, "Cleared saved queue");
 }
 
+void PlayerService::setPlaybackSessionFile(const QString &filePath)
+{
+    m_sessionWriter = std::make_unique<SnapshotFileWriter>(filePath, QStringLiteral("playback session"), this);
+    m_lastSavedSession.reset();
+}
+
+QString PlayerService::playbackSessionFilePath() const
+{
+    return m_sessionWriter ? m_sessionWriter->filePath() : QString();
+}
+
+void PlayerService::flushPlaybackSession()
+{
+    if (m_sessionWriter)
+        m_sessionWriter->flush();
+}
+
 void PlayerService::removeSavedPlaybackSessionKeys()
 {
-    if (!queuePersistenceDefaults)
-        return;
-    queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queue"));
-    queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queueIndex"));
-    queuePersistenceDefaults->remove(savedPlaybackSessionKey());
-    syncQueuePersistenceDefaults();
+    if (m_sessionWriter)
+        m_sessionWriter->remove();
+    m_lastSavedSession.reset();
 }
 
 QString PlayerService::persistenceKey(const char *base) const
@@ -53,29 +74,15 @@ QString PlayerService::persistenceKey(const char *base) const
     return QLatin1String(base) + queuePersistenceKeySuffix;
 }
 
-bool PlayerService::syncQueuePersistenceDefaults()
-{
-    queuePersistenceDefaults->sync();
-    if (queuePersistenceDefaults->status() == QSettings::NoError)
-        return true;
-    qCCritical(lcPlayer, "Failed to save playback session: %s", "the settings file could not be written");
-    // The file may not hold what the signature says, so the next save must write.
-    lastSavedPlaybackSessionSignature.reset();
-    return false;
-}
-
 void PlayerService::removeSavedPlaybackSession()
 {
     removeSavedPlaybackSessionKeys();
     setRestoredPlaybackSessionOwnerScope(std::nullopt);
-    lastSavedPlaybackSessionSignature.reset();
 }
 
 bool PlayerService::hasPersistedPlaybackSessionPayload() const
 {
-    return queuePersistenceDefaults && queuePersistenceDefaults->contains(persistenceKey("tamro.saved.queue"))
-        && queuePersistenceDefaults->contains(persistenceKey("tamro.saved.queueIndex"))
-        && queuePersistenceDefaults->contains(savedPlaybackSessionKey());
+    return m_sessionWriter && m_sessionWriter->willExist();
 }
 
 int PlayerService::persistedCurrentIndex(const std::optional<QUuid> &currentID, const QList<QueueEntry> &entries) const
@@ -164,16 +171,25 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
         // The shown track belongs to no entry: the live queue is not what would come back.
         entries.append(QueueEntry::make(*currentTrack()));
     } else {
-        for (const QueueEntry &entry : m_queueStorage) {
-            if (entry.source == QueueEntry::Source::queued || (owner && entry.id == *owner))
-                entries.append(entry);
+        const auto kept = [&owner](const QueueEntry &entry) {
+            return entry.source == QueueEntry::Source::queued || (owner && entry.id == *owner);
+        };
+        const QList<QueueEntry> &live = m_queueStorage;
+        if (std::all_of(live.cbegin(), live.cend(), kept)) {
+            // Shared, not copied: the usual queue holds no suggestions.
+            entries = live;
+        } else {
+            for (const QueueEntry &entry : live) {
+                if (kept(entry))
+                    entries.append(entry);
+            }
         }
     }
+    // Positions by id only matter for the order before shuffling.
     QHash<QUuid, int> positionByID;
-    QList<Song> songs;
-    for (const QueueEntry &entry : entries) {
-        positionByID.insert(entry.id, int(songs.size()));
-        songs.append(entry.song);
+    if (queueOrderBeforeShuffle()) {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            positionByID.insert(entries.at(i).id, int(i));
     }
     std::optional<QList<QueueEntry>> preShuffle;
     if (queueOrderBeforeShuffle()) {
@@ -183,7 +199,7 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
                 preShuffle->append(entry);
         }
     }
-    if (songs.isEmpty()) {
+    if (entries.isEmpty()) {
         if (syncWebQueue)
             clearWebQueueInjectionState();
         removeSavedPlaybackSession();
@@ -194,12 +210,19 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
     std::optional<QString> currentVideoId;
     if (currentTrack())
         currentVideoId = currentTrack()->videoId;
-    else if (index < songs.size())
-        currentVideoId = songs[index].videoId;
-    const std::optional<Song> queuedTrack = index < songs.size() ? std::optional<Song>(songs[index]) : std::nullopt;
+    else if (index < entries.size())
+        currentVideoId = entries.at(index).song->videoId;
+    const std::optional<Song> queuedTrack =
+        index < entries.size() ? std::optional<Song>(*entries.at(index).song) : std::nullopt;
     std::optional<Song> ownedTrack;
-    if (owner)
-        ownedTrack = entries[positionByID.value(*owner)].song;
+    if (owner) {
+        for (const QueueEntry &entry : std::as_const(entries)) {
+            if (entry.id == *owner) {
+                ownedTrack = *entry.song;
+                break;
+            }
+        }
+    }
     const double duration = resolvedPersistenceDuration(queuedTrack, ownedTrack);
     double position = progress() > 0 ? progress() : 0.0;
     if (duration > 0 && position > duration)
@@ -215,12 +238,11 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
     else
         scope = QStringLiteral("authenticated");
     const bool guest = scope == u"guest";
-    const QList<Song> savedSongs = guest ? queueWithoutAccountMetadata(songs) : songs;
 
     // JSON cannot hold these, and Qt would quietly write null in their place.
     bool finite = std::isfinite(position) && std::isfinite(duration);
-    for (const Song &song : songs)
-        finite = finite && (!song.duration || std::isfinite(*song.duration));
+    for (const QueueEntry &entry : std::as_const(entries))
+        finite = finite && (!entry.song->duration || std::isfinite(*entry.song->duration));
     if (!finite) {
         qCCritical(lcPlayer, "Failed to save playback session: %s", "a number is not finite");
         if (syncWebQueue)
@@ -228,64 +250,51 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
         return;
     }
 
-    auto songArray = [](const QList<Song> &list) {
-        QJsonArray array;
-        for (const Song &song : list)
-            array.append(song.toJson());
-        return array;
-    };
-    auto sourceArray = [](const QList<QueueEntry> &list) {
-        QJsonArray array;
-        for (const QueueEntry &entry : list)
-            array.append(rawValue(entry.source));
-        return array;
-    };
-    // QJsonObject keeps its members sorted, so equal content gives equal bytes.
-    QJsonObject record;
-    record.insert(QStringLiteral("queue"), songArray(savedSongs));
-    record.insert(QStringLiteral("entrySources"), sourceArray(entries));
-    record.insert(QStringLiteral("currentIndex"), qint64(index));
-    if (currentVideoId)
-        record.insert(QStringLiteral("currentVideoId"), *currentVideoId);
-    record.insert(QStringLiteral("progress"), position);
-    record.insert(QStringLiteral("duration"), duration);
-    record.insert(QStringLiteral("ownerScope"), scope);
-    record.insert(QStringLiteral("shuffleMode"), rawValue(shuffleMode()));
+    // The snapshot shares the entries' songs; the writer's thread encodes
+    // it, this thread only compares it with the last one.
+    PlaybackSessionSnapshot snapshot;
+    snapshot.guestForm = guest;
+    PlaybackSessionRecord &record = snapshot.fields;
+    record.entrySources.emplace();
+    record.entrySources->reserve(entries.size());
+    for (const QueueEntry &entry : std::as_const(entries))
+        record.entrySources->append(entry.source);
+    record.currentIndex = index;
+    record.currentVideoId = currentVideoId;
+    record.progress = position;
+    record.duration = duration;
+    record.ownerScope = scope;
+    record.shuffleMode = shuffleMode();
     if (preShuffle) {
-        QJsonArray indices;
-        QList<Song> preShuffleSongs;
-        std::optional<int> activeIndex;
-        for (const QueueEntry &entry : *preShuffle) {
+        QList<QueueEntry::Source> preShuffleSources;
+        QList<qint64> indices;
+        std::optional<qint64> activeIndex;
+        for (const QueueEntry &entry : std::as_const(*preShuffle)) {
             if (owner && !activeIndex && entry.id == *owner)
-                activeIndex = int(preShuffleSongs.size());
+                activeIndex = indices.size();
             indices.append(positionByID.value(entry.id));
-            preShuffleSongs.append(entry.song);
+            preShuffleSources.append(entry.source);
         }
-        record.insert(QStringLiteral("preShuffleQueue"),
-                      songArray(guest ? queueWithoutAccountMetadata(preShuffleSongs) : preShuffleSongs));
-        record.insert(QStringLiteral("preShuffleEntrySources"), sourceArray(*preShuffle));
-        record.insert(QStringLiteral("preShuffleEntryIndices"), indices);
-        if (activeIndex)
-            record.insert(QStringLiteral("preShuffleActiveIndex"), *activeIndex);
+        record.preShuffleEntrySources = preShuffleSources;
+        record.preShuffleEntryIndices = indices;
+        record.preShuffleActiveIndex = activeIndex;
     }
-    const QByteArray legacyData = QJsonDocument(songArray(savedSongs)).toJson(QJsonDocument::Compact);
-    const QByteArray recordData = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    const qsizetype count = entries.size();
+    snapshot.entries = std::move(entries);
+    snapshot.preShuffleEntries = std::move(preShuffle);
 
-    if (lastSavedPlaybackSessionSignature == recordData && hasPersistedPlaybackSessionPayload()) {
+    if (m_lastSavedSession && m_lastSavedSession->hasSameContent(snapshot) && hasPersistedPlaybackSessionPayload()) {
         qCDebug(lcPlayer, "Skipped unchanged playback session persistence");
         if (syncWebQueue)
             this->syncWebQueue();
         return;
     }
-    if (queuePersistenceDefaults) {
-        queuePersistenceDefaults->setValue(persistenceKey("tamro.saved.queue"), legacyData);
-        queuePersistenceDefaults->setValue(persistenceKey("tamro.saved.queueIndex"), qint64(index));
-        queuePersistenceDefaults->setValue(savedPlaybackSessionKey(), recordData);
+    if (m_sessionWriter) {
+        m_sessionWriter->write([snapshot]() -> std::optional<QByteArray> { return snapshot.encode(); });
         ++queuePersistenceWriteCountForTesting;
-        lastSavedPlaybackSessionSignature = recordData;
+        m_lastSavedSession = std::move(snapshot);
         setRestoredPlaybackSessionOwnerScope(scope);
-        if (syncQueuePersistenceDefaults())
-            qCInfo(lcPlayer, "Saved playback session with %ld songs at index %ld", long(songs.size()), long(index));
+        qCInfo(lcPlayer, "Saved playback session with %ld songs at index %ld", long(count), long(index));
     }
     if (syncWebQueue)
         this->syncWebQueue();
@@ -298,139 +307,96 @@ struct RecordError
     QString message;
 };
 
-QList<QueueEntry::Source> decodeSources(const JsonValue &value, const char *key)
-{
-    if (!value.isArray())
-        throw RecordError{QStringLiteral("\"%1\" is not an array").arg(QLatin1String(key))};
-    QList<QueueEntry::Source> sources;
-    for (const JsonValue element : value.elements()) {
-        const std::optional<QString> raw = element.string();
-        const std::optional<QueueEntry::Source> source =
-            raw ? fromRawValue<QueueEntry::Source>(*raw) : std::nullopt;
-        if (!source)
-            throw RecordError{QStringLiteral("\"%1\" holds an unknown source").arg(QLatin1String(key))};
-        sources.append(*source);
-    }
-    return sources;
-}
-
 QList<Song> decodeSongs(const JsonValue &value, const char *key)
 {
     if (!value.isArray())
         throw RecordError{QStringLiteral("\"%1\" is not an array").arg(QLatin1String(key))};
     QList<Song> songs;
+    qsizetype index = 0;
     for (const JsonValue element : value.elements()) {
-        Song song = Song::fromJson(element);
-        // A stored id meets the same rule as one from a link: a record that
-        // breaks it was not written by us.
-        if (!song.videoId.isEmpty() && !isServiceId(song.videoId))
-            throw RecordError{QStringLiteral("\"%1\" holds an invalid video id").arg(QLatin1String(key))};
-        songs.append(std::move(song));
+        // One by one: an unreadable song must not cost the others.
+        try {
+            songs.append(Song::fromJson(element));
+        } catch (const Error &error) {
+            qCCritical(lcPlayer, "Skipped unreadable song at index %lld of the saved queue: %s", qlonglong(index),
+                       error.what());
+        }
+        ++index;
     }
     return songs;
 }
 
-bool isMissing(const JsonValue &value)
-{
-    return !value.exists() || value.isNull();
-}
-
 } // namespace
 
-std::optional<PlayerService::PersistedPlaybackSession> PlayerService::PersistedPlaybackSession::decode(
-    const QByteArray &data, QString *error)
+std::optional<QByteArray> PlayerService::readSavedPlaybackSession(bool *fromLegacyKeys)
 {
-    const JsonDocument document = JsonDocument::parse(QByteArrayView(data));
-    try {
-        if (!document.isValid())
-            throw RecordError{document.errorString()};
-        const JsonValue root = document.root();
-        if (!root.isObject())
-            throw RecordError{QStringLiteral("the record is not an object")};
-        PersistedPlaybackSession record;
-        record.queue = decodeSongs(root["queue"], "queue");
-        const std::optional<qint64> index = root["currentIndex"].integer();
-        if (!index)
-            throw RecordError{QStringLiteral("\"currentIndex\" is not an integer")};
-        record.currentIndex = *index;
-        const std::optional<double> progress = root["progress"].number();
-        const std::optional<double> duration = root["duration"].number();
-        if (!progress || !duration)
-            throw RecordError{QStringLiteral("\"progress\" or \"duration\" is not a number")};
-        record.progress = *progress;
-        record.duration = *duration;
-        if (const JsonValue v = root["entrySources"]; !isMissing(v))
-            record.entrySources = decodeSources(v, "entrySources");
-        if (const JsonValue v = root["currentVideoId"]; !isMissing(v)) {
-            if (!v.isString())
-                throw RecordError{QStringLiteral("\"currentVideoId\" is not a string")};
-            record.currentVideoId = v.string();
-            if (!record.currentVideoId->isEmpty() && !isServiceId(*record.currentVideoId))
-                throw RecordError{QStringLiteral("\"currentVideoId\" is not a video id")};
+    *fromLegacyKeys = false;
+    if (!m_sessionWriter)
+        return std::nullopt;
+    // Nothing of this run is pending at launch; flushing keeps a later call honest.
+    m_sessionWriter->flush();
+    QFile file(m_sessionWriter->filePath());
+    if (file.exists()) {
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+        qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(file.errorString()));
+        return std::nullopt;
+    }
+    if (queuePersistenceDefaults) {
+        const QVariant stored = queuePersistenceDefaults->value(savedPlaybackSessionKey());
+        if (stored.isValid()) {
+            *fromLegacyKeys = true;
+            return stored.toByteArray();
         }
-        if (const JsonValue v = root["ownerScope"]; !isMissing(v)) {
-            if (!v.isString())
-                throw RecordError{QStringLiteral("\"ownerScope\" is not a string")};
-            record.ownerScope = v.string();
-        }
-        if (const JsonValue v = root["shuffleMode"]; !isMissing(v)) {
-            const std::optional<QString> raw = v.string();
-            record.shuffleMode = raw ? fromRawValue<ShuffleMode>(*raw) : std::nullopt;
-            if (!record.shuffleMode)
-                throw RecordError{QStringLiteral("\"shuffleMode\" is unknown")};
-        }
-        if (const JsonValue v = root["preShuffleQueue"]; !isMissing(v))
-            record.preShuffleQueue = decodeSongs(v, "preShuffleQueue");
-        if (const JsonValue v = root["preShuffleEntrySources"]; !isMissing(v))
-            record.preShuffleEntrySources = decodeSources(v, "preShuffleEntrySources");
-        if (const JsonValue v = root["preShuffleActiveIndex"]; !isMissing(v)) {
-            record.preShuffleActiveIndex = v.integer();
-            if (!record.preShuffleActiveIndex)
-                throw RecordError{QStringLiteral("\"preShuffleActiveIndex\" is not an integer")};
-        }
-        if (const JsonValue v = root["preShuffleEntryIndices"]; !isMissing(v)) {
-            if (!v.isArray())
-                throw RecordError{QStringLiteral("\"preShuffleEntryIndices\" is not an array")};
-            QList<qint64> indices;
-            for (const JsonValue element : v.elements()) {
-                const std::optional<qint64> i = element.integer();
-                if (!i)
-                    throw RecordError{QStringLiteral("\"preShuffleEntryIndices\" holds a non-integer")};
-                indices.append(*i);
-            }
-            record.preShuffleEntryIndices = indices;
-        }
-        return record;
-    } catch (const RecordError &e) {
-        if (error)
-            *error = e.message;
-    } catch (const Error &e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
     }
     return std::nullopt;
 }
 
+void PlayerService::keepUnreadablePlaybackSession(const QByteArray &bytes)
+{
+    const QString sessionPath = m_sessionWriter->filePath();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = QFileInfo(sessionPath).dir().filePath(QStringLiteral("playback-session.unreadable-") + stamp);
+    QDir().mkpath(QFileInfo(base).absolutePath());
+    QString kept = base;
+    for (int n = 1; QFileInfo::exists(kept); ++n)
+        kept = base + u'-' + QString::number(n);
+    QSaveFile file(kept);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        qCWarning(lcPlayer, "Kept the unreadable playback session as %s", qUtf8Printable(QFileInfo(kept).fileName()));
+        KeptFileNotices::shared().report(kept);
+    } else {
+        qCCritical(lcPlayer, "Failed to keep the unreadable playback session: %s", qUtf8Printable(file.errorString()));
+    }
+}
+
 bool PlayerService::restoreQueueFromPersistence()
 {
-    if (!queuePersistenceDefaults)
+    if (!m_sessionWriter)
         return false;
-    const QVariant stored = queuePersistenceDefaults->value(savedPlaybackSessionKey());
-    if (stored.isValid()) {
+    bool fromLegacyKeys = false;
+    const std::optional<QByteArray> stored = readSavedPlaybackSession(&fromLegacyKeys);
+    bool restored = false;
+    if (stored) {
         QString error;
+        QStringList refusals;
         const std::optional<PersistedPlaybackSession> record =
-            PersistedPlaybackSession::decode(stored.toByteArray(), &error);
+            PersistedPlaybackSession::decode(*stored, &error, &refusals);
+        for (const QString &refusal : std::as_const(refusals))
+            qCCritical(lcPlayer, "Skipped an unreadable value of the playback session: %s", qUtf8Printable(refusal));
+        if (!record || !refusals.isEmpty())
+            keepUnreadablePlaybackSession(*stored);
         if (!record) {
             qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(error));
-            queuePersistenceDefaults->remove(savedPlaybackSessionKey());
-            syncQueuePersistenceDefaults();
+            if (!fromLegacyKeys)
+                m_sessionWriter->remove();
         } else {
             const QList<Song> songs =
                 record->ownerScope == u"guest" ? queueWithoutAccountMetadata(record->queue) : record->queue;
             if (songs.isEmpty()) {
                 qCInfo(lcPlayer, "Saved playback session is empty");
-                queuePersistenceDefaults->remove(savedPlaybackSessionKey());
-                syncQueuePersistenceDefaults();
+                if (!fromLegacyKeys)
+                    m_sessionWriter->remove();
             } else {
                 const int index = resolvedPersistedQueueIndex(record->currentIndex, record->currentVideoId, songs);
                 applyRestoredPlaybackSession(songs, record->entrySources, index, record->progress, record->duration);
@@ -445,15 +411,41 @@ bool PlayerService::restoreQueueFromPersistence()
                 qCInfo(lcPlayer, "Restored playback session with %ld songs at index %ld", long(songs.size()),
                        long(index));
                 fillSmartShuffleWindowAfterRestoreIfNeeded();
-                return true;
+                // The record moves to its own file as it was stored; a damaged
+                // one is replaced by what was read of it, so the next launch
+                // neither keeps nor reports it again.
+                if (!refusals.isEmpty())
+                    m_sessionWriter->write(record->encode(false));
+                else if (fromLegacyKeys)
+                    m_sessionWriter->write(*stored);
+                restored = true;
             }
         }
     }
-    return restoreLegacyQueueFromPersistence();
+    if (!restored && (!stored || fromLegacyKeys))
+        restored = restoreLegacyQueueFromPersistence();
+    // The keys of the settings file are read once: from now on the session
+    // lives in its own file.
+    if (m_sessionWriter && queuePersistenceDefaults
+        && (queuePersistenceDefaults->contains(savedPlaybackSessionKey())
+            || queuePersistenceDefaults->contains(persistenceKey("tamro.saved.queue"))
+            || queuePersistenceDefaults->contains(persistenceKey("tamro.saved.queueIndex")))) {
+        m_sessionWriter->flush();
+        queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queue"));
+        queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queueIndex"));
+        queuePersistenceDefaults->remove(savedPlaybackSessionKey());
+        queuePersistenceDefaults->sync();
+        qCInfo(lcPlayer, "Moved the saved playback session out of the settings file");
+    }
+    return restored;
 }
 
 bool PlayerService::restoreLegacyQueueFromPersistence()
 {
+    if (!queuePersistenceDefaults) {
+        qCInfo(lcPlayer, "No saved queue found");
+        return false;
+    }
     const QVariant data = queuePersistenceDefaults->value(persistenceKey("tamro.saved.queue"));
     bool integral = false;
     // The INI file reads numbers back as text: "1.5" is not an index.
@@ -461,6 +453,9 @@ bool PlayerService::restoreLegacyQueueFromPersistence()
         queuePersistenceDefaults->value(persistenceKey("tamro.saved.queueIndex")).toString().toLongLong(&integral);
     if (!data.isValid() || !integral) {
         qCInfo(lcPlayer, "No saved queue found");
+        // The keys go after this read: songs without a usable index are kept aside.
+        if (data.isValid())
+            keepUnreadablePlaybackSession(data.toByteArray());
         return false;
     }
     QList<Song> songs;
@@ -471,10 +466,7 @@ bool PlayerService::restoreLegacyQueueFromPersistence()
         songs = decodeSongs(document.root(), "queue");
     } catch (const RecordError &e) {
         qCCritical(lcPlayer, "Failed to restore legacy queue: %s", qUtf8Printable(e.message));
-        clearSavedQueue();
-        return false;
-    } catch (const Error &e) {
-        qCCritical(lcPlayer, "Failed to restore legacy queue: %s", e.what());
+        keepUnreadablePlaybackSession(data.toByteArray());
         clearSavedQueue();
         return false;
     }
@@ -609,25 +601,36 @@ void PlayerService::updateRestoredPlaybackSessionOwnerScope(const std::optional<
     if (isPendingRestoredLoadDeferred() && !hasResolvedStartupPlaybackOwnership())
         return;
     setRestoredPlaybackSessionOwnerScope(scope);
-    if (!queuePersistenceDefaults || !queuePersistenceDefaults->contains(savedPlaybackSessionKey()))
+    if (!hasPersistedPlaybackSessionPayload())
         return;
-    QJsonParseError parseError;
-    QJsonDocument document =
-        QJsonDocument::fromJson(queuePersistenceDefaults->value(savedPlaybackSessionKey()).toByteArray(), &parseError);
-    if (!document.isObject()) {
-        qCCritical(lcPlayer, "Failed to update playback session owner scope: %s",
-                   qUtf8Printable(parseError.error == QJsonParseError::NoError ? QStringLiteral("not an object")
-                                                                              : parseError.errorString()));
-        return;
-    }
-    QJsonObject record = document.object();
-    if (scope)
-        record.insert(QStringLiteral("ownerScope"), *scope);
-    else
-        record.remove(QStringLiteral("ownerScope"));
-    queuePersistenceDefaults->setValue(savedPlaybackSessionKey(), QJsonDocument(record).toJson(QJsonDocument::Compact));
-    syncQueuePersistenceDefaults();
-    lastSavedPlaybackSessionSignature.reset();
+    // The newest record is the one this run handed over, else the file's:
+    // the writer runs the rewrite after every write before it.
+    const QString path = m_sessionWriter->filePath();
+    std::optional<PlaybackSessionSnapshot> last = m_lastSavedSession;
+    if (last)
+        last->fields.ownerScope = scope;
+    m_sessionWriter->write([last = std::move(last), path, scope]() -> std::optional<QByteArray> {
+        if (last)
+            return last->encode();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        if (!document.isObject()) {
+            qCCritical(lcPlayer, "Failed to update playback session owner scope: %s",
+                       qUtf8Printable(parseError.error == QJsonParseError::NoError ? QStringLiteral("not an object")
+                                                                                  : parseError.errorString()));
+            return std::nullopt;
+        }
+        QJsonObject record = document.object();
+        if (scope)
+            record.insert(QStringLiteral("ownerScope"), *scope);
+        else
+            record.remove(QStringLiteral("ownerScope"));
+        return toCompactJson(record);
+    });
+    m_lastSavedSession.reset();
 }
 
 } // namespace tamro

@@ -1,6 +1,7 @@
 #include "services/player/PlayerService.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/storage/SnapshotFileWriter.h"
 #include "services/player/PlayerQueueModel.h"
 
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "models/ServiceProtocols.h"
 #include "services/player/PlayerCollaborators.h"
 #include "services/player/PlayerTypes.h"
+#include "services/player/PlaybackSessionRecord.h"
 #include "async/WaiterList.h"
 #include "services/webplayback/PlaybackBridgeInterfaces.h"
 #include "services/webplayback/PlayerWebView.h"
@@ -25,6 +26,8 @@
 #include <optional>
 
 namespace tamro {
+
+class SnapshotFileWriter;
 
 class PlayerWebViewPlayer;
 class PlayerQueueModel;
@@ -242,7 +245,6 @@ public:
     quint64 mixContinuationCompletionGeneration = 0;
     TaskHandle<void> smartShuffleFillTask;
     qint64 smartShuffleFillEpoch = 0;
-    std::optional<QByteArray> lastSavedPlaybackSessionSignature;
     int queuePersistenceWriteCountForTesting = 0;
     QString queuePersistenceKeySuffix;
     TaskHandle<void> enrichmentTask;
@@ -1230,8 +1232,6 @@ private:
     void observeNowPlayingLikeStatus();
     void scheduleLikeStatusRefresh();
     QString persistenceKey(const char *base) const;
-    // Flushes the session file; false (and logged) when it could not be written.
-    bool syncQueuePersistenceDefaults();
     void removeSavedPlaybackSession();
     void removeSavedPlaybackSessionKeys();
     bool hasPersistedPlaybackSessionPayload() const;
@@ -1239,28 +1239,25 @@ private:
     double resolvedPersistenceDuration(const std::optional<Song> &queuedTrack,
                                        const std::optional<Song> &ownedQueueTrack) const;
     static QList<Song> queueWithoutAccountMetadata(QList<Song> songs);
+    // The stored record's bytes: the session file, else (once, before the
+    // keys move to the file) the settings' key.
+    std::optional<QByteArray> readSavedPlaybackSession(bool *fromLegacyKeys);
+    // Copies bytes that could not be read whole beside the session file, and
+    // tells the user through the kept-file notices.
+    void keepUnreadablePlaybackSession(const QByteArray &bytes);
+
+    std::unique_ptr<SnapshotFileWriter> m_sessionWriter;
+    // What the last write handed over, to skip saves that change nothing.
+    std::optional<PlaybackSessionSnapshot> m_lastSavedSession;
 
 public:
-    // The saved playback session, as stored under "tamro.saved.playbackSession".
-    struct PersistedPlaybackSession
-    {
-        QList<Song> queue;
-        std::optional<QList<QueueEntry::Source>> entrySources;
-        qint64 currentIndex = 0;
-        std::optional<QString> currentVideoId;
-        double progress = 0;
-        double duration = 0;
-        std::optional<QString> ownerScope;
-        std::optional<ShuffleMode> shuffleMode;
-        std::optional<QList<Song>> preShuffleQueue;
-        std::optional<QList<QueueEntry::Source>> preShuffleEntrySources;
-        std::optional<qint64> preShuffleActiveIndex;
-        std::optional<QList<qint64>> preShuffleEntryIndices;
-
-        // Rejects the whole record on a missing required field, a bad source, mode or song.
-        static std::optional<PersistedPlaybackSession> decode(const QByteArray &data, QString *error);
-        friend bool operator==(const PersistedPlaybackSession &, const PersistedPlaybackSession &) = default;
-    };
+    using PersistedPlaybackSession = PlaybackSessionRecord;
+    // The session's own file ("playback-session.json" in the data folder),
+    // written off the main thread. Without one nothing is saved.
+    void setPlaybackSessionFile(const QString &filePath);
+    QString playbackSessionFilePath() const;
+    // Blocks until the newest save is on disk: at quit, before sleep.
+    void flushPlaybackSession();
     void updateRestoredPlaybackSessionOwnerScope(const std::optional<QString> &scope);
 
 private:

@@ -3,13 +3,15 @@
 #include "async/DiagnosticsLogger.h"
 #include "models/JsonWriter.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/KeptFileNotices.h"
+#include "platform/storage/SnapshotFileWriter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSaveFile>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace tamro {
@@ -19,21 +21,51 @@ QString ScrobbleQueue::defaultDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-ScrobbleQueue::ScrobbleQueue(const QString &directory, const Clock &clock)
+ScrobbleQueue::ScrobbleQueue(const QString &directory, const Clock &clock, Loading loading)
     : m_clock(clock)
 {
     const QString folder = directory.isEmpty() ? defaultDirectory() : directory;
     // A failure shows up as a load or save failure.
     makePrivateFolder(folder);
     m_filePath = QDir(folder).filePath(QStringLiteral("scrobble-queue.json"));
-    load();
+    m_writer = std::make_unique<SnapshotFileWriter>(m_filePath, QStringLiteral("scrobble queue"));
+    // The copy's name is taken now: the clock belongs to this thread.
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_clock.wallMilliseconds()), Qt::UTC);
+    const QString aside = m_filePath + QStringLiteral(".corrupt-") + now.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    if (loading == Loading::now) {
+        finishLoad(read(m_filePath, aside));
+        return;
+    }
+    m_loadContext = std::make_unique<QObject>();
+    QPointer<QObject> context = m_loadContext.get();
+    m_loader = std::async(std::launch::async, [this, context, path = m_filePath, aside] {
+        LoadResult result = read(path, aside);
+        // Dropped with the context when the queue is gone first.
+        QMetaObject::invokeMethod(
+            context, [this, result = std::move(result)]() mutable { finishLoad(std::move(result)); },
+            Qt::QueuedConnection);
+    });
 }
 
-void ScrobbleQueue::load()
+ScrobbleQueue::~ScrobbleQueue()
 {
-    QFile file(m_filePath);
+    if (m_loader.valid())
+        m_loader.wait();
+    // A load still in the event queue goes with its context, before the writer flushes.
+    m_loadContext.reset();
+}
+
+void ScrobbleQueue::flush()
+{
+    m_writer->flush();
+}
+
+ScrobbleQueue::LoadResult ScrobbleQueue::read(const QString &filePath, const QString &asidePath)
+{
+    LoadResult result;
+    QFile file(filePath);
     if (!file.exists())
-        return;
+        return result;
 
     bool damaged = false;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -51,8 +83,14 @@ void ScrobbleQueue::load()
             // Entry by entry: one bad entry must not cost the others.
             qsizetype index = 0;
             for (const JsonValue entry : root.elements()) {
+                if (index == maxLoadedEntries) {
+                    qCCritical(lcScrobbling, "The scrobble queue holds %lld entries; read the first %lld",
+                               qlonglong(root.size()), qlonglong(maxLoadedEntries));
+                    damaged = true;
+                    break;
+                }
                 try {
-                    m_items.append(ScrobbleTrack::fromJson(entry));
+                    result.items.append(ScrobbleTrack::fromJson(entry));
                 } catch (const Error &error) {
                     // The reason names a key, never the entry's content.
                     qCCritical(lcScrobbling, "Skipped unreadable scrobble at index %lld: %s", qlonglong(index),
@@ -61,36 +99,53 @@ void ScrobbleQueue::load()
                 }
                 ++index;
             }
-            qCInfo(lcScrobbling, "Loaded %lld pending scrobbles from disk", qlonglong(m_items.size()));
+            qCInfo(lcScrobbling, "Loaded %lld pending scrobbles from disk", qlonglong(result.items.size()));
         }
     }
-    if (damaged && !setAside(m_items.isEmpty())) {
-        m_persistent = false;
+    if (!damaged)
+        return result;
+    const bool nothingLoaded = result.items.isEmpty();
+    const bool kept = nothingLoaded ? QFile::rename(filePath, asidePath) : QFile::copy(filePath, asidePath);
+    if (kept) {
+        qCWarning(lcScrobbling, "Kept the damaged scrobble queue as %s", qPrintable(QFileInfo(asidePath).fileName()));
+        KeptFileNotices::shared().report(asidePath);
+    } else {
+        result.persistent = false;
         qCCritical(lcScrobbling, "The damaged scrobble queue could not be kept aside; the queue stays in memory "
                                  "for this session and the file is left as it is");
     }
+    return result;
 }
 
-bool ScrobbleQueue::setAside(bool nothingLoaded)
+void ScrobbleQueue::finishLoad(LoadResult result)
 {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_clock.wallMilliseconds()), Qt::UTC);
-    const QString aside = m_filePath + QStringLiteral(".corrupt-") + now.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
-    const bool kept = nothingLoaded ? QFile::rename(m_filePath, aside) : QFile::copy(m_filePath, aside);
-    if (kept)
-        qCWarning(lcScrobbling, "Kept the damaged scrobble queue as %s", qPrintable(QFileInfo(aside).fileName()));
-    return kept;
+    m_persistent = result.persistent;
+    // Plays queued while the file was read come after the ones it held.
+    result.items.append(m_items);
+    m_items = std::move(result.items);
+    m_loaded = true;
+    if (m_saveWanted)
+        save();
+    if (onLoaded)
+        onLoaded();
 }
 
 void ScrobbleQueue::save()
 {
+    if (!m_loaded) {
+        m_saveWanted = true;
+        return;
+    }
+    m_saveWanted = false;
     if (!m_persistent)
         return;
-    QJsonArray array;
-    for (const ScrobbleTrack &track : std::as_const(m_items))
-        array.append(track.toJson());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toCompactJson(array)) < 0 || !file.commit())
-        qCCritical(lcScrobbling, "Failed to save scrobble queue: %s", qPrintable(file.errorString()));
+    // Encoded on the writer's thread; the list shares its entries until one changes.
+    m_writer->write([items = m_items]() -> std::optional<QByteArray> {
+        QJsonArray array;
+        for (const ScrobbleTrack &track : items)
+            array.append(track.toJson());
+        return toCompactJson(array);
+    });
 }
 
 void ScrobbleQueue::enqueue(const ScrobbleTrack &track)

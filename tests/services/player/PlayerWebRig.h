@@ -68,6 +68,7 @@ struct PlayerWebRig
     QSettings session{prefs.dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
     std::unique_ptr<View> view;
     std::unique_ptr<Player> player;
+    QString sessionPath() const { return prefs.dir.filePath(QStringLiteral("data/playback-session.json")); }
     // The view calls into the player until it goes.
     ~PlayerWebRig() { view.reset(); }
 
@@ -138,6 +139,7 @@ public:
         rig.player = std::make_unique<Player>(*rig.prefs.settings, *rig.view);
         rig.view->setPlayer(&rig.player->bridgePlayer(), &rig.player->webViewPlayer());
         rig.player->queuePersistenceDefaults = &rig.session;
+        rig.player->setPlaybackSessionFile(rig.sessionPath());
     }
 };
 

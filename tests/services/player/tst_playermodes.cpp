@@ -3,6 +3,7 @@
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTest>
 
@@ -429,7 +430,12 @@ void TestPlayerModes::boundaries()
     p.setIsMiniPlayerVisible(true);
     p.setShowVideo(true);
     p.setConfirmedLibraryStateByKey({{QStringLiteral("k"), MusicLibraryConfirmedState{true, std::nullopt}}});
-    p.queuePersistenceDefaults->setValue(p.savedPlaybackSessionKey(), QStringLiteral("{}"));
+    const QString sessionPath = rig.prefs.dir.filePath(QStringLiteral("playback-session.json"));
+    p.setPlaybackSessionFile(sessionPath);
+    {
+        QFile stored(sessionPath);
+        QVERIFY(stored.open(QIODevice::WriteOnly) && stored.write("{}") == 2);
+    }
     if (!ownerScope.isEmpty())
         p.setRestoredPlaybackSessionOwnerScope(ownerScope);
     const quint64 sessionGeneration = p.accountSessionGeneration();
@@ -446,7 +452,8 @@ void TestPlayerModes::boundaries()
         QCOMPARE(p.queue().size(), 2);
         QCOMPARE(p.currentTrack()->videoId, QStringLiteral("b"));
         QVERIFY(p.acceptsMusicPlaybackIntent(before));
-        QVERIFY(p.queuePersistenceDefaults->contains(p.savedPlaybackSessionKey()));
+        p.flushPlaybackSession();
+        QVERIFY(QFile::exists(sessionPath));
         QVERIFY(rig.web.webViewExists);
         return;
     }
@@ -464,8 +471,9 @@ void TestPlayerModes::boundaries()
     QCOMPARE(likes.calls, QStringList{"invalidateSession(1,1)"});
     QVERIFY(p.seamCalls.contains("saveQueueForPersistence(sync)"));
     // Start-up boundaries remove the saved session themselves.
+    p.flushPlaybackSession();
     if (boundary != u"signOut")
-        QVERIFY(!p.queuePersistenceDefaults->contains(p.savedPlaybackSessionKey()));
+        QVERIFY(!QFile::exists(sessionPath));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerModes)

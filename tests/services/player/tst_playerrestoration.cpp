@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTest>
 
@@ -591,15 +592,16 @@ private slots:
     void reportsNeverSave()
     {
         Fixture f;
-        QSettings session(f.prefs.dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat);
-        f.player.queuePersistenceDefaults = &session;
+        const QString sessionPath = f.prefs.dir.filePath(QStringLiteral("playback-session.json"));
+        f.player.setPlaybackSessionFile(sessionPath);
         f.player.setQueue(entries({"v"}));
         f.player.setCurrentTrack(song(QStringLiteral("v")));
         const int writes = f.player.queuePersistenceWriteCountForTesting;
         for (int i = 0; i < 10000; ++i)
             f.report(i % 2 == 0, i * 0.01, 200);
         QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes);
-        QVERIFY(session.allKeys().isEmpty());
+        f.player.flushPlaybackSession();
+        QVERIFY(!QFile::exists(sessionPath));
     }
     // applying a restored session
 

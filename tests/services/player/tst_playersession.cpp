@@ -9,8 +9,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QLoggingCategory>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
+
+#include "platform/storage/KeptFileNotices.h"
+
+#include <cstdio>
 
 #include <limits>
 
@@ -46,10 +54,27 @@ protected:
     }
 };
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
 struct Fixture
 {
     TempSettings prefs;
+    // The settings file's keys, where older versions kept the session.
     QSettings session{prefs.dir.filePath(QStringLiteral("playback-session.ini")), QSettings::IniFormat};
+    const QString dataFolder = prefs.dir.filePath(QStringLiteral("data"));
+    const QString sessionPath = dataFolder + QStringLiteral("/playback-session.json");
     FakePlayerWebView web;
     ManualClock clock;
     FakeAuth auth;
@@ -58,7 +83,20 @@ struct Fixture
     Fixture()
     {
         player.queuePersistenceDefaults = &session;
+        player.setPlaybackSessionFile(sessionPath);
         player.setAuthService(&auth);
+    }
+    // The session file as the writer left it.
+    QByteArray recordBytes()
+    {
+        player.flushPlaybackSession();
+        return readAll(sessionPath);
+    }
+    void storeRecord(const QByteArray &bytes) { writeAll(sessionPath, bytes); }
+    // Copies kept aside as unreadable.
+    QStringList keptCopies() const
+    {
+        return QDir(dataFolder).entryList({QStringLiteral("playback-session.unreadable-*")}, QDir::Files);
     }
     // Makes the entry at `row` current and owning the playback.
     void play(int row)
@@ -67,23 +105,18 @@ struct Fixture
         player.setCurrentTrack(*player.queueEntries().at(row).song);
         player.setActivePlaybackQueueEntryID(player.queueEntries().at(row).id);
     }
-    QJsonObject record() const
-    {
-        return QJsonDocument::fromJson(session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray())
-            .object();
-    }
-    QStringList videoIds(const char *key) const
+    QJsonObject record() { return QJsonDocument::fromJson(recordBytes()).object(); }
+    QStringList videoIds(const char *key)
     {
         QStringList ids;
         for (const QJsonValue &song : record().value(QLatin1String(key)).toArray())
             ids.append(song.toObject().value(QStringLiteral("videoId")).toString());
         return ids;
     }
-    bool hasAnyKey() const
+    bool hasAnyKey()
     {
-        return session.contains(QStringLiteral("tamro.saved.playbackSession"))
-            || session.contains(QStringLiteral("tamro.saved.queue"))
-            || session.contains(QStringLiteral("tamro.saved.queueIndex"));
+        player.flushPlaybackSession();
+        return QFile::exists(sessionPath);
     }
 };
 
@@ -145,9 +178,6 @@ private slots:
         f.player.saveQueueForPersistence(std::nullopt, true);
         QVERIFY(!f.hasAnyKey());
         QVERIFY(!f.player.restoredPlaybackSessionOwnerScope());
-        // The removal reached the file, not only the in-memory cache.
-        QSettings reread(f.session.fileName(), QSettings::IniFormat);
-        QVERIFY(!reread.contains(QStringLiteral("tamro.saved.playbackSession")));
     }
 
     void suppressedEmptySaveKeepsTheSessionOnce()
@@ -195,7 +225,6 @@ private slots:
         QCOMPARE(f.videoIds("queue"), QStringList{QStringLiteral("elsewhere")});
         QCOMPARE(f.record().value(QStringLiteral("entrySources")).toArray(), QJsonArray{QStringLiteral("queued")});
         QCOMPARE(f.record().value(QStringLiteral("currentIndex")).toInteger(), 0);
-        QCOMPARE(f.session.value(QStringLiteral("tamro.saved.queueIndex")).toLongLong(), 0);
         QCOMPARE(f.player.webQueueSyncs, 1);
     }
 
@@ -250,17 +279,17 @@ private slots:
         f.player.setQueue(list);
         f.play(0);
         f.player.saveQueueForPersistence(std::nullopt, false);
-        const QByteArray before = f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray();
+        const QByteArray before = f.recordBytes();
         list[1].song.edit().duration = std::numeric_limits<double>::infinity();
         f.player.setQueue(list);
         f.play(0);
         QTest::ignoreMessage(QtCriticalMsg, "Failed to save playback session: a number is not finite");
         f.player.saveQueueForPersistence(std::nullopt, true);
-        QCOMPARE(f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray(), before);
+        QCOMPARE(f.recordBytes(), before);
         QCOMPARE(f.player.webQueueSyncs, 1);
     }
 
-    void unchangedSaveIsSkippedUntilAKeyGoesMissing()
+    void unchangedSaveIsSkippedUntilTheFileGoesMissing()
     {
         Fixture f;
         f.player.setQueue(entries({"a", "b"}));
@@ -269,16 +298,27 @@ private slots:
         const int writes = f.player.queuePersistenceWriteCountForTesting;
         f.player.saveQueueForPersistence(std::nullopt, true);
         QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes + 1);
-        const QByteArray first = f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray();
+        const QByteArray first = f.recordBytes();
         f.player.saveQueueForPersistence(std::nullopt, true);
         QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes + 1);
         QCOMPARE(f.player.webQueueSyncs, 2);
-
-        f.session.remove(QStringLiteral("tamro.saved.queueIndex"));
+        // A title that arrives later is a change, though the video id is the same.
+        QList<QueueEntry> enriched = f.player.queueEntries();
+        enriched[0].song.edit().title = QStringLiteral("Enriched");
+        f.player.setQueue(enriched);
         f.player.saveQueueForPersistence(std::nullopt, false);
         QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes + 2);
-        QCOMPARE(f.session.value(QStringLiteral("tamro.saved.queueIndex")).toLongLong(), 1);
-        QCOMPARE(f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray(), first);
+        QVERIFY(f.recordBytes().contains("Enriched"));
+        f.player.setQueue(entries({"a", "b"}));
+        f.play(1);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.recordBytes(), first);
+
+        QVERIFY(QFile::remove(f.sessionPath));
+        const int before = f.player.queuePersistenceWriteCountForTesting;
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, before + 1);
+        QCOMPARE(f.recordBytes(), first);
     }
 
     void guestFormAndPreShuffleFields()
@@ -302,11 +342,8 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("preShuffleEntryIndices")).toArray(), (QJsonArray{1, 0, 2}));
         QCOMPARE(r.value(QStringLiteral("preShuffleActiveIndex")).toInteger(), 2);
         QCOMPARE(r.value(QStringLiteral("preShuffleEntrySources")).toArray(), (QJsonArray{"queued", "queued", "queued"}));
-        const QJsonArray legacy =
-            QJsonDocument::fromJson(f.session.value(QStringLiteral("tamro.saved.queue")).toByteArray()).array();
-        QCOMPARE(legacy.size(), 3);
         for (const QJsonArray &songs :
-             {r.value(QStringLiteral("queue")).toArray(), r.value(QStringLiteral("preShuffleQueue")).toArray(), legacy}) {
+             {r.value(QStringLiteral("queue")).toArray(), r.value(QStringLiteral("preShuffleQueue")).toArray()}) {
             for (const QJsonValue &value : songs) {
                 const QJsonObject song = value.toObject();
                 QVERIFY(!song.contains(QStringLiteral("likeStatus")));
@@ -323,7 +360,7 @@ private slots:
         QVERIFY(!script.isEmpty());
         QFile file(f.prefs.dir.filePath(QStringLiteral("record.json")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(f.session.value(QStringLiteral("tamro.saved.playbackSession")).toByteArray());
+        file.write(f.recordBytes());
         file.close();
         QProcess python;
         python.start(QStringLiteral("python3"), {script, file.fileName()});
@@ -359,12 +396,11 @@ private slots:
         f.play(0);
         f.player.setProgress(61.5);
         f.player.saveQueueForPersistence(std::nullopt, false);
-        f.session.sync();
+        f.player.flushPlaybackSession();
 
         FakePlayerWebView web;
-        QSettings session(f.session.fileName(), QSettings::IniFormat);
         SessionPlayer restored(*f.prefs.settings, web, f.clock);
-        restored.queuePersistenceDefaults = &session;
+        restored.setPlaybackSessionFile(f.sessionPath);
         QVERIFY(restored.restoreQueueFromPersistence());
         QCOMPARE(restored.queue(), (QList<Song>{song("c"), song("a"), song("d")}));
         QCOMPARE(restored.currentIndex(), 0);
@@ -386,54 +422,105 @@ private slots:
         runPosted();
     }
 
+    // Each value is read on its own: a refused one counts as absent (or, for
+    // a song, is skipped), the rest is restored, and the bytes are kept
+    // aside whenever something was refused.
     void recordReading_data()
     {
         QTest::addColumn<QByteArray>("record");
-        QTest::addColumn<bool>("restored");
+        QTest::addColumn<QStringList>("restoredQueue");
         QTest::addColumn<int>("index");
-        QTest::newRow("fractional index") << recordText({"a"}, ",\"currentIndex\":1.5") << false << -1;
-        QTest::newRow("no optional keys") << recordText({"a", "b"}, ",\"currentIndex\":1") << true << 1;
-        QTest::newRow("null owner scope") << recordText({"a"}, ",\"currentIndex\":0,\"ownerScope\":null") << true << 0;
-        QTest::newRow("bad mode") << recordText({"a"}, ",\"currentIndex\":0,\"shuffleMode\":\"random\"") << false << -1;
-        QTest::newRow("bad source") << recordText({"a"}, ",\"currentIndex\":0,\"entrySources\":[\"radio\"]") << false
-                                    << -1;
-        QTest::newRow("bad song") << QByteArray("{\"queue\":[{\"videoId\":\"a\"}],\"currentIndex\":0,\"progress\":1,"
-                                                "\"duration\":2}")
-                                  << false << -1;
+        QTest::addColumn<bool>("kept");
+        const QByteArray badSong = "{\"videoId\":\"bad\",\"title\":7}";
+        QTest::newRow("fractional index") << recordText({"a"}, ",\"currentIndex\":1.5") << QStringList{"a"} << 0 << true;
+        QTest::newRow("no optional keys") << recordText({"a", "b"}, ",\"currentIndex\":1") << QStringList{"a", "b"} << 1
+                                          << false;
+        QTest::newRow("null owner scope") << recordText({"a"}, ",\"currentIndex\":0,\"ownerScope\":null")
+                                          << QStringList{"a"} << 0 << false;
+        QTest::newRow("bad mode") << recordText({"a"}, ",\"currentIndex\":0,\"shuffleMode\":\"random\"")
+                                  << QStringList{"a"} << 0 << true;
+        QTest::newRow("bad source") << recordText({"a"}, ",\"currentIndex\":0,\"entrySources\":[\"radio\"]")
+                                    << QStringList{"a"} << 0 << true;
+        QTest::newRow("only song bad") << QByteArray("{\"queue\":[" + badSong + "],\"currentIndex\":0,\"progress\":1,"
+                                                     "\"duration\":2}")
+                                       << QStringList{} << -1 << true;
+        // The current song stays current though an earlier one is skipped.
+        QTest::newRow("one bad song") << QByteArray("{\"queue\":[" + songJson("a") + "," + badSong + "," + songJson("c")
+                                                    + "," + songJson("d") + "],\"currentIndex\":2,\"progress\":12,"
+                                                    "\"duration\":100,\"entrySources\":[\"queued\",\"queued\","
+                                                    "\"queued\",\"queued\"]}")
+                                      << QStringList{"a", "c", "d"} << 1 << true;
+        QTest::newRow("bad index, video id") << recordText({"a", "b", "c"}, ",\"currentIndex\":\"two\",\"currentVideoId\":\"c\"")
+                                             << QStringList{"a", "b", "c"} << 2 << true;
+        QTest::newRow("truncated") << QByteArray("{\"currentIndex\":1,\"currentVideoId\":\"b\",\"queue\":[" + songJson("a")
+                                                 + "," + songJson("b") + "," + songJson("c").left(10))
+                                   << QStringList{"a", "b"} << 1 << true;
+        QTest::newRow("not JSON") << QByteArray("\x01garbage") << QStringList{} << -1 << true;
         QTest::newRow("short sources") << recordText({"a", "b"}, ",\"currentIndex\":0,\"entrySources\":[\"suggested\"]")
-                                       << true << 0;
-        QTest::newRow("unknown keys") << recordText({"a"}, ",\"currentIndex\":0,\"later\":{\"x\":[1]}") << true << 0;
+                                       << QStringList{"a", "b"} << 0 << false;
+        QTest::newRow("unknown keys") << recordText({"a"}, ",\"currentIndex\":0,\"later\":{\"x\":[1]}")
+                                      << QStringList{"a"} << 0 << false;
         QTest::newRow("index past the end, video id") << recordText({"a", "b", "c", "d", "e"},
                                                                     ",\"currentIndex\":7,\"currentVideoId\":\"c\"")
-                                                      << true << 2;
+                                                      << QStringList{"a", "b", "c", "d", "e"} << 2 << false;
         QTest::newRow("valid index wins") << recordText({"a", "b", "c"}, ",\"currentIndex\":1,\"currentVideoId\":\"c\"")
-                                          << true << 1;
-        QTest::newRow("negative") << recordText({"a", "b"}, ",\"currentIndex\":-4") << true << 0;
-        QTest::newRow("too large") << recordText({"a", "b", "c", "d", "e"}, ",\"currentIndex\":9") << true << 4;
-        // Stored ids meet the one id rule like any other.
-        QTest::newRow("id with a quote") << recordText({"a", "b\");x"}, ",\"currentIndex\":0") << false << -1;
-        QTest::newRow("overlong id") << recordText({"a", QString(129, u'b')}, ",\"currentIndex\":0") << false << -1;
-        QTest::newRow("id at the bound") << recordText({"a", QString(128, u'b')}, ",\"currentIndex\":1") << true << 1;
+                                          << QStringList{"a", "b", "c"} << 1 << false;
+        QTest::newRow("negative") << recordText({"a", "b"}, ",\"currentIndex\":-4") << QStringList{"a", "b"} << 0 << false;
+        QTest::newRow("too large") << recordText({"a", "b", "c", "d", "e"}, ",\"currentIndex\":9")
+                                   << QStringList{"a", "b", "c", "d", "e"} << 4 << false;
+        // Stored ids meet the one id rule like any other: a song that breaks
+        // it is skipped, a current id that breaks it is left out.
+        QTest::newRow("id with a quote") << recordText({"a", "b\");x"}, ",\"currentIndex\":0")
+                                         << QStringList{"a"} << 0 << true;
+        QTest::newRow("overlong id") << recordText({"a", QString(129, u'b')}, ",\"currentIndex\":0")
+                                     << QStringList{"a"} << 0 << true;
+        QTest::newRow("id at the bound") << recordText({"a", QString(128, u'b')}, ",\"currentIndex\":1")
+                                         << QStringList{"a", QString(128, u'b')} << 1 << false;
         QTest::newRow("current id with a line break")
-            << recordText({"a"}, ",\"currentIndex\":0,\"currentVideoId\":\"a\\n\"") << false << -1;
+            << recordText({"a"}, ",\"currentIndex\":0,\"currentVideoId\":\"a\\n\"") << QStringList{"a"} << 0 << true;
     }
     void recordReading()
     {
         QFETCH(QByteArray, record);
-        QFETCH(bool, restored);
+        QFETCH(QStringList, restoredQueue);
         QFETCH(int, index);
+        QFETCH(bool, kept);
         Fixture f;
-        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"), record);
-        if (!restored)
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Failed to restore playback session: ")));
-        QCOMPARE(f.player.restoreQueueFromPersistence(), restored);
-        QCOMPARE(f.session.contains(QStringLiteral("tamro.saved.playbackSession")), restored);
+        f.storeRecord(record);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.critical=false"));
+        QSignalSpy reported(&KeptFileNotices::shared(), &KeptFileNotices::reported);
+        KeptFileNotices::shared().takeAll();
+        const bool restored = f.player.restoreQueueFromPersistence();
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
+        QCOMPARE(restored, !restoredQueue.isEmpty());
+        // A restore leaves the file; a record with nothing to restore goes.
+        QCOMPARE(f.hasAnyKey(), restored);
+        QStringList videoIds;
+        for (const Song &s : f.player.queue())
+            videoIds.append(s.videoId);
+        QCOMPARE(videoIds, restoredQueue);
         if (restored) {
             QCOMPARE(f.player.currentIndex(), index);
-            QCOMPARE(f.player.progress(), 12.0);
+            QCOMPARE(f.player.currentTrack()->videoId, restoredQueue.at(index));
             QVERIFY(!f.player.restoredPlaybackSessionOwnerScope());
             for (const QueueEntry &entry : f.player.queueEntries())
                 QCOMPARE(entry.source, QueueEntry::Source::queued);
+        }
+        QCOMPARE(f.keptCopies().size(), kept ? 1 : 0);
+        if (kept) {
+            QCOMPARE(readAll(QDir(f.dataFolder).filePath(f.keptCopies().first())), record);
+            // What was read replaces the damaged file: it reads whole next time.
+            if (restored) {
+                QStringList refusals;
+                QString error;
+                QVERIFY(PlaybackSessionRecord::decode(f.recordBytes(), &error, &refusals));
+                QCOMPARE(refusals, QStringList());
+            }
+            // The user is told, naming the copy.
+            QVERIFY(reported.wait(1000) || reported.size() == 1);
+            const QStringList notices = KeptFileNotices::shared().takeAll();
+            QCOMPARE(notices.size(), 1);
+            QVERIFY(notices.first().endsWith(f.keptCopies().first()));
         }
         runPosted();
     }
@@ -457,7 +544,7 @@ private slots:
         Fixture f;
         f.player.storeShuffleMode(ShuffleMode::on);
         f.player.smartShuffleFeatureEnabled = [smartAvailable] { return smartAvailable; };
-        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"), recordText({"a"}, ",\"currentIndex\":0" + extra));
+        f.storeRecord(recordText({"a"}, ",\"currentIndex\":0" + extra));
         QVERIFY(f.player.restoreQueueFromPersistence());
         QCOMPARE(int(f.player.shuffleMode()), mode);
         runPosted();
@@ -502,8 +589,7 @@ private slots:
         QFETCH(QByteArray, preShuffle);
         QFETCH(QList<int>, expectedRows);
         Fixture f;
-        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"),
-                           recordText(live, ",\"currentIndex\":" + QByteArray::number(live.size() - 1) + preShuffle));
+        f.storeRecord(recordText(live, ",\"currentIndex\":" + QByteArray::number(live.size() - 1) + preShuffle));
         QVERIFY(f.player.restoreQueueFromPersistence());
         const QList<QUuid> ids = f.player.queueEntryIDs();
         QList<int> rows;
@@ -516,23 +602,30 @@ private slots:
         runPosted();
     }
 
+    // The settings file's keys are read once, then removed: a readable
+    // record moves to the session file as it was stored.
     void legacyRestore_data()
     {
         QTest::addColumn<QVariant>("record");
         QTest::addColumn<QVariant>("legacyQueue");
         QTest::addColumn<QVariant>("legacyIndex");
         QTest::addColumn<bool>("restored");
-        QTest::addColumn<int>("keysLeft");
+        QTest::addColumn<bool>("movedToFile");
+        QTest::addColumn<int>("kept");
         const QVariant none;
         const QVariant twoSongs = QByteArray("[" + songJson("a") + "," + songJson("b") + "]");
-        QTest::newRow("unreadable record, legacy queue") << QVariant(QByteArray("{")) << twoSongs << QVariant(5) << true << 2;
-        QTest::newRow("no keys") << none << none << none << false << 0;
-        QTest::newRow("fractional legacy index") << none << twoSongs << QVariant(QStringLiteral("1.5")) << false << 2;
+        QTest::newRow("record") << QVariant(recordText({"a", "b"}, ",\"currentIndex\":0")) << twoSongs << QVariant(1)
+                                << true << true << 0;
+        QTest::newRow("unreadable record, legacy queue") << QVariant(QByteArray("{")) << twoSongs << QVariant(5) << true
+                                                         << false << 1;
+        QTest::newRow("no keys") << none << none << none << false << false << 0;
+        QTest::newRow("fractional legacy index") << none << twoSongs << QVariant(QStringLiteral("1.5")) << false << false
+                                                 << 1;
         QTest::newRow("both unreadable") << QVariant(QByteArray("[]")) << QVariant(QByteArray("{\"a\":1}")) << QVariant(0)
-                                         << false << 0;
-        QTest::newRow("empty legacy queue") << none << QVariant(QByteArray("[]")) << QVariant(0) << false << 0;
+                                         << false << false << 2;
+        QTest::newRow("empty legacy queue") << none << QVariant(QByteArray("[]")) << QVariant(0) << false << false << 0;
         QTest::newRow("empty record") << QVariant(recordText({}, ",\"currentIndex\":0")) << twoSongs << QVariant(0) << true
-                                      << 2;
+                                      << false << 0;
     }
     void legacyRestore()
     {
@@ -540,7 +633,8 @@ private slots:
         QFETCH(QVariant, legacyQueue);
         QFETCH(QVariant, legacyIndex);
         QFETCH(bool, restored);
-        QFETCH(int, keysLeft);
+        QFETCH(bool, movedToFile);
+        QFETCH(int, kept);
         Fixture f;
         QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.critical=false"));
         if (record.isValid())
@@ -549,27 +643,92 @@ private slots:
             f.session.setValue(QStringLiteral("tamro.saved.queue"), legacyQueue);
         if (legacyIndex.isValid())
             f.session.setValue(QStringLiteral("tamro.saved.queueIndex"), legacyIndex);
+        f.session.setValue(QStringLiteral("unrelated"), 1);
         f.session.sync();
         QSettings session(f.session.fileName(), QSettings::IniFormat);
         f.player.queuePersistenceDefaults = &session;
         QCOMPARE(f.player.restoreQueueFromPersistence(), restored);
         QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
-        QCOMPARE(session.allKeys().size(), keysLeft);
-        QVERIFY(!session.contains(QStringLiteral("tamro.saved.playbackSession")));
+        QSettings reread(f.session.fileName(), QSettings::IniFormat);
+        QCOMPARE(reread.allKeys(), QStringList{QStringLiteral("unrelated")});
+        QCOMPARE(f.hasAnyKey(), movedToFile);
+        if (movedToFile)
+            QCOMPARE(f.recordBytes(), record.toByteArray());
+        QCOMPARE(f.keptCopies().size(), kept);
         if (restored) {
             QCOMPARE(f.player.queue(), (QList<Song>{song("a"), song("b")}));
-            QCOMPARE(f.player.progress(), 0.0);
+            QCOMPARE(f.player.progress(), movedToFile ? 12.0 : 0.0);
             QVERIFY(!f.player.queueOrderBeforeShuffle());
             QVERIFY(!f.player.restoredPlaybackSessionOwnerScope());
         }
+        KeptFileNotices::shared().takeAll();
         runPosted();
+    }
+
+    // The writer is handed the newest state at once; a player that goes away
+    // right after a change (the app quitting) still leaves it on disk.
+    void quitRightAfterAChangeKeepsIt()
+    {
+        Fixture f;
+        {
+            FakePlayerWebView web;
+            SessionPlayer quitting(*f.prefs.settings, web, f.clock);
+            quitting.setPlaybackSessionFile(f.sessionPath);
+            for (int n = 1; n <= 20; ++n) {
+                QStringList ids;
+                for (int i = 0; i < n; ++i)
+                    ids.append(QStringLiteral("v%1").arg(i));
+                quitting.setQueue(entries(ids));
+                quitting.setCurrentIndex(n - 1);
+                quitting.setCurrentTrack(*quitting.queueEntries().at(n - 1).song);
+                quitting.setActivePlaybackQueueEntryID(quitting.queueEntries().at(n - 1).id);
+                quitting.saveQueueForPersistence(std::nullopt, false);
+            }
+        }
+        QVERIFY(f.player.restoreQueueFromPersistence());
+        QCOMPARE(f.player.queue().size(), 20);
+        QCOMPARE(f.player.currentIndex(), 19);
+        runPosted();
+    }
+
+    // A writer killed at any point leaves the old file or the new one, whole.
+    void killedWhileSavingLeavesAWholeFile()
+    {
+        Fixture f;
+        QRandomGenerator random(QRandomGenerator::global()->generate());
+        for (int round = 0; round < 12; ++round) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-loop"), f.sessionPath});
+            QVERIFY(child.waitForStarted());
+            // The child says when its first save is on disk.
+            QVERIFY(child.waitForReadyRead(20000));
+            QTest::qWait(int(random.bounded(1, 120)));
+            child.kill();
+            QVERIFY(child.waitForFinished());
+
+            FakePlayerWebView web;
+            SessionPlayer next(*f.prefs.settings, web, f.clock);
+            next.setPlaybackSessionFile(f.sessionPath);
+            QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+            QVERIFY2(next.restoreQueueFromPersistence(), qPrintable(QStringLiteral("round %1").arg(round)));
+            QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
+            // Each save holds songs "g<n>-0" … "g<n>-<size-1>" of one generation n.
+            const QList<Song> restored = next.queue();
+            QVERIFY(!restored.isEmpty());
+            const QString generation = restored.first().videoId.section(u'-', 0, 0);
+            for (qsizetype i = 0; i < restored.size(); ++i)
+                QCOMPARE(restored.at(i).videoId, generation + u'-' + QString::number(i));
+            QCOMPARE(restored.size(), 200 + generation.mid(1).toInt() % 300);
+            QVERIFY(f.keptCopies().isEmpty());
+            runPosted();
+        }
     }
 
     void ownerScopeRewrite()
     {
         Fixture f;
-        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"),
-                           recordText({"a"}, ",\"currentIndex\":0,\"ownerScope\":\"authenticated\""));
+        f.storeRecord(recordText({"a"}, ",\"currentIndex\":0,\"ownerScope\":\"authenticated\""));
         QVERIFY(f.player.restoreQueueFromPersistence());
         f.player.updateRestoredPlaybackSessionOwnerScope(QStringLiteral("guest"));
         QCOMPARE(f.player.restoredPlaybackSessionOwnerScope(), std::optional<QString>(QStringLiteral("authenticated")));
@@ -593,7 +752,7 @@ private slots:
         Song liked = likedSong(QStringLiteral("a"));
         const QByteArray record = "{\"queue\":[" + QJsonDocument(liked.toJson()).toJson(QJsonDocument::Compact)
             + "],\"currentIndex\":0,\"progress\":1,\"duration\":0,\"ownerScope\":\"guest\"}";
-        f.session.setValue(QStringLiteral("tamro.saved.playbackSession"), record);
+        f.storeRecord(record);
         QVERIFY(f.player.restoreQueueFromPersistence());
         QVERIFY(!f.player.queue().first().likeStatus);
         QVERIFY(!f.player.queue().first().isInLibrary);
@@ -602,5 +761,73 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerSession)
+namespace {
+
+// The child of killedWhileSavingLeavesAWholeFile: saves queues of changing
+// length as fast as it can until it is killed.
+int runSaveLoop(int argc, char **argv, const QString &path)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+    TempSettings prefs;
+    FakePlayerWebView web;
+    ManualClock clock;
+    SessionPlayer player(*prefs.settings, web, clock);
+    player.setPlaybackSessionFile(path);
+    for (int generation = 0;; ++generation) {
+        QList<QueueEntry> list;
+        const int size = 200 + generation % 300;
+        for (int i = 0; i < size; ++i)
+            list.append(QueueEntry::make(song(QStringLiteral("g%1-%2").arg(generation).arg(i))));
+        player.setQueue(list);
+        player.setCurrentIndex(0);
+        player.setCurrentTrack(*list.first().song);
+        player.setActivePlaybackQueueEntryID(list.first().id);
+        player.saveQueueForPersistence(std::nullopt, false);
+        if (generation == 0) {
+            player.flushPlaybackSession();
+            std::fputs("saved\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+}
+
+// Writes one small shuffled session, as the app saves it: the fuzzers' seed.
+int saveSeed(int argc, char **argv, const QString &path)
+{
+    QCoreApplication app(argc, argv);
+    TempSettings prefs;
+    FakePlayerWebView web;
+    ManualClock clock;
+    SessionPlayer player(*prefs.settings, web, clock);
+    player.setPlaybackSessionFile(path);
+    QList<QueueEntry> list;
+    for (const char *id : {"a", "b", "c"})
+        list.append(QueueEntry::make(likedSong(QLatin1String(id))));
+    list[1].source = QueueEntry::Source::suggested;
+    player.setQueue(QList<QueueEntry>{list[2], list[0], list[1]});
+    player.setQueueOrderBeforeShuffle(list);
+    player.storeShuffleMode(ShuffleMode::on);
+    player.setCurrentIndex(2);
+    player.setCurrentTrack(*list[1].song);
+    player.setActivePlaybackQueueEntryID(list[1].id);
+    player.setProgress(42.5);
+    player.saveQueueForPersistence(std::nullopt, false);
+    player.flushPlaybackSession();
+    return QFile::exists(path) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0)
+        return runSaveLoop(1, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--save-seed") == 0)
+        return saveSeed(1, argv, QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestPlayerSession test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_playersession.moc"

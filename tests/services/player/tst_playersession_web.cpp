@@ -62,11 +62,11 @@ private:
     bool m_watchMissing = false;
 
     // The session a previous run left: the track at 6.0 s of 10.
-    static void saveSession(QSettings &prefs, QSettings &session)
+    static void saveSession(QSettings &prefs, const QString &sessionPath)
     {
         AbsentPlayerWebView web;
         SessionPlayer writer(prefs, web);
-        writer.queuePersistenceDefaults = &session;
+        writer.setPlaybackSessionFile(sessionPath);
         Song track = song(kVideo, QStringLiteral("Ten seconds"));
         track.duration = 10;
         writer.setQueue(QList<Song>{track});
@@ -76,7 +76,7 @@ private:
         writer.setProgress(6.0);
         writer.setDuration(10);
         writer.saveQueueForPersistence(std::nullopt, false);
-        session.sync();
+        writer.flushPlaybackSession();
     }
 
     using Rig = PlayerWebRig<SingletonPlayerWebView, SessionPlayer>;
@@ -84,7 +84,7 @@ private:
     std::unique_ptr<Rig> makeRig()
     {
         auto rig = std::make_unique<Rig>();
-        saveSession(*rig->prefs.settings, rig->session);
+        saveSession(*rig->prefs.settings, rig->sessionPath());
         m_stage.wire(*rig);
         SingletonPlayerWebView *view = rig->view.get();
         rig->player->currentWebPlaybackVideoId = [view] { return view->currentVideoId(); };

@@ -81,6 +81,7 @@ private slots:
         QVERIFY(!QFile::exists(queue.filePath()));
 
         queue.enqueue(track("A"));
+        queue.flush();
         QCOMPARE(titlesInFile(queue.filePath()), QStringList{"A"});
     }
 
@@ -93,6 +94,7 @@ private slots:
         queue.enqueue(c);
         queue.markCompleted({b.id});
         QCOMPARE(titlesOf(queue), (QStringList{"A", "C"}));
+        queue.flush();
         QCOMPARE(titlesInFile(queue.filePath()), (QStringList{"A", "C"}));
 
         // A new run reads back equal records.
@@ -100,11 +102,54 @@ private slots:
         QCOMPARE(reloaded.items(), (QList<ScrobbleTrack>{a, c}));
     }
 
+    // The app's load: off this thread, at most maxLoadedEntries read (the
+    // rest kept in the copy), and plays queued meanwhile follow the loaded
+    // ones without the file being written before the load ends.
+    void backgroundLoadIsBoundedAndMerges()
+    {
+        const QString path = m_dir->filePath("scrobble-queue.json");
+        QByteArray content = "[";
+        const qsizetype stored = ScrobbleQueue::maxLoadedEntries + 5;
+        for (qsizetype i = 0; i < stored; ++i) {
+            if (i)
+                content += ',';
+            content += "{\"id\":\"" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
+                + "\",\"title\":\"T" + QByteArray::number(i) + "\",\"artist\":\"X\",\"timestamp\":"
+                + QByteArray::number(qint64(kNow) - 60) + "}";
+        }
+        content += "]";
+        writeFile(path, content);
+
+        LogCapture log;
+        ScrobbleQueue queue(m_dir->path(), m_clock, ScrobbleQueue::Loading::inBackground);
+        int loaded = 0;
+        queue.onLoaded = [&loaded] { ++loaded; };
+        queue.enqueue(track("During"));
+        QTRY_VERIFY_WITH_TIMEOUT(queue.isLoaded(), 20000);
+        QCOMPARE(loaded, 1);
+        QCOMPARE(queue.items().size(), ScrobbleQueue::maxLoadedEntries + 1);
+        QCOMPARE(queue.items().first().title, QStringLiteral("T0"));
+        QCOMPARE(queue.items().last().title, QStringLiteral("During"));
+        QVERIFY(log.contains(QStringLiteral("holds %1 entries").arg(stored), QtCriticalMsg));
+        QCOMPARE(readFile(m_dir->filePath(kAsideName)), content);
+        queue.flush();
+        QCOMPARE(titlesInFile(path).size(), ScrobbleQueue::maxLoadedEntries + 1);
+    }
+
+    void queueGoneBeforeItsLoadEnds()
+    {
+        writeFile(m_dir->filePath("scrobble-queue.json"), "[]");
+        for (int i = 0; i < 20; ++i)
+            ScrobbleQueue queue(m_dir->path(), m_clock, ScrobbleQueue::Loading::inBackground);
+        QCoreApplication::processEvents();
+    }
+
     void fileFormat()
     {
         ScrobbleQueue queue(m_dir->path(), m_clock);
         const ScrobbleTrack bare = ScrobbleTrack::make("T", "A", std::nullopt, std::nullopt, 1700000000.75, std::nullopt);
         queue.enqueue(bare);
+        queue.flush();
         const QByteArray bytes = readFile(queue.filePath());
         QVERIFY(bytes.startsWith("[{"));
         QVERIFY(!bytes.contains('\n') && !bytes.contains(": "));
@@ -132,6 +177,7 @@ private slots:
         LogCapture log;
         QCOMPARE(queue.pruneExpired(), removed);
         QCOMPARE(queue.items().size(), 2 - removed);
+        queue.flush();
         QCOMPARE(titlesInFile(queue.filePath()).size(), 2 - removed);
         QCOMPARE(log.contains("Pruned 1 expired scrobbles (queue size: 1)"), removed == 1);
     }
@@ -140,11 +186,13 @@ private slots:
     {
         ScrobbleQueue queue(m_dir->path(), m_clock);
         queue.enqueue(track("A"));
+        queue.flush();
         QVERIFY(QFile::remove(queue.filePath()));
         LogCapture log;
         queue.markCompleted({QUuid::createUuid()});
         queue.markCompleted({});
         QCOMPARE(queue.pruneExpired(), 0);
+        queue.flush();
         QVERIFY(!QFile::exists(queue.filePath()));
         QVERIFY(log.entries().isEmpty());
         QCOMPARE(queue.items().size(), 1);
@@ -171,6 +219,7 @@ private slots:
         QCOMPARE(readFile(m_dir->filePath(kAsideName)), original);
         QVERIFY(queue.isPersistent());
         queue.enqueue(track("D"));
+        queue.flush();
         QCOMPARE(titlesInFile(path), (QStringList{"A", "C", "D"}));
     }
 
@@ -195,6 +244,7 @@ private slots:
         QCOMPARE(readFile(m_dir->filePath(kAsideName)), content);
 
         queue.enqueue(track("A"));
+        queue.flush();
         QCOMPARE(titlesInFile(path), QStringList{"A"});
     }
 

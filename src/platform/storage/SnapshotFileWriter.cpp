@@ -1,0 +1,182 @@
+#include "platform/storage/SnapshotFileWriter.h"
+
+#include "async/DiagnosticsLogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <set>
+#include <unistd.h>
+
+namespace tamro {
+
+namespace {
+
+std::mutex &registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<SnapshotFileWriter *> &registry()
+{
+    static std::set<SnapshotFileWriter *> writers;
+    return writers;
+}
+
+// The rename is durable only once the folder's entry is.
+void syncFolder(const QString &filePath)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+SnapshotFileWriter::SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn)
+    : m_filePath(std::move(filePath))
+    , m_label(std::move(label))
+    , m_releaseOn(releaseOn)
+{
+    {
+        std::lock_guard lock(registryMutex());
+        registry().insert(this);
+    }
+    m_thread = std::thread([this] { run(); });
+}
+
+SnapshotFileWriter::~SnapshotFileWriter()
+{
+    {
+        std::lock_guard lock(registryMutex());
+        registry().erase(this);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void SnapshotFileWriter::write(Encoder encoder)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pending)
+            ++m_dropped;
+        m_pending = Job{std::move(encoder), ++m_submitted};
+    }
+    m_wake.notify_all();
+}
+
+void SnapshotFileWriter::write(QByteArray bytes)
+{
+    write([bytes = std::move(bytes)]() -> std::optional<QByteArray> { return bytes; });
+}
+
+void SnapshotFileWriter::remove()
+{
+    write(Encoder{});
+}
+
+bool SnapshotFileWriter::flush()
+{
+    std::unique_lock lock(m_mutex);
+    const quint64 target = m_submitted;
+    m_done.wait(lock, [&] { return m_finished >= target; });
+    return m_lastOk;
+}
+
+void SnapshotFileWriter::flushAll()
+{
+    std::lock_guard lock(registryMutex());
+    for (SnapshotFileWriter *writer : registry())
+        writer->flush();
+}
+
+bool SnapshotFileWriter::willExist() const
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pending)
+            return bool(m_pending->encoder);
+    }
+    return QFile::exists(m_filePath);
+}
+
+quint64 SnapshotFileWriter::completedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_completed;
+}
+
+quint64 SnapshotFileWriter::droppedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_dropped;
+}
+
+void SnapshotFileWriter::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_pending || m_stopping; });
+        if (!m_pending)
+            return; // stopping with nothing left
+        Job job = std::move(*m_pending);
+        m_pending.reset();
+        // Jobs dropped unrun count as finished: the newer one carries their state.
+        lock.unlock();
+        const bool ok = perform(job);
+        if (m_releaseOn && job.encoder) {
+            // Posted events still waiting when the object goes are destroyed
+            // by it, on its thread too.
+            QMetaObject::invokeMethod(
+                m_releaseOn, [encoder = std::move(job.encoder)] {}, Qt::QueuedConnection);
+        }
+        lock.lock();
+        m_lastOk = ok;
+        ++m_completed;
+        m_finished = job.generation;
+        m_done.notify_all();
+    }
+}
+
+bool SnapshotFileWriter::perform(const Job &job)
+{
+    if (!job.encoder) {
+        QFile file(m_filePath);
+        if (file.exists() && !file.remove()) {
+            qCCritical(lcApp, "Failed to remove the %s file: %s", qUtf8Printable(m_label),
+                       qUtf8Printable(file.errorString()));
+            return false;
+        }
+        syncFolder(m_filePath);
+        return true;
+    }
+    const std::optional<QByteArray> bytes = job.encoder();
+    if (!bytes)
+        return false;
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    // QSaveFile syncs the new file before it renames it over the old one.
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        qCCritical(lcApp, "Failed to save the %s file: %s", qUtf8Printable(m_label),
+                   qUtf8Printable(file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    syncFolder(m_filePath);
+    return true;
+}
+
+} // namespace tamro

@@ -1,0 +1,88 @@
+#pragma once
+
+// Writes a store's whole file from one background thread. The caller hands
+// over a snapshot as an encoder (a function that builds the bytes from
+// shared, copy-on-write data); the writer runs the newest one, replaces the
+// file atomically (QSaveFile, synced before the rename) and drops snapshots
+// that a newer one overtook before they started, so files never go back in
+// time and the main thread never encodes or touches the disk. flush() waits
+// for the newest snapshot; flushAll() does so for every live writer, at quit
+// and before the system sleeps.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace tamro {
+
+class SnapshotFileWriter
+{
+public:
+    // Runs on the writer thread; absent means nothing to write (the encoder
+    // logs why) and the file stays as it is.
+    using Encoder = std::function<std::optional<QByteArray>()>;
+
+    // `label` names the file in log lines ("playback session"). With
+    // `releaseOn`, an encoder that ran is destroyed on that object's thread:
+    // a snapshot of values whose sharing is not thread-safe must end where
+    // it was made.
+    SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn = nullptr);
+    // Writes what is still pending, then stops the thread.
+    ~SnapshotFileWriter();
+    SnapshotFileWriter(const SnapshotFileWriter &) = delete;
+    SnapshotFileWriter &operator=(const SnapshotFileWriter &) = delete;
+
+    const QString &filePath() const { return m_filePath; }
+
+    // Replaces whatever is still waiting; returns at once.
+    void write(Encoder encoder);
+    void write(QByteArray bytes);
+    // Removes the file, in order with the writes.
+    void remove();
+    // Blocks until everything handed over so far is on disk (or failed).
+    // True when the newest job succeeded.
+    bool flush();
+    // Flushes every writer alive in the process.
+    static void flushAll();
+
+    // Whether the file will exist once the queue drains: the pending job,
+    // else the file itself.
+    bool willExist() const;
+    // Jobs run and jobs dropped unrun, for tests.
+    quint64 completedCount() const;
+    quint64 droppedCount() const;
+
+private:
+    struct Job
+    {
+        Encoder encoder; // empty: remove the file
+        quint64 generation = 0;
+    };
+    void run();
+    bool perform(const Job &job);
+
+    const QString m_filePath;
+    const QString m_label;
+    // Outlives the writer (its owner joins the thread first).
+    QObject *const m_releaseOn;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::optional<Job> m_pending;
+    bool m_running = false;
+    quint64 m_submitted = 0;
+    quint64 m_finished = 0;
+    quint64 m_completed = 0;
+    quint64 m_dropped = 0;
+    bool m_lastOk = true;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace tamro

@@ -1,0 +1,396 @@
+#include "services/player/PlaybackSessionRecord.h"
+
+#include "models/JsonValue.h"
+#include "models/JsonWriter.h"
+#include "models/ServiceId.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tamro {
+
+namespace {
+
+// A stored id meets the same rule as one from a link: a song that breaks it
+// was not written by us.
+Song checkedSong(Song song)
+{
+    if (!song.videoId.isEmpty() && !isServiceId(song.videoId))
+        throw Error(QStringLiteral("an invalid video id"));
+    return song;
+}
+
+QJsonArray songArray(const QList<Song> &songs, bool guestForm)
+{
+    QJsonArray array;
+    for (const Song &song : songs)
+        array.append(guestForm ? withoutLibraryState(song).toJson() : song.toJson());
+    return array;
+}
+
+QJsonArray sourceArray(const QList<QueueEntry::Source> &sources)
+{
+    QJsonArray array;
+    for (const QueueEntry::Source source : sources)
+        array.append(rawValue(source));
+    return array;
+}
+
+bool sameSongs(const QList<Song> &a, const QList<Song> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!a.at(i).hasSameFields(b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool sameSongs(const std::optional<QList<Song>> &a, const std::optional<QList<Song>> &b)
+{
+    return a.has_value() == b.has_value() && (!a || sameSongs(*a, *b));
+}
+
+bool isMissing(const JsonValue &value)
+{
+    return !value.exists() || value.isNull();
+}
+
+// Songs read one by one; `kept` gets the position of each song read.
+QList<Song> readSongs(const JsonValue &array, const char *key, QList<qsizetype> &kept, QStringList &refusals)
+{
+    QList<Song> songs;
+    qsizetype index = 0;
+    for (const JsonValue element : array.elements()) {
+        try {
+            songs.append(checkedSong(Song::fromJson(element)));
+            kept.append(index);
+        } catch (const Error &error) {
+            refusals.append(QStringLiteral("song at index %1 of \"%2\": %3")
+                                .arg(index)
+                                .arg(QLatin1String(key), QString::fromUtf8(error.what())));
+        }
+        ++index;
+    }
+    return songs;
+}
+
+std::optional<QList<QueueEntry::Source>> readSources(const JsonValue &value, const char *key, QStringList &refusals)
+{
+    if (isMissing(value))
+        return std::nullopt;
+    if (!value.isArray()) {
+        refusals.append(QStringLiteral("\"%1\" is not an array").arg(QLatin1String(key)));
+        return std::nullopt;
+    }
+    QList<QueueEntry::Source> sources;
+    for (const JsonValue element : value.elements()) {
+        const std::optional<QString> raw = element.string();
+        const std::optional<QueueEntry::Source> source = raw ? fromRawValue<QueueEntry::Source>(*raw) : std::nullopt;
+        if (!source) {
+            refusals.append(QStringLiteral("\"%1\" holds an unknown source").arg(QLatin1String(key)));
+            return std::nullopt;
+        }
+        sources.append(*source);
+    }
+    return sources;
+}
+
+// A list aligned with the songs loses the rows of the songs skipped; one of
+// another length is kept as it is (the restore copes with either).
+template<class T>
+void dropSkippedRows(std::optional<QList<T>> &list, const QList<qsizetype> &kept, qsizetype total)
+{
+    if (!list || list->size() != total || kept.size() == total)
+        return;
+    QList<T> rows;
+    for (const qsizetype i : kept)
+        rows.append(list->at(i));
+    *list = rows;
+}
+
+// The new position of an old one, or -1 when that song was skipped.
+qint64 keptPosition(qint64 old, const QList<qsizetype> &kept, qsizetype total)
+{
+    if (kept.size() == total || old < 0 || old >= total)
+        return old;
+    const auto it = std::lower_bound(kept.begin(), kept.end(), old);
+    return it != kept.end() && *it == old ? qint64(it - kept.begin()) : -1;
+}
+
+// A file cut short: the songs of "queue" up to the cut, and the index and
+// video id that precede the list in the sorted form.
+std::optional<PlaybackSessionRecord> salvage(const QByteArray &data, QStringList &refusals)
+{
+    const qsizetype start = data.indexOf("\"queue\":[");
+    if (start < 0)
+        return std::nullopt;
+    PlaybackSessionRecord record;
+    qsizetype i = start + 9;
+    qsizetype index = 0;
+    while (i < data.size()) {
+        while (i < data.size() && (data[i] == ',' || data[i] == ' ' || data[i] == '\n'))
+            ++i;
+        if (i >= data.size() || data[i] != '{')
+            break;
+        // The end of this object, outside strings.
+        int depth = 0;
+        bool inString = false;
+        qsizetype end = -1;
+        for (qsizetype j = i; j < data.size(); ++j) {
+            const char c = data[j];
+            if (inString) {
+                if (c == '\\')
+                    ++j;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (--depth == 0) {
+                    end = j;
+                    break;
+                }
+            }
+        }
+        if (end < 0)
+            break;
+        const JsonDocument element = JsonDocument::parse(QByteArrayView(data.constData() + i, end + 1 - i));
+        try {
+            if (!element.isValid())
+                throw Error(element.errorString());
+            record.queue.append(checkedSong(Song::fromJson(element.root())));
+        } catch (const Error &error) {
+            refusals.append(QStringLiteral("song at index %1 of \"queue\": %2").arg(index).arg(QString::fromUtf8(error.what())));
+        }
+        ++index;
+        i = end + 1;
+    }
+    refusals.append(QStringLiteral("the record is cut short after %1 songs").arg(index));
+    static const QRegularExpression currentIndex(QStringLiteral("^\\{\"currentIndex\":(-?[0-9]{1,18})[,}]"));
+    static const QRegularExpression videoId(QStringLiteral("\"currentVideoId\":\"([^\"\\\\]*)\""));
+    const QString head = QString::fromUtf8(data.left(start));
+    const QRegularExpressionMatch indexMatch = currentIndex.match(head);
+    record.currentIndex = indexMatch.hasMatch() ? indexMatch.captured(1).toLongLong() : -1;
+    if (const QRegularExpressionMatch match = videoId.match(head); match.hasMatch()) {
+        if (match.captured(1).isEmpty() || isServiceId(match.captured(1)))
+            record.currentVideoId = match.captured(1);
+        else
+            refusals.append(QStringLiteral("\"currentVideoId\" is not a video id"));
+    }
+    return record;
+}
+
+} // namespace
+
+namespace {
+
+// The record with its songs already written.
+QByteArray encodeRecord(const PlaybackSessionRecord &record, QJsonArray queue,
+                        std::optional<QJsonArray> preShuffleQueue)
+{
+    // QJsonObject keeps its members sorted, so equal content gives equal bytes.
+    QJsonObject object;
+    object.insert(QStringLiteral("queue"), queue);
+    if (record.entrySources)
+        object.insert(QStringLiteral("entrySources"), sourceArray(*record.entrySources));
+    object.insert(QStringLiteral("currentIndex"), record.currentIndex);
+    if (record.currentVideoId)
+        object.insert(QStringLiteral("currentVideoId"), *record.currentVideoId);
+    object.insert(QStringLiteral("progress"), record.progress);
+    object.insert(QStringLiteral("duration"), record.duration);
+    if (record.ownerScope)
+        object.insert(QStringLiteral("ownerScope"), *record.ownerScope);
+    if (record.shuffleMode)
+        object.insert(QStringLiteral("shuffleMode"), rawValue(*record.shuffleMode));
+    if (preShuffleQueue)
+        object.insert(QStringLiteral("preShuffleQueue"), *preShuffleQueue);
+    if (record.preShuffleEntrySources)
+        object.insert(QStringLiteral("preShuffleEntrySources"), sourceArray(*record.preShuffleEntrySources));
+    if (record.preShuffleEntryIndices) {
+        QJsonArray indices;
+        for (const qint64 index : *record.preShuffleEntryIndices)
+            indices.append(index);
+        object.insert(QStringLiteral("preShuffleEntryIndices"), indices);
+    }
+    if (record.preShuffleActiveIndex)
+        object.insert(QStringLiteral("preShuffleActiveIndex"), *record.preShuffleActiveIndex);
+    return toCompactJson(object);
+}
+
+QJsonArray entrySongArray(const QList<QueueEntry> &entries, bool guestForm)
+{
+    QJsonArray array;
+    for (const QueueEntry &entry : entries)
+        array.append(guestForm ? withoutLibraryState(*entry.song).toJson() : entry.song->toJson());
+    return array;
+}
+
+bool sameEntrySongs(const QList<QueueEntry> &a, const QList<QueueEntry> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!a.at(i).song.hasSameFields(b.at(i).song))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray PlaybackSessionRecord::encode(bool guestForm) const
+{
+    std::optional<QJsonArray> preShuffle;
+    if (preShuffleQueue)
+        preShuffle = songArray(*preShuffleQueue, guestForm);
+    return encodeRecord(*this, songArray(queue, guestForm), preShuffle);
+}
+
+QByteArray PlaybackSessionSnapshot::encode() const
+{
+    std::optional<QJsonArray> preShuffle;
+    if (preShuffleEntries)
+        preShuffle = entrySongArray(*preShuffleEntries, guestForm);
+    return encodeRecord(fields, entrySongArray(entries, guestForm), preShuffle);
+}
+
+bool PlaybackSessionSnapshot::hasSameContent(const PlaybackSessionSnapshot &other) const
+{
+    // The scalars first: most saves differ in the position alone.
+    return guestForm == other.guestForm && fields.hasSameContent(other.fields)
+        && preShuffleEntries.has_value() == other.preShuffleEntries.has_value()
+        && sameEntrySongs(entries, other.entries)
+        && (!preShuffleEntries || sameEntrySongs(*preShuffleEntries, *other.preShuffleEntries));
+}
+
+bool PlaybackSessionRecord::hasSameContent(const PlaybackSessionRecord &other) const
+{
+    return currentIndex == other.currentIndex && progress == other.progress && duration == other.duration
+        && currentVideoId == other.currentVideoId && ownerScope == other.ownerScope && shuffleMode == other.shuffleMode
+        && entrySources == other.entrySources && preShuffleEntrySources == other.preShuffleEntrySources
+        && preShuffleActiveIndex == other.preShuffleActiveIndex && preShuffleEntryIndices == other.preShuffleEntryIndices
+        && sameSongs(queue, other.queue) && sameSongs(preShuffleQueue, other.preShuffleQueue);
+}
+
+std::optional<PlaybackSessionRecord> PlaybackSessionRecord::decode(const QByteArray &data, QString *error,
+                                                                   QStringList *refusalsOut)
+{
+    QStringList refusals;
+    const auto finish = [&](std::optional<PlaybackSessionRecord> record, const QString &reason = {}) {
+        if (!record && error)
+            *error = reason;
+        if (refusalsOut)
+            *refusalsOut = refusals;
+        return record;
+    };
+    const JsonDocument document = JsonDocument::parse(QByteArrayView(data));
+    if (!document.isValid()) {
+        if (std::optional<PlaybackSessionRecord> salvaged = salvage(data, refusals))
+            return finish(std::move(salvaged));
+        return finish(std::nullopt, document.errorString());
+    }
+    const JsonValue root = document.root();
+    if (!root.isObject())
+        return finish(std::nullopt, QStringLiteral("the record is not an object"));
+    const JsonValue queue = root["queue"];
+    if (!queue.isArray())
+        return finish(std::nullopt, QStringLiteral("\"queue\" is not an array"));
+
+    PlaybackSessionRecord record;
+    QList<qsizetype> kept;
+    record.queue = readSongs(queue, "queue", kept, refusals);
+    const qsizetype total = queue.size();
+
+    if (const std::optional<qint64> index = root["currentIndex"].integer()) {
+        record.currentIndex = keptPosition(*index, kept, total);
+    } else {
+        refusals.append(QStringLiteral("\"currentIndex\" is not an integer"));
+        // Out of range: the restore looks for the current video instead.
+        record.currentIndex = -1;
+    }
+    const auto readNumber = [&](const char *key) {
+        const std::optional<double> number = root[key].number();
+        if (number && std::isfinite(*number))
+            return *number;
+        refusals.append(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
+        return 0.0;
+    };
+    record.progress = readNumber("progress");
+    record.duration = readNumber("duration");
+    record.entrySources = readSources(root["entrySources"], "entrySources", refusals);
+    dropSkippedRows(record.entrySources, kept, total);
+    const auto readString = [&](const char *key) -> std::optional<QString> {
+        const JsonValue value = root[key];
+        if (isMissing(value))
+            return std::nullopt;
+        if (!value.isString()) {
+            refusals.append(QStringLiteral("\"%1\" is not a string").arg(QLatin1String(key)));
+            return std::nullopt;
+        }
+        return value.string();
+    };
+    record.currentVideoId = readString("currentVideoId");
+    if (record.currentVideoId && !record.currentVideoId->isEmpty() && !isServiceId(*record.currentVideoId)) {
+        refusals.append(QStringLiteral("\"currentVideoId\" is not a video id"));
+        record.currentVideoId.reset();
+    }
+    record.ownerScope = readString("ownerScope");
+    if (const std::optional<QString> mode = readString("shuffleMode")) {
+        record.shuffleMode = fromRawValue<ShuffleMode>(*mode);
+        if (!record.shuffleMode)
+            refusals.append(QStringLiteral("\"shuffleMode\" is unknown"));
+    }
+
+    if (const JsonValue pre = root["preShuffleQueue"]; !isMissing(pre)) {
+        if (!pre.isArray()) {
+            refusals.append(QStringLiteral("\"preShuffleQueue\" is not an array"));
+        } else {
+            QList<qsizetype> preKept;
+            record.preShuffleQueue = readSongs(pre, "preShuffleQueue", preKept, refusals);
+            const qsizetype preTotal = pre.size();
+            record.preShuffleEntrySources = readSources(root["preShuffleEntrySources"], "preShuffleEntrySources", refusals);
+            dropSkippedRows(record.preShuffleEntrySources, preKept, preTotal);
+            if (const JsonValue v = root["preShuffleActiveIndex"]; !isMissing(v)) {
+                if (const std::optional<qint64> active = v.integer()) {
+                    const qint64 moved = keptPosition(*active, preKept, preTotal);
+                    if (moved >= 0)
+                        record.preShuffleActiveIndex = moved;
+                } else {
+                    refusals.append(QStringLiteral("\"preShuffleActiveIndex\" is not an integer"));
+                }
+            }
+            if (const JsonValue v = root["preShuffleEntryIndices"]; !isMissing(v)) {
+                QList<qint64> indices;
+                bool readable = v.isArray();
+                if (readable) {
+                    for (const JsonValue element : v.elements()) {
+                        const std::optional<qint64> i = element.integer();
+                        if (!i) {
+                            readable = false;
+                            break;
+                        }
+                        // Positions in "queue", which may have lost songs too.
+                        indices.append(keptPosition(*i, kept, total));
+                    }
+                }
+                if (readable) {
+                    std::optional<QList<qint64>> aligned = indices;
+                    dropSkippedRows(aligned, preKept, preTotal);
+                    record.preShuffleEntryIndices = aligned;
+                } else {
+                    refusals.append(QStringLiteral("\"preShuffleEntryIndices\" is not a list of integers"));
+                }
+            }
+        }
+    }
+    return finish(std::move(record));
+}
+
+} // namespace tamro

@@ -1,0 +1,145 @@
+// The background file writer: the newest snapshot wins and older ones that
+// never started are dropped, jobs run in the order handed over, flush waits
+// for the last, a failed write leaves the old file, and the kept-file notices
+// reach the main thread from any thread.
+
+#include "platform/storage/KeptFileNotices.h"
+#include "platform/storage/SnapshotFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <semaphore>
+#include <thread>
+
+using namespace tamro;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSnapshotFileWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // While one encoding runs, three more are handed over: only the newest
+    // of them runs, and a flush returns with it on disk.
+    void newestSnapshotWinsInOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        SnapshotFileWriter writer(path, QStringLiteral("test"));
+        std::binary_semaphore started(0), release(0);
+        std::atomic<int> encoded = 0;
+        writer.write([&]() -> std::optional<QByteArray> {
+            started.release();
+            release.acquire();
+            ++encoded;
+            return QByteArray("first");
+        });
+        started.acquire();
+        for (const char *text : {"second", "third", "fourth"}) {
+            writer.write([&, text]() -> std::optional<QByteArray> {
+                ++encoded;
+                return QByteArray(text);
+            });
+        }
+        QVERIFY(writer.willExist());
+        release.release();
+        QVERIFY(writer.flush());
+        QCOMPARE(readAll(path), QByteArray("fourth"));
+        QCOMPARE(encoded.load(), 2);
+        QCOMPARE(writer.completedCount(), quint64(2));
+        QCOMPARE(writer.droppedCount(), quint64(2));
+        // A removal is a job like any other: after the write it removes.
+        writer.write(QByteArray("fifth"));
+        writer.remove();
+        QVERIFY(!writer.willExist());
+        QVERIFY(writer.flush());
+        QVERIFY(!QFile::exists(path));
+        writer.write(QByteArray("sixth"));
+        QVERIFY(writer.flush());
+        QCOMPARE(readAll(path), QByteArray("sixth"));
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        SnapshotFileWriter writer(path, QStringLiteral("test"));
+        writer.write(QByteArray("old"));
+        QVERIFY(writer.flush());
+        // An encoder with nothing to write leaves the file alone.
+        writer.write([]() -> std::optional<QByteArray> { return std::nullopt; });
+        QVERIFY(!writer.flush());
+        QCOMPARE(readAll(path), QByteArray("old"));
+        // A write that cannot happen (the name is a folder) is logged and reported.
+        const QString folder = dir.filePath(QStringLiteral("folder.json"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
+        SnapshotFileWriter blocked(folder, QStringLiteral("test"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Failed to save the test file: ")));
+        blocked.write(QByteArray("new"));
+        QVERIFY(!blocked.flush());
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // Writers still alive flush together (at quit and before sleep); one
+    // destroyed with a job pending writes it first.
+    void flushAllAndDestructionWrite()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a.json"));
+        const QString b = dir.filePath(QStringLiteral("b.json"));
+        {
+            SnapshotFileWriter first(a, QStringLiteral("a"));
+            auto second = std::make_unique<SnapshotFileWriter>(b, QStringLiteral("b"));
+            first.write(QByteArray("A"));
+            second->write(QByteArray("B"));
+            SnapshotFileWriter::flushAll();
+            QCOMPARE(readAll(a), QByteArray("A"));
+            QCOMPARE(readAll(b), QByteArray("B"));
+            second->write(QByteArray("B2"));
+            second.reset();
+            QCOMPARE(readAll(b), QByteArray("B2"));
+            first.write(QByteArray("A2"));
+        }
+        QCOMPARE(readAll(a), QByteArray("A2"));
+    }
+
+    void noticesArriveOnTheMainThread()
+    {
+        KeptFileNotices &notices = KeptFileNotices::shared();
+        notices.takeAll();
+        QSignalSpy reported(&notices, &KeptFileNotices::reported);
+        std::thread([&] { notices.report(QStringLiteral("/data/store.json.unreadable-20260101T000000Z")); }).join();
+        QVERIFY(reported.wait(2000));
+        QCOMPARE(notices.takeAll(), QStringList{QStringLiteral("/data/store.json.unreadable-20260101T000000Z")});
+        QVERIFY(notices.takeAll().isEmpty());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        for (const char *name : {"Tamro.json", "Tamro.json.unreadable-20260101T000000Z", "Tamro.json.bak", "Other.json.unreadable-1"}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(KeptFileNotices::keptCopiesOf(path),
+                 QStringList{dir.filePath(QStringLiteral("Tamro.json.unreadable-20260101T000000Z"))});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSnapshotFileWriter)
+#include "tst_snapshotfilewriter.moc"
