@@ -64,5 +64,8 @@ function(tamro_add_test)
   set_tests_properties(${ARG_NAME} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "${_env}")
+    ENVIRONMENT "${_env}"
+    # A task resuming into a returned test frame (a clock or fake that lived
+    # there) shows only with this; put first, so the caller's options win.
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_prepend:detect_stack_use_after_return=1:")
 endfunction()

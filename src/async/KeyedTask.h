@@ -47,8 +47,14 @@ public:
 
 private:
     // The body is a parameter so the task's frame owns the callable and its
-    // captures for as long as the task runs.
-    static Task<void> run(Body body, Key key) { co_await body(std::move(key)); }
+    // captures for as long as the task runs. A task cancelled before its first
+    // turn never calls the body: its owner may be gone by then.
+    static Task<void> run(Body body, Key key)
+    {
+        if (isCancelled())
+            co_return;
+        co_await body(std::move(key));
+    }
 
     std::optional<Key> m_key;
     TaskHandle<void> m_handle;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace tamro {
 
@@ -40,7 +41,13 @@ public:
         , m_duration(duration)
     {
     }
-    Sleep(Sleep &&) = default;
+    // The moved-from one must not reach the clock when it is destroyed: GCC
+    // destroys it only after the resumption, when the clock may be gone.
+    Sleep(Sleep &&other) noexcept
+        : m_clock(std::exchange(other.m_clock, nullptr))
+        , m_duration(other.m_duration)
+    {
+    }
     ~Sleep()
     {
         if (m_clock)

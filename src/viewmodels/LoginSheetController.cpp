@@ -295,6 +295,8 @@ void LoginSheetController::startPollingForLogin()
 
 Task<void> LoginSheetController::runPoll(QPointer<LoginSheetController> self, Clock *clock)
 {
+    if (!self)
+        co_return;
     while (!isCancelled()) {
         co_await settleFor(*clock, kPollInterval);
         if (isCancelled() || !self)

@@ -377,12 +377,12 @@ void MainWindowController::requestCommandBar()
 
 void MainWindowController::requestWhatsNew()
 {
-    spawn([this]() -> Task<void> { co_await presentCurrentWhatsNew(false); });
+    spawnWhileAlive(this, [this]() -> Task<void> { co_await presentCurrentWhatsNew(false); });
 }
 
 void MainWindowController::requestHomeRefresh()
 {
-    spawn([this]() -> Task<void> { co_await refreshActiveHome(); });
+    spawnWhileAlive(this, [this]() -> Task<void> { co_await refreshActiveHome(); });
 }
 
 } // namespace tamro

@@ -81,10 +81,10 @@ void MainWindowController::handleAuthStateChange(const AuthStatus &oldState, con
     }
     setShowLoginSheet(false);
     if (!m_whatsNewToPresent)
-        spawn([this]() -> Task<void> { co_await presentCurrentWhatsNew(true); });
+        spawnWhileAlive(this, [this]() -> Task<void> { co_await presentCurrentWhatsNew(true); });
     if (freshSignIn) {
         const quint64 generation = authGeneration();
-        spawn([this, generation]() -> Task<void> {
+        spawnWhileAlive(this, [this, generation]() -> Task<void> {
             if (co_await waitForAuthenticatedRefreshReadiness(generation))
                 co_await refreshAuthenticatedContent();
         });
@@ -117,7 +117,7 @@ void MainWindowController::handleGuestModeChange(bool guestModeEnabled)
         m_s.player->reloadCurrentTrackForAuthDataStoreChange(false);
     if (m_s.videoPlayer)
         m_s.videoPlayer->reloadCurrentVideoForAuthDataStoreChange(false);
-    spawn([this]() -> Task<void> {
+    spawnWhileAlive(this, [this]() -> Task<void> {
         if (m_s.accounts)
             co_await m_s.accounts->fetchAccounts();
         co_await refreshAuthenticatedContent();
@@ -149,7 +149,7 @@ void MainWindowController::handleAccountScopeChange(const std::optional<QString>
         m_s.podcasts->activateAccount(accountId);
 
     if (initialScope) {
-        spawn([this, newScope]() -> Task<void> {
+        spawnWhileAlive(this, [this, newScope]() -> Task<void> {
             if (!authState().is(AuthState::loggedIn) || guestMode())
                 co_return;
             if (!m_s.accounts || m_s.accounts->currentAccountScopeID() != newScope)
@@ -165,7 +165,7 @@ void MainWindowController::handleAccountScopeChange(const std::optional<QString>
         return;
     }
     const bool hadAccount = accountId.has_value();
-    spawn([this, hadAccount]() -> Task<void> {
+    spawnWhileAlive(this, [this, hadAccount]() -> Task<void> {
         if (m_s.clearSharedCaches)
             m_s.clearSharedCaches();
         if (!hadAccount)
@@ -175,7 +175,8 @@ void MainWindowController::handleAccountScopeChange(const std::optional<QString>
         if (m_s.videoStore)
             m_s.videoStore->resetForAccountChange();
         qCInfo(lcAuth, "Account switched, refreshing content and current track metadata...");
-        QList<TaskHandle<void>> children{spawn([this]() -> Task<void> { co_await refreshAllContent(); })};
+        QList<TaskHandle<void>> children{
+            spawnWhileAlive(this, [this]() -> Task<void> { co_await refreshAllContent(); })};
         if (m_s.player) {
             if (const std::optional<Song> track = m_s.player->currentTrack())
                 children << child(m_s.player, [videoId = track->videoId](PlayerServicePort &p) {

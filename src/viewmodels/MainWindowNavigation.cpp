@@ -4,6 +4,8 @@
 
 #include "MainWindowTasks.h"
 
+#include <QPointer>
+
 using namespace std::chrono_literals;
 
 namespace tamro {
@@ -102,13 +104,17 @@ void MainWindowController::reselectNavigationItem(NavigationItem item)
     if (item != NavigationItem::search)
         return;
     m_searchFocusTask.cancel();
-    m_searchFocusTask = spawn([this]() -> Task<void> {
+    // The destructor cancels this task too; it resumes after we are gone.
+    m_searchFocusTask = spawn([this, self = QPointer<MainWindowController>(this)]() -> Task<void> {
+        if (!self)
+            co_return;
         try {
             co_await sleep(100ms);
         } catch (const CancellationError &) {
             // Focus is still asked for.
         }
-        setSearchFocusTrigger(true);
+        if (self)
+            setSearchFocusTrigger(true);
     });
 }
 

@@ -26,6 +26,10 @@ void MainWindowController::scheduleGuestContentRefresh()
 {
     m_guestRefreshTask.cancel();
     m_guestRefreshTask = spawn([this]() -> Task<void> {
+        // Cancelled before its first turn, by a newer refresh or by our
+        // destructor: nothing of ours may be touched.
+        if (isCancelled())
+            co_return;
         try {
             co_await refreshGuestContent();
         } catch (const CancellationError &) {

@@ -22,6 +22,17 @@ TaskHandle<void> child(Model *model, Call call)
     });
 }
 
+// Spawns the controller's own work: a task whose owner is gone by its first
+// turn does not run.
+template<class Owner, class F>
+TaskHandle<void> spawnWhileAlive(Owner *owner, F makeTask)
+{
+    return spawn([owner = QPointer<Owner>(owner), makeTask = std::move(makeTask)]() mutable -> Task<void> {
+        if (owner)
+            co_await makeTask();
+    });
+}
+
 // A task group: every child was spawned first; each is awaited in turn, and
 // none is cancelled by the group.
 inline Task<void> awaitAll(QList<TaskHandle<void>> children)

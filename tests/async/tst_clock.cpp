@@ -47,6 +47,7 @@ private slots:
     void wokenSleeperResumesFromTheEventLoop();
     void cancelEndsASleep_data();
     void cancelEndsASleep();
+    void aWokenSleepMayOutliveItsManualClock();
     void shortSleepStillYieldsToEventLoop_data();
     void shortSleepStillYieldsToEventLoop();
     void systemClockSleepsAndTellsTime();
@@ -256,6 +257,19 @@ void ClockTest::cancelEndsASleep()
     QVERIFY(!slept);
     if (manual)
         QCOMPARE(subject.manual->pendingSleepers(), 0);
+}
+
+// A test's clock often goes with its test while a woken sleep has yet to
+// resume; ending the sleep must not reach back into that clock.
+void ClockTest::aWokenSleepMayOutliveItsManualClock()
+{
+    auto clock = std::make_unique<ManualClock>();
+    const auto handle = spawn([clock = clock.get()]() -> Task<void> { co_await clock->sleep(1h); });
+    QCoreApplication::processEvents();
+    QCOMPARE(clock->pendingSleepers(), 1);
+    handle.cancel();
+    clock.reset();
+    QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle, 2000));
 }
 
 void ClockTest::shortSleepStillYieldsToEventLoop_data()

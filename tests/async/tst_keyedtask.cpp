@@ -76,6 +76,29 @@ private slots:
         QCOMPARE(runs, 2);
     }
 
+    // A body must not run for a task cancelled before its first turn: by
+    // then the owner its captures point to may be gone.
+    void aTaskCancelledBeforeItsFirstTurnNeverRunsItsBody()
+    {
+        QStringList log;
+        const auto body = [&](int key) -> Task<void> {
+            log << QStringLiteral("start %1").arg(key);
+            co_return;
+        };
+        KeyedTask<int> task;
+        task.start(1, body);
+        task.start(2, body);
+        QCoreApplication::processEvents();
+        QCOMPARE(log, (QStringList{"start 2"}));
+
+        auto owned = std::make_unique<KeyedTask<int>>();
+        owned->start(3, body);
+        const TaskHandle<void> handle = owned->handle();
+        owned.reset();
+        QTRY_VERIFY(handle.isFinished());
+        QCOMPARE(log, (QStringList{"start 2"}));
+    }
+
     void observerSeesChangesNotTheInitialValue()
     {
         Counter counter;

@@ -687,6 +687,26 @@ private slots:
                               "videoStore.refreshGuest", "podcasts.activate(none)", "podcastsPage.refresh"}));
     }
 
+    // Tasks started just before the controller goes run their first turn
+    // after it: none of them may reach into it or its services.
+    void tasksOutlivingTheControllerLeaveItAlone()
+    {
+        Fixture f;
+        f.signIn();
+        f.window->clickSection(NavigationItem::search);
+        f.window->clickSection(NavigationItem::search);
+        f.window->scheduleGuestContentRefresh();
+        const TaskHandle<void> guest = f.window->guestRefreshTask();
+        QVERIFY(guest.isValid());
+        f.world.log.take();
+        f.window.reset();
+        drain(f.clock);
+        f.clock.advance(3s);
+        drain(f.clock);
+        QVERIFY(guest.isFinished());
+        QCOMPARE(f.world.log.calls, QStringList{});
+    }
+
     void signedInGroupsOverlap()
     {
         Fixture f;

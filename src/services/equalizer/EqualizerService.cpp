@@ -168,6 +168,8 @@ void EqualizerService::retryStartIfEnabled()
     Clock *clock = &m_clock;
     const Instant deadline = m_clock.now() + eqRetryDelay;
     m_retryTask = spawn([self, clock, deadline]() -> Task<void> {
+        if (!self)
+            co_return;
         if (!co_await eqSleepUntil(*clock, deadline) || !self)
             co_return;
         if (self->m_settings.isEnabled && !self->m_engine->isRunning())
@@ -193,6 +195,8 @@ void EqualizerService::handleDefaultOutputDeviceChange()
     Clock *clock = &m_clock;
     const Instant deadline = m_clock.now() + eqDeviceChangeDelay;
     m_deviceChangeTask = spawn([self, clock, deadline]() -> Task<void> {
+        if (!self)
+            co_return;
         if (!co_await eqSleepUntil(*clock, deadline) || !self || !self->m_settings.isEnabled)
             co_return;
         qCInfo(lcEqualizer, "default output device changed — rebinding equalizer engine");
@@ -286,6 +290,8 @@ void EqualizerService::scheduleTapVerification()
     Clock *clock = &m_clock;
     const Instant firstDeadline = m_clock.now() + eqVerificationInterval;
     m_verificationTask = spawn([self, clock, baseline, firstDeadline]() -> Task<void> {
+        if (!self)
+            co_return;
         Instant deadline = firstDeadline;
         for (;;) {
             if (!co_await eqSleepUntil(*clock, deadline) || !self)
@@ -316,6 +322,8 @@ void EqualizerService::schedulePersist()
     Clock *clock = &m_clock;
     const Instant deadline = m_clock.now() + eqPersistDelay;
     m_persistTask = spawn([self, clock, deadline]() -> Task<void> {
+        if (!self)
+            co_return;
         if (co_await eqSleepUntil(*clock, deadline) && self)
             self->persist();
     });

@@ -46,6 +46,9 @@ Task<void> replayRecoveryTarget(QPointer<PlayerService> self, Song song, qint64 
 
 Task<void> expireRecovery(QPointer<PlayerService> self, Clock *clock, qint64 generation, QString videoId)
 {
+    // The clock is the service's: gone with it before this first turn.
+    if (!self)
+        co_return;
     try {
         co_await clock->sleep(PlayerService::queueNavigationRecoveryLifetime);
     } catch (const CancellationError &) {

@@ -80,6 +80,9 @@ void PlayerService::beginPendingNativeQueueAdvance(int index)
 
     Clock *clock = &m_clock;
     spawn([self = QPointer<PlayerService>(this), clock, generation]() -> Task<void> {
+        // The clock is the service's: gone with it before this first turn.
+        if (!self)
+            co_return;
         co_await identitySleep(*clock, nativeQueueAdvanceFirstCheck);
         if (self)
             co_await self->handleNativeQueueAdvanceTimeout(generation);
@@ -127,6 +130,8 @@ Task<void> PlayerService::handleNativeQueueAdvanceTimeout(qint64 generation)
             const Duration wait = std::min<Duration>(deadline - now, nativeQueueAdvanceRecheckInterval);
             Clock *clock = &m_clock;
             spawn([self = QPointer<PlayerService>(this), clock, generation, wait]() -> Task<void> {
+                if (!self)
+                    co_return;
                 co_await identitySleep(*clock, wait);
                 if (self)
                     co_await self->handleNativeQueueAdvanceTimeout(generation);

@@ -96,6 +96,9 @@ void PlayerService::scheduleWebQueueInjectionTimeout(const QString &videoId, qin
 {
     Clock *clock = &m_clock;
     spawn([self = QPointer<PlayerService>(this), clock, videoId, generation]() -> Task<void> {
+        // The clock is the service's: gone with it before this first turn.
+        if (!self)
+            co_return;
         try {
             co_await clock->sleep(webQueueInjectionTimeout);
         } catch (const CancellationError &) {

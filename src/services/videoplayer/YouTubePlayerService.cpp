@@ -381,6 +381,8 @@ void YouTubePlayerService::beginPlaybackLoading()
     QPointer<YouTubePlayerService> self(this);
     Clock *clock = &m_clock;
     m_playbackLoadingTimeoutTask = spawn([self, clock, generation, videoId, timeout]() -> Task<void> {
+        if (!self)
+            co_return;
         try {
             co_await clock->sleep(timeout);
         } catch (const CancellationError &) {

@@ -287,6 +287,8 @@ void WebKitManager::handleObservedCookieChange()
     QPointer<WebKitManager> self(this);
     Clock *clock = &m_clock;
     setCookieDebounceTask(spawn([self, clock]() -> Task<void> {
+        if (!self)
+            co_return;
         try {
             co_await clock->sleep(kDebounceDelay);
         } catch (const CancellationError &) {

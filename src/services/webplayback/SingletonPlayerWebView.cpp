@@ -370,6 +370,8 @@ void SingletonPlayerWebView::waitForValidBoundsAndInject(int attempt)
         QPointer<SingletonPlayerWebView> self(this);
         Clock *clock = &m_clock;
         spawn([self, clock, attempt]() -> Task<void> {
+            if (!self)
+                co_return;
             try {
                 co_await clock->sleep(std::chrono::milliseconds(100));
             } catch (...) {
@@ -1322,6 +1324,8 @@ void SingletonPlayerWebView::scheduleRouterNavigationFallback(QString videoId, Q
     QPointer<SingletonPlayerWebView> self(this);
     Clock *clock = &m_clock;
     spawn([self, clock, videoId, fallbackURL, generation, delay]() -> Task<void> {
+        if (!self)
+            co_return;
         try {
             co_await clock->sleep(delay);
         } catch (...) {

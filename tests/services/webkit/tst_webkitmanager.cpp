@@ -531,6 +531,7 @@ private slots:
         h.store.cookies = signedIn();
         h.make();
         int reads = 0;
+        TaskHandle<bool> forced;
         if (situation == QLatin1String("restoreFailed")) {
             // A failed clear records the failure as the restore outcome.
             h.store.permanent.insert("SID");
@@ -548,7 +549,7 @@ private slots:
             QVERIFY(runSync(h.manager->beginLoginCookieBackup()).has_value());
         } else if (situation == QLatin1String("forced")) {
             h.box.suspend(Op::write, kArchiveKey);
-            spawn(h.manager->forceBackupCookies());
+            forced = spawn(h.manager->forceBackupCookies());
             QTRY_COMPARE(h.box.parkedCount(), 1);
         } else if (situation == QLatin1String("changes")) {
             h.store.beforeRead = [&reads](FakeWebDataStore &store) {
@@ -566,8 +567,11 @@ private slots:
                                                        ? std::optional(h.manager->activeLoginCookieBackupTransaction()->id)
                                                        : std::nullopt;
         QCOMPARE(activeAfter, activeBefore);
-        if (situation == QLatin1String("forced"))
+        if (situation == QLatin1String("forced")) {
+            // The parked backup ends here, not after the harness is gone.
             h.box.resume();
+            QCOMPARE(h.drive(forced), true);
+        }
     }
 
     void aSignInCommitsAndFinalizesTheNewSession()
