@@ -24,6 +24,7 @@
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "services/webkit/WebKitManager.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -332,7 +333,7 @@ void RealGraphTest::scriptQueueSurvivesARestartSignedOut()
     QTemporaryDir home;
     ScopedEnv signedOut("MOCK_LOGGED_OUT", "true");
     const QStringList ids{QStringLiteral("aaaaaaaaaaa"), QStringLiteral("bbbbbbbbbbb")};
-    QString key;
+    QString sessionFile;
     {
         Launch first(home);
         first.app->appDelegate().applicationDidFinishLaunching();
@@ -345,8 +346,10 @@ void RealGraphTest::scriptQueueSurvivesARestartSignedOut()
         QCOMPARE(first.app->scriptCommands().heldCommandCount(), 0);
         QTRY_COMPARE(first.app->playerService().queueEntries().size(), 2);
         first.app->appDelegate().applicationWillTerminate();
-        key = first.app->playerService().savedPlaybackSessionKey();
-        const QJsonObject saved = QJsonDocument::fromJson(first.defaults->value(key).toByteArray()).object();
+        sessionFile = first.app->playerService().playbackSessionFilePath();
+        QFile file(sessionFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
         QCOMPARE(saved.value(QStringLiteral("ownerScope")).toString(), QStringLiteral("guest"));
     }
     Launch second(home);
@@ -356,7 +359,7 @@ void RealGraphTest::scriptQueueSurvivesARestartSignedOut()
     QCOMPARE(queue.size(), 2);
     QCOMPARE(queue.at(0).song->videoId, ids.at(0));
     QCOMPARE(queue.at(1).song->videoId, ids.at(1));
-    QVERIFY(second.defaults->contains(key));
+    QVERIFY(QFile::exists(sessionFile));
 }
 
 void RealGraphTest::videoLinkWithoutWatchPageLeavesMusicAlone()
