@@ -1,5 +1,6 @@
 #include "async/DiagnosticsLogger.h"
 #include "models/JsonValue.h"
+#include "models/JsonWriter.h"
 #include "models/Song.h"
 #include "services/player/PlayerService.h"
 
@@ -267,8 +268,8 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
         if (activeIndex)
             record.insert(QStringLiteral("preShuffleActiveIndex"), *activeIndex);
     }
-    const QByteArray legacyData = QJsonDocument(songArray(savedSongs)).toJson(QJsonDocument::Compact);
-    const QByteArray recordData = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    const QByteArray legacyData = toCompactJson(songArray(savedSongs));
+    const QByteArray recordData = toCompactJson(record);
 
     if (lastSavedPlaybackSessionSignature == recordData && hasPersistedPlaybackSessionPayload()) {
         qCDebug(lcPlayer, "Skipped unchanged playback session persistence");
@@ -616,7 +617,7 @@ void PlayerService::updateRestoredPlaybackSessionOwnerScope(const std::optional<
         record.insert(QStringLiteral("ownerScope"), *scope);
     else
         record.remove(QStringLiteral("ownerScope"));
-    queuePersistenceDefaults->setValue(savedPlaybackSessionKey(), QJsonDocument(record).toJson(QJsonDocument::Compact));
+    queuePersistenceDefaults->setValue(savedPlaybackSessionKey(), toCompactJson(record));
     syncQueuePersistenceDefaults();
     lastSavedPlaybackSessionSignature.reset();
 }
