@@ -7,7 +7,9 @@
 # The Ask package quorvel/ is linked under the API layer, so its headers
 # ("quorvel/...") count as layer 3; quorvel/ itself includes nothing of src/.
 # Includes are written from src/ ("models/Song.h"); a bare name ("Foo.h") is a
-# neighbour in the same folder and is not checked.
+# neighbour in the same folder and is not checked. A relative path ("./..." or
+# "../...") is resolved from the including file's folder and checked like one
+# written from src/.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -48,6 +50,25 @@ function(_layer_of path out)
   set(${out} ${_rank} PARENT_SCOPE)
 endfunction()
 
+# An include path as written from src/: relative ones ("../services/x.h") are
+# resolved from the including file's folder (`file` is relative to ROOT); one
+# that lands in quorvel/ keeps that prefix, one outside both names no layer.
+function(_from_src file path out)
+  if(NOT path MATCHES "^\\.\\.?/" AND NOT path MATCHES "/\\.\\.?/")
+    set(${out} "${path}" PARENT_SCOPE)
+    return()
+  endif()
+  cmake_path(GET file PARENT_PATH _folder)
+  cmake_path(APPEND _folder "${path}" OUTPUT_VARIABLE _joined)
+  cmake_path(NORMAL_PATH _joined)
+  if(_joined MATCHES "^src/")
+    string(REGEX REPLACE "^src/" "" _joined "${_joined}")
+  elseif(NOT _joined MATCHES "^quorvel/")
+    set(_joined "<outside>/${_joined}")
+  endif()
+  set(${out} "${_joined}" PARENT_SCOPE)
+endfunction()
+
 # The include paths named by a file's #include lines.
 function(_includes_of file out)
   file(STRINGS "${file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
@@ -83,7 +104,8 @@ foreach(_file IN LISTS _src_files)
   list(GET _layer_names ${_own} _own_name)
   _includes_of("${ROOT}/${_file}" _paths)
   foreach(_path IN LISTS _paths)
-    _layer_of("${_path}" _theirs)
+    _from_src("${_file}" "${_path}" _resolved)
+    _layer_of("${_resolved}" _theirs)
     if(_theirs GREATER _own)
       list(GET _layer_names ${_theirs} _their_name)
       message(SEND_ERROR "${_file}: ${_own_name} includes \"${_path}\" of the higher layer ${_their_name}")
@@ -95,8 +117,9 @@ endforeach()
 foreach(_file IN LISTS _quorvel_files)
   _includes_of("${ROOT}/${_file}" _paths)
   foreach(_path IN LISTS _paths)
-    _layer_of("${_path}" _theirs)
-    if(NOT _path MATCHES "^quorvel/" AND (_theirs GREATER_EQUAL 0 OR _theirs EQUAL -2))
+    _from_src("${_file}" "${_path}" _resolved)
+    _layer_of("${_resolved}" _theirs)
+    if(NOT _resolved MATCHES "^quorvel/" AND (_theirs GREATER_EQUAL 0 OR _theirs EQUAL -2))
       message(SEND_ERROR "${_file}: quorvel includes \"${_path}\" of the application")
       math(EXPR _violations "${_violations} + 1")
     endif()

@@ -36,6 +36,10 @@ set(_cases
   "model includes quorvel|src/models/Bad.h|#include \"quorvel/Wire.h\"|1|src/models/Bad.h: models includes \"quorvel/Wire.h\""
   "quorvel includes the application|quorvel/src/Bad.cpp|#include \"async/Task.h\"|1|quorvel/src/Bad.cpp: quorvel includes \"async/Task.h\""
   "file outside every layer|src/misc/Thing.h|#include <QString>|1|src/misc/Thing.h: in no layer"
+  "relative downward include|src/viewmodels/Ok.h|#include \"../models/Song.h\"\n#include \"./LikesModel.h\"|0|include downwards only"
+  "relative upward include|src/models/Bad.h|#include \"../services/api/Client.h\"|1|src/models/Bad.h: models includes \"../services/api/Client.h\""
+  "relative upward include in a subfolder|src/services/api/sub/Bad.cpp|#include \"../../likes/Likes.h\"|1|src/services/api/sub/Bad.cpp: services/api includes \"../../likes/Likes.h\""
+  "quorvel includes the application by a relative path|quorvel/src/Bad.cpp|#include \"../../src/async/Task.h\"|1|quorvel/src/Bad.cpp: quorvel includes \"../../src/async/Task.h\""
 )
 
 set(_failures 0)

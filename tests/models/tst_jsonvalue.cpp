@@ -1,5 +1,7 @@
 #include "models/JsonValue.h"
 #include "models/JsonWriter.h"
+#include "models/ModelJson.h"
+#include "models/Song.h"
 #include "support/Fixtures.h"
 
 #include <QJsonArray>
@@ -7,6 +9,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -76,6 +80,11 @@ private slots:
     void toJsonIsMinifiedAndReparses();
     void compactWriting_data();
     void compactWriting();
+    void writtenNumbersReadBack_data();
+    void writtenNumbersReadBack();
+    void nonFiniteNumbersAreNotWrittenAsNumbers();
+    void songWithAHugeDurationSurvivesItsRoundTrip();
+    void loneSurrogatesAreWrittenAsValidText();
     void toQJsonValueConvertsDeeply();
     void realResponse();
 };
@@ -458,6 +467,122 @@ void TestJsonValue::compactWriting()
     QVERIFY2(reread.isValid(), qPrintable(reread.errorString()));
     const QJsonValue back = toQJsonValue(reread.root());
     QCOMPARE(back, value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
+}
+
+void TestJsonValue::writtenNumbersReadBack_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QByteArray>("expected");
+    // Doubles also go through appendJsonNumber on their own, bit for bit:
+    // QJsonValue turns a whole double within 2^53 into an integer, and -0
+    // into 0, before any writer sees it.
+    QTest::addColumn<double>("raw");
+    QTest::addColumn<QByteArray>("rawExpected");
+
+    const auto d = [](const char *name, double value, const char *text) {
+        QTest::newRow(name) << QJsonValue(value) << QByteArray(text) << value << QByteArray(text);
+    };
+    const auto i = [](const char *name, qint64 value, const char *text) {
+        QTest::newRow(name) << QJsonValue(value) << QByteArray(text) << 0.0 << QByteArray();
+    };
+    d("0", 0.0, "0");
+    QTest::newRow("-0 keeps its sign") << QJsonValue(-0.0) << QByteArray("0") << -0.0 << QByteArray("-0.0");
+    i("2^53 - 1", (qint64(1) << 53) - 1, "9007199254740991");
+    i("2^53 + 1", (qint64(1) << 53) + 1, "9007199254740993");
+    d("2^53 - 1 as a double", 9007199254740991.0, "9007199254740991");
+    d("2^53 + 2 as a double", 9007199254740994.0, "9007199254740994");
+    i("2^63 - 1", std::numeric_limits<qint64>::max(), "9223372036854775807");
+    i("-2^63", std::numeric_limits<qint64>::min(), "-9223372036854775808");
+    d("-2^63 as a double", -9223372036854775808.0, "-9223372036854775808");
+    d("2^63", 9223372036854775808.0, "9223372036854775808");
+    d("1e19 fits 64 bits unsigned", 1e19, "10000000000000000000");
+    d("2^64 does not", 18446744073709551616.0, "1.8446744073709552e+19");
+    d("-1e19 does not fit signed", -1e19, "-1e+19");
+    d("2.5555555555555556e21", 2.5555555555555556e21, "2.5555555555555557e+21");
+    d("largest double", std::numeric_limits<double>::max(), "1.7976931348623157e+308");
+    d("smallest denormal", std::numeric_limits<double>::denorm_min(), "5e-324");
+    d("123.25", 123.25, "123.25");
+    d("0.1", 0.1, "0.1");
+    d("-1.5e-7", -1.5e-7, "-1.5e-07");
+}
+
+namespace {
+
+// Bit for bit, so -0 and 0 differ.
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+// Written, read and written again: same bytes, same value.
+void TestJsonValue::writtenNumbersReadBack()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QByteArray, expected);
+    QFETCH(double, raw);
+    QFETCH(QByteArray, rawExpected);
+
+    QCOMPARE(toCompactJson(value), expected);
+    for (const QJsonValue &container : {QJsonValue(QJsonArray{value}), QJsonValue(QJsonObject{{"n", value}})}) {
+        const QByteArray written = toCompactJson(container);
+        const JsonDocument reread = JsonDocument::parse(written);
+        QVERIFY2(reread.isValid(), written.constData());
+        const JsonValue number = container.isArray() ? reread.root()[0] : reread.root()["n"];
+        QVERIFY2(number.isNumber(), written.constData());
+        if (value.toVariant().typeId() == QMetaType::LongLong)
+            QCOMPARE(number.integer(), std::optional<qint64>(value.toInteger()));
+        else
+            QVERIFY2(sameBits(number.number().value_or(std::nan("")), value.toDouble()), written.constData());
+        QCOMPARE(toCompactJson(toQJsonValue(reread.root())), written);
+    }
+
+    if (rawExpected.isEmpty())
+        return;
+    QByteArray text = "[";
+    appendJsonNumber(text, raw);
+    text.append(']');
+    QCOMPARE(text, '[' + rawExpected + ']');
+    const JsonDocument reread = JsonDocument::parse(text);
+    QVERIFY2(reread.isValid(), text.constData());
+    QVERIFY2(sameBits(reread.root()[0].number().value_or(std::nan("")), raw), text.constData());
+    QByteArray again = "[";
+    appendJsonNumber(again, *reread.root()[0].number());
+    again.append(']');
+    QCOMPARE(again, text);
+}
+
+void TestJsonValue::nonFiniteNumbersAreNotWrittenAsNumbers()
+{
+    const QJsonArray array{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+    QCOMPARE(toCompactJson(array), QByteArray("[null,null,null]"));
+}
+
+// A stored song whose duration is beyond 64 bits used to come out as a bare
+// integer its own reader refused.
+void TestJsonValue::songWithAHugeDurationSurvivesItsRoundTrip()
+{
+    const QByteArray stored(
+        R"({"id":"row-1","title":"S","videoId":"abc123","artists":[],"duration":2555555555555555555515.5})");
+    const QByteArray written = toCompactJson(decodeModelJson<Song>(stored).toJson());
+    QVERIFY2(written.contains("2.5555555555555557e+21"), written.constData());
+    QCOMPARE(toCompactJson(decodeModelJson<Song>(written).toJson()), written);
+}
+
+// Qt's own writer escaped them as \ud800, which the reader refuses.
+void TestJsonValue::loneSurrogatesAreWrittenAsValidText()
+{
+    const QString text = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00);
+    const QByteArray written = toCompactJson(QJsonArray{text});
+    const JsonDocument reread = JsonDocument::parse(written);
+    QVERIFY2(reread.isValid(), written.constData());
+    const QString back = reread.root()[0].toString();
+    QCOMPARE(back.size(), 4);
+    QVERIFY(back.startsWith(u'a'));
+    QCOMPARE(back.at(2), u'b');
+    QCOMPARE(toCompactJson(toQJsonValue(reread.root())), written);
 }
 
 void TestJsonValue::toQJsonValueConvertsDeeply()

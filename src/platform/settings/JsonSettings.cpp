@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "models/JsonValue.h"
+#include "models/JsonWriter.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -10,11 +11,13 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QtEndian>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace tamro {
@@ -31,6 +34,13 @@ QJsonObject tagged(const QString &tag, const QJsonValue &value)
     object.insert(tag, value);
     return object;
 }
+
+// The only values written as @variant: non-finite floating numbers and
+// unsigned ones beyond qint64, each a QDataStream (Qt 6.4) of a QVariant: type
+// id (32 bits), null flag (8 bits), 64-bit payload (float is written as a
+// double), big-endian.
+constexpr qsizetype kVariantSize = 4 + 1 + 8;
+static_assert(sizeof(ulong) == sizeof(quint64));
 
 QJsonValue encodeAsVariant(const QVariant &value)
 {
@@ -58,6 +68,9 @@ QJsonValue encodeValue(const QVariant &value)
         return QJsonValue(QJsonValue::Null);
     case QMetaType::Bool:
         return value.toBool();
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Int:
@@ -99,19 +112,54 @@ QJsonValue encodeValue(const QVariant &value)
     case QMetaType::QByteArray:
         return tagged(bytesTag, QString::fromLatin1(value.toByteArray().toBase64()));
     default:
-        return encodeAsVariant(value);
+        // Nothing the app stores; the reader would refuse any other @variant.
+        qCWarning(lcApp) << "Settings value of type" << value.typeName() << "is not stored";
+        return QJsonValue(QJsonValue::Null);
     }
 }
 
 std::optional<QByteArray> strictBase64(const JsonValue &value)
 {
-    const std::optional<QString> text = value.string();
-    if (!text)
+    if (!value.isString())
         return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const std::string_view text = value.stringView();
+    auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), qsizetype(text.size())),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;
+}
+
+// Decodes exactly the forms encodeAsVariant writes, by hand: file bytes never
+// reach QDataStream's QVariant reader (a forged length there allocates
+// gigabytes before failing).
+std::optional<QVariant> decodeVariant(const JsonValue &encoded)
+{
+    // Base64 of the 13 bytes, padded.
+    if (!encoded.isString() || encoded.stringView().size() != 20)
+        return std::nullopt;
+    const std::optional<QByteArray> data = strictBase64(encoded);
+    if (!data || data->size() != kVariantSize || data->at(4) != 0)
+        return std::nullopt;
+    const auto *bytes = reinterpret_cast<const uchar *>(data->constData());
+    const quint32 type = qFromBigEndian<quint32>(bytes);
+    const quint64 payload = qFromBigEndian<quint64>(bytes + 5);
+    switch (type) {
+    case QMetaType::Double:
+        return QVariant(std::bit_cast<double>(payload));
+    case QMetaType::Float: {
+        const double number = std::bit_cast<double>(payload);
+        if (std::isfinite(number) && std::fabs(number) > double(std::numeric_limits<float>::max()))
+            return std::nullopt;
+        return QVariant(float(number));
+    }
+    case QMetaType::ULongLong:
+        return QVariant::fromValue<qulonglong>(payload);
+    case QMetaType::ULong:
+        return QVariant::fromValue<ulong>(ulong(payload));
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<QVariant> decodeValue(const JsonValue &value);
@@ -161,18 +209,8 @@ std::optional<QVariant> decodeValue(const JsonValue &value)
             const std::optional<QByteArray> decoded = strictBase64(bytes);
             return decoded ? std::optional<QVariant>(QVariant(*decoded)) : std::nullopt;
         }
-        if (const JsonValue variant = value["@variant"]) {
-            const std::optional<QByteArray> data = strictBase64(variant);
-            if (!data)
-                return std::nullopt;
-            QDataStream stream(*data);
-            stream.setVersion(QDataStream::Qt_6_4);
-            QVariant result;
-            stream >> result;
-            if (stream.status() != QDataStream::Ok || !stream.atEnd())
-                return std::nullopt;
-            return result;
-        }
+        if (const JsonValue variant = value["@variant"])
+            return decodeVariant(variant);
         if (const JsonValue wrapped = value["@map"]) {
             if (!wrapped.isObject())
                 return std::nullopt;
@@ -235,7 +273,7 @@ bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
     QJsonObject root;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         root.insert(it.key(), encodeValue(it.value()));
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = toCompactJson(root);
     return device.write(bytes) == bytes.size();
 }
 

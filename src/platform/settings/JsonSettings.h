@@ -6,9 +6,12 @@
 // rules of the settings store, so every QSettings the app uses is opened here.
 // The file is one JSON object with one member per full key ("group/key").
 // Bool, 64-bit integer, finite double, string, list and map are JSON's own;
-// a byte array is {"@bytes": base64}; any other value is
-// {"@variant": base64 of a QDataStream (Qt 6.4)}; a map whose only key starts
-// with "@" is wrapped as {"@map": ...} so that it cannot pass for one of those.
+// a byte array is {"@bytes": base64}; a non-finite double or float and an
+// unsigned integer beyond qint64 are {"@variant": base64 of a QDataStream
+// (Qt 6.4)}; a map whose only key starts with "@" is wrapped as {"@map": ...}
+// so that it cannot pass for one of those. Values of other types are not
+// stored (written as null, with a warning); an @variant of any other type
+// makes the file unreadable.
 
 #include <QSettings>
 #include <QString>

@@ -2,10 +2,10 @@
 // file first, then the defaults), the backup winning at start-up.
 
 #include "models/JsonValue.h"
+#include "models/JsonWriter.h"
 #include "services/accounts/AccountService.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ QByteArray AccountService::FavoritesOwnerState::encoded() const
     root.insert(QStringLiteral("accountIDsByOwnerID"), owners);
     root.insert(QStringLiteral("emailAliasIDs"), ownerRecordArray(ownerRecordSorted(emailAliasIDs)));
     root.insert(QStringLiteral("pendingFinalizations"), finalizations);
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return toCompactJson(root);
 }
 
 std::optional<AccountService::FavoritesOwnerState> AccountService::FavoritesOwnerState::decode(const QByteArray &bytes)

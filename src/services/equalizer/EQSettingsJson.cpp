@@ -1,7 +1,8 @@
 #include "services/equalizer/EQModel.h"
 
+#include "models/JsonWriter.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -33,7 +34,7 @@ QByteArray EQSettings::toJson() const
         {QStringLiteral("bandGainsDB"), gains},
         {QStringLiteral("preset"), rawValue(preset)},
     };
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return toCompactJson(object);
 }
 
 EQSettings EQSettings::fromJson(QByteArrayView bytes)

@@ -38,7 +38,22 @@ QList<Sample> samples()
         {"double", 3.25, 3.25},
         {"integral double reads as integer", 3.0, qint64(3)},
         {"uint64 beyond int64", std::numeric_limits<quint64>::max(), std::numeric_limits<quint64>::max()},
+        {"uint64 2^63", quint64(1) << 63, quint64(1) << 63},
+        {"ulong beyond int64", QVariant::fromValue<ulong>(~0ul), QVariant::fromValue<ulong>(~0ul)},
+        {"uint64 within int64", quint64(5), qint64(5)},
+        {"int64 min", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min()},
+        {"double 2^63", 9223372036854775808.0, 9223372036854775808.0},
+        {"double 2^64", 18446744073709551616.0, 18446744073709551616.0},
+        {"double 1e19", 1e19, 1e19},
+        {"double -1e19", -1e19, -1e19},
+        {"double 2.5555555555555556e21", 2.5555555555555556e21, 2.5555555555555556e21},
+        {"double max", std::numeric_limits<double>::max(), std::numeric_limits<double>::max()},
+        {"double denormal min", std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::denorm_min()},
         {"NaN", std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()},
+        {"+infinity", std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+        {"-infinity", -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
+        {"float infinity", std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()},
+        {"float NaN", std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()},
         {"string", QStringLiteral("Grüße \"ok\" 🎵"), QStringLiteral("Grüße \"ok\" 🎵")},
         {"empty string", QString(""), QString("")},
         {"string list", QStringList{QStringLiteral("a"), QStringLiteral("b")},
@@ -46,16 +61,20 @@ QList<Sample> samples()
         {"nested map", nested, nested},
         {"map with a lone @ key", atKey, atKey},
         {"bytes", binary, binary},
-        {"date time", when, when},
-        {"rect", QRect(1, 2, 3, 4), QRect(1, 2, 3, 4)},
+        // Types the reader would refuse are not written.
+        {"date time is not stored", when, QVariant()},
+        {"rect is not stored", QRect(1, 2, 3, 4), QVariant()},
         {"null", QVariant(), QVariant()},
     };
 }
 
 bool sameValue(const QVariant &actual, const QVariant &expected)
 {
-    if (expected.typeId() == QMetaType::Double && qIsNaN(expected.toDouble()))
-        return actual.typeId() == QMetaType::Double && qIsNaN(actual.toDouble());
+    if ((expected.typeId() == QMetaType::Double || expected.typeId() == QMetaType::Float) && qIsNaN(expected.toDouble()))
+        return actual.typeId() == expected.typeId() && qIsNaN(actual.toDouble());
+    if (actual.typeId() != expected.typeId() && expected.isValid()
+        && actual.typeId() != QMetaType::QStringList && expected.typeId() != QMetaType::QStringList)
+        return false;
     // QSettings hands back its cached copy in the writing process, the
     // file's list in any other.
     if (actual.typeId() == QMetaType::QStringList || expected.typeId() == QMetaType::QStringList)
@@ -65,6 +84,12 @@ bool sameValue(const QVariant &actual, const QVariant &expected)
     if (!expected.isValid())
         return !actual.isValid();
     return actual == expected;
+}
+
+// A settings file holding one @variant value with this base64 text.
+QByteArray variantFile(const char *base64)
+{
+    return QByteArray("{\"a\":{\"@variant\":\"") + base64 + "\"}}";
 }
 
 QString keyOf(const char *name)
@@ -157,6 +182,14 @@ private slots:
         QTest::newRow("string") << QByteArray("\"x\"");
         QTest::newRow("bad base64") << QByteArray(R"({"a":{"@bytes":"!!"}})");
         QTest::newRow("bad variant") << QByteArray(R"({"a":{"@variant":"AAAA"}})");
+        // Type 9 (list) claiming 2^31 - 1 elements, type 12 (bytes) of ~4 GiB:
+        // refused from the header, nothing allocated.
+        QTest::newRow("variant list of 2^31 elements") << variantFile("AAAACQB/////");
+        QTest::newRow("variant bytes of 4 GiB") << variantFile("AAAADAD////w");
+        QTest::newRow("variant of an unwritten type") << variantFile("AAAAEwAAAAAAAAAAAAAAAAAAAAAA");
+        QTest::newRow("variant flagged null") << variantFile("AAAABgF/8AAAAAAAAA==");
+        QTest::newRow("variant with a trailing byte") << variantFile("AAAABgB/8AAAAAAAAAA=");
+        QTest::newRow("float variant beyond float") << variantFile("AAAAJgB+N+Q8iAB1nA==");
         QTest::newRow("wrapped non-map") << QByteArray(R"({"a":{"@map":3}})");
     }
 
