@@ -104,16 +104,14 @@ int runTamro(int argc, char *argv[])
         qCCritical(lcApp, "The main window could not be created");
         return EXIT_FAILURE;
     }
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
-        qCInfo(lcApp, "Main window shown: %s", qPrintable(window->title()));
-
-    QPointer<QQuickWindow> mainWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     // The window first: the web engine, its profile and the player view
     // follow its first frame.
-    if (mainWindow)
+    if (auto *mainWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+        qCInfo(lcApp, "Main window shown: %s", qPrintable(mainWindow->title()));
         tamro.startWebEngineAfterFirstFrame(*mainWindow);
-    else
+    } else {
         tamro.startWebEngine();
+    }
     // The reopen: the main window comes back, focused with the launcher's token.
     const auto reopen = [&windows](const QString &activationToken) {
         if (!activationToken.isEmpty())
