@@ -13,7 +13,6 @@
 #include "AppViewModel.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStandardPaths>
