@@ -126,6 +126,20 @@ int runStart(const QString &mode, const QString &folder, const QUrl &signIn)
             }
         }
     }
+    // The engine commits its cookie file in the background; on a slow
+    // machine the process could end before it has, so an earlier version's
+    // start waits until the file holds the sign-in.
+    if (status == 0 && mode == QLatin1String("--sign-in-as-earlier-version")) {
+        const QString database = cookieDatabasePath(folder + QStringLiteral("/data"));
+        const bool committed = QTest::qWaitFor(
+            [&database] {
+                QFile file(database);
+                return file.open(QIODevice::ReadOnly) && file.readAll().contains("SAPISID");
+            },
+            30000);
+        if (!committed)
+            status = 4;
+    }
     return status;
 }
 
