@@ -148,4 +148,13 @@ Task<CookieRestorePolicyLoadResult> CookieRestorePolicyStorage::loadResult()
     co_return decodeRestorePolicy(result.bytes);
 }
 
+Task<bool> KeychainCookieStorage::archiveAndVerify(QList<HttpCookie> cookies, QDateTime now, AuthCookieDomains domains)
+{
+    const CookieArchiveEncodingResult encoded = makeArchiveResult(cookies, now, domains);
+    if (encoded.kind == CookieArchiveEncodingResult::Kind::archive)
+        co_await saveArchiveData(encoded.data, encoded.cookieCount);
+    const CookieArchiveLoadResult stored = co_await loadArchiveResult();
+    co_return stored.isData() && !decodeCookies(stored.bytes).isEmpty();
+}
+
 } // namespace tamro

@@ -51,6 +51,9 @@ public:
     // written, are not written again.
     Task<bool> saveArchiveData(QByteArray bytes, int cookieCount);
     Task<CookieArchiveLoadResult> loadArchiveResult();
+    // Archives `cookies` and reads the item back: true when it then holds
+    // cookies, so a caller may drop its own copy.
+    Task<bool> archiveAndVerify(QList<HttpCookie> cookies, QDateTime now, AuthCookieDomains domains);
     // True when the item is gone (deleted, or there was none).
     Task<bool> deleteCookies();
     Task<bool> hasCookieItem();

@@ -80,12 +80,7 @@ Task<bool> LegacyCookieMigration::migrateIfNeeded()
         co_return false;
     }
 
-    const CookieArchiveEncodingResult archive = makeArchiveResult(valid, now, m_domains);
-    if (archive.kind == CookieArchiveEncodingResult::Kind::archive)
-        co_await m_storage.saveArchiveData(archive.data, archive.cookieCount);
-
-    const CookieArchiveLoadResult stored = co_await m_storage.loadArchiveResult();
-    if (!stored.isData() || decodeCookies(stored.bytes).isEmpty()) {
+    if (!co_await m_storage.archiveAndVerify(valid, now, m_domains)) {
         webkitlog::error("Migration verification failed - keeping legacy file as backup");
         co_return false;
     }

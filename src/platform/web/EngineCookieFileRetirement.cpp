@@ -72,11 +72,7 @@ Task<bool> EngineCookieFileRetirement::retire(bool archive)
             if (isValidAuthCookie(cookie, now, m_domains))
                 valid.append(cookie);
         if (!valid.isEmpty()) {
-            const CookieArchiveEncodingResult encoded = makeArchiveResult(valid, now, m_domains);
-            if (encoded.kind == CookieArchiveEncodingResult::Kind::archive)
-                co_await m_storage.saveArchiveData(encoded.data, encoded.cookieCount);
-            const CookieArchiveLoadResult stored = co_await m_storage.loadArchiveResult();
-            if (!stored.isData() || decodeCookies(stored.bytes).isEmpty()) {
+            if (!co_await m_storage.archiveAndVerify(valid, now, m_domains)) {
                 webkitlog::error("The engine's cookie file could not be archived; keeping it for the next start");
                 co_return false;
             }
