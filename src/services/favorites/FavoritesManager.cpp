@@ -26,6 +26,19 @@ void logSaveFailure(const QString &description)
     qCCritical(lcUI, "Failed to save favorites: %s", qUtf8Printable(description));
 }
 
+// Built outside the coroutine, so that no lambda type lives in its frame.
+// The failure's description, or none on success.
+Task<std::optional<QString>> writeInBackground(BackgroundExecutor executor, FavoritesFolder *folder,
+                                               FavoritesList list, QString path)
+{
+    return runInBackground<std::optional<QString>>(std::move(executor), [folder, list, path]() -> std::optional<QString> {
+        QString error;
+        if (!folder->makeFolder(&error) || !folder->write(path, list.encode(), &error))
+            return error;
+        return std::nullopt;
+    });
+}
+
 } // namespace
 
 FavoritesManager::FavoritesManager(std::unique_ptr<FavoritesFolder> folder, bool skipPersistence, bool uiTestMode,
@@ -35,6 +48,7 @@ FavoritesManager::FavoritesManager(std::unique_ptr<FavoritesFolder> folder, bool
     , m_clock(clock)
     , m_skipPersistence(skipPersistence)
 {
+    m_saveThread.setMaxThreadCount(1);
     if (!uiTestMode)
         return;
     // Mock favorites: shown before the first scope, seeded into the first
@@ -310,10 +324,22 @@ Task<void> FavoritesManager::runDebouncedSave(QPointer<FavoritesManager> self, C
     }
     if (!self || isCancelled())
         co_return;
-    if (self->write(snapshot, path))
+    // Encoding and the synced replace run off the main thread. A save that a
+    // newer one cancels still finishes its write, before the newer one's.
+    std::optional<QString> failure;
+    try {
+        failure = co_await writeInBackground(poolExecutor(&self->m_saveThread), self->m_folder.get(), snapshot, path);
+    } catch (const CancellationError &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
         self->m_pendingItemsByScope.remove(scopeID);
-    else
-        self->m_pendingItemsByScope.insert(scopeID, std::move(snapshot));
+        co_return;
+    }
+    logSaveFailure(*failure);
+    self->m_pendingItemsByScope.insert(scopeID, std::move(snapshot));
 }
 
 bool FavoritesManager::flushActiveScope()
@@ -355,6 +381,7 @@ void FavoritesManager::flushForQuit()
 
 bool FavoritesManager::write(const FavoritesList &list, const QString &path)
 {
+    waitForBackgroundSaves();
     QString error;
     if (!m_folder->makeFolder(&error) || !m_folder->write(path, list.encode(), &error)) {
         logSaveFailure(error);

@@ -5,8 +5,11 @@
 // scope switches with recovery and legacy migration, timed retries, owner
 // merges in three crash-safe phases and the owner-state backup. Every member
 // runs on the main thread; every file operation goes through the
-// FavoritesFolder.
+// FavoritesFolder. The debounced saves encode and write on a background
+// thread, one at a time and in order; every other write first waits for
+// those, so the file never goes back in time.
 
+#include "async/BackgroundExecutor.h"
 #include "async/Clock.h"
 #include "async/Task.h"
 #include "models/FavoriteItem.h"
@@ -20,6 +23,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <array>
 #include <functional>
@@ -94,7 +98,11 @@ public:
     // For the application's aboutToQuit: writes the active scope at once,
     // then every other scope's unsaved snapshot.
     void flushForQuit();
-    // One list as a scope file, atomically; true on success.
+    // Blocks until the background saves handed over so far are on disk (or
+    // failed); their results reach the store through posted calls.
+    void waitForBackgroundSaves() { m_saveThread.waitForDone(); }
+    // One list as a scope file, atomically; true on success. Waits for the
+    // background saves handed over so far.
     bool write(const FavoritesList &list, const QString &path);
 
     static QString hashID(QByteArrayView bytes);
@@ -214,6 +222,9 @@ private:
     QHash<QString, TaskHandle<void>> m_recoveryRetryTasks;
     QHash<QString, QString> m_legacyRecoveryScopeBySourceName;
     bool m_canPersistActiveSnapshot = false;
+    // Last member: destroyed first, its destructor waits for a write in
+    // progress while the folder still exists.
+    QThreadPool m_saveThread;
 };
 
 } // namespace tamro

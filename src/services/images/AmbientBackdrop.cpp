@@ -1,12 +1,11 @@
 #include "services/images/AmbientBackdrop.h"
 
-#include "services/api/video/BackgroundExecutor.h"
+#include "async/BackgroundExecutor.h"
 #include "services/images/ImageSource.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +15,6 @@ namespace tamro::AmbientBackdrop {
 
 namespace backdrop_detail {
 
-BackgroundExecutor poolExecutor()
-{
-    return [](std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); };
-}
-
 struct ThumbnailColours
 {
     ColorExtractor::ColorPalette palette;
@@ -29,14 +23,14 @@ struct ThumbnailColours
 
 Task<ThumbnailColours> thumbnailColours(QImage image)
 {
-    return runInBackground<ThumbnailColours>(poolExecutor(), [image] {
+    return runInBackground<ThumbnailColours>(defaultBackgroundExecutor(), [image] {
         return ThumbnailColours{ColorExtractor::extractPalette(image), ColorExtractor::extractSwatches(image, 5)};
     });
 }
 
 Task<QList<QColor>> swatches(QImage image)
 {
-    return runInBackground<QList<QColor>>(poolExecutor(), [image] { return ColorExtractor::extractSwatches(image, 5); });
+    return runInBackground<QList<QColor>>(defaultBackgroundExecutor(), [image] { return ColorExtractor::extractSwatches(image, 5); });
 }
 
 // Box widths whose three passes approximate a gaussian of `sigma`.

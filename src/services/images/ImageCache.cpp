@@ -184,11 +184,6 @@ struct PrefetchGroup
     Awaiter fewerThan(int limit) { return {this, limit}; }
 };
 
-BackgroundExecutor poolExecutor(QThreadPool *pool)
-{
-    return [pool](std::function<void()> job) { pool->start(std::move(job)); };
-}
-
 // The blocking jobs, built outside the coroutines so that no lambda type
 // lives in a coroutine frame.
 Task<QImage> readAndDecode(BackgroundExecutor executor, QString path, std::optional<QSizeF> targetSize)
@@ -270,7 +265,7 @@ ImageCache::ImageCache(ImageCacheOptions options, QObject *parent)
 {
     m_serialPool->setMaxThreadCount(1);
     m_serial = poolExecutor(m_serialPool.get());
-    m_pool = poolExecutor(QThreadPool::globalInstance());
+    m_pool = defaultBackgroundExecutor();
 
     m_network = new QNetworkAccessManager(this);
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "async/Task.h"
-#include "services/api/video/BackgroundExecutor.h"
+#include "async/BackgroundExecutor.h"
 #include "services/images/ImageSource.h"
 #include "services/images/MemoryImageCache.h"
 

@@ -1,6 +1,6 @@
 #include "services/images/Storyboard.h"
 
-#include "services/api/video/BackgroundExecutor.h"
+#include "async/BackgroundExecutor.h"
 #include "services/images/ColorExtractor.h"
 #include "services/images/ImageSource.h"
 

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tamro::test {
 
@@ -86,7 +87,8 @@ inline QStringList filesIn(const QString &directory)
 
 // A folder whose operations can be refused: by a predicate, or as a crash
 // at the k-th operation (the k-th itself refused, or carried out, and every
-// later one refused).
+// later one refused). The store's debounced saves call it from their own
+// thread: admissions are serialised.
 class ScriptedFolder : public FavoritesFolder
 {
 public:
@@ -101,6 +103,7 @@ public:
 protected:
     bool admit(Operation operation, const QString &path) override
     {
+        const std::lock_guard lock(m_mutex);
         if (crashed)
             return false;
         ++operations;
@@ -110,6 +113,9 @@ protected:
         }
         return !(refuse && refuse(operation, path));
     }
+
+private:
+    std::mutex m_mutex;
 };
 
 // A store on a temporary folder (or in memory) with a manual clock.
@@ -135,6 +141,13 @@ struct StoreFixture
     {
         pump();
         clock.advance(step);
+        drainSaves();
+    }
+    // Lets the background saves handed over so far finish and report back.
+    void drainSaves()
+    {
+        pump();
+        store->waitForBackgroundSaves();
         pump();
     }
 };

@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 using namespace tamro;
 using namespace tamro::test;
@@ -55,6 +57,7 @@ private slots:
     void uuidForms_data();
     void uuidForms();
     void threeEditsOneWrite();
+    void savesRunOffTheMainThreadInOrder();
     void failedWriteSnapshotWinsAtNextLoad();
     void editGuards();
     void moveRows_data();
@@ -258,7 +261,7 @@ void TestFavoritesStore::threeEditsOneWrite()
     QCOMPARE(*writes, 0);
     QVERIFY(!QFile::exists(f.scopeFile(kScope)));
     f.clock.advance(1ms);
-    pump();
+    f.drainSaves();
     QCOMPARE(*writes, 1);
     QCOMPARE(contentIds(FavoritesList::decode(readBytes(f.scopeFile(kScope)))->items), QStringList({"a", "b"}));
     f.settle(1s);
@@ -270,6 +273,56 @@ void TestFavoritesStore::threeEditsOneWrite()
     QCOMPARE(*writes, 2);
     f.settle(1s);
     QCOMPARE(*writes, 2);
+    QCOMPARE(contentIds(FavoritesList::decode(readBytes(f.scopeFile(kScope)))->items), QStringList({"b"}));
+}
+
+void TestFavoritesStore::savesRunOffTheMainThreadInOrder()
+{
+    StoreFixture f;
+    f.store->switchScope(kScope, false, std::nullopt);
+    QThread *const mainThread = QThread::currentThread();
+    QSemaphore firstWriteHeld;
+    QSemaphore releaseFirst;
+    auto writes = std::make_shared<int>(0);
+    auto onMainThread = std::make_shared<int>(0);
+    f.folder->refuse = [&, writes, onMainThread](FavoritesFolder::Operation operation, const QString &) {
+        if (operation != FavoritesFolder::Operation::write)
+            return false;
+        *onMainThread += QThread::currentThread() == mainThread;
+        if (++*writes == 1) {
+            firstWriteHeld.release();
+            releaseFirst.tryAcquire(1, 5000); // bounded: a write on the main thread must not hang the test
+        }
+        return false;
+    };
+
+    f.store->add(songFavorite(QStringLiteral("a")));
+    pump();
+    f.clock.advance(100ms);
+    pump();
+    QVERIFY(firstWriteHeld.tryAcquire(1, 5000));
+    // The first write is still running when the next edit's save starts:
+    // the newer list must land last, and nothing is left pending.
+    f.store->add(songFavorite(QStringLiteral("b")));
+    pump();
+    f.clock.advance(100ms);
+    pump();
+    releaseFirst.release();
+    f.drainSaves();
+    QCOMPARE(*writes, 2);
+    QCOMPARE(*onMainThread, 0);
+    QCOMPARE(contentIds(FavoritesList::decode(readBytes(f.scopeFile(kScope)))->items), QStringList({"b", "a"}));
+    QVERIFY(!f.store->hasPendingSnapshot(kScope));
+
+    // A failed background write keeps the snapshot for the next flush.
+    f.folder->refuse = [](FavoritesFolder::Operation operation, const QString &) {
+        return operation == FavoritesFolder::Operation::write;
+    };
+    f.store->remove(QStringLiteral("a"));
+    f.settle();
+    QVERIFY(f.store->hasPendingSnapshot(kScope));
+    f.folder->refuse = {};
+    QVERIFY(f.store->flushActiveScope());
     QCOMPARE(contentIds(FavoritesList::decode(readBytes(f.scopeFile(kScope)))->items), QStringList({"b"}));
 }
 

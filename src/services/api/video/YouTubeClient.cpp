@@ -9,18 +9,12 @@
 
 #include <QDateTime>
 #include <QNetworkRequest>
-#include <QThreadPool>
 #include <QTimeZone>
 #include <QUrlQuery>
 
 #include <cmath>
 
 namespace tamro {
-
-BackgroundExecutor defaultBackgroundExecutor()
-{
-    return [](std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); };
-}
 
 const RetryPolicy YouTubeClient::pipelineRetryPolicy{3, 1.0, 8.0, false};
 

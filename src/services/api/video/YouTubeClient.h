@@ -18,7 +18,7 @@
 #include "services/api/RetryPolicy.h"
 #include "services/api/ask/YouTubeAskModels.h"
 #include "services/api/ask/YouTubeAskRequestSnapshot.h"
-#include "services/api/video/BackgroundExecutor.h"
+#include "async/BackgroundExecutor.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 #include "services/api/video/YouTubeWatchPage.h"
 

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+class QThreadPool;
+
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -25,8 +27,11 @@ namespace tamro {
 // Runs `job` once, on some thread other than the main one.
 using BackgroundExecutor = std::function<void(std::function<void()> job)>;
 
-// QtConcurrent's pool: the process-wide QThreadPool.
+// The process-wide QThreadPool.
 BackgroundExecutor defaultBackgroundExecutor();
+// Jobs on `pool`, which the caller keeps alive until they are done (its
+// destructor waits for them). A pool of one thread runs them in order.
+BackgroundExecutor poolExecutor(QThreadPool *pool);
 
 namespace background_detail {
 
