@@ -19,7 +19,7 @@ packages=(
   qtkeychain-qt6-dev gnome-keyring libsecret-tools
   qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   libqt6sql6-sqlite
-  jq
+  jq libmd4c-dev
   playerctl libglib2.0-bin desktop-file-utils
   qml6-module-qttest fonts-material-design-icons-iconfont gsettings-desktop-schemas
 )
