@@ -787,4 +787,32 @@
         <translation>Beenden</translation>
     </message>
 </context>
+<context>
+    <name>WhatsNewSheet</name>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Release Notes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Highlights</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Learn more</source>
+        <translation>Mehr erfahren</translation>
+    </message>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Continue</source>
+        <translation>Weiter</translation>
+    </message>
+</context>
 </TS>
