@@ -2,7 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "async/NetworkAwait.h"
-#include "services/whatsnew/ReleaseNotes.h"
+#include "models/ReleaseNotes.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

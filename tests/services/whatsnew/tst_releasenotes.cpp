@@ -1,7 +1,7 @@
 // Version numbers and the cleaning of release bodies.
 
 #include "models/WhatsNew.h"
-#include "services/whatsnew/ReleaseNotes.h"
+#include "models/ReleaseNotes.h"
 
 #include <QJsonObject>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "services/whatsnew/ReleaseNotes.h"
+#include "models/ReleaseNotes.h"
 
 #include "models/JsonValue.h"
 
