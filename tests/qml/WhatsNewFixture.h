@@ -4,6 +4,7 @@
 // dismissals and opened pages, and a loopback server that must never be
 // asked for anything the notes name.
 
+#include "UpdateDialogModel.h"
 #include "WhatsNewSheetModel.h"
 #include "support/FixtureServer.h"
 
@@ -71,6 +72,24 @@ public:
                 return true;
             },
             this);
+    }
+
+    // The update dialog in one of its forms (UpdateDialogModel.Form).
+    Q_INVOKABLE tamro::UpdateDialogModel *makeUpdateDialog(int form, const QString &page = {})
+    {
+        auto open = [this](const QUrl &url) {
+            m_openedUrls.append(url.toString());
+            emit changed();
+            return true;
+        };
+        switch (form) {
+        case UpdateDialogModel::Available:
+            return UpdateDialogModel::available("1.3.0", "1.2.0", QUrl(page), open, this);
+        case UpdateDialogModel::UpToDate:
+            return UpdateDialogModel::upToDate("1.2.0", this);
+        default:
+            return UpdateDialogModel::failed("Connection refused", this);
+        }
     }
 
 signals:
