@@ -6,6 +6,8 @@
 #include "markdown/MarkdownModels.h"
 
 #include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -298,6 +300,45 @@ private slots:
         const qsizetype small = stepsFor(2000);
         const qsizetype large = stepsFor(8000);
         QVERIFY2(large <= 4 * small + 64, qPrintable(QStringLiteral("%1 then %2").arg(small).arg(large)));
+    }
+
+    void runsEnterTheDocumentAsFormats()
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        insertInlineRuns(cursor, inlineMarkdownRuns("a **b** `c` [l](https://h/x) ![i](https://h/i.png) <img src=x>"),
+                         QTextCharFormat(), QStringLiteral("#ff0056"));
+        QCOMPARE(document.toPlainText(), QStringLiteral("a b c l i <img src=x>"));
+        auto formatAt = [&document](int position) {
+            QTextCursor at(&document);
+            at.setPosition(position + 1);
+            return at.charFormat();
+        };
+        QCOMPARE(formatAt(2).fontWeight(), int(QFont::Bold));
+        QVERIFY(formatAt(4).fontFixedPitch());
+        QVERIFY(formatAt(6).isAnchor());
+        QCOMPARE(formatAt(6).anchorHref(), QStringLiteral("https://h/x"));
+        QVERIFY(!formatAt(8).isAnchor());
+        QVERIFY(!formatAt(8).isImageFormat());
+        // Nothing in the document names a resource to load.
+        QVERIFY(!document.toHtml().contains(QLatin1String("<img")));
+    }
+
+    void onlyWebAndMailLinksOpen_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("script") << "javascript:alert(1)";
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("data") << "data:text/html,x";
+        QTest::newRow("host-less http") << "http:///x";
+        QTest::newRow("relative") << "/x";
+    }
+    void onlyWebAndMailLinksOpen()
+    {
+        QFETCH(QString, link);
+        InlineMarkdownText filler;
+        QVERIFY(!filler.openLink(link));
+        QVERIFY(!isFollowableLink(QUrl(link)));
     }
 
     void modelParsesOncePerChange()
