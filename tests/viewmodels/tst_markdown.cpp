@@ -1,5 +1,5 @@
 // The Markdown block reader and the md4c inline reader, on hand-made edge
-// cases and on every example of the CommonMark spec.
+// cases and on every example of CommonMark's test suite.
 
 #include "markdown/InlineMarkdown.h"
 #include "markdown/MarkdownBlocks.h"
@@ -127,7 +127,7 @@ std::optional<QList<InlineRun>> runsOfHtml(const QString &html)
         else if (name == "img") add(decodeHtmlText(alt.match(m.captured(3)).captured(1)), true);
         else if (name == "a" && closing) links.removeLast();
         else if (name == "a") {
-            // The spec's output percent-encodes what the source left raw.
+            // CommonMark's expected HTML percent-encodes what the source left raw.
             const QString written = decodeHtmlText(href.match(m.captured(3)).captured(1));
             const QUrl url(QUrl::fromPercentEncoding(written.toUtf8()), QUrl::TolerantMode);
             links.append(isFollowableLink(url) ? url : QUrl());
@@ -231,7 +231,7 @@ private slots:
             QSKIP("npm commonmark-spec is not installed (scripts/install-deps.sh)");
         static const QStringList sections{"Emphasis and strong emphasis", "Code spans", "Links",
                                           "Backslash escapes"};
-        // Raw HTML stays text here, unlike in the spec's output.
+        // Raw HTML stays text here, unlike in CommonMark's expected HTML.
         static const QRegularExpression rawHtml(
             QStringLiteral(R"(<(?![A-Za-z][A-Za-z0-9+.\-]{1,31}:)[A-Za-z/!?])"));
         int compared = 0;
