@@ -4,6 +4,7 @@
 #include "markdown/InlineMarkdown.h"
 #include "markdown/MarkdownBlocks.h"
 #include "markdown/MarkdownModels.h"
+#include "support/Fixtures.h"
 
 #include <QFile>
 #include <QTextCursor>
@@ -228,7 +229,7 @@ private slots:
     {
         const QList<Example> examples = commonMarkExamples();
         if (examples.isEmpty())
-            QSKIP("npm commonmark-spec is not installed (scripts/install-deps.sh)");
+            TAMRO_WITHOUT_RECORDINGS("npm commonmark-spec is not installed (scripts/install-deps.sh)");
         static const QStringList sections{"Emphasis and strong emphasis", "Code spans", "Links",
                                           "Backslash escapes"};
         // Raw HTML stays text here, unlike in CommonMark's expected HTML.
@@ -258,7 +259,7 @@ private slots:
     {
         const QList<Example> examples = commonMarkExamples();
         if (examples.isEmpty())
-            QSKIP("npm commonmark-spec is not installed (scripts/install-deps.sh)");
+            TAMRO_WITHOUT_RECORDINGS("npm commonmark-spec is not installed (scripts/install-deps.sh)");
         QVERIFY(examples.size() > 600);
         for (const Example &example : examples) {
             qsizetype steps = 0;
