@@ -19,7 +19,7 @@ packages=(
   qtkeychain-qt6-dev gnome-keyring libsecret-tools
   qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   libqt6sql6-sqlite
-  jq
+  jq libmd4c-dev
   playerctl libglib2.0-bin desktop-file-utils
   qml6-module-qttest fonts-material-design-icons-iconfont gsettings-desktop-schemas
 )
@@ -39,6 +39,9 @@ fi
 # npm packages that tests run on node (ajv for the generation-schema check).
 command -v npm >/dev/null || $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
 (cd "$(dirname "$0")/../tests/services/intelligence/schema-check" && npm ci --no-audit --no-fund --silent)
+# A recorded code-host release answer and the CommonMark examples for the
+# release-notes and markdown tests.
+(cd "$(dirname "$0")/../tests/services/whatsnew/npm-fixtures" && npm ci --no-audit --no-fund --silent)
 # Real video descriptions for the tracklist tests; they skip without them.
 (cd "$(dirname "$0")/../tools/chapter-descriptions" && npm ci --no-audit --no-fund --silent) \
   || echo "get-youtube-chapters unavailable: the tracklist tests on real descriptions will skip" >&2

@@ -3,6 +3,7 @@
 // The built services seen through the main window's interfaces.
 
 #include "MainWindowServices.h"
+#include "services/whatsnew/WhatsNewProvider.h"
 #include "viewmodels/widgets/AccountErrorToastController.h"
 
 namespace tamro {
@@ -27,6 +28,19 @@ public:
 
 private:
     AuthService &m_service;
+};
+
+// The release notes: the code host's release, then the built-in entry.
+class WhatsNewProviderAdapter : public WhatsNewProviderPort
+{
+public:
+    explicit WhatsNewProviderAdapter(WhatsNewProvider &provider) : m_provider(provider) {}
+
+    Task<std::optional<WhatsNew>> fetch(WhatsNew::Version version) override { return m_provider.fetch(version); }
+    QList<WhatsNew> fallbackCollection() const override { return m_provider.fallbackCollection(); }
+
+private:
+    WhatsNewProvider &m_provider;
 };
 
 class LikeStatusAdapter : public LikeStatusPort

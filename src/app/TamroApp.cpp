@@ -69,6 +69,8 @@
 #include "services/api/APICache.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/settings/SettingsManager.h"
+#include "services/updates/UpdaterService.h"
+#include "platform/updates/UpdateBackend.h"
 #include "viewmodels/ThemeMode.h"
 #include "viewmodels/accounts/AccountSwitcherModel.h"
 #include "viewmodels/widgets/AccountErrorToastController.h"
@@ -434,7 +436,23 @@ TamroApp::TamroApp(Options options, QObject *parent)
     actions.contentLanguageKey = [this] { return rawValue(m_settings->contentLanguage()); };
     GeneralSettingsController::BuildInfo build{QStringLiteral(TAMRO_VERSION), QStringLiteral(TAMRO_BUILD_NUMBER),
                                                QUrl(QStringLiteral(TAMRO_REPOSITORY_URL))};
+    // Updates: only a build with a feed checks it, and UI-test mode never
+    // does. A check reads the newest release; nothing is installed.
+    const WhatsNew::Version runningVersion = WhatsNew::Version::current(QStringLiteral(TAMRO_VERSION));
+    const QUrl updateFeed(QStringLiteral(TAMRO_UPDATE_FEED_URL));
+    if (updateFeed.isEmpty() || m_options.uiTestMode)
+        m_updateBackend = std::make_unique<NullUpdateBackend>();
+    else
+        m_updateBackend = std::make_unique<ReleaseFeedUpdateBackend>(
+            ReleaseFeedUpdateBackend::Options{updateFeed, runningVersion, std::chrono::seconds(10), std::nullopt});
+    m_updater = std::make_unique<UpdaterService>(*m_updateBackend, defaults, runningVersion, Clock::system());
     GeneralSettingsController::Services general;
+    UpdaterService *updater = m_updater.get();
+    general.automaticChecksEnabled = [updater] { return updater->automaticChecksEnabled(); };
+    general.setAutomaticChecksEnabled = [updater](bool enabled) { updater->setAutomaticChecksEnabled(enabled); };
+    general.canCheckForUpdates = [updater] { return updater->canCheckForUpdates(); };
+    general.checkForUpdates = [updater] { updater->checkForUpdates(); };
+    general.lastUpdateCheckDate = [updater] { return updater->lastUpdateCheckDate(); };
     QPointer<AuthService> signIn = m_authService.get();
     general.isSignedIn = [signIn] { return signIn && signIn->state().is(AuthState::loggedIn); };
     general.signOut = [signIn]() -> Task<bool> { return signOutOf(signIn); };
@@ -447,11 +465,13 @@ TamroApp::TamroApp(Options options, QObject *parent)
     auto *generalSettings = new GeneralSettingsController(*m_settings, std::move(general), std::move(build));
     connect(m_authService.get(), &AuthService::stateChanged, generalSettings,
             &GeneralSettingsController::notifyAccountChanged);
+    connect(updater, &UpdaterService::stateChanged, generalSettings, &GeneralSettingsController::notifyUpdaterChanged);
     m_viewModel = std::make_unique<AppViewModel>(
         std::move(actions), m_options.uiTestMode, new MusicSettingsViewModel(*m_settings), generalSettings,
         new ScrobbleServiceRowModel(*m_settings, m_scrobbleServices));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
     auto *commands = new MenuCommands(m_playerService.get());
+    commands->setUpdater(updater);
     m_viewModel->setCommands(commands, new TrayMenuModel(*commands, [this] { m_appDelegate->requestQuit(); }));
     // Tray icons are served by a StatusNotifierItem host on the session bus.
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -472,6 +492,15 @@ TamroApp::TamroApp(Options options, QObject *parent)
     services.settings = m_settings;
     m_likeStatus = std::make_unique<LikeStatusAdapter>(SongLikeStatusManager::shared());
     services.likes = m_likeStatus.get();
+    // Release notes of the running version; UI-test mode asks nobody.
+    const QString releasesPage = QStringLiteral(TAMRO_RELEASES_PAGE);
+    m_whatsNewProvider = std::make_unique<WhatsNewProvider>(WhatsNewProvider::Options{
+        QUrl(QStringLiteral(TAMRO_RELEASES_API_BASE)),
+        m_options.uiTestMode ? QString() : QStringLiteral(TAMRO_RELEASES_OWNER),
+        m_options.uiTestMode ? QString() : QStringLiteral(TAMRO_RELEASES_REPO),
+        releasesPage.isEmpty() ? std::nullopt : std::optional(QUrl(releasesPage)), std::chrono::seconds(10)});
+    m_whatsNewAdapter = std::make_unique<WhatsNewProviderAdapter>(*m_whatsNewProvider);
+    services.whatsNew = m_whatsNewAdapter.get();
     m_libraryMutations = std::make_unique<LibraryMutationsAdapter>(LibraryMutationActions::shared());
     services.libraryMutations = m_libraryMutations.get();
     m_authAdapter = std::make_unique<AuthServiceAdapter>(*m_authService);
@@ -494,7 +523,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     services.accounts = m_accountAdapter.get();
     MainWindowController::Options windowOptions;
     windowOptions.defaults = &defaults;
-    windowOptions.runningVersion = WhatsNew::Version::parse(QStringLiteral(TAMRO_VERSION));
+    windowOptions.runningVersion = runningVersion;
     windowOptions.uiTestMode = m_options.uiTestMode;
     auto *mainWindow = new MainWindowController(std::move(services), windowOptions);
     mainWindow->setNavigationSelection(m_navigationSelection);

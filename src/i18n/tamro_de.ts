@@ -787,4 +787,101 @@
         <translation>Beenden</translation>
     </message>
 </context>
+<context>
+    <name>WhatsNewSheet</name>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Release Notes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Highlights</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Learn more</source>
+        <translation>Mehr erfahren</translation>
+    </message>
+    <message>
+        <location filename="../qml/whatsnew/WhatsNewSheet.qml"/>
+        <source>Continue</source>
+        <translation>Weiter</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
+    <message>
+        <location filename="../qml/shell/UpdateDialog.qml"/>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/UpdateDialog.qml"/>
+        <source>Open Release Page</source>
+        <translation>Release-Seite öffnen</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/UpdateDialog.qml"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::UpdateDialogModel</name>
+    <message>
+        <location filename="../viewmodels/updates/UpdateDialogModel.cpp"/>
+        <source>Tamro %1 is available</source>
+        <translation>Tamro %1 ist verfügbar</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/updates/UpdateDialogModel.cpp"/>
+        <source>You have version %1.</source>
+        <translation>Du hast Version %1.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/updates/UpdateDialogModel.cpp"/>
+        <source>Tamro is up to date</source>
+        <translation>Tamro ist auf dem neuesten Stand</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/updates/UpdateDialogModel.cpp"/>
+        <source>Update check failed</source>
+        <translation>Suche nach Updates fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBackend</name>
+    <message>
+        <location filename="../platform/updates/UpdateBackend.cpp"/>
+        <source>This build has no update feed.</source>
+        <translation>Dieser Build hat keine Update-Quelle.</translation>
+    </message>
+    <message>
+        <location filename="../platform/updates/UpdateBackend.cpp"/>
+        <source>The update feed is not an https address.</source>
+        <translation>Die Update-Quelle ist keine https-Adresse.</translation>
+    </message>
+    <message>
+        <location filename="../platform/updates/UpdateBackend.cpp"/>
+        <source>The update feed answered with status %1.</source>
+        <translation>Die Update-Quelle antwortete mit Status %1.</translation>
+    </message>
+    <message>
+        <location filename="../platform/updates/UpdateBackend.cpp"/>
+        <source>The update feed left https.</source>
+        <translation>Die Update-Quelle hat https verlassen.</translation>
+    </message>
+    <message>
+        <location filename="../platform/updates/UpdateBackend.cpp"/>
+        <source>The update feed's answer could not be read.</source>
+        <translation>Die Antwort der Update-Quelle war nicht lesbar.</translation>
+    </message>
+</context>
 </TS>

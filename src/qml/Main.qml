@@ -95,6 +95,11 @@ ApplicationWindow {
         keptFileToast: root.app.keptFileToast
     }
 
+    // What the last update check found, when it has something to say.
+    UpdateDialog {
+        viewModel: root.app.commands?.updateDialog ?? null
+    }
+
     // The shell's notice, at the top until closed.
     ToastView {
         objectName: "appNotice"

@@ -104,4 +104,16 @@ QtObject {
     readonly property int accountRowRadius: 10
     readonly property int accountSwitcherRadius: 14
     readonly property int hoverDuration: 140
+
+    // The What's New sheet: its size and its opacities (dark, then light).
+    readonly property int whatsNewWidth: 640
+    readonly property int whatsNewMaxHeight: 620
+    readonly property real whatsNewGradientAccent: dark ? 0.16 : 0.08
+    readonly property real whatsNewBadgeAccent: dark ? 0.18 : 0.1
+    readonly property real whatsNewCardFill: dark ? 0.88 : 0.96
+    readonly property real whatsNewCardBorder: dark ? 0.08 : 0.28
+    readonly property real whatsNewRowFill: dark ? 0.72 : 0.82
+    readonly property real whatsNewRowBorder: dark ? 0.05 : 0.18
+    readonly property int headlineSize: 13
+    readonly property int title2Size: 20
 }

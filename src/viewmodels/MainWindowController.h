@@ -13,6 +13,7 @@
 #include "MainWindowServices.h"
 #include "NavigationPath.h"
 #include "PageModels.h"
+#include "WhatsNewSheetModel.h"
 
 #include <QHash>
 #include <QObject>
@@ -47,6 +48,7 @@ class MainWindowController : public QObject
     Q_PROPERTY(QString commandBarTooltip READ commandBarTooltip CONSTANT)
     Q_PROPERTY(bool showLoginSheet READ showLoginSheet WRITE setShowLoginSheet NOTIFY showLoginSheetChanged)
     Q_PROPERTY(bool whatsNewPresented READ whatsNewPresented NOTIFY whatsNewChanged)
+    Q_PROPERTY(tamro::WhatsNewSheetModel *whatsNewSheetModel READ whatsNewSheetModel NOTIFY whatsNewChanged)
     Q_PROPERTY(bool allColumnsVisible READ allColumnsVisible WRITE setAllColumnsVisible
                    NOTIFY allColumnsVisibleChanged)
     Q_PROPERTY(bool searchFocusTrigger READ searchFocusTrigger WRITE setSearchFocusTrigger
@@ -164,6 +166,8 @@ public:
     // What's New.
     bool whatsNewPresented() const { return m_whatsNewToPresent.has_value(); }
     const std::optional<PresentedWhatsNew> &whatsNewToPresent() const { return m_whatsNewToPresent; }
+    // The sheet's model of whatsNewToPresent(); null while none is presented.
+    WhatsNewSheetModel *whatsNewSheetModel() const { return m_whatsNewSheetModel; }
     // The sheet's own dismiss: records the version as presented.
     Q_INVOKABLE void dismissWhatsNew();
     // Closed any other way: nothing is recorded.
@@ -276,6 +280,7 @@ private:
     bool m_usesLegacyUI = false;
     bool m_didCompleteStartupCleanup = false;
     std::optional<PresentedWhatsNew> m_whatsNewToPresent;
+    QPointer<WhatsNewSheetModel> m_whatsNewSheetModel;
     std::optional<SidebarPinnedItem> m_selectedPin;
     QUuid m_contentResetID = QUuid::createUuid();
     TaskHandle<void> m_guestRefreshTask;

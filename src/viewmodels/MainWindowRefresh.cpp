@@ -143,6 +143,9 @@ Task<void> MainWindowController::presentCurrentWhatsNew(bool respectingPresented
     if (!result)
         co_return;
     m_whatsNewToPresent = PresentedWhatsNew{*result, version};
+    if (m_whatsNewSheetModel)
+        m_whatsNewSheetModel->deleteLater();
+    m_whatsNewSheetModel = new WhatsNewSheetModel(*result, [this] { dismissWhatsNew(); }, {}, this);
     emit whatsNewChanged();
 }
 
@@ -160,6 +163,10 @@ void MainWindowController::closeWhatsNewSheet()
     if (!m_whatsNewToPresent)
         return;
     m_whatsNewToPresent.reset();
+    // Later: the sheet calling dismiss() is still on the stack.
+    if (m_whatsNewSheetModel)
+        m_whatsNewSheetModel->deleteLater();
+    m_whatsNewSheetModel = nullptr;
     emit whatsNewChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "MainWindowController.h"
 #include "services/nowplaying/PlaybackArbiter.h"
 #include "services/settings/SettingsManager.h"
+#include "services/updates/UpdaterService.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 
 #include "async/Task.h"
@@ -318,6 +319,54 @@ void MenuCommands::showWhatsNew()
 {
     if (m_mainWindow)
         m_mainWindow->requestWhatsNew();
+}
+
+void MenuCommands::setUpdater(UpdaterService *updater)
+{
+    if (m_updater)
+        disconnect(m_updater, nullptr, this, nullptr);
+    m_updater = updater;
+    if (updater) {
+        connect(updater, &UpdaterService::stateChanged, this, &MenuCommands::changed);
+        connect(updater, &UpdaterService::updateAvailable, this,
+                [this](const QString &latest, const QString &current, const QUrl &page) {
+                    presentUpdateDialog(UpdateDialogModel::available(latest, current, page, {}, this));
+                });
+        connect(updater, &UpdaterService::upToDate, this, [this](const QString &current) {
+            presentUpdateDialog(UpdateDialogModel::upToDate(current, this));
+        });
+        connect(updater, &UpdaterService::checkFailed, this, [this](const QString &error) {
+            presentUpdateDialog(UpdateDialogModel::failed(error, this));
+        });
+    }
+    emit changed();
+}
+
+bool MenuCommands::canCheckForUpdates() const
+{
+    return m_updater && m_updater->canCheckForUpdates();
+}
+
+void MenuCommands::checkForUpdates()
+{
+    if (m_updater)
+        m_updater->checkForUpdates();
+}
+
+void MenuCommands::presentUpdateDialog(UpdateDialogModel *dialog)
+{
+    // A newer answer replaces one still on screen.
+    if (m_updateDialog)
+        m_updateDialog->deleteLater();
+    m_updateDialog = dialog;
+    connect(dialog, &UpdateDialogModel::closed, this, [this, dialog] {
+        if (m_updateDialog != dialog)
+            return;
+        m_updateDialog = nullptr;
+        dialog->deleteLater();
+        emit updateDialogChanged();
+    });
+    emit updateDialogChanged();
 }
 
 void MenuCommands::setVideoPlayer(YouTubePlayerService *videoPlayer, PlaybackArbiter *arbiter)

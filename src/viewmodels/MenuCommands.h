@@ -13,12 +13,15 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include "UpdateDialogModel.h"
+
 namespace tamro {
 
 class MainWindowController;
 class PlaybackArbiter;
 class PlayerService;
 class SettingsManager;
+class UpdaterService;
 class YouTubePlayerService;
 
 class MenuCommands : public QObject
@@ -39,6 +42,8 @@ class MenuCommands : public QObject
     Q_PROPERTY(QStringList appearanceOptions READ appearanceOptions NOTIFY changed)
     Q_PROPERTY(bool floatOnTop READ floatOnTop WRITE setFloatOnTop NOTIFY changed)
     Q_PROPERTY(bool floatOnTopEnabled READ floatOnTopEnabled NOTIFY changed)
+    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY changed)
+    Q_PROPERTY(tamro::UpdateDialogModel *updateDialog READ updateDialog NOTIFY updateDialogChanged)
 
 public:
     // Without a player every transport item is disabled and does nothing.
@@ -88,6 +93,13 @@ public:
     void setFloatOnTop(bool floatOnTop);
     bool floatOnTopEnabled() const;
 
+    // "Check for Updates...", disabled while no check can start, and the
+    // dialog that tells what a check found. Without an updater: disabled.
+    void setUpdater(UpdaterService *updater);
+    bool canCheckForUpdates() const;
+    Q_INVOKABLE void checkForUpdates();
+    UpdateDialogModel *updateDialog() const { return m_updateDialog; }
+
     // The tray's like item.
     bool canToggleLike() const;
     QString likeTitle() const;
@@ -97,6 +109,7 @@ public:
 signals:
     void changed();
     void mainWindowRequested();
+    void updateDialogChanged();
 
 private:
     void stepVolume(double delta);
@@ -108,6 +121,10 @@ private:
     QPointer<SettingsManager> m_settings;
     QPointer<YouTubePlayerService> m_videoPlayer;
     QPointer<PlaybackArbiter> m_arbiter;
+    QPointer<UpdaterService> m_updater;
+    QPointer<UpdateDialogModel> m_updateDialog;
+
+    void presentUpdateDialog(UpdateDialogModel *dialog);
 };
 
 // The tray menu: the dock menu's items and Quit, built anew each time it opens.

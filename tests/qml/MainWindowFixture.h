@@ -30,12 +30,25 @@ public:
         m_world.player.lyrics = m_world.player.queue = false;
         m_controller.setDidCompleteStartupPlaybackCleanup(false);
         m_controller.setNavigationSelection(std::nullopt);
+        m_controller.closeWhatsNewSheet();
+        m_world.whatsNew.remote.reset();
         emit m_world.auth.changed();
         emit m_world.player.changed();
     }
     Q_INVOKABLE void setInitializing()
     {
         m_world.auth.setState(AuthState::initializing);
+    }
+    // Presents an entry of the running version, with notes or highlights.
+    Q_INVOKABLE void presentWhatsNew(const QString &notes)
+    {
+        WhatsNew entry;
+        if (!notes.isEmpty())
+            entry.releaseNotes = notes;
+        else
+            entry.features = {{"keyboard.fill", "Media Keys", "Control playback with your keyboard"}};
+        m_world.whatsNew.remote = entry;
+        m_controller.requestWhatsNew();
     }
     Q_INVOKABLE void finishStartupCleanup() { m_controller.setDidCompleteStartupPlaybackCleanup(true); }
     Q_INVOKABLE void setPanels(bool lyrics, bool queue)

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "WidgetsFixture.h"
+#include "WhatsNewFixture.h"
 
 #include "AppViewModel.h"
 
@@ -73,6 +74,7 @@ public slots:
 
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
+        engine->rootContext()->setContextProperty(QStringLiteral("whatsNewFixture"), new test::WhatsNewFixture(this));
         m_accounts = new test::AccountSwitcherFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
         // The window with its menus over a player on a recording page,

@@ -178,8 +178,7 @@ Item {
         }
     }
 
-    // Only the sheet's own dismiss records the version; closing it any
-    // other way just clears it.
+    // The sheet's "Continue" is its only way out: it records the version.
     Loader {
         active: root.registry.has(PageKind.WhatsNewSheet)
         anchors.fill: parent
@@ -191,17 +190,18 @@ Item {
                 objectName: "whatsNewSheet"
                 anchors.centerIn: parent
                 modal: true
+                closePolicy: Popup.NoAutoClose
+                padding: 0
+                width: Theme.whatsNewWidth
+                height: Math.min(Theme.whatsNewMaxHeight, parent.height)
                 visible: root.controller.whatsNewPresented
-                // Closing by Escape or a click outside drops the binding: restore it.
-                onClosed: {
-                    root.controller.closeWhatsNewSheet();
-                    whatsNewSheet.visible = Qt.binding(() => root.controller.whatsNewPresented);
-                }
+                onOpened: whatsNewSlot.page?.forceActiveFocus()
 
                 contentItem: PageSlot {
+                    id: whatsNewSlot
                     registry: root.registry
                     kind: PageKind.WhatsNewSheet
-                    viewModel: root.controller
+                    viewModel: root.controller.whatsNewSheetModel
                 }
             }
         }

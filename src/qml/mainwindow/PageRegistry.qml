@@ -1,4 +1,5 @@
 import QtQuick
+import Tamro
 import Tamro.ViewModels
 
 // The page components by kind. Each page's own work adds its line here:
@@ -11,7 +12,11 @@ import Tamro.ViewModels
 QtObject {
     id: root
 
-    property var components: ({})
+    property Component whatsNewSheet: Component { WhatsNewSheet {} }
+
+    property var components: ({
+        [PageKind.WhatsNewSheet]: root.whatsNewSheet
+    })
 
     function component(kind: int): Component {
         return root.components[kind] ?? null;

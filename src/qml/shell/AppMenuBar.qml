@@ -77,10 +77,12 @@ MenuBar {
         id: tamroEntries
 
         Entries {
-            // No updater in this build: the item stays disabled.
+            // Disabled while no check can start (none running, a feed built in).
             Action {
+                objectName: "checkForUpdatesAction"
                 text: qsTr("Check for Updates...")
-                enabled: false
+                enabled: root.commands.canCheckForUpdates
+                onTriggered: root.commands.checkForUpdates()
             }
 
             MenuSeparator {}
