@@ -18,7 +18,9 @@ QString regexReplace(const QString &input, const char16_t *pattern, const char16
         icu::RegexPattern::compile(icu::UnicodeString(pattern), parseError, status));
     if (U_FAILURE(status))
         return input;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(text::toIcu(input), status));
+    // The matcher keeps a reference to its input.
+    const icu::UnicodeString source = text::toIcu(input);
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(source, status));
     if (U_FAILURE(status))
         return input;
     const icu::UnicodeString out = matcher->replaceAll(icu::UnicodeString(replacement), status);
