@@ -135,7 +135,8 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"MainWindow",
                  WIRING(window->services(), auth, accounts, player, videoPlayer, videoStore, podcasts, likes,
                         libraryMutations, whatsNew, pages, settings, resetMusicClientSession, resetVideoClientSession,
-                        clearSharedCaches, configureNowPlaying, showVideoWindow)});
+                        clearSharedCaches, configureNowPlaying, showVideoWindow, makeRightPanel)});
+    all.append({"LyricsPanel", WIRING(app.lyricsPanelServices(), lyrics, player, client, settings, poll)});
     all.append({"MainWindowOptions", WIRING(window->options(), clock, defaults, runningVersion, uiTestMode)});
     all.append({"GeneralSettings",
                  WIRING(views.generalSettings()->services(), isSignedIn, signOut, measureDiskCacheSize,

@@ -1,4 +1,5 @@
 import QtQuick
+import Tamro
 import Tamro.ViewModels
 
 // The page components by kind. Each page's own work adds its line here:
@@ -11,7 +12,12 @@ import Tamro.ViewModels
 QtObject {
     id: root
 
-    property var components: ({})
+    property Component lyrics: Component { LyricsPanel {} }
+
+    property var components: ({
+        [PageKind.Lyrics]: root.lyrics,
+        [PageKind.SimpleLyrics]: root.lyrics,
+    })
 
     function component(kind: int): Component {
         return root.components[kind] ?? null;
