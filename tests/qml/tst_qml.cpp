@@ -1,4 +1,5 @@
 #include "AccountSwitcherFixture.h"
+#include "LyricsFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "WidgetsFixture.h"
@@ -75,6 +76,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         m_accounts = new test::AccountSwitcherFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
+        engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);

@@ -62,7 +62,7 @@ private:
     QStringList &m_log;
 };
 
-inline Song song(const QString &videoId, std::optional<double> duration = 200.0)
+inline Song lyricsSong(const QString &videoId, std::optional<double> duration = 200.0)
 {
     Song s;
     s.id = QStringLiteral("song-") + videoId;
@@ -85,7 +85,7 @@ struct LyricsPanelRig
         [this](const QList<LyricsLineRange> &ranges) { log.append(QStringLiteral("start %1").arg(ranges.size())); },
         [this] { log.append(QStringLiteral("stop")); }}};
 
-    explicit LyricsPanelRig(SettingsManager *settings = nullptr)
+    explicit LyricsPanelRig(SettingsManager *settings = nullptr, RomanizationBackends romanization = {})
     {
         auto m = std::make_unique<HeldLyricsProvider>(QStringLiteral("YTMusic"));
         auto l = std::make_unique<HeldLyricsProvider>(QStringLiteral("LRCLib"));
@@ -94,7 +94,7 @@ struct LyricsPanelRig
         std::vector<std::unique_ptr<LyricsProvider>> providers;
         providers.push_back(std::move(m));
         providers.push_back(std::move(l));
-        service = std::make_unique<SyncedLyricsService>(std::move(providers), settings, RomanizationBackends{});
+        service = std::make_unique<SyncedLyricsService>(std::move(providers), settings, std::move(romanization));
     }
 
     LyricsPanelController::Services services(SettingsManager *settings = nullptr)

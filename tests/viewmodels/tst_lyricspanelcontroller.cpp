@@ -52,7 +52,7 @@ private slots:
         settle();
         QVERIFY(rig.service->isLoading());
         QCOMPARE(panel.contentState(), State::NoTrack);
-        rig.player.play(song(QStringLiteral("a")));
+        rig.player.play(lyricsSong(QStringLiteral("a")));
         QCOMPARE(panel.contentState(), State::Loading);
         settle();
         QCOMPARE(rig.music->held(), 2);
@@ -70,7 +70,7 @@ private slots:
         LyricsPanelRig rig;
         rig.music->answer = syncedOf({0, 1000});
         rig.music->hold = true;
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         LyricsPanelController panel(rig.services(), false);
         panel.appeared();
         settle();
@@ -110,7 +110,7 @@ private slots:
         rig.client.plain.insert(QStringLiteral("a"), Lyrics{plainText, QStringLiteral("Src")});
         if (fails)
             rig.client.plainFails.insert(QStringLiteral("a"));
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         LyricsPanelController panel(rig.services(), true);
         LogCapture logs;
         panel.appeared();
@@ -135,13 +135,13 @@ private slots:
         rig.client.plain.insert(QStringLiteral("a"), Lyrics{QStringLiteral("A words")});
         rig.client.plain.insert(QStringLiteral("b"), Lyrics{QStringLiteral("B words")});
         rig.music->holdIds = {QStringLiteral("b")};
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         LyricsPanelController panel(rig.services(), false);
         panel.appeared();
         QTRY_COMPARE(rig.client.heldPlain(), 1);
         const TaskHandle<void> first = *panel.lastTask();
         // B starts while A's fallback is out; B's lookup is held.
-        rig.player.play(song(QStringLiteral("b")));
+        rig.player.play(lyricsSong(QStringLiteral("b")));
         settle();
         QVERIFY(!panel.isLoadingFallback());
         QCOMPARE(panel.contentState(), State::Loading);
@@ -164,12 +164,12 @@ private slots:
         LyricsPanelRig rig;
         rig.music->holdIds = {QStringLiteral("a")};
         rig.client.plain.insert(QStringLiteral("b"), Lyrics{QStringLiteral("B words")});
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         LyricsPanelController panel(rig.services(), false);
         panel.appeared();
         settle();
         const TaskHandle<void> first = *panel.lastTask();
-        rig.player.play(song(QStringLiteral("b")));
+        rig.player.play(lyricsSong(QStringLiteral("b")));
         waitFor(*panel.lastTask());
         rig.music->release();
         waitFor(first);
@@ -181,13 +181,13 @@ private slots:
     {
         LyricsPanelRig rig;
         rig.music->answer = syncedOf({0});
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         LyricsPanelController panel(rig.services(), false);
         panel.appeared();
         waitFor(*panel.lastTask());
         rig.player.play(std::nullopt);
         QCOMPARE(panel.contentState(), State::NoTrack);
-        rig.player.play(song(QStringLiteral("a")));
+        rig.player.play(lyricsSong(QStringLiteral("a")));
         settle();
         QCOMPARE(rig.music->queries.size(), 1);
         QCOMPARE(panel.contentState(), State::Synced);
@@ -201,7 +201,7 @@ private slots:
         settings.setSyncedLyricsEnabled(false);
         LyricsPanelRig rig(&settings);
         rig.client.plain.insert(QStringLiteral("a"), Lyrics{QStringLiteral("plain only")});
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         LyricsPanelController panel(rig.services(&settings), false);
         panel.appeared();
         waitFor(*panel.lastTask());
@@ -214,7 +214,7 @@ private slots:
     {
         LyricsPanelRig rig;
         rig.music->answer = syncedOf({0, 500});
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         auto main = std::make_unique<LyricsPanelController>(rig.services(), false);
         auto mini = std::make_unique<LyricsPanelController>(rig.services(), true);
         main->appeared();
@@ -236,12 +236,12 @@ private slots:
         LyricsPanelRig rig;
         rig.music->answers.insert(QStringLiteral("a"), syncedOf({0}));
         rig.lrclib->answers.insert(QStringLiteral("b"), LyricResult::fromPlain(Lyrics{QStringLiteral("p")}));
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         LyricsPanelController panel(rig.services(), false);
         panel.appeared();
         waitFor(*panel.lastTask());
         rig.log.clear();
-        rig.player.play(song(QStringLiteral("b")));
+        rig.player.play(lyricsSong(QStringLiteral("b")));
         waitFor(*panel.lastTask());
         QCOMPARE(rig.log, (QStringList{"stop", "index=none", "time=none"}));
     }
@@ -250,7 +250,7 @@ private slots:
     {
         LyricsPanelRig rig;
         rig.music->answer = syncedOf({0, 750});
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         LyricsPanelController panel(rig.services(), false);
         panel.appeared();
         waitFor(*panel.lastTask());
@@ -285,7 +285,7 @@ private slots:
         QFETCH(QVariantList, statuses);
         LyricsPanelRig rig;
         rig.music->answer = syncedOf({0, 1000, 2000});
-        rig.player.track = song(QStringLiteral("a"));
+        rig.player.track = lyricsSong(QStringLiteral("a"));
         LyricsPanelController panel(rig.services(), false);
         panel.appeared();
         waitFor(*panel.lastTask());

@@ -1,8 +1,9 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tamro
 import Tamro.ViewModels
 
+// Not `ComponentBehavior: Bound`: Qt 6.4 cannot make a ListView's delegate,
+// header or footer declared in a bound file.
 // The synced lines as a column: the sung line large and bold, earlier lines
 // dimmed, later ones dimmer; the current line is kept centred with a spring,
 // and a click on any line seeks to its start.
@@ -49,7 +50,8 @@ ListView {
 
     Connections {
         target: root.controller
-        function onLineChanged(): void { root.followCurrentLine(); }
+        // After the lines have restyled: the current one grows.
+        function onLineChanged(): void { Qt.callLater(root.followCurrentLine); }
     }
     Component.onCompleted: Qt.callLater(root.followCurrentLine)
 
@@ -63,7 +65,9 @@ ListView {
 
         objectName: "lyrics.line." + row.index
         width: ListView.view.width
-        height: column.implicitHeight + 8
+        // From the texts, not the column: a column lays out late (at polish),
+        // after the scroll to a grown current line was measured.
+        height: lineText.implicitHeight + (romanized.visible ? romanized.implicitHeight + 4 : 0) + 8
 
         Column {
             id: column
@@ -76,6 +80,7 @@ ListView {
             Behavior on scale { SpringAnimation { spring: 6; damping: 0.6; epsilon: 0.005 } }
 
             PlainLabel {
+                id: lineText
                 objectName: "lyrics.lineText"
                 width: parent.width
                 text: row.modelData.text
@@ -88,6 +93,7 @@ ListView {
                                    : row.status === LyricsPanelController.Previous ? Theme.textSecondary : Theme.textTertiary
             }
             PlainLabel {
+                id: romanized
                 objectName: "lyrics.lineRomanized"
                 visible: row.modelData.hasRomanized
                 width: parent.width
