@@ -12,6 +12,12 @@ Item {
 
     required property LyricsPanelController viewModel
     readonly property int state_: root.viewModel?.contentState ?? LyricsPanelController.NoTrack
+    readonly property string noTrackTitle: qsTr("No Song Playing")
+    //: No song playing lyrics message
+    readonly property string noTrackMessage: qsTr("Play a song to view its lyrics here.")
+    readonly property string noLyricsTitle: qsTr("No Lyrics Available")
+    //: Lyrics unavailable message
+    readonly property string noLyricsMessage: qsTr("There aren't any lyrics available for this song.")
 
     objectName: root.viewModel?.simpleMode ? AccessibilityID.lyricsFallbackPanel : "lyrics.panel"
     Component.onCompleted: root.viewModel?.appeared()
@@ -70,8 +76,7 @@ Item {
             }
             PlainLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
-                //: No song playing lyrics message
-                text: parent.noTrack ? qsTr("No Song Playing") : qsTr("No Lyrics Available")
+                text: parent.noTrack ? root.noTrackTitle : root.noLyricsTitle
                 font.weight: Font.DemiBold
                 color: Theme.textSecondary
             }
@@ -81,8 +86,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 elide: Text.ElideNone
-                text: parent.noTrack ? qsTr("Play a song to view its lyrics here.")
-                                     : qsTr("There aren't any lyrics available for this song.")
+                text: parent.noTrack ? root.noTrackMessage : root.noLyricsMessage
                 font.pixelSize: Theme.subheadlineSize
                 color: Theme.textTertiary
             }
