@@ -59,6 +59,10 @@
 #include "services/images/ImageCache.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/player/PlayerService.h"
+#include "services/lyrics/LyricsProviders.h"
+#include "services/lyrics/SyncedLyricsService.h"
+#include "LyricsPlayerAdapter.h"
+#include "LyricsPollCoordinator.h"
 #include "services/scrobbling/KeychainCredentialStore.h"
 #include "services/scrobbling/LastFMService.h"
 #include "services/scrobbling/ScrobbleQueue.h"
@@ -295,6 +299,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
         m_musicClient = std::make_unique<YTMusicClient>(*m_authService, *m_webKitManager, *m_settings,
                                                         APICache::shared(), Clock::system());
     step("musicClient");
+    buildLyrics();
     m_playerService->setYTMusicClient(m_musicClient.get());
     m_likeStatusManager->setClient(m_musicClient.get());
     m_playerLikeStatusSource = std::make_unique<PlayerLikeStatusSource>(*m_likeStatusManager, *m_playerService);
@@ -521,6 +526,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
     services.videoPlayer = m_videoPlayerAdapter.get();
     m_accountAdapter = std::make_unique<AccountServiceAdapter>(*m_accountService);
     services.accounts = m_accountAdapter.get();
+    services.makeRightPanel = [this](PageKind::Value kind, QObject *parent) -> QObject * {
+        if (kind != PageKind::Lyrics && kind != PageKind::SimpleLyrics)
+            return nullptr;
+        return new LyricsPanelController(m_lyricsPanelServices, kind == PageKind::SimpleLyrics, parent);
+    };
     MainWindowController::Options windowOptions;
     windowOptions.defaults = &defaults;
     windowOptions.runningVersion = runningVersion;
@@ -666,6 +676,29 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
         *m_deferredDataStore, m_cookiePersistence->writeQueue(), m_cookiePersistence->restorePolicy(),
         &m_cookiePersistence->legacyMigration(), Clock::system(), options);
     WebKitManager::setShared(m_webKitManager.get());
+}
+
+void TamroApp::buildLyrics()
+{
+    std::vector<std::unique_ptr<LyricsProvider>> providers;
+    providers.push_back(std::make_unique<YTMusicSyncedProvider>(m_musicClient.get()));
+    LRCLibProvider::Options lrclib;
+    lrclib.uiTestMode = m_options.uiTestMode;
+    providers.push_back(std::make_unique<LRCLibProvider>(lrclib));
+    m_syncedLyrics = std::make_unique<SyncedLyricsService>(std::move(providers), m_settings);
+    LyricsPollCoordinator::Poll poll;
+    // UI-test mode has no player page to poll.
+    if (SingletonPlayerWebView *webView = m_singletonPlayerWebView) {
+        poll.start = [webView](const QList<LyricsLineRange> &ranges) { webView->startLyricsPoll(ranges); };
+        poll.stop = [webView] { webView->stopLyricsPoll(); };
+    }
+    m_lyricsPoll = std::make_unique<LyricsPollCoordinator>(std::move(poll));
+    m_lyricsPlayer = std::make_unique<LyricsPlayerAdapter>(*m_playerService);
+    m_lyricsPanelServices.lyrics = m_syncedLyrics.get();
+    m_lyricsPanelServices.player = m_lyricsPlayer.get();
+    m_lyricsPanelServices.client = m_musicClient.get();
+    m_lyricsPanelServices.settings = m_settings;
+    m_lyricsPanelServices.poll = m_lyricsPoll.get();
 }
 
 void TamroApp::buildAuthService()

@@ -6,6 +6,7 @@
 // it is skipped.
 
 #include "app/URLHandler.h"
+#include "LyricsPanelController.h"
 #include "async/Task.h"
 #include "models/NavigationItem.h"
 #include "platform/web/WebProfile.h"
@@ -42,6 +43,8 @@ class AppViewModel;
 class AuthService;
 class AuthServiceAdapter;
 class LoginSheetPresenter;
+class LyricsPlayerAdapter;
+class LyricsPollCoordinator;
 class LoginWebViewSource;
 class CookiePersistence;
 class EngineCookieFileRetirement;
@@ -145,6 +148,10 @@ public:
     HiddenWebWindow &hiddenWebWindow() { return *m_hiddenWebWindow; }
     // The player web view; null in UI-test mode, where the player has no page.
     SingletonPlayerWebView *playerWebView() const { return m_singletonPlayerWebView; }
+    // The lyrics service ("YTMusic", then "LRCLib") and what every lyrics
+    // panel is made with.
+    SyncedLyricsService &syncedLyricsService() { return *m_syncedLyrics; }
+    const LyricsPanelController::Services &lyricsPanelServices() const { return m_lyricsPanelServices; }
 
     // The application's one QML engine exists: the launch check runs.
     void attachQmlEngine(QQmlEngine &engine);
@@ -215,6 +222,7 @@ private:
     void step(const char *name);
     void buildWebDataStore(QSettings &defaults);
     void buildAuthService();
+    void buildLyrics();
     void buildAccountService(QSettings &defaults);
     // Keyed on the auth service's start-up state, from a posted turn.
     void restartRootTask();
@@ -293,6 +301,11 @@ private:
     // The main window's view of the player; outlives the window, not the player.
     std::unique_ptr<PlayerServiceAdapter> m_playerAdapter;
     std::unique_ptr<VideoPlayerAdapter> m_videoPlayerAdapter;
+    // Before the view model: its lyrics panels use them.
+    std::unique_ptr<SyncedLyricsService> m_syncedLyrics;
+    std::unique_ptr<LyricsPollCoordinator> m_lyricsPoll;
+    std::unique_ptr<LyricsPlayerAdapter> m_lyricsPlayer;
+    LyricsPanelController::Services m_lyricsPanelServices;
     // The library as saving the queue as a playlist uses it; unset from the player at teardown.
     std::unique_ptr<QueuePlaylistLibraryAdapter> m_queuePlaylistLibrary;
     // Script commands over `PlayerService::shared`, and their bus interface.

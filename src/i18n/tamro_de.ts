@@ -884,4 +884,40 @@
         <translation>Die Antwort der Update-Quelle war nicht lesbar.</translation>
     </message>
 </context>
+<context>
+    <name>LyricsPanel</name>
+    <message>
+        <location filename="../qml/lyrics/LyricsPanel.qml"/>
+        <source>No Song Playing</source>
+        <translation>Es wird kein Song abgespielt</translation>
+    </message>
+    <message>
+        <location filename="../qml/lyrics/LyricsPanel.qml"/>
+        <source>Play a song to view its lyrics here.</source>
+        <extracomment>No song playing lyrics message</extracomment>
+        <translation>Spiele einen Song ab, um hier seinen Songtext zu sehen.</translation>
+    </message>
+    <message>
+        <location filename="../qml/lyrics/LyricsPanel.qml"/>
+        <source>No Lyrics Available</source>
+        <translation>Kein Songtext verfügbar</translation>
+    </message>
+    <message>
+        <location filename="../qml/lyrics/LyricsPanel.qml"/>
+        <source>There aren&apos;t any lyrics available for this song.</source>
+        <extracomment>Lyrics unavailable message</extracomment>
+        <translation>Für diesen Song ist kein Songtext verfügbar.</translation>
+    </message>
+    <message>
+        <location filename="../qml/lyrics/LyricsPanel.qml"/>
+        <source>Lyrics</source>
+        <translation>Songtext</translation>
+    </message>
+    <message>
+        <location filename="../qml/lyrics/LyricsPanel.qml"/>
+        <source>Loading lyrics...</source>
+        <extracomment>Lyrics panel loading state</extracomment>
+        <translation>Songtext wird geladen …</translation>
+    </message>
+</context>
 </TS>

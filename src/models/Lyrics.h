@@ -52,6 +52,9 @@ struct SyncedLyrics
     QList<SyncedLyricLine> lines;
     QString source;
 
+    // Where a line stands relative to playback.
+    enum class LineStatus { previous, current, upcoming };
+
     friend bool operator==(const SyncedLyrics &, const SyncedLyrics &) = default;
 };
 
@@ -78,6 +81,19 @@ private:
     explicit LyricResult(Payload payload) : m_payload(std::move(payload)) {}
 
     std::variant<SyncedLyrics, Lyrics, std::monostate> m_payload = std::monostate{};
+};
+
+// The query handed to every lyrics source.
+struct LyricsSearchInfo
+{
+    QString title;
+    // The artist line as displayed.
+    QString artist;
+    std::optional<QString> album;
+    // Seconds.
+    std::optional<double> duration;
+    // The cache key of the lyrics service.
+    QString videoId;
 };
 
 } // namespace tamro

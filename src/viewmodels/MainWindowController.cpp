@@ -51,6 +51,9 @@ MainWindowController::MainWindowController(Services services, Options options, Q
                 setAllColumnsVisible(true);
         });
     updateDetail();
+    // Before any view binds: the panel's controller changes ahead of its kind.
+    connect(this, &MainWindowController::contentChanged, this, &MainWindowController::updateRightPanelViewModel);
+    updateRightPanelViewModel();
 }
 
 MainWindowController::~MainWindowController()
@@ -152,6 +155,22 @@ int MainWindowController::rightPanel() const
     if (m_s.player->showQueue())
         return m_s.player->queueIsSidePanel() ? PageKind::QueueSidePanel : PageKind::QueuePopup;
     return PageKind::None;
+}
+
+void MainWindowController::updateRightPanelViewModel()
+{
+    const int kind = rightPanel();
+    if (kind == m_rightPanelKind)
+        return;
+    m_rightPanelKind = kind;
+    QObject *old = m_rightPanelViewModel;
+    m_rightPanelViewModel = m_s.makeRightPanel && kind != PageKind::None
+                                ? m_s.makeRightPanel(PageKind::Value(kind), this)
+                                : nullptr;
+    if (old)
+        old->deleteLater();
+    if (old || m_rightPanelViewModel)
+        emit rightPanelViewModelChanged();
 }
 
 QString MainWindowController::commandBarTooltip() const

@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSettings>
 #include <QUuid>
 
@@ -42,6 +43,7 @@ class MainWindowController : public QObject
     Q_PROPERTY(bool detailKeepsStack READ detailKeepsStack NOTIFY detailChanged)
     Q_PROPERTY(QString detailPlaceholder READ detailPlaceholder NOTIFY detailChanged)
     Q_PROPERTY(int rightPanel READ rightPanel NOTIFY contentChanged)
+    Q_PROPERTY(QObject *rightPanelViewModel READ rightPanelViewModel NOTIFY rightPanelViewModelChanged)
     Q_PROPERTY(bool supportsCommandBarUI READ supportsCommandBarUI NOTIFY contentChanged)
     Q_PROPERTY(bool commandBarPresented READ commandBarPresented WRITE setCommandBarPresented
                    NOTIFY commandBarPresentedChanged)
@@ -86,6 +88,9 @@ public:
         std::function<void()> configureNowPlaying;
         // Shows (true) or closes the music player's video window.
         std::function<void(bool)> showVideoWindow;
+        // The controller of a right-hand panel of that kind (lyrics), owned
+        // by `parent`; null for a kind without one.
+        std::function<QObject *(PageKind::Value kind, QObject *parent)> makeRightPanel;
     };
 
     struct Options
@@ -135,6 +140,9 @@ public:
     bool detailKeepsStack() const { return m_detailKeepsStack; }
     QString detailPlaceholder() const;
     int rightPanel() const;
+    // The controller of the panel rightPanel() names, made when the kind
+    // changes and dropped with it.
+    QObject *rightPanelViewModel() const { return m_rightPanelViewModel; }
     bool supportsCommandBarUI() const;
     bool canRenderAuthenticatedContent() const;
     QString commandBarTooltip() const;
@@ -232,6 +240,7 @@ public:
 
 signals:
     void contentChanged();
+    void rightPanelViewModelChanged();
     void contentResetIDChanged();
     void detailChanged();
     void commandBarPresentedChanged();
@@ -254,6 +263,7 @@ private:
     void attachObservers();
     void updateTasks();
     void updateDetail();
+    void updateRightPanelViewModel();
     void buildInitialViewModels();
     void rebuildMusicViewModels(const std::optional<QString> &accountId);
     void replaceViewModels();
@@ -278,6 +288,8 @@ private:
     bool m_showLoginSheet = false;
     bool m_commandBarPresented = false;
     bool m_usesLegacyUI = false;
+    int m_rightPanelKind = PageKind::None;
+    QPointer<QObject> m_rightPanelViewModel;
     bool m_didCompleteStartupCleanup = false;
     std::optional<PresentedWhatsNew> m_whatsNewToPresent;
     QPointer<WhatsNewSheetModel> m_whatsNewSheetModel;

@@ -7,6 +7,7 @@
 #include "app/TamroApp.h"
 #include "AppViewModel.h"
 #include "GeneralSettingsController.h"
+#include "LyricsPanelController.h"
 #include "MainWindowController.h"
 #include "accounts/AccountSwitcherModel.h"
 #include "platform/diagnostics/HapticService.h"
@@ -18,6 +19,7 @@
 #include "services/api/video/YouTubeClient.h"
 #include "services/equalizer/EqualizerPlayback.h"
 #include "services/nowplaying/PlaybackArbiter.h"
+#include "services/lyrics/SyncedLyricsService.h"
 #include "services/player/PlayerService.h"
 #include "services/scripting/ScriptCommands.h"
 #include "services/settings/SettingsManager.h"
@@ -129,7 +131,8 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"MainWindow",
                  WIRING(window->services(), auth, accounts, player, videoPlayer, videoStore, podcasts, likes,
                         libraryMutations, whatsNew, pages, settings, resetMusicClientSession, resetVideoClientSession,
-                        clearSharedCaches, configureNowPlaying, showVideoWindow)});
+                        clearSharedCaches, configureNowPlaying, showVideoWindow, makeRightPanel)});
+    all.append({"LyricsPanel", WIRING(app.lyricsPanelServices(), lyrics, player, client, settings, poll)});
     all.append({"MainWindowOptions", WIRING(window->options(), clock, defaults, runningVersion, uiTestMode)});
     all.append({"GeneralSettings",
                  WIRING(views.generalSettings()->services(), isSignedIn, signOut, measureDiskCacheSize,
@@ -246,6 +249,7 @@ private slots:
     void scriptQueueSurvivesARestartSignedOut();
     void videoLinkWithoutWatchPageLeavesMusicAlone();
     void nowPlayingPositionIsTheRoutedPlayers();
+    void lyricsPanelReadsTheMockClient();
 };
 
 void RealGraphTest::everyHookIsSet()
@@ -401,3 +405,37 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_realgraph.moc"
+
+// The lyrics panel on the UI-test client: the window makes its controller
+// when the player shows lyrics, and it ends on the mock's plain lyrics (the
+// mock has no timed ones; LRCLIB sends nothing in UI-test mode).
+void RealGraphTest::lyricsPanelReadsTheMockClient()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    MainWindowController *window = launch.app->viewModel().mainWindow();
+    PlayerService &player = launch.app->playerService();
+    // What MOCK_CURRENT_TRACK gives a UI-test launch.
+    Song song;
+    song.id = QStringLiteral("song-0");
+    song.videoId = QStringLiteral("video-0");
+    song.title = QStringLiteral("Test Song 1");
+    player.setCurrentTrack(song);
+    QCOMPARE(window->rightPanelViewModel(), nullptr);
+    player.setShowLyrics(true);
+    auto *panel = qobject_cast<LyricsPanelController *>(window->rightPanelViewModel());
+    QVERIFY(panel);
+    QVERIFY(!panel->simpleMode());
+    panel->appeared();
+    QTRY_COMPARE_WITH_TIMEOUT(panel->contentState(), LyricsPanelController::ContentState::Plain, 10000);
+    QVERIFY(panel->plainText().startsWith(QStringLiteral("These are mock lyrics for UI testing.")));
+    QCOMPARE(launch.app->syncedLyricsService().activeProvider(), QStringLiteral("Mock Source"));
+
+    window->setUsesLegacyUI(true);
+    auto *simple = qobject_cast<LyricsPanelController *>(window->rightPanelViewModel());
+    QVERIFY(simple && simple != panel);
+    QVERIFY(simple->simpleMode());
+    player.setShowLyrics(false);
+    QCOMPARE(window->rightPanelViewModel(), nullptr);
+}

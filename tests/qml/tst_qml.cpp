@@ -1,4 +1,5 @@
 #include "AccountSwitcherFixture.h"
+#include "LyricsFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "WidgetsFixture.h"
@@ -77,6 +78,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("whatsNewFixture"), new test::WhatsNewFixture(this));
         m_accounts = new test::AccountSwitcherFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
+        engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);

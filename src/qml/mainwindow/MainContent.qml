@@ -165,7 +165,7 @@ Item {
         opacity: shown ? 1 : 0
         registry: root.registry
         kind: root.controller.rightPanel
-        viewModel: root.controller
+        viewModel: root.controller.rightPanelViewModel
 
         Behavior on anchors.rightMargin { NumberAnimation { duration: Theme.panelDuration; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: Theme.panelDuration; easing.type: Easing.InOutQuad } }

@@ -13,9 +13,12 @@ QtObject {
     id: root
 
     property Component whatsNewSheet: Component { WhatsNewSheet {} }
+    property Component lyrics: Component { LyricsPanel {} }
 
     property var components: ({
-        [PageKind.WhatsNewSheet]: root.whatsNewSheet
+        [PageKind.WhatsNewSheet]: root.whatsNewSheet,
+        [PageKind.Lyrics]: root.lyrics,
+        [PageKind.SimpleLyrics]: root.lyrics,
     })
 
     function component(kind: int): Component {

@@ -1,0 +1,34 @@
+#pragma once
+
+// Japanese word tokens on MeCab (the IPA dictionary, opened explicitly), each
+// with its katakana reading (feature 7) in Latin letters. A token without a
+// reading has no transcription.
+
+#include "platform/text/TokenTranscriber.h"
+#include "platform/text/WordTranscriber.h"
+
+struct mecab_t;
+
+namespace tamro {
+
+class JapaneseReadings final : public TokenTranscriber
+{
+public:
+    static QString defaultDictionary() { return QStringLiteral("/var/lib/mecab/dic/ipadic-utf8"); }
+
+    explicit JapaneseReadings(QString dictionary = defaultDictionary());
+    ~JapaneseReadings() override;
+    JapaneseReadings(const JapaneseReadings &) = delete;
+    JapaneseReadings &operator=(const JapaneseReadings &) = delete;
+
+    // MeCab loads on the first call; when it cannot, every call answers none.
+    std::optional<QList<TranscribedToken>> transcribe(const QString &text) override;
+
+private:
+    QString m_dictionary;
+    bool m_triedLoading = false;
+    mecab_t *m_tagger = nullptr;
+    KatakanaTranscriber m_katakana;
+};
+
+} // namespace tamro

@@ -1,0 +1,121 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtTest
+import Tamro
+import Tamro.ViewModels
+
+// The lyrics panel over a real controller on fake sources and player.
+Item {
+    id: root
+
+    width: 320
+    height: 560
+
+    Component {
+        id: panelComponent
+
+        LyricsPanel {
+            width: 280
+            height: 520
+        }
+    }
+
+    TestCase {
+        name: "LyricsPanel"
+        when: windowShown
+
+        function makePanel(kind: string, simple: bool): Item {
+            const panel = createTemporaryObject(panelComponent, root,
+                                                { viewModel: lyricsFixture.makePanel(kind, simple) });
+            verify(panel);
+            return panel;
+        }
+
+        function syncedPanel(): Item {
+            const panel = makePanel("synced", false);
+            tryCompare(panel.viewModel, "contentState", LyricsPanelController.Synced);
+            return panel;
+        }
+
+        function centreOffset(view: Item, index: int): real {
+            const item = view.itemAtIndex(index);
+            verify(item);
+            return item.y + item.height / 2 - view.contentY - view.height / 2;
+        }
+
+        function test_currentLineIsCentredOnceThenLeftAlone() {
+            const panel = syncedPanel();
+            const view = findChild(panel, "lyrics.syncedDisplay");
+            verify(view);
+            compare(view.contentY, view.originY);
+            lyricsFixture.report(panel.viewModel, 3, 9000);
+            tryVerify(() => Math.abs(centreOffset(view, 3)) < 1.5, 5000);
+            wait(300);
+            verify(Math.abs(centreOffset(view, 3)) < 1.5);
+            const settled = view.contentY;
+            // The same line again, after the user scrolled away: no scroll.
+            view.contentY = settled - 40;
+            lyricsFixture.report(panel.viewModel, 3, 9500);
+            wait(300);
+            compare(view.contentY, settled - 40);
+            grabImage(panel).save(storedSettings.artefactPath("lyrics-synced-midsong.png"));
+        }
+
+        function test_lineTexts() {
+            const panel = syncedPanel();
+            const view = findChild(panel, "lyrics.syncedDisplay");
+            const first = findChild(view.itemAtIndex(0), "lyrics.lineText");
+            compare(first.text, "\u266A");
+            const markup = findChild(view.itemAtIndex(2), "lyrics.lineText");
+            compare(markup.text, "<i>la</i>");
+            compare(markup.textFormat, Text.PlainText);
+            verify(!findChild(view.itemAtIndex(1), "lyrics.lineRomanized").visible);
+        }
+
+        function test_clickSeeksToTheLineStart() {
+            const panel = syncedPanel();
+            const view = findChild(panel, "lyrics.syncedDisplay");
+            const line = view.itemAtIndex(2);
+            mouseClick(line);
+            tryVerify(() => lyricsFixture.seekCount(panel.viewModel) === 1, 2000);
+            compare(lyricsFixture.lastSeek(panel.viewModel), 6);
+        }
+
+        function test_noExplainControlWithoutAModel() {
+            const panel = syncedPanel();
+            compare(findChild(panel, "lyrics.explain"), null);
+            compare(panel.objectName, "lyrics.panel");
+        }
+
+        function test_simpleModeCarriesItsIdentifier() {
+            const panel = makePanel("plain", true);
+            compare(panel.objectName, AccessibilityID.lyricsFallbackPanel);
+            compare(panel.objectName, "lyrics.fallbackPanel");
+            tryCompare(panel.viewModel, "contentState", LyricsPanelController.Plain);
+            compare(findChild(panel, "lyrics.source").text, "Source: LRCLib");
+            grabImage(panel).save(storedSettings.artefactPath("lyrics-simple-plain.png"));
+        }
+
+        function test_romanizedLines() {
+            const panel = makePanel("romanized", false);
+            tryCompare(panel.viewModel, "contentState", LyricsPanelController.Synced, 10000);
+            lyricsFixture.report(panel.viewModel, 1, 3500);
+            const view = findChild(panel, "lyrics.syncedDisplay");
+            const korean = findChild(view.itemAtIndex(2), "lyrics.lineRomanized");
+            verify(korean.visible);
+            compare(korean.text, "saranghaeyo love");
+            verify(!findChild(view.itemAtIndex(4), "lyrics.lineRomanized").visible);
+            wait(500);
+            grabImage(panel).save(storedSettings.artefactPath("lyrics-romanized.png"));
+        }
+
+        function test_placeholders() {
+            const none = makePanel("notrack", false);
+            compare(none.viewModel.contentState, LyricsPanelController.NoTrack);
+            none.visible = false;
+            const missing = makePanel("none", false);
+            tryCompare(missing.viewModel, "contentState", LyricsPanelController.NoLyrics);
+            grabImage(missing).save(storedSettings.artefactPath("lyrics-none.png"));
+        }
+    }
+}

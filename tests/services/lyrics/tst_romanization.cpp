@@ -1,0 +1,379 @@
+#include "platform/ai/LanguageRecognizer.h"
+#include "platform/text/JapaneseReadings.h"
+#include "platform/text/UnicodeText.h"
+#include "platform/text/WordTranscriber.h"
+#include "services/lyrics/romanization/RomanizationService.h"
+#include "services/lyrics/romanization/Romanizers.h"
+#include "services/lyrics/romanization/TextCanonicalizer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <unicode/normalizer2.h>
+#include <unicode/ucnv.h>
+
+#include <map>
+
+using namespace tamro;
+
+Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+// Splits at spaces; each word's transcription is the word in angle brackets,
+// or none for words starting with "#". Counts what it is asked.
+class FakeTranscriber final : public TokenTranscriber
+{
+public:
+    explicit FakeTranscriber(int *calls) : m_calls(calls) {}
+    std::optional<QList<TranscribedToken>> transcribe(const QString &text) override
+    {
+        ++*m_calls;
+        QList<TranscribedToken> tokens;
+        for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+            if (word.startsWith(u'#'))
+                tokens.append({word, std::nullopt});
+            else
+                tokens.append({word, QStringLiteral("<%1>").arg(word)});
+        }
+        return tokens;
+    }
+
+private:
+    int *m_calls;
+};
+
+class BrokenTranscriber final : public TokenTranscriber
+{
+public:
+    std::optional<QList<TranscribedToken>> transcribe(const QString &) override { return std::nullopt; }
+};
+
+struct FakeBackends
+{
+    QString language = QStringLiteral("un");
+    QStringList asked;
+    std::map<Script, int> made;
+    int transcribeCalls = 0;
+    bool broken = false;
+
+    RomanizationBackends backends()
+    {
+        RomanizationBackends b;
+        b.recognizer = [this](const QString &text) {
+            asked.append(text);
+            return language;
+        };
+        b.makeTranscriber = [this](Script script) -> std::unique_ptr<TokenTranscriber> {
+            ++made[script];
+            if (broken)
+                return std::make_unique<BrokenTranscriber>();
+            return std::make_unique<FakeTranscriber>(&transcribeCalls);
+        };
+        return b;
+    }
+};
+
+QString decode(const QByteArray &bytes, const char *encoding)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString decoded(bytes.constData(), int32_t(bytes.size()), encoding);
+    return U_SUCCESS(status) ? text::fromIcu(decoded) : QString();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool hasCodePointIn(const QString &text, char32_t low, char32_t high)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (c >= low && c <= high)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class RomanizationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void detection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<bool>("asksRecognizer");
+        QTest::newRow("kana wins over Han and Hangul") << QStringLiteral("ひ漢한") << "zh" << Script::japanese << false;
+        QTest::newRow("Han read as Japanese") << QStringLiteral("漢字") << "ja" << Script::japanese << true;
+        QTest::newRow("Han read as Chinese") << QStringLiteral("漢字") << "zh-Hant" << Script::chinese << true;
+        QTest::newRow("Han unclassified") << QStringLiteral("漢字") << "un" << Script::chinese << true;
+        QTest::newRow("Hangul with Han, recognizer says ja") << QStringLiteral("한국漢") << "ja" << Script::japanese << true;
+        QTest::newRow("Hangul with Han") << QStringLiteral("한국漢") << "zh" << Script::korean << true;
+        QTest::newRow("compatibility jamo") << QStringLiteral("ㅋㅋㅋ") << "un" << Script::korean << false;
+        QTest::newRow("Thai") << QStringLiteral("สวัสดี") << "un" << Script::thai << false;
+        QTest::newRow("Bengali") << QStringLiteral("বাংলা") << "un" << Script::bengali << false;
+        QTest::newRow("Devanagari") << QStringLiteral("हिंदी") << "un" << Script::hindi << false;
+        QTest::newRow("Latin-1, em dash") << QStringLiteral("Café naïve — ok") << "un" << Script::latin << false;
+        QTest::newRow("empty") << QString() << "un" << Script::latin << false;
+        QTest::newRow("emoji") << QStringLiteral("la 🎵") << "un" << Script::other << false;
+        QTest::newRow("Latin Extended Additional") << QStringLiteral("Việt") << "un" << Script::other << false;
+        QTest::newRow("ideographic punctuation") << QStringLiteral("a。") << "un" << Script::other << false;
+    }
+
+    void detection()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, language);
+        QFETCH(Script, script);
+        QFETCH(bool, asksRecognizer);
+        QStringList asked;
+        const ScriptDetector detector([&](const QString &t) {
+            asked.append(t);
+            return language;
+        });
+        QCOMPARE(detector.dominantScript(text), script);
+        QCOMPARE(asked.size(), asksRecognizer ? 1 : 0);
+    }
+
+    void canonicalize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("spaces and punctuation") << QStringLiteral("\u00A0a  b , c .") << QStringLiteral("a b, c.");
+        QTest::newRow("apostrophe") << QStringLiteral("don ' t") << QStringLiteral("don't");
+        QTest::newRow("typographic spaces become plain") << QStringLiteral("a\u2009b\u202Fc\u200Ad")
+                                                         << QStringLiteral("a b c d");
+        QTest::newRow("line break run") << QStringLiteral("a\n\nb") << QStringLiteral("a b");
+        QTest::newRow("ends trimmed, newline kept") << QStringLiteral("\t\u3000a\n") << QStringLiteral("a\n");
+    }
+
+    void canonicalize()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(TextCanonicalizer::canonicalize(text), expected);
+    }
+
+    void korean_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::newRow("greeting") << QStringLiteral("안녕하세요") << std::optional<QString>(QStringLiteral("annyeonghaseyo"));
+        QTest::newRow("two words") << QStringLiteral("한국 노래") << std::optional<QString>(QStringLiteral("hanguk norae"));
+        QTest::newRow("final ㄺ") << QStringLiteral("닭") << std::optional<QString>(QStringLiteral("dal"));
+        QTest::newRow("final ㅄ") << QStringLiteral("값") << std::optional<QString>(QStringLiteral("gap"));
+        QTest::newRow("Latin word kept") << QStringLiteral("사랑 love") << std::optional<QString>(QStringLiteral("sarang love"));
+        QTest::newRow("spaces only") << QStringLiteral("   ") << std::optional<QString>();
+        QTest::newRow("empty") << QString() << std::optional<QString>();
+    }
+
+    void korean()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QString>, expected);
+        QCOMPARE(KoreanRomanizer::romanize(text), expected);
+    }
+
+    // Every precomposed syllable decomposes (ICU NFD) into the jamo whose
+    // letters the romanizer wrote, in order.
+    void koreanAgainstDecomposition()
+    {
+        const QStringList initials = QStringLiteral("g kk n d tt r m b pp s ss _ j jj ch k t p h").split(u' ');
+        const QStringList medials =
+            QStringLiteral("a ae ya yae eo e yeo ye o wa wae oe yo u wo we wi yu eu ui i").split(u' ');
+        const QStringList finals = QStringLiteral("_ k k k n n n t l l l l l l l l m p p t t ng t t k t p t").split(u' ');
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(status);
+        QVERIFY(U_SUCCESS(status));
+        for (char32_t syllable = 0xAC00; syllable <= 0xD7A3; ++syllable) {
+            const icu::UnicodeString jamo = nfd->normalize(icu::UnicodeString(UChar32(syllable)), status);
+            QVERIFY(jamo.length() == 2 || jamo.length() == 3);
+            QString expected = initials.at(jamo.charAt(0) - 0x1100) + medials.at(jamo.charAt(1) - 0x1161);
+            if (jamo.length() == 3)
+                expected += finals.at(jamo.charAt(2) - 0x11A7);
+            expected.remove(u'_');
+            const std::optional<QString> got = KoreanRomanizer::romanize(QString::fromUcs4(&syllable, 1));
+            QVERIFY2(got && *got == expected, qPrintable(QString::fromUcs4(&syllable, 1)));
+        }
+    }
+
+    void tokenJoining()
+    {
+        int calls = 0;
+        FakeTranscriber words(&calls);
+        // Transcribed words get spaces; an untranscribed token sticks to the left.
+        QCOMPARE(ChineseRomanizer::romanize(QStringLiteral("a #! b"), &words), QStringLiteral("<a>#! <b>"));
+        // Japanese passes Latin tokens unchanged as words of their own.
+        QCOMPARE(JapaneseRomanizer::romanize(QStringLiteral("ね love"), &words), QStringLiteral("<ね> love"));
+        QCOMPARE(ThaiRomanizer::romanize(QString(), &words), std::nullopt);
+        QCOMPARE(HindiRomanizer::romanize(QStringLiteral("x"), nullptr), std::nullopt);
+        BrokenTranscriber broken;
+        QCOMPARE(BengaliRomanizer::romanize(QStringLiteral("x"), &broken), std::nullopt);
+    }
+
+    void serviceCachesAndBuildsEachBackendOnce()
+    {
+        FakeBackends fakes;
+        RomanizationService service(fakes.backends());
+        QCOMPARE(service.romanize(QStringLiteral("Hello, world!")), std::nullopt);
+        QCOMPARE(service.romanize(QStringLiteral("la 🎵")), std::nullopt);
+        QCOMPARE(service.romanize(QStringLiteral("漢 字")), QStringLiteral("<漢> <字>"));
+        QCOMPARE(service.romanize(QStringLiteral("漢 字")), QStringLiteral("<漢> <字>"));
+        QCOMPARE(fakes.transcribeCalls, 1);
+        QCOMPARE(fakes.asked, QStringList{QStringLiteral("漢 字")});
+        QCOMPARE(service.romanize(QStringLiteral("漢")), QStringLiteral("<漢>"));
+        QCOMPARE(service.romanize(QStringLiteral("สวัสดี")), QStringLiteral("<สวัสดี>"));
+        // Korean needs no backend; a romanization equal to its input is none.
+        QCOMPARE(service.romanize(QStringLiteral("ㅋㅋㅋ")), std::nullopt);
+        QCOMPARE(fakes.made, (std::map<Script, int>{{Script::chinese, 1}, {Script::thai, 1}}));
+
+        SyncedLyrics lyrics;
+        for (const QString &text : {QStringLiteral("plain"), QStringLiteral("漢 字"), QStringLiteral("漢 字")}) {
+            SyncedLyricLine line;
+            line.id = QUuid::createUuid();
+            line.text = text;
+            lyrics.lines.append(line);
+        }
+        const QHash<QUuid, QString> map = service.romanizeAll(lyrics);
+        QCOMPARE(map.size(), 2);
+        QCOMPARE(map.value(lyrics.lines[1].id), QStringLiteral("<漢> <字>"));
+        QVERIFY(!map.contains(lyrics.lines[0].id));
+        QCOMPARE(fakes.transcribeCalls, 3);
+        lyrics.lines.removeAt(1);
+        lyrics.lines.removeAt(1);
+        QVERIFY(service.romanizeAll(lyrics).isEmpty());
+    }
+
+    void unloadableBackendLeavesLinesBare()
+    {
+        FakeBackends fakes;
+        fakes.broken = true;
+        RomanizationService service(fakes.backends());
+        QCOMPARE(service.romanize(QStringLiteral("สวัสดี")), std::nullopt);
+        QCOMPARE(service.romanize(QStringLiteral("ไทย")), std::nullopt);
+        QCOMPARE(fakes.made[Script::thai], 1);
+    }
+
+    void icuAndMecab()
+    {
+        WordTranscriber chinese(QStringLiteral("zh"), QStringLiteral("Han-Latin"));
+        QCOMPARE(ChineseRomanizer::romanize(QStringLiteral("你好"), &chinese), QStringLiteral("nǐ hǎo"));
+        KatakanaTranscriber katakana;
+        QCOMPARE(katakana.transcribe(QStringLiteral("キョウ")), QStringLiteral("kyou"));
+        QCOMPARE(katakana.transcribe(QStringLiteral("ジョギュリャ")), QStringLiteral("jogyurya"));
+        JapaneseReadings readings;
+        const std::optional<QString> mixed = JapaneseRomanizer::romanize(QStringLiteral("さよならlove"), &readings);
+        QVERIFY(mixed);
+        QVERIFY2(mixed->endsWith(QStringLiteral(" love")) && mixed->startsWith(QStringLiteral("sayonara")),
+                 qPrintable(*mixed));
+        JapaneseReadings missing(QStringLiteral("/nonexistent/dictionary"));
+        QCOMPARE(JapaneseRomanizer::romanize(QStringLiteral("さよなら"), &missing), std::nullopt);
+        WordTranscriber unknown(QStringLiteral("zh"), QStringLiteral("No-Such-Transform"));
+        QCOMPARE(ChineseRomanizer::romanize(QStringLiteral("你好"), &unknown), std::nullopt);
+    }
+
+    void chinesePassages()
+    {
+        const QString text = decode(readFile(QStringLiteral("/usr/share/games/fortunes/tang300")), "UTF-8");
+        QVERIFY2(!text.isEmpty(), "fortunes-zh is not installed");
+        static const QRegularExpression escapes(QStringLiteral("\x1b\\[[0-9;]*m"));
+        QStringList passages = QString(text).remove(escapes).split(QStringLiteral("\n%\n"), Qt::SkipEmptyParts);
+        QVERIFY(passages.size() > 20);
+        RomanizationService service;
+        static const QRegularExpression latin(QStringLiteral("[a-z]"));
+        for (const QString &passage : passages.mid(0, 20)) {
+            // The poem's body, without the title and author lines.
+            const QString body = passage.section(u'\n', 2).trimmed();
+            QVERIFY2(LanguageRecognizer::dominantLanguage(body).startsWith(u"zh"), qPrintable(body));
+            const std::optional<QString> romanized = service.romanize(body);
+            QVERIFY2(romanized && romanized->contains(latin), qPrintable(body));
+        }
+    }
+
+    void hunspellWords_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("high");
+        QTest::newRow("th") << QStringLiteral("th_TH") << Script::thai << 0x0E00 << 0x0E7F;
+        QTest::newRow("bn") << QStringLiteral("bn_BD") << Script::bengali << 0x0980 << 0x09FF;
+        QTest::newRow("hi") << QStringLiteral("hi_IN") << Script::hindi << 0x0900 << 0x097F;
+    }
+
+    void hunspellWords()
+    {
+        QFETCH(QString, dictionary);
+        QFETCH(Script, script);
+        QFETCH(int, low);
+        QFETCH(int, high);
+        const QString base = QStringLiteral("/usr/share/hunspell/") + dictionary;
+        const QByteArray aff = readFile(base + QStringLiteral(".aff"));
+        QVERIFY2(!aff.isEmpty(), "the hunspell dictionary is not installed");
+        QByteArray encoding = "ISO-8859-1";
+        for (const QByteArray &line : aff.split('\n')) {
+            if (line.startsWith("SET "))
+                encoding = line.mid(4).trimmed();
+        }
+        const QStringList lines = decode(readFile(base + QStringLiteral(".dic")), encoding.constData()).split(u'\n');
+        const ScriptDetector detector(nullptr);
+        RomanizationService service;
+        int checked = 0;
+        for (qsizetype i = 1; i < lines.size() && checked < 60; i += 97) {
+            const QString word = lines[i].section(u'/', 0, 0).trimmed();
+            if (word.isEmpty())
+                continue;
+            QCOMPARE(detector.dominantScript(word), script);
+            const std::optional<QString> romanized = service.romanize(word);
+            QVERIFY2(romanized && !hasCodePointIn(*romanized, char32_t(low), char32_t(high)),
+                     qPrintable(word + QStringLiteral(" → ") + romanized.value_or(QStringLiteral("(none)"))));
+            ++checked;
+        }
+        QCOMPARE(checked, 60);
+    }
+
+    void mecabNouns()
+    {
+        const QString csv = decode(readFile(QStringLiteral("/usr/share/mecab/dic/ipadic/Noun.csv")), "EUC-JP");
+        QVERIFY2(!csv.isEmpty(), "mecab-ipadic is not installed");
+        QMultiHash<QString, QString> readingsOf;
+        QStringList surfaces;
+        for (const QString &row : csv.split(u'\n')) {
+            const QStringList fields = row.split(u',');
+            if (fields.size() < 12)
+                continue;
+            if (!readingsOf.contains(fields[0]))
+                surfaces.append(fields[0]);
+            readingsOf.insert(fields[0], fields[11]);
+        }
+        JapaneseReadings readings;
+        KatakanaTranscriber katakana;
+        int checked = 0;
+        for (qsizetype i = 0; i < surfaces.size() && checked < 100; i += 211) {
+            const QString &surface = surfaces[i];
+            const auto tokens = readings.transcribe(surface);
+            QVERIFY(tokens);
+            if (tokens->size() != 1 || tokens->first().text != surface)
+                continue;
+            QStringList expected;
+            for (const QString &reading : readingsOf.values(surface))
+                expected.append(TextCanonicalizer::canonicalize(katakana.transcribe(reading).value_or(QString())));
+            const std::optional<QString> romanized = JapaneseRomanizer::romanize(surface, &readings);
+            QVERIFY2(romanized && expected.contains(TextCanonicalizer::canonicalize(*romanized)),
+                     qPrintable(surface + QStringLiteral(" → ") + romanized.value_or(QStringLiteral("(none)"))));
+            ++checked;
+        }
+        QVERIFY2(checked >= 50, qPrintable(QString::number(checked)));
+    }
+};
+
+QTEST_GUILESS_MAIN(RomanizationTest)
+#include "tst_romanization.moc"
