@@ -22,6 +22,7 @@ packages=(
   jq
   playerctl libglib2.0-bin desktop-file-utils
   qml6-module-qttest fonts-material-design-icons-iconfont gsettings-desktop-schemas
+  qt6-shadertools-dev
 )
 
 missing=()

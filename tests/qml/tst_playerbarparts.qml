@@ -1,0 +1,274 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tamro
+import Tamro.ViewModels
+
+// The player bar's parts in a window: the volume overlay's outside press,
+// the icon controls' backgrounds and menu, the metadata link's hit area, the
+// marquee's still and scrolling states, and the lane's and slider's pointer
+// wiring.
+Item {
+    id: scene
+    width: 600
+    height: 400
+
+    property bool overlayOpen: false
+    property int otherClicks: 0
+    property int actions: 0
+
+    Button {
+        id: other
+        objectName: "otherButton"
+        x: 400
+        y: 300
+        width: 120
+        height: 40
+        text: "Other"
+        onClicked: scene.otherClicks += 1
+    }
+
+    Button {
+        id: volume
+        objectName: "volumeButton"
+        x: 200
+        y: 340
+        width: 28
+        height: 28
+        onClicked: scene.overlayOpen = !scene.overlayOpen
+    }
+
+    PlayerBarVolumeOverlay {
+        id: overlay
+        anchorItem: volume
+        presented: scene.overlayOpen
+        onDismissRequested: scene.overlayOpen = false
+        PlayerBarVerticalSlider {
+            id: overlaySlider
+            value: 0.5
+        }
+    }
+
+    Component {
+        id: iconButton
+        PlayerBarIconButton {
+            SymbolIcon { anchors.centerIn: parent; name: "shuffle" }
+        }
+    }
+
+    Component {
+        id: iconMenu
+        PlayerBarIconMenu {
+            iconContent: SymbolIcon { anchors.centerIn: parent; name: "music.note.list" }
+            MenuItem { text: "First" }
+            MenuItem { text: "Second" }
+        }
+    }
+
+    Component {
+        id: metadataLine
+        Item {
+            property alias line: line
+            width: line.implicitWidth
+            height: 12
+            PlayerBarMetadataButton {
+                id: line
+                text: "Some Artist"
+                onActivated: scene.actions += 1
+            }
+        }
+    }
+
+    Component {
+        id: marqueeText
+        PlayerBarMarqueeText {
+            width: 120
+            height: 16
+            reduceMotion: false
+        }
+    }
+
+    Component {
+        id: laneComponent
+        PlayerBarProgressLane {
+            width: 416
+            elapsedText: "1:00"
+            remainingText: "-2:00"
+        }
+    }
+
+    Component {
+        id: sliderComponent
+        PlayerBarVerticalSlider {}
+    }
+
+    SignalSpy { id: scrubSpy; signalName: "scrub" }
+    SignalSpy { id: commitSpy; signalName: "commit" }
+
+    TestCase {
+        name: "PlayerBarParts"
+        when: windowShown
+
+        function init() {
+            scene.overlayOpen = false
+            scene.otherClicks = 0
+            scene.actions = 0
+        }
+
+        function test_outsidePressClosesAndStillClicks() {
+            mouseClick(volume)
+            verify(scene.overlayOpen)
+            tryVerify(() => overlay.popup.opened)
+            verify(overlay.controller.isMonitoring)
+            // The panel rests on the button, centred over it.
+            const top = volume.mapToItem(null, volume.width / 2, 0)
+            const panel = overlay.popup.contentItem.mapToItem(null, -22, -22)
+            compare(Math.round(panel.x), Math.round(top.x - 45))
+            compare(Math.round(panel.y + 198), Math.round(top.y))
+
+            // A press inside the panel keeps it and reaches the slider.
+            mouseClick(overlaySlider, overlaySlider.width / 2, 10)
+            verify(scene.overlayOpen)
+            verify(overlaySlider.value > 0.9)
+
+            mouseClick(other)
+            compare(scene.otherClicks, 1)
+            verify(!scene.overlayOpen)
+            verify(!overlay.controller.isMonitoring)
+            tryVerify(() => !overlay.popup.visible)
+        }
+
+        function test_anchorTogglesNeverReopens() {
+            mouseClick(volume)
+            verify(scene.overlayOpen)
+            mouseClick(volume)
+            verify(!scene.overlayOpen)
+            verify(!overlay.controller.isMonitoring)
+            wait(50)
+            verify(!scene.overlayOpen)
+            mouseClick(volume)
+            verify(scene.overlayOpen)
+            mouseClick(volume)
+        }
+
+        function test_iconBackgrounds_data() {
+            return [
+                { tag: "rest", hover: false, selected: false, enabled: true, dark: true, alpha: 0 },
+                { tag: "hover", hover: true, selected: false, enabled: true, dark: true, alpha: 0.08 },
+                { tag: "selected", hover: false, selected: true, enabled: true, dark: true, alpha: 0.06 },
+                { tag: "hover beats selected", hover: true, selected: true, enabled: true, dark: true, alpha: 0.08 },
+                { tag: "disabled hover", hover: true, selected: false, enabled: false, dark: true, alpha: 0 },
+                { tag: "disabled selected", hover: true, selected: true, enabled: false, dark: true, alpha: 0.06 },
+                { tag: "light hover", hover: true, selected: false, enabled: true, dark: false, alpha: 0.08 },
+            ]
+        }
+        function test_iconBackgrounds(data) {
+            for (const component of [iconButton, iconMenu]) {
+                const control = createTemporaryObject(component, scene,
+                    { x: 20, y: 20, isSelected: data.selected, enabled: data.enabled, dark: data.dark })
+                mouseMove(scene, 300, 200)
+                if (data.hover)
+                    mouseMove(control, 14, 14)
+                tryVerify(() => Math.abs(control.backgroundColor.a - data.alpha) < 0.01, 1000,
+                          "alpha " + control.backgroundColor.a)
+                const base = data.dark ? 1 : 0
+                if (data.alpha > 0)
+                    compare(control.backgroundColor.r, base)
+                compare(control.opacity, data.enabled ? 1 : 0.38)
+                mouseMove(scene, 300, 200)
+            }
+        }
+
+        function test_iconMenuOpensFromTheWholeSquare() {
+            const control = createTemporaryObject(iconMenu, scene, { x: 20, y: 20 })
+            mouseClick(control, 2, 26)
+            tryVerify(() => control.menu.opened)
+            compare(control.menu.count, 2)
+            control.menu.close()
+        }
+
+        function test_metadataLink() {
+            const holder = createTemporaryObject(metadataLine, scene, { x: 20, y: 100 })
+            const line = holder.line
+            line.isLoading = true
+            const spinner = findChild(line, "metadataSpinner")
+            verify(!spinner.visible) // disabled: no spinner
+            mouseClick(line, line.width - 2, 6)
+            compare(scene.actions, 0)
+
+            line.isEnabled = true
+            verify(spinner.visible)
+            line.isLoading = false
+            compare(line.height, 12)
+            // 10 pt past the text's end: only the trailing extension is there.
+            mouseClick(holder, holder.width + 10, 6)
+            compare(scene.actions, 1)
+            mouseClick(holder, holder.width / 2, -4) // 6 pt above reaches it too
+            compare(scene.actions, 2)
+            mouseClick(holder, holder.width + 20, 6)
+            compare(scene.actions, 2)
+        }
+
+        function test_marquee_data() {
+            return [
+                { tag: "long scrolls", text: "A title far too long to fit into this narrow space", reduce: false, scrolls: true },
+                { tag: "short stands", text: "Short", reduce: false, scrolls: false },
+                { tag: "reduce motion", text: "A title far too long to fit into this narrow space", reduce: true, scrolls: false },
+                { tag: "empty", text: "", reduce: false, scrolls: false },
+            ]
+        }
+        function test_marquee(data) {
+            const marquee = createTemporaryObject(marqueeText, scene, { x: 20, y: 150, text: data.text, reduceMotion: data.reduce })
+            compare(marquee.model.scrolling, data.scrolls)
+            compare(marquee.running, data.scrolls)
+            compare(findChild(marquee, "marqueeCopy1").visible, data.scrolls)
+            compare(marquee.Accessible.name, data.text)
+        }
+
+        function test_marqueeRelayoutKeepsTheCycle() {
+            const marquee = createTemporaryObject(marqueeText, scene,
+                { x: 20, y: 150, text: "A title far too long to fit into this narrow space" })
+            verify(marquee.running)
+            const generation = marquee.model.cycleGeneration
+            marquee.width = 120
+            marquee.width = 130
+            marquee.color = "red"
+            compare(marquee.model.cycleGeneration, generation)
+            verify(marquee.running)
+            marquee.text = "Another title far too long to fit into this narrow space"
+            compare(marquee.model.cycleGeneration, generation + 1)
+            verify(marquee.running)
+            marquee.reduceMotion = true
+            verify(!marquee.running)
+        }
+
+        function test_laneClickSeeks() {
+            const lane = createTemporaryObject(laneComponent, scene, { x: 40, y: 200 })
+            scrubSpy.target = lane
+            commitSpy.target = lane
+            scrubSpy.clear()
+            commitSpy.clear()
+            const bar = findChild(lane, "progressBar")
+            mouseClick(bar, 100, 2)
+            compare(scrubSpy.count, 2)
+            compare(commitSpy.count, 1)
+            fuzzyCompare(scrubSpy.signalArguments[1][0], 100 / 416, 1e-6)
+            lane.canSeek = false
+            mouseClick(bar, 200, 2)
+            compare(scrubSpy.count, 2)
+            compare(findChild(lane, "thumb").opacity, 0)
+        }
+
+        function test_sliderDragAboveTheTop() {
+            const slider = createTemporaryObject(sliderComponent, scene, { x: 560, y: 100, value: 0.3 })
+            const edits = []
+            slider.editingChange.connect(on => edits.push(on))
+            mousePress(slider, 14, 60)
+            mouseMove(slider, 14, -20)
+            mouseRelease(slider, 14, -20)
+            compare(slider.value, 1)
+            compare(edits, [true, false])
+            compare(slider.Accessible.description, "100%")
+        }
+    }
+}
