@@ -259,6 +259,21 @@ Item {
             compare(findChild(lane, "thumb").opacity, 0)
         }
 
+        function test_laneHoverExplainsTheSegment() {
+            const lane = createTemporaryObject(laneComponent, scene, { x: 40, y: 200, canSeek: false,
+                segments: [{ id: "a", start: 0, end: 0.5, index: 0, count: 2, title: "One", rangeText: "", itemLabel: "Track" },
+                           { id: "b", start: 0.5, end: 1, index: 1, count: 2, title: "Two", rangeText: "", itemLabel: "Track" }] })
+            const bar = findChild(lane, "progressBar")
+            mouseMove(bar, 300, 2)
+            tryVerify(() => lane.lane.tooltipSegment !== undefined)
+            compare(lane.lane.tooltipSegment.id, "b")
+            const tooltip = findChild(lane, "segmentTooltip")
+            tryVerify(() => tooltip.opacity === 1)
+            verify(tooltip.x + tooltip.width <= 416)
+            mouseMove(scene, 5, 5)
+            tryVerify(() => lane.lane.tooltipSegment === undefined)
+        }
+
         function test_sliderDragAboveTheTop() {
             const slider = createTemporaryObject(sliderComponent, scene, { x: 560, y: 100, value: 0.3 })
             const edits = []

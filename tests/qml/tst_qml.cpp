@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "WidgetsFixture.h"
+#include "PlayerBarFixture.h"
 
 #include "AppViewModel.h"
 
@@ -71,6 +72,7 @@ public slots:
         m_testApp->setMainWindow(new MainWindowController({}, {}));
         engine->rootContext()->setContextProperty(QStringLiteral("testApp"), m_testApp);
 
+        new test::PlayerBarFixture(this);
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         m_accounts = new test::AccountSwitcherFixture(this);

@@ -168,9 +168,9 @@ QImage ArtworkGlowProcessing::process(const QImage &source, QSizeF drawnSize, do
     const double pixelsPerPoint = dpr / 4;
     const QSize inner(std::max(1, int(std::lround(width * pixelsPerPoint))),
                       std::max(1, int(std::lround(height * pixelsPerPoint))));
-    // The blur radius read as twice the standard deviation, in the quarter
-    // image's pixels; the canvas leaves three deviations for the spread.
-    const double sigma = style.blurRadius / 2 * pixelsPerPoint;
+    // The blur radius read as the Gaussian's standard deviation, in the
+    // quarter image's pixels; the canvas leaves three deviations for the spread.
+    const double sigma = style.blurRadius * pixelsPerPoint;
     const int pad = sigma > 0 ? int(std::ceil(3 * sigma)) : 0;
 
     QImage art = source.copy(coverRect(source.size(), QSizeF(inner)))

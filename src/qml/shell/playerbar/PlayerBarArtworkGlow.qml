@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Tamro.ViewModels
 
 // The soft, enlarged, blurred copy of the artwork behind it: processed once
@@ -28,7 +29,7 @@ Item {
         artworkWidth: root.width
         artworkHeight: root.height
         cornerRadius: root.cornerRadius
-        devicePixelRatio: root.Window.window ? root.Window.window.devicePixelRatio : 1
+        devicePixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
         dark: root.dark
         reduceMotion: root.reduceMotion
     }

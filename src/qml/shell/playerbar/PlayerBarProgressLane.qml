@@ -249,7 +249,11 @@ Item {
                 height: bar.height + 16
                 hoverEnabled: true
                 property real lastX: 0
-                onContainsMouseChanged: lane.hoverChanged(containsMouse)
+                onContainsMouseChanged: {
+                    lane.hoverChanged(containsMouse)
+                    if (containsMouse && !pressed)
+                        lane.hoverMoved(mouseX)
+                }
                 onPressed: mouse => { lastX = mouse.x; lane.dragMoved(mouse.x) }
                 onPositionChanged: mouse => {
                     lastX = mouse.x
