@@ -4,8 +4,6 @@
 #include "async/Error.h"
 #include "services/images/ImageCache.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
@@ -112,42 +110,50 @@ void ArtworkGlowProcessing::blur(QImage &image, double sigma)
     std::vector<float> pass(planes.size());
     for (int y = 0; y < h; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        float *row = &planes[size_t(y) * w * 4];
         for (int x = 0; x < w; ++x) {
-            float *px = &planes[(size_t(y) * w + x) * 4];
-            px[0] = float(qRed(line[x]));
-            px[1] = float(qGreen(line[x]));
-            px[2] = float(qBlue(line[x]));
-            px[3] = float(qAlpha(line[x]));
+            row[4 * x] = float(qRed(line[x]));
+            row[4 * x + 1] = float(qGreen(line[x]));
+            row[4 * x + 2] = float(qBlue(line[x]));
+            row[4 * x + 3] = float(qAlpha(line[x]));
         }
     }
     // Pixels beyond the edge are transparent: the halo fades into nothing.
-    auto run = [&](const std::vector<float> &from, std::vector<float> &to, bool horizontal) {
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                float acc[4] = {0, 0, 0, 0};
-                for (int k = -radius; k <= radius; ++k) {
-                    const int sx = horizontal ? x + k : x;
-                    const int sy = horizontal ? y : y + k;
-                    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
-                        continue;
-                    const float weight = kernel[k + radius];
-                    const float *src = &from[(size_t(sy) * w + sx) * 4];
-                    for (int c = 0; c < 4; ++c)
-                        acc[c] += weight * src[c];
+    // `stride` is 4 along a row and 4 w down a column.
+    auto run = [&](const std::vector<float> &from, std::vector<float> &to, int length, int lines, size_t stride,
+                   size_t lineStride) {
+        for (int l = 0; l < lines; ++l) {
+            const float *src = &from[size_t(l) * lineStride];
+            float *dst = &to[size_t(l) * lineStride];
+            for (int i = 0; i < length; ++i) {
+                const int first = std::max(-radius, -i);
+                const int last = std::min(radius, length - 1 - i);
+                float r = 0, g = 0, b = 0, a = 0;
+                for (int k = first; k <= last; ++k) {
+                    const float weight = kernel[size_t(k + radius)];
+                    const float *px = src + size_t(i + k) * stride;
+                    r += weight * px[0];
+                    g += weight * px[1];
+                    b += weight * px[2];
+                    a += weight * px[3];
                 }
-                std::copy(acc, acc + 4, &to[(size_t(y) * w + x) * 4]);
+                float *out = dst + size_t(i) * stride;
+                out[0] = r;
+                out[1] = g;
+                out[2] = b;
+                out[3] = a;
             }
         }
     };
-    run(planes, pass, true);
-    run(pass, planes, false);
+    run(planes, pass, w, h, 4, size_t(w) * 4);
+    run(pass, planes, h, w, size_t(w) * 4, 4);
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const float *row = &planes[size_t(y) * w * 4];
         for (int x = 0; x < w; ++x) {
-            const float *px = &planes[(size_t(y) * w + x) * 4];
-            const int a = std::clamp(int(std::lround(px[3])), 0, 255);
-            auto c = [a](float v) { return std::clamp(int(std::lround(v)), 0, a); };
-            line[x] = qRgba(c(px[0]), c(px[1]), c(px[2]), a);
+            const int a = std::clamp(int(row[4 * x + 3] + 0.5f), 0, 255);
+            line[x] = qRgba(std::clamp(int(row[4 * x] + 0.5f), 0, a), std::clamp(int(row[4 * x + 1] + 0.5f), 0, a),
+                            std::clamp(int(row[4 * x + 2] + 0.5f), 0, a), a);
         }
     }
 }
@@ -178,17 +184,27 @@ QImage ArtworkGlowProcessing::process(const QImage &source, QSizeF drawnSize, do
                      .convertToFormat(QImage::Format_ARGB32);
     adjustColours(art, style.saturation, style.brightness);
 
+    // The rounded clip by coverage of each pixel's centre, antialiased over
+    // one pixel, straight into the premultiplied canvas.
     QImage canvas(inner + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        const double radius = finitePositive(cornerRadius) * pixelsPerPoint;
-        clip.addRoundedRect(QRectF(pad, pad, inner.width(), inner.height()), radius, radius);
-        painter.setClipPath(clip);
-        painter.drawImage(QPoint(pad, pad), art);
+    const double radius = std::min({finitePositive(cornerRadius) * pixelsPerPoint, inner.width() / 2.0,
+                                    inner.height() / 2.0});
+    for (int y = 0; y < inner.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(art.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(canvas.scanLine(y + pad)) + pad;
+        const double cy = y + 0.5;
+        const double dy = std::max({radius - cy, cy - (inner.height() - radius), 0.0});
+        for (int x = 0; x < inner.width(); ++x) {
+            const double cx = x + 0.5;
+            const double dx = std::max({radius - cx, cx - (inner.width() - radius), 0.0});
+            double coverage = 1;
+            if (dx > 0 && dy > 0)
+                coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5, 0.0, 1.0);
+            const QRgb p = from[x];
+            const int alpha = int(std::lround(qAlpha(p) * coverage));
+            to[x] = qPremultiply(qRgba(qRed(p), qGreen(p), qBlue(p), alpha));
+        }
     }
     blur(canvas, sigma);
     if (margin)
