@@ -102,6 +102,20 @@ Item {
         PlayerBarVerticalSlider {}
     }
 
+    Component {
+        id: symbolComponent
+        PlayerBarSymbol { name: "shuffle"; reduceMotion: false }
+    }
+
+    Component {
+        id: artworkComponent
+        PlayerBarArtworkView {
+            width: 48
+            height: 48
+            Rectangle { anchors.fill: parent; color: "teal" }
+        }
+    }
+
     SignalSpy { id: scrubSpy; signalName: "scrub" }
     SignalSpy { id: commitSpy; signalName: "commit" }
 
@@ -272,6 +286,61 @@ Item {
             verify(tooltip.x + tooltip.width <= 416)
             mouseMove(scene, 5, 5)
             tryVerify(() => lane.lane.tooltipSegment === undefined)
+        }
+
+        function test_symbolEffects() {
+            const symbol = createTemporaryObject(symbolComponent, scene, { x: 300, y: 20 })
+            const front = findChild(symbol, "symbolFront")
+            const back = findChild(symbol, "symbolBack")
+            compare(front.name, "shuffle")
+            symbol.name = "repeat"
+            compare(front.name, "repeat")
+            compare(back.name, "shuffle")
+            verify(front.opacity < 1) // cross-fading
+            tryVerify(() => front.opacity === 1 && back.opacity === 0, 1000)
+            symbol.bounce()
+            tryVerify(() => symbol.scale > 1.05, 1000)
+            tryVerify(() => symbol.scale === 1, 1000)
+
+            symbol.reduceMotion = true
+            symbol.name = "shuffle"
+            compare(front.opacity, 1)
+            compare(back.opacity, 0)
+            symbol.bounce()
+            wait(50)
+            compare(symbol.scale, 1)
+        }
+
+        function test_artworkOverlay_data() {
+            return [
+                { tag: "rest", shows: true, hover: false, loading: false, active: false },
+                { tag: "hover", shows: true, hover: true, loading: false, active: true },
+                { tag: "loading", shows: true, hover: false, loading: true, active: true },
+                { tag: "no overlay while loading", shows: false, hover: true, loading: true, active: false },
+            ]
+        }
+        function test_artworkOverlay(data) {
+            const art = createTemporaryObject(artworkComponent, scene,
+                { x: 300, y: 100, showsHoverOverlay: data.shows, isLoading: data.loading })
+            mouseMove(scene, 590, 390)
+            if (data.hover)
+                mouseMove(art, 24, 24)
+            tryCompare(art, "showsActiveOverlay", data.active)
+            const overlay = findChild(art, "artworkOverlay")
+            tryVerify(() => overlay.visible === data.active, 1000)
+        }
+
+        function test_artworkSymbolSizeAndNoGlowUnderReducedTransparency() {
+            const small = createTemporaryObject(artworkComponent, scene, { x: 300, y: 100, width: 28, height: 28 })
+            const large = createTemporaryObject(artworkComponent, scene, { x: 360, y: 100 })
+            compare(findChild(small, "artworkSymbol").size, 13)
+            compare(findChild(large, "artworkSymbol").size, 14)
+            large.glowSources = ["https://covers.test/sea.png"]
+            large.glowIdentity = "sea"
+            const glowItem = findChild(large, "artworkGlow")
+            tryVerify(() => large.glow.loader.hasImage && glowItem.visible, 3000)
+            large.glow.reduceTransparency = true
+            verify(!glowItem.visible)
         }
 
         function test_sliderDragAboveTheTop() {

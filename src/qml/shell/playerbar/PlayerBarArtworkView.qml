@@ -81,6 +81,7 @@ Item {
                 running: visible
             }
             SymbolIcon {
+                objectName: "artworkSymbol"
                 anchors.centerIn: parent
                 visible: !root.isLoading
                 name: "music.note.list"

@@ -56,17 +56,17 @@ Item {
             objectName: "marqueeTrack"
             width: root.width
             height: root.height
-            Text {
+            PlainLabel {
                 objectName: "marqueeCopy0"
                 x: marquee.leadingX
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.text
                 font: root.font
                 color: root.color
-                textFormat: Text.PlainText
+                elide: Text.ElideNone
                 Accessible.ignored: true
             }
-            Text {
+            PlainLabel {
                 objectName: "marqueeCopy1"
                 visible: marquee.scrolling
                 x: marquee.leadingX + marquee.step
@@ -74,7 +74,7 @@ Item {
                 text: root.text
                 font: root.font
                 color: root.color
-                textFormat: Text.PlainText
+                elide: Text.ElideNone
                 Accessible.ignored: true
             }
         }
