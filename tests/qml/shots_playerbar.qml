@@ -157,6 +157,10 @@ Item {
             tryVerify(() => art.glow.loader.hasImage && art.glow.loader.glowVisible, 3000)
             wait(400)
             save(stage, "glow-" + data.tag)
+            art.showsHoverOverlay = true
+            art.isLoading = true
+            wait(400)
+            save(stage, "artwork-loading-" + data.tag)
         }
 
         function test_iconButtons() {

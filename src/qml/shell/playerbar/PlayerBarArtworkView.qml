@@ -22,6 +22,9 @@ Item {
     readonly property bool hovering: hover.hovered
     readonly property bool showsActiveOverlay: showsHoverOverlay && (hovering || isLoading)
     readonly property alias glow: glow
+    // The software scene graph draws no shader effects: no rounded mask and
+    // no blur there, the content shows square.
+    readonly property bool drawsEffects: GraphicsInfo.api !== GraphicsInfo.Software
 
     implicitWidth: 48
     implicitHeight: 48
@@ -41,7 +44,7 @@ Item {
     Item {
         id: inner
         anchors.fill: parent
-        layer.enabled: true
+        layer.enabled: root.drawsEffects
         layer.effect: OpacityMask {
             maskSource: Rectangle {
                 width: inner.width
@@ -53,14 +56,14 @@ Item {
         Item {
             id: contentSlot
             anchors.fill: parent
-            visible: blur.radius === 0
+            visible: !blur.visible
         }
         FastBlur {
             id: blur
             anchors.fill: parent
             source: contentSlot
             radius: root.showsActiveOverlay ? 6 : 0
-            visible: radius > 0
+            visible: root.drawsEffects && radius > 0
             Behavior on radius { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
         }
         Rectangle {
@@ -76,6 +79,7 @@ Item {
                 anchors.centerIn: parent
                 width: 20
                 height: 20
+                palette.dark: Theme.textPrimary
                 scale: 0.55
                 visible: root.isLoading
                 running: visible

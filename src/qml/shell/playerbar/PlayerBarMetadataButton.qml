@@ -54,6 +54,7 @@ Item {
                 anchors.centerIn: parent
                 width: 20
                 height: 20
+                palette.dark: Theme.textPrimary
                 scale: 0.42
                 running: parent.visible
             }
