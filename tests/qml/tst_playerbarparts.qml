@@ -288,6 +288,30 @@ Item {
             tryVerify(() => lane.lane.tooltipSegment === undefined)
         }
 
+        function test_adjustableThroughAccessibility() {
+            const lane = createTemporaryObject(laneComponent, scene, { x: 40, y: 200, fraction: 0.5 })
+            scrubSpy.target = lane
+            commitSpy.target = lane
+            scrubSpy.clear()
+            commitSpy.clear()
+            const timeline = findChild(lane, "timeline")
+            compare(timeline.Accessible.role, Accessible.Slider)
+            compare(timeline.Accessible.description, "1:00, -2:00")
+            verify(widgetsFixture.accessibleActions(timeline).length >= 2)
+            verify(widgetsFixture.doAccessibleAction(timeline, widgetsFixture.accessibleActions(timeline)[0]))
+            compare(scrubSpy.count, 1)
+            compare(commitSpy.count, 1)
+            fuzzyCompare(Math.abs(scrubSpy.signalArguments[0][0] - 0.5), 0.02, 1e-9)
+
+            const slider = createTemporaryObject(sliderComponent, scene, { x: 560, y: 100, value: 0.97 })
+            const names = widgetsFixture.accessibleActions(slider)
+            verify(names.length >= 2, names)
+            const increase = names.find(n => n.toLowerCase().indexOf("increase") >= 0)
+            verify(widgetsFixture.doAccessibleAction(slider, increase))
+            compare(slider.value, 1)
+            compare(slider.Accessible.description, "100%")
+        }
+
         function test_symbolEffects() {
             const symbol = createTemporaryObject(symbolComponent, scene, { x: 300, y: 20 })
             const front = findChild(symbol, "symbolFront")
