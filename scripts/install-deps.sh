@@ -23,6 +23,7 @@ packages=(
   jq libmd4c-dev
   playerctl libglib2.0-bin desktop-file-utils
   qml6-module-qttest fonts-material-design-icons-iconfont gsettings-desktop-schemas
+  qt6-shadertools-dev
 )
 
 missing=()

@@ -920,4 +920,54 @@
         <translation>Songtext wird geladen …</translation>
     </message>
 </context>
+<context>
+    <name>PlayerBarProgressLane</name>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarProgressLane.qml"/>
+        <source>Live stream</source>
+        <translation>Livestream</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarProgressLane.qml"/>
+        <source>LIVE</source>
+        <translation>LIVE</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarProgressLane.qml"/>
+        <source>Playback position</source>
+        <translation>Wiedergabeposition</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/LaneGeometry.cpp"/>
+        <source>Now Playing</source>
+        <translation>Läuft gerade</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerBarVerticalSlider</name>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarVerticalSlider.qml"/>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarVerticalSlider.qml"/>
+        <source>%1%</source>
+        <translation>%1 %</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerBarAdIndicator</name>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarAdIndicator.qml"/>
+        <source>Ad</source>
+        <extracomment>Compact badge shown during an advertisement</extracomment>
+        <translation>Werbung</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarAdIndicator.qml"/>
+        <source>Advertisement</source>
+        <translation>Werbung</translation>
+    </message>
+</context>
 </TS>

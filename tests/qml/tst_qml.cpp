@@ -4,6 +4,7 @@
 #include "SettingsFixture.h"
 #include "WidgetsFixture.h"
 #include "WhatsNewFixture.h"
+#include "PlayerBarFixture.h"
 
 #include "AppViewModel.h"
 
@@ -73,6 +74,7 @@ public slots:
         m_testApp->setMainWindow(new MainWindowController({}, {}));
         engine->rootContext()->setContextProperty(QStringLiteral("testApp"), m_testApp);
 
+        new test::PlayerBarFixture(this);
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         engine->rootContext()->setContextProperty(QStringLiteral("whatsNewFixture"), new test::WhatsNewFixture(this));

@@ -1,0 +1,47 @@
+import QtQuick
+import Tamro.ViewModels
+
+// The light band sweeping along the progress track while media loads: it
+// runs from 1.25 band widths before the start to a quarter band beyond the
+// end in 1.05 s and jumps back; under reduce motion it stands in the middle.
+Item {
+    id: root
+
+    property bool dark: ThemeMode.dark
+    property bool reduceMotion: DesktopPreferences.reduceMotion
+
+    readonly property real bandWidth: PlayerBarVisuals.shimmerBandWidth(width)
+    readonly property real edgeOpacity: PlayerBarVisuals.shimmerEdgeOpacity(reduceMotion)
+    readonly property real centreOpacity: PlayerBarVisuals.shimmerCentreOpacity(reduceMotion)
+    readonly property color base: dark ? "white" : "black"
+    readonly property alias sweeping: sweep.running
+
+    clip: true
+    Accessible.ignored: true
+
+    Rectangle {
+        id: band
+        objectName: "shimmerBand"
+        width: root.bandWidth
+        height: root.height
+        x: PlayerBarVisuals.shimmerOffset(root.width, root.reduceMotion, false)
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 0.25; color: Qt.rgba(root.base.r, root.base.g, root.base.b, root.edgeOpacity) }
+            GradientStop { position: 0.5; color: Qt.rgba(root.base.r, root.base.g, root.base.b, root.centreOpacity) }
+            GradientStop { position: 0.75; color: Qt.rgba(root.base.r, root.base.g, root.base.b, root.edgeOpacity) }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+
+    XAnimator {
+        id: sweep
+        target: band
+        from: PlayerBarVisuals.shimmerOffset(root.width, false, false)
+        to: PlayerBarVisuals.shimmerOffset(root.width, false, true)
+        duration: PlayerBarVisuals.shimmerPeriod
+        loops: Animation.Infinite
+        running: root.visible && !root.reduceMotion && root.width > 0
+    }
+}
