@@ -81,6 +81,8 @@ class MprisService;
 class NotificationService;
 class NowPlayingTracklistProvider;
 class YouTubePlayerService;
+class YouTubeWatchWebView;
+class WebKitManagerAccess;
 class PlayerServiceAdapter;
 class QueuePlaylistLibraryAdapter;
 class VideoPlayerAdapter;
@@ -141,6 +143,8 @@ public:
     HiddenWebWindow &hiddenWebWindow() { return *m_hiddenWebWindow; }
     // The player web view; null in UI-test mode, where the player has no page.
     SingletonPlayerWebView *playerWebView() const { return m_singletonPlayerWebView; }
+    // The video service's watch web view; null in UI-test mode.
+    YouTubeWatchWebView *watchWebView() const { return m_watchWebView.get(); }
 
     // The application's one QML engine exists: the launch check runs.
     void attachQmlEngine(QQmlEngine &engine);
@@ -262,6 +266,10 @@ private:
     TaskHandle<void> m_scrobbleSessionsRestored;
     std::unique_ptr<LikeStatusAdapter> m_likeStatus;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
+    // The video service's web data store access and watch web view; they
+    // outlive the service that drives them.
+    std::unique_ptr<WebKitManagerAccess> m_watchWebKitManager;
+    std::unique_ptr<YouTubeWatchWebView> m_watchWebView;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
     std::unique_ptr<PlaybackArbiter> m_playbackArbiter;
     std::unique_ptr<NowPlayingCenter> m_nowPlayingCenter;
