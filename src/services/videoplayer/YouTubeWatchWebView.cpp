@@ -415,7 +415,12 @@ void YouTubeWatchWebView::applyFrame()
         return;
     QQuickItem *parent = view->parentItem();
     view->setPosition(QPointF(0, 0));
-    view->setSize(parent ? parent->size() : QSizeF(1, 1));
+    QSizeF size = parent ? parent->size() : QSizeF(1, 1);
+    // A never-shown window has not laid out its content item: its own size
+    // then, so the page lays out as it would on screen.
+    if (size.isEmpty() && parent && parent->window())
+        size = parent->window()->size();
+    view->setSize(size);
 }
 
 // --- Page --------------------------------------------------------------------------------

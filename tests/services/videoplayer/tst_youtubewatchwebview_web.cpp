@@ -144,13 +144,22 @@ private:
         return runSync(std::move(task), 8000);
     }
 
+    // With TAMRO_WATCH_SHOTS set, the window is shown for a moment and
+    // grabbed into that folder (run under a display: the offscreen platform
+    // draws no web content).
     void saveShot(const QString &name)
     {
         const QString folder = qEnvironmentVariable("TAMRO_WATCH_SHOTS");
         if (folder.isEmpty() || !m_view->item() || !m_view->item()->window())
             return;
         QDir().mkpath(folder);
-        m_view->item()->window()->grabWindow().save(QDir(folder).filePath(name));
+        QQuickWindow *window = m_view->item()->window();
+        const bool shown = window->isVisible();
+        window->show();
+        spinFor(800);
+        window->grabWindow().save(QDir(folder).filePath(name));
+        if (!shown)
+            window->hide();
     }
 
 private slots:
@@ -232,9 +241,20 @@ private slots:
         // Only the video shows: the page around it is hidden.
         QCOMPARE(evaluate(QStringLiteral("return getComputedStyle(document.getElementById('page-chrome')).visibility;")),
                  std::optional<QJsonValue>(QStringLiteral("hidden")));
-        QCOMPARE(evaluate(QStringLiteral("return document.getElementById('clip').classList.contains('tamro-visible');")),
-                 std::optional<QJsonValue>(true));
+        // Marked on the next animation frames, which only a shown window draws.
+        m_window->show();
+        QVERIFY(waitUntil([&] {
+            return evaluate(QStringLiteral("return document.getElementById('clip').classList.contains('tamro-visible');"))
+                   == std::optional<QJsonValue>(true);
+        }, 3000));
         saveShot(QStringLiteral("watch-playing.png"));
+        if (!qEnvironmentVariableIsEmpty("TAMRO_WATCH_SHOTS")) {
+            // On a display: the picture itself moves.
+            const QImage first = m_window->grabWindow();
+            spinFor(600);
+            QVERIFY(first != m_window->grabWindow());
+        }
+        m_window->hide();
         // A reload: the old document's reports no longer count from its start on.
         m_view->reloadVideo(QStringLiteral("clip1"), std::nullopt);
         QVERIFY(!m_view->documents().admitsGeneration(generation));
@@ -262,6 +282,7 @@ private slots:
                           15000));
         QVERIFY2(waitUntil([&] { return m_service->progress() >= before - 1.0 && m_service->progress() < before + 2.5; }, 2000),
                  qPrintable(QString::number(m_service->progress())));
+        saveShot(QStringLiteral("watch-after-recovery.png"));
     }
 
     void aSeekDuringAnAdLandsAfterIt()
