@@ -6,7 +6,7 @@
 // player response with captions and a storyboard, and the autonav toggle.
 // Switches in the video id: "-ad" shows an ad for the first 1.5 s (then the
 // content's source replaces it), "-autonav" turns autoplay on, "-noseek"
-// makes the element ignore seeks.
+// makes the element ignore seeks, "-churn" inserts 1,000 nodes a second.
 
 #include <QByteArray>
 
@@ -82,6 +82,15 @@ inline QByteArray watchFixturePage(const QByteArray &playerResponse)
     Object.defineProperty(video, 'currentTime', { configurable: true, get: function () { return descriptor.get.call(this); },
       set: function () { fixture.ignoredSeeks = (fixture.ignoredSeeks || 0) + 1; } });
   }
+  if (id.indexOf('-churn') >= 0) {
+    var churn = document.createElement('div');
+    document.body.appendChild(churn);
+    setInterval(function () {
+      for (var i = 0; i < 10; i++) { churn.appendChild(document.createElement('span')); }
+      while (churn.childNodes.length > 200) { churn.removeChild(churn.firstChild); }
+    }, 10);
+  }
+  video.loop = id.indexOf('-churn') >= 0;
   video.play().catch(function (e) { fixture.playError = String(e); });
 })();
 </script>
