@@ -5,11 +5,17 @@
 #include "VideoPlayerFakes.h"
 #include "WatchFixturePage.h"
 #include "async/TestSupport.h"
+#include "platform/cookies/CookiePersistence.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/web/HiddenWebWindow.h"
+#include "platform/web/WebEngineDataStore.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
+#include "services/webkit/TamroWebExtensionHost.h"
+#include "services/webkit/WebKitManager.h"
+#include "services/webkit/WebKitManagerAccess.h"
 #include "support/EventWait.h"
 #include "support/FixtureServer.h"
 #include "support/Fixtures.h"
@@ -25,6 +31,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWebEngineProfile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QtWebEngineQuick>
@@ -410,6 +417,60 @@ private slots:
         QCOMPARE(m_service->pendingPausedIdentityReloadResumeAt(), std::optional<double>(5.0));
         QVERIFY(!m_view->documentGeneration().inFlightGeneration);
         QVERIFY(!m_view->currentVideoId());
+    }
+
+    void theExtensionTabFollowsTheView()
+    {
+        // The real web data store manager and its extension host, on this profile.
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        InMemorySecretItemStore box;
+        CookiePersistence persistence(box, settings, Clock::system(), AuthCookieDomains{},
+                                      dir.filePath(QStringLiteral("cookies.dat")));
+        WebEngineDataStore store(*m_profile, dir.filePath(QStringLiteral("data")), Clock::system());
+        WebKitManager *manager = nullptr;
+        TamroWebExtensionHost *host = nullptr;
+        QStringList notices;
+        WebKitManager::Options options;
+        options.restoresCookies = false;
+        options.loadsExtensions = false;
+        options.profile = m_profile;
+        options.makeExtensionHost = [&]() -> std::unique_ptr<WebExtensionHost> {
+            auto made = std::make_unique<TamroWebExtensionHost>(manager->webExtensionController());
+            host = made.get();
+            QObject::connect(made.get(), &TamroWebExtensionHost::tabPropertiesChanged, made.get(),
+                             [&notices](WebExtensionHostedWebViewRole, unsigned properties) {
+                                 notices << QString::number(properties);
+                             });
+            return made;
+        };
+        auto owned = std::make_unique<WebKitManager>(store, persistence.writeQueue(), persistence.restorePolicy(), nullptr,
+                                                     Clock::system(), options);
+        manager = owned.get();
+        WebKitManagerAccess access(manager);
+
+        makeGraph();
+        m_view->getWebView(&access, m_service.get(), false);
+        QVERIFY(host);
+        TamroWebExtensionTab *tab = host->tab(m_view->item());
+        QVERIFY(tab);
+        QCOMPARE(tab->role, WebExtensionHostedWebViewRole::youtubeWatch);
+        QQuickItem container;
+        container.setParentItem(m_window->host());
+        m_view->ensureInHierarchy(&container, std::nullopt, std::nullopt);
+        QCOMPARE(host->activeTab(), tab);
+        play(QStringLiteral("clip8"));
+        QVERIFY(waitPlaying());
+        // Loading, title and URL changed after the finished load.
+        QVERIFY2(waitUntil([&] { return notices.contains(QStringLiteral("386")); }, 10000), qPrintable(notices.join(u',')));
+        m_view->tearDown();
+        QVERIFY(!host->hasRegisteredTabs());
+        // A view dropped without a tear-down takes its tab with it.
+        m_view->getWebView(&access, m_service.get(), false);
+        QVERIFY(host->hasRegisteredTabs());
+        m_service.reset();
+        m_view.reset();
+        QVERIFY(!host->hasRegisteredTabs());
     }
 
     void theCookieFreeStoreAndTearDown()
