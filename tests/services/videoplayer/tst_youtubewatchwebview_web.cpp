@@ -28,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWebEngineProfile>
@@ -471,6 +472,40 @@ private slots:
         m_service.reset();
         m_view.reset();
         QVERIFY(!host->hasRegisteredTabs());
+    }
+
+    void wheelOverTheVideoScrollsThePageAroundIt()
+    {
+        makeGraph();
+        QQmlComponent component(m_engine);
+        component.setData("import QtQuick\nFlickable { width: 640; height: 360; contentHeight: 3000; "
+                          "Item { id: slot; objectName: 'slot'; width: 640; height: 360 } }",
+                          QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        auto *flickable = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(flickable, qPrintable(component.errorString()));
+        flickable->setParentItem(m_window->host());
+        auto *slot = flickable->findChild<QQuickItem *>(QStringLiteral("slot"));
+        QVERIFY(slot);
+        play(QStringLiteral("clip9"));
+        QVERIFY(waitPlaying());
+        m_view->ensureInHierarchy(slot, std::nullopt, std::nullopt);
+        QQuickItem *forwarder = nullptr;
+        for (QQuickItem *child : m_view->item()->childItems())
+            if (qobject_cast<WatchScrollForwarder *>(child))
+                forwarder = child;
+        QVERIFY(forwarder);
+        QCOMPARE(forwarder->acceptedMouseButtons(), Qt::NoButton);
+        QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(0, -240), QPoint(0, -240), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(forwarder, &wheel);
+        QVERIFY(wheel.isAccepted());
+        QVERIFY(waitUntil([&] { return flickable->property("contentY").toDouble() > 0
+                                       || flickable->property("moving").toBool(); }, 2000));
+        // A container that goes first parks the view in the hidden window.
+        made.reset();
+        QCOMPARE(m_view->item()->parentItem(), m_window->host());
+        QCOMPARE(m_view->currentContainer(), nullptr);
     }
 
     void theCookieFreeStoreAndTearDown()
