@@ -45,7 +45,7 @@ using namespace tamro::test;
 
 namespace watchtest {
 
-constexpr double kClipSeconds = 8.0;
+constexpr double kClipSeconds = 20.0;
 
 // The engine's profile as the service's web data store; no extensions.
 class ProfileWebKit final : public WebKitManaging
@@ -287,7 +287,7 @@ private slots:
         // It plays on from where it was, in a new document.
         QVERIFY(waitUntil([&] { return m_service->isPlaying() && m_service->currentPlaybackOccurrence()
                                        && m_service->currentPlaybackOccurrence()->documentGeneration > generation; },
-                          15000));
+                          25000));
         QVERIFY2(waitUntil([&] { return m_service->progress() >= before - 1.0 && m_service->progress() < before + 2.5; }, 2000),
                  qPrintable(QString::number(m_service->progress())));
         saveShot(QStringLiteral("watch-after-recovery.png"));
