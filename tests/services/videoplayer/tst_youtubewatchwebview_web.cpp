@@ -164,7 +164,7 @@ private:
         QQuickWindow *window = m_view->item()->window();
         const bool shown = window->isVisible();
         window->show();
-        spinFor(800);
+        spinFor(1500);
         window->grabWindow().save(QDir(folder).filePath(name));
         if (!shown)
             window->hide();
@@ -290,6 +290,8 @@ private slots:
                           25000));
         QVERIFY2(waitUntil([&] { return m_service->progress() >= before - 1.0 && m_service->progress() < before + 2.5; }, 2000),
                  qPrintable(QString::number(m_service->progress())));
+        if (!qEnvironmentVariableIsEmpty("TAMRO_WATCH_SHOTS"))
+            qInfo("after recovery at %.2f s", m_service->progress());
         saveShot(QStringLiteral("watch-after-recovery.png"));
     }
 
