@@ -301,8 +301,14 @@ private slots:
         play(QStringLiteral("clip3-ad"), 5.0);
         QVERIFY(waitUntil([&] { return m_service->isShowingAd(); }, 10000));
         QVERIFY(m_service->progress() < 4.0);
-        QVERIFY(waitUntil([&] { return !m_service->isShowingAd() && m_service->isPlaying() && m_service->progress() >= 5.0; },
-                          10000));
+        const bool landed = waitUntil(
+            [&] { return !m_service->isShowingAd() && m_service->isPlaying() && m_service->progress() >= 5.0; }, 10000);
+        QVERIFY2(landed, qPrintable(evaluate(QStringLiteral(
+                                             "var v = document.getElementById('clip'); return JSON.stringify([v.paused, "
+                                             "v.ended, v.currentTime, v.currentSrc, window.fixture.calls, "
+                                             "window.__tamroNativePausePending, window.__tamroPendingSeek]);"))
+                                        .value_or(QJsonValue()).toString()
+                                    + QStringLiteral(" service %1 %2").arg(m_service->progress()).arg(m_service->isPlaying())));
     }
 
     void missedSeeksExhaustOnce()
