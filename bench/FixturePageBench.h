@@ -18,7 +18,7 @@
 #include "WallReporter.h"
 #include "platform/web/HiddenWebWindow.h"
 #include "platform/web/WebProfile.h"
-#include "services/images/TlsTestSupport.h"
+#include "support/TlsTestSupport.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
 #include "support/FixtureServer.h"
 
@@ -43,22 +43,26 @@ namespace tamro::bench {
 
 inline const QString kFixtureServiceHost = QStringLiteral("music.youtube.com");
 
-// The program's arguments plus the engine's: the service's host resolves to
-// the loopback server, whose certificate is made for this run.
+// The program's arguments plus the engine's: the service's (or the given)
+// host resolves to the loopback server, whose certificate is made for this run.
 struct FixtureEngineArguments
 {
-    FixtureEngineArguments(int programArgc, char **programArgv) : argv(programArgv, programArgv + programArgc)
+    FixtureEngineArguments(int programArgc, char **programArgv, const QString &host = kFixtureServiceHost)
+        : argv(programArgv, programArgv + programArgc)
+        , m_resolver("--host-resolver-rules=MAP " + host.toLatin1() + " 127.0.0.1")
     {
         static char separator[] = "--webEngineArgs";
-        static char resolver[] = "--host-resolver-rules=MAP music.youtube.com 127.0.0.1";
         static char certificates[] = "--ignore-certificate-errors";
         argv.push_back(separator);
-        argv.push_back(resolver);
+        argv.push_back(m_resolver.data());
         argv.push_back(certificates);
         argc = int(argv.size());
     }
     std::vector<char *> argv;
     int argc = 0;
+
+private:
+    QByteArray m_resolver;
 };
 
 // The fixture page at "/" and "/watch" over loopback TLS, and what a player
@@ -87,6 +91,19 @@ public:
             return false;
         }
         return true;
+    }
+
+    // What any fixture view is built on; `host` names the origin's host.
+    QQmlEngine &engine() { return m_engine; }
+    QQuickWebEngineProfile *profile() const { return m_profile.get(); }
+    QQuickItem *parkingHost() const { return m_window.host(); }
+    QUrl origin(const QString &host = kFixtureServiceHost) const
+    {
+        QUrl origin;
+        origin.setScheme(QStringLiteral("https"));
+        origin.setHost(host);
+        origin.setPort(server.port());
+        return origin;
     }
 
     PlayerWebViewEnvironment environment()

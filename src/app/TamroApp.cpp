@@ -41,6 +41,7 @@
 #include "platform/web/WebViewHandle.h"
 #include "services/webkit/TamroWebExtensionHost.h"
 #include "services/webkit/WebKitManager.h"
+#include "services/webkit/WebKitManagerAccess.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
@@ -81,6 +82,7 @@
 #include "viewmodels/widgets/KeptFileToastController.h"
 #include "platform/storage/KeptFileNotices.h"
 #include "services/videoplayer/YouTubePlayerService.h"
+#include "services/videoplayer/YouTubeWatchWebView.h"
 #include "AppViewModel.h"
 
 #include <QDBusConnection>
@@ -324,13 +326,25 @@ TamroApp::TamroApp(Options options, QObject *parent)
     buildAccountService(defaults);
     step("accounts");
 
-    // The video player has no watch web view or arbiter to work with yet: it
-    // keeps its state and loads nothing.
+    // The video player's watch web view, on the web data store's profile and
+    // waiting in the hidden window until a surface takes it; its views need
+    // the QML engine (attachQmlEngine). UI-test mode has no watch page: the
+    // service then reports video playback unavailable.
+    m_watchWebKitManager = std::make_unique<WebKitManagerAccess>(m_webKitManager.get());
+    if (!m_options.uiTestMode) {
+        YouTubeWatchWebViewEnvironment environment;
+        environment.parkingHost = m_hiddenWebWindow->host();
+        environment.siteOrigin = QUrl(YouTubeClient::defaultOptions().origin);
+        m_watchWebView = std::make_unique<YouTubeWatchWebView>(std::move(environment));
+    } else {
+        qCDebug(lcPlayer, "YouTubePlayer: no watch web view in UI-test mode");
+    }
+    step("watchWebView");
     SettingsManager *settings = m_settings;
     m_youtubePlayerService = std::make_unique<YouTubePlayerService>(
-        nullptr, nullptr, [settings] { return settings->popOutVideoOnNavigateAway(); }, std::chrono::seconds(15));
+        m_watchWebKitManager.get(), m_watchWebView.get(), [settings] { return settings->popOutVideoOnNavigateAway(); },
+        std::chrono::seconds(15));
     m_youtubePlayerService->setYoutubeClient(m_videoClient.get());
-    qCDebug(lcPlayer, "YouTubePlayer: no watch web view yet");
     step("youtubePlayer");
 
     // One of the two players owns the desktop's media controls at a time.
@@ -956,6 +970,8 @@ void TamroApp::attachQmlEngine(QQmlEngine &engine)
         return;
     m_qmlEngine = &engine;
     m_loginSheet->attach(engine);
+    if (m_watchWebView)
+        m_watchWebView->setQmlEngine(&engine);
     // The main window is up: the launch check runs.
     QTimer::singleShot(0, this, &TamroApp::restartRootTask);
 }
@@ -1026,6 +1042,8 @@ void TamroApp::prepareForQuit()
     m_persistentPlayerView.reset();
     if (m_singletonPlayerWebView)
         m_singletonPlayerWebView->tearDown();
+    if (m_watchWebView)
+        m_watchWebView->tearDown();
 }
 
 bool TamroApp::performLauncherAction(const QString &action)

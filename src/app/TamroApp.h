@@ -88,6 +88,8 @@ class MprisService;
 class NotificationService;
 class NowPlayingTracklistProvider;
 class YouTubePlayerService;
+class YouTubeWatchWebView;
+class WebKitManagerAccess;
 class PlayerServiceAdapter;
 class QueuePlaylistLibraryAdapter;
 class VideoPlayerAdapter;
@@ -152,6 +154,8 @@ public:
     // panel is made with.
     SyncedLyricsService &syncedLyricsService() { return *m_syncedLyrics; }
     const LyricsPanelController::Services &lyricsPanelServices() const { return m_lyricsPanelServices; }
+    // The video service's watch web view; null in UI-test mode.
+    YouTubeWatchWebView *watchWebView() const { return m_watchWebView.get(); }
 
     // The application's one QML engine exists: the launch check runs.
     void attachQmlEngine(QQmlEngine &engine);
@@ -278,6 +282,10 @@ private:
     std::unique_ptr<UpdateBackend> m_updateBackend;
     std::unique_ptr<UpdaterService> m_updater;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
+    // The video service's web data store access and watch web view; they
+    // outlive the service that drives them.
+    std::unique_ptr<WebKitManagerAccess> m_watchWebKitManager;
+    std::unique_ptr<YouTubeWatchWebView> m_watchWebView;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
     std::unique_ptr<PlaybackArbiter> m_playbackArbiter;
     std::unique_ptr<NowPlayingCenter> m_nowPlayingCenter;

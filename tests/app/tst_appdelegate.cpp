@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
         QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "likeStatus", "equalizer", "settings", "webKit", "auth",
-                                                  "player", "musicClient", "wirePlayer", "videoClient", "accounts", "youtubePlayer",
+                                                  "player", "musicClient", "wirePlayer", "videoClient", "accounts", "watchWebView", "youtubePlayer",
                                                   "playbackArbiter", "nowPlaying", "mixTracklists", "scrobbling", "viewModel",
                                                   "mainWindow", "appDelegateCollaborators"}));
         QCOMPARE(PlayerService::shared, &app.playerService());

@@ -24,6 +24,7 @@
 #include "services/scripting/ScriptCommands.h"
 #include "services/settings/SettingsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
+#include "services/videoplayer/YouTubeWatchWebView.h"
 #include "services/webkit/WebKitManager.h"
 
 #include <QFile>
@@ -117,6 +118,7 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
+        {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
     };
     return reasons;
 }
@@ -161,6 +163,10 @@ QList<Wiring> wiringOf(TamroApp &app)
                                          makeExtensionHost, retireEngineCookieFile)});
     all.append({"VideoPlayer", WIRING(app.youtubePlayerService().environment(), resolvedAmbientStyle, reduceMotion,
                                        lowPowerMode)});
+    // The video player's page: its watch web view and the web data store it is built on.
+    all.append({"VideoPlayerPage",
+                 {{"playbackController", !app.youtubePlayerService().playbackController()},
+                  {"webKitManager", !app.youtubePlayerService().webKitManager()}}});
     // The player takes its collaborators through setters and public hooks.
     all.append({"Player",
                  {{"authService", !player.authService()},
@@ -248,6 +254,7 @@ private slots:
     void equalizerAndHapticsReadTheGraph();
     void scriptQueueSurvivesARestartSignedOut();
     void videoLinkWithoutWatchPageLeavesMusicAlone();
+    void videoPlaybackReachesTheWatchView();
     void nowPlayingPositionIsTheRoutedPlayers();
     void lyricsPanelReadsTheMockClient();
 };
@@ -377,6 +384,26 @@ void RealGraphTest::videoLinkWithoutWatchPageLeavesMusicAlone()
     QVERIFY(!launch.app->youtubePlayerService().currentVideo());
     QVERIFY(!launch.app->youtubePlayerService().isPlaybackLoading());
     QVERIFY(!launch.app->playbackArbiter().routesMediaKeysToVideo());
+}
+
+void RealGraphTest::videoPlaybackReachesTheWatchView()
+{
+    // Outside UI-test mode the service drives the app's watch web view (a
+    // video link plays through the same call); before the web engine started
+    // it has no store to build the page on, and loads nothing.
+    QTemporaryDir home;
+    Launch launch(home, false);
+    YouTubePlayerService &video = launch.app->youtubePlayerService();
+    QVERIFY(launch.app->watchWebView());
+    QVERIFY(video.playbackController() == launch.app->watchWebView());
+    QVERIFY(video.webKitManager());
+    QTest::ignoreMessage(QtCriticalMsg, "The watch web view has no web data store yet");
+    QTest::ignoreMessage(QtCriticalMsg, "YouTube watch load called but webView is nil");
+    YouTubeVideo clip;
+    clip.videoId = QStringLiteral("dQw4w9WgXcQ");
+    video.play(clip);
+    QCOMPARE(video.currentVideo()->videoId, clip.videoId);
+    QVERIFY(!launch.app->watchWebView()->hasWebView());
 }
 
 void RealGraphTest::nowPlayingPositionIsTheRoutedPlayers()

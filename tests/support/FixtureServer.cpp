@@ -158,6 +158,32 @@ FixtureResponse FixtureServer::responseFor(const RecordedRequest &request)
     return m_responses.value(path, m_default);
 }
 
+FixtureResponse byteRangeResponse(const RecordedRequest &request, const QByteArray &body, const QByteArray &contentType)
+{
+    FixtureResponse response{200, body, {{"Content-Type", contentType}, {"Accept-Ranges", "bytes"}}, 0, false};
+    const QByteArray range = request.headers.value("range");
+    if (!range.startsWith("bytes=") || body.isEmpty())
+        return response;
+    const QList<QByteArray> bounds = range.mid(6).split('-');
+    bool startOk = false;
+    const qint64 start = bounds.value(0).toLongLong(&startOk);
+    bool endOk = false;
+    qint64 end = bounds.value(1).toLongLong(&endOk);
+    if (!endOk || end >= body.size())
+        end = body.size() - 1;
+    if (!startOk || start < 0 || start > end) {
+        response.status = 416;
+        response.body.clear();
+        response.headers.append({"Content-Range", "bytes */" + QByteArray::number(body.size())});
+        return response;
+    }
+    response.status = 206;
+    response.body = body.mid(start, end - start + 1);
+    response.headers.append({"Content-Range", "bytes " + QByteArray::number(start) + '-' + QByteArray::number(end) + '/'
+                                                  + QByteArray::number(body.size())});
+    return response;
+}
+
 void FixtureServer::answer(QTcpSocket *socket, const FixtureResponse &response)
 {
     if (response.dropConnection) {

@@ -27,6 +27,11 @@ struct FixtureResponse
     static FixtureResponse json(const QByteArray &body, int status = 200);
 };
 
+struct RecordedRequest;
+// `body` answered as media answers: whole with "Accept-Ranges", or the one
+// byte range the request asks for (206), so a player can seek in it.
+FixtureResponse byteRangeResponse(const RecordedRequest &request, const QByteArray &body, const QByteArray &contentType);
+
 // One request as the server saw it. Header names are lower case.
 struct RecordedRequest
 {

@@ -19,7 +19,7 @@
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
 #include "services/auth/AuthService.h"
-#include "services/images/TlsTestSupport.h"
+#include "support/TlsTestSupport.h"
 #include "services/webkit/WebKitManager.h"
 #include "support/FixtureServer.h"
 

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 
 namespace tamro {
@@ -121,6 +123,24 @@ connect(0);
                                {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))}});
 }
 
+QString PlayerPageAdapter::awaitedScript(const QString &body)
+{
+    return fillScript(u"(function(){ try { var value = (function(){ %BODY% })(); "
+                      u"return { ok: true, value: value === undefined ? null : value }; } "
+                      u"catch (e) { return { ok: false, error: String(e && e.message || e) }; } })()",
+                      {{u"BODY", ScriptValue::code(body)}});
+}
+
+std::optional<QJsonValue> PlayerPageAdapter::awaitedValue(const std::optional<QString> &raw)
+{
+    if (!raw)
+        return std::nullopt;
+    const QJsonObject answer = QJsonDocument::fromJson(raw->toUtf8()).object();
+    if (!answer.value(QStringLiteral("ok")).toBool())
+        return std::nullopt;
+    return answer.value(QStringLiteral("value"));
+}
+
 void PlayerPageAdapter::installScripts(const QList<WebViewScript> &scripts, const PlayerNavigationRef &boundTo)
 {
     Install install;
@@ -185,14 +205,15 @@ WebViewHandle::NavigationDecision PlayerPageAdapter::decide(const WebViewNavigat
     qCDebug(lcWebKit, "player page action %s main %d redirect %d", qPrintable(action.url.toString()),
             int(action.isMainFrame), int(action.isRedirect));
     if (!action.isMainFrame)
-        return m_delegate.allowsNavigation(action.url, false, std::nullopt) ? Decision::accept : Decision::reject;
+        return m_delegate.allowsNavigation(action.url, false, std::nullopt, action.isFormSubmission) ? Decision::accept
+                                                                                                    : Decision::reject;
 
     const bool requested = m_requested && m_requested->url == action.url;
     // The engine calls a page's location change during a load a redirect
     // too; only an unrequested one while a load runs is the server's.
     if (action.isRedirect && m_active && !requested) {
         const std::optional<QUrl> mainDocument = m_active->url;
-        if (!m_delegate.allowsNavigation(action.url, true, mainDocument))
+        if (!m_delegate.allowsNavigation(action.url, true, mainDocument, action.isFormSubmission))
             return Decision::reject;
         m_active->url = action.url;
         const PlayerNavigationRef navigation = m_active;
@@ -205,7 +226,7 @@ WebViewHandle::NavigationDecision PlayerPageAdapter::decide(const WebViewNavigat
         navigation = std::exchange(m_requested, {});
     else
         navigation = std::make_shared<PlayerNavigation>(action.url, ++m_nextSerial);
-    if (!m_delegate.allowsNavigation(action.url, true, std::nullopt)) {
+    if (!m_delegate.allowsNavigation(action.url, true, std::nullopt, action.isFormSubmission)) {
         if (!m_loading)
             m_awaitingStart = PlayerNavigationRef();
         // A load we asked for learns of its refusal when it stops.

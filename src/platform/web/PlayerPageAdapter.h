@@ -16,6 +16,7 @@
 #include "platform/web/WebViewHandle.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -61,7 +62,8 @@ public:
     virtual ~PlayerPageDelegate() = default;
     // Main-frame actions and redirects; `mainDocumentUrl` is the tracked
     // navigation's URL for a redirect. Answered synchronously.
-    virtual bool allowsNavigation(const QUrl &url, bool isMainFrame, const std::optional<QUrl> &mainDocumentUrl) = 0;
+    virtual bool allowsNavigation(const QUrl &url, bool isMainFrame, const std::optional<QUrl> &mainDocumentUrl,
+                                  bool isFormSubmission) = 0;
     // A refused navigation still starts: its start comes with no handle.
     virtual void didStartNavigation(const PlayerNavigationRef &navigation) = 0;
     virtual void didRedirectNavigation(const PlayerNavigationRef &navigation) = 0;
@@ -135,6 +137,13 @@ public:
 
     // The shim's text for a token (tests read it).
     static QString shimScript(const QString &token, const QStringList &handlerNames);
+    // `body` (a function body) wrapped so that its answer comes back as
+    // {ok: true, value} or, for a thrown error, {ok: false, error}: the
+    // engine reports no exception of its own.
+    static QString awaitedScript(const QString &body);
+    // The value of such an answer; none for a failure, a missing answer or
+    // one that does not parse.
+    static std::optional<QJsonValue> awaitedValue(const std::optional<QString> &raw);
 
 private:
     struct Install

@@ -50,6 +50,16 @@ QString profileUserAgent(const QQuickWebEngineProfile *profile)
     return profile ? profile->httpUserAgent() : QString();
 }
 
+QObject *profileObject(QQuickWebEngineProfile *profile)
+{
+    return profile;
+}
+
+QQuickWebEngineProfile *profileFromObject(QObject *object)
+{
+    return qobject_cast<QQuickWebEngineProfile *>(object);
+}
+
 QQuickWebEngineProfile *createPersistentWebProfile(const WebProfileLocations &locations, QObject *parent)
 {
     if (!makePrivateFolder(locations.storagePath) || !makePrivateFolder(locations.cachePath))

@@ -36,6 +36,11 @@ void releaseWebProfile(QQuickWebEngineProfile *profile);
 // The user agent a profile sends.
 QString profileUserAgent(const QQuickWebEngineProfile *profile);
 
+// A profile passed on as a plain object (code that does not link the engine),
+// and back; null for anything else.
+QObject *profileObject(QQuickWebEngineProfile *profile);
+QQuickWebEngineProfile *profileFromObject(QObject *object);
+
 // The engine's own user agent without its "QtWebEngine/…" token.
 QString cleanedUserAgent(const QString &engineUserAgent);
 

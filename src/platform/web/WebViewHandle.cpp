@@ -174,7 +174,8 @@ void WebViewHandle::onNavigationRequested(QWebEngineNavigationRequest *request)
     if (m_actionPolicy) {
         const WebViewNavigationAction action{
             request->url(), request->isMainFrame(),
-            request->navigationType() == QWebEngineNavigationRequest::RedirectNavigation};
+            request->navigationType() == QWebEngineNavigationRequest::RedirectNavigation,
+            request->navigationType() == QWebEngineNavigationRequest::FormSubmittedNavigation};
         if (m_actionPolicy(action) == NavigationDecision::accept)
             request->accept();
         else

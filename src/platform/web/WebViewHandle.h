@@ -45,6 +45,9 @@ struct WebViewNavigationAction
     bool isMainFrame = false;
     // The server redirected the navigation under way.
     bool isRedirect = false;
+    // A form's submission: the engine names no method, and only a submitted
+    // form can carry a body.
+    bool isFormSubmission = false;
 };
 
 class WebViewHandle : public QObject

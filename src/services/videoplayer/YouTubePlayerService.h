@@ -154,6 +154,10 @@ public:
     {
         return m_currentPlaybackOccurrence;
     }
+    const std::optional<YouTubePlaybackOccurrence> &lastEndedPlaybackOccurrence() const
+    {
+        return m_lastEndedPlaybackOccurrence;
+    }
     bool isPlaying() const { return m_isPlaying; }
     double youtubePlaybackIntentIssuedAtMilliseconds() const { return m_youtubePlaybackIntentIssuedAtMilliseconds; }
     std::optional<double> youtubeRemoteCommandIntentIssuedAtMilliseconds() const
@@ -194,6 +198,7 @@ public:
     YouTubeClientProtocol *youtubeClient() const { return m_youtubeClient; }
     void setYoutubeClient(YouTubeClientProtocol *client) { m_youtubeClient = client; }
     YouTubeWatchPlaybackControlling *playbackController() const { return m_playbackController; }
+    WebKitManaging *webKitManager() const { return m_webKitManager; }
 
     const std::function<void()> &playbackWillStart() const { return m_playbackWillStart; }
     void setPlaybackWillStart(std::function<void()> hook);

@@ -8,15 +8,21 @@
 #include "models/video/YouTubeWatch.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
+class QQuickItem;
+
 namespace tamro {
 
+class WebExtensionController;
+class WebExtensionHost;
 class WebKitManaging;
 class YouTubePlayerService;
+struct WebViewConfiguration;
 
 class YouTubeWatchPlaybackControlling
 {
@@ -35,6 +41,10 @@ public:
     // then defers the reload itself, calling back into the service).
     virtual bool cancelPendingLoad() = 0;
     virtual void tearDown() = 0;
+    // Puts the web view into `container` (a surface's item), unless the
+    // surface was built for another video than the selected one.
+    virtual void ensureInHierarchy(QQuickItem *container, const std::optional<QString> &expectedVideoId,
+                                   const std::optional<QString> &selectedVideoId) = 0;
 
     virtual void seek(double seconds) = 0;
     virtual void seekWithRecovery(double seconds) = 0;
@@ -42,6 +52,8 @@ public:
     // The page will not report an end of its own for the current media occurrence.
     virtual void markCurrentPlaybackOccurrenceEnded() = 0;
     virtual void setVolume(double volume) = 0;
+    // One of the player's own quality labels, passed through unchanged.
+    virtual void setQualityLevel(const QString &label) = 0;
 
     // Page reads; a failed read gives an empty list or nothing.
     virtual Task<QList<YouTubeCaptionTrack>> availableCaptionTracks() = 0;
@@ -73,10 +85,15 @@ class WebKitManaging
 public:
     virtual ~WebKitManaging() = default;
 
-    // The persistent data store that carries the signed-in session.
+    // The persistent data store that carries the signed-in session (the
+    // engine's profile); null before the engine started.
     virtual QObject *dataStore() const = 0;
     // The web-extension controller every watch web view configuration gets.
-    virtual QObject *webExtensionController() const = 0;
+    virtual const WebExtensionController *webExtensionController() const = 0;
+    // Gives a configuration the extensions' controller and content scripts.
+    virtual void attachToExtensions(WebViewConfiguration &configuration) const = 0;
+    // The extensions' host of hosted web views; null when gone.
+    virtual WebExtensionHost *webExtensionHost() = 0;
 
 protected:
     WebKitManaging() = default;

@@ -641,11 +641,7 @@ void SingletonPlayerWebView::evaluateScript(const QString &script)
 
 Task<std::optional<QString>> SingletonPlayerWebView::runAwaited(QString body)
 {
-    // The engine reports no exception: the wrapper turns one into a value.
-    const QString script = fillScript(u"(function(){ try { var value = (function(){ %BODY% })(); "
-                                      u"return { ok: true, value: value === undefined ? null : value }; } "
-                                      u"catch (e) { return { ok: false, error: String(e && e.message || e) }; } })()",
-                                      {{u"BODY", ScriptValue::code(body)}});
+    const QString script = PlayerPageAdapter::awaitedScript(body);
     if (!m_handle)
         co_return std::nullopt;
     QPointer<SingletonPlayerWebView> self(this);
@@ -1491,7 +1487,7 @@ void SingletonPlayerWebView::startDocumentNavigation(const QUrl &url, quint64 ge
         return;
     }
     dropReleasedNavigations();
-    m_documentNavigations[navigation->serial] = {navigation, TrackedNavigation{generation, false, false}};
+    m_documentNavigations[navigation->serial] = {navigation, TrackedNavigation{.generation = generation}};
 }
 
 void SingletonPlayerWebView::startBoundNavigationContinuation(const QUrl &url, quint64 generation)
@@ -1501,7 +1497,7 @@ void SingletonPlayerWebView::startBoundNavigationContinuation(const QUrl &url, q
         m_continuationGenerationsAwaitingStart.remove(generation);
         if (navigation) {
             dropReleasedNavigations();
-            m_documentNavigations[navigation->serial] = {navigation, TrackedNavigation{generation, false, false}};
+            m_documentNavigations[navigation->serial] = {navigation, TrackedNavigation{.generation = generation}};
         } else {
             handleCurrentDocumentNavigationFailure(generation);
         }
@@ -1517,7 +1513,7 @@ void SingletonPlayerWebView::cancelActiveDocumentNavigation()
         return;
     for (auto it = m_documentNavigations.begin(); it != m_documentNavigations.end();) {
         if (it->second.second.generation == *inFlight) {
-            m_cancelledDocumentNavigations[it->first] = {it->second.first, CancelledNavigation{*inFlight, false}};
+            m_cancelledDocumentNavigations[it->first] = {it->second.first, CancelledNavigation{.generation = *inFlight, .shouldReportFailure = false}};
             it = m_documentNavigations.erase(it);
         } else {
             ++it;
@@ -1547,7 +1543,7 @@ void SingletonPlayerWebView::invalidateDocumentNavigationState()
 {
     cancelBridgeEvents();
     for (const auto &[serial, entry] : m_documentNavigations)
-        m_cancelledDocumentNavigations[serial] = {entry.first, CancelledNavigation{entry.second.generation, true}};
+        m_cancelledDocumentNavigations[serial] = {entry.first, CancelledNavigation{.generation = entry.second.generation, .shouldReportFailure = true}};
     m_documentGeneration.advanceToFreshGeneration();
     m_documentNavigationStartedAtMilliseconds.reset();
     m_pendingDocumentID.reset();
@@ -1581,7 +1577,7 @@ bool SingletonPlayerWebView::trackDocumentNavigationStart(const PlayerNavigation
         generation = g.inFlightGeneration;
     if (!g.pendingGeneration && g.inFlightGeneration && generation == g.inFlightGeneration) {
         dropReleasedNavigations();
-        m_documentNavigations[navigation->serial] = {navigation, TrackedNavigation{*generation, false, false}};
+        m_documentNavigations[navigation->serial] = {navigation, TrackedNavigation{.generation = *generation}};
         return true;
     }
     return false;
@@ -1710,8 +1706,9 @@ void SingletonPlayerWebView::didCommitNavigation(const PlayerNavigationRef &navi
     if (activated)
         m_documentNavigationStartedAtMilliseconds.reset();
     m_documentNavigations[navigation->serial] = {navigation,
-                                                 TrackedNavigation{t->generation, true,
-                                                                   activated || t->didActivatePlaybackOrigin}};
+                                                 TrackedNavigation{.generation = t->generation, .didCommit = true,
+                                                                   .didActivatePlaybackOrigin =
+                                                                       activated || t->didActivatePlaybackOrigin}};
     if (activated)
         syncAutoplayIntent();
 }
@@ -1874,8 +1871,9 @@ void SingletonPlayerWebView::syncAutoplayIntent()
 // --- Policy -------------------------------------------------------------------
 
 bool SingletonPlayerWebView::allowsNavigation(const QUrl &url, bool isMainFrame,
-                                              const std::optional<QUrl> &mainDocumentUrl)
+                                              const std::optional<QUrl> &mainDocumentUrl, bool isFormSubmission)
 {
+    Q_UNUSED(isFormSubmission);
     if (!isMainFrame)
         return true;
     const auto &g = m_documentGeneration;

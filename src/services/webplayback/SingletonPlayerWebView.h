@@ -96,17 +96,8 @@ public:
         Instant fallbackDeadline{};
     };
 
-    struct TrackedNavigation
-    {
-        quint64 generation = 0;
-        bool didCommit = false;
-        bool didActivatePlaybackOrigin = false;
-    };
-    struct CancelledNavigation
-    {
-        quint64 generation = 0;
-        bool shouldReportFailure = false;
-    };
+    using TrackedNavigation = WebPlaybackTrackedNavigation;
+    using CancelledNavigation = WebPlaybackCancelledNavigation;
 
     static constexpr Duration kRouterFallbackDelay = std::chrono::seconds(15);
     static constexpr Duration kScriptTimeout = std::chrono::seconds(5);
@@ -247,7 +238,8 @@ signals:
 
 protected:
     // PlayerPageDelegate.
-    bool allowsNavigation(const QUrl &url, bool isMainFrame, const std::optional<QUrl> &mainDocumentUrl) override;
+    bool allowsNavigation(const QUrl &url, bool isMainFrame, const std::optional<QUrl> &mainDocumentUrl,
+                          bool isFormSubmission) override;
     void didStartNavigation(const PlayerNavigationRef &navigation) override;
     void didRedirectNavigation(const PlayerNavigationRef &navigation) override;
     void didCommitNavigation(const PlayerNavigationRef &navigation, const QUrl &url) override;

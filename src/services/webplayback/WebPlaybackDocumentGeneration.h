@@ -70,6 +70,26 @@ struct WebPlaybackNavigationFailure
     static bool isRetryableCancellation(const WebPlaybackNavigationError &error);
 };
 
+// One document navigation a playback view tracks.
+struct WebPlaybackTrackedNavigation
+{
+    quint64 generation = 0;
+    // Seconds the navigation's document is to resume at (the watch view's
+    // recovery seek); the music view keeps none.
+    std::optional<double> pendingSeek;
+    bool didCommit = false;
+    // It committed the expected playback document.
+    bool didActivatePlaybackOrigin = false;
+};
+
+// A navigation the view cancelled itself; its late end may still have to
+// end the extension tab's loading state.
+struct WebPlaybackCancelledNavigation
+{
+    quint64 generation = 0;
+    bool shouldReportFailure = false;
+};
+
 struct WebPlaybackDocumentGeneration
 {
     // Proof that the main-frame response of the in-flight navigation was

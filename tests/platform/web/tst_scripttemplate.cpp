@@ -14,7 +14,7 @@ class RecordingDelegate final : public PlayerPageDelegate
 {
 public:
     QStringList received;
-    bool allowsNavigation(const QUrl &, bool, const std::optional<QUrl> &) override { return true; }
+    bool allowsNavigation(const QUrl &, bool, const std::optional<QUrl> &, bool) override { return true; }
     void didStartNavigation(const PlayerNavigationRef &) override {}
     void didRedirectNavigation(const PlayerNavigationRef &) override {}
     void didCommitNavigation(const PlayerNavigationRef &, const QUrl &) override {}

@@ -6,7 +6,7 @@
 #include "platform/memorypressure/MemoryPressureMonitor.h"
 #include "services/images/ImageCache.h"
 #include "support/FixtureServer.h"
-#include "TlsTestSupport.h"
+#include "support/TlsTestSupport.h"
 
 #include <QBuffer>
 #include <QFileInfo>

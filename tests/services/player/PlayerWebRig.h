@@ -14,7 +14,7 @@
 #include "platform/web/HiddenWebWindow.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
-#include "services/images/TlsTestSupport.h"
+#include "support/TlsTestSupport.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
 #include "support/FixtureServer.h"
 #include "support/LoopbackEngineArguments.h"

@@ -145,6 +145,12 @@ public:
         shownVideoId.reset();
         pendingLoad = false;
     }
+    void ensureInHierarchy(QQuickItem *, const std::optional<QString> &expected,
+                           const std::optional<QString> &selected) override
+    {
+        calls << QStringLiteral("ensureInHierarchy(%1,%2)")
+                     .arg(expected.value_or(QStringLiteral("any")), selected.value_or(QStringLiteral("none")));
+    }
     void seek(double seconds) override { calls << QStringLiteral("seek(%1)").arg(seconds); }
     void seekWithRecovery(double seconds) override
     {
@@ -153,6 +159,7 @@ public:
     void cancelPendingRecoverySeek() override { calls << QStringLiteral("cancelPendingRecoverySeek"); }
     void markCurrentPlaybackOccurrenceEnded() override { calls << QStringLiteral("markEnded"); }
     void setVolume(double volume) override { calls << QStringLiteral("setVolume(%1)").arg(volume); }
+    void setQualityLevel(const QString &label) override { calls << QStringLiteral("setQualityLevel(%1)").arg(label); }
 
     Task<QList<YouTubeCaptionTrack>> availableCaptionTracks() override
     {
@@ -194,7 +201,9 @@ class FakeWebKitManager final : public WebKitManaging
 {
 public:
     QObject *dataStore() const override { return nullptr; }
-    QObject *webExtensionController() const override { return nullptr; }
+    const WebExtensionController *webExtensionController() const override { return nullptr; }
+    void attachToExtensions(WebViewConfiguration &) const override {}
+    WebExtensionHost *webExtensionHost() override { return nullptr; }
 };
 
 // A video client whose watch-next, Watch Later and rating replies wait for the

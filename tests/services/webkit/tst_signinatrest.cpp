@@ -14,7 +14,7 @@
 #include "platform/web/WebEngineDataStore.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
-#include "services/images/TlsTestSupport.h"
+#include "support/TlsTestSupport.h"
 #include "services/webkit/WebKitManager.h"
 #include "support/FixtureServer.h"
 #include "support/LoopbackEngineArguments.h"

@@ -10,7 +10,7 @@
 #include "platform/web/PlayerViewHost.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
-#include "services/images/TlsTestSupport.h"
+#include "support/TlsTestSupport.h"
 #include "services/webplayback/PlayerPageScripts.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
 #include "services/player/PlayerService.h"
