@@ -17,7 +17,7 @@
 #include "services/images/ImageCache.h"
 #include "support/FixtureServer.h"
 #include "../services/images/FakeImageSource.h"
-#include "../services/images/TlsTestSupport.h"
+#include "support/TlsTestSupport.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

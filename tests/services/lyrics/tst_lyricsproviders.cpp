@@ -1,5 +1,5 @@
 #include "LyricsTestClient.h"
-#include "../images/TlsTestSupport.h"
+#include "support/TlsTestSupport.h"
 
 #include "support/FixtureServer.h"
 #include "async/ManualClock.h"

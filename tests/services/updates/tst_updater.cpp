@@ -4,7 +4,7 @@
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "platform/settings/JsonSettings.h"
-#include "services/images/TlsTestSupport.h"
+#include "support/TlsTestSupport.h"
 #include "services/updates/UpdaterService.h"
 #include "support/FixtureServer.h"
 #include "support/LogCapture.h"
