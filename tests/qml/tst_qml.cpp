@@ -1,6 +1,7 @@
 #include "AccountSwitcherFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
+#include "SidebarFixture.h"
 #include "WidgetsFixture.h"
 
 #include "AppViewModel.h"
@@ -75,6 +76,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         m_accounts = new test::AccountSwitcherFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
+        m_sidebar = new test::SidebarFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
@@ -167,6 +170,7 @@ private:
     AppViewModel *m_app = nullptr;
     AppViewModel *m_testApp = nullptr;
     test::WidgetsFixture *m_widgets = nullptr;
+    test::SidebarFixture *m_sidebar = nullptr;
     test::AccountSwitcherFixture *m_accounts = nullptr;
     test::TempSettings m_playerPrefs;
     test::FakePlayerWebView m_page;
