@@ -131,6 +131,7 @@ Item {
             const spinner = findChild(header, "sidebar.creatingPlaylist");
             tryCompare(spinner, "visible", true);
             verify(!plus.visible);
+            wait(300);
             grabImage(sidebar).save(storedSettings.artefactPath("sidebar-creating.png"));
             sidebarFixture.finishCreation("PLnew");
             tryCompare(spinner, "visible", false);

@@ -222,8 +222,9 @@ private slots:
         rig.sidebar->pinMenuAction(QStringLiteral("B"), QStringLiteral("remove"));
         QCOMPARE(rig.window->selectedPinnedItem(), std::optional(playlistPin(QStringLiteral("A"))));
         bool selectionClearedFirst = false;
-        QObject::connect(rig.pins.get(), &SidebarPinnedItemsManager::itemsChanged, rig.window.get(),
-                         [&] { selectionClearedFirst = !rig.window->selectedPinnedItem(); });
+        MainWindowController *window = rig.window.get();
+        QObject::connect(rig.pins.get(), &SidebarPinnedItemsManager::itemsChanged, window,
+                         [window, &selectionClearedFirst] { selectionClearedFirst = !window->selectedPinnedItem(); });
         rig.sidebar->pinMenuAction(QStringLiteral("A"), QStringLiteral("remove"));
         QVERIFY(selectionClearedFirst);
         QCOMPARE(rig.pins->count(), 1);
@@ -347,6 +348,17 @@ private slots:
         QVERIFY(profile.showsChevron());
         profile.activate();
         QVERIFY(profile.showingAccountSwitcher());
+
+        // A known account wins over a fetch under way.
+        h.client.calls.holding = true;
+        auto refetch = spawn(accounts.fetchAccounts());
+        test::settle();
+        QVERIFY(accounts.isLoading());
+        QCOMPARE(profile.face(), Face::Profile);
+        h.client.calls.holding = false;
+        while (h.client.calls.releaseNext(h.client.response)) {
+        }
+        test::settle();
     }
 
     void sourceToggle()

@@ -19,8 +19,10 @@ Item {
     // first page waits for completion.
     property bool completed: false
 
+    // Whichever of the three changes last makes the page with all of them.
     onKindChanged: root.rebuild()
     onViewModelChanged: root.rebuild()
+    onPagePropertiesChanged: root.rebuild()
     Component.onCompleted: {
         root.completed = true;
         root.rebuild();

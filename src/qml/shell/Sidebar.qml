@@ -142,15 +142,13 @@ Item {
                 }
             }
 
-            BusyIndicator {
+            FixedProgressView {
                 objectName: "sidebar.creatingPlaylist"
                 visible: header.isPlaylists && (root.viewModel?.isCreatingPlaylist ?? false)
-                running: visible
+                controlSize: WidgetMetrics.Small
                 anchors.right: parent.right
                 anchors.rightMargin: 18
                 anchors.verticalCenter: parent.verticalCenter
-                width: 18
-                height: 18
             }
         }
     }
