@@ -4,6 +4,10 @@
 
 #include "support/UiDriver.h"
 
+#include "AppViewModel.h"
+#include "MainWindowController.h"
+#include "app/TamroApp.h"
+
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
@@ -61,6 +65,16 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("sidebar.library"), 0));
         QVERIFY(ui.waitGone(QStringLiteral("sidebar.likedMusic"), 0));
         ui.grab(QStringLiteral("signed-out"));
+
+        // A section that needs an account shows the placeholder, whose
+        // button signs in.
+        ui.app().viewModel().mainWindow()->setNavigationSelection(NavigationItem::library);
+        // One page: the ones it replaced are gone.
+        QVERIFY(ui.waitUntil([&] { return ui.findAll(QStringLiteral("signInRequired")).size() == 1; }));
+        QVERIFY(ui.waitUntil(
+            [&] { return ui.text(QStringLiteral("signInRequired.title")) == "Sign in to use Library"; }));
+        QCOMPARE(ui.text(QStringLiteral("signInRequired.button")), QStringLiteral("Sign In"));
+        ui.grab(QStringLiteral("sign-in-required"));
     }
 
     void profileLoading()

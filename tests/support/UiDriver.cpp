@@ -34,6 +34,17 @@ QQuickItem *findVisible(QQuickItem *item, const QString &objectName)
     return nullptr;
 }
 
+void collectVisible(QQuickItem *item, const QString &objectName, QList<QQuickItem *> &found)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->objectName() == objectName)
+        found.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectVisible(child, objectName, found);
+}
+
 QString safeStepName(QString step)
 {
     for (QChar &c : step) {
@@ -109,13 +120,22 @@ QQuickWindow *UiDriver::window() const
     return m_session ? m_session->mainWindow() : nullptr;
 }
 
+// One turn of the app's loop. The test runs outside any event loop, where
+// processEvents() never runs deferred deletions: they are sent here, as the
+// app's own loop would.
+static void spin()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool UiDriver::waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs < 0 ? m_options.timeoutMs : timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        spin();
         QTest::qSleep(5);
     }
     return true;
@@ -125,7 +145,7 @@ void UiDriver::idle(int milliseconds)
 {
     QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        spin();
         QTest::qSleep(5);
     }
 }
@@ -139,6 +159,18 @@ QQuickItem *UiDriver::findNow(const QString &objectName) const
     while (root && root->parentItem())
         root = root->parentItem();
     return findVisible(root, objectName);
+}
+
+QList<QQuickItem *> UiDriver::findAll(const QString &objectName) const
+{
+    QList<QQuickItem *> found;
+    if (QQuickWindow *shown = window()) {
+        QQuickItem *root = shown->contentItem();
+        while (root && root->parentItem())
+            root = root->parentItem();
+        collectVisible(root, objectName, found);
+    }
+    return found;
 }
 
 QQuickItem *UiDriver::find(const QString &objectName, int timeoutMs)

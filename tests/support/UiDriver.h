@@ -58,6 +58,8 @@ public:
     // The first visible item of that objectName, waiting up to the timeout
     // (the driver's own when negative); null when none came.
     QQuickItem *find(const QString &objectName, int timeoutMs = -1);
+    // Every visible item of that objectName, now.
+    QList<QQuickItem *> findAll(const QString &objectName) const;
     // Whether no visible item of that name shows, waiting up to the timeout.
     bool waitGone(const QString &objectName, int timeoutMs = -1);
     // Spins the event loop until `condition` holds or the time is up.
