@@ -35,8 +35,9 @@ void setAside(const QString &filePath)
 
 } // namespace
 
-SidebarPinsFile::SidebarPinsFile(QString folder)
+SidebarPinsFile::SidebarPinsFile(QString folder, std::function<void()> beforeWrite)
     : m_filePath(QDir(folder).filePath(QString::fromLatin1(fileName)))
+    , m_beforeWrite(std::move(beforeWrite))
     , m_writer(std::make_unique<SnapshotFileWriter>(m_filePath, QStringLiteral("sidebar pins")))
 {
 }
@@ -80,7 +81,9 @@ SidebarPinsStore::Loaded SidebarPinsFile::load()
 void SidebarPinsFile::write(const QList<SidebarPinnedItem> &snapshot)
 {
     const bool setAsideFirst = std::exchange(m_setAsideOnWrite, false);
-    m_writer->write([snapshot, setAsideFirst, path = m_filePath]() -> std::optional<QByteArray> {
+    m_writer->write([snapshot, setAsideFirst, path = m_filePath, before = m_beforeWrite]() -> std::optional<QByteArray> {
+        if (before)
+            before();
         if (setAsideFirst)
             setAside(path);
         QByteArray bytes = encode(snapshot);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,7 +42,9 @@ class SidebarPinsFile final : public SidebarPinsStore
 public:
     static constexpr const char *fileName = "sidebar-pins.json";
 
-    explicit SidebarPinsFile(QString folder);
+    // `beforeWrite` runs on the writer thread before each write (tests hold
+    // a write there).
+    explicit SidebarPinsFile(QString folder, std::function<void()> beforeWrite = {});
     ~SidebarPinsFile() override;
 
     QString filePath() const { return m_filePath; }
@@ -55,6 +58,7 @@ public:
 
 private:
     const QString m_filePath;
+    const std::function<void()> m_beforeWrite;
     // Set by a load that failed: the first write keeps the old bytes aside.
     bool m_setAsideOnWrite = false;
     std::unique_ptr<SnapshotFileWriter> m_writer;

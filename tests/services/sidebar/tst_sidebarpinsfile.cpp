@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 using namespace tamro;
 using namespace std::chrono_literals;
 
@@ -89,20 +93,46 @@ private slots:
         QCOMPARE(makeManager(home.path(), clock)->count(), 1);
     }
 
-    void newerListWins()
+    void newerListWinsOverAHeldWrite()
     {
         QTemporaryDir home;
         ManualClock clock;
-        auto manager = makeManager(home.path(), clock);
+        std::mutex mutex;
+        std::condition_variable released;
+        bool holding = true;
+        std::atomic<int> writes = 0;
+        SidebarPinnedItemsManager::Options options;
+        options.store = std::make_unique<SidebarPinsFile>(home.path(), [&] {
+            // The first write waits until the test lets it go.
+            if (writes++ == 0) {
+                std::unique_lock lock(mutex);
+                released.wait(lock, [&] { return !holding; });
+            }
+        });
+        options.clock = &clock;
+        auto manager = std::make_unique<SidebarPinnedItemsManager>(std::move(options));
+
         manager->add(playlistPin(QStringLiteral("PL1")));
         clock.advance(150ms);
-        // The first write may still be running: the second one lands last.
+        QTRY_COMPARE(writes.load(), 1);
+        // Two newer lists while the first is held: the middle one is dropped.
         manager->add(playlistPin(QStringLiteral("PL2")));
+        clock.advance(150ms);
         manager->remove(QStringLiteral("PL1"));
+        clock.advance(150ms);
+        {
+            std::lock_guard lock(mutex);
+            holding = false;
+        }
+        released.notify_all();
         manager->flush();
-        auto reread = makeManager(home.path(), clock);
-        QCOMPARE(reread->count(), 1);
-        QCOMPARE(reread->items().first().id(), QStringLiteral("PL2"));
+        QCOMPARE(writes.load(), 2);
+        SidebarPinnedItemsManager::Options again;
+        again.store = std::make_unique<SidebarPinsFile>(home.path());
+        again.clock = &clock;
+        SidebarPinnedItemsManager reread(std::move(again));
+        QCOMPARE(reread.count(), 1);
+        QCOMPARE(reread.items().first().id(), QStringLiteral("PL2"));
     }
 };
 
