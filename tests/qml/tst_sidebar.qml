@@ -100,6 +100,7 @@ Item {
                             "sidebar.pinMenu.moveToEnd", "sidebar.pinMenu.divider", "sidebar.pinMenu.remove"]);
             compare(menu.itemAt(0).text, "Move Up");
             compare(menu.itemAt(5).text, "Remove from Sidebar");
+            grabImage(top).save(storedSettings.artefactPath("sidebar-pin-menu.png"));
             menu.itemAt(2).triggered();
             compare(calls()[calls().length - 1], "pins:PL1,PL0,PL2");
             menu.close();

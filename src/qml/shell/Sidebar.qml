@@ -161,21 +161,35 @@ Item {
 
         objectName: "sidebar.pinMenu"
 
+        // The theme's colours, whatever the platform palette says.
+        background: Rectangle {
+            implicitWidth: 200
+            color: Theme.surfaceRaised
+            radius: 6
+            border.width: Theme.hairlineWidth
+            border.color: Theme.hairline
+        }
+
         Instantiator {
             model: root.viewModel?.pinMenu ?? []
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)
 
             delegate: MenuItem {
+                id: entry
+
                 required property var modelData
 
                 objectName: "sidebar.pinMenu." + (modelData.divider ? "divider" : modelData.action)
                 text: modelData.divider ? "" : modelData.title
                 enabled: !modelData.divider
                 height: modelData.divider ? 9 : implicitHeight
-                palette.buttonText: modelData.action === "remove" ? Theme.errorRed : Theme.textPrimary
                 onTriggered: root.viewModel.pinMenuAction(menu.pinId, modelData.action)
 
+                background: Rectangle {
+                    color: entry.highlighted && !entry.modelData.divider ? Theme.quaternaryFill : "transparent"
+                    radius: 4
+                }
                 contentItem: Item {
                     implicitWidth: entryLabel.implicitWidth + 30
                     implicitHeight: entryLabel.implicitHeight
