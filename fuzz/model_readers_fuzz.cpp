@@ -12,6 +12,7 @@
 
 #include "models/DragPayload.h"
 #include "models/FavoriteItem.h"
+#include "models/NavigationDestination.h"
 #include "models/JsonValue.h"
 #include "models/JsonWriter.h"
 #include "models/ModelJson.h"
@@ -81,6 +82,25 @@ void readFavoritesList(const JsonValue &root)
         require(again.isValid());
         require(toCompactJson(FavoriteItem::listToJson(FavoriteItem::listFromJson(again.root()))) == written);
     } catch (const ModelDecodeError &) {
+    }
+}
+
+// The sidebar's pins file: one bad pin refuses the whole list; what reads
+// writes back to a form that reads as the same list.
+void readSidebarPins(const JsonValue &root)
+{
+    try {
+        const QList<SidebarPinnedItem> items = SidebarPinnedItem::listFromJson(root);
+        const QByteArray written = toCompactJson(SidebarPinnedItem::listToJson(items));
+        const JsonDocument again = JsonDocument::parse(written);
+        require(again.isValid());
+        require(SidebarPinnedItem::listFromJson(again.root()) == items);
+        for (const SidebarPinnedItem &pin : items) {
+            require(pin.isSameContent(pin));
+            (void)pin.playlistRoute();
+        }
+    } catch (const ModelDecodeError &error) {
+        require(!error.reason().isEmpty());
     }
 }
 
@@ -383,6 +403,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     readStrict<FavoriteItem::ItemType>(root);
     readStrict<FavoriteItem>(root);
     readFavoritesList(root);
+    readSidebarPins(root);
     readScrobbleQueue(root);
     readDragPayloads(data, size);
     return 0;

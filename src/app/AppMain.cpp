@@ -11,6 +11,7 @@
 #include "platform/settings/JsonSettings.h"
 #include "platform/localization/AppLocalization.h"
 #include "AppViewModel.h"
+#include "app/AppMain.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -20,17 +21,27 @@
 
 namespace tamro {
 
-int runTamro(int argc, char *argv[])
+std::unique_ptr<TamroSession> TamroSession::start(QGuiApplication &app, int *exitStatus)
 {
-    // Settings, data and caches live under "Tamro" (no organisation folder).
-    QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
-    QCoreApplication::setOrganizationName(QString());
-    QCoreApplication::setApplicationVersion(QStringLiteral(TAMRO_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.tamro.Tamro"));
+    *exitStatus = EXIT_SUCCESS;
+    std::unique_ptr<TamroSession> session(new TamroSession());
+    if (!session->launch(app, exitStatus))
+        return nullptr;
+    return session;
+}
 
-    // Before the application object: the engine shares its GL contexts.
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
+TamroSession::TamroSession() = default;
+
+TamroSession::~TamroSession() = default;
+
+QQuickWindow *TamroSession::mainWindow() const
+{
+    return m_engine && !m_engine->rootObjects().isEmpty() ? qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst())
+                                                         : nullptr;
+}
+
+bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
+{
     const bool uiTestMode = UITestConfig::isUITestMode();
     // Closing the last window quits only in UI-test mode; otherwise the
     // main window hides and the process keeps playing.
@@ -38,11 +49,11 @@ int runTamro(int argc, char *argv[])
 
     // One Tamro per session: a second launch hands its links or action to
     // the first and ends. UI tests run in parallel, each alone.
-    ApplicationInstance instance;
+    m_instance = std::make_unique<ApplicationInstance>();
     const ApplicationInstance::Request launch = ApplicationInstance::Request::fromArguments(app.arguments());
-    const ApplicationInstance::Role role = instance.start(launch, uiTestMode);
+    const ApplicationInstance::Role role = m_instance->start(launch, uiTestMode);
     if (role == ApplicationInstance::Role::forwarded)
-        return EXIT_SUCCESS;
+        return false;
 
     // The app's own folders, also those an earlier version made with the umask's mode.
     makePrivateFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
@@ -51,25 +62,24 @@ int runTamro(int argc, char *argv[])
     TamroApp::Options options;
     options.uiTestMode = uiTestMode;
     if (role == ApplicationInstance::Role::primary)
-        options.scriptingHost = &instance;
-    TamroApp tamro(std::move(options));
+        options.scriptingHost = m_instance.get();
+    m_tamro = std::make_unique<TamroApp>(std::move(options));
+    TamroApp &tamro = *m_tamro;
     AppDelegate &delegate = tamro.appDelegate();
 
-    UnixSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, [&delegate](int signalNumber) {
+    m_signalWatcher = std::make_unique<UnixSignalWatcher>();
+    QObject::connect(m_signalWatcher.get(), &UnixSignalWatcher::terminationRequested, &app, [&delegate](int signalNumber) {
         qCInfo(lcApp, "Quit requested by signal %d", signalNumber);
         delegate.requestQuit();
     });
     QObject::connect(&delegate, &AppDelegate::terminationReady, &app, [] { QCoreApplication::quit(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate, &tamro] {
-        tamro.prepareForQuit();
-        delegate.applicationWillTerminate();
-    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [this] { prepareForQuit(); });
 
     // The main window's frame rules outlive its windows, made by the engine.
-    MainWindowLayout windowLayout(openUserDefaults());
-    delegate.setMainWindowLayout(&windowLayout);
-    QQmlApplicationEngine engine;
+    m_windowLayout = std::make_unique<MainWindowLayout>(openUserDefaults());
+    delegate.setMainWindowLayout(m_windowLayout.get());
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    QQmlApplicationEngine &engine = *m_engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&AppLocalization::shared(), &AppLocalization::languageChanged, &engine,
                      [&engine] { engine.retranslate(); });
@@ -81,7 +91,8 @@ int runTamro(int argc, char *argv[])
 
     // The main window: its registration with the delegate (before it is
     // made, which registers it), the reopen and activation.
-    MainWindowManager windows(windowLayout, [&engine, mainQml] { engine.load(mainQml); });
+    m_windows = std::make_unique<MainWindowManager>(*m_windowLayout, [&engine, mainQml] { engine.load(mainQml); });
+    MainWindowManager &windows = *m_windows;
     AppViewModel &shell = tamro.viewModel();
     QObject::connect(&shell, &AppViewModel::mainWindowRegistered, &delegate, &AppDelegate::registerMainWindow);
     QObject::connect(&shell, &AppViewModel::mainWindowUnregistered, &delegate, &AppDelegate::unregisterMainWindow);
@@ -101,13 +112,14 @@ int runTamro(int argc, char *argv[])
     engine.load(mainQml);
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcApp, "The main window could not be created");
-        return EXIT_FAILURE;
+        *exitStatus = EXIT_FAILURE;
+        return false;
     }
     // The window first: the web engine, its profile and the player view
     // follow its first frame.
-    if (auto *mainWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-        qCInfo(lcApp, "Main window shown: %s", qPrintable(mainWindow->title()));
-        tamro.startWebEngineAfterFirstFrame(*mainWindow);
+    if (QQuickWindow *window = mainWindow()) {
+        qCInfo(lcApp, "Main window shown: %s", qPrintable(window->title()));
+        tamro.startWebEngineAfterFirstFrame(*window);
     } else {
         tamro.startWebEngine();
     }
@@ -119,31 +131,57 @@ int runTamro(int argc, char *argv[])
     };
     // A plain second launch is the dock click's counterpart: nothing comes
     // forward while the mini player stands in for the main window.
-    QObject::connect(&instance, &ApplicationInstance::activateRequested, &app,
+    QObject::connect(m_instance.get(), &ApplicationInstance::activateRequested, &app,
                      [&delegate, reopen](const QString &activationToken) {
                          if (delegate.applicationShouldHandleReopen())
                              reopen(activationToken);
                      });
-    QObject::connect(&instance, &ApplicationInstance::openRequested, &app,
+    QObject::connect(m_instance.get(), &ApplicationInstance::openRequested, &app,
                      [&delegate, reopen](const QStringList &urls, const QString &activationToken) {
                          reopen(activationToken);
                          delegate.openURLs(urls);
                      });
     QObject::connect(&tamro, &TamroApp::showMainWindowRequested, &app, [reopen] { reopen(QString()); });
-    QObject::connect(&instance, &ApplicationInstance::actionRequested, &app,
+    QObject::connect(m_instance.get(), &ApplicationInstance::actionRequested, &app,
                      [&tamro](const QString &action, const QString &) { tamro.performLauncherAction(action); });
 
     delegate.applicationDidFinishLaunching();
-    LogindSleepMonitor sleepMonitor;
-    delegate.observeSleep(sleepMonitor);
+    m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
+    delegate.observeSleep(*m_sleepMonitor);
     // This launch's own links go first, then those handed over later.
     if (!launch.urls.isEmpty())
         delegate.openURLs(launch.urls);
     delegate.beginOpenURLDelivery();
     if (launch.action)
         tamro.performLauncherAction(*launch.action);
+    return true;
+}
 
-    const int status = app.exec();
+void TamroSession::prepareForQuit()
+{
+    if (m_preparedForQuit || !m_tamro)
+        return;
+    m_preparedForQuit = true;
+    m_tamro->prepareForQuit();
+    m_tamro->appDelegate().applicationWillTerminate();
+}
+
+int runTamro(int argc, char *argv[])
+{
+    // Settings, data and caches live under "Tamro" (no organisation folder).
+    QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAMRO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tamro.Tamro"));
+
+    // Before the application object: the engine shares its GL contexts.
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    int status = EXIT_SUCCESS;
+    const std::unique_ptr<TamroSession> session = TamroSession::start(app, &status);
+    if (!session)
+        return status;
+    status = app.exec();
     qCInfo(lcApp, "Quit cleanly");
     return status;
 }

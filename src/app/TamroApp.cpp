@@ -57,6 +57,11 @@
 #include "platform/diagnostics/HapticService.h"
 #include "services/favorites/FavoritesFolder.h"
 #include "services/favorites/FavoritesManager.h"
+#include "services/sidebar/SidebarPinnedItemsManager.h"
+#include "sidebar/SidebarProfileModel.h"
+#include "sidebar/SidebarViewModel.h"
+#include "sidebar/SignInRequiredModel.h"
+#include "sidebar/SourceToggleModel.h"
 #include "services/images/ImageCache.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/player/PlayerService.h"
@@ -203,6 +208,14 @@ TamroApp::TamroApp(Options options, QObject *parent)
                                                             skipPersistence, m_options.uiTestMode, Clock::system());
     FavoritesManager::setShared(m_favoritesManager.get());
     step("favorites");
+
+    // One pin list for the installation; under UI tests it stays in memory.
+    SidebarPinnedItemsManager::Options pinOptions;
+    pinOptions.store = std::make_unique<SidebarPinsFile>(favoritesFolder);
+    pinOptions.skipPersistence = skipPersistence;
+    m_sidebarPins = std::make_unique<SidebarPinnedItemsManager>(std::move(pinOptions));
+    LibraryMutationActions::shared().setSidebarPins(m_sidebarPins.get());
+    step("sidebarPins");
 
     m_likeStatusManager = &SongLikeStatusManager::shared();
     step("likeStatus");
@@ -552,6 +565,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
     auto *mainWindow = new MainWindowController(std::move(services), windowOptions);
     mainWindow->setNavigationSelection(m_navigationSelection);
     mainWindow->setDidCompleteStartupPlaybackCleanup(m_didCompleteStartupPlaybackCleanup);
+    mainWindow->setCommittedRemovalGenerations(m_sidebarPins->committedRemovalGenerations());
+    connect(m_sidebarPins.get(), &SidebarPinnedItemsManager::committedRemovalGenerationsChanged, mainWindow,
+            [pins = m_sidebarPins.get(), mainWindow] {
+                mainWindow->setCommittedRemovalGenerations(pins->committedRemovalGenerations());
+            });
     m_viewModel->setMainWindow(mainWindow);
     LoginSheetPresenter::Services sheet;
     sheet.auth = m_authService.get();
@@ -565,6 +583,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_loginSheet = std::make_unique<LoginSheetPresenter>(std::move(sheet));
     m_viewModel->commands()->setMainWindow(mainWindow, m_settings);
     m_viewModel->commands()->setVideoPlayer(m_youtubePlayerService.get(), m_playbackArbiter.get());
+    buildSidebar(mainWindow);
     step("mainWindow");
 
     // The delegate's collaborators. Scrobbling finalisation joins with its coordinator.
@@ -628,6 +647,8 @@ TamroApp::~TamroApp()
         AccountService::setShared(nullptr);
     if (PlayerService::shared == m_playerService.get())
         PlayerService::shared = nullptr;
+    if (LibraryMutationActions::shared().sidebarPins() == m_sidebarPins.get())
+        LibraryMutationActions::shared().setSidebarPins(nullptr);
     m_appDelegate->setCollaborators({});
     // The like store is process-wide; it must not keep a client that goes now.
     if (m_musicClient)
@@ -800,6 +821,59 @@ AccountSwitcherModel *TamroApp::makeAccountSwitcher()
     connect(m_authService.get(), &AuthService::isGuestModeEnabledChanged, model,
             &AccountSwitcherModel::notifyGuestModeChanged);
     return model;
+}
+
+void TamroApp::buildSidebar(MainWindowController *mainWindow)
+{
+    QPointer<AuthService> auth = m_authService.get();
+    auto startLogin = [auth] {
+        if (auth)
+            auth->startLogin();
+    };
+    auto navigationHaptic = [] { HapticService::perform(HapticService::FeedbackType::navigation); };
+
+    SidebarProfileModel::Services profile;
+    profile.accounts = m_accountService.get();
+    profile.auth = m_authAdapter.get();
+    profile.startLogin = startLogin;
+    profile.switcher = m_viewModel->accountSwitcher();
+    auto *profileModel = new SidebarProfileModel(std::move(profile));
+
+    SourceToggleModel::Services toggle;
+    toggle.settings = m_settings;
+    QPointer<YouTubePlayerService> video = m_youtubePlayerService.get();
+    toggle.prepareForSourceSwitch = [video] {
+        if (video)
+            video->prepareForSourceSwitch();
+    };
+    toggle.haptic = navigationHaptic;
+    auto *toggleModel = new SourceToggleModel(std::move(toggle));
+
+    // The create-playlist prompt has not landed: Create Playlist stays off.
+    SidebarViewModel::Services sidebar;
+    sidebar.window = mainWindow;
+    sidebar.pins = m_sidebarPins.get();
+    QPointer<PlayerService> player = m_playerService.get();
+    sidebar.mutationOwner = [player] {
+        return player ? player->currentAccountMutationOwner() : MusicAccountMutationOwner{};
+    };
+    sidebar.haptic = navigationHaptic;
+    m_viewModel->setSidebar(new SidebarViewModel(std::move(sidebar), profileModel, toggleModel));
+
+    SignInRequiredModel::Services signIn;
+    signIn.auth = m_authAdapter.get();
+    signIn.accounts = m_accountAdapter.get();
+    signIn.startLogin = startLogin;
+    signIn.exitGuestMode = [auth](std::optional<QString> accountId) -> Task<void> {
+        return exitGuestModeOf(auth, std::move(accountId));
+    };
+    mainWindow->setSignInRequiredModel(new SignInRequiredModel(std::move(signIn), mainWindow));
+}
+
+Task<void> TamroApp::exitGuestModeOf(QPointer<AuthService> auth, std::optional<QString> accountId)
+{
+    if (auth)
+        co_await auth->exitGuestMode(std::move(accountId));
 }
 
 Task<void> TamroApp::enterGuestModeOf(QPointer<AuthService> auth)
@@ -1031,6 +1105,7 @@ void TamroApp::startWebEngine()
 void TamroApp::prepareForQuit()
 {
     m_favoritesManager->flushForQuit();
+    m_sidebarPins->flush();
     m_equalizerService->flushPendingPersist();
     // A pending debounced backup would otherwise be lost, and the next launch
     // would restore older cookies over newer ones.

@@ -62,6 +62,8 @@ class WebViewHandle;
 class EqualizerPlayback;
 class EqualizerService;
 class FavoritesManager;
+class SidebarPinnedItemsManager;
+class MainWindowController;
 class KeychainCredentialStore;
 class LastFMService;
 class ScrobbleQueue;
@@ -106,7 +108,8 @@ public:
         // The user defaults; the app's own file when null.
         QSettings *defaults = nullptr;
         bool uiTestMode = false;
-        // Where favorites live; the product's data folder when empty.
+        // Where favorites and the sidebar's pins live; the product's data
+        // folder when empty.
         QString dataFolder;
         // The secret store of the cookie archive; the session's Secret
         // Service (or, without one, memory) when null.
@@ -125,6 +128,7 @@ public:
     AppDelegate &appDelegate() { return *m_appDelegate; }
     SettingsManager &settings() { return *m_settings; }
     FavoritesManager &favoritesManager() { return *m_favoritesManager; }
+    SidebarPinnedItemsManager &sidebarPins() { return *m_sidebarPins; }
     SongLikeStatusManager &likeStatusManager() { return *m_likeStatusManager; }
     EqualizerService &equalizerService() { return *m_equalizerService; }
     // The music client handed to the player and the views; null until the
@@ -215,6 +219,9 @@ private:
     // The switcher's model over the account and sign-in services.
     AccountSwitcherModel *makeAccountSwitcher();
     static Task<void> enterGuestModeOf(QPointer<AuthService> auth);
+    static Task<void> exitGuestModeOf(QPointer<AuthService> auth, std::optional<QString> accountId);
+    // The sidebar's view models and the sign-in placeholders' model.
+    void buildSidebar(MainWindowController *mainWindow);
     static Task<bool> signOutOf(QPointer<AuthService> auth);
     // Once per launch, after the first settled sign-in check.
     void runStartupPlaybackCleanup();
@@ -264,6 +271,7 @@ private:
     QStringList m_buildSteps;
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<FavoritesManager> m_favoritesManager;
+    std::unique_ptr<SidebarPinnedItemsManager> m_sidebarPins;
     SongLikeStatusManager *m_likeStatusManager = nullptr;
     EqualizerService *m_equalizerService = nullptr;
     std::unique_ptr<EqualizerService> m_ownedEqualizer;

@@ -970,4 +970,157 @@
         <translation>Werbung</translation>
     </message>
 </context>
+<context>
+    <name>tamro::SidebarViewModel</name>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarViewModel.cpp"/>
+        <source>Discover</source>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarViewModel.cpp"/>
+        <source>Collection</source>
+        <translation>Sammlung</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarViewModel.cpp"/>
+        <source>Playlists</source>
+        <translation>Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarViewModel.cpp"/>
+        <source>Move Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarViewModel.cpp"/>
+        <source>Move Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarViewModel.cpp"/>
+        <source>Move to Top</source>
+        <translation>Ganz nach oben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarViewModel.cpp"/>
+        <source>Move to End</source>
+        <translation>Ganz nach unten</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarViewModel.cpp"/>
+        <source>Remove from Sidebar</source>
+        <translation>Aus der Seitenleiste entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarViewModel.cpp"/>
+        <source>Create a new playlist.</source>
+        <translation>Eine neue Playlist erstellen.</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::SidebarProfileModel</name>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Loading account…</source>
+        <translation>Konto wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Switch back to your account</source>
+        <translation>Zurück zu deinem Konto</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Sign in for your library</source>
+        <translation>Melde dich für deine Mediathek an</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Failed to load accounts</source>
+        <translation>Konten konnten nicht geladen werden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Loading account</source>
+        <translation>Konto wird geladen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Guest mode. Switch back to your account.</source>
+        <translation>Gastmodus. Zurück zu deinem Konto.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Guest mode. Sign in for your library.</source>
+        <translation>Gastmodus. Melde dich für deine Mediathek an.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Double-tap to switch accounts or guest mode</source>
+        <translation>Doppeltippen, um Konto oder Gastmodus zu wechseln</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Double-tap to retry</source>
+        <translation>Doppeltippen, um es erneut zu versuchen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SidebarProfileModel.cpp"/>
+        <source>Double-tap to retry loading accounts</source>
+        <translation>Doppeltippen, um die Konten erneut zu laden</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::SignInRequiredModel</name>
+    <message>
+        <location filename="../viewmodels/sidebar/SignInRequiredModel.cpp"/>
+        <source>Exit Guest Mode</source>
+        <translation>Gastmodus beenden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/sidebar/SignInRequiredModel.cpp"/>
+        <source>Sign In</source>
+        <translation>Anmelden</translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <location filename="../qml/shell/Sidebar.qml"/>
+        <source>Create Playlist</source>
+        <translation>Playlist erstellen</translation>
+    </message>
+</context>
+<context>
+    <name>SourceToggleView</name>
+    <message>
+        <location filename="../qml/shell/SourceToggleView.qml"/>
+        <source>Switch to YouTube Music</source>
+        <translation>Zu YouTube Music wechseln</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/SourceToggleView.qml"/>
+        <source>Switch to YouTube</source>
+        <translation>Zu YouTube wechseln</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarProfileView</name>
+    <message>
+        <location filename="../qml/shell/SidebarProfileView.qml"/>
+        <source>Failed to load</source>
+        <translation>Laden fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/SidebarProfileView.qml"/>
+        <source>Guest Mode</source>
+        <translation>Gastmodus</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/SidebarProfileView.qml"/>
+        <source>Tap to retry</source>
+        <translation>Tippen, um es erneut zu versuchen</translation>
+    </message>
+</context>
 </TS>

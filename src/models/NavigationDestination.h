@@ -11,7 +11,10 @@
 #include "models/ShelfMoreEndpoint.h"
 #include "models/Song.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -45,17 +48,43 @@ struct ArtistSeeAllDestination
 using NavigationDestination =
     std::variant<Playlist, MoodCategory, Artist, TopSongsDestination, PodcastShow, ArtistSeeAllDestination>;
 
-// A pinned album or playlist of the sidebar.
+// A pinned album or playlist of the sidebar. Equality compares every field;
+// whether two pins stand for the same content is isSameContent().
 struct SidebarPinnedItem
 {
     std::variant<Album, Playlist> item;
 
-    // The album's or playlist's id: the key of the pin's stack.
+    // The album's or playlist's id as stored: the key of the pin's stack.
     QString id() const;
+    QString title() const;
+    const Album *album() const { return std::get_if<Album>(&item); }
+    const Playlist *playlist() const { return std::get_if<Playlist>(&item); }
+    // The icon name: "music.note.list", "music.note" (a one-track album) or
+    // "square.stack".
+    QString systemImage() const;
     // The playlist the pin opens; an album becomes a playlist of its own id.
     Playlist playlistRoute() const;
+    // Albums by exact id; playlists by id without one leading "VL"; never
+    // across kinds.
+    bool isSameContent(const SidebarPinnedItem &other) const;
+    // The pin a loaded playlist or album page offers; none for the uploads page.
+    static std::optional<SidebarPinnedItem> from(const PlaylistDetail &detail);
+    // `id` without one leading "VL".
+    static QString playlistKey(const QString &id);
+
+    // {"itemType": {"album"|"playlist": {"_0": record}}}
+    QJsonObject toJson() const;
+    static SidebarPinnedItem fromJson(const JsonValue &value, const JsonPath &at = {});
+    // The pins file: an array of pins in sidebar order. Strict: one bad pin
+    // fails the whole list.
+    static QJsonArray listToJson(const QList<SidebarPinnedItem> &items);
+    static QList<SidebarPinnedItem> listFromJson(const JsonValue &value, const JsonPath &at = {});
 
     friend bool operator==(const SidebarPinnedItem &, const SidebarPinnedItem &) = default;
 };
 
+size_t qHash(const SidebarPinnedItem &pin, size_t seed = 0);
+
 } // namespace tamro
+
+Q_DECLARE_METATYPE(tamro::SidebarPinnedItem)

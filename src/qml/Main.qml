@@ -90,7 +90,7 @@ ApplicationWindow {
         anchors.fill: parent
         controller: root.app.mainWindow
         registry: pages
-        accountSwitcher: root.app.accountSwitcher
+        sidebar: root.app.sidebar
         accountErrorToast: root.app.accountErrorToast
         keptFileToast: root.app.keptFileToast
     }

@@ -75,6 +75,13 @@ void AppViewModel::setKeptFileToast(KeptFileToastController *toast)
         toast->setParent(this);
 }
 
+void AppViewModel::setSidebar(SidebarViewModel *sidebar)
+{
+    m_sidebar = sidebar;
+    if (sidebar)
+        sidebar->setParent(this);
+}
+
 void AppViewModel::setAccountViews(AccountSwitcherModel *switcher, AccountErrorToastController *errorToast)
 {
     m_accountSwitcher = switcher;

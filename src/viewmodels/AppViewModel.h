@@ -9,6 +9,7 @@
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
 #include "accounts/AccountSwitcherModel.h"
+#include "sidebar/SidebarViewModel.h"
 #include "widgets/AccountErrorToastController.h"
 #include "widgets/KeptFileToastController.h"
 #include "widgets/TextInputFocusState.h"
@@ -44,6 +45,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::AccountErrorToastController *accountErrorToast READ accountErrorToast CONSTANT)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(tamro::KeptFileToastController *keptFileToast READ keptFileToast CONSTANT)
+    Q_PROPERTY(tamro::SidebarViewModel *sidebar READ sidebar CONSTANT)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -85,6 +87,9 @@ public:
     // The toast naming files set aside as unreadable; set once, before the windows load.
     KeptFileToastController *keptFileToast() const { return m_keptFileToast; }
     void setKeptFileToast(KeptFileToastController *toast);
+    // The music sidebar; set once, before the windows load; becomes a child.
+    SidebarViewModel *sidebar() const { return m_sidebar; }
+    void setSidebar(SidebarViewModel *sidebar);
     void setAccountViews(AccountSwitcherModel *switcher, AccountErrorToastController *errorToast);
 
     QString mainWindowTitle() const { return QStringLiteral("Tamro"); }
@@ -134,6 +139,7 @@ private:
     AccountErrorToastController *m_accountErrorToast = nullptr;
     QString m_notice;
     KeptFileToastController *m_keptFileToast = nullptr;
+    SidebarViewModel *m_sidebar = nullptr;
 };
 
 } // namespace tamro

@@ -197,6 +197,9 @@ public:
     void reselectPinnedItem(const SidebarPinnedItem &pin);
     int reselectGeneration(NavigationItem item) const { return m_reselectGenerations.value(item); }
     void setCommittedRemovalGenerations(const QHash<QString, quint64> &generations);
+    // The view model of the sign-in placeholders; set once, before they show.
+    void setSignInRequiredModel(QObject *model) { m_signInRequiredModel = model; }
+    QObject *signInRequiredModel() const { return m_signInRequiredModel; }
     // A playlist page's playlist was deleted.
     Q_INVOKABLE void playlistDeleted();
     // The video sidebar's selected row was clicked again.
@@ -304,6 +307,7 @@ private:
     std::optional<YouTubeNavigationItem> m_youtubeSelection;
     QHash<NavigationItem, int> m_reselectGenerations;
     QHash<QString, quint64> m_committedRemovals;
+    QPointer<QObject> m_signInRequiredModel;
 
     RefreshablePageModel *m_home = nullptr;
     RefreshablePageModel *m_explore = nullptr;

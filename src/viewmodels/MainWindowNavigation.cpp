@@ -213,7 +213,7 @@ void MainWindowController::updateDetail()
             if (m_detailRoot && m_detailRoot->kind() == PageKind::SignInRequired && m_detailRoot->title() == title)
                 root = m_detailRoot;
             else
-                root = new PageEntry(PageKind::SignInRequired, nullptr, this, title,
+                root = new PageEntry(PageKind::SignInRequired, m_signInRequiredModel, this, title,
                                      tr("Tamro works without login for public browsing, search, and playback. "
                                         "Sign in to access personal music collections."));
         } else {

@@ -10,6 +10,10 @@
 #include "LyricsPanelController.h"
 #include "MainWindowController.h"
 #include "accounts/AccountSwitcherModel.h"
+#include "sidebar/SidebarProfileModel.h"
+#include "sidebar/SidebarViewModel.h"
+#include "sidebar/SignInRequiredModel.h"
+#include "sidebar/SourceToggleModel.h"
 #include "platform/diagnostics/HapticService.h"
 #include "platform/media/MprisService.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
@@ -18,11 +22,13 @@
 #include "services/api/YTMusicClient.h"
 #include "services/api/video/YouTubeClient.h"
 #include "services/equalizer/EqualizerPlayback.h"
+#include "services/library/LibraryMutationActions.h"
 #include "services/nowplaying/PlaybackArbiter.h"
 #include "services/lyrics/SyncedLyricsService.h"
 #include "services/player/PlayerService.h"
 #include "services/scripting/ScriptCommands.h"
 #include "services/settings/SettingsManager.h"
+#include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "services/webkit/WebKitManager.h"
@@ -119,6 +125,8 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
         {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
+        {"SidebarCreation.present", "the create-playlist prompt has not landed: Create Playlist stays disabled"},
+        {"SidebarCreation.presentError", "the create-playlist alert has not landed"},
     };
     return reasons;
 }
@@ -141,6 +149,16 @@ QList<Wiring> wiringOf(TamroApp &app)
                         clearAndMeasureDiskCache, automaticChecksEnabled, setAutomaticChecksEnabled,
                         canCheckForUpdates, checkForUpdates, lastUpdateCheckDate)});
     all.append({"AppViewModel", WIRING(views.actions(), mainWindowShouldClose, requestQuit, contentLanguageKey)});
+    SidebarViewModel *sidebar = views.sidebar();
+    Q_ASSERT(sidebar);
+    all.append({"Sidebar", WIRING(sidebar->services(), window, pins, mutationOwner, creation, haptic)});
+    all.append({"SidebarCreation", WIRING(sidebar->services().creation, present, presentError)});
+    all.append({"SidebarProfile", WIRING(sidebar->profile()->services(), accounts, auth, startLogin, switcher)});
+    all.append({"SourceToggle",
+                 WIRING(sidebar->sourceToggle()->services(), settings, prepareForSourceSwitch, haptic)});
+    auto *signIn = qobject_cast<SignInRequiredModel *>(window->signInRequiredModel());
+    Q_ASSERT(signIn);
+    all.append({"SignInRequired", WIRING(signIn->services(), auth, accounts, startLogin, exitGuestMode)});
     all.append({"AccountSwitcher",
                  WIRING(views.accountSwitcher()->authActions(), isGuestModeEnabled, enterGuestMode, signOut)});
     all.append({"LoginSheet", WIRING(app.loginSheet().services(), auth, webKitManager, webViewSource, mainWindow,
@@ -257,6 +275,7 @@ private slots:
     void videoPlaybackReachesTheWatchView();
     void nowPlayingPositionIsTheRoutedPlayers();
     void lyricsPanelReadsTheMockClient();
+    void sidebarPinsReachTheLibraryAndTheWindow();
 };
 
 void RealGraphTest::everyHookIsSet()
@@ -465,4 +484,26 @@ void RealGraphTest::lyricsPanelReadsTheMockClient()
     QVERIFY(simple->simpleMode());
     player.setShowLyrics(false);
     QCOMPARE(window->rightPanelViewModel(), nullptr);
+}
+
+void RealGraphTest::sidebarPinsReachTheLibraryAndTheWindow()
+{
+    QTemporaryDir home;
+    Launch launch(home);
+    SidebarPinnedItemsManager &pins = launch.app->sidebarPins();
+    QCOMPARE(LibraryMutationActions::shared().sidebarPins(), static_cast<SidebarPinsPort *>(&pins));
+    MainWindowController *window = launch.app->viewModel().mainWindow();
+    Playlist playlist;
+    playlist.id = QStringLiteral("PLpinned");
+    playlist.title = QStringLiteral("Pinned");
+    const SidebarPinnedItem pin{playlist};
+    pins.add(pin);
+    window->setSelectedPinnedItem(pin);
+    Playlist pushed;
+    pushed.id = QStringLiteral("PLother");
+    window->pushDestination(pushed);
+    QVERIFY(window->pinnedNavigationPath(pin.id()));
+    // A committed removal of the pin drops the window's path for it.
+    pins.commitPlaylistPinRemoval({SidebarPinsPort::RemovedPin{QVariant::fromValue(pin), 0}});
+    QVERIFY(!window->pinnedNavigationPath(pin.id()));
 }

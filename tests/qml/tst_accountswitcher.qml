@@ -18,14 +18,6 @@ Item {
         AccountSwitcherPopover {}
     }
 
-    Component {
-        id: profileComponent
-
-        SidebarProfileButton {
-            width: 240
-        }
-    }
-
     SignalSpy {
         id: dismissed
         signalName: "dismissRequested"
@@ -277,25 +269,6 @@ Item {
             mouseMove(signOut, 20, 10);
             tryVerify(() => Qt.colorEqual(label.color, Theme.signOutRed));
             tryVerify(() => Math.abs(background.color.a) < 0.01);
-        }
-
-        function test_profileButtonPresentsAndClosesThePopover() {
-            accountsFixture.setUp(2);
-            const profile = createTemporaryObject(profileComponent, top, { switcher: accountsFixture.model, y: 600 });
-            const button = findChild(profile, "sidebarProfile.profileButton");
-            mouseClick(button);
-            tryCompare(profile, "showingAccountSwitcher", true);
-            let popover = null;
-            tryVerify(() => (popover = findChild(top.Window.contentItem, "accountSwitcher")) !== null);
-            // Above the button, inside the window.
-            tryVerify(() => popover.height > 200 && popover.mapToItem(top, 0, 0).y + popover.height <= profile.y);
-            grabImage(top).save(storedSettings.artefactPath("accountswitcher-presented.png"));
-            mouseClick(findChild(popover, "accountSwitcher.guestMode"));
-            tryCompare(profile, "showingAccountSwitcher", false);
-            compare(accountsFixture.guestCalls, 1);
-            // Shown again: a fresh panel.
-            mouseClick(button);
-            tryVerify(() => findChild(top.Window.contentItem, "accountSwitcher") !== null);
         }
 
         // Review artefacts: three accounts, guest mode, a hovered row.

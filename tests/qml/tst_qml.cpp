@@ -2,6 +2,7 @@
 #include "LyricsFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
+#include "SidebarFixture.h"
 #include "WidgetsFixture.h"
 #include "WhatsNewFixture.h"
 #include "PlayerBarFixture.h"
@@ -81,6 +82,8 @@ public slots:
         m_accounts = new test::AccountSwitcherFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
         engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));
+        m_sidebar = new test::SidebarFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
@@ -173,6 +176,7 @@ private:
     AppViewModel *m_app = nullptr;
     AppViewModel *m_testApp = nullptr;
     test::WidgetsFixture *m_widgets = nullptr;
+    test::SidebarFixture *m_sidebar = nullptr;
     test::AccountSwitcherFixture *m_accounts = nullptr;
     test::TempSettings m_playerPrefs;
     test::FakePlayerWebView m_page;

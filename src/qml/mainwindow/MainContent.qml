@@ -10,8 +10,8 @@ Item {
 
     required property MainWindowController controller
     required property PageRegistry registry
-    // The sidebar's profile button opens it; none: no button.
-    property AccountSwitcherModel accountSwitcher: null
+    // The music sidebar's rows, profile row and source switch.
+    property SidebarViewModel sidebar: null
 
     ColumnLayout {
         anchors.fill: parent
@@ -59,26 +59,11 @@ Item {
 
                     PageSlot {
                         objectName: "sidebarSlot"
-                        anchors.top: parent.top
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: profile.top
+                        anchors.fill: parent
                         registry: root.registry
-                        kind: root.controller.videoMode ? PageKind.VideoSidebar : PageKind.MusicSidebar
-                        viewModel: root.controller
-                    }
-
-                    // Signed in, personal or guest: the sidebar's foot.
-                    SidebarProfileButton {
-                        id: profile
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        switcher: root.accountSwitcher
-                        visible: root.accountSwitcher !== null
-                                 && (root.controller.content === MainWindowController.SignedInContent
-                                     || root.accountSwitcher.isGuestModeEnabled)
-                        height: visible ? implicitHeight : 0
+                        kind: root.controller.videoMode ? PageKind.VideoSidebar
+                                                        : root.sidebar ? PageKind.MusicSidebar : PageKind.None
+                        viewModel: root.controller.videoMode ? root.controller : root.sidebar
                     }
                 }
 

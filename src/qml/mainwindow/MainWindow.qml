@@ -10,8 +10,8 @@ Item {
 
     required property MainWindowController controller
     required property PageRegistry registry
-    // Both may be null: no profile button, no toast.
-    property AccountSwitcherModel accountSwitcher: null
+    // Both may be null: an empty sidebar, no toast.
+    property SidebarViewModel sidebar: null
     property AccountErrorToastController accountErrorToast: null
     // Null: files set aside are only logged.
     property KeptFileToastController keptFileToast: null
@@ -59,7 +59,7 @@ Item {
         MainContent {
             controller: root.controller
             registry: root.registry
-            accountSwitcher: root.accountSwitcher
+            sidebar: root.sidebar
         }
     }
 
@@ -69,7 +69,7 @@ Item {
         MainContent {
             controller: root.controller
             registry: root.registry
-            accountSwitcher: root.accountSwitcher
+            sidebar: root.sidebar
         }
     }
 

@@ -14,11 +14,15 @@ QtObject {
 
     property Component whatsNewSheet: Component { WhatsNewSheet {} }
     property Component lyrics: Component { LyricsPanel {} }
+    property Component musicSidebar: Component { Sidebar {} }
+    property Component signInRequired: Component { SignInRequiredView {} }
 
     property var components: ({
         [PageKind.WhatsNewSheet]: root.whatsNewSheet,
         [PageKind.Lyrics]: root.lyrics,
         [PageKind.SimpleLyrics]: root.lyrics,
+        [PageKind.MusicSidebar]: root.musicSidebar,
+        [PageKind.SignInRequired]: root.signInRequired,
     })
 
     function component(kind: int): Component {

@@ -69,6 +69,7 @@ public:
 
     // Neighbours; each may be absent.
     void setSidebarPins(SidebarPinsPort *pins) { m_sidebarPins = pins; }
+    SidebarPinsPort *sidebarPins() const { return m_sidebarPins; }
     // The music client's network disk cache, cleared with the response cache.
     void setNetworkCache(QAbstractNetworkCache *cache);
 

@@ -1,0 +1,107 @@
+// The sidebar in the real app in UI-test mode on the mock client, driven in
+// process. One test function per process: each starts the app with its own
+// environment (tests/app/uidriver.sh runs them one by one under xvfb-run).
+
+#include "support/UiDriver.h"
+
+#include "AppViewModel.h"
+#include "MainWindowController.h"
+#include "app/TamroApp.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <QtWebEngineQuick>
+#include <QQmlEngineExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+
+using namespace tamro;
+using namespace tamro::test;
+
+class UiSidebarTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void signedIn()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("sidebar-signed-in")});
+        QVERIFY(ui.start());
+        const QList<std::pair<QString, QString>> rows{
+            {"sidebar.search", "Search"},          {"sidebar.home", "Home"},
+            {"sidebar.explore", "Explore"},        {"sidebar.charts", "Charts"},
+            {"sidebar.moodsAndGenres", "Moods & Genres"}, {"sidebar.newReleases", "New Releases"},
+            {"sidebar.library", "Library"},        {"sidebar.likedMusic", "Liked Music"},
+            {"sidebar.history", "History"},
+        };
+        for (const auto &[name, title] : rows)
+            QCOMPARE(ui.text(name), title);
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Discover")));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Collection")));
+        QVERIFY(ui.find(QStringLiteral("sidebar.search"))->y() < ui.find(QStringLiteral("sidebar.home"))->y());
+        // The account list arrives from the mock after its reply delay.
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == "Test User"; }));
+        QCOMPARE(ui.text(QStringLiteral("sidebarProfile.subtitle")), QStringLiteral("@testuser"));
+        ui.grab(QStringLiteral("profile"));
+
+        QVERIFY(ui.click(QStringLiteral("sidebar.explore")));
+        QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("sidebar.explore"), "isSelected").toBool(); }));
+        QVERIFY(!ui.property(QStringLiteral("sidebar.home"), "isSelected").toBool());
+        ui.grab(QStringLiteral("explore-selected"));
+    }
+
+    void signedOut()
+    {
+        UiDriver ui({{{QStringLiteral("MOCK_LOGGED_OUT"), QStringLiteral("true")}}, {},
+                     QStringLiteral("sidebar-signed-out")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("sidebar.search")));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Discover")));
+        QVERIFY(ui.find(QStringLiteral("sidebarProfile.loggedOut")));
+        QVERIFY(ui.waitGone(QStringLiteral("sidebar.section.Collection"), 0));
+        QVERIFY(ui.waitGone(QStringLiteral("sidebar.section.Playlists"), 0));
+        QVERIFY(ui.waitGone(QStringLiteral("sidebar.library"), 0));
+        QVERIFY(ui.waitGone(QStringLiteral("sidebar.likedMusic"), 0));
+        ui.grab(QStringLiteral("signed-out"));
+
+        // A section that needs an account shows the placeholder, whose
+        // button signs in.
+        ui.app().viewModel().mainWindow()->setNavigationSelection(NavigationItem::library);
+        // One page: the ones it replaced are gone.
+        QVERIFY(ui.waitUntil([&] { return ui.findAll(QStringLiteral("signInRequired")).size() == 1; }));
+        QVERIFY(ui.waitUntil(
+            [&] { return ui.text(QStringLiteral("signInRequired.title")) == "Sign in to use Library"; }));
+        QCOMPARE(ui.text(QStringLiteral("signInRequired.button")), QStringLiteral("Sign In"));
+        ui.grab(QStringLiteral("sign-in-required"));
+    }
+
+    void profileLoading()
+    {
+        UiDriver ui({{{QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY"), QStringLiteral("true")}}, {},
+                     QStringLiteral("sidebar-profile-loading")});
+        QVERIFY(ui.start());
+        // The mock holds the account list for 0.8 s: the placeholder (no
+        // title line) shows meanwhile, then the account.
+        QVERIFY(ui.find(QStringLiteral("sidebarProfile.loading")));
+        QVERIFY(ui.waitGone(QStringLiteral("sidebarProfile.title"), 2000));
+        QVERIFY(ui.find(QStringLiteral("sidebarProfile.loading"), 0));
+        ui.grab(QStringLiteral("loading"));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == "Test User"; }));
+        ui.grab(QStringLiteral("loaded"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
+    QtWebEngineQuick::initialize();
+    // The app reads its own arguments as links: it gets the program name only.
+    int appArgc = 1;
+    QGuiApplication app(appArgc, argv);
+    UiSidebarTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_uisidebar.moc"

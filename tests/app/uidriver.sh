@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs one in-process UI test function (tests/support/UiDriver) under a
+# virtual X server with its own HOME and XDG folders, as uitest-mode.sh runs
+# the app. Grabs go to TAMRO_UI_SHOTS when set, else beside the build.
+set -euo pipefail
+binary="$1"; function="$2"
+source "$(dirname "$0")/private-home.sh"
+unset QT_QPA_PLATFORM TAMRO_UNIT_TEST
+export QT_QUICK_BACKEND=software
+# The web engine frees some of its objects through a base of another size and
+# keeps memory at exit (as the app's own defaults say).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0:new_delete_type_mismatch=0:detect_leaks=0"
+export TAMRO_UI_SHOTS="${TAMRO_UI_SHOTS:-$PWD/ui-shots}"
+xvfb-run -a -s "-screen 0 1400x900x24" "$binary" "$function"

@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tamro
+import Tamro.ViewModels
+
+// The music sidebar over its view models on fakes: rows and identifiers,
+// clicks, the pin menu, drag reordering, Create Playlist, the profile row
+// and the source switch.
+Item {
+    id: top
+
+    width: 260
+    height: 720
+
+    Component {
+        id: sidebarComponent
+
+        Rectangle {
+            property alias viewModel: bar.viewModel
+            width: 240
+            height: 700
+            color: Theme.surface
+
+            Sidebar {
+                id: bar
+                anchors.fill: parent
+                viewModel: null
+            }
+        }
+    }
+
+    TestCase {
+        name: "Sidebar"
+        when: windowShown
+
+        property Item current: null
+
+        function make(pins, guest, accounts) {
+            // The previous sidebar goes before its view models do.
+            if (current) {
+                current.destroy();
+                wait(0);
+            }
+            sidebarFixture.setUp(pins, guest ?? false, accounts ?? 2);
+            const sidebar = createTemporaryObject(sidebarComponent, top, { viewModel: sidebarFixture.sidebar });
+            verify(sidebar);
+            current = sidebar;
+            waitForRendering(sidebar);
+            return sidebar;
+        }
+
+        function calls() {
+            return sidebarFixture.calls;
+        }
+
+        function test_rowsAndIdentifiers() {
+            const sidebar = make(2);
+            for (const id of ["sidebar.search", "sidebar.home", "sidebar.explore", "sidebar.charts",
+                              "sidebar.moodsAndGenres", "sidebar.newReleases", "sidebar.podcasts",
+                              "sidebar.library", "sidebar.likedMusic", "sidebar.history",
+                              "sidebar.pin.0", "sidebar.pin.1", "sidebar.sourceToggle",
+                              "sidebar.sourceToggle.music", "sidebar.sourceToggle.video",
+                              "sidebarProfile.profileButton"])
+                verify(findChild(sidebar, id), id);
+            compare(findChild(sidebar, "sidebar.search").y < findChild(sidebar, "sidebar.home").y, true);
+            compare(findChild(sidebar, "sidebar.pin.1").title, "Pinned playlist 2");
+            compare(findChild(sidebar, "sidebar.home").title, "Home");
+
+            const guest = make(2, true);
+            verify(!findChild(guest, "sidebar.library"));
+            verify(!findChild(guest, "sidebar.pin.0"));
+        }
+
+        function test_clickAndReselect() {
+            const sidebar = make(1);
+            const explore = findChild(sidebar, "sidebar.explore");
+            mouseClick(explore);
+            compare(sidebarFixture.highlighted(), "Explore");
+            tryCompare(explore, "isSelected", true);
+            compare(sidebarFixture.reselectGeneration("Explore"), 0);
+            mouseClick(explore);
+            compare(sidebarFixture.reselectGeneration("Explore"), 1);
+            compare(calls().filter(c => c === "haptic").length, 2);
+            mouseClick(findChild(sidebar, "sidebar.pin.0"));
+            compare(sidebarFixture.highlighted(), "pin:PL0");
+            tryCompare(explore, "isSelected", false);
+        }
+
+        function test_pinMenuEntriesInOrder() {
+            const sidebar = make(3);
+            const pin = findChild(sidebar, "sidebar.pin.1");
+            mouseClick(pin, 20, 10, Qt.RightButton);
+            const menu = findChild(sidebar, "sidebar.pinMenu");
+            tryCompare(menu, "opened", true);
+            const names = [];
+            for (let i = 0; i < menu.count; ++i)
+                names.push(menu.itemAt(i).objectName);
+            compare(names, ["sidebar.pinMenu.moveUp", "sidebar.pinMenu.moveDown", "sidebar.pinMenu.moveToTop",
+                            "sidebar.pinMenu.moveToEnd", "sidebar.pinMenu.divider", "sidebar.pinMenu.remove"]);
+            compare(menu.itemAt(0).text, "Move Up");
+            compare(menu.itemAt(5).text, "Remove from Sidebar");
+            grabImage(top).save(storedSettings.artefactPath("sidebar-pin-menu.png"));
+            menu.itemAt(2).triggered();
+            compare(calls()[calls().length - 1], "pins:PL1,PL0,PL2");
+            menu.close();
+        }
+
+        function test_dragThirdPinAboveFirst() {
+            const sidebar = make(3);
+            const third = findChild(sidebar, "sidebar.pin.2");
+            const first = findChild(sidebar, "sidebar.pin.0");
+            const distance = third.mapToItem(first, 0, 0).y;
+            verify(distance > 0);
+            mouseDrag(third, 30, third.height / 2, 0, -distance, Qt.LeftButton, Qt.NoModifier, 30);
+            tryVerify(() => calls().includes("pins:PL2,PL0,PL1"));
+        }
+
+        function test_plusShowsOnHoverAndSpinsWhileCreating() {
+            const sidebar = make(1);
+            const header = findChild(sidebar, "sidebar.section.Playlists");
+            verify(header);
+            const plus = findChild(header, "sidebar.createPlaylist");
+            verify(plus);
+            compare(plus.opacity, 0);
+            verify(plus.visible);
+            mouseMove(plus, 5, 5);
+            tryCompare(plus, "opacity", 1);
+            mouseClick(plus);
+            compare(calls().filter(c => c === "present").length, 1);
+            verify(sidebarFixture.confirmPrompt());
+            const spinner = findChild(header, "sidebar.creatingPlaylist");
+            tryCompare(spinner, "visible", true);
+            verify(!plus.visible);
+            wait(300);
+            grabImage(sidebar).save(storedSettings.artefactPath("sidebar-creating.png"));
+            sidebarFixture.finishCreation("PLnew");
+            tryCompare(spinner, "visible", false);
+            compare(sidebarFixture.highlighted(), "pin:PLnew");
+        }
+
+        function test_profileButtonPresentsAndClosesThePopover() {
+            const sidebar = make(1);
+            const button = findChild(sidebar, "sidebarProfile.profileButton");
+            const profile = sidebarFixture.sidebar.profile;
+            compare(button.Accessible.name, "Profile: Ann, @ann. Multiple accounts available.");
+            mouseClick(button);
+            tryCompare(profile, "showingAccountSwitcher", true);
+            let popover = null;
+            tryVerify(() => (popover = findChild(top.Window.contentItem, "accountSwitcher")) !== null);
+            // Above the button.
+            tryVerify(() => popover.height > 100
+                      && popover.mapToItem(top, 0, 0).y + popover.height <= button.mapToItem(top, 0, 0).y);
+            grabImage(top).save(storedSettings.artefactPath("sidebar-accountswitcher.png"));
+            keyClick(Qt.Key_Escape);
+            tryCompare(profile, "showingAccountSwitcher", false);
+        }
+
+        function test_sourceToggle() {
+            const sidebar = make(0);
+            const video = findChild(sidebar, "sidebar.sourceToggle.video");
+            const music = findChild(sidebar, "sidebar.sourceToggle.music");
+            verify(music.selected);
+            mouseClick(music);
+            verify(!calls().includes("prepareForSourceSwitch"));
+            mouseClick(video);
+            tryCompare(video, "selected", true);
+            mouseClick(music);
+            tryCompare(music, "selected", true);
+            compare(calls().filter(c => c === "prepareForSourceSwitch").length, 1);
+        }
+
+        // Review artefacts.
+        function test_screenshots() {
+            let sidebar = make(3);
+            sidebarFixture.selectPin(1);
+            waitForRendering(sidebar);
+            grabImage(sidebar).save(storedSettings.artefactPath("sidebar-pins-selected.png"));
+            sidebar = make(2, true);
+            grabImage(sidebar).save(storedSettings.artefactPath("sidebar-guest.png"));
+            sidebar = make(1, false, 0);
+            sidebarFixture.failAccounts();
+            tryVerify(() => findChild(sidebar, "sidebarProfile.error") !== null);
+            waitForRendering(sidebar);
+            grabImage(sidebar).save(storedSettings.artefactPath("sidebar-profile-error.png"));
+            sidebar = make(1);
+            sidebarFixture.setVideoSource();
+            tryCompare(findChild(sidebar, "sidebar.sourceToggle.video"), "selected", true);
+            wait(300);
+            grabImage(sidebar).save(storedSettings.artefactPath("sidebar-video-selected.png"));
+        }
+    }
+}

@@ -1,0 +1,246 @@
+#include "support/UiDriver.h"
+
+#include "app/AppMain.h"
+#include "app/TamroApp.h"
+#include "services/images/Storyboard.h"
+#include "support/FixtureServer.h"
+#include "viewmodels/SongThumbnailModel.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace tamro::test {
+
+namespace {
+
+// Depth first over the scene, popups' overlay included (it hangs off the
+// window's root item, above the content item).
+QQuickItem *findVisible(QQuickItem *item, const QString &objectName)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisible(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+void collectVisible(QQuickItem *item, const QString &objectName, QList<QQuickItem *> &found)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->objectName() == objectName)
+        found.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectVisible(child, objectName, found);
+}
+
+QString safeStepName(QString step)
+{
+    for (QChar &c : step) {
+        if (!c.isLetterOrNumber() && c != u'-')
+            c = u'_';
+    }
+    return step;
+}
+
+} // namespace
+
+UiDriver::UiDriver(Options options)
+    : m_options(std::move(options))
+{
+    if (m_options.shotsFolder.isEmpty())
+        m_options.shotsFolder = qEnvironmentVariable("TAMRO_UI_SHOTS", QDir::currentPath());
+}
+
+UiDriver::~UiDriver()
+{
+    stop();
+}
+
+bool UiDriver::start()
+{
+    // What the app reads at start: UI-test mode, no sign-in, the mock's knobs.
+    qputenv("UI_TEST_MODE", "1");
+    qputenv("SKIP_AUTH", "1");
+    for (auto it = m_options.environment.cbegin(); it != m_options.environment.cend(); ++it)
+        qputenv(it.key().toUtf8().constData(), it.value().toUtf8());
+
+    // Artwork comes from a loopback server that answers nothing useful: no
+    // request leaves the machine.
+    m_images = std::make_unique<FixtureServer>();
+    if (!m_images->listen())
+        return false;
+    ArtworkHosts hosts;
+    hosts.imageDomain = QStringLiteral("127.0.0.1");
+    hosts.imageHost = QStringLiteral("127.0.0.1");
+    hosts.port = m_images->port();
+    SongThumbnailModel::setHosts(hosts);
+
+    QDir().mkpath(m_options.shotsFolder);
+    int status = 0;
+    m_session = TamroSession::start(*qGuiApp, &status);
+    if (!m_session)
+        return false;
+    if (!waitUntil([this] { return window() && window()->isExposed(); }))
+        return false;
+    grab(QStringLiteral("start"));
+    return true;
+}
+
+void UiDriver::stop()
+{
+    if (!m_session)
+        return;
+    m_session->prepareForQuit();
+    m_session.reset();
+    // Deferred deletions of the torn-down graph run while the loop still can.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    m_images.reset();
+}
+
+TamroApp &UiDriver::app() const
+{
+    return m_session->app();
+}
+
+QQuickWindow *UiDriver::window() const
+{
+    return m_session ? m_session->mainWindow() : nullptr;
+}
+
+// One turn of the app's loop. The test runs outside any event loop, where
+// processEvents() never runs deferred deletions: they are sent here, as the
+// app's own loop would.
+static void spin()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool UiDriver::waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs < 0 ? m_options.timeoutMs : timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        spin();
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+void UiDriver::idle(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        spin();
+        QTest::qSleep(5);
+    }
+}
+
+QQuickItem *UiDriver::findNow(const QString &objectName) const
+{
+    QQuickWindow *shown = window();
+    if (!shown)
+        return nullptr;
+    QQuickItem *root = shown->contentItem();
+    while (root && root->parentItem())
+        root = root->parentItem();
+    return findVisible(root, objectName);
+}
+
+QList<QQuickItem *> UiDriver::findAll(const QString &objectName) const
+{
+    QList<QQuickItem *> found;
+    if (QQuickWindow *shown = window()) {
+        QQuickItem *root = shown->contentItem();
+        while (root && root->parentItem())
+            root = root->parentItem();
+        collectVisible(root, objectName, found);
+    }
+    return found;
+}
+
+QQuickItem *UiDriver::find(const QString &objectName, int timeoutMs)
+{
+    QQuickItem *found = nullptr;
+    waitUntil([&] { return (found = findNow(objectName)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+bool UiDriver::waitGone(const QString &objectName, int timeoutMs)
+{
+    return waitUntil([&] { return findNow(objectName) == nullptr; }, timeoutMs);
+}
+
+bool UiDriver::click(const QString &objectName)
+{
+    return click(find(objectName), objectName);
+}
+
+bool UiDriver::click(QQuickItem *item, const QString &step)
+{
+    if (!item || !window())
+        return false;
+    // Rendered and laid out before it takes the click.
+    waitUntil([item] { return item->width() > 0 && item->height() > 0; });
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    idle(50);
+    grab(QStringLiteral("click-") + (step.isEmpty() ? item->objectName() : step));
+    return true;
+}
+
+void UiDriver::type(const QString &text)
+{
+    // QTest types into widgets only; a window takes its keys one by one.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    idle(50);
+    grab(QStringLiteral("type"));
+}
+
+QVariant UiDriver::property(const QString &objectName, const char *name)
+{
+    QQuickItem *item = find(objectName);
+    return item ? item->property(name) : QVariant();
+}
+
+QString UiDriver::text(const QString &objectName)
+{
+    QQuickItem *item = find(objectName);
+    if (!item)
+        return {};
+    const QVariant text = item->property("text");
+    return text.isValid() ? text.toString() : item->property("title").toString();
+}
+
+QString UiDriver::grab(const QString &step)
+{
+    if (!window())
+        return {};
+    const QString file = QDir(m_options.shotsFolder)
+                             .filePath(QStringLiteral("%1-%2-%3.png")
+                                           .arg(m_options.name)
+                                           .arg(++m_step, 2, 10, QLatin1Char('0'))
+                                           .arg(safeStepName(step)));
+    const QImage image = window()->grabWindow();
+    if (image.isNull() || !image.save(file))
+        return {};
+    m_grabs.append(file);
+    return file;
+}
+
+} // namespace tamro::test

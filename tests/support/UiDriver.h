@@ -1,0 +1,95 @@
+#pragma once
+
+// Drives the real app in this process in UI-test mode: starts it on the
+// mock client (image hosts on a loopback server), finds items by
+// objectName with bounded waits, clicks, types, reads text and saves a grab
+// of the window after every step. The test's main() makes the
+// QGuiApplication (after QtWebEngineQuick::initialize()); the process runs
+// under xvfb-run with its own HOME and XDG folders (tests/app/uidriver.sh).
+
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace tamro {
+
+class TamroApp;
+class TamroSession;
+
+namespace test {
+
+class FixtureServer;
+
+class UiDriver
+{
+public:
+    struct Options
+    {
+        // Set before the app starts ("MOCK_LOGGED_OUT" = "true", ...).
+        QHash<QString, QString> environment;
+        // Where the grabs go; TAMRO_UI_SHOTS, else the working folder.
+        QString shotsFolder;
+        // Prefix of this run's grab names.
+        QString name = QStringLiteral("ui");
+        int timeoutMs = 10000;
+    };
+
+    explicit UiDriver(Options options);
+    ~UiDriver();
+    UiDriver(const UiDriver &) = delete;
+    UiDriver &operator=(const UiDriver &) = delete;
+
+    // False when the app or its window did not come up in time.
+    bool start();
+    // Runs the quit's last steps and tears the app down.
+    void stop();
+
+    TamroApp &app() const;
+    QQuickWindow *window() const;
+
+    // The first visible item of that objectName, waiting up to the timeout
+    // (the driver's own when negative); null when none came.
+    QQuickItem *find(const QString &objectName, int timeoutMs = -1);
+    // Every visible item of that objectName, now.
+    QList<QQuickItem *> findAll(const QString &objectName) const;
+    // Whether no visible item of that name shows, waiting up to the timeout.
+    bool waitGone(const QString &objectName, int timeoutMs = -1);
+    // Spins the event loop until `condition` holds or the time is up.
+    bool waitUntil(const std::function<bool()> &condition, int timeoutMs = -1);
+    // Lets the app run for a while (a grab after a known delay).
+    void idle(int milliseconds);
+
+    // A left click at the item's centre; then a grab named after the item.
+    bool click(const QString &objectName);
+    bool click(QQuickItem *item, const QString &step = {});
+    // Key clicks into the focused item; then a grab.
+    void type(const QString &text);
+    // The item's "text" property, else its "title"; empty when none.
+    QString text(const QString &objectName);
+    // A property of the named item.
+    QVariant property(const QString &objectName, const char *name);
+
+    // Saves the window as "<name>-<NN>-<step>.png"; the file's path.
+    QString grab(const QString &step);
+    const QStringList &grabs() const { return m_grabs; }
+
+private:
+    QQuickItem *findNow(const QString &objectName) const;
+
+    Options m_options;
+    std::unique_ptr<FixtureServer> m_images;
+    std::unique_ptr<TamroSession> m_session;
+    QStringList m_grabs;
+    int m_step = 0;
+};
+
+} // namespace test
+} // namespace tamro
