@@ -7,6 +7,7 @@
 #include "async/Task.h"
 #include "MainWindowServices.h"
 #include "models/NavigationDestination.h"
+#include "playerbar/PlayerBarNavigation.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -67,6 +68,9 @@ class PageModel : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
+    // The stack of the section this page is the root of; the window sets it
+    // once, before the page is shown. Pages that push nothing ignore it.
+    virtual void setNavigationPath(NavigationPath *) {}
 };
 
 // Home, Explore, Charts, Moods & Genres and New Releases.
@@ -144,9 +148,10 @@ public:
     virtual PlaylistPageModel *makePlaylist(const Playlist &, QObject *) { return nullptr; }
     virtual LibraryPageModel *makeLibrary(QObject *) { return nullptr; }
     virtual HistoryPageModel *makeHistory(QObject *) { return nullptr; }
-    // A pushed page of `kind` for `value`; `library` is the window's.
+    // A pushed page of `kind` for `value`; `library` is the window's,
+    // `navigation` pushes onto the stack the page is on.
     virtual PageModel *makeDestination(PageKind::Value, const NavigationDestination &, LibraryPageModel *,
-                                       QObject *)
+                                       const PlayerBarNavigationAction &, QObject *)
     {
         return nullptr;
     }
