@@ -28,6 +28,9 @@ class QQuickWindow;
 namespace tamro {
 
 class AccountAuth;
+class AppPageViewModelFactory;
+class FeedAccountAdapter;
+class FeedActionsAdapter;
 class AccountErrorSource;
 class AccountErrorAdapter;
 class AccountFavoritesStore;
@@ -261,6 +264,9 @@ private:
     std::unique_ptr<ScrobbleQueue> m_scrobbleQueue;
     TaskHandle<void> m_scrobbleSessionsRestored;
     std::unique_ptr<LikeStatusAdapter> m_likeStatus;
+    std::unique_ptr<FeedActionsAdapter> m_feedActions;
+    std::unique_ptr<FeedAccountAdapter> m_feedAccount;
+    std::unique_ptr<AppPageViewModelFactory> m_pages;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
     std::unique_ptr<PlaybackArbiter> m_playbackArbiter;

@@ -3,6 +3,7 @@
 // services behind the hooks.
 
 #include "app/AppDelegate.h"
+#include "app/AppPageViewModelFactory.h"
 #include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
 #include "AppViewModel.h"
@@ -106,7 +107,6 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"MainWindow.videoStore", "the video pages have not landed"},
         {"MainWindow.podcasts", "the podcasts availability service has not landed"},
         {"MainWindow.whatsNew", "the What's New provider has not landed"},
-        {"MainWindow.pages", "the page view models have not landed"},
         {"MainWindow.configureNowPlaying", "the Now Playing routing is configured once as the graph is built"},
         {"MainWindow.showVideoWindow", "the music player's video window has not landed"},
         {"MainWindowOptions.clock", "unset means the system clock"},
@@ -136,6 +136,9 @@ QList<Wiring> wiringOf(TamroApp &app)
                  WIRING(window->services(), auth, accounts, player, videoPlayer, videoStore, podcasts, likes,
                         libraryMutations, whatsNew, pages, settings, resetMusicClientSession, resetVideoClientSession,
                         clearSharedCaches, configureNowPlaying, showVideoWindow)});
+    auto *pages = dynamic_cast<AppPageViewModelFactory *>(window->services().pages);
+    Q_ASSERT(pages);
+    all.append({"FeedServices", WIRING(pages->feedServices(), client, actions, account, network)});
     all.append({"MainWindowOptions", WIRING(window->options(), clock, defaults, runningVersion, uiTestMode)});
     all.append({"GeneralSettings",
                  WIRING(views.generalSettings()->services(), isSignedIn, signOut, measureDiskCacheSize,
