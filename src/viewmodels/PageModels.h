@@ -56,6 +56,12 @@ enum Value {
         LoginSheet,
         WhatsNewSheet,
         PlayerHost,
+        // components pages place by name; unregistered ones draw nothing
+        PlayerBar,
+        LikeButton,
+        HoverObservingRow,
+        FavoritesShelf,
+        ItemMenu,
 };
 Q_ENUM_NS(Value)
 } // namespace PageKind

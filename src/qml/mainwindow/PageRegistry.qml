@@ -1,4 +1,5 @@
 import QtQuick
+import Tamro
 import Tamro.ViewModels
 
 // The page components by kind. Each page's own work adds its line here:
@@ -11,7 +12,13 @@ import Tamro.ViewModels
 QtObject {
     id: root
 
-    property var components: ({})
+    property Component home: Component { HomePage {} }
+    property Component explore: Component { ExplorePage {} }
+
+    property var components: ({
+        [PageKind.Home]: root.home,
+        [PageKind.Explore]: root.explore,
+    })
 
     function component(kind: int): Component {
         return root.components[kind] ?? null;

@@ -15,9 +15,16 @@ Item {
     property var pageProperties: ({})
     property Item page: null
 
-    onKindChanged: root.rebuild()
-    onViewModelChanged: root.rebuild()
-    Component.onCompleted: root.rebuild()
+    // A stack hands over kind and view model one after the other before the
+    // slot is complete: no page is made for the first alone.
+    property bool complete: false
+
+    onKindChanged: if (root.complete) root.rebuild()
+    onViewModelChanged: if (root.complete) root.rebuild()
+    Component.onCompleted: {
+        root.complete = true;
+        root.rebuild();
+    }
 
     function rebuild(): void {
         root.page?.destroy();

@@ -43,8 +43,16 @@ QList<QUrl> thumbnailCandidates(const HomeSectionItem &item)
     const std::optional<QUrl> thumbnail = item.thumbnailURL();
     const std::optional<QUrl> highQuality = thumbnail ? highQualityThumbnailURL(*thumbnail) : std::nullopt;
     if (item.isVideoSong()) {
-        if (const Song *song = item.asSong())
-            ordered.append(song->wideHighQualityThumbnailURL());
+        if (const Song *song = item.asSong()) {
+            // The wide still on the configured image host, like every still.
+            std::optional<QUrl> wide = song->wideHighQualityThumbnailURL();
+            if (wide) {
+                const ArtworkHosts &hosts = SongThumbnailModel::hosts();
+                wide->setHost(hosts.imageHost);
+                wide->setPort(hosts.port);
+            }
+            ordered.append(wide);
+        }
         ordered.append(highQuality);
         ordered.append(videoFallbackThumbnailURL(item));
     } else {

@@ -1,0 +1,90 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Tamro
+import Tamro.ViewModels
+
+// The Explore section's root page: its shelves and the footer that pages in
+// more; F5 reloads while it shows (Ctrl+R is Repeat).
+Item {
+    id: root
+
+    required property ExploreViewModel viewModel
+
+    readonly property int loadState: root.viewModel.loadingState
+    readonly property bool showsFeed: root.viewModel.isConnected
+                                      && (root.loadState === PageLoadState.Loaded
+                                          || root.loadState === PageLoadState.LoadingMore)
+
+    objectName: "explorePage"
+    Component.onCompleted: root.viewModel.appeared()
+    LayoutMirroring.onEnabledChanged: root.viewModel.setRightToLeft(root.LayoutMirroring.enabled)
+
+    Shortcut {
+        sequence: "F5"
+        enabled: root.visible
+        onActivated: root.viewModel.requestRefresh()
+    }
+
+    ErrorView {
+        objectName: "offlineView"
+        anchors.fill: parent
+        visible: !root.viewModel.isConnected
+        title: qsTr("No Connection")
+        message: qsTr("Please check your internet connection and try again.")
+        isRetryable: true
+        retryAction: () => root.viewModel.requestRefresh()
+    }
+
+    LoadingView {
+        objectName: "exploreLoading"
+        anchors.fill: parent
+        visible: root.viewModel.isConnected
+                 && (root.loadState === PageLoadState.Idle || root.loadState === PageLoadState.Loading)
+        message: qsTr("Loading explore content...")
+    }
+
+    ErrorView {
+        objectName: "errorView"
+        anchors.fill: parent
+        visible: root.viewModel.isConnected && root.loadState === PageLoadState.Failed
+        title: root.viewModel.errorTitle
+        message: root.viewModel.errorMessage
+        isRetryable: root.viewModel.errorRetryable
+        retryAction: () => root.viewModel.requestRefresh()
+    }
+
+    ListView {
+        id: feed
+        objectName: "exploreView.scrollView"
+        anchors.fill: parent
+        visible: root.showsFeed
+        clip: true
+        topMargin: 20
+        bottomMargin: 20
+        spacing: 32
+        model: root.viewModel.shelves
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: ItemShelf {
+            id: section
+
+            required property int index
+            required title
+            required shelf
+
+            width: feed.width
+            pageFlickable: feed
+            onActivated: item => root.viewModel.activate(section.index, item)
+            onPlayRequested: item => root.viewModel.playPlaylist(section.index, item)
+        }
+
+        footer: LoadMoreFooter {
+            width: feed.width
+            visible: root.viewModel.hasMoreSections || root.loadState === PageLoadState.LoadingMore
+            height: visible ? implicitHeight : 0
+            controller: root.viewModel.loadMoreController
+            flickable: feed
+        }
+    }
+}
