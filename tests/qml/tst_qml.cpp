@@ -1,4 +1,5 @@
 #include "AccountSwitcherFixture.h"
+#include "FeedFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "WidgetsFixture.h"
@@ -71,6 +72,7 @@ public slots:
         m_testApp->setMainWindow(new MainWindowController({}, {}));
         engine->rootContext()->setContextProperty(QStringLiteral("testApp"), m_testApp);
 
+        engine->rootContext()->setContextProperty(QStringLiteral("feedFixture"), new test::FeedFixture(this));
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         m_accounts = new test::AccountSwitcherFixture(this);

@@ -179,7 +179,7 @@ FeedCell {
         Text {
             objectName: "rank"
             visible: root.rank > 0
-            x: root.effectiveLayoutDirection === Qt.RightToLeft ? parent.width - width - 8 : 8
+            x: root.LayoutMirroring.enabled ? parent.width - width - 8 : 8
             y: 4
             text: root.rank
             font.pixelSize: 32
@@ -195,7 +195,7 @@ FeedCell {
             width: 22
             height: 22
             y: 6
-            x: root.effectiveLayoutDirection === Qt.RightToLeft ? 6 : parent.width - 28
+            x: root.LayoutMirroring.enabled ? 6 : parent.width - 28
             visible: root.showsLikeButton
 
             Rectangle {
@@ -243,6 +243,8 @@ FeedCell {
                 objectName: "cardTitle"
                 width: Math.min(implicitWidth, root.cellWidth - (root.isExplicit ? 18 : 0))
                 text: root.title
+                // Set, so that a mirrored layout mirrors it.
+                horizontalAlignment: Text.AlignLeft
                 font.pixelSize: 13
                 font.weight: Font.Medium
                 wrapMode: Text.WordWrap
@@ -259,6 +261,7 @@ FeedCell {
             width: parent.width
             visible: root.subtitle !== ""
             text: root.subtitle
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: 11
             color: Theme.textSecondary
             maximumLineCount: 1

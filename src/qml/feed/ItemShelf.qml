@@ -27,6 +27,7 @@ Column {
         x: root.contentInset
         width: root.width - 2 * root.contentInset
         text: root.title
+        horizontalAlignment: Text.AlignLeft
         font.pixelSize: 22
         font.weight: Font.DemiBold
     }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tamro
@@ -6,6 +5,8 @@ import Tamro.ViewModels
 
 // The Explore section's root page: its shelves and the footer that pages in
 // more; F5 reloads while it shows (Ctrl+R is Repeat).
+// Not a bound-components file: the ListView makes its footer itself,
+// outside this file's context (Qt 6.4 refuses bound ones).
 Item {
     id: root
 
@@ -17,8 +18,16 @@ Item {
                                           || root.loadState === PageLoadState.LoadingMore)
 
     objectName: "explorePage"
-    Component.onCompleted: root.viewModel.appeared()
-    LayoutMirroring.onEnabledChanged: root.viewModel.setRightToLeft(root.LayoutMirroring.enabled)
+    readonly property bool mirrored: Qt.application.layoutDirection === Qt.RightToLeft
+
+    Component.onCompleted: {
+        root.viewModel.setRightToLeft(root.mirrored);
+        root.viewModel.appeared();
+    }
+    // The application's direction (-reverse, a right-to-left language).
+    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
+    onMirroredChanged: root.viewModel.setRightToLeft(root.mirrored)
 
     Shortcut {
         sequence: "F5"

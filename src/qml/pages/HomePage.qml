@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tamro
@@ -7,6 +6,8 @@ import Tamro.ViewModels
 // The Home section's root page: the feed as a column of shelves, a footer
 // that pages in more, pull to refresh, and the offline, loading and error
 // states. Every action goes through the view model.
+// Not a bound-components file: the ListView makes its footer itself,
+// outside this file's context (Qt 6.4 refuses bound ones).
 Item {
     id: root
 
@@ -18,9 +19,16 @@ Item {
                                           || root.loadState === PageLoadState.LoadingMore)
 
     objectName: "homePage"
-    Component.onCompleted: root.viewModel.appeared()
-    onWidthChanged: root.viewModel.setRightToLeft(root.LayoutMirroring.enabled)
-    LayoutMirroring.onEnabledChanged: root.viewModel.setRightToLeft(root.LayoutMirroring.enabled)
+    readonly property bool mirrored: Qt.application.layoutDirection === Qt.RightToLeft
+
+    Component.onCompleted: {
+        root.viewModel.setRightToLeft(root.mirrored);
+        root.viewModel.appeared();
+    }
+    // The application's direction (-reverse, a right-to-left language).
+    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
+    onMirroredChanged: root.viewModel.setRightToLeft(root.mirrored)
 
     ErrorView {
         objectName: "offlineView"
