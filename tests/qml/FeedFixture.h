@@ -10,6 +10,7 @@
 #include "services/api/YTMusicError.h"
 #include "support/ScriptedMusicClient.h"
 #include "async/ManualClock.h"
+#include "platform/NetworkMonitor.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -67,6 +68,7 @@ public:
     {
         m_actions.calls.clear();
         m_path.clear();
+        setConnected(true);
         for (qsizetype i = 0; i < m_client.held.size(); ++i)
             m_client.cancel(i);
         settle();
@@ -75,7 +77,7 @@ public:
     }
     Q_INVOKABLE QObject *makeHome()
     {
-        auto *model = new HomeViewModel(FeedServices{&m_client, &m_actions, &m_account, nullptr}, this);
+        auto *model = new HomeViewModel(FeedServices{&m_client, &m_actions, &m_account, &m_network}, this);
         model->setNavigationPath(&m_path);
         return model;
     }
@@ -130,6 +132,12 @@ public:
                                                         : YTMusicError::apiError(QStringLiteral("gone"), 404)));
         settle();
     }
+    Q_INVOKABLE void setConnected(bool connected)
+    {
+        NetworkMonitor::Path path;
+        path.satisfied = connected;
+        m_network.updatePath(path);
+    }
     Q_INVOKABLE int count(const QString &call) const { return m_client.count(call); }
     Q_INVOKABLE QString pushedKind() const
     {
@@ -169,6 +177,7 @@ private:
     ScriptedMusicClient m_client{m_clock};
     RecordingFeedActions m_actions;
     AllowingAccount m_account;
+    NetworkMonitor m_network{NetworkMonitor::Backend::none};
     DestinationResolver m_resolver{DestinationResolver::Context{}};
     NavigationPath m_path{m_resolver};
 };

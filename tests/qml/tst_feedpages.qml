@@ -153,6 +153,26 @@ Item {
             tryVerify(() => list.contentX > before);
         }
 
+        // Offline hides even a loaded feed; back online it returns as it was,
+        // while Retry reloads through a refresh.
+        function test_offlineHidesThenRestoresTheFeed() {
+            const page = loadedHome(2);
+            const feed = findChild(page, "homeView.scrollView");
+            const offline = findChild(page, "offlineView");
+            feedFixture.setConnected(false);
+            verify(offline.visible);
+            verify(!feed.visible);
+            feedFixture.setConnected(true);
+            verify(!offline.visible);
+            verify(feed.visible);
+            compare(feedFixture.count("getHome"), 1);
+            feedFixture.setConnected(false);
+            offline.retryAction();
+            feedFixture.settle();
+            compare(feedFixture.pending, ["getHome"]);
+            compare(page.viewModel.sectionCount, 0);
+        }
+
         function test_exploreShowsItsMessageAndLoadsOnce() {
             const page = createTemporaryObject(explorePage, root, { viewModel: feedFixture.makeExplore() });
             feedFixture.settle();
