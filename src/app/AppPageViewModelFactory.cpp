@@ -34,6 +34,12 @@ void FeedActionsAdapter::playPlaylist(const Playlist &playlist)
         PlaylistPlaybackActions::playPlaylist(playlist, *client, *m_player);
 }
 
+void FeedActionsAdapter::toggleLike(const Song &song, bool isLiked)
+{
+    // Shown at once; the manager sends it and rolls back a failure.
+    SongLikeStatusManager::shared().enqueueRating(song, isLiked ? LikeStatus::indifferent : LikeStatus::like);
+}
+
 Task<void> FeedActionsAdapter::prefetchImages(QList<QUrl> urls, QSizeF targetSize, int maxConcurrent)
 {
     ImageCache *cache = m_images ? m_images() : nullptr;

@@ -24,6 +24,7 @@ public:
                        std::function<ImageCache *()> images);
     void playSongWithRadio(const Song &song) override;
     void playPlaylist(const Playlist &playlist) override;
+    void toggleLike(const Song &song, bool isLiked) override;
     Task<void> prefetchImages(QList<QUrl> urls, QSizeF targetSize, int maxConcurrent) override;
 
 private:

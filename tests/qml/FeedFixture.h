@@ -28,6 +28,10 @@ public:
         calls.append(QStringLiteral("radio:") + song.videoId);
     }
     void playPlaylist(const Playlist &playlist) override { calls.append(QStringLiteral("playlist:") + playlist.id); }
+    void toggleLike(const Song &song, bool isLiked) override
+    {
+        calls.append((isLiked ? QStringLiteral("unlike:") : QStringLiteral("like:")) + song.videoId);
+    }
     Task<void> prefetchImages(QList<QUrl> urls, QSizeF size, int maxConcurrent) override
     {
         calls.append(QStringLiteral("prefetch:%1@%2x%3/%4")

@@ -86,6 +86,7 @@ Item {
             pageFlickable: feed
             onActivated: item => root.viewModel.activate(section.index, item)
             onPlayRequested: item => root.viewModel.playPlaylist(section.index, item)
+            onLikeToggled: item => root.viewModel.toggleLike(section.index, item)
         }
 
         footer: LoadMoreFooter {

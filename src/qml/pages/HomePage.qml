@@ -83,6 +83,7 @@ Item {
             pageFlickable: feed
             onActivated: item => root.viewModel.activate(section.index, item)
             onPlayRequested: item => root.viewModel.playPlaylist(section.index, item)
+            onLikeToggled: item => root.viewModel.toggleLike(section.index, item)
             // Artwork is warmed while the shelf is on screen.
             onOnScreenChanged: root.viewModel.setShelfVisible(section.index, section.onScreen)
             Component.onCompleted: root.viewModel.setShelfVisible(section.index, section.onScreen)

@@ -165,4 +165,13 @@ void FeedPageModel::playPlaylist(int section, int item)
     m_s.actions->playPlaylist(*target->asPlaylist());
 }
 
+void FeedPageModel::toggleLike(int section, int item)
+{
+    const HomeSectionItem *target = itemAt(section, item);
+    const Song *song = target ? target->asSong() : nullptr;
+    if (!song || !m_s.actions || !m_s.account || !m_s.account->allowsPersonalActions())
+        return;
+    m_s.actions->toggleLike(*song, m_s.account->isLiked(*song));
+}
+
 } // namespace tamro

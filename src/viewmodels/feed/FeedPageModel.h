@@ -74,6 +74,8 @@ public:
     Q_INVOKABLE void activate(int section, int item);
     // The direct play action of a playlist card, when it has one.
     Q_INVOKABLE void playPlaylist(int section, int item);
+    // A song card's thumb, when the account may change likes.
+    Q_INVOKABLE void toggleLike(int section, int item);
     // Pushes onto the section's stack.
     void open(const NavigationDestination &value);
     Q_INVOKABLE void setRightToLeft(bool rightToLeft);

@@ -36,6 +36,8 @@ public:
     virtual void playSongWithRadio(const Song &song) = 0;
     // Plays a playlist held only as a reference, in a task of its own.
     virtual void playPlaylist(const Playlist &playlist) = 0;
+    // Likes a song, or takes the like back when `isLiked`.
+    virtual void toggleLike(const Song &song, bool isLiked) = 0;
     // Warms the image cache; ends early when its task is cancelled.
     virtual Task<void> prefetchImages(QList<QUrl> urls, QSizeF targetSize, int maxConcurrent) = 0;
 };
