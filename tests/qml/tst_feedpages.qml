@@ -123,16 +123,16 @@ Item {
             tryVerify(() => card.showsLikeButton);
             const like = findChild(card, "likeButton");
             verify(like.visible);
+            compare(feedFixture.accessibleActions(card), ["Press", "Like"]);
+            // A click on the thumb likes the song, and does not play it.
+            mouseClick(like, 11, 11);
+            feedFixture.settle();
+            compare(playing(), ["like:v0-0"]);
             // Pressed on the thumb, released on the card body: nothing runs.
             mousePress(like, 11, 11);
             mouseMove(card, 80, 100);
             mouseMove(card, 40, 100);
             mouseRelease(card, 40, 100);
-            feedFixture.settle();
-            compare(playing(), []);
-            compare(feedFixture.accessibleActions(card), ["Press", "Like"]);
-            // A click on the thumb likes the song, and does not play it.
-            mouseClick(like, 11, 11);
             feedFixture.settle();
             compare(playing(), ["like:v0-0"]);
         }

@@ -72,7 +72,9 @@ Column {
             spacing: 16
             clip: true
             reuseItems: true
-            cacheBuffer: 320
+            // Cards are made as they come into view, never incubated ahead: a
+            // refresh that empties the feed would cut their creation short.
+            cacheBuffer: 0
             model: root.shelf
             delegate: FeedCellView {
                 id: cell

@@ -66,6 +66,9 @@ Item {
         topMargin: 20
         bottomMargin: 20
         spacing: 32
+        // Shelves are made when they come on screen, never incubated ahead:
+        // a refresh that empties the feed would cut their cards' creation.
+        cacheBuffer: 0
         model: root.viewModel.shelves
         ScrollBar.vertical: ScrollBar {}
 
