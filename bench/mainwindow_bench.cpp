@@ -3,9 +3,15 @@
 // an empty ApplicationWindow in the same run, offscreen. Each is built nine
 // times and the fastest run counts. The bar: at most 4x the empty window.
 // Exits with 2 when the run is over it.
+//
+// Also the Home feed: re-applying an equal feed of 40 shelves of 25 cards to
+// a shown page against building that page fresh, each the median of five
+// repetitions. The bar: at most 5 % of the fresh build.
 
 #include "async/ManualClock.h"
 #include "MainWindowFakes.h"
+#include "feed/HomeViewModel.h"
+#include "feed/ShelfModel.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -32,6 +38,46 @@ using namespace tamro;
 namespace {
 
 constexpr double kMaxRatio = 4.0;
+constexpr double kMaxFeedRatio = 0.05;
+
+const char *const kHomePage = R"(
+import QtQuick
+import QtQuick.Controls
+import Tamro
+ApplicationWindow {
+    width: 1100; height: 760; visible: true
+    HomePage { anchors.fill: parent; viewModel: benchFeed }
+}
+)";
+
+// A Home feed set directly, without a client.
+class BenchFeed : public HomeViewModel
+{
+public:
+    BenchFeed() : HomeViewModel(FeedServices{}) { }
+    void show(const QList<HomeSection> &sections)
+    {
+        setSections(sections);
+        setLoadingState(LoadingState::loaded());
+    }
+};
+
+QList<HomeSection> feed(int shelves, int cards)
+{
+    QList<HomeSection> sections;
+    for (int s = 0; s < shelves; ++s) {
+        HomeSection section{QStringLiteral("s%1").arg(s), QStringLiteral("Shelf %1").arg(s), {}, s % 7 == 3};
+        for (int c = 0; c < cards; ++c) {
+            Song song;
+            song.id = song.videoId = QStringLiteral("v%1-%2").arg(s).arg(c);
+            song.title = QStringLiteral("Song %1").arg(c);
+            song.musicVideoType = c % 5 == 0 ? MusicVideoType::omv : MusicVideoType::atv;
+            section.items.append(HomeSectionItem::song(song));
+        }
+        sections.append(section);
+    }
+    return sections;
+}
 
 const char *const kEmptyWindow = R"(
 import QtQuick
@@ -66,7 +112,10 @@ struct Scene
         controller->setDidCompleteStartupPlaybackCleanup(true);
         controller->setNavigationSelection(NavigationItem::home);
         engine.rootContext()->setContextProperty(QStringLiteral("benchController"), controller.get());
+        home.show(feed(40, 25));
+        engine.rootContext()->setContextProperty(QStringLiteral("benchFeed"), &home);
     }
+    BenchFeed home;
 };
 
 Scene *scene = nullptr;
@@ -89,6 +138,27 @@ void build(benchmark::State &state, const char *source)
     }
 }
 
+// The same feed again, as a refresh that changed nothing delivers it, to
+// the page already on screen.
+void reapplyFeed(benchmark::State &state)
+{
+    QQmlComponent component(&scene->engine);
+    component.setData(kHomePage, QUrl());
+    std::unique_ptr<QObject> window(component.create());
+    if (!window) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    quick->contentItem()->polish();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        scene->home.show(feed(40, 25));
+        QCoreApplication::processEvents();
+    }
+    state.counters["rebuilds"] = scene->home.shelves()->shelf(0)->rebuildCount();
+}
+
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -98,7 +168,8 @@ public:
         for (const Run &run : runs) {
             // The fastest repetition: other work on the machine only ever
             // adds time, so the minimum is the building's own cost.
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min")
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate
+                || (run.aggregate_name != "min" && run.aggregate_name != "median"))
                 continue;
             const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
             nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
@@ -126,6 +197,10 @@ int main(int argc, char **argv)
     for (auto [name, source] : {std::pair{"empty-application-window", kEmptyWindow},
                                 std::pair{"main-window-content", kMainWindow}})
         benchmark::RegisterBenchmark(name, build, source)->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
+    benchmark::RegisterBenchmark("home-feed-fresh-40x25", [](benchmark::State &state) { build(state, kHomePage); })
+        ->UseRealTime()->Repetitions(5);
+    benchmark::RegisterBenchmark("home-feed-equal-40x25", reapplyFeed)->UseRealTime()->Repetitions(5);
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -135,6 +210,17 @@ int main(int argc, char **argv)
 
     const double content = reporter.at("main-window-content/repeats:9/real_time_min");
     const double empty = reporter.at("empty-application-window/repeats:9/real_time_min");
+    const double fresh = reporter.at("home-feed-fresh-40x25/repeats:5/real_time_median");
+    const double equal = reporter.at("home-feed-equal-40x25/repeats:5/real_time_median");
+    bool feedWithin = false;
+    if (fresh > 0 && equal > 0) {
+        const double feedRatio = equal / fresh;
+        feedWithin = feedRatio <= kMaxFeedRatio;
+        std::printf("\nhome feed 40x25: equal feed %.0f ns against a fresh page %.0f ns = %.1f %% (bar %.0f %%) %s\n",
+                    equal, fresh, feedRatio * 100, kMaxFeedRatio * 100, feedWithin ? "within bar" : "OVER BAR");
+    } else {
+        std::printf("\nhome feed: no result\n");
+    }
     if (content <= 0 || empty <= 0) {
         std::printf("\nmain window content: no result\n");
         return 2;
@@ -142,5 +228,5 @@ int main(int argc, char **argv)
     const double ratio = content / empty;
     std::printf("\nmain window content vs empty ApplicationWindow: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n",
                 content, empty, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio ? 0 : 2;
+    return ratio <= kMaxRatio && feedWithin ? 0 : 2;
 }

@@ -45,6 +45,8 @@
 #include "platform/localization/AppLocalization.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
+#include "AppPageViewModelFactory.h"
+#include "platform/NetworkMonitor.h"
 #include "services/api/YTMusicClient.h"
 #include "services/api/video/YouTubeClient.h"
 #include "services/scrobbling/MixTracklistParser.h"
@@ -518,9 +520,21 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_viewModel->setKeptFileToast(new KeptFileToastController(KeptFileNotices::shared()));
     step("viewModel");
 
-    // The main window. Accounts and the pages have not landed: their
-    // interfaces stay null.
+    // The page view models, over the music client and the player.
+    m_feedActions = std::make_unique<FeedActionsAdapter>(
+        m_playerService.get(), [this] { return m_musicClient.get(); }, [] { return ImageCache::shared(); });
+    m_feedAccount =
+        std::make_unique<FeedAccountAdapter>(*m_authService, m_favoritesManager.get(), SongLikeStatusManager::shared());
+    FeedServices feed;
+    feed.client = m_musicClient.get();
+    feed.actions = m_feedActions.get();
+    feed.account = m_feedAccount.get();
+    feed.network = &NetworkMonitor::shared();
+    m_pages = std::make_unique<AppPageViewModelFactory>(feed);
+
+    // The main window.
     MainWindowController::Services services;
+    services.pages = m_pages.get();
     services.settings = m_settings;
     m_likeStatus = std::make_unique<LikeStatusAdapter>(SongLikeStatusManager::shared());
     services.likes = m_likeStatus.get();

@@ -29,6 +29,9 @@ class QQuickWindow;
 namespace tamro {
 
 class AccountAuth;
+class AppPageViewModelFactory;
+class FeedAccountAdapter;
+class FeedActionsAdapter;
 class AccountErrorSource;
 class AccountErrorAdapter;
 class AccountFavoritesStore;
@@ -289,6 +292,9 @@ private:
     std::unique_ptr<WhatsNewProviderAdapter> m_whatsNewAdapter;
     std::unique_ptr<UpdateBackend> m_updateBackend;
     std::unique_ptr<UpdaterService> m_updater;
+    std::unique_ptr<FeedActionsAdapter> m_feedActions;
+    std::unique_ptr<FeedAccountAdapter> m_feedAccount;
+    std::unique_ptr<AppPageViewModelFactory> m_pages;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
     // The video service's web data store access and watch web view; they
     // outlive the service that drives them.

@@ -1123,4 +1123,84 @@
         <translation>Tippen, um es erneut zu versuchen</translation>
     </message>
 </context>
+<context>
+    <name>HomePage</name>
+    <message>
+        <location filename="../qml/pages/HomePage.qml"/>
+        <source>No Connection</source>
+        <translation>Keine Verbindung</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/HomePage.qml"/>
+        <source>Please check your internet connection and try again.</source>
+        <translation>Bitte überprüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>ExplorePage</name>
+    <message>
+        <location filename="../qml/pages/ExplorePage.qml"/>
+        <source>No Connection</source>
+        <translation>Keine Verbindung</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/ExplorePage.qml"/>
+        <source>Please check your internet connection and try again.</source>
+        <translation>Bitte überprüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/ExplorePage.qml"/>
+        <source>Loading explore content...</source>
+        <translation>Entdecken wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>ShelfArrow</name>
+    <message>
+        <location filename="../qml/feed/ShelfArrow.qml"/>
+        <source>Scroll %1 left</source>
+        <translation>%1 nach links blättern</translation>
+    </message>
+    <message>
+        <location filename="../qml/feed/ShelfArrow.qml"/>
+        <source>Scroll %1 right</source>
+        <translation>%1 nach rechts blättern</translation>
+    </message>
+    <message>
+        <location filename="../qml/feed/ShelfArrow.qml"/>
+        <source>Scrolls this shelf by one page</source>
+        <translation>Blättert diese Reihe um eine Seite weiter</translation>
+    </message>
+</context>
+<context>
+    <name>FeedItem</name>
+    <message>
+        <location filename="../viewmodels/feed/FeedItemPresentation.cpp"/>
+        <source>Number %1, %2</source>
+        <translation>Nummer %1, %2</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/feed/FeedItemPresentation.cpp"/>
+        <source>Explicit</source>
+        <translation>Explizit</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::FeedCell</name>
+    <message>
+        <location filename="../viewmodels/feed/FeedCell.cpp"/>
+        <source>Play %1</source>
+        <translation>%1 abspielen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/feed/FeedCell.cpp"/>
+        <source>Like</source>
+        <translation>Mag ich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/feed/FeedCell.cpp"/>
+        <source>Unlike</source>
+        <translation>Mag ich nicht mehr</translation>
+    </message>
+</context>
 </TS>

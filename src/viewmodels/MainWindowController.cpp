@@ -1,5 +1,7 @@
 #include "MainWindowController.h"
 
+#include "playerbar/PlayerBarNavigation.h"
+
 #include "MainWindowTasks.h"
 
 #include "async/DiagnosticsLogger.h"
@@ -29,6 +31,15 @@ MainWindowController::MainWindowController(Services services, Options options, Q
                                               [this] { return m_library; }})
 {
     m_likedMusicPath = new NavigationPath(m_resolver, this);
+    new SidebarReselectWatcher(this, NavigationItem::likedMusic, m_likedMusicPath, m_likedMusicPath);
+    for (NavigationItem item : allNavigationItems()) {
+        if (item == NavigationItem::likedMusic)
+            continue;
+        auto *path = new NavigationPath(m_resolver, this);
+        new SidebarReselectWatcher(this, item, path, path);
+        connect(path, &NavigationPath::changed, this, &MainWindowController::updateDetail);
+        m_sectionPaths.insert(item, path);
+    }
     buildInitialViewModels();
     connect(m_likedMusicPath, &NavigationPath::changed, this, &MainWindowController::updateDetail);
     if (m_s.settings)

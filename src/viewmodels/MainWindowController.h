@@ -209,6 +209,8 @@ public:
     // The stack of the page shown, Liked Music's or the selected pin's.
     void pushDestination(const NavigationDestination &value);
     NavigationPath *likedMusicNavigationPath() const { return m_likedMusicPath; }
+    // The stack of a section page (every section but Liked Music).
+    NavigationPath *sectionNavigationPath(NavigationItem item) const { return m_sectionPaths.value(item); }
     NavigationPath *pinnedNavigationPath(const QString &pinId) const { return m_pinnedPaths.value(pinId); }
     const DestinationResolver &destinations() const { return m_resolver; }
 
@@ -278,6 +280,7 @@ private:
                                     PodcastsAvailabilityPort::Availability newValue);
     void handleLikeBatch(const std::optional<LikeStatusPort::Batch> &batch);
     void dropPinnedPath(const QString &pinId);
+    void giveSectionPaths();
     bool whatsNewMarked(const WhatsNew::Version &version) const;
     Task<void> sleep(Duration duration);
 
@@ -321,6 +324,7 @@ private:
     HistoryPageModel *m_history = nullptr;
 
     NavigationPath *m_likedMusicPath = nullptr;
+    QHash<NavigationItem, NavigationPath *> m_sectionPaths;
     QHash<QString, NavigationPath *> m_pinnedPaths;
     // The selected pin's root page, made when first shown.
     PageEntry *m_pinnedRoot = nullptr;

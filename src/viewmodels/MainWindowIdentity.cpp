@@ -239,6 +239,21 @@ void MainWindowController::buildInitialViewModels()
     m_likedMusic = f->makePlaylist(LikedMusicPlaylist::playlist(), this);
     m_library = f->makeLibrary(this);
     m_history = f->makeHistory(this);
+    giveSectionPaths();
+}
+
+void MainWindowController::giveSectionPaths()
+{
+    const QList<std::pair<NavigationItem, PageModel *>> pages{
+        {NavigationItem::home, m_home},         {NavigationItem::explore, m_explore},
+        {NavigationItem::search, m_search},     {NavigationItem::charts, m_charts},
+        {NavigationItem::moodsAndGenres, m_moods}, {NavigationItem::newReleases, m_newReleases},
+        {NavigationItem::podcasts, m_podcasts}, {NavigationItem::library, m_library},
+        {NavigationItem::history, m_history}};
+    for (const auto &[item, page] : pages) {
+        if (page)
+            page->setNavigationPath(m_sectionPaths.value(item));
+    }
 }
 
 void MainWindowController::rebuildMusicViewModels(const std::optional<QString> &accountId)
@@ -270,6 +285,10 @@ void MainWindowController::rebuildMusicViewModels(const std::optional<QString> &
                                             currentAccountIsPrimary());
         m_history = f->makeHistory(this);
     }
+    // The old pages' stacks go with them.
+    for (NavigationPath *path : std::as_const(m_sectionPaths))
+        path->clear();
+    giveSectionPaths();
     // The old pages go once the views have let go of them.
     for (QObject *model : old) {
         if (model)

@@ -98,9 +98,8 @@ void MainWindowController::clickPinnedItem(const SidebarPinnedItem &pin)
 void MainWindowController::reselectNavigationItem(NavigationItem item)
 {
     m_reselectGenerations[item] = m_reselectGenerations.value(item) + 1;
+    // Each section's watcher pops its own stack.
     emit reselectGenerationChanged(item);
-    if (item == NavigationItem::likedMusic)
-        m_likedMusicPath->clear();
     if (item != NavigationItem::search)
         return;
     m_searchFocusTask.cancel();
@@ -166,8 +165,12 @@ void MainWindowController::pushDestination(const NavigationDestination &value)
         updateDetail();
         return;
     }
-    if (m_navigationSelection == NavigationItem::likedMusic && !requiresSignIn(NavigationItem::likedMusic))
+    if (!m_navigationSelection || requiresSignIn(*m_navigationSelection))
+        return;
+    if (*m_navigationSelection == NavigationItem::likedMusic)
         m_likedMusicPath->push(value);
+    else if (m_detailRoot && m_detailPath == m_sectionPaths.value(*m_navigationSelection))
+        m_detailPath->push(value);
 }
 
 QString MainWindowController::detailPlaceholder() const
@@ -232,11 +235,13 @@ void MainWindowController::updateDetail()
             case NavigationItem::library: root = sectionEntry(PageKind::Library, m_library); break;
             case NavigationItem::history: root = sectionEntry(PageKind::History, m_history); break;
             }
+            if (root && item != NavigationItem::likedMusic)
+                path = m_sectionPaths.value(item);
         }
     }
-    // Liked Music and a pin keep a stack even before anything was pushed, so
+    // A section and a pin keep a stack even before anything was pushed, so
     // the first push does not rebuild the page below it.
-    const bool keepsStack = root && (m_selectedPin || (m_likedMusic && root->viewModel() == m_likedMusic));
+    const bool keepsStack = root && (m_selectedPin || path);
     if (root == m_detailRoot && path == m_detailPath && keepsStack == m_detailKeepsStack)
         return;
     m_detailKeepsStack = keepsStack;

@@ -46,16 +46,17 @@ DestinationPage resolveDestination(const NavigationDestination &value, bool uses
     return {PageKind::Empty, value, false};
 }
 
-PageEntry *DestinationResolver::makePage(const NavigationDestination &value, QObject *parent) const
+PageEntry *DestinationResolver::makePage(const NavigationDestination &value, NavigationPath *path) const
 {
     const bool legacy = m_context.usesLegacyUI && m_context.usesLegacyUI();
     const DestinationPage page = resolveDestination(value, legacy);
     PageModel *viewModel = nullptr;
     if (page.kind != PageKind::Empty && m_context.factory) {
         LibraryPageModel *library = page.carriesLibrary && m_context.library ? m_context.library() : nullptr;
-        viewModel = m_context.factory->makeDestination(page.kind, page.value, library, nullptr);
+        viewModel = m_context.factory->makeDestination(page.kind, page.value, library,
+                                                       PlayerBarNavigationAction::appending(path), nullptr);
     }
-    return new PageEntry(page.kind, viewModel, parent);
+    return new PageEntry(page.kind, viewModel, path);
 }
 
 NavigationPath::NavigationPath(const DestinationResolver &resolver, QObject *parent)

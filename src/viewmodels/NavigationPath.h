@@ -67,7 +67,8 @@ public:
         : m_context(std::move(context))
     {
     }
-    PageEntry *makePage(const NavigationDestination &value, QObject *parent) const;
+    // The page's view model gets the action that pushes onto `path`.
+    PageEntry *makePage(const NavigationDestination &value, NavigationPath *path) const;
 
 private:
     Context m_context;

@@ -7,6 +7,7 @@
 #include "async/Task.h"
 #include "MainWindowServices.h"
 #include "models/NavigationDestination.h"
+#include "playerbar/PlayerBarNavigation.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -55,6 +56,12 @@ enum Value {
         LoginSheet,
         WhatsNewSheet,
         PlayerHost,
+        // components pages place by name; unregistered ones draw nothing
+        PlayerBar,
+        LikeButton,
+        HoverObservingRow,
+        FavoritesShelf,
+        ItemMenu,
 };
 Q_ENUM_NS(Value)
 } // namespace PageKind
@@ -67,6 +74,9 @@ class PageModel : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
+    // The stack of the section this page is the root of; the window sets it
+    // once, before the page is shown. Pages that push nothing ignore it.
+    virtual void setNavigationPath(NavigationPath *) {}
 };
 
 // Home, Explore, Charts, Moods & Genres and New Releases.
@@ -144,9 +154,10 @@ public:
     virtual PlaylistPageModel *makePlaylist(const Playlist &, QObject *) { return nullptr; }
     virtual LibraryPageModel *makeLibrary(QObject *) { return nullptr; }
     virtual HistoryPageModel *makeHistory(QObject *) { return nullptr; }
-    // A pushed page of `kind` for `value`; `library` is the window's.
+    // A pushed page of `kind` for `value`; `library` is the window's,
+    // `navigation` pushes onto the stack the page is on.
     virtual PageModel *makeDestination(PageKind::Value, const NavigationDestination &, LibraryPageModel *,
-                                       QObject *)
+                                       const PlayerBarNavigationAction &, QObject *)
     {
         return nullptr;
     }

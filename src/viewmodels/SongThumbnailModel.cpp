@@ -15,6 +15,11 @@ SongThumbnailModel::SongThumbnailModel(QObject *parent)
 {
 }
 
+const ArtworkHosts &SongThumbnailModel::hosts()
+{
+    return thumbnailHosts();
+}
+
 void SongThumbnailModel::setHosts(const ArtworkHosts &value)
 {
     thumbnailHosts() = value;

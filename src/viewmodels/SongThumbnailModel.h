@@ -30,6 +30,7 @@ public:
 
     // The image hosts every instance uses (tests point them elsewhere).
     static void setHosts(const ArtworkHosts &hosts);
+    static const ArtworkHosts &hosts();
 
     QString videoId() const { return m_videoId; }
     void setVideoId(const QString &videoId);

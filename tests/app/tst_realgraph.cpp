@@ -3,6 +3,7 @@
 // services behind the hooks.
 
 #include "app/AppDelegate.h"
+#include "app/AppPageViewModelFactory.h"
 #include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
 #include "AppViewModel.h"
@@ -114,7 +115,6 @@ const QHash<QString, QString> &deliberatelyUnset()
     static const QHash<QString, QString> reasons{
         {"MainWindow.videoStore", "the video pages have not landed"},
         {"MainWindow.podcasts", "the podcasts availability service has not landed"},
-        {"MainWindow.pages", "the page view models have not landed"},
         {"MainWindow.configureNowPlaying", "the Now Playing routing is configured once as the graph is built"},
         {"MainWindow.showVideoWindow", "the music player's video window has not landed"},
         {"MainWindowOptions.clock", "unset means the system clock"},
@@ -143,6 +143,9 @@ QList<Wiring> wiringOf(TamroApp &app)
                         libraryMutations, whatsNew, pages, settings, resetMusicClientSession, resetVideoClientSession,
                         clearSharedCaches, configureNowPlaying, showVideoWindow, makeRightPanel)});
     all.append({"LyricsPanel", WIRING(app.lyricsPanelServices(), lyrics, player, client, settings, poll)});
+    auto *pages = dynamic_cast<AppPageViewModelFactory *>(window->services().pages);
+    Q_ASSERT(pages);
+    all.append({"FeedServices", WIRING(pages->feedServices(), client, actions, account, network)});
     all.append({"MainWindowOptions", WIRING(window->options(), clock, defaults, runningVersion, uiTestMode)});
     all.append({"GeneralSettings",
                  WIRING(views.generalSettings()->services(), isSignedIn, signOut, measureDiskCacheSize,

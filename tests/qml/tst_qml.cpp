@@ -1,5 +1,6 @@
 #include "AccountSwitcherFixture.h"
 #include "LyricsFixture.h"
+#include "FeedFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "SidebarFixture.h"
@@ -76,6 +77,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("testApp"), m_testApp);
 
         new test::PlayerBarFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("feedFixture"), new test::FeedFixture(this));
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         engine->rootContext()->setContextProperty(QStringLiteral("whatsNewFixture"), new test::WhatsNewFixture(this));

@@ -297,11 +297,13 @@ public:
 class DestinationPage : public PageModel
 {
 public:
-    DestinationPage(PageKind::Value kind, NavigationDestination value, LibraryPageModel *library)
-        : kind(kind), value(std::move(value)), library(library) {}
+    DestinationPage(PageKind::Value kind, NavigationDestination value, LibraryPageModel *library,
+                    PlayerBarNavigationAction navigation)
+        : kind(kind), value(std::move(value)), library(library), navigation(std::move(navigation)) {}
     PageKind::Value kind;
     NavigationDestination value;
     LibraryPageModel *library;
+    PlayerBarNavigationAction navigation;
 };
 
 class Pages : public PageViewModelFactory
@@ -320,9 +322,9 @@ public:
     LibraryPageModel *makeLibrary(QObject *p) override { return new LibraryPage(log, p); }
     HistoryPageModel *makeHistory(QObject *p) override { return new HistoryPage(log, p); }
     PageModel *makeDestination(PageKind::Value kind, const NavigationDestination &value, LibraryPageModel *library,
-                               QObject *) override
+                               const PlayerBarNavigationAction &navigation, QObject *) override
     {
-        return new DestinationPage(kind, value, library);
+        return new DestinationPage(kind, value, library, navigation);
     }
 };
 

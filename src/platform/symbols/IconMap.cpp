@@ -70,6 +70,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"play.circle", 0xe039},
     {"play.circle.fill", 0xe038},
     {"play.fill", 0xe037},
+    {"play.rectangle", 0xe63a},
     {"play.rectangle.fill", 0xe63a},
     {"plus", 0xe145},
     {"quote.bubble", 0xec0b},

@@ -16,6 +16,8 @@ QtObject {
     property Component lyrics: Component { LyricsPanel {} }
     property Component musicSidebar: Component { Sidebar {} }
     property Component signInRequired: Component { SignInRequiredView {} }
+    property Component home: Component { HomePage {} }
+    property Component explore: Component { ExplorePage {} }
 
     property var components: ({
         [PageKind.WhatsNewSheet]: root.whatsNewSheet,
@@ -23,6 +25,8 @@ QtObject {
         [PageKind.SimpleLyrics]: root.lyrics,
         [PageKind.MusicSidebar]: root.musicSidebar,
         [PageKind.SignInRequired]: root.signInRequired,
+        [PageKind.Home]: root.home,
+        [PageKind.Explore]: root.explore,
     })
 
     function component(kind: int): Component {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QPointF>
 
 #include <cmath>
 #include <numbers>

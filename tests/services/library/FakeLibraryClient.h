@@ -5,7 +5,7 @@
 // hop through the event loop). A call ends with CancellationError when its
 // task is cancelled, as the real client's request does.
 
-#include "services/likes/ScriptedMusicClient.h"
+#include "support/ScriptedMusicClient.h"
 #include "async/Error.h"
 #include "async/Task.h"
 #include "async/WaiterList.h"

@@ -1,4 +1,4 @@
-#include "ScriptedMusicClient.h"
+#include "support/ScriptedMusicClient.h"
 #include "async/DiagnosticsLogger.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"

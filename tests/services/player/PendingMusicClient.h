@@ -3,7 +3,7 @@
 // A music client whose radio and mix calls wait until the test completes or
 // fails them, in any order.
 
-#include "../likes/ScriptedMusicClient.h"
+#include "support/ScriptedMusicClient.h"
 
 #include "async/WaiterList.h"
 #include "services/api/parsers/RadioQueueParser.h"

@@ -4,7 +4,7 @@
 // fails them (or answer at once from a table), and a rating cache whose
 // ratings settle when the test says so.
 
-#include "../likes/ScriptedMusicClient.h"
+#include "support/ScriptedMusicClient.h"
 #include "PlayerTestSupport.h"
 
 #include "async/ManualClock.h"

@@ -1,7 +1,7 @@
 #include "PlayerTestSupport.h"
 
 #include "../../support/LogCapture.h"
-#include "../likes/ScriptedMusicClient.h"
+#include "support/ScriptedMusicClient.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "async/WaiterList.h"

@@ -1,15 +1,22 @@
 #pragma once
 
-// A music client whose only working call is rateSong: each call is recorded
-// with the clock time it started, waits its scripted delay on the test's
-// clock and then succeeds or fails as scripted.
+// A scripted music client. rateSong is recorded with the clock time it
+// started, waits its scripted delay on the test's clock and then succeeds or
+// fails as scripted. The feed calls are held: each is recorded and waits
+// until the test answers, fails or cancels it (or its task is cancelled).
+// Every other call throws.
 
 #include "async/Clock.h"
 #include "async/Error.h"
+#include "async/Task.h"
+#include "async/WaiterList.h"
 #include "models/YTMusicClientProtocol.h"
 
 #include <QList>
+#include <QStringList>
 
+#include <any>
+#include <memory>
 #include <stdexcept>
 
 namespace tamro::test {
@@ -31,11 +38,84 @@ public:
         bool fails = false;
     };
 
+    // A held call and what the test answered.
+    struct Held
+    {
+        QString name;
+        QStringList args;
+        bool done = false;
+        bool forcedRefresh = false;
+        std::any value;
+        std::exception_ptr error;
+        WaiterList waiters;
+        void finish(std::any answer, std::exception_ptr failure)
+        {
+            if (done)
+                return;
+            done = true;
+            value = std::move(answer);
+            error = std::move(failure);
+            waiters.resumeAll();
+        }
+    };
+
     explicit ScriptedMusicClient(Clock &clock) : m_clock(clock) {}
+    ScriptedMusicClient(const ScriptedMusicClient &) = delete;
+    ScriptedMusicClient &operator=(const ScriptedMusicClient &) = delete;
+    // A call still held when the client goes ends as cancelled, so no task
+    // waits for ever.
+    ~ScriptedMusicClient() override
+    {
+        for (const auto &call : std::as_const(held))
+            call->finish({}, std::make_exception_ptr(CancellationError()));
+    }
 
     // Outcomes for the next calls, in order; later calls succeed after 0.1 s.
     QList<Outcome> script;
     QList<Call> calls;
+    // The held calls, in the order they were made.
+    QList<std::shared_ptr<Held>> held;
+    // What hasMore…Sections answers.
+    bool moreHome = false;
+    bool moreExplore = false;
+
+    // The names of the held calls not yet finished.
+    QStringList pending() const
+    {
+        QStringList names;
+        for (const auto &call : held) {
+            if (!call->done)
+                names.append(call->name);
+        }
+        return names;
+    }
+    int count(const QString &name) const
+    {
+        int n = 0;
+        for (const auto &call : held)
+            n += call->name == name ? 1 : 0;
+        return n;
+    }
+    // The index of the last held call of that name, -1 when none.
+    qsizetype last(const QString &name) const
+    {
+        for (qsizetype i = held.size() - 1; i >= 0; --i) {
+            if (held[i]->name == name)
+                return i;
+        }
+        return -1;
+    }
+    template<class T>
+    void answer(qsizetype index, T value)
+    {
+        held[index]->finish(std::any(std::move(value)), {});
+    }
+    void fail(qsizetype index, std::exception_ptr error) { held[index]->finish({}, std::move(error)); }
+    void fail(qsizetype index, const QString &message = QStringLiteral("The service refused"))
+    {
+        fail(index, std::make_exception_ptr(Error(message)));
+    }
+    void cancel(qsizetype index) { fail(index, std::make_exception_ptr(CancellationError())); }
 
     Task<void> rateSong(QString videoId, LikeStatus rating) override
     {
@@ -51,12 +131,21 @@ public:
 
     using YTMusicClientProtocol::fetchAccountsList;
     Task<AccountsListResponse> fetchAccountsList(bool) override { unused(); }
-    Task<HomeResponse> getHome(bool) override { unused(); }
-    Task<std::optional<QList<HomeSection>>> getHomeContinuation() override { unused(); }
-    bool hasMoreHomeSections() const override { return false; }
-    Task<HomeResponse> getExplore() override { unused(); }
-    Task<std::optional<QList<HomeSection>>> getExploreContinuation() override { unused(); }
-    bool hasMoreExploreSections() const override { return false; }
+    Task<HomeResponse> getHome(bool forceRefresh) override
+    {
+        return hold<HomeResponse>(QStringLiteral("getHome"), {forceRefresh ? QStringLiteral("force") : QString()});
+    }
+    Task<std::optional<QList<HomeSection>>> getHomeContinuation() override
+    {
+        return hold<std::optional<QList<HomeSection>>>(QStringLiteral("getHomeContinuation"));
+    }
+    bool hasMoreHomeSections() const override { return moreHome; }
+    Task<HomeResponse> getExplore() override { return hold<HomeResponse>(QStringLiteral("getExplore")); }
+    Task<std::optional<QList<HomeSection>>> getExploreContinuation() override
+    {
+        return hold<std::optional<QList<HomeSection>>>(QStringLiteral("getExploreContinuation"));
+    }
+    bool hasMoreExploreSections() const override { return moreExplore; }
     Task<HomeResponse> getCharts() override { unused(); }
     Task<std::optional<QList<HomeSection>>> getChartsContinuation() override { unused(); }
     bool hasMoreChartsSections() const override { return false; }
@@ -118,6 +207,26 @@ public:
     Task<RadioQueueResult> getMixQueue(QString, std::optional<QString>) override { unused(); }
     Task<RadioQueueResult> getMixQueueContinuation(QString) override { unused(); }
     Task<HomeResponse> getMoodCategory(QString, std::optional<QString>) override { unused(); }
+
+protected:
+    template<class T>
+    Task<T> hold(QString name, QStringList args = {})
+    {
+        auto call = std::make_shared<Held>();
+        call->name = std::move(name);
+        call->args = std::move(args);
+        held.append(call);
+        if (isCancelled())
+            call->finish({}, std::make_exception_ptr(CancellationError()));
+        CancelCallback onCancel(TaskContext::current(),
+                                [call] { call->finish({}, std::make_exception_ptr(CancellationError())); });
+        if (!call->done)
+            co_await call->waiters.wait();
+        if (call->error)
+            std::rethrow_exception(call->error);
+        if constexpr (!std::is_void_v<T>)
+            co_return std::any_cast<T>(call->value);
+    }
 
 private:
     [[noreturn]] static void unused() { throw std::logic_error("not scripted in this test"); }

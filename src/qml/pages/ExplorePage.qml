@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import Tamro
+import Tamro.ViewModels
+
+// The Explore section's root page: its shelves and the footer that pages in
+// more; F5 reloads while it shows (Ctrl+R is Repeat).
+// Not a bound-components file: the ListView makes its footer itself,
+// outside this file's context (Qt 6.4 refuses bound ones).
+Item {
+    id: root
+
+    required property ExploreViewModel viewModel
+
+    readonly property int loadState: root.viewModel.loadingState
+    readonly property bool showsFeed: root.viewModel.isConnected
+                                      && (root.loadState === PageLoadState.Loaded
+                                          || root.loadState === PageLoadState.LoadingMore)
+
+    objectName: "explorePage"
+    readonly property bool mirrored: Qt.application.layoutDirection === Qt.RightToLeft
+
+    Component.onCompleted: {
+        root.viewModel.setRightToLeft(root.mirrored);
+        root.viewModel.appeared();
+    }
+    // The application's direction (-reverse, a right-to-left language).
+    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
+    onMirroredChanged: root.viewModel.setRightToLeft(root.mirrored)
+
+    Shortcut {
+        sequence: "F5"
+        enabled: root.visible
+        onActivated: root.viewModel.requestRefresh()
+    }
+
+    ErrorView {
+        objectName: "offlineView"
+        anchors.fill: parent
+        visible: !root.viewModel.isConnected
+        title: qsTr("No Connection")
+        message: qsTr("Please check your internet connection and try again.")
+        isRetryable: true
+        retryAction: () => root.viewModel.requestRefresh()
+    }
+
+    LoadingView {
+        objectName: "exploreLoading"
+        anchors.fill: parent
+        visible: root.viewModel.isConnected
+                 && (root.loadState === PageLoadState.Idle || root.loadState === PageLoadState.Loading)
+        message: qsTr("Loading explore content...")
+    }
+
+    ErrorView {
+        objectName: "errorView"
+        anchors.fill: parent
+        visible: root.viewModel.isConnected && root.loadState === PageLoadState.Failed
+        title: root.viewModel.errorTitle
+        message: root.viewModel.errorMessage
+        isRetryable: root.viewModel.errorRetryable
+        retryAction: () => root.viewModel.requestRefresh()
+    }
+
+    ListView {
+        id: feed
+        objectName: "exploreView.scrollView"
+        anchors.fill: parent
+        visible: root.showsFeed
+        clip: true
+        topMargin: 20
+        bottomMargin: 20
+        spacing: 32
+        // Shelves are made when they come on screen, never incubated ahead:
+        // a refresh that empties the feed would cut their cards' creation.
+        cacheBuffer: 0
+        model: root.viewModel.shelves
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: ItemShelf {
+            id: section
+
+            required property int index
+            required title
+            required shelf
+
+            width: feed.width
+            pageFlickable: feed
+            onActivated: item => root.viewModel.activate(section.index, item)
+            onPlayRequested: item => root.viewModel.playPlaylist(section.index, item)
+            onLikeToggled: item => root.viewModel.toggleLike(section.index, item)
+        }
+
+        footer: LoadMoreFooter {
+            width: feed.width
+            visible: root.viewModel.hasMoreSections || root.loadState === PageLoadState.LoadingMore
+            height: visible ? implicitHeight : 0
+            controller: root.viewModel.loadMoreController
+            flickable: feed
+        }
+    }
+}

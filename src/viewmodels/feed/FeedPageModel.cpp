@@ -1,0 +1,177 @@
+#include "FeedPageModel.h"
+
+#include "FeedItemPresentation.h"
+#include "FeedSectionsModel.h"
+#include "NavigationPath.h"
+#include "platform/NetworkMonitor.h"
+
+namespace tamro {
+
+FeedPageModel::FeedPageModel(FeedServices services, QObject *parent)
+    : RefreshablePageModel(parent)
+    , m_s(services)
+    , m_shelves(new FeedSectionsModel(this))
+    , m_loadMore(new LoadMoreController(this))
+    , m_pull(new PullToRefreshController(this))
+{
+    m_shelves->setAccount(m_s.account);
+    m_loadMore->setAutoLoad(true);
+    m_loadMore->setAction([this] { return loadMore(); });
+    m_pull->setAction([this] { return refresh(); });
+    const auto footerFollows = [this] {
+        m_loadMore->setIsLoading(m_loadingState.kind() == LoadingState::Case::loadingMore);
+        m_loadMore->setAutoLoadTrigger(int(m_sections.size()));
+    };
+    connect(this, &FeedPageModel::loadingStateChanged, this, footerFollows);
+    connect(this, &FeedPageModel::sectionsChanged, this, footerFollows);
+    if (m_s.network)
+        connect(m_s.network, &NetworkMonitor::isConnectedChanged, this, &FeedPageModel::isConnectedChanged);
+}
+
+FeedPageModel::~FeedPageModel()
+{
+    for (const TaskHandle<void> &task : std::as_const(m_tasks))
+        task.cancel();
+}
+
+int FeedPageModel::loadingStateValue() const
+{
+    switch (m_loadingState.kind()) {
+    case LoadingState::Case::idle: return PageLoadState::Idle;
+    case LoadingState::Case::loading: return PageLoadState::Loading;
+    case LoadingState::Case::loaded: return PageLoadState::Loaded;
+    case LoadingState::Case::loadingMore: return PageLoadState::LoadingMore;
+    case LoadingState::Case::error: return PageLoadState::Failed;
+    }
+    return PageLoadState::Idle;
+}
+
+QString FeedPageModel::errorTitle() const
+{
+    const LoadingError *error = m_loadingState.loadingError();
+    return error ? error->title : QString();
+}
+
+QString FeedPageModel::errorMessage() const
+{
+    const LoadingError *error = m_loadingState.loadingError();
+    return error ? error->message : QString();
+}
+
+bool FeedPageModel::errorRetryable() const
+{
+    const LoadingError *error = m_loadingState.loadingError();
+    return error && error->isRetryable;
+}
+
+bool FeedPageModel::isConnected() const
+{
+    return !m_s.network || m_s.network->isConnected();
+}
+
+void FeedPageModel::setNavigationPath(NavigationPath *path)
+{
+    m_path = path;
+}
+
+void FeedPageModel::setLoadingState(const LoadingState &state)
+{
+    if (m_loadingState == state && m_loadingState.kind() == state.kind())
+        return;
+    m_loadingState = state;
+    emit loadingStateChanged();
+}
+
+void FeedPageModel::setSections(const QList<HomeSection> &sections)
+{
+    if (m_sections == sections)
+        return;
+    m_sections = sections;
+    m_shelves->apply(m_sections);
+    emit sectionsChanged();
+}
+
+void FeedPageModel::setHasMoreSections(bool value)
+{
+    if (m_hasMoreSections == value)
+        return;
+    m_hasMoreSections = value;
+    emit hasMoreSectionsChanged();
+}
+
+void FeedPageModel::track(TaskHandle<void> task)
+{
+    m_tasks.removeIf([](const TaskHandle<void> &t) { return t.isFinished(); });
+    m_tasks.append(std::move(task));
+}
+
+void FeedPageModel::appeared()
+{
+    if (m_loadingState.kind() == LoadingState::Case::idle)
+        track(spawn(load()));
+}
+
+void FeedPageModel::requestLoadMore()
+{
+    track(spawn(loadMore()));
+}
+
+void FeedPageModel::requestRefresh()
+{
+    track(spawn(refresh()));
+}
+
+void FeedPageModel::setRightToLeft(bool rightToLeft)
+{
+    m_shelves->setRightToLeft(rightToLeft);
+}
+
+const HomeSectionItem *FeedPageModel::itemAt(int section, int item) const
+{
+    if (section < 0 || section >= m_sections.size())
+        return nullptr;
+    const QList<HomeSectionItem> &items = m_sections[section].items;
+    return item >= 0 && item < items.size() ? &items[item] : nullptr;
+}
+
+void FeedPageModel::open(const NavigationDestination &value)
+{
+    if (m_path)
+        m_path->push(value);
+}
+
+void FeedPageModel::activate(int section, int item)
+{
+    const HomeSectionItem *target = itemAt(section, item);
+    if (!target)
+        return;
+    if (const Song *song = target->asSong()) {
+        if (m_s.actions)
+            m_s.actions->playSongWithRadio(*song);
+    } else if (const Album *album = target->asAlbum()) {
+        open(FeedItemPresentation::albumPlaylist(*album));
+    } else if (const Playlist *playlist = target->asPlaylist()) {
+        open(*playlist);
+    } else if (const Artist *artist = target->asArtist()) {
+        open(*artist);
+    }
+}
+
+void FeedPageModel::playPlaylist(int section, int item)
+{
+    const HomeSectionItem *target = itemAt(section, item);
+    if (!target || !FeedItemPresentation::hasPlaylistPlayAction(*target) || !m_s.actions)
+        return;
+    m_s.actions->playPlaylist(*target->asPlaylist());
+}
+
+void FeedPageModel::toggleLike(int section, int item)
+{
+    const HomeSectionItem *target = itemAt(section, item);
+    const Song *song = target ? target->asSong() : nullptr;
+    if (!song || !m_s.actions || !m_s.account || !m_s.account->allowsPersonalActions())
+        return;
+    m_s.actions->toggleLike(*song, m_s.account->isLiked(*song));
+}
+
+} // namespace tamro

@@ -1,0 +1,113 @@
+#pragma once
+
+// What the Home and Explore view models share: the observable feed state,
+// the card actions (play, or push onto the section's stack), the shelves'
+// models and the tasks the page starts through QML. The loading rules are
+// each subclass's own.
+
+#include "FeedPorts.h"
+#include "FeedSectionsModel.h"
+#include "NavigationPath.h"
+#include "PageModels.h"
+#include "models/HomeSection.h"
+#include "models/LoadingState.h"
+#include "widgets/LoadMoreController.h"
+#include "widgets/PullToRefreshState.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace tamro {
+
+
+class FeedPageModel : public RefreshablePageModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the main window")
+    Q_PROPERTY(int loadingState READ loadingStateValue NOTIFY loadingStateChanged)
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY loadingStateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY loadingStateChanged)
+    Q_PROPERTY(bool errorRetryable READ errorRetryable NOTIFY loadingStateChanged)
+    Q_PROPERTY(bool hasMoreSections READ hasMoreSections NOTIFY hasMoreSectionsChanged)
+    Q_PROPERTY(int sectionCount READ sectionCount NOTIFY sectionsChanged)
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(tamro::FeedSectionsModel *shelves READ shelves CONSTANT)
+    // The footer's and the pull's controllers, running loadMore() and refresh().
+    Q_PROPERTY(tamro::LoadMoreController *loadMoreController READ loadMoreController CONSTANT)
+    Q_PROPERTY(tamro::PullToRefreshController *pullToRefresh READ pullToRefresh CONSTANT)
+
+public:
+    FeedPageModel(FeedServices services, QObject *parent);
+    ~FeedPageModel() override;
+
+    virtual Task<void> load() = 0;
+    virtual Task<void> loadMore() = 0;
+
+    const LoadingState &loadingState() const { return m_loadingState; }
+    int loadingStateValue() const;
+    QString errorTitle() const;
+    QString errorMessage() const;
+    bool errorRetryable() const;
+    const QList<HomeSection> &sections() const { return m_sections; }
+    int sectionCount() const { return int(m_sections.size()); }
+    bool hasMoreSections() const { return m_hasMoreSections; }
+    bool isConnected() const;
+    FeedSectionsModel *shelves() const { return m_shelves; }
+    LoadMoreController *loadMoreController() const { return m_loadMore; }
+    PullToRefreshController *pullToRefresh() const { return m_pull; }
+    const FeedServices &services() const { return m_s; }
+    qint64 loadGeneration() const { return m_loadGeneration; }
+    bool isLoadingMoreSections() const { return m_isLoadingMoreSections; }
+
+    void setNavigationPath(NavigationPath *path) override;
+    NavigationPath *navigationPath() const { return m_path; }
+
+    // The page's requests; each runs in a task this model owns and cancels
+    // when it goes.
+    // On appearance: loads only from the idle state.
+    Q_INVOKABLE void appeared();
+    Q_INVOKABLE void requestLoadMore();
+    Q_INVOKABLE void requestRefresh();
+    // A click on card `item` of shelf `section`: plays a song, opens the rest.
+    Q_INVOKABLE void activate(int section, int item);
+    // The direct play action of a playlist card, when it has one.
+    Q_INVOKABLE void playPlaylist(int section, int item);
+    // A song card's thumb, when the account may change likes.
+    Q_INVOKABLE void toggleLike(int section, int item);
+    // Pushes onto the section's stack.
+    void open(const NavigationDestination &value);
+    Q_INVOKABLE void setRightToLeft(bool rightToLeft);
+
+signals:
+    void loadingStateChanged();
+    void sectionsChanged();
+    void hasMoreSectionsChanged();
+    void isConnectedChanged();
+
+protected:
+    void setLoadingState(const LoadingState &state);
+    void setSections(const QList<HomeSection> &sections);
+    void setHasMoreSections(bool value);
+    void setLoadingMoreSections(bool value) { m_isLoadingMoreSections = value; }
+    qint64 startLoadGeneration() { return ++m_loadGeneration; }
+    void track(TaskHandle<void> task);
+    const HomeSectionItem *itemAt(int section, int item) const;
+
+    FeedServices m_s;
+
+private:
+    LoadingState m_loadingState = LoadingState::idle();
+    QList<HomeSection> m_sections;
+    bool m_hasMoreSections = true;
+    bool m_isLoadingMoreSections = false;
+    qint64 m_loadGeneration = 0;
+    FeedSectionsModel *m_shelves = nullptr;
+    LoadMoreController *m_loadMore = nullptr;
+    PullToRefreshController *m_pull = nullptr;
+    QPointer<NavigationPath> m_path;
+    QList<TaskHandle<void>> m_tasks;
+};
+
+} // namespace tamro

@@ -1,0 +1,58 @@
+#pragma once
+
+// The Home feed: first page, pages on demand, and refreshes that coalesce
+// (however many arrive while one runs, at most one more reload follows).
+// A result is applied only while its load generation is current.
+
+#include "FeedPageModel.h"
+#include "async/WaiterList.h"
+
+namespace tamro {
+
+class HomeViewModel : public FeedPageModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the main window")
+    Q_PROPERTY(bool showsFavorites READ showsFavorites NOTIFY showsFavoritesChanged)
+
+public:
+    HomeViewModel(FeedServices services, QObject *parent = nullptr);
+    ~HomeViewModel() override;
+
+    // Returns at once while a first page or a continuation is loading.
+    Task<void> load() override;
+    Task<void> loadMore() override;
+    // Empties and reloads bypassing the cache; returns when the refresh loop
+    // it started or joined has ended.
+    Task<void> refresh() override;
+
+    bool isLoadingHome() const { return m_isLoadingHome; }
+    bool isRefreshing() const { return m_refreshTask.isValid(); }
+    // Signed in, not a guest, and favorites to show.
+    bool showsFavorites() const;
+
+    // A shelf came on screen (true) or left it: its first artwork is
+    // warmed while it shows.
+    Q_INVOKABLE void setShelfVisible(int section, bool visible);
+
+signals:
+    void showsFavoritesChanged();
+    void isLoadingHomeChanged();
+
+private:
+    Task<void> performLoad(bool forceRefresh);
+    static Task<void> runRefreshLoop(QPointer<HomeViewModel> self);
+    Task<void> performRefreshCycle();
+    void setLoadingHome(bool value);
+
+    bool m_isLoadingHome = false;
+    TaskHandle<void> m_refreshTask;
+    bool m_refreshRequestIssued = false;
+    bool m_refreshNeedsFollowUp = false;
+    WaiterList m_loadWaiters;
+    WaiterList m_continuationWaiters;
+    QHash<QString, TaskHandle<void>> m_prefetches;
+};
+
+} // namespace tamro
