@@ -10,7 +10,7 @@
 
 #include "services/api/parsers/RadioQueueParser.h"
 #include "services/webplayback/AbsentPlayerWebView.h"
-#include "../tests/services/likes/ScriptedMusicClient.h"
+#include "../tests/support/ScriptedMusicClient.h"
 #include "async/TestSupport.h"
 
 #include "BenchSupport.h"

@@ -8,7 +8,7 @@
 #include "platform/memorypressure/AllocatorPolicy.h"
 #include "services/player/PlayerService.h"
 
-#include "../tests/services/likes/ScriptedMusicClient.h"
+#include "../tests/support/ScriptedMusicClient.h"
 #include "services/webplayback/AbsentPlayerWebView.h"
 
 #include "BenchSupport.h"

@@ -3,7 +3,7 @@
 // A music client for the lyrics tests: timed and plain lyrics as scripted,
 // each call optionally held until released; every other call throws.
 
-#include "../likes/ScriptedMusicClient.h"
+#include "support/ScriptedMusicClient.h"
 
 #include "async/WaiterList.h"
 
