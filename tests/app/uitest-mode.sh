@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real app in UI-test mode under a virtual X server with its own
 # HOME and XDG folders: its window "Tamro" must map within 20 s and show more
-# than one colour, SIGTERM must end it with status 0 within 5 s, and its
+# than one colour within 15 s of mapping, SIGTERM must end it with status 0 within 5 s, and its
 # output must hold no QML error.
 set -euo pipefail
 app="$1"
@@ -24,9 +24,15 @@ pid=$!
 if ! timeout 20 xdotool search --sync --name '^Tamro$' >/dev/null; then
   echo "no window named Tamro within 20 s"; cat "$log"; kill "$pid"; exit 1
 fi
-sleep 1
-import -window root "$root/shot.png"
-colours="$(convert "$root/shot.png" -format '%k' info:)"
+# The first frame of the sanitized build can take seconds: look again until
+# it has drawn, for at most 15 s.
+colours=1
+for _ in $(seq 30); do
+  sleep 0.5
+  import -window root "$root/shot.png"
+  colours="$(convert "$root/shot.png" -format '%k' info:)"
+  [ "$colours" -gt 1 ] && break
+done
 if [ "$colours" -le 1 ]; then echo "the screenshot is one colour"; kill "$pid"; exit 1; fi
 kill -TERM "$pid"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

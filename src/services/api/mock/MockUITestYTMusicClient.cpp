@@ -157,11 +157,14 @@ MockUITestYTMusicClient::MockUITestYTMusicClient(Clock &clock, Environment envir
 
 Task<void> MockUITestYTMusicClient::pause(Duration duration)
 {
+    const std::weak_ptr<int> alive = m_lifetime;
     try {
         co_await m_clock.sleep(duration);
     } catch (const CancellationError &) {
         // A cancelled caller still gets its answer, only sooner.
     }
+    if (alive.expired())
+        throw CancellationError();
 }
 
 SearchResponse MockUITestYTMusicClient::filteredResults(ResultKinds kinds) const

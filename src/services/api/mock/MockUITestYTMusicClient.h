@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tamro {
@@ -199,6 +200,9 @@ private:
     PlaylistTracksResponse playlistPage(const QString &id) const;
 
     Clock &m_clock;
+    // Expires with the client: a call whose wait outlived it ends cancelled
+    // instead of reading a destroyed client.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     Environment m_environment;
     QList<HomeSection> m_homeSections;
     QList<HomeSection> m_exploreSections;

@@ -463,6 +463,7 @@ private slots:
     void operationAnswersAfterItsWait();
     void cancelledWaitAnswersAtOnce_data();
     void cancelledWaitAnswersAtOnce();
+    void callOutlivingItsClientEndsCancelled();
 
     void homeFixtureServesHomeAndExploreOnly();
     void playlistPage_data();
@@ -543,6 +544,20 @@ void MockMusicClientTest::cancelledWaitAnswersAtOnce()
     QCOMPARE(waitFor(handle, 1000), found->expected);
     QCOMPARE(clock.now(), cancelledAt);
     QCOMPARE(clock.pendingSleepers(), 0);
+}
+
+// The app can be torn down while a page still waits on the mock: the call
+// must end without reading the destroyed client.
+void MockMusicClientTest::callOutlivingItsClientEndsCancelled()
+{
+    ManualClock clock;
+    auto client = std::make_unique<Mock>(clock, FakeEnvironment().environment());
+    TaskHandle<HomeResponse> handle = spawn(client->getHome(false));
+    clock.advance(10ms);
+    client.reset();
+    clock.advance(Mock::standardWait);
+    QVERIFY(handle.isFinished());
+    QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle, 1000));
 }
 
 void MockMusicClientTest::homeFixtureServesHomeAndExploreOnly()
