@@ -1,4 +1,5 @@
 #include "AccountSwitcherFixture.h"
+#include "AskFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "WidgetsFixture.h"
@@ -75,6 +76,7 @@ public slots:
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         engine->rootContext()->setContextProperty(QStringLiteral("whatsNewFixture"), new test::WhatsNewFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("askFixture"), new test::AskFixture(this));
         m_accounts = new test::AccountSwitcherFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
         // The window with its menus over a player on a recording page,

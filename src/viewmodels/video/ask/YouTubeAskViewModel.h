@@ -48,6 +48,7 @@ class YouTubeAskViewModel : public QObject
     Q_PROPERTY(QString announcementText READ announcementText NOTIFY announcementChanged)
 
     // Derived from the above and the conversation.
+    Q_PROPERTY(bool isIdle READ isIdle NOTIFY stateChanged)
     Q_PROPERTY(bool hasConversation READ hasConversation NOTIFY stateChanged)
     Q_PROPERTY(QVariantList messages READ messages NOTIFY conversationChanged)
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY conversationChanged)
@@ -92,6 +93,7 @@ public:
     const QString &inputText() const { return m_inputText; }
     void setInputText(const QString &text);
 
+    bool isIdle() const { return m_activity == Activity::idle; }
     bool hasConversation() const { return m_conversation.has_value(); }
     bool hasStarted() const;
     bool acceptsFreeTextInput() const;
