@@ -5,6 +5,9 @@
 #include "SuggestionFlow.h"
 #include "YouTubeAskMarkdown.h"
 
+#include "CommonMarkExamples.h"
+#include "support/Fixtures.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
@@ -27,6 +30,7 @@ private slots:
     void blocks();
     void inlineKeepsStylesAndDropsLinkTargets_data();
     void inlineKeepsStylesAndDropsLinkTargets();
+    void commonMarkInlineExamples();
     void plainText_data();
     void plainText();
     void documentHoldsEveryBlockInOneFlow();
@@ -106,6 +110,43 @@ void TestAskPanelParts::inlineKeepsStylesAndDropsLinkTargets()
         out += u'[' + style + u'|' + QString(run.text).replace(u' ', u'.') + u']';
     }
     QCOMPARE(out, QString(described).replace(u' ', u'.'));
+}
+
+void TestAskPanelParts::commonMarkInlineExamples()
+{
+    const QList<test::Example> examples = test::commonMarkExamples();
+    if (examples.isEmpty())
+        TAMRO_WITHOUT_RECORDINGS("npm commonmark-spec is not installed (scripts/install-deps.sh)");
+    static const QStringList sections{"Emphasis and strong emphasis", "Code spans", "Links", "Backslash escapes"};
+    // Raw HTML stays text here, unlike in CommonMark's expected HTML.
+    static const QRegularExpression rawHtml(QStringLiteral(R"(<(?![A-Za-z][A-Za-z0-9+.\-]{1,31}:)[A-Za-z/!?])"));
+    int compared = 0;
+    QStringList failures;
+    for (const test::Example &example : examples) {
+        if (!sections.contains(example.section) || rawHtml.match(example.markdown).hasMatch())
+            continue;
+        const std::optional<QList<InlineRun>> html = test::runsOfHtml(example.html);
+        // A text that renders empty ("[]()") stays visible as written, by the shared reader's rule.
+        if (!html || html->isEmpty())
+            continue;
+        // An answer's links show their label as ordinary text.
+        QList<InlineRun> expected;
+        for (InlineRun run : *html) {
+            run.link = QUrl();
+            if (!expected.isEmpty() && expected.last().sameStyle(run))
+                expected.last().text += run.text;
+            else
+                expected.append(run);
+        }
+        ++compared;
+        const QList<InlineRun> actual = YouTubeAskMarkdown::inlineRuns(example.markdown);
+        if (test::describe(actual) != test::describe(expected))
+            failures.append(QStringLiteral("example %1: %2\n  got      %3\n  expected %4")
+                                .arg(example.number)
+                                .arg(example.markdown.trimmed(), test::describe(actual), test::describe(expected)));
+    }
+    QVERIFY2(compared > 220, qPrintable(QString::number(compared)));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 }
 
 void TestAskPanelParts::plainText_data()
