@@ -146,6 +146,7 @@ Rectangle {
                     width: 16
                     height: 16
                     scale: 0.7
+                    palette.dark: Theme.textSecondary
                     running: visible
                     visible: !root.viewModel.isIdle
                 }
@@ -317,6 +318,7 @@ Rectangle {
                         BusyIndicator {
                             visible: root.viewModel.presentationErrorKind < 0
                             running: visible && row.kind === "status"
+                            palette.dark: Theme.textSecondary
                             width: 16
                             height: 16
                         }

@@ -26,7 +26,8 @@ YouTubeAskTransportError::YouTubeAskTransportError(Case errorCase)
 {
 }
 
-namespace {
+// Named, not anonymous: the type lives in a coroutine frame.
+namespace ask_transport_detail {
 
 // What one exchange has seen so far. The signal handlers and the waiting task
 // share it; everything runs on the main thread, so no lock.
@@ -67,7 +68,10 @@ bool isRedirectStatus(const QNetworkReply *reply)
     return status >= 300 && status < 400;
 }
 
-} // namespace
+} // namespace ask_transport_detail
+
+using ask_transport_detail::BoundedLoad;
+using ask_transport_detail::isRedirectStatus;
 
 YouTubeAskTransport::YouTubeAskTransport(QNetworkAccessManager &manager, qint64 maximumBytes)
     : m_manager(manager)
