@@ -18,6 +18,7 @@ packages=(
   xvfb xauth xdotool imagemagick dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
   sox
   qtkeychain-qt6-dev gnome-keyring libsecret-tools
+  at-spi2-core python3-pyatspi
   qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   libqt6sql6-sqlite
   jq libmd4c-dev

@@ -11,6 +11,11 @@ home="$root/home"
 mkdir -p "$home/.local/share" "$home/.config" "$home/.cache" "$home/.local/state" "$root/runtime"
 chmod 700 "$root/runtime"
 
+# Accessibility tests need an X server for Qt's AT-SPI bridge; without a
+# display, a virtual one.
+x11=()
+[ -n "${DISPLAY:-}" ] || x11=(xvfb-run -a)
+
 # `echo ""` rather than no input: without a line the daemon tries to prompt.
 env -u DBUS_SESSION_BUS_ADDRESS \
   HOME="$home" \
@@ -19,4 +24,4 @@ env -u DBUS_SESSION_BUS_ADDRESS \
   XDG_CACHE_HOME="$home/.cache" \
   XDG_STATE_HOME="$home/.local/state" \
   XDG_RUNTIME_DIR="$root/runtime" \
-  dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null; ctest --preset dev -L integration --output-on-failure "$@"' sh "$@"
+  "${x11[@]}" dbus-run-session -- sh -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null; ctest --preset dev -L integration --output-on-failure "$@"' sh "$@"

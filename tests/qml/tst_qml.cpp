@@ -1,6 +1,7 @@
 #include "AccountSwitcherFixture.h"
 #include "LyricsFixture.h"
 #include "FeedFixture.h"
+#include "AskFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "SidebarFixture.h"
@@ -81,6 +82,7 @@ public slots:
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         engine->rootContext()->setContextProperty(QStringLiteral("whatsNewFixture"), new test::WhatsNewFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("askFixture"), new test::AskFixture(this));
         m_accounts = new test::AccountSwitcherFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
         engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));

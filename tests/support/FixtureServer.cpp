@@ -193,9 +193,29 @@ void FixtureServer::answer(QTcpSocket *socket, const FixtureResponse &response)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Fixture\r\n";
     for (const auto &[name, value] : response.headers)
         head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
-    socket->write(head + response.body);
+    switch (response.framing) {
+    case FixtureResponse::Framing::contentLength:
+        head += "Content-Length: " + QByteArray::number(response.announcedLength.value_or(response.body.size()))
+            + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        socket->write(head + response.body);
+        break;
+    case FixtureResponse::Framing::chunked: {
+        head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        socket->write(head);
+        constexpr qsizetype chunkSize = 64 * 1024;
+        for (qsizetype at = 0; at < response.body.size(); at += chunkSize) {
+            const QByteArray chunk = response.body.mid(at, chunkSize);
+            socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        }
+        socket->write("0\r\n\r\n");
+        break;
+    }
+    case FixtureResponse::Framing::untilClose:
+        head += "Connection: close\r\n\r\n";
+        socket->write(head + response.body);
+        break;
+    }
     socket->disconnectFromHost();
 }
 

@@ -11,6 +11,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 
 namespace tamro::test {
 
@@ -23,6 +24,12 @@ struct FixtureResponse
     int delayMs = 0;
     // Drop the connection without answering (a server that vanished).
     bool dropConnection = false;
+    // How the body travels: with its own Content-Length, in chunks, or
+    // streamed until the connection closes.
+    enum class Framing { contentLength, chunked, untilClose };
+    Framing framing = Framing::contentLength;
+    // A Content-Length to announce instead of the body's own size.
+    std::optional<qint64> announcedLength;
 
     static FixtureResponse json(const QByteArray &body, int status = 200);
 };

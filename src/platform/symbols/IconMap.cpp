@@ -96,6 +96,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"trash", 0xe872},
     {"video", 0xe04b},
     {"xmark", 0xe5cd},
+    {"xmark.circle.fill", 0xe5c9},
 });
 
 constexpr bool sortedByName()

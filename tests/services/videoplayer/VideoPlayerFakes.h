@@ -249,6 +249,15 @@ public:
     Task<YouTubeSearchResponse> search(QString, YouTubeSearchFilter) override { unused(); }
     Task<std::optional<YouTubeSearchResponse>> getSearchContinuation(QString) override { unused(); }
     Task<YouTubeWatchPage> getWatchPage(QString) override { unused(); }
+    Task<YouTubeAskConversation> loadAskConversation(YouTubeAskBootstrap) override { unused(); }
+    Task<YouTubeAskConversation> continueAskConversation(YouTubeAskConversation, YouTubeAskSuggestion::ID) override
+    {
+        unused();
+    }
+    Task<YouTubeAskConversation> continueAskConversation(YouTubeAskConversation, QString, qint64) override
+    {
+        unused();
+    }
     Task<YouTubeCommentsPage> getComments(QString) override { unused(); }
     Task<void> postComment(QString, QString) override { unused(); }
     Task<void> performCommentAction(QString) override { unused(); }

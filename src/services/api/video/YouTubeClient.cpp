@@ -7,6 +7,8 @@
 #include "services/api/NetworkExchange.h"
 #include "services/api/YTMusicError.h"
 
+#include <quorvel/YouTubeAskLimits.h>
+
 #include <QDateTime>
 #include <QNetworkRequest>
 #include <QTimeZone>
@@ -46,6 +48,8 @@ YouTubeClient::YouTubeClient(AuthStateSource &authService, WebCookieSource &cook
     , m_options(std::move(options))
     , m_session(std::make_unique<APISession>(APISessionConfiguration::make()))
     , m_askSession(std::make_unique<APISession>(APISessionConfiguration::make()))
+    , m_askTransport(std::make_unique<YouTubeAskTransport>(m_askSession->manager(),
+                                                           quorvel::YouTubeAskLimits::maximumResponseBytes))
     , m_askRequestProfile(quorvel::YouTubeAskRequestProfile::fixedProduction())
 {
     if (!m_options.executor)

@@ -18,6 +18,7 @@
 #include "services/api/RetryPolicy.h"
 #include "services/api/ask/YouTubeAskModels.h"
 #include "services/api/ask/YouTubeAskRequestSnapshot.h"
+#include "services/api/ask/YouTubeAskTransport.h"
 #include "async/BackgroundExecutor.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 #include "services/api/video/YouTubeWatchPage.h"
@@ -159,6 +160,12 @@ public:
     Task<void> addToWatchLater(QString videoId) override;
     Task<void> removeFromWatchLater(QString videoId) override;
 
+    Task<YouTubeAskConversation> loadAskConversation(YouTubeAskBootstrap bootstrap) override;
+    Task<YouTubeAskConversation> continueAskConversation(YouTubeAskConversation conversation,
+                                                         YouTubeAskSuggestion::ID suggestionID) override;
+    Task<YouTubeAskConversation> continueAskConversation(YouTubeAskConversation conversation, QString text,
+                                                         qint64 playerOffsetMilliseconds) override;
+
     // ---- Request pipeline ------------------------------------------------------
     // The cached JSON path. Without a ttl the cache is neither read nor
     // written; bypassCache skips the read but still stores the answer.
@@ -218,6 +225,15 @@ private:
     std::optional<YouTubeAskAccountBinding> currentAskAccountBinding() const;
     // ---- end of watch page and Ask request snapshot -----------------------------------
 
+    // ---- Ask operations ----------------------------------------------------------------
+    using AskParsedConversation = quorvel::YouTubeAskParsedConversation;
+    void validateAskIdentity(const AskRequestSnapshot &snapshot) const;
+    // Cancels unless the binding was made under the snapshot's identity.
+    static void requireAskBinding(const YouTubeAskBindingState &binding, const AskRequestSnapshot &snapshot);
+    Task<AskParsedConversation> performAskPanelRequest(QByteArray bodyData, AskRequestSnapshot snapshot,
+                                                       std::optional<QByteArray> clickTrackingContextData);
+    Task<AskParsedConversation> performAskPanelRequest(YouTubeAskPreparedRequest request, AskRequestSnapshot snapshot);
+
 private:
     bool isSignedIn() const;
     const QTimeZone &systemTimeZone() const;
@@ -245,6 +261,7 @@ private:
     std::unique_ptr<APISession> m_session;
     // The Ask transport's own manager: no cache, no cookies kept or sent.
     std::unique_ptr<APISession> m_askSession;
+    std::unique_ptr<YouTubeAskTransport> m_askTransport;
     quorvel::YouTubeAskMessageIDGenerator m_askMessageIDGenerator;
     std::optional<quorvel::YouTubeAskRequestProfile> m_askRequestProfile;
     ValueProvider m_brandIdProvider;

@@ -10,6 +10,7 @@
 #include "models/video/YouTubeItems.h"
 #include "models/video/YouTubeOptions.h"
 #include "models/video/YouTubeWatch.h"
+#include "services/api/ask/YouTubeAskConversation.h"
 #include "services/api/video/YouTubeWatchPage.h"
 
 #include <QList>
@@ -57,6 +58,16 @@ public:
     virtual Task<void> setSubscribed(bool subscribed, QString channelId) = 0;
     virtual Task<void> addToWatchLater(QString videoId) = 0;
     virtual Task<void> removeFromWatchLater(QString videoId) = 0;
+
+    // Ask: open a conversation from a watch page's bootstrap, then continue it
+    // with its pending chip or its pending question. A stale identity, a used
+    // bootstrap or revision, or a chip or text that is not the pending one
+    // ends with CancellationError.
+    virtual Task<YouTubeAskConversation> loadAskConversation(YouTubeAskBootstrap bootstrap) = 0;
+    virtual Task<YouTubeAskConversation> continueAskConversation(YouTubeAskConversation conversation,
+                                                                 YouTubeAskSuggestion::ID suggestionID) = 0;
+    virtual Task<YouTubeAskConversation> continueAskConversation(YouTubeAskConversation conversation, QString text,
+                                                                 qint64 playerOffsetMilliseconds) = 0;
 
     // The history without forcing a refresh, on every conformer.
     Task<YouTubeFeed> getHistory() { return getHistory(false); }

@@ -4,4 +4,5 @@ set(TAMRO_VIDEO_CLIENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/YouTubeClient.h ${CMAKE_CURRENT_LIST_DIR}/YouTubeClient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/YouTubeClient+Home.cpp
   ${CMAKE_CURRENT_LIST_DIR}/YouTubeClient+Operations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/YouTubeClient+Ask.cpp
 )

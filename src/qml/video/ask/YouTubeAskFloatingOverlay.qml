@@ -1,0 +1,80 @@
+import QtQuick
+import Tamro
+import Tamro.ViewModels
+
+// Laid over the watch page's content. While the conversation is available and
+// expanded it shows the panel at the top centre, turns a click anywhere else
+// into closing, and closes on Escape in its window. Otherwise it is empty and
+// takes no clicks.
+Item {
+    id: root
+
+    required property YouTubeAskViewModel viewModel
+    property real playerOffsetMilliseconds: 0
+
+    readonly property bool shown: root.viewModel.isAvailable && root.viewModel.isExpanded
+    readonly property Item panel: panelInstance.object as Item
+
+    visible: root.shown
+
+    // Transparent; clicks that miss the panel land here.
+    MouseArea {
+        objectName: "youtubeContent.askOverlay"
+        anchors.fill: parent
+        enabled: root.shown
+        onClicked: root.viewModel.setExpanded(false)
+    }
+
+    Item {
+        id: column
+        anchors.fill: parent
+        anchors.topMargin: 72
+    }
+
+    LazyInstance {
+        id: panelInstance
+        source: Qt.resolvedUrl("YouTubeAskPanel.qml")
+        active: root.shown
+        properties: ({
+            viewModel: root.viewModel,
+            maximumHeight: Math.max(0, root.height - 72 - 16),
+            playerOffsetMilliseconds: root.playerOffsetMilliseconds
+        })
+        onObjectChanged: {
+            const item = panelInstance.object as Item;
+            if (item === null)
+                return;
+            item.parent = column;
+            item.anchors.horizontalCenter = column.horizontalCenter;
+            item.maximumHeight = Qt.binding(() => Math.max(0, root.height - 72 - 16));
+            item.playerOffsetMilliseconds = Qt.binding(() => root.playerOffsetMilliseconds);
+            appear.restart();
+        }
+    }
+
+    ParallelAnimation {
+        id: appear
+        NumberAnimation {
+            target: root.panel
+            property: "scale"
+            from: 0.95
+            to: 1
+            duration: Theme.overlayDuration
+            easing.type: Easing.InOutQuad
+        }
+        NumberAnimation {
+            target: root.panel
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: Theme.overlayDuration
+            easing.type: Easing.InOutQuad
+        }
+    }
+
+    AskEscapeMonitor {
+        window: root.Window.window
+        active: root.shown
+        onDismissRequested: root.viewModel.setExpanded(false)
+    }
+}
