@@ -24,6 +24,7 @@ packages=(
   playerctl libglib2.0-bin desktop-file-utils
   qml6-module-qttest fonts-material-design-icons-iconfont gsettings-desktop-schemas
   qt6-shadertools-dev
+  libpulse-dev pulseaudio-utils pipewire wireplumber pipewire-pulse
 )
 
 missing=()
