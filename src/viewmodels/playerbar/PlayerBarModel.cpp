@@ -6,6 +6,7 @@
 #include "models/ServiceProtocols.h"
 #include "models/YTMusicClientProtocol.h"
 #include "platform/diagnostics/HapticService.h"
+#include "platform/diagnostics/UITestConfig.h"
 #include "services/scrobbling/NowPlayingTracklistProvider.h"
 
 #include <QCollator>
@@ -63,6 +64,7 @@ PlayerBarModel::PlayerBarModel(PlayerService &player, const AuthStateSource *aut
     , m_auth(auth)
     , m_tracklist(std::move(tracklist))
     , m_clock(clock)
+    , m_mockHasVideo(UITestConfig::isUITestMode() && qEnvironmentVariable("MOCK_HAS_VIDEO") == u"true")
 {
     PlayerService *p = &m_player;
     connect(p, &PlayerService::currentTrackChanged, this, [this] {

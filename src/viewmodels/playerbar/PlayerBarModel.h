@@ -127,6 +127,7 @@ public:
     void setCurrentRouteArtistId(std::optional<QString> id);
     void setCurrentRouteAlbumIds(QSet<QString> ids);
     // UI-test mode with MOCK_HAS_VIDEO=true: every track offers its video.
+    // Read from the environment at construction; tests set it.
     void setMockHasVideo(bool on);
     // The bar is shown (its page is the visible active page of its stack) or
     // hidden; showing again counts as appearing.
