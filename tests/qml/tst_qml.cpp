@@ -5,6 +5,7 @@
 #include "WidgetsFixture.h"
 #include "WhatsNewFixture.h"
 #include "PlayerBarFixture.h"
+#include "MusicBarFixture.h"
 
 #include "AppViewModel.h"
 
@@ -75,6 +76,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("testApp"), m_testApp);
 
         new test::PlayerBarFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("musicBar"), new test::MusicBarFixture(this));
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         engine->rootContext()->setContextProperty(QStringLiteral("whatsNewFixture"), new test::WhatsNewFixture(this));
