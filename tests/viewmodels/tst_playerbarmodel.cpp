@@ -639,6 +639,21 @@ private slots:
         QCOMPARE(bar.model.artistText(), QString("Unknown Artist"));
     }
 
+    void glowSourcesPutTheVideoStillFirst()
+    {
+        Song s = test::song("abc");
+        const QUrl still = PlayerBarModel::artworkGlowSources(s).value(0);
+        QCOMPARE(still.scheme(), QString("https"));
+        QCOMPARE(still.path(), QString("/vi/abc/hqdefault.jpg"));
+        QCOMPARE(PlayerBarModel::artworkGlowSources(s).size(), 1);
+        // A thumbnail whose high-quality form is the still counts once.
+        s.thumbnailURL = still;
+        QCOMPARE(PlayerBarModel::artworkGlowSources(s), QList<QUrl>{still});
+        s.thumbnailURL = QUrl("https://lh3.googleusercontent.com/cover=w60-h60");
+        QCOMPARE(PlayerBarModel::artworkGlowSources(s).size(), 2);
+        QCOMPARE(PlayerBarModel::artworkGlowSources(s).value(0), still);
+    }
+
     void likeButtonsFollowSignIn_data()
     {
         QTest::addColumn<int>("state");

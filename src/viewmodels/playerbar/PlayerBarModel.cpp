@@ -4,9 +4,11 @@
 #include "async/Error.h"
 #include "models/ServiceId.h"
 #include "models/ServiceProtocols.h"
+#include "models/Thumbnails.h"
 #include "models/YTMusicClientProtocol.h"
 #include "platform/diagnostics/HapticService.h"
 #include "platform/diagnostics/UITestConfig.h"
+#include "services/images/Storyboard.h"
 #include "services/scrobbling/NowPlayingTracklistProvider.h"
 
 #include <QCollator>
@@ -221,6 +223,29 @@ QUrl PlayerBarModel::thumbnailUrl() const
 {
     const auto &track = m_player.currentTrack();
     return track && track->thumbnailURL ? *track->thumbnailURL : QUrl();
+}
+
+QList<QUrl> PlayerBarModel::artworkGlowSources(const Song &song)
+{
+    QList<QUrl> sources;
+    const auto keep = [&sources](const std::optional<QUrl> &url) {
+        if (url && url->isValid() && !sources.contains(*url))
+            sources.append(*url);
+    };
+    keep(ArtworkHosts().imageUrl(QStringLiteral("/vi/%1/hqdefault.jpg").arg(song.videoId)));
+    if (song.thumbnailURL)
+        keep(highQualityThumbnailURL(*song.thumbnailURL));
+    return sources;
+}
+
+QVariantList PlayerBarModel::glowSourceVariants() const
+{
+    QVariantList list;
+    if (const auto &track = m_player.currentTrack()) {
+        for (const QUrl &url : artworkGlowSources(*track))
+            list.append(url);
+    }
+    return list;
 }
 
 bool PlayerBarModel::isError() const

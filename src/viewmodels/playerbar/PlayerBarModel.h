@@ -64,6 +64,7 @@ class PlayerBarModel : public QObject
     Q_PROPERTY(QString titleIdentity READ currentTitleIdentity NOTIFY trackChanged)
     Q_PROPERTY(QString videoId READ videoId NOTIFY trackChanged)
     Q_PROPERTY(QUrl thumbnailUrl READ thumbnailUrl NOTIFY trackChanged)
+    Q_PROPERTY(QVariantList glowSources READ glowSourceVariants NOTIFY trackChanged)
     Q_PROPERTY(bool isError READ isError NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
     Q_PROPERTY(bool isShowingAd READ isShowingAd NOTIFY stateChanged)
@@ -144,6 +145,10 @@ public:
     QString artistText() const;
     QString videoId() const;
     QUrl thumbnailUrl() const;
+    // The artwork glow's images: the video still first, then the
+    // thumbnail's high-quality form; duplicates dropped.
+    static QList<QUrl> artworkGlowSources(const Song &song);
+    QVariantList glowSourceVariants() const;
     bool isError() const;
     QString errorMessage() const;
     bool isShowingAd() const { return m_player.isShowingAd(); }

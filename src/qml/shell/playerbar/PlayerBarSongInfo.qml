@@ -26,7 +26,7 @@ Item {
             height: 32
             anchors.verticalCenter: parent.verticalCenter
             cornerRadius: 6
-            glowSources: root.model.hasTrack && root.model.thumbnailUrl.toString() !== "" ? [root.model.thumbnailUrl] : []
+            glowSources: root.model.glowSources
             glowIdentity: root.model.hasTrack ? root.model.videoId : null
             glowTargetSize: root.model.hasTrack ? Qt.size(64, 64) : Qt.size(0, 0)
             showsHoverOverlay: root.model.showsAlbumHoverOverlay
