@@ -24,7 +24,7 @@ Item {
 
     onShownChanged: model.setShown(shown)
     Component.onCompleted: model.setShown(shown)
-    Component.onDestruction: model.setShown(false)
+    Component.onDestruction: if (model) model.setShown(false)
 
     // The fade behind the bar, reaching 8 below its padded area.
     Rectangle {
