@@ -26,6 +26,7 @@ packages=(
   qml6-module-qttest fonts-material-design-icons-iconfont gsettings-desktop-schemas
   qt6-shadertools-dev
   ffmpeg
+  libpulse-dev pulseaudio-utils pipewire wireplumber pipewire-pulse
 )
 
 missing=()

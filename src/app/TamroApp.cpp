@@ -51,6 +51,7 @@
 #include "services/api/video/YouTubeClient.h"
 #include "services/scrobbling/MixTracklistParser.h"
 #include "services/scrobbling/NowPlayingTracklistProvider.h"
+#include "platform/audio/AudioOutputRouter.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/equalizer/EQModel.h"
 #include "services/equalizer/EqualizerAudioEngine.h"
@@ -432,6 +433,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
             std::make_unique<NowPlayingTracklistProvider>(m_mixTracklistParser.get(), std::chrono::seconds(1), 1);
         m_playerService->setNowPlayingTracklistProvider(m_tracklistProvider.get());
     }
+    // The player bars' audio-output menu: one router over the sound server.
+    m_audioOutputRouter = std::make_unique<AudioOutputRouter>(AudioServerConnection::makeSystem(),
+                                                              ProcessTree::makeSystem());
     step("mixTracklists");
     // Scrobbling: credentials in the Secret Service (in memory under tests),
     // the Last.fm relay client, the list of services and the offline queue.

@@ -92,6 +92,7 @@ class NowPlayingManager;
 class MprisService;
 class NotificationService;
 class NowPlayingTracklistProvider;
+class AudioOutputRouter;
 class YouTubePlayerService;
 class YouTubeWatchWebView;
 class WebKitManagerAccess;
@@ -148,6 +149,10 @@ public:
     YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
     // The music playback core, also published as `PlayerService::shared`.
     PlayerService &playerService() { return *m_playerService; }
+    // What each page's player bar reads beside the player: the long video's
+    // tracklist (none without a video client) and the sound server's outputs.
+    NowPlayingTracklistProvider *tracklistProvider() const { return m_tracklistProvider.get(); }
+    AudioOutputRouter &audioOutputRouter() { return *m_audioOutputRouter; }
     WebKitManager &webKitManager() { return *m_webKitManager; }
     AuthService &authService() { return *m_authService; }
     AccountService &accountService() { return *m_accountService; }
@@ -309,6 +314,7 @@ private:
     std::unique_ptr<NotificationService> m_notifications;
     std::unique_ptr<MixTracklistParser> m_mixTracklistParser;
     std::unique_ptr<NowPlayingTracklistProvider> m_tracklistProvider;
+    std::unique_ptr<AudioOutputRouter> m_audioOutputRouter;
     // The player's page: the player web view, or none in UI-test mode.
     std::unique_ptr<PlayerWebView> m_playerWebView;
     SingletonPlayerWebView *m_singletonPlayerWebView = nullptr;

@@ -89,9 +89,9 @@ std::optional<URLHandler::ParsedContent> URLHandler::parseYouTubeMusicURL(const 
         if (!id.isEmpty()) {
             if (id.startsWith(u"VLPL"))
                 return content(Kind::playlist, id.mid(2));
-            if (id.startsWith(u"MPRE") || id.startsWith(u"OLAK"))
+            if (hasAlbumIdPrefix(id))
                 return content(Kind::album, id);
-            if (id.startsWith(u"UC") || id.startsWith(u"MPLAUC"))
+            if (isNavigableArtistId(id))
                 return content(Kind::artist, id);
             return content(Kind::album, id);
         }

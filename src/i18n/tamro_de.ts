@@ -921,6 +921,196 @@
     </message>
 </context>
 <context>
+    <name>tamro::PlayerBarModel</name>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Not Playing</source>
+        <translation>Keine Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Tamro</source>
+        <translation>Tamro</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Unknown Artist</source>
+        <translation>Unbekannter Künstler</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Track</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Smart</source>
+        <translation>Smart</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>One</source>
+        <translation>Einer</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Return to Tamro</source>
+        <translation>Zurück zu Tamro</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playerbar/PlayerBarModel.cpp"/>
+        <source>Switch to Mini Player</source>
+        <translation>Zum Mini-Player wechseln</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerBarSongInfo</name>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarSongInfo.qml"/>
+        <source>Go to Album</source>
+        <translation>Zum Album</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarSongInfo.qml"/>
+        <source>Like</source>
+        <translation>Mag ich</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarSongInfo.qml"/>
+        <source>Liked</source>
+        <translation>Gemocht</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarSongInfo.qml"/>
+        <source>Not liked</source>
+        <translation>Nicht gemocht</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarSongInfo.qml"/>
+        <source>Dislike</source>
+        <translation>Mag ich nicht</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarSongInfo.qml"/>
+        <source>Disliked</source>
+        <translation>Abgelehnt</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarSongInfo.qml"/>
+        <source>Not disliked</source>
+        <translation>Nicht abgelehnt</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerBarProgressSection</name>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarProgressSection.qml"/>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerBarActionRow</name>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarActionRow.qml"/>
+        <source>Mix tracks</source>
+        <translation>Titel im Mix</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarActionRow.qml"/>
+        <source>Audio Output</source>
+        <translation>Audioausgabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarActionRow.qml"/>
+        <source>Shuffle</source>
+        <translation>Zufallswiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarActionRow.qml"/>
+        <source>Previous track</source>
+        <translation>Vorheriger Titel</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarActionRow.qml"/>
+        <source>Next track</source>
+        <translation>Nächster Titel</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarActionRow.qml"/>
+        <source>Repeat</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarActionRow.qml"/>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerBarToggles</name>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarToggles.qml"/>
+        <source>Lyrics</source>
+        <translation>Songtext</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarToggles.qml"/>
+        <source>Showing</source>
+        <translation>Eingeblendet</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarToggles.qml"/>
+        <source>Hidden</source>
+        <translation>Ausgeblendet</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarToggles.qml"/>
+        <source>Queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarToggles.qml"/>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarToggles.qml"/>
+        <source>Playing</source>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/playerbar/PlayerBarToggles.qml"/>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+</context>
+<context>
     <name>PlayerBarProgressLane</name>
     <message>
         <location filename="../qml/shell/playerbar/PlayerBarProgressLane.qml"/>

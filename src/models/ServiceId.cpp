@@ -16,4 +16,19 @@ bool isServiceId(QStringView text)
     return true;
 }
 
+bool isNavigableArtistId(QStringView id)
+{
+    return id.startsWith(u"UC") || id.startsWith(u"MPLAUC");
+}
+
+bool hasAlbumIdPrefix(QStringView id)
+{
+    return id.startsWith(u"MPRE") || id.startsWith(u"OLAK");
+}
+
+bool isAlbumId(QStringView id)
+{
+    return hasAlbumIdPrefix(id) && !id.contains(u'-');
+}
+
 } // namespace tamro

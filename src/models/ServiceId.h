@@ -17,4 +17,19 @@ inline constexpr qsizetype kMaxServiceIdLength = 128;
 
 bool isServiceId(QStringView text);
 
+// The service names an id's kind by its prefix; these are the only places
+// that spell the prefixes out.
+
+// An artist page can be opened for it: "UC…" (a channel) or "MPLAUC…".
+bool isNavigableArtistId(QStringView id);
+
+// A browse id that names an album ("MPRE…" or "OLAK…"). Used to classify
+// what a response links to; "OLAK" playlist ids often carry a "-".
+bool hasAlbumIdPrefix(QStringView id);
+
+// An album id an album page is opened with: the album prefix and no "-"
+// anywhere. Ids with a "-" are playlist forms that the album page cannot
+// resolve, so callers fall back to searching.
+bool isAlbumId(QStringView id);
+
 } // namespace tamro

@@ -8,6 +8,7 @@
 #include "WidgetsFixture.h"
 #include "WhatsNewFixture.h"
 #include "PlayerBarFixture.h"
+#include "MusicBarFixture.h"
 
 #include "AppViewModel.h"
 
@@ -79,6 +80,7 @@ public slots:
 
         new test::PlayerBarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("feedFixture"), new test::FeedFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("musicBar"), new test::MusicBarFixture(this));
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);
         engine->rootContext()->setContextProperty(QStringLiteral("whatsNewFixture"), new test::WhatsNewFixture(this));

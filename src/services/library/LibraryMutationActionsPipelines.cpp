@@ -2,6 +2,7 @@
 // podcasts, artists and songs in playlists.
 
 #include "services/library/LibraryMutationActions.h"
+#include "models/ServiceId.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "models/YTMusicClientProtocol.h"
@@ -405,7 +406,7 @@ QStringList LibraryMutationActions::artistLibraryAliases(const Artist &artist, c
 void LibraryMutationActions::addArtistToLibrary(const Artist &artist, const QString &channelId,
                                                 LibraryViewModel &viewModel)
 {
-    const bool ownIdIsLibraryId = artist.id.startsWith(u"UC") || artist.id.startsWith(u"MPLAUC");
+    const bool ownIdIsLibraryId = isNavigableArtistId(artist.id);
     viewModel.addToLibrary(artist, ownIdIsLibraryId ? artist.id : channelId);
     for (const QString &alias : artistLibraryAliases(artist, channelId))
         viewModel.addToLibrarySet(alias);

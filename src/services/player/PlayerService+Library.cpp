@@ -2,6 +2,7 @@
 // time per song and account) and the metadata fetch that refreshes both.
 
 #include "async/DiagnosticsLogger.h"
+#include "models/ServiceId.h"
 #include "models/YTMusicClientProtocol.h"
 #include "services/api/YTMusicError.h"
 #include "services/player/PlayerService.h"
@@ -37,14 +38,9 @@ TaskHandle<void> finishedTask()
     return detail::HandleAccess::make<void>(std::move(state));
 }
 
-bool isServiceArtistID(const QString &id)
-{
-    return id.startsWith(QLatin1String("UC")) || id.startsWith(QLatin1String("MPLAUC"));
-}
-
 bool isIdentifiedArtist(const Artist &artist)
 {
-    if (isServiceArtistID(artist.id))
+    if (isNavigableArtistId(artist.id))
         return true;
     const QString name = artist.name.trimmed();
     return artist.id != QLatin1String("unknown") && !name.isEmpty()
@@ -556,7 +552,7 @@ QList<Artist> PlayerService::resolvedFetchedArtists(const QList<Artist> &existin
 {
     if (fetched.isEmpty())
         return existing;
-    if (std::any_of(fetched.begin(), fetched.end(), [](const Artist &a) { return isServiceArtistID(a.id); }))
+    if (std::any_of(fetched.begin(), fetched.end(), [](const Artist &a) { return isNavigableArtistId(a.id); }))
         return fetched;
     if (existing.isEmpty())
         return fetched;

@@ -1,5 +1,6 @@
 #include "async/DiagnosticsLogger.h"
 #include "services/player/PlayerService.h"
+#include "models/ServiceId.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -570,7 +571,7 @@ namespace {
 
 bool isKnownArtist(const Artist &artist)
 {
-    if (artist.id.startsWith(QLatin1String("UC")) || artist.id.startsWith(QLatin1String("MPLAUC")))
+    if (isNavigableArtistId(artist.id))
         return true;
     const QString name = artist.name.trimmed();
     return artist.id != QLatin1String("unknown") && !name.isEmpty()

@@ -1,4 +1,5 @@
 #include "services/api/parsers/ArtistParser.h"
+#include "models/ServiceId.h"
 
 #include "models/readers/ParsingHelpers.h"
 #include "services/api/parsers/ArtistParserSupport.h"
@@ -103,7 +104,7 @@ bool hasPrefix(const QString &id, std::initializer_list<const char16_t *> prefix
 
 bool isAlbumBrowseId(const QString &id)
 {
-    return hasPrefix(id, {u"MPRE", u"OLAK"});
+    return hasAlbumIdPrefix(id);
 }
 
 // The "text" of the last subtitle run: an album card's year.
@@ -247,7 +248,7 @@ std::optional<CarouselItem> parseCarouselItemFromTwoRowRenderer(const JsonValue 
         return playlist;
     }
     const auto pageType = ParsingHelpers::extractPageType(browseEndpoint);
-    if ((pageType && ParsingHelpers::artistPageTypes().contains(*pageType)) || hasPrefix(*id, {u"UC", u"MPLAUC"})) {
+    if ((pageType && ParsingHelpers::artistPageTypes().contains(*pageType)) || isNavigableArtistId(*id)) {
         Artist artist;
         artist.id = std::move(*id);
         artist.name = std::move(title);

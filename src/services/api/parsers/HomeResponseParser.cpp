@@ -1,4 +1,5 @@
 #include "services/api/parsers/HomeResponseParser.h"
+#include "models/ServiceId.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "models/readers/ParsingHelpers.h"
@@ -25,11 +26,11 @@ BrowseItemType determineBrowseItemType(const QString &browseId, const std::optio
             || *pageType == u"MUSIC_PAGE_TYPE_LIBRARY_ARTIST")
             return BrowseItemType::artist;
     }
-    if (browseId.startsWith(u"MPRE") || browseId.startsWith(u"OLAK"))
+    if (hasAlbumIdPrefix(browseId))
         return BrowseItemType::album;
     if (browseId.startsWith(u"VL") || browseId.startsWith(u"PL") || browseId.startsWith(u"RD"))
         return BrowseItemType::playlist;
-    if (browseId.startsWith(u"UC") || browseId.startsWith(u"MPLAUC"))
+    if (isNavigableArtistId(browseId))
         return BrowseItemType::artist;
     return BrowseItemType::none;
 }

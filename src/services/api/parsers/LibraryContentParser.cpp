@@ -3,6 +3,7 @@
 // debug level only.
 
 #include "services/api/parsers/LibraryContentParser.h"
+#include "models/ServiceId.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "models/library/LibraryContentIdentity.h"
@@ -139,7 +140,7 @@ void appendLibraryItem(const std::optional<LibraryItemCandidate> &candidate, Lib
                || (candidate->allowsRadioPlaylist && id.startsWith(u"RDCLAK"))) {
         lists.playlists.append(playlistFromCandidate(*candidate));
         qCDebug(lcAPI, "%s: Added playlist: %s", source, title.constData());
-    } else if (id.startsWith(u"UC") || id.startsWith(u"MPLAUC")) {
+    } else if (isNavigableArtistId(id)) {
         Artist artist;
         artist.id = id;
         artist.name = candidate->title;
@@ -254,7 +255,7 @@ bool isAlbum(const LibraryItemCandidate &candidate)
 {
     if (ParsingHelpers::extractPageType(candidate.browseEndpoint) == u"MUSIC_PAGE_TYPE_ALBUM")
         return true;
-    return candidate.browseId.startsWith(u"MPRE") || candidate.browseId.startsWith(u"OLAK");
+    return hasAlbumIdPrefix(candidate.browseId);
 }
 
 Album album(const LibraryItemCandidate &candidate)
@@ -267,7 +268,7 @@ Album album(const LibraryItemCandidate &candidate)
         const auto name = normalizedRunText(run);
         const JsonValue endpoint = run.path("navigationEndpoint", "browseEndpoint");
         const auto id = parser_support::textOf(endpoint["browseId"]);
-        if (!name || !id || !(id->startsWith(u"UC") || id->startsWith(u"MPLAUC")) || linkedIds.contains(*id))
+        if (!name || !id || !isNavigableArtistId(*id) || linkedIds.contains(*id))
             continue;
         linkedIds.insert(*id);
         Artist artist;

@@ -1,4 +1,5 @@
 #include "services/api/parsers/SearchResponseParserSupport.h"
+#include "models/ServiceId.h"
 
 #include "models/readers/ParsingHelpers.h"
 #include "models/readers/StrictInteger.h"
@@ -370,12 +371,12 @@ std::optional<BrowseKind> browseKind(QStringView browseId, const std::optional<Q
         return BrowseKind::podcastShow;
     if (browseId.startsWith(u"MPED") || contentKind == ContentKind::episode)
         return BrowseKind::episode;
-    if (browseId.startsWith(u"MPRE") || browseId.startsWith(u"OLAK"))
+    if (hasAlbumIdPrefix(browseId))
         return contentKind == ContentKind::audiobook ? BrowseKind::audiobook : BrowseKind::album;
     if (browseId.startsWith(u"VL") || browseId.startsWith(u"PL") || browseId.startsWith(u"VM")
         || browseId.startsWith(u"RD"))
         return BrowseKind::playlist;
-    if (browseId.startsWith(u"UC") || browseId.startsWith(u"MPLAUC"))
+    if (isNavigableArtistId(browseId))
         return contentKind == ContentKind::profile ? BrowseKind::profile : BrowseKind::artist;
     return std::nullopt;
 }

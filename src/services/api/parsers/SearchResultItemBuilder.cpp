@@ -3,6 +3,7 @@
 // from the category that was searched.
 
 #include "services/api/parsers/SearchResponseParserSupport.h"
+#include "models/ServiceId.h"
 
 #include "models/readers/ParsingHelpers.h"
 #include "services/api/parsers/ParserSupport.h"
@@ -28,7 +29,7 @@ bool startsWithAny(QStringView text, std::initializer_list<const char16_t *> pre
 bool isArtistTarget(const QString &browseId, const std::optional<QString> &pageType)
 {
     return (pageType && ParsingHelpers::artistPageTypes().contains(*pageType))
-        || browseId.startsWith(u"UC") || browseId.startsWith(u"MPLAUC");
+        || isNavigableArtistId(browseId);
 }
 
 void appendIfPresent(QList<JsonValue> &candidates, const JsonValue &value)
@@ -189,7 +190,7 @@ QList<Artist> itemArtists(const JsonValue &renderer, bool allowPlainTextFallback
     if (renderer.contains("flexColumns")) {
         QList<Artist> kept;
         for (Artist &artist : ParsingHelpers::extractArtistsFromFlexColumns(renderer)) {
-            if (artist.id.startsWith(u"UC") || artist.id.startsWith(u"MPLAUC") || !contentKindFromLabel(artist.name))
+            if (isNavigableArtistId(artist.id) || !contentKindFromLabel(artist.name))
                 kept.append(std::move(artist));
         }
         if (!kept.isEmpty())

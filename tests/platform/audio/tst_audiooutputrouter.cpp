@@ -1,0 +1,177 @@
+#include "platform/audio/AudioOutputRouter.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tamro;
+
+namespace routerfakes {
+
+struct FakeTree final : ProcessTree
+{
+    QSet<qint64> pids;
+    bool contains(qint64 pid) const override { return pids.contains(pid); }
+};
+
+struct Move
+{
+    quint32 input;
+    quint32 sink;
+    std::function<void(bool)> done;
+};
+
+struct FakeConnection final : AudioServerConnection
+{
+    Callbacks callbacks;
+    QList<Move> *moves;
+    explicit FakeConnection(QList<Move> *log) : moves(log) {}
+    void start(Callbacks c) override { callbacks = std::move(c); }
+    void moveSinkInput(quint32 input, quint32 sink, std::function<void(bool)> done) override
+    {
+        moves->append({input, sink, std::move(done)});
+    }
+};
+
+const QList<AudioSinkInfo> twoSinks{{1, "speakers", "Built-in Speakers"}, {2, "headset", "USB Headset"}};
+
+} // namespace routerfakes
+
+using namespace routerfakes;
+
+class TestAudioOutputRouter : public QObject
+{
+    Q_OBJECT
+
+    QList<Move> moves;
+    FakeConnection *connection = nullptr;
+    std::unique_ptr<AudioOutputRouter> router;
+
+    void make(QSet<qint64> own = {100, 101})
+    {
+        moves.clear();
+        auto tree = std::make_shared<FakeTree>();
+        tree->pids = std::move(own);
+        auto c = std::make_unique<FakeConnection>(&moves);
+        connection = c.get();
+        router = std::make_unique<AudioOutputRouter>(std::move(c), tree);
+    }
+
+private slots:
+    void withoutServerTheMenuIsEmptyAndDisabled()
+    {
+        make();
+        QVERIFY(!router->isAvailable());
+        QVERIFY(router->outputs().isEmpty());
+        router->moveTo("speakers");
+        QVERIFY(moves.isEmpty());
+    }
+
+    void listsSinksAndChecksTheOneOfOwnStreams()
+    {
+        make();
+        connection->callbacks.connectionChanged(true);
+        // A stream of another process on the speakers, ours on the headset.
+        connection->callbacks.snapshot(twoSinks, {{10, 1, 555}, {11, 2, 101}});
+        QVERIFY(router->isAvailable());
+        QCOMPARE(router->activeOutputName(), QString("headset"));
+        const QVariantList outputs = router->outputs();
+        QCOMPARE(outputs.size(), 2);
+        QCOMPARE(outputs[0].toMap()["description"].toString(), QString("Built-in Speakers"));
+        QCOMPARE(outputs[0].toMap()["active"].toBool(), false);
+        QCOMPARE(outputs[1].toMap()["active"].toBool(), true);
+    }
+
+    void choosingMovesOnlyOwnStreamsNotAlreadyThere()
+    {
+        make();
+        connection->callbacks.connectionChanged(true);
+        connection->callbacks.snapshot(twoSinks, {{10, 1, 555}, {11, 1, 100}, {12, 2, 101}});
+        router->moveTo("headset");
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves[0].input, 11u);
+        QCOMPARE(moves[0].sink, 2u);
+    }
+
+    void streamsStartedLaterFollowTheChoiceOnce()
+    {
+        make();
+        connection->callbacks.connectionChanged(true);
+        connection->callbacks.snapshot(twoSinks, {});
+        router->moveTo("headset");
+        QVERIFY(moves.isEmpty());
+        // Nothing plays yet: the check shows the choice.
+        QCOMPARE(router->activeOutputName(), QString("headset"));
+        connection->callbacks.snapshot(twoSinks, {{20, 1, 101}, {21, 1, 777}});
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves[0].input, 20u);
+        // The server refuses; the next snapshot still has it on the speakers
+        // and the check follows the real sink, with no retry loop.
+        moves[0].done(false);
+        connection->callbacks.snapshot(twoSinks, {{20, 1, 101}, {21, 1, 777}});
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(router->activeOutputName(), QString("speakers"));
+        // Choosing again retries it.
+        router->moveTo("headset");
+        QCOMPARE(moves.size(), 2);
+    }
+
+    void unknownSinkIsIgnored()
+    {
+        make();
+        connection->callbacks.connectionChanged(true);
+        connection->callbacks.snapshot(twoSinks, {{11, 1, 100}});
+        router->moveTo("hdmi");
+        QVERIFY(moves.isEmpty());
+        QCOMPARE(router->activeOutputName(), QString("speakers"));
+    }
+
+    void lostServerClearsTheMenu()
+    {
+        make();
+        connection->callbacks.connectionChanged(true);
+        connection->callbacks.snapshot(twoSinks, {{11, 1, 100}});
+        QSignalSpy spy(router.get(), &AudioOutputRouter::changed);
+        connection->callbacks.connectionChanged(false);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!router->isAvailable());
+        QVERIFY(router->outputs().isEmpty());
+        QVERIFY(router->activeOutputName().isEmpty());
+    }
+
+    void unchangedSnapshotEmitsNothing()
+    {
+        make();
+        connection->callbacks.connectionChanged(true);
+        connection->callbacks.snapshot(twoSinks, {{11, 1, 100}});
+        QSignalSpy spy(router.get(), &AudioOutputRouter::changed);
+        // Another process's stream changes nothing the menu shows.
+        connection->callbacks.snapshot(twoSinks, {{11, 1, 100}, {30, 2, 999}});
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void systemTreeHoldsThisProcessAndItsChildren()
+    {
+        const auto tree = ProcessTree::makeSystem();
+        QVERIFY(tree->contains(::getpid()));
+        QVERIFY(!tree->contains(1));
+        QVERIFY(!tree->contains(::getppid()));
+        QVERIFY(!tree->contains(0));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        const bool containsChild = tree->contains(child);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        QVERIFY(containsChild);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioOutputRouter)
+#include "tst_audiooutputrouter.moc"
