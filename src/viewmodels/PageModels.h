@@ -40,6 +40,9 @@ enum Value {
         PodcastShow,
         ArtistDiscography,
         ArtistEpisodesList,
+        VideoWatch,
+        VideoChannel,
+        VideoPlaylist,
         Empty,
         // placeholders and chrome
         SignInRequired,

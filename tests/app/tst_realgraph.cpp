@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
+#include "app/YouTubeVideoWindowController.h"
 #include "AppViewModel.h"
 #include "GeneralSettingsController.h"
 #include "LyricsPanelController.h"
@@ -107,6 +108,7 @@ const QHash<QString, QString> &deliberatelyUnset()
 {
     static const QHash<QString, QString> reasons{
         {"MainWindow.videoStore", "the video pages have not landed"},
+        {"VideoContent.refreshContinueWatching", "the video home model has not landed"},
         {"MainWindow.podcasts", "the podcasts availability service has not landed"},
         {"MainWindow.pages", "the page view models have not landed"},
         {"MainWindow.configureNowPlaying", "the Now Playing routing is configured once as the graph is built"},
@@ -163,6 +165,10 @@ QList<Wiring> wiringOf(TamroApp &app)
                                          makeExtensionHost, retireEngineCookieFile)});
     all.append({"VideoPlayer", WIRING(app.youtubePlayerService().environment(), resolvedAmbientStyle, reduceMotion,
                                        lowPowerMode)});
+    all.append({"VideoContent", WIRING(window->videoContent()->services(), auth, player, path,
+                                        refreshContinueWatching)});
+    all.append({"VideoWindow", WIRING(app.videoWindowController().options(), userDefaults, keepOnTop,
+                                       availableScreens, makeWindow, clock)});
     // The video player's page: its watch web view and the web data store it is built on.
     all.append({"VideoPlayerPage",
                  {{"playbackController", !app.youtubePlayerService().playbackController()},

@@ -24,6 +24,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"airplayaudio", 0xe055},
     {"arrow.clockwise", 0xe5d5},
     {"arrow.down.circle", 0xf090},
+    {"arrow.up.left.and.arrow.down.right", 0xe5d0},
     {"arrow.up.right", 0xf1e1},
     {"arrow.up.right.square", 0xe89e},
     {"backward.fill", 0xe045},

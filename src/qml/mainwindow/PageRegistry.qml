@@ -14,11 +14,13 @@ QtObject {
 
     property Component whatsNewSheet: Component { WhatsNewSheet {} }
     property Component lyrics: Component { LyricsPanel {} }
+    property Component videoContent: Component { YouTubeContentView {} }
 
     property var components: ({
         [PageKind.WhatsNewSheet]: root.whatsNewSheet,
         [PageKind.Lyrics]: root.lyrics,
         [PageKind.SimpleLyrics]: root.lyrics,
+        [PageKind.VideoContent]: root.videoContent,
     })
 
     function component(kind: int): Component {
