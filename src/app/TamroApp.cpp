@@ -90,6 +90,8 @@
 #include "viewmodels/widgets/KeptFileToastController.h"
 #include "platform/storage/KeptFileNotices.h"
 #include "services/videoplayer/YouTubePlayerService.h"
+#include "app/YouTubeVideoWindowController.h"
+#include "video/YouTubeViewModelStore.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "AppViewModel.h"
 
@@ -97,7 +99,9 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QQuickWebEngineProfile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -363,6 +367,36 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_youtubePlayerService->setYoutubeClient(m_videoClient.get());
     step("youtubePlayer");
 
+    // The floating video window follows where the video is shown.
+    YouTubeVideoWindowController::Options videoWindow;
+    videoWindow.userDefaults = &defaults;
+    videoWindow.keepOnTop = [settings] { return settings->keepYouTubeVideoOnTop(); };
+    videoWindow.availableScreens = [] {
+        QList<QRect> areas;
+        QScreen *primary = QGuiApplication::primaryScreen();
+        if (primary)
+            areas << primary->availableGeometry();
+        for (QScreen *screen : QGuiApplication::screens()) {
+            if (screen != primary)
+                areas << screen->availableGeometry();
+        }
+        return areas;
+    };
+    videoWindow.makeWindow = [this](YouTubeVideoWindowController &controller) -> std::unique_ptr<VideoWindowHandle> {
+        return m_qmlEngine ? makeQuickVideoWindow(*m_qmlEngine, controller) : nullptr;
+    };
+    videoWindow.clock = &Clock::system();
+    m_videoWindow = std::make_unique<YouTubeVideoWindowController>(std::move(videoWindow));
+    connect(m_youtubePlayerService.get(), &YouTubePlayerService::surfaceLocationChanged, m_videoWindow.get(), [this] {
+        if (m_youtubePlayerService->surfaceLocation() == YouTubePlayerService::SurfaceLocation::floating)
+            m_videoWindow->show(m_youtubePlayerService.get());
+        else
+            m_videoWindow->close();
+    });
+    // The View menu's Float on Top writes the setting.
+    connect(m_settings, &SettingsManager::keepYouTubeVideoOnTopChanged, m_videoWindow.get(),
+            &YouTubeVideoWindowController::syncWindowState);
+
     // One of the two players owns the desktop's media controls at a time.
     m_playbackArbiter = std::make_unique<PlaybackArbiter>(
         std::make_shared<PlayerServiceArbitration>(m_playerService.get()),
@@ -507,6 +541,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_viewModel = std::make_unique<AppViewModel>(
         std::move(actions), m_options.uiTestMode, new MusicSettingsViewModel(*m_settings), generalSettings,
         new ScrobbleServiceRowModel(*m_settings, m_scrobbleServices));
+    m_viewModel->setVideoSettings(new YouTubeSettingsViewModel(*m_settings));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
     auto *commands = new MenuCommands(m_playerService.get());
     commands->setUpdater(updater);
@@ -589,6 +624,14 @@ TamroApp::TamroApp(Options options, QObject *parent)
                 mainWindow->setCommittedRemovalGenerations(pins->committedRemovalGenerations());
             });
     m_viewModel->setMainWindow(mainWindow);
+    // The video mode's root over its store's path. The video pages have not
+    // landed: the store makes no page models yet.
+    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), nullptr);
+    YouTubeContentController::Services videoContent;
+    videoContent.auth = m_authAdapter.get();
+    videoContent.player = m_youtubePlayerService.get();
+    videoContent.path = &m_videoStore->navigationPath();
+    mainWindow->setVideoContent(new YouTubeContentController(std::move(videoContent)));
     LoginSheetPresenter::Services sheet;
     sheet.auth = m_authService.get();
     sheet.webKitManager = m_webKitManager.get();
@@ -1051,6 +1094,8 @@ void TamroApp::handleParsedContent(const URLHandler::ParsedContent &content)
         placeholder.videoId = content.id;
         placeholder.title = tr("YouTube video");
         m_youtubePlayerService->play(placeholder, m_authService->shouldUseCookieFreePlaybackDataStore());
+        // A link from outside has no page to play on: it plays in the window.
+        m_youtubePlayerService->popOutToWindow();
         return;
     }
     }

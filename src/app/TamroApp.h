@@ -94,6 +94,8 @@ class NotificationService;
 class NowPlayingTracklistProvider;
 class AudioOutputRouter;
 class YouTubePlayerService;
+class YouTubeVideoWindowController;
+class YouTubeViewModelStore;
 class YouTubeWatchWebView;
 class WebKitManagerAccess;
 class PlayerServiceAdapter;
@@ -168,6 +170,8 @@ public:
     const LyricsPanelController::Services &lyricsPanelServices() const { return m_lyricsPanelServices; }
     // The video service's watch web view; null in UI-test mode.
     YouTubeWatchWebView *watchWebView() const { return m_watchWebView.get(); }
+    // The floating video window, shown while the video floats.
+    YouTubeVideoWindowController &videoWindowController() { return *m_videoWindow; }
 
     // The application's one QML engine exists: the launch check runs.
     void attachQmlEngine(QQmlEngine &engine);
@@ -306,6 +310,7 @@ private:
     std::unique_ptr<WebKitManagerAccess> m_watchWebKitManager;
     std::unique_ptr<YouTubeWatchWebView> m_watchWebView;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
+    std::unique_ptr<YouTubeVideoWindowController> m_videoWindow;
     std::unique_ptr<PlaybackArbiter> m_playbackArbiter;
     std::unique_ptr<NowPlayingCenter> m_nowPlayingCenter;
     std::unique_ptr<RemoteCommandCenter> m_remoteCommands;
@@ -339,6 +344,8 @@ private:
     // Script commands over `PlayerService::shared`, and their bus interface.
     std::unique_ptr<ScriptCommands> m_scriptCommands;
     QPointer<ScriptingAdaptor> m_scriptingAdaptor;
+    // Outlives the main window's video root, which reads its path.
+    std::unique_ptr<YouTubeViewModelStore> m_videoStore;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;
     QStringList m_pendingIncomingURLs;

@@ -1484,4 +1484,200 @@
         <translation>Antwort von YouTube: %1</translation>
     </message>
 </context>
+<context>
+    <name>YouTubeNavigationItem</name>
+    <message>
+        <location filename="../models/video/YouTubeNavigationItem.cpp"/>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <location filename="../models/video/YouTubeNavigationItem.cpp"/>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <location filename="../models/video/YouTubeNavigationItem.cpp"/>
+        <source>Subscriptions</source>
+        <translation>Abos</translation>
+    </message>
+    <message>
+        <location filename="../models/video/YouTubeNavigationItem.cpp"/>
+        <source>Explore</source>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../models/video/YouTubeNavigationItem.cpp"/>
+        <source>Shorts</source>
+        <translation>Shorts</translation>
+    </message>
+    <message>
+        <location filename="../models/video/YouTubeNavigationItem.cpp"/>
+        <source>Liked Videos</source>
+        <translation>Videos mit „Mag ich“</translation>
+    </message>
+    <message>
+        <location filename="../models/video/YouTubeNavigationItem.cpp"/>
+        <source>Watch Later</source>
+        <translation>Später ansehen</translation>
+    </message>
+    <message>
+        <location filename="../models/video/YouTubeNavigationItem.cpp"/>
+        <source>Playlists</source>
+        <translation>Playlists</translation>
+    </message>
+    <message>
+        <location filename="../models/video/YouTubeNavigationItem.cpp"/>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeContentController</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeContentController.cpp"/>
+        <source>Sign in to use %1</source>
+        <translation>Melde dich an, um %1 zu nutzen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeContentController.cpp"/>
+        <source>Tamro works without login for public YouTube search, discovery, and playback. Sign in to access personal video collections.</source>
+        <translation>Tamro funktioniert ohne Anmeldung für die öffentliche YouTube-Suche, zum Entdecken und zur Wiedergabe. Melde dich an, um auf deine persönlichen Videosammlungen zuzugreifen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeContentController.cpp"/>
+        <source>Select an item from the sidebar</source>
+        <extracomment>Placeholder shown when no sidebar item is selected</extracomment>
+        <translation>Wähle einen Eintrag in der Seitenleiste</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeContentView</name>
+    <message>
+        <location filename="../qml/video/YouTubeContentView.qml"/>
+        <source>Sign In</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeContentView.qml"/>
+        <source>Exit Guest Mode</source>
+        <translation>Gastmodus beenden</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeVideoWindow</name>
+    <message>
+        <location filename="../qml/video/YouTubeVideoWindow.qml"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeVideoWindow.qml"/>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeVideoWindow.qml"/>
+        <source>Full Screen</source>
+        <translation>Vollbild</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeSettingsViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Soft</source>
+        <translation>Sanft</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Glow</source>
+        <translation>Leuchten</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Live (follows video)</source>
+        <translation>Live (folgt dem Video)</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Ambient Backdrop</source>
+        <translation>Umgebungshintergrund</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Ambient Color Backdrop</source>
+        <translation>Farbiger Umgebungshintergrund</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Show a soft color glow, drawn from the video, behind the player</source>
+        <translation>Zeigt hinter dem Player ein sanftes Farbleuchten aus dem Video</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>&quot;Live&quot; shifts the colors as the video plays; the others stay constant</source>
+        <translation>„Live“ ändert die Farben während der Wiedergabe; die anderen bleiben gleich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>A soft color glow drawn from the video plays behind the player. Applies to YouTube videos, not Music.</source>
+        <translation>Hinter dem Player leuchtet ein sanfter Farbschein aus dem Video. Gilt für YouTube-Videos, nicht für Musik.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Player Controls</source>
+        <translation>Wiedergabesteuerung</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Show Controls on Video</source>
+        <translation>Steuerung auf dem Video zeigen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Place the playback controls on the video instead of in the bar at the bottom of the window</source>
+        <translation>Zeigt die Wiedergabesteuerung auf dem Video statt in der Leiste am unteren Fensterrand</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Controls appear when you move the pointer over the video and fade out while it plays.</source>
+        <translation>Die Steuerung erscheint, wenn du den Zeiger über das Video bewegst, und blendet sich während der Wiedergabe aus.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Video Window</source>
+        <translation>Videofenster</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Float on Top</source>
+        <translation>Im Vordergrund halten</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Keep the video above standard windows on this workspace.</source>
+        <translation>Hält das Video auf dieser Arbeitsfläche über normalen Fenstern.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Pop Out Video When Navigating Away</source>
+        <translation>Video beim Verlassen der Seite auslagern</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>Keep a playing video in a floating window when you leave the page. When off, the video stops instead.</source>
+        <translation>Ein laufendes Video spielt in einem schwebenden Fenster weiter, wenn du die Seite verlässt. Ist dies aus, stoppt das Video stattdessen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSettingsViewModel.cpp"/>
+        <source>When off, navigating back from a playing video stops it instead of opening the floating player. The pop-out and full-view buttons still work.</source>
+        <translation>Ist dies aus, stoppt ein laufendes Video beim Zurückgehen, statt im schwebenden Player weiterzulaufen. Die Tasten zum Auslagern und für die Vollansicht funktionieren weiterhin.</translation>
+    </message>
+</context>
 </TS>

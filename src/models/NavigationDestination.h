@@ -1,6 +1,6 @@
 #pragma once
 
-// The values a music page pushes onto a navigation stack, and the pinned
+// The values a page pushes onto a navigation stack, and the pinned
 // sidebar items whose pages hold such stacks.
 
 #include "models/Album.h"
@@ -10,6 +10,7 @@
 #include "models/Podcast.h"
 #include "models/ShelfMoreEndpoint.h"
 #include "models/Song.h"
+#include "models/video/YouTubeRoute.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -45,8 +46,9 @@ struct ArtistSeeAllDestination
     friend bool operator==(const ArtistSeeAllDestination &, const ArtistSeeAllDestination &) = default;
 };
 
-using NavigationDestination =
-    std::variant<Playlist, MoodCategory, Artist, TopSongsDestination, PodcastShow, ArtistSeeAllDestination>;
+// The video mode's routes share the path with the music pages.
+using NavigationDestination = std::variant<Playlist, MoodCategory, Artist, TopSongsDestination, PodcastShow,
+                                           ArtistSeeAllDestination, YouTubeRoute>;
 
 // A pinned album or playlist of the sidebar. Equality compares every field;
 // whether two pins stand for the same content is isSameContent().

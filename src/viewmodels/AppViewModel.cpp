@@ -20,6 +20,13 @@ AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewMo
     m_scrobblingServices->setParent(this);
 }
 
+void AppViewModel::setVideoSettings(YouTubeSettingsViewModel *videoSettings)
+{
+    m_videoSettings = videoSettings;
+    if (videoSettings)
+        videoSettings->setParent(this);
+}
+
 QString AppViewModel::contentLanguageKey() const
 {
     return m_actions.contentLanguageKey ? m_actions.contentLanguageKey() : QString();

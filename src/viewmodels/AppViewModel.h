@@ -5,6 +5,7 @@
 
 #include "GeneralSettingsController.h"
 #include "MainWindowController.h"
+#include "video/YouTubeSettingsViewModel.h"
 #include "MenuCommands.h"
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
@@ -34,6 +35,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(int minimumHeight READ minimumHeight CONSTANT)
     Q_PROPERTY(QString contentLanguageKey READ contentLanguageKey NOTIFY contentLanguageKeyChanged)
     Q_PROPERTY(tamro::MusicSettingsViewModel *musicSettings READ musicSettings CONSTANT)
+    Q_PROPERTY(tamro::YouTubeSettingsViewModel *videoSettings READ videoSettings CONSTANT)
     Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
     Q_PROPERTY(tamro::ScrobbleServiceRowModel *scrobblingServices READ scrobblingServices CONSTANT)
     Q_PROPERTY(tamro::MainWindowController *mainWindow READ mainWindow CONSTANT)
@@ -62,6 +64,9 @@ public:
                  QObject *parent = nullptr);
 
     MusicSettingsViewModel *musicSettings() const { return m_musicSettings; }
+    YouTubeSettingsViewModel *videoSettings() const { return m_videoSettings; }
+    // Set once, before the windows load; becomes a child of this object.
+    void setVideoSettings(YouTubeSettingsViewModel *videoSettings);
     GeneralSettingsController *generalSettings() const { return m_generalSettings; }
     ScrobbleServiceRowModel *scrobblingServices() const { return m_scrobblingServices; }
     // What it was built with; the composition root's test reads it.
@@ -128,6 +133,7 @@ private:
     Actions m_actions;
     bool m_uiTestMode;
     MusicSettingsViewModel *m_musicSettings;
+    YouTubeSettingsViewModel *m_videoSettings = nullptr;
     GeneralSettingsController *m_generalSettings;
     ScrobbleServiceRowModel *m_scrobblingServices;
     MainWindowController *m_mainWindow = nullptr;

@@ -10,6 +10,7 @@
 #include "async/KeyedTask.h"
 #include "models/NavigationItem.h"
 #include "models/video/YouTubeNavigationItem.h"
+#include "video/YouTubeContentController.h"
 #include "MainWindowServices.h"
 #include "NavigationPath.h"
 #include "PageModels.h"
@@ -38,6 +39,7 @@ class MainWindowController : public QObject
     Q_PROPERTY(QString playerHostVideoId READ playerHostVideoId NOTIFY contentChanged)
     Q_PROPERTY(QString contentResetID READ contentResetID NOTIFY contentResetIDChanged)
     Q_PROPERTY(bool videoMode READ videoMode NOTIFY contentChanged)
+    Q_PROPERTY(tamro::YouTubeContentController *videoContent READ videoContent CONSTANT)
     Q_PROPERTY(tamro::PageEntry *detailRoot READ detailRoot NOTIFY detailChanged)
     Q_PROPERTY(tamro::NavigationPath *detailPath READ detailPath NOTIFY detailChanged)
     Q_PROPERTY(bool detailKeepsStack READ detailKeepsStack NOTIFY detailChanged)
@@ -187,6 +189,9 @@ public:
     void setNavigationSelection(std::optional<NavigationItem> item);
     std::optional<YouTubeNavigationItem> youtubeNavigationSelection() const { return m_youtubeSelection; }
     void setYoutubeNavigationSelection(std::optional<YouTubeNavigationItem> item);
+    // The video mode's root; set once, before the windows load.
+    YouTubeContentController *videoContent() const { return m_videoContent; }
+    void setVideoContent(YouTubeContentController *content);
     const std::optional<SidebarPinnedItem> &selectedPinnedItem() const { return m_selectedPin; }
     void setSelectedPinnedItem(std::optional<SidebarPinnedItem> pin);
     // A click on a sidebar row: selects it, or re-selects the current one.
@@ -308,6 +313,7 @@ private:
     bool m_searchFocusTrigger = false;
     std::optional<NavigationItem> m_navigationSelection;
     std::optional<YouTubeNavigationItem> m_youtubeSelection;
+    YouTubeContentController *m_videoContent = nullptr;
     QHash<NavigationItem, int> m_reselectGenerations;
     QHash<QString, quint64> m_committedRemovals;
     QPointer<QObject> m_signInRequiredModel;

@@ -47,7 +47,18 @@ void MainWindowController::setYoutubeNavigationSelection(std::optional<YouTubeNa
     if (m_youtubeSelection == item)
         return;
     m_youtubeSelection = item;
+    if (m_videoContent)
+        m_videoContent->setSelection(item);
     emit navigationSelectionChanged();
+}
+
+void MainWindowController::setVideoContent(YouTubeContentController *content)
+{
+    m_videoContent = content;
+    if (!content)
+        return;
+    content->setParent(this);
+    content->setSelection(m_youtubeSelection);
 }
 
 void MainWindowController::setSelectedPinnedItem(std::optional<SidebarPinnedItem> pin)

@@ -34,6 +34,16 @@ DestinationPage resolveDestination(const NavigationDestination &value, bool uses
         return {PageKind::TopSongs, value, false};
     if (std::holds_alternative<PodcastShow>(value))
         return {PageKind::PodcastShow, value, true};
+    if (const auto *route = std::get_if<YouTubeRoute>(&value)) {
+        switch (route->kind()) {
+        case YouTubeRoute::Case::watch:
+            return {PageKind::VideoWatch, value, false};
+        case YouTubeRoute::Case::channel:
+            return {PageKind::VideoChannel, value, false};
+        case YouTubeRoute::Case::playlist:
+            return {PageKind::VideoPlaylist, value, false};
+        }
+    }
     const auto &seeAll = std::get<ArtistSeeAllDestination>(value);
     switch (seeAll.endpoint.pageType) {
     case ShelfMoreEndpoint::PageType::discography:

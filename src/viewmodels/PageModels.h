@@ -41,6 +41,9 @@ enum Value {
         PodcastShow,
         ArtistDiscography,
         ArtistEpisodesList,
+        VideoWatch,
+        VideoChannel,
+        VideoPlaylist,
         Empty,
         // placeholders and chrome
         SignInRequired,

@@ -6,6 +6,7 @@
 #include "app/AppPageViewModelFactory.h"
 #include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
+#include "app/YouTubeVideoWindowController.h"
 #include "AppViewModel.h"
 #include "GeneralSettingsController.h"
 #include "LyricsPanelController.h"
@@ -114,6 +115,7 @@ const QHash<QString, QString> &deliberatelyUnset()
 {
     static const QHash<QString, QString> reasons{
         {"MainWindow.videoStore", "the video pages have not landed"},
+        {"VideoContent.refreshContinueWatching", "the video home model has not landed"},
         {"MainWindow.podcasts", "the podcasts availability service has not landed"},
         {"MainWindow.configureNowPlaying", "the Now Playing routing is configured once as the graph is built"},
         {"MainWindow.showVideoWindow", "the music player's video window has not landed"},
@@ -184,6 +186,10 @@ QList<Wiring> wiringOf(TamroApp &app)
                                          makeExtensionHost, retireEngineCookieFile)});
     all.append({"VideoPlayer", WIRING(app.youtubePlayerService().environment(), resolvedAmbientStyle, reduceMotion,
                                        lowPowerMode)});
+    all.append({"VideoContent", WIRING(window->videoContent()->services(), auth, player, path,
+                                        refreshContinueWatching)});
+    all.append({"VideoWindow", WIRING(app.videoWindowController().options(), userDefaults, keepOnTop,
+                                       availableScreens, makeWindow, clock)});
     // The video player's page: its watch web view and the web data store it is built on.
     all.append({"VideoPlayerPage",
                  {{"playbackController", !app.youtubePlayerService().playbackController()},

@@ -9,6 +9,7 @@
 #include "WhatsNewFixture.h"
 #include "PlayerBarFixture.h"
 #include "MusicBarFixture.h"
+#include "VideoFixture.h"
 
 #include "AppViewModel.h"
 
@@ -90,6 +91,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));
         m_sidebar = new test::SidebarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
+        m_video = new test::VideoFixture(*engine, this);
+        engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"), m_video);
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
@@ -163,6 +166,7 @@ public slots:
     // Before the application goes: its controller's tasks need it.
     void cleanupTestCase()
     {
+        m_video->release();
         m_keysApp.reset();
         m_signedIn.reset();
     }
@@ -188,6 +192,7 @@ private:
     test::FakePlayerWebView m_page;
     std::unique_ptr<test::TestPlayerService> m_player;
     AppViewModel *m_shellApp = nullptr;
+    test::VideoFixture *m_video = nullptr;
     // Declared in this order: the app goes first, then the world it reads.
     ManualClock m_clock;
     std::unique_ptr<fakes::World> m_signedIn;

@@ -183,6 +183,38 @@ private slots:
         QVERIFY(empty.detailPlaceholder().isEmpty());
     }
 
+    void videoRoutes_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("watch") << int(YouTubeRoute::Case::watch) << int(PageKind::VideoWatch);
+        QTest::newRow("channel") << int(YouTubeRoute::Case::channel) << int(PageKind::VideoChannel);
+        QTest::newRow("playlist") << int(YouTubeRoute::Case::playlist) << int(PageKind::VideoPlaylist);
+    }
+    void videoRoutes()
+    {
+        QFETCH(int, route);
+        QFETCH(int, kind);
+        YouTubeVideo video;
+        video.videoId = QStringLiteral("v1");
+        const YouTubeRoute value = route == int(YouTubeRoute::Case::watch) ? YouTubeRoute::watch(video)
+                                   : route == int(YouTubeRoute::Case::channel) ? YouTubeRoute::channel(QStringLiteral("UC1"))
+                                                                                : YouTubeRoute::playlist(QStringLiteral("PL1"));
+        for (bool legacy : {false, true}) {
+            const DestinationPage page = resolveDestination(value, legacy);
+            QCOMPARE(int(page.kind), kind);
+            QVERIFY(!page.carriesLibrary);
+            QCOMPARE(std::get<YouTubeRoute>(page.value), value);
+        }
+        // The route on top pushed again is a second entry.
+        DestinationResolver resolver(DestinationResolver::Context{});
+        NavigationPath path(resolver);
+        path.push(value);
+        path.push(value);
+        QCOMPARE(path.depth(), 2);
+        QCOMPARE(static_cast<PageEntry *>(path.entries().last())->kind(), kind);
+    }
+
     void destinations()
     {
         Playlist mood;

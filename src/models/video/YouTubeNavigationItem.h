@@ -1,5 +1,12 @@
 #pragma once
 
+#include "models/ModelJson.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
 namespace tamro {
 
 // The sections of the video mode.
@@ -28,6 +35,21 @@ constexpr bool needsAccount(YouTubeNavigationItem item)
     default:
         return false;
     }
+}
+
+// The English name ("Liked Videos"): the identity, never translated.
+QString rawValue(YouTubeNavigationItem item);
+// Exact match of a whole raw value; anything else is none.
+template<>
+std::optional<YouTubeNavigationItem> fromRawValue<YouTubeNavigationItem>(QStringView raw);
+// In declaration order.
+QList<YouTubeNavigationItem> allYouTubeNavigationItems();
+// The name in the in-app language.
+QString displayName(YouTubeNavigationItem item);
+
+inline size_t qHash(YouTubeNavigationItem item, size_t seed = 0) noexcept
+{
+    return ::qHash(int(item), seed);
 }
 
 } // namespace tamro

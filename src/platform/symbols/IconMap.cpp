@@ -25,6 +25,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"arrow.clockwise", 0xe5d5},
     {"arrow.down.circle", 0xf090},
     {"arrow.down.to.line", 0xe258},
+    {"arrow.up.left.and.arrow.down.right", 0xe5d0},
     {"arrow.up.right", 0xf1e1},
     {"arrow.up.right.square", 0xe89e},
     {"arrow.up.to.line", 0xe25a},

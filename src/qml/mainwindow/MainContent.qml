@@ -83,7 +83,7 @@ Item {
                         visible: root.controller.videoMode
                         registry: root.registry
                         kind: root.controller.videoMode ? PageKind.VideoContent : PageKind.None
-                        viewModel: root.controller
+                        viewModel: root.controller.videoContent
                     }
 
                     // A stack only where the window keeps a path (Liked

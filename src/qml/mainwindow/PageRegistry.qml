@@ -18,6 +18,7 @@ QtObject {
     property Component signInRequired: Component { SignInRequiredView {} }
     property Component home: Component { HomePage {} }
     property Component explore: Component { ExplorePage {} }
+    property Component videoContent: Component { YouTubeContentView {} }
 
     property var components: ({
         [PageKind.WhatsNewSheet]: root.whatsNewSheet,
@@ -27,6 +28,7 @@ QtObject {
         [PageKind.SignInRequired]: root.signInRequired,
         [PageKind.Home]: root.home,
         [PageKind.Explore]: root.explore,
+        [PageKind.VideoContent]: root.videoContent,
     })
 
     function component(kind: int): Component {

@@ -45,6 +45,9 @@ Window {
                 text: qsTr("Music")
             }
             TabButton {
+                text: qsTr("YouTube")
+            }
+            TabButton {
                 text: qsTr("Scrobbling")
             }
         }
@@ -70,6 +73,9 @@ Window {
             }
             MusicSettingsPane {
                 viewModel: root.app.musicSettings
+            }
+            YouTubeSettingsView {
+                viewModel: root.app.videoSettings
             }
             ScrobblingSettingsPane {
                 services: root.app.scrobblingServices

@@ -274,6 +274,15 @@ public:
     Task<void> refreshPlaybackOptions();
     bool startStoryboardSpecRefreshIfNeeded();
 
+    // --- +Surface: where the one watch web view is shown ---
+    // Each does nothing without a current video.
+    Q_INVOKABLE void popOutToWindow();
+    Q_INVOKABLE void dockInline();
+    Q_INVOKABLE void requestPopIn();
+    // Called by a page whose inline surface goes away; only the page that
+    // holds activeInlineVideoId is heard.
+    Q_INVOKABLE void inlineSurfaceWillDisappear(const QString &videoId);
+
 signals:
     void currentVideoChanged();
     void watchActivityGenerationChanged();
@@ -504,6 +513,15 @@ private:
 
     Clock &m_clock;
     Environment m_environment;
+};
+
+// What the watch page does with its loaded watch-next data.
+struct YouTubeWatchPlaybackLifecycle
+{
+    // Hands related videos and chapters to the service while `videoId` is
+    // still its current video; a late answer for another video is dropped.
+    static void synchronizeLoadedData(const QString &videoId, YouTubePlayerService &player,
+                                      const WatchNextData &data);
 };
 
 } // namespace tamro

@@ -317,6 +317,8 @@ struct Harness
     AmbientBackdropStyle ambientStyle = AmbientBackdropStyle::soft;
     bool reduceMotion = false;
     bool lowPower = false;
+    // What the pop-out rule answers; read on every call.
+    bool popOutOnNavigateAway = true;
     // Each call of the start hook, with the current video it saw.
     QStringList willStart;
     std::unique_ptr<YouTubePlayerService> service;
@@ -328,7 +330,8 @@ struct Harness
         environment.reduceMotion = [this] { return reduceMotion; };
         environment.lowPowerMode = [this] { return lowPower; };
         service = std::make_unique<YouTubePlayerService>(&webKit, withController ? &controller : nullptr,
-                                                         [] { return true; }, std::chrono::seconds(15), clock,
+                                                         [this] { return popOutOnNavigateAway; },
+                                                         std::chrono::seconds(15), clock,
                                                          environment);
         controller.service = service.get();
         service->setYoutubeClient(&client);

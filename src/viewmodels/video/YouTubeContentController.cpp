@@ -1,0 +1,148 @@
+#include "YouTubeContentController.h"
+
+#include "MainWindowServices.h"
+#include "NavigationPath.h"
+#include "models/video/YouTubeRoute.h"
+#include "services/videoplayer/YouTubePlayerService.h"
+
+namespace tamro {
+
+YouTubeContentController::YouTubeContentController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_s(std::move(services))
+{
+    // In this order: pop-in, skip, selection, path length, conclusions.
+    if (YouTubePlayerService *player = m_s.player) {
+        m_popIn.observe(player, &YouTubePlayerService::popInRequestChanged, [player] { return player->popInRequest(); },
+                        [this](const auto &, const auto &video) { handlePopInRequest(video); });
+        m_skip.observe(player, &YouTubePlayerService::skipNavigationRequestChanged,
+                       [player] { return player->skipNavigationRequest(); },
+                       [this](const auto &, const auto &video) { handleSkipNavigationRequest(video); });
+    }
+    m_selectionObserver.observe(this, &YouTubeContentController::selectionChanged, [this] { return m_selection; },
+                                [this](const auto &, const auto &item) {
+                                    // Every change starts the new item at its root;
+                                    // that emptying is not a return to Home's root.
+                                    if (m_s.path) {
+                                        m_clearingForSelection = true;
+                                        m_s.path->clear();
+                                        m_clearingForSelection = false;
+                                    }
+                                    if (item == YouTubeNavigationItem::home)
+                                        refreshContinueWatching();
+                                });
+    if (NavigationPath *path = m_s.path) {
+        m_depth.observe(path, &NavigationPath::changed, [path] { return path->depth(); },
+                        [this](int oldDepth, int newDepth) {
+                            if (!m_clearingForSelection && m_selection == YouTubeNavigationItem::home
+                                && newDepth == 0 && oldDepth >= 1)
+                                refreshContinueWatching();
+                        });
+    }
+    if (YouTubePlayerService *player = m_s.player) {
+        m_conclusions.observe(player, &YouTubePlayerService::watchConclusionGenerationChanged,
+                              [player] { return player->watchConclusionGeneration(); },
+                              [this](int, int) {
+                                  // After the service's update settles: the stop that
+                                  // concludes a watch raises the activity right after.
+                                  QMetaObject::invokeMethod(this, [this] {
+                                      if (showsHomeRoot())
+                                          refreshContinueWatching();
+                                  }, Qt::QueuedConnection);
+                              });
+    }
+    if (m_s.auth)
+        connect(m_s.auth, &AuthServicePort::changed, this, &YouTubeContentController::gateChanged);
+}
+
+void YouTubeContentController::setSelection(std::optional<YouTubeNavigationItem> item)
+{
+    if (m_selection == item)
+        return;
+    m_selection = item;
+    // The video root screens register their kinds with the pages; until
+    // then the root draws nothing.
+    if (m_rootEntry)
+        m_rootEntry->deleteLater();
+    m_rootEntry = item ? new PageEntry(PageKind::None, nullptr, this) : nullptr;
+    emit selectionChanged();
+    emit gateChanged();
+}
+
+QString YouTubeContentController::selectionRawValue() const
+{
+    return m_selection ? rawValue(*m_selection) : QString();
+}
+
+bool YouTubeContentController::signInRequiredFor(YouTubeNavigationItem item) const
+{
+    if (!needsAccount(item))
+        return false;
+    if (!m_s.auth || !m_s.auth->state().is(AuthState::loggedIn))
+        return true;
+    return m_s.auth->isGuestModeEnabled();
+}
+
+bool YouTubeContentController::offersExitGuestMode() const
+{
+    return m_s.auth && m_s.auth->state().is(AuthState::loggedIn) && m_s.auth->isGuestModeEnabled();
+}
+
+QString YouTubeContentController::signInTitle() const
+{
+    if (!m_selection)
+        return {};
+    return tr("Sign in to use %1").arg(displayName(*m_selection));
+}
+
+QString YouTubeContentController::signInMessage() const
+{
+    return tr("Tamro works without login for public YouTube search, discovery, and playback. Sign in to access "
+              "personal video collections.");
+}
+
+QString YouTubeContentController::placeholderText() const
+{
+    //: Placeholder shown when no sidebar item is selected
+    return tr("Select an item from the sidebar");
+}
+
+void YouTubeContentController::appeared()
+{
+    if (showsHomeRoot())
+        refreshContinueWatching();
+}
+
+bool YouTubeContentController::showsHomeRoot() const
+{
+    return m_selection == YouTubeNavigationItem::home && (!m_s.path || m_s.path->isEmpty());
+}
+
+void YouTubeContentController::refreshContinueWatching()
+{
+    if (m_s.refreshContinueWatching && m_s.player)
+        m_s.refreshContinueWatching(m_s.player->watchActivityGeneration());
+}
+
+void YouTubeContentController::handlePopInRequest(const std::optional<YouTubeVideo> &video)
+{
+    if (!video || !m_s.player)
+        return;
+    // That video's own page is on screen: the video goes back into it.
+    if (m_s.player->activeInlineVideoId() == video->videoId)
+        m_s.player->dockInline();
+    else if (m_s.path)
+        m_s.path->push(YouTubeRoute::watch(*video));
+    m_s.player->setPopInRequest(std::nullopt);
+}
+
+void YouTubeContentController::handleSkipNavigationRequest(const std::optional<YouTubeVideo> &video)
+{
+    if (!video || !m_s.player)
+        return;
+    if (m_s.path)
+        m_s.path->push(YouTubeRoute::watch(*video));
+    m_s.player->setSkipNavigationRequest(std::nullopt);
+}
+
+} // namespace tamro
