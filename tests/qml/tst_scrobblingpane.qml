@@ -145,14 +145,15 @@ Item {
             compare(findChild(view, "serviceRow"), null);
         }
 
-        function test_scrobblingTabFollowsMusic() {
+        function test_scrobblingTabFollowsYouTube() {
             const window = createTemporaryObject(settingsWindow, root);
             window.show();
             const tabs = findChild(window, "settingsTabs");
-            compare(tabs.count, 3);
+            compare(tabs.count, 4);
             compare(tabs.itemAt(1).text, "Music");
-            compare(tabs.itemAt(2).text, "Scrobbling");
-            tabs.currentIndex = 2;
+            compare(tabs.itemAt(2).text, "YouTube");
+            compare(tabs.itemAt(3).text, "Scrobbling");
+            tabs.currentIndex = 3;
             lastFM.setState("connected", "alice");
             const row = findChild(window.contentItem, "serviceRow");
             verify(row.visible);
