@@ -18,6 +18,13 @@ QtObject {
     property Component signInRequired: Component { SignInRequiredView {} }
     property Component home: Component { HomePage {} }
     property Component explore: Component { ExplorePage {} }
+    // A bar's slot shows its PlayerBarModel as the view model.
+    property Component playerBar: Component {
+        PlayerBar {
+            required property QtObject viewModel
+            model: viewModel
+        }
+    }
 
     property var components: ({
         [PageKind.WhatsNewSheet]: root.whatsNewSheet,
@@ -27,6 +34,7 @@ QtObject {
         [PageKind.SignInRequired]: root.signInRequired,
         [PageKind.Home]: root.home,
         [PageKind.Explore]: root.explore,
+        [PageKind.PlayerBar]: root.playerBar,
     })
 
     function component(kind: int): Component {
