@@ -2,6 +2,7 @@
 
 #include "feed/ExploreViewModel.h"
 #include "feed/HomeViewModel.h"
+#include "platform/audio/AudioOutputRouter.h"
 #include "services/auth/AuthService.h"
 #include "services/favorites/FavoritesManager.h"
 #include "services/images/ImageCache.h"
@@ -85,19 +86,32 @@ bool FeedAccountAdapter::isLiked(const Song &song) const
     return m_likes.isLiked(song);
 }
 
-AppPageViewModelFactory::AppPageViewModelFactory(FeedServices feed)
+AppPageViewModelFactory::AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar)
     : m_feed(feed)
+    , m_playerBar(std::move(playerBar))
 {
+}
+
+PlayerBarModel *AppPageViewModelFactory::makePlayerBar() const
+{
+    if (!m_playerBar.player)
+        return nullptr;
+    return new PlayerBarModel(*m_playerBar.player, m_playerBar.auth,
+                              m_playerBar.tracklist ? m_playerBar.tracklist() : PlayerBarTracklist{});
 }
 
 RefreshablePageModel *AppPageViewModelFactory::makeHome(QObject *parent)
 {
-    return new HomeViewModel(m_feed, parent);
+    auto *home = new HomeViewModel(m_feed, parent);
+    home->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
+    return home;
 }
 
 RefreshablePageModel *AppPageViewModelFactory::makeExplore(QObject *parent)
 {
-    return new ExploreViewModel(m_feed, parent);
+    auto *explore = new ExploreViewModel(m_feed, parent);
+    explore->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
+    return explore;
 }
 
 } // namespace tamro

@@ -5,11 +5,13 @@
 
 #include "PageModels.h"
 #include "feed/FeedPorts.h"
+#include "playerbar/PlayerBarModel.h"
 
 #include <functional>
 
 namespace tamro {
 
+class AudioOutputRouter;
 class AuthService;
 class FavoritesManager;
 class ImageCache;
@@ -49,17 +51,32 @@ private:
     SongLikeStatusManager &m_likes;
 };
 
+// What each page's player bar is made from. `tracklist` is asked per bar:
+// the provider may come later than the factory.
+struct PlayerBarServices
+{
+    PlayerService *player = nullptr;
+    const AuthStateSource *auth = nullptr;
+    std::function<PlayerBarTracklist()> tracklist;
+    AudioOutputRouter *audioOutputs = nullptr;
+};
+
 class AppPageViewModelFactory final : public PageViewModelFactory
 {
 public:
-    explicit AppPageViewModelFactory(FeedServices feed);
+    AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar);
     const FeedServices &feedServices() const { return m_feed; }
+    const PlayerBarServices &playerBarServices() const { return m_playerBar; }
 
     RefreshablePageModel *makeHome(QObject *parent) override;
     RefreshablePageModel *makeExplore(QObject *parent) override;
 
 private:
+    // Null without a player; the page then shows no bar.
+    PlayerBarModel *makePlayerBar() const;
+
     FeedServices m_feed;
+    PlayerBarServices m_playerBar;
 };
 
 } // namespace tamro

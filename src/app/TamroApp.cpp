@@ -569,7 +569,12 @@ TamroApp::TamroApp(Options options, QObject *parent)
     feed.actions = m_feedActions.get();
     feed.account = m_feedAccount.get();
     feed.network = &NetworkMonitor::shared();
-    m_pages = std::make_unique<AppPageViewModelFactory>(feed);
+    PlayerBarServices playerBar;
+    playerBar.player = m_playerService.get();
+    playerBar.auth = m_authService.get();
+    playerBar.tracklist = [this] { return PlayerBarTracklist::of(m_tracklistProvider.get()); };
+    playerBar.audioOutputs = m_audioOutputRouter.get();
+    m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar);
 
     // The main window.
     MainWindowController::Services services;

@@ -19,6 +19,13 @@ QtObject {
     property Component home: Component { HomePage {} }
     property Component explore: Component { ExplorePage {} }
     property Component videoContent: Component { YouTubeContentView {} }
+    // A bar's slot shows its PlayerBarModel as the view model.
+    property Component playerBar: Component {
+        PlayerBar {
+            required property QtObject viewModel
+            model: viewModel
+        }
+    }
 
     property var components: ({
         [PageKind.WhatsNewSheet]: root.whatsNewSheet,
@@ -29,6 +36,7 @@ QtObject {
         [PageKind.Home]: root.home,
         [PageKind.Explore]: root.explore,
         [PageKind.VideoContent]: root.videoContent,
+        [PageKind.PlayerBar]: root.playerBar,
     })
 
     function component(kind: int): Component {

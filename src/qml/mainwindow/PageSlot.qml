@@ -3,10 +3,13 @@ import QtQuick
 import Tamro.ViewModels
 
 // Shows the registered page of a kind on its view model, or nothing.
+// Registered components may declare `property QtObject registry`.
 Item {
     id: root
 
-    required property PageRegistry registry
+    // A PageRegistry; typed loosely because pages place slots too, and a
+    // page naming the registry's type would make the types a cycle.
+    required property QtObject registry
     property int kind: PageKind.None
     property QtObject viewModel: null
     // The stack entry this slot shows, when it is one.
@@ -23,6 +26,7 @@ Item {
     onKindChanged: root.rebuild()
     onViewModelChanged: root.rebuild()
     onPagePropertiesChanged: root.rebuild()
+    onRegistryChanged: root.rebuild()
     Component.onCompleted: {
         root.completed = true;
         root.rebuild();
@@ -32,10 +36,13 @@ Item {
         if (!root.completed)
             return;
         root.page?.destroy();
-        const component = root.registry.component(root.kind);
+        const component = root.registry?.component(root.kind) ?? null;
         const properties = Object.assign({ viewModel: root.viewModel, width: root.width, height: root.height },
                                          root.pageProperties);
         root.page = component ? component.createObject(root, properties) : null;
+        // A page placing slots of its own gets the registry.
+        if (root.page && "registry" in root.page)
+            root.page.registry = root.registry;
     }
 
     onWidthChanged: if (root.page) root.page.width = root.width

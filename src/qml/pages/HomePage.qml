@@ -12,6 +12,8 @@ Item {
     id: root
 
     required property HomeViewModel viewModel
+    // The registry the player bar's slot draws from (set by the page's slot).
+    property QtObject registry: null
 
     readonly property int loadState: root.viewModel.loadingState
     readonly property bool showsFeed: root.viewModel.isConnected
@@ -64,7 +66,7 @@ Item {
         visible: root.showsFeed
         clip: true
         topMargin: 20
-        bottomMargin: 20
+        bottomMargin: 20 + playerBarSlot.height
         spacing: 32
         // Shelves are made when they come on screen, never incubated ahead:
         // a refresh that empties the feed would cut their cards' creation.
@@ -107,5 +109,20 @@ Item {
         visible: root.showsFeed
         flickable: feed
         controller: root.viewModel.pullToRefresh
+    }
+
+    // The player bar at the bottom, over the feed's end.
+    PageSlot {
+        id: playerBarSlot
+
+        objectName: "homePage.playerBarSlot"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: page ? page.implicitHeight : 0
+        registry: root.registry
+        kind: root.viewModel.playerBar ? PageKind.PlayerBar : PageKind.None
+        viewModel: root.viewModel.playerBar
+        pageProperties: ({ audioOutputs: root.viewModel.audioOutputs })
     }
 }

@@ -72,6 +72,21 @@ bool FeedPageModel::isConnected() const
 void FeedPageModel::setNavigationPath(NavigationPath *path)
 {
     m_path = path;
+    if (m_playerBar)
+        m_playerBar->setNavigation(PlayerBarNavigationAction::appending(path));
+}
+
+void FeedPageModel::setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs)
+{
+    if (m_playerBar && m_playerBar != bar)
+        m_playerBar->deleteLater();
+    m_playerBar = bar;
+    m_audioOutputs = audioOutputs;
+    if (bar) {
+        bar->setParent(this);
+        bar->setNavigation(PlayerBarNavigationAction::appending(m_path));
+    }
+    emit playerBarChanged();
 }
 
 void FeedPageModel::setLoadingState(const LoadingState &state)

@@ -11,6 +11,7 @@
 #include "PageModels.h"
 #include "models/HomeSection.h"
 #include "models/LoadingState.h"
+#include "playerbar/PlayerBarModel.h"
 #include "widgets/LoadMoreController.h"
 #include "widgets/PullToRefreshState.h"
 
@@ -37,6 +38,10 @@ class FeedPageModel : public RefreshablePageModel
     // The footer's and the pull's controllers, running loadMore() and refresh().
     Q_PROPERTY(tamro::LoadMoreController *loadMoreController READ loadMoreController CONSTANT)
     Q_PROPERTY(tamro::PullToRefreshController *pullToRefresh READ pullToRefresh CONSTANT)
+    // The bar at the page's bottom and its audio-output menu's outputs; null
+    // without a player.
+    Q_PROPERTY(tamro::PlayerBarModel *playerBar READ playerBar NOTIFY playerBarChanged)
+    Q_PROPERTY(QObject *audioOutputs READ audioOutputs NOTIFY playerBarChanged)
 
 public:
     FeedPageModel(FeedServices services, QObject *parent);
@@ -62,6 +67,10 @@ public:
     bool isLoadingMoreSections() const { return m_isLoadingMoreSections; }
 
     void setNavigationPath(NavigationPath *path) override;
+    // Takes `bar` (made for this page); it opens pages on this page's stack.
+    void setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs);
+    PlayerBarModel *playerBar() const { return m_playerBar; }
+    QObject *audioOutputs() const { return m_audioOutputs; }
     NavigationPath *navigationPath() const { return m_path; }
 
     // The page's requests; each runs in a task this model owns and cancels
@@ -85,6 +94,7 @@ signals:
     void sectionsChanged();
     void hasMoreSectionsChanged();
     void isConnectedChanged();
+    void playerBarChanged();
 
 protected:
     void setLoadingState(const LoadingState &state);
@@ -107,6 +117,8 @@ private:
     LoadMoreController *m_loadMore = nullptr;
     PullToRefreshController *m_pull = nullptr;
     QPointer<NavigationPath> m_path;
+    PlayerBarModel *m_playerBar = nullptr;
+    QPointer<QObject> m_audioOutputs;
     QList<TaskHandle<void>> m_tasks;
 };
 

@@ -122,7 +122,7 @@ PlayerBarModel::~PlayerBarModel() = default;
 
 // ---- the page's part
 
-void PlayerBarModel::setNavigation(PlayerBarNavigation navigation)
+void PlayerBarModel::setNavigation(PlayerBarNavigationAction navigation)
 {
     m_navigation = std::move(navigation);
     emit linksChanged();
@@ -308,10 +308,7 @@ bool PlayerBarModel::showsGoToAlbum(const Song &song) const
         return false;
     if (!song.album)
         return true;
-    const Album &album = *song.album;
-    const bool onScreen = m_currentRouteAlbumIds.contains(album.id)
-        || (album.libraryTargetId && m_currentRouteAlbumIds.contains(*album.libraryTargetId));
-    return !onScreen;
+    return !PlayerBarCurrentRoute::isAlbum(playlist(*song.album, song), m_currentRouteAlbumIds);
 }
 
 void PlayerBarModel::navigate(const Artist &artist)
@@ -433,8 +430,7 @@ bool PlayerBarModel::isCurrentAlbumTarget() const
     const auto album = knownAlbum();
     if (!album)
         return false;
-    return m_currentRouteAlbumIds.contains(album->id)
-        || (album->libraryTargetId && m_currentRouteAlbumIds.contains(*album->libraryTargetId));
+    return PlayerBarCurrentRoute::isAlbum(*album, m_currentRouteAlbumIds);
 }
 
 bool PlayerBarModel::isResolvingCurrentRouteAlbum() const

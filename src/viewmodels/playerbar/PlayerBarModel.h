@@ -14,6 +14,7 @@
 #include "models/Playlist.h"
 #include "models/Song.h"
 #include "services/player/PlayerService.h"
+#include "PlayerBarNavigation.h"
 #include "PlayerBarValues.h"
 
 #include <QObject>
@@ -41,14 +42,6 @@ struct PlayerBarTracklist
     std::function<const MixTracklist *()> read;
 
     static PlayerBarTracklist of(NowPlayingTracklistProvider *provider);
-};
-
-// How the bar opens pages: whichever the page's navigation stack offers.
-// An absent action disables that link and hides the menu's go-to item.
-struct PlayerBarNavigation
-{
-    std::function<void(const Artist &)> openArtist;
-    std::function<void(const Playlist &)> openAlbum;
 };
 
 class PlayerBarModel : public QObject
@@ -124,7 +117,8 @@ public:
     ~PlayerBarModel() override;
 
     // The page's part.
-    void setNavigation(PlayerBarNavigation navigation);
+    // An absent action disables that link and hides the menu's go-to item.
+    void setNavigation(PlayerBarNavigationAction navigation);
     void setCurrentRouteArtistId(std::optional<QString> id);
     void setCurrentRouteAlbumIds(QSet<QString> ids);
     // UI-test mode with MOCK_HAS_VIDEO=true: every track offers its video.
@@ -300,7 +294,7 @@ private:
     const AuthStateSource *m_auth;
     PlayerBarTracklist m_tracklist;
     Clock &m_clock;
-    PlayerBarNavigation m_navigation;
+    PlayerBarNavigationAction m_navigation;
     std::optional<QString> m_currentRouteArtistId;
     QSet<QString> m_currentRouteAlbumIds;
     bool m_mockHasVideo = false;

@@ -2,6 +2,7 @@
 
 #include "MainWindowController.h"
 #include "NavigationPath.h"
+#include "models/ServiceId.h"
 
 namespace tamro {
 
@@ -24,16 +25,10 @@ PlayerBarNavigationAction PlayerBarNavigationAction::appending(NavigationPath *p
 
 namespace PlayerBarCurrentRoute {
 
-namespace {
-bool isAlbumId(const QString &id)
-{
-    return id.startsWith(QLatin1String("OLAK")) || id.startsWith(QLatin1String("MPRE"));
-}
-} // namespace
-
 QSet<QString> albumIDs(const Playlist &playlist, const PlaylistDetail *detail)
 {
-    if (!isAlbumId(playlist.id))
+    // The page may be an "OLAK" playlist with a "-"; it still shows an album.
+    if (!hasAlbumIdPrefix(playlist.id))
         return {};
     QSet<QString> ids{playlist.id};
     if (playlist.libraryTargetId)
@@ -43,7 +38,7 @@ QSet<QString> albumIDs(const Playlist &playlist, const PlaylistDetail *detail)
     if (detail->libraryTargetId)
         ids.insert(*detail->libraryTargetId);
     for (const Song &track : detail->tracks) {
-        if (track.album && !track.album->id.contains(QLatin1Char('-')) && isAlbumId(track.album->id))
+        if (track.album && isAlbumId(track.album->id))
             ids.insert(track.album->id);
     }
     return ids;

@@ -1,0 +1,161 @@
+// The Home and Explore pages and the player bar they place, in the real app
+// in UI-test mode on the mock client, driven in process. One test function
+// per process, and one row of a table ("playerBar:idle"): tests/app/uidriver.sh
+// runs them one by one under xvfb-run.
+
+#include "support/UiDriver.h"
+
+#include "app/TamroApp.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <QtWebEngineQuick>
+#include <QQmlEngineExtensionPlugin>
+
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+
+using namespace tamro;
+using namespace tamro::test;
+
+using Environment = QHash<QString, QString>;
+
+namespace {
+
+void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (wanted(child))
+            out.append(child);
+        collect(child, wanted, out);
+    }
+}
+
+// The visible shelves of a feed view, top to bottom: their titles.
+QStringList shelfTitles(QQuickItem *feed)
+{
+    QList<QQuickItem *> shelves;
+    collect(feed, [](QQuickItem *item) { return item->property("shelf").isValid() && item->property("title").isValid(); },
+            shelves);
+    std::sort(shelves.begin(), shelves.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    QStringList titles;
+    for (QQuickItem *shelf : shelves)
+        titles.append(shelf->property("title").toString());
+    return titles;
+}
+
+// The card title nearest the feed's top left.
+QString firstCardTitle(QQuickItem *feed)
+{
+    QList<QQuickItem *> titles;
+    collect(feed, [](QQuickItem *item) { return item->objectName() == QLatin1String("cardTitle"); }, titles);
+    if (titles.isEmpty())
+        return {};
+    const auto first = std::min_element(titles.begin(), titles.end(), [](QQuickItem *a, QQuickItem *b) {
+        const QPointF pa = a->mapToScene({}), pb = b->mapToScene({});
+        return pa.y() < pb.y() || (qFuzzyCompare(pa.y(), pb.y()) && pa.x() < pb.x());
+    });
+    return (*first)->property("text").toString();
+}
+
+const QStringList kShelves{QStringLiteral("Quick picks"), QStringLiteral("Listen again"),
+                           QStringLiteral("Recommended")};
+
+const char *kCurrentTrack =
+    R"({"id":"song-0","title":"Test Song 1","videoId":"video-0","artist":"Artist 1","duration":180})";
+
+} // namespace
+
+class UiPagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void homeAndExplore()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-feed")});
+        QVERIFY(ui.start());
+        QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
+        QVERIFY(home);
+        QVERIFY(ui.waitUntil([&] { return shelfTitles(home).mid(0, 3) == kShelves; }));
+        QVERIFY(ui.waitUntil([&] { return firstCardTitle(home) == QLatin1String("Test Song 1"); }));
+        ui.grab(QStringLiteral("home"));
+
+        QVERIFY(ui.click(QStringLiteral("sidebar.explore")));
+        QQuickItem *explore = ui.find(QStringLiteral("exploreView.scrollView"));
+        QVERIFY(explore);
+        QVERIFY(ui.waitUntil([&] { return shelfTitles(explore).mid(0, 3) == kShelves; }));
+        QVERIFY(ui.waitGone(QStringLiteral("homeView.scrollView")));
+        // Explore places its own bar.
+        QVERIFY(ui.find(QStringLiteral("explorePage.playerBarSlot")));
+        QCOMPARE(ui.text(QStringLiteral("playerBar.trackTitle")), QStringLiteral("Not Playing"));
+        ui.grab(QStringLiteral("explore"));
+    }
+
+    void emptyHome()
+    {
+        UiDriver ui({{{QStringLiteral("MOCK_HOME_SECTIONS"), QStringLiteral("[]")}}, {},
+                     QStringLiteral("pages-empty-home")});
+        QVERIFY(ui.start());
+        QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
+        QVERIFY(home);
+        QVERIFY(ui.waitGone(QStringLiteral("homeSkeleton")));
+        QVERIFY(ui.waitGone(QStringLiteral("errorView"), 0));
+        QVERIFY(shelfTitles(home).isEmpty());
+        QVERIFY(firstCardTitle(home).isEmpty());
+        ui.grab(QStringLiteral("empty"));
+    }
+
+    void playerBar_data()
+    {
+        QTest::addColumn<Environment>("environment");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("artist");
+        QTest::newRow("playing") << Environment{{"MOCK_CURRENT_TRACK", kCurrentTrack},
+                                                            {"MOCK_IS_PLAYING", "true"}}
+                                 << "Test Song 1" << "Artist 1";
+        QTest::newRow("idle") << Environment{} << "Not Playing" << "Tamro";
+    }
+
+    void playerBar()
+    {
+        QFETCH(Environment, environment);
+        QFETCH(QString, title);
+        QFETCH(QString, artist);
+        UiDriver ui({environment, {}, QStringLiteral("pages-bar-%1").arg(QTest::currentDataTag())});
+        QVERIFY(ui.start());
+        // The bar sits over the loaded feed.
+        QQuickItem *feed = ui.find(QStringLiteral("homeView.scrollView"));
+        QVERIFY(feed);
+        QVERIFY(ui.waitUntil([&] { return !shelfTitles(feed).isEmpty(); }));
+        QVERIFY(ui.find(QStringLiteral("homePage.playerBarSlot")));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("playerBar.trackTitle")) == title; }));
+        QCOMPARE(ui.text(QStringLiteral("playerBar.trackArtist")), artist);
+        // The bar sits at the page's bottom.
+        QQuickItem *page = ui.find(QStringLiteral("homePage"));
+        QQuickItem *bar = ui.find(QStringLiteral("playerBar"));
+        QVERIFY(page && bar);
+        const qreal pageBottom = page->mapToScene({0, page->height()}).y();
+        QCOMPARE(bar->mapToScene({0, bar->height()}).y(), pageBottom);
+        ui.grab(QStringLiteral("bar"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
+    QtWebEngineQuick::initialize();
+    // The app reads its own arguments as links: it gets the program name only.
+    int appArgc = 1;
+    QGuiApplication app(appArgc, argv);
+    UiPagesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_uipages.moc"
