@@ -854,10 +854,6 @@ void TamroApp::restartRootTask()
 
 Task<void> TamroApp::runRootTask(AuthService::State expected)
 {
-    // The start is posted: an app torn down before it (quit right after the
-    // launch) has cancelled the task, and nothing of it may be touched.
-    if (isCancelled())
-        co_return;
     QPointer<TamroApp> self(this);
     QPointer<AuthService> auth(m_authService.get());
     const bool passed = co_await settleStartupSignIn(auth, expected);

@@ -11,6 +11,4 @@ export QT_QUICK_BACKEND=software
 # keeps memory at exit (as the app's own defaults say).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0:new_delete_type_mismatch=0:detect_leaks=0"
 export TAMRO_UI_SHOTS="${TAMRO_UI_SHOTS:-$PWD/ui-shots}"
-# Parallel runs that all look for a free display from the same number can
-# race for one; each starts its search at its own.
-xvfb-run -a -n "$((100 + $$ % 800))" -s "-screen 0 1400x900x24" "$binary" "$function"
+xvfb-run -a -s "-screen 0 1400x900x24" "$binary" "$function"

@@ -16,9 +16,7 @@ export QT_QUICK_BACKEND=software
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 log="$root/app.log"
 
-# Parallel runs that all look for a free display from the same number can
-# race for one; each starts its search at its own.
-xvfb-run -a -n "$((100 + $$ % 800))" -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'
+xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'
 set -euo pipefail
 app="$1"; root="$2"; log="$3"
 "$app" -UITestMode -SkipAuth >"$log" 2>&1 &

@@ -28,6 +28,7 @@ public:
     static QList<HomeSection> withoutCharts(const QList<HomeSection> &sections);
 
 private:
+    WaiterList m_continuationWaiters;
 };
 
 } // namespace tamro

@@ -51,6 +51,7 @@ private:
     bool m_refreshRequestIssued = false;
     bool m_refreshNeedsFollowUp = false;
     WaiterList m_loadWaiters;
+    WaiterList m_continuationWaiters;
     QHash<QString, TaskHandle<void>> m_prefetches;
 };
 
