@@ -849,19 +849,21 @@ void TamroApp::restartRootTask()
     m_rootTask.cancel();
     m_rootTask = {};
     if (const std::optional<AuthService::State> expected = m_authService->startupState())
-        m_rootTask = spawn(runRootTask(*expected));
+        m_rootTask = spawn(runRootTask(this, m_authService.get(), *expected));
 }
 
-Task<void> TamroApp::runRootTask(AuthService::State expected)
+// Static, with weak pointers taken when it is spawned: its start is posted,
+// and the app may be gone by then.
+Task<void> TamroApp::runRootTask(QPointer<TamroApp> self, QPointer<AuthService> auth, AuthService::State expected)
 {
-    QPointer<TamroApp> self(this);
-    QPointer<AuthService> auth(m_authService.get());
+    if (!self)
+        co_return;
     const bool passed = co_await settleStartupSignIn(auth, expected);
     if (!passed || isCancelled() || !self)
         co_return;
-    runStartupPlaybackCleanup();
-    drainPendingIncomingURLsIfReady();
-    QPointer<AccountService> accounts = m_accountService.get();
+    self->runStartupPlaybackCleanup();
+    self->drainPendingIncomingURLsIfReady();
+    QPointer<AccountService> accounts = self->m_accountService.get();
     if (!accounts)
         co_return;
     accounts->authenticationIdentityDidChange();

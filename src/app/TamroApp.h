@@ -226,7 +226,7 @@ signals:
     void showMainWindowRequested();
 
 private:
-    Task<void> runRootTask(AuthService::State expected);
+    static Task<void> runRootTask(QPointer<TamroApp> self, QPointer<AuthService> auth, AuthService::State expected);
     static Task<void> prepareAccountsForReauthentication(QPointer<AccountService> accounts);
     // The switcher's model over the account and sign-in services.
     AccountSwitcherModel *makeAccountSwitcher();

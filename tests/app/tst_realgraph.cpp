@@ -281,6 +281,7 @@ private slots:
     void generalPaneFollowsTheSignIn();
     void equalizerAndHapticsReadTheGraph();
     void scriptQueueSurvivesARestartSignedOut();
+    void startUpTaskOutlivedByTheApp();
     void videoLinkWithoutWatchPageLeavesMusicAlone();
     void videoPlaybackReachesTheWatchView();
     void nowPlayingPositionIsTheRoutedPlayers();
@@ -394,6 +395,21 @@ void RealGraphTest::scriptQueueSurvivesARestartSignedOut()
     QCOMPARE(queue.at(0).song->videoId, ids.at(0));
     QCOMPARE(queue.at(1).song->videoId, ids.at(1));
     QVERIFY(QFile::exists(sessionFile));
+}
+
+// The start-up task's start is posted: an app torn down in between leaves it
+// nothing to touch (AddressSanitizer reports the use after free otherwise).
+void RealGraphTest::startUpTaskOutlivedByTheApp()
+{
+    QTemporaryDir home;
+    Launch launch(home);
+    QPointer<TamroApp> watched = launch.app.get();
+    emit launch.app->authService().startupStateChanged();
+    // Only the app's queued restart runs: the task is spawned, not started.
+    QCoreApplication::sendPostedEvents(launch.app.get(), QEvent::MetaCall);
+    launch.app.reset();
+    QVERIFY(!watched);
+    QTest::qWait(300);
 }
 
 void RealGraphTest::videoLinkWithoutWatchPageLeavesMusicAlone()
