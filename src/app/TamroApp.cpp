@@ -935,7 +935,11 @@ void TamroApp::buildSidebar(MainWindowController *mainWindow)
     signIn.exitGuestMode = [auth](std::optional<QString> accountId) -> Task<void> {
         return exitGuestModeOf(auth, std::move(accountId));
     };
-    mainWindow->setSignInRequiredModel(new SignInRequiredModel(std::move(signIn), mainWindow));
+    auto *signInModel = new SignInRequiredModel(std::move(signIn), mainWindow);
+    mainWindow->setSignInRequiredModel(signInModel);
+    // The video root gates its personal items with the same placeholder.
+    if (YouTubeContentController *videoContent = mainWindow->videoContent())
+        videoContent->setSignInModel(signInModel);
 }
 
 Task<void> TamroApp::exitGuestModeOf(QPointer<AuthService> auth, std::optional<QString> accountId)

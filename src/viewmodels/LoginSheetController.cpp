@@ -55,7 +55,10 @@ LoginSheetController::LoginSheetController(Services services, QObject *parent)
             &LoginSheetController::isLoginCleanupInProgressChanged);
 }
 
-LoginSheetController::~LoginSheetController() = default;
+LoginSheetController::~LoginSheetController()
+{
+    *m_alive = false;
+}
 
 LoginSheetController::Content LoginSheetController::content() const
 {
@@ -227,16 +230,22 @@ void LoginSheetController::disappeared()
     // Awaited with the success check before the polling.
     const QList<TaskHandle<void>> awaited{m_preparationTask, m_loginCheckTask, m_pollTask, m_recoveryRetryTask,
                                           m_signOutTask};
-    m_disappearanceTask = spawn(runDisappearance(this, attempt, transaction, began, awaited));
+    // The callable keeps its captures until the task ends.
+    m_disappearanceTask = spawn([self = this, alive = m_alive, attempt, transaction, began, awaited] {
+        return runDisappearance(self, alive, attempt, transaction, began, awaited);
+    });
 }
 
-Task<void> LoginSheetController::runDisappearance(LoginSheetController *self, std::optional<LoginAttemptID> attempt,
+Task<void> LoginSheetController::runDisappearance(LoginSheetController *self, const std::shared_ptr<bool> &alive,
+                                                  std::optional<LoginAttemptID> attempt,
                                                   std::optional<CookieBackupTransaction> transaction,
                                                   bool cancellationBegan, QList<TaskHandle<void>> tasks)
 {
-    // Holds the controller strongly: its owner keeps it until `finished`.
-    AuthService &auth = self->m_auth;
-    WebKitManagerProtocol &web = self->m_web;
+    // Its owner keeps the controller until `finished`, except at the app's
+    // teardown: a sheet that disappears then leaves its clean-up undone
+    // rather than touching a destroyed controller (or its sign-in service).
+    if (!*alive)
+        co_return;
     if (transaction && transaction->commitFence) {
         const std::shared_ptr<CookieBackupCommitFence> fence = transaction->commitFence;
         bool disabled = false;
@@ -244,17 +253,21 @@ Task<void> LoginSheetController::runDisappearance(LoginSheetController *self, st
             disabled = co_await fence->revoke();
         } catch (const CancellationError &) {
         }
+        if (!*alive)
+            co_return;
         if (!disabled)
-            auth.setLoginCleanupRequired(true);
+            self->m_auth.setLoginCleanupRequired(true);
     }
     for (const TaskHandle<void> &task : tasks)
         co_await awaitEnd(task);
+    if (!*alive)
+        co_return;
 
     if (const std::optional<CookieBackupTransaction> remaining = std::exchange(self->m_cookieBackupTransaction, {})) {
         const CookieBackupRollbackResult result = co_await self->rollBackTransaction(attempt, *remaining);
         Q_UNUSED(result);
     } else if (cancellationBegan) {
-        AuthService *service = &auth;
+        AuthService *service = &self->m_auth;
         const std::function<Task<bool>()> prepare = [] { return reportsSuccess(); };
         const std::function<Task<CookieBackupRollbackResult>(bool)> rollback =
             [service](bool forceCleanup) -> Task<CookieBackupRollbackResult> {
@@ -262,11 +275,11 @@ Task<void> LoginSheetController::runDisappearance(LoginSheetController *self, st
                                                                        : CookieBackupRollbackResult::restored;
         };
         const CookieBackupRollbackResult result =
-            co_await auth.resolveLoginRollbackAfterDraining(attempt, prepare, rollback);
+            co_await service->resolveLoginRollbackAfterDraining(attempt, prepare, rollback);
         Q_UNUSED(result);
     }
-    Q_UNUSED(web);
-    emit self->finished();
+    if (*alive)
+        emit self->finished();
 }
 
 Task<CookieBackupRollbackResult> LoginSheetController::rollBackTransaction(std::optional<LoginAttemptID> attempt,

@@ -23,6 +23,8 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 #include <functional>
 #include <optional>
 
@@ -143,7 +145,8 @@ private:
     static Task<void> runCheck(QPointer<LoginSheetController> self);
     static Task<void> runRetry(QPointer<LoginSheetController> self, LoginAttemptID attempt, quint64 sequence);
     static Task<void> runRecoverySignOut(QPointer<LoginSheetController> self);
-    static Task<void> runDisappearance(LoginSheetController *self, std::optional<LoginAttemptID> attempt,
+    static Task<void> runDisappearance(LoginSheetController *self, const std::shared_ptr<bool> &alive,
+                                       std::optional<LoginAttemptID> attempt,
                                        std::optional<CookieBackupTransaction> transaction, bool cancellationBegan,
                                        QList<TaskHandle<void>> tasks);
 
@@ -169,6 +172,9 @@ private:
     bool m_isShown = false;
     bool m_appearancePending = false;
     TaskHandle<void> m_disappearanceTask;
+    // False once destroyed: the clean-up task, which outlives the controller
+    // at the app's teardown, reads it before every use.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tamro

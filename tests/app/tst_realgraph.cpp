@@ -189,6 +189,7 @@ QList<Wiring> wiringOf(TamroApp &app)
                                        lowPowerMode)});
     all.append({"VideoContent", WIRING(window->videoContent()->services(), auth, player, path,
                                         refreshContinueWatching)});
+    all.append({"VideoContentSignIn", {{"signInModel", !window->videoContent()->signInModel()}}});
     all.append({"VideoWindow", WIRING(app.videoWindowController().options(), userDefaults, keepOnTop,
                                        availableScreens, makeWindow, clock)});
     // The video player's page: its watch web view and the web data store it is built on.

@@ -6,10 +6,12 @@
 
 #include "AppViewModel.h"
 #include "MainWindowController.h"
+#include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
@@ -75,6 +77,18 @@ private slots:
             [&] { return ui.text(QStringLiteral("signInRequired.title")) == "Sign in to use Library"; }));
         QCOMPARE(ui.text(QStringLiteral("signInRequired.button")), QStringLiteral("Sign In"));
         ui.grab(QStringLiteral("sign-in-required"));
+
+        // The video mode gates its personal items with the same placeholder,
+        // and its button opens the sign-in sheet.
+        QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent")));
+        ui.app().viewModel().mainWindow()->setYoutubeNavigationSelection(YouTubeNavigationItem::history);
+        QVERIFY(ui.waitUntil(
+            [&] { return ui.text(QStringLiteral("signInRequired.title")) == "Sign in to use History"; }));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.signInRequired")));
+        ui.grab(QStringLiteral("video-sign-in-required"));
+        QVERIFY(ui.click(QStringLiteral("signInRequired.button")));
+        QVERIFY(ui.waitUntil([&] { return ui.app().loginSheet().window() && ui.app().loginSheet().window()->isVisible(); }));
     }
 
     void profileLoading()

@@ -13,6 +13,7 @@
 #include "app/YouTubeVideoWindowController.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/settings/SettingsManager.h"
+#include "sidebar/SignInRequiredModel.h"
 #include "video/YouTubeContentController.h"
 #include "video/YouTubeSettingsViewModel.h"
 
@@ -141,6 +142,7 @@ public:
         }
         return QStringLiteral("none");
     }
+    Q_INVOKABLE int loginsStarted() const { return m_loginsStarted; }
     Q_INVOKABLE bool hasVideo() const { return m_service && m_service->currentVideo().has_value(); }
 
     // The root view's controller; `state` is "signedIn", "signedOut" or "guest".
@@ -156,6 +158,11 @@ public:
         services.player = m_service.get();
         services.path = &m_path;
         m_content = std::make_unique<YouTubeContentController>(std::move(services));
+        SignInRequiredModel::Services signIn;
+        signIn.auth = &m_auth;
+        signIn.startLogin = [this] { ++m_loginsStarted; };
+        m_signIn = std::make_unique<SignInRequiredModel>(std::move(signIn));
+        m_content->setSignInModel(m_signIn.get());
         m_content->setSelection(fromRawValue<YouTubeNavigationItem>(selection));
         QQmlEngine::setObjectOwnership(m_content.get(), QQmlEngine::CppOwnership);
         return m_content.get();
@@ -194,6 +201,8 @@ private:
     DestinationResolver m_resolver{DestinationResolver::Context{}};
     NavigationPath m_path{m_resolver};
     std::unique_ptr<YouTubeContentController> m_content;
+    std::unique_ptr<SignInRequiredModel> m_signIn;
+    int m_loginsStarted = 0;
     std::unique_ptr<QSettings> m_paneDefaults;
     std::unique_ptr<SettingsManager> m_paneSettings;
     std::unique_ptr<YouTubeSettingsViewModel> m_pane;

@@ -120,8 +120,14 @@ Item {
             compare(gate.visible, data.gated);
             if (!data.gated)
                 return;
-            compare(findChild(view, "youtubeContent.signInTitle").text, "Sign in to use History");
-            compare(findChild(view, "youtubeContent.signInButton").text, data.button);
+            compare(findChild(view, "signInRequired.title").text, "Sign in to use History");
+            const button = findChild(view, "signInRequired.button");
+            compare(button.text, data.button);
+            if (data.state === "signedOut") {
+                const before = videoFixture.loginsStarted();
+                mouseClick(button);
+                compare(videoFixture.loginsStarted(), before + 1);
+            }
         }
     }
 

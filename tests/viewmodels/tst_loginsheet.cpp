@@ -246,6 +246,22 @@ private slots:
         QVERIFY(f.boundary.balanced());
     }
 
+    // At the app's teardown the sheet goes away and its controller with it,
+    // before the clean-up task starts: the task touches nothing of it.
+    void controllerDestroyedRightAfterItDisappears()
+    {
+        Fixture f;
+        f.resolve(QStringLiteral("A"));
+        f.auth->startLogin();
+        f.present();
+        f.hide();
+        const TaskHandle<void> cleanup = f.sheet->disappearanceTask();
+        QVERIFY(cleanup.isValid());
+        f.sheet.reset();
+        waitFor(cleanup);
+        QCOMPARE(f.web.count(QStringLiteral("commitLoginCookieBackup")), 0);
+    }
+
     void closingDuringPreparationCancelsTheAttempt()
     {
         Fixture f;

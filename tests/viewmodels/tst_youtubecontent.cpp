@@ -98,7 +98,6 @@ private slots:
                                    Item::history};
         for (Item item : allYouTubeNavigationItems())
             QCOMPARE(r.content->signInRequiredFor(item), personal.contains(item) && !hasAccount);
-        QCOMPARE(r.content->offersExitGuestMode(), state == AuthState::loggedIn && guest);
     }
 
     void gateFollowsTheSignIn()

@@ -1,7 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Tamro
 import Tamro.ViewModels
 
@@ -27,38 +25,12 @@ Item {
         color: Theme.textSecondary
     }
 
-    // Stands in for the shared sign-in placeholder until it lands.
-    ColumnLayout {
+    SignInRequiredView {
         objectName: "youtubeContent.signInRequired"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - Theme.spacing * 4, 420)
-        spacing: Theme.spacing
+        anchors.fill: parent
         visible: root.controller?.signInRequired ?? false
-
-        SymbolIcon {
-            Layout.alignment: Qt.AlignHCenter
-            name: "person.crop.circle"
-            size: 48
-            color: Theme.textSecondary
-        }
-        PlainLabel {
-            objectName: "youtubeContent.signInTitle"
-            Layout.alignment: Qt.AlignHCenter
-            text: root.controller?.signInTitle ?? ""
-            font.pixelSize: Theme.bodySize + 4
-            font.bold: true
-        }
-        PlainLabel {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: root.controller?.signInMessage ?? ""
-            color: Theme.textSecondary
-        }
-        Button {
-            objectName: "youtubeContent.signInButton"
-            Layout.alignment: Qt.AlignHCenter
-            text: (root.controller?.offersExitGuestMode ?? false) ? qsTr("Exit Guest Mode") : qsTr("Sign In")
-        }
+        viewModel: root.controller?.signInModel ?? null
+        title: root.controller?.signInTitle ?? ""
+        message: root.controller?.signInMessage ?? ""
     }
 }

@@ -83,11 +83,6 @@ bool YouTubeContentController::signInRequiredFor(YouTubeNavigationItem item) con
     return m_s.auth->isGuestModeEnabled();
 }
 
-bool YouTubeContentController::offersExitGuestMode() const
-{
-    return m_s.auth && m_s.auth->state().is(AuthState::loggedIn) && m_s.auth->isGuestModeEnabled();
-}
-
 QString YouTubeContentController::signInTitle() const
 {
     if (!m_selection)
@@ -143,6 +138,14 @@ void YouTubeContentController::handleSkipNavigationRequest(const std::optional<Y
     if (m_s.path)
         m_s.path->push(YouTubeRoute::watch(*video));
     m_s.player->setSkipNavigationRequest(std::nullopt);
+}
+
+void YouTubeContentController::setSignInModel(QObject *model)
+{
+    if (m_signInModel == model)
+        return;
+    m_signInModel = model;
+    emit signInModelChanged();
 }
 
 } // namespace tamro

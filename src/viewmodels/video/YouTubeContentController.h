@@ -35,11 +35,12 @@ class YouTubeContentController : public QObject
     // The item's root screen under the pushed pages; a new one per item.
     Q_PROPERTY(tamro::PageEntry *rootEntry READ rootEntry NOTIFY selectionChanged)
     Q_PROPERTY(bool signInRequired READ signInRequired NOTIFY gateChanged)
-    // Guest mode: the placeholder's button leaves it instead of signing in.
-    Q_PROPERTY(bool offersExitGuestMode READ offersExitGuestMode NOTIFY gateChanged)
     Q_PROPERTY(QString signInTitle READ signInTitle NOTIFY gateChanged)
     Q_PROPERTY(QString signInMessage READ signInMessage NOTIFY gateChanged)
     Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY gateChanged)
+    // The shared sign-in placeholder's model (its button signs in or leaves
+    // guest mode); null where sign-in is unavailable.
+    Q_PROPERTY(QObject *signInModel READ signInModel NOTIFY signInModelChanged)
 
 public:
     struct Services
@@ -67,10 +68,11 @@ public:
     // does not have (signed out, signing in, still verifying, or a guest).
     bool signInRequiredFor(YouTubeNavigationItem item) const;
     bool signInRequired() const { return m_selection && signInRequiredFor(*m_selection); }
-    bool offersExitGuestMode() const;
     QString signInTitle() const;
     QString signInMessage() const;
     QString placeholderText() const;
+    QObject *signInModel() const { return m_signInModel; }
+    void setSignInModel(QObject *model);
 
     // The root view appeared.
     Q_INVOKABLE void appeared();
@@ -78,6 +80,7 @@ public:
 signals:
     void selectionChanged();
     void gateChanged();
+    void signInModelChanged();
 
 private:
     void refreshContinueWatching();
@@ -88,6 +91,7 @@ private:
     Services m_s;
     std::optional<YouTubeNavigationItem> m_selection;
     PageEntry *m_rootEntry = nullptr;
+    QPointer<QObject> m_signInModel;
     bool m_clearingForSelection = false;
     ChangeObserver<std::optional<YouTubeVideo>> m_popIn;
     ChangeObserver<std::optional<YouTubeVideo>> m_skip;
