@@ -144,6 +144,17 @@ private slots:
         const qreal pageBottom = page->mapToScene({0, page->height()}).y();
         QCOMPARE(bar->mapToScene({0, bar->height()}).y(), pageBottom);
         ui.grab(QStringLiteral("bar"));
+        if (title == QLatin1String("Not Playing"))
+            return;
+
+        // The bar's lyrics toggle opens the panel on the track's lyrics (the
+        // mock has no timed ones).
+        QVERIFY(ui.click(QStringLiteral("playerBar.lyrics")));
+        QVERIFY(ui.find(QStringLiteral("lyrics.panel")));
+        QVERIFY(ui.waitUntil([&] {
+            return ui.text(QStringLiteral("lyrics.plainText")).startsWith("These are mock lyrics for UI testing.");
+        }));
+        ui.grab(QStringLiteral("lyrics"));
     }
 };
 
