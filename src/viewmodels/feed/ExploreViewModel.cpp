@@ -64,42 +64,8 @@ Task<void> ExploreViewModel::load()
 
 Task<void> ExploreViewModel::loadMore()
 {
-    if (!hasMoreSections() || isLoadingMoreSections() || loadingState().kind() != LoadingState::Case::loaded
-        || !m_s.client)
-        co_return;
-    QPointer<ExploreViewModel> self(this);
-    const qint64 generation = loadGeneration();
-    setLoadingMoreSections(true);
-    setLoadingState(LoadingState::loadingMore());
-
-    std::optional<std::optional<QList<HomeSection>>> page;
-    std::exception_ptr failure;
-    try {
-        page = co_await m_s.client->getExploreContinuation();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-
-    if (page && generation == loadGeneration()) {
-        if (*page) {
-            const QList<HomeSection> appended = withoutCharts(**page);
-            setSections(sections() + appended);
-            setHasMoreSections(m_s.client->hasMoreExploreSections());
-            qCInfo(lcAPI, "Loaded %ld more explore sections on demand", long(appended.size()));
-        } else {
-            setHasMoreSections(false);
-        }
-    } else if (failure && isCancellationError(failure)) {
-        qCDebug(lcAPI, "Explore continuation load cancelled");
-    } else if (failure) {
-        qCCritical(lcAPI, "Explore continuation load failed: %s", qUtf8Printable(localizedDescription(failure)));
-    }
-    setLoadingMoreSections(false);
-    if (loadingState().kind() == LoadingState::Case::loadingMore)
-        setLoadingState(LoadingState::loaded());
-    m_continuationWaiters.resumeAll();
+    return loadMoreSections({&YTMusicClientProtocol::getExploreContinuation, &YTMusicClientProtocol::hasMoreExploreSections,
+                             &ExploreViewModel::withoutCharts, "explore", "Explore"});
 }
 
 Task<void> ExploreViewModel::refresh()

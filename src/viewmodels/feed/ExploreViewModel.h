@@ -28,7 +28,6 @@ public:
     static QList<HomeSection> withoutCharts(const QList<HomeSection> &sections);
 
 private:
-    WaiterList m_continuationWaiters;
 };
 
 } // namespace tamro

@@ -3,7 +3,9 @@
 #include "FeedItemPresentation.h"
 #include "FeedSectionsModel.h"
 #include "NavigationPath.h"
+#include "async/DiagnosticsLogger.h"
 #include "platform/NetworkMonitor.h"
+#include "services/api/YTMusicError.h"
 
 namespace tamro {
 
@@ -187,6 +189,48 @@ void FeedPageModel::toggleLike(int section, int item)
     if (!song || !m_s.actions || !m_s.account || !m_s.account->allowsPersonalActions())
         return;
     m_s.actions->toggleLike(*song, m_s.account->isLiked(*song));
+}
+
+Task<void> FeedPageModel::loadMoreSections(Continuation continuation)
+{
+    if (!hasMoreSections() || isLoadingMoreSections() || loadingState().kind() != LoadingState::Case::loaded
+        || !m_s.client)
+        co_return;
+    QPointer<FeedPageModel> self(this);
+    YTMusicClientProtocol *client = m_s.client;
+    const qint64 generation = loadGeneration();
+    setLoadingMoreSections(true);
+    setLoadingState(LoadingState::loadingMore());
+
+    std::optional<std::optional<QList<HomeSection>>> page;
+    std::exception_ptr failure;
+    try {
+        page = co_await (client->*continuation.fetch)();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    if (page && generation == loadGeneration()) {
+        if (*page) {
+            const QList<HomeSection> appended = continuation.keep ? continuation.keep(**page) : **page;
+            setSections(sections() + appended);
+            setHasMoreSections((client->*continuation.hasMore)());
+            qCInfo(lcAPI, "Loaded %ld more %s sections on demand", long(appended.size()), continuation.name);
+        } else {
+            setHasMoreSections(false);
+        }
+    } else if (failure && isCancellationError(failure)) {
+        qCDebug(lcAPI, "%s continuation load cancelled", continuation.title);
+    } else if (failure) {
+        qCCritical(lcAPI, "%s continuation load failed: %s", continuation.title,
+                   qUtf8Printable(localizedDescription(failure)));
+    }
+    setLoadingMoreSections(false);
+    if (loadingState().kind() == LoadingState::Case::loadingMore)
+        setLoadingState(LoadingState::loaded());
+    m_continuationWaiters.resumeAll();
 }
 
 } // namespace tamro

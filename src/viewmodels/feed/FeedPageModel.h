@@ -9,7 +9,9 @@
 #include "FeedSectionsModel.h"
 #include "NavigationPath.h"
 #include "PageModels.h"
+#include "async/WaiterList.h"
 #include "models/HomeSection.h"
+#include "models/YTMusicClientProtocol.h"
 #include "models/LoadingState.h"
 #include "playerbar/PlayerBarModel.h"
 #include "widgets/LoadMoreController.h"
@@ -105,7 +107,22 @@ protected:
     void track(TaskHandle<void> task);
     const HomeSectionItem *itemAt(int section, int item) const;
 
+    // Where a feed's next page comes from, what it shows of it, and the
+    // feed's name in log lines ("home", "Home").
+    struct Continuation
+    {
+        Task<std::optional<QList<HomeSection>>> (YTMusicClientProtocol::*fetch)();
+        bool (YTMusicClientProtocol::*hasMore)() const;
+        QList<HomeSection> (*keep)(const QList<HomeSection> &) = nullptr;
+        const char *name;
+        const char *title;
+    };
+    // The footer's step: appends the next page while the feed is loaded; a
+    // failed or cancelled page keeps what shows; waiters resume at the end.
+    Task<void> loadMoreSections(Continuation continuation);
+
     FeedServices m_s;
+    WaiterList m_continuationWaiters;
 
 private:
     LoadingState m_loadingState = LoadingState::idle();

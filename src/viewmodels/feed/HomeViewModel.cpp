@@ -89,41 +89,8 @@ void HomeViewModel::setLoadingHome(bool value)
 
 Task<void> HomeViewModel::loadMore()
 {
-    if (!hasMoreSections() || isLoadingMoreSections() || loadingState().kind() != LoadingState::Case::loaded
-        || !m_s.client)
-        co_return;
-    QPointer<HomeViewModel> self(this);
-    const qint64 generation = loadGeneration();
-    setLoadingMoreSections(true);
-    setLoadingState(LoadingState::loadingMore());
-
-    std::optional<std::optional<QList<HomeSection>>> page;
-    std::exception_ptr failure;
-    try {
-        page = co_await m_s.client->getHomeContinuation();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-
-    if (page && generation == loadGeneration()) {
-        if (*page) {
-            setSections(sections() + **page);
-            setHasMoreSections(m_s.client->hasMoreHomeSections());
-            qCInfo(lcAPI, "Loaded %ld more home sections on demand", long((*page)->size()));
-        } else {
-            setHasMoreSections(false);
-        }
-    } else if (failure && isCancellationError(failure)) {
-        qCDebug(lcAPI, "Home continuation load cancelled");
-    } else if (failure) {
-        qCCritical(lcAPI, "Home continuation load failed: %s", qUtf8Printable(localizedDescription(failure)));
-    }
-    setLoadingMoreSections(false);
-    if (loadingState().kind() == LoadingState::Case::loadingMore)
-        setLoadingState(LoadingState::loaded());
-    m_continuationWaiters.resumeAll();
+    return loadMoreSections({&YTMusicClientProtocol::getHomeContinuation, &YTMusicClientProtocol::hasMoreHomeSections,
+                             nullptr, "home", "Home"});
 }
 
 Task<void> HomeViewModel::refresh()

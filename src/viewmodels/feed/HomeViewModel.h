@@ -51,7 +51,6 @@ private:
     bool m_refreshRequestIssued = false;
     bool m_refreshNeedsFollowUp = false;
     WaiterList m_loadWaiters;
-    WaiterList m_continuationWaiters;
     QHash<QString, TaskHandle<void>> m_prefetches;
 };
 
