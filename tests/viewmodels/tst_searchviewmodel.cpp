@@ -418,6 +418,21 @@ private slots:
         QVERIFY(log.contains("Loaded more results: now 3 total, hasMore: true"));
     }
 
+    void noPageWhileASearchWaits()
+    {
+        Rig rig;
+        rig.songsWithToken();
+        // Return again on the same text: the shown results stay for the pause.
+        rig.model.search();
+        rig.drain();
+        QCOMPARE(rig.model.loadingState().kind(), Case::loaded);
+        spawn(rig.model.loadMore());
+        rig.drain();
+        QCOMPARE(rig.client.count("getSearchContinuation"), 0);
+        rig.wait(300ms);
+        QCOMPARE(rig.client.count("searchSongsWithPagination"), 2);
+    }
+
     void allNeverPages()
     {
         Rig rig;
@@ -427,6 +442,68 @@ private slots:
         rig.drain();
         QCOMPARE(rig.client.count("getSearchContinuation"), 0);
         QCOMPARE(rig.model.loadingState().kind(), Case::loaded);
+    }
+
+    void resultRowsAndTheFilterProxy()
+    {
+        Rig rig;
+        SearchResponse response;
+        Song explicitSong = song("s1");
+        explicitSong.isExplicit = true;
+        explicitSong.thumbnailURL = QUrl("https://lh3.googleusercontent.com/a=w60-h60-l90-rj");
+        Song video = song("v1");
+        video.isExplicit = true;
+        Album album;
+        album.id = "MPREb_a";
+        album.title = "album";
+        Album book = album;
+        book.id = "MPREb_b";
+        Artist artist;
+        artist.id = "UC1";
+        artist.name = "artist";
+        Artist profile = artist;
+        profile.id = "UC2";
+        PodcastEpisode episode;
+        episode.id = "ep";
+        episode.title = "episode";
+        response.items = {SearchResultItem::song(explicitSong), SearchResultItem::video(video),
+                          SearchResultItem::album(album),       SearchResultItem::audiobook(book),
+                          SearchResultItem::artist(artist),     SearchResultItem::profile(profile),
+                          SearchResultItem::playlist(playlist("PL1")), SearchResultItem::podcastEpisode(episode)};
+        rig.applied("q", response, "search");
+        const SearchResultsModel *rows = rig.model.resultsModel();
+        QCOMPARE(rows->rowCount(), 8);
+        const auto role = [rows](int row, int r) { return rows->data(rows->index(row), r); };
+        const QList<bool> round{false, false, false, false, true, true, false, false};
+        const QList<bool> badge{true, true, false, false, false, false, false, false};
+        const QList<bool> playable{true, true, false, false, false, false, false, true};
+        for (int row = 0; row < 8; ++row) {
+            QCOMPARE(role(row, SearchResultsModel::IsRoundRole).toBool(), round[row]);
+            QCOMPARE(role(row, SearchResultsModel::IsExplicitRole).toBool(), badge[row]);
+            QCOMPARE(role(row, SearchResultsModel::IsPlayableRole).toBool(), playable[row]);
+        }
+        // The larger artwork, through the cache's https address.
+        const QUrl artwork = role(0, SearchResultsModel::ThumbnailRole).toUrl();
+        QCOMPARE(artwork.scheme(), QStringLiteral("https"));
+        QVERIFY2(artwork.toString().contains("w226-h226"), qPrintable(artwork.toString()));
+        QCOMPARE(role(3, SearchResultsModel::PlaceholderSymbolRole).toString(), QStringLiteral("books.vertical"));
+
+        // The filter is a view over the same rows: changing it sends a search, and
+        // the rows already there are filtered at once.
+        const auto filtered = [&rig] {
+            auto *proxy = qobject_cast<QAbstractItemModel *>(rig.model.filteredItemsModel());
+            QStringList ids;
+            for (int row = 0; row < proxy->rowCount(); ++row)
+                ids.append(proxy->data(proxy->index(row, 0), SearchResultsModel::ItemIdRole).toString());
+            return ids;
+        };
+        rig.model.setSelectedFilter(Filter::Albums);
+        QCOMPARE(filtered().size(), 2);
+        QCOMPARE(rig.model.filteredCount(), 2);
+        QCOMPARE(titles(rig.model.filteredItems()), QStringList({"album", "album"}));
+        rig.model.setSelectedFilter(Filter::CommunityPlaylists);
+        QCOMPARE(titles(rig.model.filteredItems()), QStringList{"PL1"});
+        QCOMPARE(filtered().size(), 1);
     }
 
     void mergeKeepsTheFirstIdentity()

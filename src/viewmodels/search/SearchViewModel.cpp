@@ -148,10 +148,9 @@ void SearchViewModel::setQuery(const QString &query)
 {
     const QString previous = m_query;
     m_query = query;
-    if (query != previous) {
+    const bool changed = query != previous;
+    if (changed)
         ++m_generation;
-        emit queryChanged();
-    }
     m_searchTask.cancel();
     m_suggestionsTask.cancel();
     setAllSearchEnrichmentID(std::nullopt);
@@ -169,6 +168,10 @@ void SearchViewModel::setQuery(const QString &query)
         setLastSearchedQuery(std::nullopt);
         m_suppressed.reset();
     }
+    // Last: the page asks for suggestions on this, after the handler has
+    // cancelled the old fetch.
+    if (changed)
+        emit queryChanged();
     emit derivedChanged();
 }
 
@@ -650,6 +653,9 @@ Task<void> SearchViewModel::runLoadMore(QPointer<SearchViewModel> self)
         co_return;
     if (self->m_loadingState.kind() != LoadingState::Case::loaded || !self->m_results.continuationToken
         || !self->m_s.client)
+        co_return;
+    // A search about to replace these results would drop the page anyway.
+    if (self->m_searchTask.isValid() && !self->m_searchTask.isFinished())
         co_return;
     const QString token = *self->m_results.continuationToken;
     const quint64 generation = self->m_generation;
