@@ -107,6 +107,13 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     FakeImageSource m_images;
 
+    // Takes the page down before the model it shows goes.
+    struct PageDown
+    {
+        std::unique_ptr<QQuickWindow> &window;
+        ~PageDown() { window.reset(); }
+    };
+
     QQuickItem *showPage(SearchViewModel &model)
     {
         QQmlComponent component(&m_engine);
@@ -120,7 +127,8 @@ private:
         page->setParentItem(m_window->contentItem());
         page->setParent(m_window.get());
         m_window->show();
-        QTest::qWaitForWindowExposed(m_window.get());
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            qWarning() << "The window was not exposed";
         return page;
     }
 
@@ -172,6 +180,7 @@ private slots:
         h.cache.invalidateAll();
 
         SearchViewModel model(SearchServices{h.client.get(), nullptr, nullptr, nullptr, {}, &h.clock});
+        const PageDown down{m_window};
         QQuickItem *page = showPage(model);
         QQuickItem *list = findItem(page, QStringLiteral("searchView.results"));
         QVERIFY(list);
@@ -231,6 +240,7 @@ private slots:
 
         SearchViewModel model(SearchServices{h.client.get(), nullptr, nullptr, nullptr, {}, &h.clock});
         model.setSelectedFilter(SearchViewModel::Albums);
+        const PageDown down{m_window};
         QQuickItem *page = showPage(model);
         QQuickItem *list = findItem(page, QStringLiteral("searchView.results"));
         model.setQuery(QStringLiteral("axwell"));
