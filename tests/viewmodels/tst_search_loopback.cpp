@@ -107,6 +107,13 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     FakeImageSource m_images;
 
+    // Lets the cancelled requests of a model that went end before the
+    // client and its cache go.
+    struct Drain
+    {
+        ~Drain() { QTest::qWait(200); }
+    };
+
     // Takes the page down before the model it shows goes.
     struct PageDown
     {
@@ -179,6 +186,7 @@ private slots:
         // The page's own requests reach the server.
         h.cache.invalidateAll();
 
+        const Drain drain;
         SearchViewModel model(SearchServices{h.client.get(), nullptr, nullptr, nullptr, {}, &h.clock});
         const PageDown down{m_window};
         QQuickItem *page = showPage(model);
@@ -238,6 +246,7 @@ private slots:
         h.server.clearRequests();
         h.cache.invalidateAll();
 
+        const Drain drain;
         SearchViewModel model(SearchServices{h.client.get(), nullptr, nullptr, nullptr, {}, &h.clock});
         model.setSelectedFilter(SearchViewModel::Albums);
         const PageDown down{m_window};

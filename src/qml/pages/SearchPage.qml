@@ -28,12 +28,13 @@ Item {
         field.forceActiveFocus();
     }
 
+    // Later: the click that showed the page settles its own focus first.
     Component.onCompleted: {
-        root.focusField();
+        Qt.callLater(root.focusField);
         if (root.viewModel.focusTrigger)
             root.viewModel.focusTrigger = false;
     }
-    onVisibleChanged: if (root.visible) root.focusField()
+    onVisibleChanged: if (root.visible) Qt.callLater(root.focusField)
 
     Connections {
         target: root.viewModel
@@ -242,7 +243,8 @@ Item {
                                 objectName: "searchView.suggestion." + suggestion.index
                                 width: parent.width
                                 height: 36
-                                Accessible.name: root.viewModel.suggestions[suggestion.index] ?? ""
+                                text: root.viewModel.suggestions[suggestion.index] ?? ""
+                                Accessible.name: text
                                 onClicked: root.viewModel.selectSuggestion(suggestion.index)
                                 background: Rectangle {
                                     radius: 8

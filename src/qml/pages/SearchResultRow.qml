@@ -47,34 +47,33 @@ InteractiveRowStyle {
             id: artwork
             objectName: "resultArtwork"
             readonly property real cornerRadius: row.isRound ? 24 : 6
+            // The software renderer draws no shader effects: the image goes
+            // unmasked there.
+            readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software
             width: 48
             height: 48
             anchors.verticalCenter: parent.verticalCenter
 
-            Item {
-                id: artworkContent
+            Rectangle {
                 anchors.fill: parent
-                visible: false
-
-                Rectangle {
-                    anchors.fill: parent
-                    color: Theme.quaternaryFill
-                }
-                SymbolIcon {
-                    objectName: "resultPlaceholder"
-                    anchors.centerIn: parent
-                    name: row.placeholderSymbol
-                    size: 20
-                    color: Theme.textSecondary
-                    visible: !image.showsImage
-                }
-                CachedAsyncImage {
-                    id: image
-                    objectName: "resultImage"
-                    anchors.fill: parent
-                    url: row.thumbnail
-                    targetSize: Qt.size(48, 48)
-                }
+                radius: artwork.cornerRadius
+                color: Theme.quaternaryFill
+            }
+            SymbolIcon {
+                objectName: "resultPlaceholder"
+                anchors.centerIn: parent
+                name: row.placeholderSymbol
+                size: 20
+                color: Theme.textSecondary
+                visible: !image.showsImage
+            }
+            CachedAsyncImage {
+                id: image
+                objectName: "resultImage"
+                anchors.fill: parent
+                url: row.thumbnail
+                targetSize: Qt.size(48, 48)
+                visible: !artwork.masks
             }
             Rectangle {
                 id: mask
@@ -84,7 +83,8 @@ InteractiveRowStyle {
             }
             OpacityMask {
                 anchors.fill: parent
-                source: artworkContent
+                visible: artwork.masks && image.showsImage
+                source: image
                 maskSource: mask
             }
         }
