@@ -31,8 +31,18 @@ Item {
                 Component.onCompleted: standIns.likeButtons.push(this)
             }
         }
+        property var menus: []
+        property Component itemMenu: Component {
+            Item {
+                required property QtObject viewModel
+                property int resultRow: -1
+                Component.onCompleted: standIns.menus.push(this)
+            }
+        }
         function component(kind: int): Component {
-            return kind === PageKind.LikeButton ? standIns.likeButton : null;
+            if (kind === PageKind.LikeButton)
+                return standIns.likeButton;
+            return kind === PageKind.ItemMenu ? standIns.itemMenu : null;
         }
     }
 
@@ -48,6 +58,7 @@ Item {
         function init() {
             searchFixture.reset();
             standIns.likeButtons = [];
+            standIns.menus = [];
             root.passedKeys = 0;
         }
 
@@ -272,6 +283,17 @@ Item {
             searchFixture.setSignedIn(false);
             tryVerify(() => standIns.likeButtons.length === 2);
             verify(standIns.likeButtons.every(b => !b.allowsActions));
+        }
+
+        function test_secondaryClickOpensTheItemMenu() {
+            const page = withResults(standIns);
+            mouseClick(findChild(page, "searchView.result.2"), 20, 20, Qt.RightButton);
+            tryCompare(standIns.menus, "length", 1);
+            compare(standIns.menus[0].resultRow, 2);
+            compare(standIns.menus[0].viewModel, page.viewModel);
+            // A secondary click plays and opens nothing by itself.
+            compare(searchFixture.pushed, 0);
+            compare(searchFixture.calls, []);
         }
 
         function test_loadMoreRow() {
