@@ -11,6 +11,12 @@ Item {
     width: 900
     height: 700
 
+    // The window's background, for the grabs.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
     // Keys the field lets through end here.
     property int passedKeys: 0
     Keys.onPressed: root.passedKeys += 1
@@ -118,7 +124,7 @@ Item {
             verify(findChild(page, "searchView.suggestion.6"));
             verify(!findChild(page, "searchView.suggestion.7"));
             compare(visibleDividers(page), 6);
-            grabImage(page).save(storedSettings.artefactPath("search-dropdown.png"));
+            grabImage(root).save(storedSettings.artefactPath("search-dropdown.png"));
 
             for (let i = 0; i < 9; ++i)
                 keyClick(Qt.Key_Down);
@@ -180,7 +186,7 @@ Item {
             const title = findChild(page, "searchView.emptyTitle");
             verify(findChild(page, "searchView.emptyState").visible);
             compare(title.text, "Search for your favorite music");
-            grabImage(page).save(storedSettings.artefactPath("search-start.png"));
+            grabImage(root).save(storedSettings.artefactPath("search-start.png"));
             typeText("a");
             compare(title.text, "Press Enter to search");
         }
@@ -212,7 +218,7 @@ Item {
             const offline = findChild(page, "searchView.offline");
             tryVerify(() => offline.visible);
             verify(!findChild(page, "searchView.results").visible);
-            grabImage(page).save(storedSettings.artefactPath("search-offline.png"));
+            grabImage(root).save(storedSettings.artefactPath("search-offline.png"));
             searchFixture.setConnected(true);
             tryVerify(() => findChild(page, "searchView.results").visible);
             verify(!offline.visible);
@@ -259,7 +265,7 @@ Item {
         function test_rowLooks() {
             const page = withResults();
             const list = findChild(page, "searchView.results");
-            grabImage(page).save(storedSettings.artefactPath("search-results.png"));
+            grabImage(root).save(storedSettings.artefactPath("search-results.png"));
             const expectRound = [false, false, false, false, true, true, false, false, false];
             const expectBadge = [true, false, false, false, false, false, false, false, false];
             const expectPlay = [true, true, false, false, false, false, false, false, true];

@@ -102,6 +102,9 @@ Item {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         background: null
+                        color: Theme.textPrimary
+                        placeholderTextColor: Theme.textSecondary
+                        font.pixelSize: Theme.bodySize
                         placeholderText: qsTr("Search songs, albums, artists...")
                         // Programmatic changes come through the binding;
                         // only the user's edits write back.
