@@ -2,6 +2,7 @@
 
 #include "feed/ExploreViewModel.h"
 #include "feed/HomeViewModel.h"
+#include "search/SearchViewModel.h"
 #include "platform/audio/AudioOutputRouter.h"
 #include "services/auth/AuthService.h"
 #include "services/favorites/FavoritesManager.h"
@@ -112,6 +113,17 @@ RefreshablePageModel *AppPageViewModelFactory::makeExplore(QObject *parent)
     auto *explore = new ExploreViewModel(m_feed, parent);
     explore->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
     return explore;
+}
+
+SearchPageModel *AppPageViewModelFactory::makeSearch(QObject *parent)
+{
+    SearchServices services{m_feed.client, m_feed.actions, m_feed.account, m_feed.network, {}, nullptr};
+    if (PlayerService *player = m_playerBar.player) {
+        services.playAlone = [player](const Song &song) { spawn(player->play(song)); };
+    }
+    auto *search = new SearchViewModel(std::move(services), parent);
+    search->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
+    return search;
 }
 
 } // namespace tamro

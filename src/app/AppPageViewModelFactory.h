@@ -70,6 +70,7 @@ public:
 
     RefreshablePageModel *makeHome(QObject *parent) override;
     RefreshablePageModel *makeExplore(QObject *parent) override;
+    SearchPageModel *makeSearch(QObject *parent) override;
 
 private:
     // Null without a player; the page then shows no bar.

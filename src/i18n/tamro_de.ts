@@ -1680,4 +1680,115 @@
         <translation>Ist dies aus, stoppt ein laufendes Video beim Zurückgehen, statt im schwebenden Player weiterzulaufen. Die Tasten zum Auslagern und für die Vollansicht funktionieren weiterhin.</translation>
     </message>
 </context>
+<context>
+    <name>SearchPage</name>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>Search songs, albums, artists...</source>
+        <translation>Songs, Alben, Künstler suchen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>Clear search</source>
+        <translation>Suche leeren</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>No Connection</source>
+        <translation>Keine Verbindung</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>Please check your internet connection and try again.</source>
+        <translation>Bitte überprüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>Search for your favorite music</source>
+        <translation>Suche nach deiner Lieblingsmusik</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>Press Enter to search</source>
+        <translation>Zum Suchen die Eingabetaste drücken</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>Find songs, albums, artists, and playlists</source>
+        <translation>Finde Songs, Alben, Künstler und Playlists</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>Searching...</source>
+        <translation>Suche läuft …</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>No results found</source>
+        <translation>Keine Ergebnisse gefunden</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SearchPage.qml"/>
+        <source>Try searching for something else</source>
+        <translation>Versuche es mit einem anderen Suchbegriff</translation>
+    </message>
+</context>
+<context>
+    <name>SearchViewModel</name>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>Songs</source>
+        <translation>Songs</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>Albums</source>
+        <translation>Alben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>Artists</source>
+        <translation>Künstler</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>Profiles</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>Featured playlists</source>
+        <translation>Empfohlene Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>Community playlists</source>
+        <translation>Community-Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>Podcasts</source>
+        <translation>Podcasts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/search/SearchViewModel.cpp"/>
+        <source>Episodes</source>
+        <translation>Folgen</translation>
+    </message>
+</context>
 </TS>

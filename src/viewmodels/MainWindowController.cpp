@@ -377,6 +377,8 @@ void MainWindowController::setSearchFocusTrigger(bool trigger)
     if (m_searchFocusTrigger == trigger)
         return;
     m_searchFocusTrigger = trigger;
+    if (m_search)
+        m_search->setFocusTrigger(trigger);
     emit searchFocusTriggerChanged();
 }
 

@@ -286,6 +286,8 @@ private:
     void handleLikeBatch(const std::optional<LikeStatusPort::Batch> &batch);
     void dropPinnedPath(const QString &pinId);
     void giveSectionPaths();
+    // The search page reads the focus request from its own model.
+    void mirrorSearchFocus();
     bool whatsNewMarked(const WhatsNew::Version &version) const;
     Task<void> sleep(Duration duration);
 

@@ -240,6 +240,19 @@ void MainWindowController::buildInitialViewModels()
     m_library = f->makeLibrary(this);
     m_history = f->makeHistory(this);
     giveSectionPaths();
+    mirrorSearchFocus();
+}
+
+void MainWindowController::mirrorSearchFocus()
+{
+    if (!m_search)
+        return;
+    m_search->setFocusTrigger(m_searchFocusTrigger);
+    // The page setting it back clears the window's too.
+    connect(m_search, &SearchPageModel::focusTriggerChanged, this, [this, search = m_search] {
+        if (search == m_search && !search->focusTrigger())
+            setSearchFocusTrigger(false);
+    });
 }
 
 void MainWindowController::giveSectionPaths()
@@ -289,6 +302,7 @@ void MainWindowController::rebuildMusicViewModels(const std::optional<QString> &
     for (NavigationPath *path : std::as_const(m_sectionPaths))
         path->clear();
     giveSectionPaths();
+    mirrorSearchFocus();
     // The old pages go once the views have let go of them.
     for (QObject *model : old) {
         if (model)

@@ -94,9 +94,27 @@ public:
 class SearchPageModel : public PageModel
 {
     Q_OBJECT
+    // The window's request to focus the search field, mirrored for the
+    // page; the page sets it back to false once the field has focus.
+    Q_PROPERTY(bool focusTrigger READ focusTrigger WRITE setFocusTrigger NOTIFY focusTriggerChanged)
 public:
     using PageModel::PageModel;
     virtual void clear() = 0;
+
+    bool focusTrigger() const { return m_focusTrigger; }
+    void setFocusTrigger(bool trigger)
+    {
+        if (m_focusTrigger == trigger)
+            return;
+        m_focusTrigger = trigger;
+        emit focusTriggerChanged();
+    }
+
+signals:
+    void focusTriggerChanged();
+
+private:
+    bool m_focusTrigger = false;
 };
 
 class PodcastsPageModel : public RefreshablePageModel

@@ -7,6 +7,7 @@
 
 #include "app/TamroApp.h"
 
+#include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
@@ -69,6 +70,19 @@ const QStringList kShelves{QStringLiteral("Quick picks"), QStringLiteral("Listen
 
 const char *kCurrentTrack =
     R"({"id":"song-0","title":"Test Song 1","videoId":"video-0","artist":"Artist 1","duration":180})";
+
+// The titles of a list's rows, from the model it shows.
+QStringList listedTitles(QQuickItem *list)
+{
+    auto *model = qvariant_cast<QAbstractItemModel *>(list->property("model"));
+    QStringList titles;
+    if (!model)
+        return titles;
+    const int titleRole = model->roleNames().key("title");
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles.append(model->data(model->index(row, 0), titleRole).toString());
+    return titles;
+}
 
 } // namespace
 
@@ -155,6 +169,50 @@ private slots:
             return ui.text(QStringLiteral("lyrics.plainText")).startsWith("These are mock lyrics for UI testing.");
         }));
         ui.grab(QStringLiteral("lyrics"));
+    }
+
+    void search()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-search")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QQuickItem *field = ui.find(QStringLiteral("searchView.searchField"));
+        QVERIFY(field);
+        // The field takes the focus (active once the window is).
+        QVERIFY(ui.waitUntil([&] { return field->hasFocus(); }));
+        QCOMPARE(ui.text(QStringLiteral("searchView.emptyTitle")), QStringLiteral("Search for your favorite music"));
+        ui.grab(QStringLiteral("start"));
+
+        ui.type(QStringLiteral("test"));
+        QVERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("test"));
+        QVERIFY(ui.find(QStringLiteral("searchView.suggestions")));
+        QVERIFY(ui.waitUntil([&] {
+            return ui.text(QStringLiteral("searchView.suggestion.0")) == QLatin1String("test songs");
+        }));
+        QCOMPARE(ui.text(QStringLiteral("searchView.suggestion.1")), QStringLiteral("test artist"));
+        QCOMPARE(ui.text(QStringLiteral("searchView.suggestion.2")), QStringLiteral("test album"));
+        ui.grab(QStringLiteral("dropdown"));
+
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QQuickItem *list = ui.find(QStringLiteral("searchView.results"));
+        QVERIFY(list);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        const QStringList all = listedTitles(list);
+        for (const char *title : {"Test Song 1", "Search Video", "Search Artist 1", "My Playlist 1", "Search Podcast"})
+            QVERIFY2(all.contains(QLatin1String(title)), qPrintable(all.join(QStringLiteral(", "))));
+        QVERIFY(ui.find(QStringLiteral("searchView.result.0")));
+        ui.grab(QStringLiteral("all"));
+
+        QVERIFY(ui.click(QStringLiteral("searchView.filter.1")));
+        // The songs search's own answer, on screen.
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.loading")));
+        QVERIFY(ui.waitUntil([&] {
+            return list->isVisible()
+                   && listedTitles(list)
+                          == QStringList({"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5"});
+        }));
+        ui.grab(QStringLiteral("songs"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "AccountSwitcherFixture.h"
 #include "LyricsFixture.h"
 #include "FeedFixture.h"
+#include "SearchFixture.h"
 #include "AskFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
@@ -81,6 +82,7 @@ public slots:
 
         new test::PlayerBarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("feedFixture"), new test::FeedFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("searchFixture"), new test::SearchFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("musicBar"), new test::MusicBarFixture(this));
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);

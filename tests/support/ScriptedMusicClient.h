@@ -3,7 +3,8 @@
 // A scripted music client. rateSong is recorded with the clock time it
 // started, waits its scripted delay on the test's clock and then succeeds or
 // fails as scripted. The feed calls are held: each is recorded and waits
-// until the test answers, fails or cancels it (or its task is cancelled).
+// until the test answers, fails or cancels it (or its task is cancelled);
+// so are the search calls, each with its text as its one argument.
 // Every other call throws.
 
 #include "async/Clock.h"
@@ -163,20 +164,56 @@ public:
     bool hasMorePodcastsSections() const override { return false; }
     Task<PodcastShowDetail> getPodcastShow(QString) override { unused(); }
     Task<PodcastEpisodesContinuation> getPodcastEpisodesContinuation(QString) override { unused(); }
-    Task<SearchResponse> search(QString) override { unused(); }
+    Task<SearchResponse> search(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("search"), {text});
+    }
     Task<QList<Song>> searchSongs(QString) override { unused(); }
-    Task<SearchResponse> searchSongsWithPagination(QString) override { unused(); }
-    Task<SearchResponse> searchVideos(QString) override { unused(); }
-    Task<SearchResponse> searchAlbums(QString) override { unused(); }
-    Task<SearchResponse> searchArtists(QString) override { unused(); }
-    Task<SearchResponse> searchProfiles(QString) override { unused(); }
-    Task<SearchResponse> searchFeaturedPlaylists(QString) override { unused(); }
-    Task<SearchResponse> searchCommunityPlaylists(QString) override { unused(); }
-    Task<SearchResponse> searchPodcasts(QString) override { unused(); }
-    Task<SearchResponse> searchEpisodes(QString) override { unused(); }
-    Task<SearchResponse> getSearchContinuation(QString) override { unused(); }
+    Task<SearchResponse> searchSongsWithPagination(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("searchSongsWithPagination"), {text});
+    }
+    Task<SearchResponse> searchVideos(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("searchVideos"), {text});
+    }
+    Task<SearchResponse> searchAlbums(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("searchAlbums"), {text});
+    }
+    Task<SearchResponse> searchArtists(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("searchArtists"), {text});
+    }
+    Task<SearchResponse> searchProfiles(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("searchProfiles"), {text});
+    }
+    Task<SearchResponse> searchFeaturedPlaylists(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("searchFeaturedPlaylists"), {text});
+    }
+    Task<SearchResponse> searchCommunityPlaylists(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("searchCommunityPlaylists"), {text});
+    }
+    Task<SearchResponse> searchPodcasts(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("searchPodcasts"), {text});
+    }
+    Task<SearchResponse> searchEpisodes(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("searchEpisodes"), {text});
+    }
+    Task<SearchResponse> getSearchContinuation(QString text) override
+    {
+        return hold<SearchResponse>(QStringLiteral("getSearchContinuation"), {text});
+    }
     void resetSessionStateForAccountSwitch() override {}
-    Task<QList<SearchSuggestion>> getSearchSuggestions(QString) override { unused(); }
+    Task<QList<SearchSuggestion>> getSearchSuggestions(QString text) override
+    {
+        return hold<QList<SearchSuggestion>>(QStringLiteral("getSearchSuggestions"), {text});
+    }
     Task<LibraryContentParser::LibraryContent> getLibraryContent() override { unused(); }
     Task<PlaylistTracksResponse> getPlaylist(QString) override { unused(); }
     Task<QList<Song>> getPlaylistAllTracks(QString) override { unused(); }

@@ -205,6 +205,11 @@ bool UiDriver::click(QQuickItem *item, const QString &step)
 
 void UiDriver::type(const QString &text)
 {
+    // Keys go to the focused item, and only an active window has one.
+    if (!window()->isActive()) {
+        window()->requestActivate();
+        waitUntil([this] { return window()->isActive(); }, 3000);
+    }
     // QTest types into widgets only; a window takes its keys one by one.
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier);

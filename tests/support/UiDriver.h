@@ -70,7 +70,7 @@ public:
     // A left click at the item's centre; then a grab named after the item.
     bool click(const QString &objectName);
     bool click(QQuickItem *item, const QString &step = {});
-    // Key clicks into the focused item; then a grab.
+    // Key clicks into the focused item (the window made active first); then a grab.
     void type(const QString &text);
     // The item's "text" property, else its "title"; empty when none.
     QString text(const QString &objectName);

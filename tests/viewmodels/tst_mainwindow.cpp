@@ -842,6 +842,12 @@ private slots:
         f.clock.advance(10ms);
         drain(f.clock);
         QVERIFY(f.window->searchFocusTrigger());
+        // The search page reads the request from its model; setting it back
+        // there clears the window's too.
+        SearchPageModel *search = f.window->searchViewModel();
+        QVERIFY(search->focusTrigger());
+        search->setFocusTrigger(false);
+        QVERIFY(!f.window->searchFocusTrigger());
         // Liked Music pops its stack.
         f.world.auth.status = {AuthState::loggedIn, QStringLiteral("t")};
         f.window->clickSection(NavigationItem::likedMusic);

@@ -18,6 +18,7 @@ QtObject {
     property Component signInRequired: Component { SignInRequiredView {} }
     property Component home: Component { HomePage {} }
     property Component explore: Component { ExplorePage {} }
+    property Component search: Component { SearchPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
@@ -35,6 +36,7 @@ QtObject {
         [PageKind.SignInRequired]: root.signInRequired,
         [PageKind.Home]: root.home,
         [PageKind.Explore]: root.explore,
+        [PageKind.Search]: root.search,
         [PageKind.VideoContent]: root.videoContent,
         [PageKind.PlayerBar]: root.playerBar,
     })

@@ -1,0 +1,48 @@
+// The All filter's merge: one mergeSearchResponses over n results spread on
+// nine category responses, a tenth of them repeats of earlier ones. Seen
+// identities live in a hash set, so 2,000 results may cost at most 12 times
+// what 200 cost (medians of five repetitions, in one run).
+
+#include "BenchSupport.h"
+
+#include "search/SearchViewModel.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tamro;
+
+namespace {
+
+QList<SearchResponse> categories(qint64 n)
+{
+    QList<SearchResponse> responses(9);
+    for (qint64 i = 0; i < n; ++i) {
+        // Every tenth result repeats one found earlier, in another category.
+        const qint64 id = i % 10 == 9 ? i / 2 : i;
+        Song song;
+        song.id = song.videoId = QStringLiteral("video-%1").arg(id);
+        song.title = QStringLiteral("Song %1").arg(id);
+        SearchResponse &response = responses[i % 9];
+        response.items.append(i % 2 ? SearchResultItem::video(song) : SearchResultItem::song(song));
+    }
+    return responses;
+}
+
+void mergeCategories(benchmark::State &state)
+{
+    const QList<SearchResponse> responses = categories(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchViewModel::mergeSearchResponses(responses));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::RegisterBenchmark("search-merge-categories", mergeCategories)
+        ->Arg(200)
+        ->Arg(2000)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    return bench::runScalingBenchmarks(argc, argv, {"200", "2000", "200", "2k", 12.0, true});
+}

@@ -1,0 +1,196 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Tamro
+import Tamro.ViewModels
+
+// One search result: artwork, title with the explicit mark, the kind and
+// subtitle, the like control's slot for songs and videos, and the play cue
+// for what plays. A click is the view model's (play, or push the page).
+// Not a bound-components file: the list makes its rows outside this file's
+// context.
+InteractiveRowStyle {
+    id: row
+
+    required property int index
+    required property string itemId
+    required property string title
+    required property string subtitle
+    required property string typeLabel
+    required property url thumbnail
+    required property string placeholderSymbol
+    required property bool isRound
+    required property bool isExplicit
+    required property bool isSong
+    required property bool isPlayable
+
+    // The page's: the view model, and the registry the slots draw from.
+    property QtObject viewModel: null
+    property QtObject registry: null
+
+    objectName: "searchView.result." + row.index
+    implicitHeight: 64
+    cornerRadius: 6
+    Accessible.role: Accessible.Button
+    Accessible.name: row.subtitle.length > 0 ? row.title + ", " + row.typeLabel + ", " + row.subtitle
+                                             : row.title + ", " + row.typeLabel
+    onClicked: row.viewModel.activate(row.index)
+
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        spacing: 12
+
+        Item {
+            id: artwork
+            objectName: "resultArtwork"
+            readonly property real cornerRadius: row.isRound ? 24 : 6
+            // The software renderer draws no shader effects: the image goes
+            // unmasked there.
+            readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software
+            width: 48
+            height: 48
+            anchors.verticalCenter: parent.verticalCenter
+
+            Rectangle {
+                anchors.fill: parent
+                radius: artwork.cornerRadius
+                color: Theme.quaternaryFill
+            }
+            SymbolIcon {
+                objectName: "resultPlaceholder"
+                anchors.centerIn: parent
+                name: row.placeholderSymbol
+                size: 20
+                color: Theme.textSecondary
+                visible: !image.showsImage
+            }
+            CachedAsyncImage {
+                id: image
+                objectName: "resultImage"
+                anchors.fill: parent
+                url: row.thumbnail
+                targetSize: Qt.size(48, 48)
+                visible: !artwork.masks
+            }
+            Rectangle {
+                id: mask
+                anchors.fill: parent
+                radius: artwork.cornerRadius
+                visible: false
+            }
+            OpacityMask {
+                anchors.fill: parent
+                visible: artwork.masks && image.showsImage
+                source: image
+                maskSource: mask
+            }
+        }
+
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 48 - 12 - trailing.width - 12
+            spacing: 2
+
+            Row {
+                width: parent.width
+                spacing: 6
+                PlainLabel {
+                    objectName: "resultTitle"
+                    width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 6 : 0))
+                    text: row.title
+                    font.pixelSize: 14
+                    maximumLineCount: 1
+                }
+                ExplicitBadge {
+                    id: badge
+                    objectName: "resultExplicitBadge"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.isExplicit
+                }
+            }
+            Row {
+                width: parent.width
+                spacing: 4
+                PlainLabel {
+                    objectName: "resultType"
+                    text: row.typeLabel
+                    font.pixelSize: 11
+                    color: Theme.textSecondary
+                }
+                PlainLabel {
+                    visible: row.subtitle.length > 0
+                    text: "\u2022"
+                    font.pixelSize: 11
+                    color: Theme.textTertiary
+                }
+                PlainLabel {
+                    objectName: "resultSubtitle"
+                    visible: row.subtitle.length > 0
+                    width: Math.max(0, parent.width - x)
+                    text: row.subtitle
+                    font.pixelSize: 11
+                    color: Theme.textSecondary
+                    maximumLineCount: 1
+                }
+            }
+        }
+
+        Row {
+            id: trailing
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            // The like control, when one is registered.
+            PageSlot {
+                id: likeSlot
+                objectName: "resultLikeSlot"
+                anchors.verticalCenter: parent.verticalCenter
+                width: page ? page.implicitWidth : 0
+                height: page ? page.implicitHeight : 0
+                registry: row.registry
+                kind: row.isSong && row.registry ? PageKind.LikeButton : PageKind.None
+                viewModel: row.viewModel
+                pageProperties: ({
+                    resultRow: row.index,
+                    allowsActions: row.viewModel.allowsActions,
+                    isNestedInButton: true,
+                    hoverSource: row
+                })
+            }
+            SymbolIcon {
+                objectName: "resultPlayIcon"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.isPlayable
+                name: "play.circle"
+                size: 22
+                color: Theme.textSecondary
+            }
+        }
+    }
+
+    // A secondary click opens the item's menu, when one is registered.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: menuSlot.kind = row.registry ? PageKind.ItemMenu : PageKind.None
+    }
+    PageSlot {
+        id: menuSlot
+        objectName: "resultMenuSlot"
+        anchors.fill: parent
+        registry: row.registry
+        viewModel: row.viewModel
+        pageProperties: ({ resultRow: row.index })
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.leftMargin: 72
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.separator
+    }
+}
