@@ -3,7 +3,8 @@
 // A scripted music client. rateSong is recorded with the clock time it
 // started, waits its scripted delay on the test's clock and then succeeds or
 // fails as scripted. The feed calls are held: each is recorded and waits
-// until the test answers, fails or cancels it (or its task is cancelled).
+// until the test answers, fails or cancels it (or its task is cancelled);
+// so are the artist pages' reads.
 // Every other call throws.
 
 #include "async/Clock.h"
@@ -181,10 +182,23 @@ public:
     Task<PlaylistTracksResponse> getPlaylist(QString) override { unused(); }
     Task<QList<Song>> getPlaylistAllTracks(QString) override { unused(); }
     Task<PlaylistContinuationResponse> getPlaylistContinuation(QString, bool) override { unused(); }
-    Task<ArtistDetail> getArtist(QString) override { unused(); }
-    Task<QList<Song>> getArtistSongs(QString, std::optional<QString>) override { unused(); }
-    Task<QList<Album>> getArtistDiscography(QString, std::optional<QString>) override { unused(); }
-    Task<QList<ArtistEpisode>> getArtistEpisodesList(QString, std::optional<QString>) override { unused(); }
+    // The artist pages' calls are held; their arguments are recorded, an
+    // absent params as "-".
+    Task<ArtistDetail> getArtist(QString id) override { return hold<ArtistDetail>(QStringLiteral("getArtist"), {id}); }
+    Task<QList<Song>> getArtistSongs(QString browseId, std::optional<QString> params) override
+    {
+        return hold<QList<Song>>(QStringLiteral("getArtistSongs"), {browseId, params.value_or(QStringLiteral("-"))});
+    }
+    Task<QList<Album>> getArtistDiscography(QString browseId, std::optional<QString> params) override
+    {
+        return hold<QList<Album>>(QStringLiteral("getArtistDiscography"),
+                                  {browseId, params.value_or(QStringLiteral("-"))});
+    }
+    Task<QList<ArtistEpisode>> getArtistEpisodesList(QString browseId, std::optional<QString> params) override
+    {
+        return hold<QList<ArtistEpisode>>(QStringLiteral("getArtistEpisodesList"),
+                                          {browseId, params.value_or(QStringLiteral("-"))});
+    }
     Task<void> editSongLibraryStatus(QStringList) override { unused(); }
     Task<void> subscribeToPlaylist(QString) override { unused(); }
     Task<void> deletePlaylist(QString) override { unused(); }
