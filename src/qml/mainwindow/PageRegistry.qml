@@ -18,6 +18,10 @@ QtObject {
     property Component signInRequired: Component { SignInRequiredView {} }
     property Component home: Component { HomePage {} }
     property Component explore: Component { ExplorePage {} }
+    property Component artistDetail: Component { ArtistDetailPage {} }
+    property Component topSongs: Component { TopSongsPage {} }
+    property Component artistDiscography: Component { ArtistDiscographyPage {} }
+    property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
@@ -35,6 +39,10 @@ QtObject {
         [PageKind.SignInRequired]: root.signInRequired,
         [PageKind.Home]: root.home,
         [PageKind.Explore]: root.explore,
+        [PageKind.ArtistDetail]: root.artistDetail,
+        [PageKind.TopSongs]: root.topSongs,
+        [PageKind.ArtistDiscography]: root.artistDiscography,
+        [PageKind.ArtistEpisodesList]: root.artistEpisodesList,
         [PageKind.VideoContent]: root.videoContent,
         [PageKind.PlayerBar]: root.playerBar,
     })
