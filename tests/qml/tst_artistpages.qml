@@ -11,6 +11,12 @@ Item {
     width: 1000
     height: 800
 
+    // The window's background, for the screenshots.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
     Component {
         id: artistPage
         ArtistDetailPage { width: 1000; height: 800 }
@@ -57,7 +63,7 @@ Item {
             compare(artistFixture.count("getArtist"), 1);
             verify(findChild(page, "artistDetail.loading").visible);
             verify(page.showsPlayerBar);
-            grabImage(page).save(storedSettings.artefactPath("artist-loading.png"));
+            grabImage(root).save(storedSettings.artefactPath("artist-loading.png"));
 
             artistFixture.fail("getArtist");
             const error = findChild(page, "artistDetail.error");
@@ -65,7 +71,7 @@ Item {
             verify(error.showsRetry);
             verify(!page.showsPlayerBar);
             verify(!findChild(page, "artistDetail.scrollView").visible);
-            grabImage(page).save(storedSettings.artefactPath("artist-error.png"));
+            grabImage(root).save(storedSettings.artefactPath("artist-error.png"));
 
             page.viewModel.retry();
             artistFixture.settle();
@@ -92,7 +98,7 @@ Item {
             compare(texts(page, "artistDetail.topSongTitle"), ["Song 1", "Song 2", "Song 3", "Song 4", "Song 5"]);
             verify(findChild(page, "artistDetail.songsSeeAll").visible);
             compare(texts(page, "artistDetail.shelfTitle"), ["Latest episodes", "Albums", "Fans might also like"]);
-            grabImage(page).save(storedSettings.artefactPath("artist-loaded.png"));
+            grabImage(root).save(storedSettings.artefactPath("artist-loaded.png"));
 
             // "See all" of the albums shelf opens the discography; a card its album.
             page.viewModel.openSeeAll(1);
@@ -115,7 +121,7 @@ Item {
             artistFixture.answerSongs(8);
             tryCompare(findChild(page, "topSongs.list"), "count", 8);
             verify(!findChild(page, "topSongs.spinner").visible);
-            grabImage(page).save(storedSettings.artefactPath("artist-topsongs.png"));
+            grabImage(root).save(storedSettings.artefactPath("artist-topsongs.png"));
         }
 
         function test_discographyColumns_data() {
@@ -140,7 +146,7 @@ Item {
             verify(cards[data.columns].y > cards[0].y,
                    "cell " + data.columns + " at " + cards[data.columns].y + ", cell width " + grid.cellWidth);
             verify(cards[0].children[0].width >= 160);
-            grabImage(page).save(storedSettings.artefactPath("artist-discography-" + data.tag + ".png"));
+            grabImage(root).save(storedSettings.artefactPath("artist-discography-" + data.tag + ".png"));
         }
 
         function test_emptyEpisodes() {
@@ -154,7 +160,7 @@ Item {
             compare(empty.message, "This list is empty.");
             verify(empty.showsRetry);
             verify(page.showsPlayerBar);
-            grabImage(page).save(storedSettings.artefactPath("artist-episodes-empty.png"));
+            grabImage(root).save(storedSettings.artefactPath("artist-episodes-empty.png"));
             // Its retry loads again.
             page.viewModel.retry();
             artistFixture.settle();

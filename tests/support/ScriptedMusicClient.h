@@ -12,6 +12,7 @@
 #include "async/Task.h"
 #include "async/WaiterList.h"
 #include "models/YTMusicClientProtocol.h"
+#include "services/api/parsers/ArtistDetail.h"
 
 #include <QList>
 #include <QStringList>

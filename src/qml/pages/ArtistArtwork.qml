@@ -11,24 +11,28 @@ Item {
 
     property url url
     property real radius: 8
-    property string symbol: "\u266B"
+    // The symbol's name in the icon font.
+    property string symbol: "music.note.list"
     property real symbolSize: 28
+    // The software scene graph draws no shader effects: the artwork is shown
+    // unmasked there.
+    readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software
 
     CachedAsyncImage {
         id: image
         anchors.fill: parent
         url: root.url
         targetSize: Qt.size(Math.max(1, root.width), Math.max(1, root.height))
-        visible: false
+        visible: !root.masks
         placeholder: Component {
             Rectangle {
                 color: Theme.quaternaryFill
 
-                Text {
+                SymbolIcon {
                     anchors.centerIn: parent
-                    text: root.symbol
+                    name: root.symbol
+                    size: root.symbolSize
                     color: Theme.textSecondary
-                    font.pixelSize: root.symbolSize
                 }
             }
         }
@@ -43,6 +47,7 @@ Item {
 
     OpacityMask {
         anchors.fill: parent
+        visible: root.masks
         source: image
         maskSource: mask
     }

@@ -11,7 +11,7 @@ Item {
     property real artworkWidth: 140
     property real artworkHeight: 140
     property bool round: false
-    property string symbol: "\u266B"
+    property string symbol: "music.note.list"
     property int titleSize: 12
 
     signal clicked()

@@ -94,7 +94,7 @@ Item {
                     Layout.preferredHeight: 180
                     url: root.viewModel.artworkUrl
                     radius: 90
-                    symbol: "\u{1F464}"
+                    symbol: "person.fill"
                     symbolSize: 40
                 }
 
@@ -152,29 +152,37 @@ Item {
                             text: qsTr("Mix")
                             onClicked: root.viewModel.playMix()
                         }
-                        Button {
+                        // Bordered once subscribed, prominent before; a
+                        // spinner in place of the text while it changes.
+                        Item {
                             objectName: "artistDetail.subscribe"
                             visible: root.viewModel.showsSubscribe
-                            enabled: !root.viewModel.isSubscribing
-                            highlighted: !root.viewModel.isSubscribed
-                            contentItem: Item {
-                                implicitWidth: root.viewModel.isSubscribing ? 16 : subscribeLabel.implicitWidth
-                                implicitHeight: subscribeLabel.implicitHeight
-                                BusyIndicator {
-                                    anchors.centerIn: parent
-                                    width: 16
-                                    height: 16
-                                    visible: root.viewModel.isSubscribing
-                                    running: visible
-                                }
-                                PlainLabel {
-                                    id: subscribeLabel
-                                    anchors.centerIn: parent
-                                    visible: !root.viewModel.isSubscribing
-                                    text: root.viewModel.subscribeText
-                                }
+                            implicitWidth: subscribed.visible ? subscribed.implicitWidth : subscribe.implicitWidth
+                            implicitHeight: Math.max(subscribed.implicitHeight, subscribe.implicitHeight)
+
+                            Button {
+                                id: subscribed
+                                anchors.fill: parent
+                                visible: root.viewModel.isSubscribed
+                                enabled: !root.viewModel.isSubscribing
+                                text: root.viewModel.isSubscribing ? "" : root.viewModel.subscribeText
+                                onClicked: root.viewModel.toggleSubscription()
                             }
-                            onClicked: root.viewModel.toggleSubscription()
+                            CompatGlassProminentButton {
+                                id: subscribe
+                                anchors.fill: parent
+                                visible: !root.viewModel.isSubscribed
+                                enabled: !root.viewModel.isSubscribing
+                                text: root.viewModel.isSubscribing ? "" : root.viewModel.subscribeText
+                                onClicked: root.viewModel.toggleSubscription()
+                            }
+                            BusyIndicator {
+                                anchors.centerIn: parent
+                                width: 16
+                                height: 16
+                                visible: root.viewModel.isSubscribing
+                                running: visible
+                            }
                         }
                     }
                 }
@@ -295,7 +303,10 @@ Item {
                         artworkWidth: shelfView.artworkWidth
                         artworkHeight: shelfView.artworkHeight
                         round: shelfView.round
-                        symbol: shelfView.round ? "\u{1F464}" : shelfView.wide ? "\u25B6" : "\u266B"
+                        symbol: shelfView.round ? "person.fill"
+                                : shelfView.wide ? "play.rectangle"
+                                : shelfView.card === root.cards.album ? "square.stack"
+                                : shelfView.card === root.cards.podcast ? "mic.fill" : "music.note.list"
                         onClicked: root.viewModel.activate(shelfView.index, index)
                     }
                 }

@@ -89,7 +89,7 @@ Item {
                 artworkWidth: width
                 artworkHeight: 160
                 titleSize: 13
-                symbol: "\u25A4"
+                symbol: "square.stack"
                 onClicked: root.viewModel.activate(cell.index)
             }
         }

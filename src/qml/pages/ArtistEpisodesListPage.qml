@@ -98,7 +98,7 @@ Item {
                         Layout.preferredHeight: 90
                         url: entry.modelData.imageUrl
                         radius: 6
-                        symbol: "\u25B6"
+                        symbol: "play.rectangle"
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
