@@ -28,7 +28,8 @@ Item {
     objectName: "artistDetailPage"
 
     Component.onCompleted: root.viewModel.setShown(root.visible)
-    onVisibleChanged: root.viewModel.setShown(root.visible)
+    // A popped page may outlive its view model by a turn.
+    onVisibleChanged: root.viewModel?.setShown(root.visible)
 
     AccentBackground {
         anchors.fill: parent

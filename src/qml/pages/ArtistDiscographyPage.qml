@@ -19,7 +19,8 @@ Item {
     objectName: "discographyPage"
 
     Component.onCompleted: root.viewModel.setShown(root.visible)
-    onVisibleChanged: root.viewModel.setShown(root.visible)
+    // A popped page may outlive its view model by a turn.
+    onVisibleChanged: root.viewModel?.setShown(root.visible)
 
     LoadingView {
         objectName: "discography.loading"

@@ -17,7 +17,8 @@ Item {
     objectName: "topSongsPage"
 
     Component.onCompleted: root.viewModel.setShown(root.visible)
-    onVisibleChanged: root.viewModel.setShown(root.visible)
+    // A popped page may outlive its view model by a turn.
+    onVisibleChanged: root.viewModel?.setShown(root.visible)
 
     LoadingView {
         objectName: "topSongs.loading"
