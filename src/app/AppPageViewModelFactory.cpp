@@ -1,5 +1,7 @@
 #include "AppPageViewModelFactory.h"
 
+#include "artist/ArtistDetailPageViewModel.h"
+#include "artist/ArtistListPages.h"
 #include "feed/ExploreViewModel.h"
 #include "feed/HomeViewModel.h"
 #include "search/SearchViewModel.h"
@@ -7,6 +9,8 @@
 #include "services/auth/AuthService.h"
 #include "services/favorites/FavoritesManager.h"
 #include "services/images/ImageCache.h"
+#include "services/api/YTMusicError.h"
+#include "services/library/LibraryMutationActions.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/player/PlayerService.h"
 #include "services/player/PlaylistPlaybackActions.h"
@@ -87,9 +91,61 @@ bool FeedAccountAdapter::isLiked(const Song &song) const
     return m_likes.isLiked(song);
 }
 
-AppPageViewModelFactory::AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar)
+MusicPlaybackIntent ArtistPlaybackAdapter::beginIntent()
+{
+    return m_player.beginMusicPlaybackIntent(std::nullopt, false);
+}
+
+quint64 ArtistPlaybackAdapter::currentIntentGeneration() const
+{
+    return m_player.musicPlaybackIntentGeneration();
+}
+
+Task<void> ArtistPlaybackAdapter::installAndStart(QList<Song> songs, int startIndex, MusicPlaybackIntent intent)
+{
+    const std::optional<PlayerService::InstalledQueue> ticket =
+        m_player.installQueue(songs, startIndex, false, intent);
+    if (!ticket)
+        co_return;
+    Task<std::optional<qint64>> start = m_player.startInstalledQueue(*ticket);
+    co_await start;
+}
+
+Task<void> ArtistPlaybackAdapter::playQueue(QList<Song> songs, int startIndex)
+{
+    Task<std::optional<qint64>> play = m_player.playQueue(std::move(songs), startIndex, false);
+    co_await play;
+}
+
+Task<void> ArtistPlaybackAdapter::playMix(QString playlistId, std::optional<QString> startVideoId,
+                                          MusicPlaybackIntent intent)
+{
+    return m_player.playWithMix(std::move(playlistId), std::move(startVideoId), intent);
+}
+
+Task<void> ArtistPlaybackAdapter::playEpisode(ArtistEpisode episode, MusicPlaybackIntent intent)
+{
+    return m_player.playEpisode(std::move(episode), intent);
+}
+
+Task<void> ArtistSubscriptionAdapter::setSubscribed(Artist artist, QString channelId, bool subscribed)
+{
+    YTMusicClientProtocol *client = m_client ? m_client() : nullptr;
+    if (!client)
+        throw YTMusicError::notAuthenticated();
+    // No library view model exists in the window yet; the pipeline then
+    // changes only the service.
+    LibraryMutationActions &library = LibraryMutationActions::shared();
+    Task<void> write = subscribed ? library.subscribeToArtist(std::move(artist), std::move(channelId), *client, nullptr)
+                                  : library.unsubscribeFromArtist(std::move(artist), std::move(channelId), *client,
+                                                                  nullptr);
+    co_await write;
+}
+
+AppPageViewModelFactory::AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar, ArtistServices artist)
     : m_feed(feed)
     , m_playerBar(std::move(playerBar))
+    , m_artist(std::move(artist))
 {
 }
 
@@ -124,6 +180,33 @@ SearchPageModel *AppPageViewModelFactory::makeSearch(QObject *parent)
     auto *search = new SearchViewModel(std::move(services), parent);
     search->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
     return search;
+}
+
+PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const NavigationDestination &value,
+                                                    LibraryPageModel *, const PlayerBarNavigationAction &navigation,
+                                                    QObject *parent)
+{
+    ArtistPageBase *page = nullptr;
+    if (kind == PageKind::ArtistDetail) {
+        if (const Artist *artist = std::get_if<Artist>(&value))
+            page = new ArtistDetailPageViewModel(*artist, m_feed.client, m_artist, m_feed.account, parent);
+    } else if (kind == PageKind::TopSongs) {
+        if (const auto *destination = std::get_if<TopSongsDestination>(&value))
+            page = new TopSongsPageViewModel(*destination, m_feed.client, m_artist.playback, parent);
+    } else if (kind == PageKind::ArtistDiscography) {
+        if (const auto *destination = std::get_if<ArtistSeeAllDestination>(&value))
+            page = new ArtistDiscographyPageViewModel(*destination, m_feed.client, parent);
+    } else if (kind == PageKind::ArtistEpisodesList) {
+        if (const auto *destination = std::get_if<ArtistSeeAllDestination>(&value))
+            page = new ArtistEpisodesListPageViewModel(*destination, m_feed.client, m_artist.playback, parent);
+    }
+    if (!page)
+        return nullptr;
+    PlayerBarModel *bar = makePlayerBar();
+    if (bar)
+        bar->setNavigation(navigation);
+    page->setPlayerBar(bar, m_playerBar.audioOutputs);
+    return page;
 }
 
 } // namespace tamro

@@ -4,6 +4,7 @@
 // Each page's own work adds its make… here.
 
 #include "PageModels.h"
+#include "artist/ArtistPorts.h"
 #include "feed/FeedPorts.h"
 #include "playerbar/PlayerBarModel.h"
 
@@ -51,6 +52,33 @@ private:
     SongLikeStatusManager &m_likes;
 };
 
+// The artist pages' playback, over the player.
+class ArtistPlaybackAdapter final : public ArtistPlaybackPort
+{
+public:
+    explicit ArtistPlaybackAdapter(PlayerService &player) : m_player(player) {}
+    MusicPlaybackIntent beginIntent() override;
+    quint64 currentIntentGeneration() const override;
+    Task<void> installAndStart(QList<Song> songs, int startIndex, MusicPlaybackIntent intent) override;
+    Task<void> playQueue(QList<Song> songs, int startIndex) override;
+    Task<void> playMix(QString playlistId, std::optional<QString> startVideoId, MusicPlaybackIntent intent) override;
+    Task<void> playEpisode(ArtistEpisode episode, MusicPlaybackIntent intent) override;
+
+private:
+    PlayerService &m_player;
+};
+
+// Artist subscriptions through the library's write pipeline.
+class ArtistSubscriptionAdapter final : public ArtistSubscriptionPort
+{
+public:
+    explicit ArtistSubscriptionAdapter(std::function<YTMusicClientProtocol *()> client) : m_client(std::move(client)) {}
+    Task<void> setSubscribed(Artist artist, QString channelId, bool subscribed) override;
+
+private:
+    std::function<YTMusicClientProtocol *()> m_client;
+};
+
 // What each page's player bar is made from. `tracklist` is asked per bar:
 // the provider may come later than the factory.
 struct PlayerBarServices
@@ -64,13 +92,17 @@ struct PlayerBarServices
 class AppPageViewModelFactory final : public PageViewModelFactory
 {
 public:
-    AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar);
+    AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar, ArtistServices artist = {});
     const FeedServices &feedServices() const { return m_feed; }
     const PlayerBarServices &playerBarServices() const { return m_playerBar; }
+    const ArtistServices &artistServices() const { return m_artist; }
 
     RefreshablePageModel *makeHome(QObject *parent) override;
     RefreshablePageModel *makeExplore(QObject *parent) override;
     SearchPageModel *makeSearch(QObject *parent) override;
+    // The artist page and the pages behind its links.
+    PageModel *makeDestination(PageKind::Value kind, const NavigationDestination &value, LibraryPageModel *library,
+                               const PlayerBarNavigationAction &navigation, QObject *parent) override;
 
 private:
     // Null without a player; the page then shows no bar.
@@ -78,6 +110,7 @@ private:
 
     FeedServices m_feed;
     PlayerBarServices m_playerBar;
+    ArtistServices m_artist;
 };
 
 } // namespace tamro

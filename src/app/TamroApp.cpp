@@ -78,6 +78,7 @@
 #include "services/scrobbling/ScrobblePlayerSource.h"
 #include "services/scrobbling/ScrobblingCoordinator.h"
 
+#include <QRandomGenerator>
 #include <QPointer>
 #include "services/api/APICache.h"
 #include "services/likes/SongLikeStatusManager.h"
@@ -574,7 +575,13 @@ TamroApp::TamroApp(Options options, QObject *parent)
     playerBar.auth = m_authService.get();
     playerBar.tracklist = [this] { return PlayerBarTracklist::of(m_tracklistProvider.get()); };
     playerBar.audioOutputs = m_audioOutputRouter.get();
-    m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar);
+    m_artistPlayback = std::make_unique<ArtistPlaybackAdapter>(*m_playerService);
+    m_artistSubscriptions = std::make_unique<ArtistSubscriptionAdapter>([this] { return m_musicClient.get(); });
+    ArtistServices artist;
+    artist.playback = m_artistPlayback.get();
+    artist.subscriptions = m_artistSubscriptions.get();
+    artist.shuffleSeed = [] { return QRandomGenerator::global()->generate(); };
+    m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar, artist);
 
     // The main window.
     MainWindowController::Services services;

@@ -31,6 +31,8 @@ namespace tamro {
 class AccountAuth;
 class AppPageViewModelFactory;
 class FeedAccountAdapter;
+class ArtistPlaybackAdapter;
+class ArtistSubscriptionAdapter;
 class FeedActionsAdapter;
 class AccountErrorSource;
 class AccountErrorAdapter;
@@ -303,6 +305,8 @@ private:
     std::unique_ptr<UpdaterService> m_updater;
     std::unique_ptr<FeedActionsAdapter> m_feedActions;
     std::unique_ptr<FeedAccountAdapter> m_feedAccount;
+    std::unique_ptr<ArtistPlaybackAdapter> m_artistPlayback;
+    std::unique_ptr<ArtistSubscriptionAdapter> m_artistSubscriptions;
     std::unique_ptr<AppPageViewModelFactory> m_pages;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
     // The video service's web data store access and watch web view; they

@@ -1791,4 +1791,109 @@
         <translation>Folgen</translation>
     </message>
 </context>
+<context>
+    <name>tamro::ArtistDetailPageViewModel</name>
+    <message>
+        <source>Artist</source>
+        <translation>Künstler</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Subscribed</source>
+        <translation>Abonniert</translation>
+    </message>
+    <message>
+        <source>Subscribe</source>
+        <translation>Abonnieren</translation>
+    </message>
+    <message>
+        <source>Top songs</source>
+        <translation>Top-Songs</translation>
+    </message>
+    <message>
+        <source>1 song</source>
+        <translation>1 Song</translation>
+    </message>
+    <message>
+        <source>%1 songs</source>
+        <translation>%1 Songs</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::ArtistDetailViewModel</name>
+    <message>
+        <source>Failed to update subscription. Please try again.</source>
+        <translation>Das Abo konnte nicht geändert werden. Bitte versuche es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>ArtistDetailPage</name>
+    <message>
+        <source>Loading artist...</source>
+        <translation>Künstler wird geladen …</translation>
+    </message>
+    <message>
+        <source>Unable to load artist</source>
+        <translation>Künstler kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Artist not found</source>
+        <translation>Künstler nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Zufallswiedergabe</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>Mix</translation>
+    </message>
+</context>
+<context>
+    <name>SeeAllLink</name>
+    <message>
+        <source>See all</source>
+        <translation>Alle ansehen</translation>
+    </message>
+</context>
+<context>
+    <name>LiveBadge</name>
+    <message>
+        <source>LIVE</source>
+        <extracomment>Live badge on artist episode card</extracomment>
+        <translation>LIVE</translation>
+    </message>
+</context>
+<context>
+    <name>TopSongsPage</name>
+    <message>
+        <source>Loading songs...</source>
+        <translation>Songs werden geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>ArtistDiscographyPage</name>
+    <message>
+        <source>Loading discography...</source>
+        <translation>Diskografie wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>ArtistEpisodesListPage</name>
+    <message>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <source>Nothing to show</source>
+        <translation>Nichts anzuzeigen</translation>
+    </message>
+    <message>
+        <source>This list is empty.</source>
+        <translation>Diese Liste ist leer.</translation>
+    </message>
+</context>
 </TS>

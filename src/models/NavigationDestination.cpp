@@ -140,6 +140,29 @@ QList<SidebarPinnedItem> SidebarPinnedItem::listFromJson(const JsonValue &value,
     return modeljson::decodeList<SidebarPinnedItem>(value, at);
 }
 
+size_t qHash(const TopSongsDestination &destination, size_t seed)
+{
+    return HashFeeder(seed)
+        .add(destination.artistId)
+        .add(destination.artistName)
+        .add(destination.title)
+        .add(destination.songs)
+        .add(destination.songsBrowseId)
+        .add(destination.songsParams)
+        .result();
+}
+
+size_t qHash(const ArtistSeeAllDestination &destination, size_t seed)
+{
+    return HashFeeder(seed)
+        .add(destination.artistName)
+        .add(destination.sectionTitle)
+        .add(destination.endpoint.browseId)
+        .add(destination.endpoint.params)
+        .add(rawValue(destination.endpoint.pageType))
+        .result();
+}
+
 size_t qHash(const SidebarPinnedItem &pin, size_t seed)
 {
     HashFeeder feeder(seed);

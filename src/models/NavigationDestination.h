@@ -23,7 +23,8 @@
 
 namespace tamro {
 
-// An artist's full list of top songs.
+// An artist's full list of top songs. Songs compare by video id, so two
+// destinations differing only in a song's title are the same page.
 struct TopSongsDestination
 {
     QString artistId;
@@ -36,6 +37,8 @@ struct TopSongsDestination
     friend bool operator==(const TopSongsDestination &, const TopSongsDestination &) = default;
 };
 
+size_t qHash(const TopSongsDestination &destination, size_t seed = 0);
+
 // The page behind an artist shelf's "See all".
 struct ArtistSeeAllDestination
 {
@@ -45,6 +48,9 @@ struct ArtistSeeAllDestination
 
     friend bool operator==(const ArtistSeeAllDestination &, const ArtistSeeAllDestination &) = default;
 };
+
+// An absent and an empty params hash apart, as they compare.
+size_t qHash(const ArtistSeeAllDestination &destination, size_t seed = 0);
 
 // The video mode's routes share the path with the music pages.
 using NavigationDestination = std::variant<Playlist, MoodCategory, Artist, TopSongsDestination, PodcastShow,

@@ -65,6 +65,9 @@ PageEntry *DestinationResolver::makePage(const NavigationDestination &value, Nav
         LibraryPageModel *library = page.carriesLibrary && m_context.library ? m_context.library() : nullptr;
         viewModel = m_context.factory->makeDestination(page.kind, page.value, library,
                                                        PlayerBarNavigationAction::appending(path), nullptr);
+        // Its clicks push onto the stack it is on.
+        if (viewModel)
+            viewModel->setNavigationPath(path);
     }
     return new PageEntry(page.kind, viewModel, path);
 }

@@ -149,6 +149,7 @@ QList<Wiring> wiringOf(TamroApp &app)
     Q_ASSERT(pages);
     all.append({"FeedServices", WIRING(pages->feedServices(), client, actions, account, network)});
     all.append({"PlayerBar", WIRING(pages->playerBarServices(), player, auth, tracklist, audioOutputs)});
+    all.append({"ArtistServices", WIRING(pages->artistServices(), playback, subscriptions, shuffleSeed)});
     all.append({"MainWindowOptions", WIRING(window->options(), clock, defaults, runningVersion, uiTestMode)});
     all.append({"GeneralSettings",
                  WIRING(views.generalSettings()->services(), isSignedIn, signOut, measureDiskCacheSize,

@@ -6,6 +6,9 @@
 #include "support/UiDriver.h"
 
 #include "app/TamroApp.h"
+#include "AppViewModel.h"
+#include "MainWindowController.h"
+#include "NavigationPath.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
@@ -213,6 +216,58 @@ private slots:
                           == QStringList({"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5"});
         }));
         ui.grab(QStringLiteral("songs"));
+    }
+
+    // The search page's result "Search Artist 1" pushes this artist; the
+    // driver pushes the same value onto Home's stack.
+    void artistPage()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-artist")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        NavigationPath *path = ui.app().viewModel().mainWindow()->sectionNavigationPath(NavigationItem::home);
+        QVERIFY(path);
+        Artist artist;
+        artist.id = QStringLiteral("artist-1");
+        artist.name = QStringLiteral("Search Artist 1");
+        artist.profileKind = ArtistProfileKind::artist;
+        path->push(artist);
+
+        QVERIFY(ui.find(QStringLiteral("artistDetail.scrollView")));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("artistDetail.name")) == QLatin1String("Test Artist"); }));
+        QCOMPARE(ui.text(QStringLiteral("artistDetail.description")), QStringLiteral("A mock artist for UI testing"));
+        QQuickItem *page = ui.find(QStringLiteral("artistDetailPage"));
+        QVERIFY(page);
+        QList<QQuickItem *> songs;
+        collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("artistDetail.topSongTitle"); },
+                songs);
+        QStringList songTitles;
+        for (QQuickItem *song : songs)
+            songTitles.append(song->property("text").toString());
+        QCOMPARE(songTitles, (QStringList{"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5"}));
+        QVERIFY(!ui.find(QStringLiteral("artistDetail.songsSeeAll"), 0));
+
+        QList<QQuickItem *> shelfTitlesFound;
+        collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("artistDetail.shelfTitle"); },
+                shelfTitlesFound);
+        QCOMPARE(shelfTitlesFound.size(), 1);
+        QCOMPARE(shelfTitlesFound[0]->property("text").toString(), QStringLiteral("Albums"));
+        QVERIFY(!ui.find(QStringLiteral("artistDetail.seeAll"), 0));
+        QList<QQuickItem *> cards;
+        collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("artistDetail.cardTitle"); },
+                cards);
+        QStringList cardTitles;
+        for (QQuickItem *card : cards)
+            cardTitles.append(card->property("text").toString());
+        QCOMPARE(cardTitles, (QStringList{"Test Album 1", "Test Album 2", "Test Album 3"}));
+        QVERIFY(ui.find(QStringLiteral("artistDetail.playerBarSlot")));
+        // Once the push has settled: the header, then the shelves.
+        ui.idle(800);
+        ui.grab(QStringLiteral("artist"));
+        QQuickItem *scroll = ui.find(QStringLiteral("artistDetail.scrollView"));
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        ui.idle(300);
+        ui.grab(QStringLiteral("artist-shelves"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "AccountSwitcherFixture.h"
+#include "ArtistFixture.h"
 #include "LyricsFixture.h"
 #include "FeedFixture.h"
 #include "SearchFixture.h"
@@ -83,6 +84,7 @@ public slots:
         new test::PlayerBarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("feedFixture"), new test::FeedFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("searchFixture"), new test::SearchFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("artistFixture"), new test::ArtistFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("musicBar"), new test::MusicBarFixture(this));
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);

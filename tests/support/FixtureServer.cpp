@@ -91,6 +91,12 @@ void FixtureServer::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            if (const auto owed = m_owed.constFind(socket); owed != m_owed.cend()) {
+                const QString path = *owed;
+                m_owed.remove(socket);
+                m_abandoned.append(path);
+                emit requestAbandoned(path);
+            }
             socket->deleteLater();
         });
     }
@@ -138,9 +144,11 @@ void FixtureServer::onReadyRead(QTcpSocket *socket)
     const FixtureResponse response = responseFor(request);
     if (response.delayMs > 0) {
         QPointer<QTcpSocket> guarded(socket);
+        m_owed.insert(socket, request.path);
         QTimer::singleShot(response.delayMs, this, [this, guarded, response] {
-            if (guarded)
-                answer(guarded, response);
+            if (!guarded || !m_owed.remove(guarded.data()))
+                return;
+            answer(guarded, response);
         });
     } else {
         answer(socket, response);

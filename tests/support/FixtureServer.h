@@ -85,8 +85,13 @@ public:
     int requestCount() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }
 
+    // Requests whose client closed the connection before its answer.
+    QStringList abandonedPaths() const { return m_abandoned; }
+
 signals:
     void requestReceived(const tamro::test::RecordedRequest &request);
+    // A client went away while its (delayed) answer was still owed.
+    void requestAbandoned(const QString &path);
 
 private:
     void onNewConnection();
@@ -102,6 +107,9 @@ private:
     FixtureResponse m_default;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    // Sockets owed an answer, with the path asked for.
+    QHash<QTcpSocket *, QString> m_owed;
+    QStringList m_abandoned;
 };
 
 } // namespace tamro::test

@@ -4,7 +4,8 @@
 // started, waits its scripted delay on the test's clock and then succeeds or
 // fails as scripted. The feed calls are held: each is recorded and waits
 // until the test answers, fails or cancels it (or its task is cancelled);
-// so are the search calls, each with its text as its one argument.
+// so are the search calls, each with its text as its one argument, and the
+// artist pages' reads.
 // Every other call throws.
 
 #include "async/Clock.h"
@@ -12,6 +13,7 @@
 #include "async/Task.h"
 #include "async/WaiterList.h"
 #include "models/YTMusicClientProtocol.h"
+#include "services/api/parsers/ArtistDetail.h"
 
 #include <QList>
 #include <QStringList>
@@ -218,10 +220,23 @@ public:
     Task<PlaylistTracksResponse> getPlaylist(QString) override { unused(); }
     Task<QList<Song>> getPlaylistAllTracks(QString) override { unused(); }
     Task<PlaylistContinuationResponse> getPlaylistContinuation(QString, bool) override { unused(); }
-    Task<ArtistDetail> getArtist(QString) override { unused(); }
-    Task<QList<Song>> getArtistSongs(QString, std::optional<QString>) override { unused(); }
-    Task<QList<Album>> getArtistDiscography(QString, std::optional<QString>) override { unused(); }
-    Task<QList<ArtistEpisode>> getArtistEpisodesList(QString, std::optional<QString>) override { unused(); }
+    // The artist pages' calls are held; their arguments are recorded, an
+    // absent params as "-".
+    Task<ArtistDetail> getArtist(QString id) override { return hold<ArtistDetail>(QStringLiteral("getArtist"), {id}); }
+    Task<QList<Song>> getArtistSongs(QString browseId, std::optional<QString> params) override
+    {
+        return hold<QList<Song>>(QStringLiteral("getArtistSongs"), {browseId, params.value_or(QStringLiteral("-"))});
+    }
+    Task<QList<Album>> getArtistDiscography(QString browseId, std::optional<QString> params) override
+    {
+        return hold<QList<Album>>(QStringLiteral("getArtistDiscography"),
+                                  {browseId, params.value_or(QStringLiteral("-"))});
+    }
+    Task<QList<ArtistEpisode>> getArtistEpisodesList(QString browseId, std::optional<QString> params) override
+    {
+        return hold<QList<ArtistEpisode>>(QStringLiteral("getArtistEpisodesList"),
+                                          {browseId, params.value_or(QStringLiteral("-"))});
+    }
     Task<void> editSongLibraryStatus(QStringList) override { unused(); }
     Task<void> subscribeToPlaylist(QString) override { unused(); }
     Task<void> deletePlaylist(QString) override { unused(); }

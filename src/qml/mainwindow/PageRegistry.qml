@@ -19,6 +19,10 @@ QtObject {
     property Component home: Component { HomePage {} }
     property Component explore: Component { ExplorePage {} }
     property Component search: Component { SearchPage {} }
+    property Component artistDetail: Component { ArtistDetailPage {} }
+    property Component topSongs: Component { TopSongsPage {} }
+    property Component artistDiscography: Component { ArtistDiscographyPage {} }
+    property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
@@ -37,6 +41,10 @@ QtObject {
         [PageKind.Home]: root.home,
         [PageKind.Explore]: root.explore,
         [PageKind.Search]: root.search,
+        [PageKind.ArtistDetail]: root.artistDetail,
+        [PageKind.TopSongs]: root.topSongs,
+        [PageKind.ArtistDiscography]: root.artistDiscography,
+        [PageKind.ArtistEpisodesList]: root.artistEpisodesList,
         [PageKind.VideoContent]: root.videoContent,
         [PageKind.PlayerBar]: root.playerBar,
     })

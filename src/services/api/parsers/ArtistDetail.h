@@ -38,6 +38,11 @@ public:
     const QList<Playlist> *asPlaylists() const { return std::get_if<QList<Playlist>>(&m_payload); }
     const QList<Artist> *asArtists() const { return std::get_if<QList<Artist>>(&m_payload); }
 
+    // "albums", "playlists" or "artists".
+    QString caseName() const;
+    // The first item's id; none when the shelf is empty.
+    std::optional<QString> firstItemId() const;
+
     friend bool operator==(const ArtistDetailSectionContent &, const ArtistDetailSectionContent &) = default;
 
 private:
@@ -46,14 +51,23 @@ private:
     Payload m_payload;
 };
 
+// The case's position, then the items: their count and each one's hash.
+size_t qHash(const ArtistDetailSectionContent &content, size_t seed = 0);
+
 // One titled shelf of an artist page, in page order.
 struct ArtistDetailSection
 {
     QString title;
     ArtistDetailSectionContent content = ArtistDetailSectionContent::albums({});
 
+    // "<case>:<title>:<first item id>", "empty" for an empty shelf: the key
+    // the page lists its shelves by.
+    QString id() const;
+
     friend bool operator==(const ArtistDetailSection &, const ArtistDetailSection &) = default;
 };
+
+size_t qHash(const ArtistDetailSection &section, size_t seed = 0);
 
 // A loaded artist or user-channel page.
 struct ArtistDetail

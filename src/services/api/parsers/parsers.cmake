@@ -13,7 +13,7 @@ set(TAMRO_MUSIC_PARSER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AccountsListParser.h ${CMAKE_CURRENT_LIST_DIR}/AccountsListParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PodcastParser.h ${CMAKE_CURRENT_LIST_DIR}/PodcastParser.cpp
   # artist pages: the page, its header, songs, discography and episodes lists
-  ${CMAKE_CURRENT_LIST_DIR}/ArtistDetail.h
+  ${CMAKE_CURRENT_LIST_DIR}/ArtistDetail.h ${CMAKE_CURRENT_LIST_DIR}/ArtistDetail.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArtistParser.h ${CMAKE_CURRENT_LIST_DIR}/ArtistParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArtistParserSupport.h ${CMAKE_CURRENT_LIST_DIR}/ArtistParserHeader.cpp
   # playlists and library: pages, continuations, menus, queues, library

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamro
+
+// A song row of the artist pages: artwork, title with its explicit mark,
+// artists, album and duration in aligned columns. A click plays.
+Item {
+    id: root
+
+    // {title, artists, album, duration, videoId, thumbnailUrl, isExplicit}
+    property var song: ({})
+    property real artworkSize: 40
+    property real verticalPadding: 8
+    property real albumWidth: 150
+    property string titleObjectName: "songTitle"
+
+    signal clicked()
+
+    implicitHeight: row.implicitHeight + 2 * root.verticalPadding
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
+        anchors.topMargin: root.verticalPadding
+        anchors.bottomMargin: root.verticalPadding
+        spacing: 12
+
+        SongThumbnailView {
+            videoId: root.song.videoId ?? ""
+            thumbnailUrl: root.song.thumbnailUrl ?? ""
+            size: root.artworkSize
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            PlainLabel {
+                objectName: root.titleObjectName
+                Layout.fillWidth: true
+                text: root.song.title ?? ""
+                font.pixelSize: 14
+            }
+            ExplicitBadge {
+                visible: root.song.isExplicit === true
+            }
+        }
+        PlainLabel {
+            Layout.preferredWidth: 150
+            text: root.song.artists ?? ""
+            color: Theme.textSecondary
+            font.pixelSize: 14
+        }
+        PlainLabel {
+            Layout.preferredWidth: root.albumWidth
+            text: root.song.album ?? ""
+            color: Theme.textSecondary
+            font.pixelSize: 14
+        }
+        PlainLabel {
+            Layout.preferredWidth: 50
+            horizontalAlignment: Text.AlignRight
+            text: root.song.duration ?? ""
+            color: Theme.textSecondary
+            font.pixelSize: 12
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.clicked()
+    }
+}
