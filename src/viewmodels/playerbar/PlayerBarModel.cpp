@@ -13,6 +13,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <cmath>
