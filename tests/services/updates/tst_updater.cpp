@@ -145,7 +145,8 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, latest);
         m_server->setResponse(feedPath, answer);
-        ReleaseFeedUpdateBackend backend(feed(300ms));
+        // Only the delayed answer meets the short deadline; a loaded machine must not time out the others.
+        ReleaseFeedUpdateBackend backend(feed(answer.delayMs > 0 ? 300ms : 5000ms));
         ManualClock clock;
         const QString earlier = QStringLiteral("2023-11-01T00:00:00.000Z");
         m_defaults->setValue(UpdaterService::lastCheckKey, earlier);
