@@ -154,19 +154,7 @@ bool ArtistDetailPageViewModel::songsSeeAll() const
 
 QVariantList ArtistDetailPageViewModel::topSongRows() const
 {
-    QVariantList rows;
-    for (const Song &song : m_model->displayedSongs()) {
-        rows.append(QVariantMap{
-            {QStringLiteral("title"), song.title},
-            {QStringLiteral("artists"), song.artistsDisplay()},
-            {QStringLiteral("album"), song.album ? song.album->title : QString()},
-            {QStringLiteral("duration"), song.durationDisplay()},
-            {QStringLiteral("videoId"), song.videoId},
-            {QStringLiteral("thumbnailUrl"), song.thumbnailURL.value_or(QUrl())},
-            {QStringLiteral("isExplicit"), song.isExplicit.value_or(false)},
-        });
-    }
-    return rows;
+    return artistSongRows(m_model->displayedSongs());
 }
 
 ArtistShelfKind ArtistDetailPageViewModel::albumShelfKind(const QString &title)

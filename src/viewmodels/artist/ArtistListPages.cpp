@@ -54,19 +54,7 @@ TopSongsPageViewModel::TopSongsPageViewModel(TopSongsDestination destination, YT
 
 QVariantList TopSongsPageViewModel::rows() const
 {
-    QVariantList rows;
-    for (const Song &song : m_model->songs()) {
-        rows.append(QVariantMap{
-            {QStringLiteral("title"), song.title},
-            {QStringLiteral("artists"), song.artistsDisplay()},
-            {QStringLiteral("album"), song.album ? song.album->title : QString()},
-            {QStringLiteral("duration"), song.durationDisplay()},
-            {QStringLiteral("videoId"), song.videoId},
-            {QStringLiteral("thumbnailUrl"), song.thumbnailURL.value_or(QUrl())},
-            {QStringLiteral("isExplicit"), song.isExplicit.value_or(false)},
-        });
-    }
-    return rows;
+    return artistSongRows(m_model->songs());
 }
 
 void TopSongsPageViewModel::playSong(int index)

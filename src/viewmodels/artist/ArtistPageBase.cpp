@@ -72,4 +72,21 @@ void ArtistPageBase::detach(Task<void> task)
     spawn(std::move(task));
 }
 
+QVariantList artistSongRows(const QList<Song> &songs)
+{
+    QVariantList rows;
+    for (const Song &song : songs) {
+        rows.append(QVariantMap{
+            {QStringLiteral("title"), song.title},
+            {QStringLiteral("artists"), song.artistsDisplay()},
+            {QStringLiteral("album"), song.album ? song.album->title : QString()},
+            {QStringLiteral("duration"), song.durationDisplay()},
+            {QStringLiteral("videoId"), song.videoId},
+            {QStringLiteral("thumbnailUrl"), song.thumbnailURL.value_or(QUrl())},
+            {QStringLiteral("isExplicit"), song.isExplicit.value_or(false)},
+        });
+    }
+    return rows;
+}
+
 } // namespace tamro

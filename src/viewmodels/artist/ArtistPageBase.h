@@ -72,4 +72,7 @@ private:
     KeyedTask<int> m_appearance;
 };
 
+// The rows of a song list as the artist pages' QML reads them.
+QVariantList artistSongRows(const QList<Song> &songs);
+
 } // namespace tamro
