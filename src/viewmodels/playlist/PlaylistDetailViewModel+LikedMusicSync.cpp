@@ -191,7 +191,8 @@ Task<void> PlaylistDetailViewModel::fetchAndInsertLiveSyncedLikedSong(Self self,
         co_return;
     if (failure) {
         if (!isCancellationError(failure))
-            qCCritical(lcAPI, "Live sync: failed to fetch metadata for liked song %s: %s", qUtf8Printable(videoId),
+            // Carries a video id: debug level.
+            qCDebug(lcAPI, "Live sync: failed to fetch metadata for liked song %s: %s", qUtf8Printable(videoId),
                        qUtf8Printable(localizedDescription(failure)));
         leave();
         co_return;
