@@ -304,12 +304,9 @@ PlaylistDetailViewModel::fetchInitialLoadResult(Self self, InitialLoadContext co
 void PlaylistDetailViewModel::applyInitialLoadResult(const InitialLoadResult &result,
                                                      const InitialLoadContext &context)
 {
-    if (context.generation != m_loadGeneration)
+    // A newer load owns the state; a stale Liked Music scope leaves it idle.
+    if (!canApplyInitialLoad(context))
         return;
-    if (!isCurrentLikedMusicScope(context.likedMusicSnapshot)) {
-        setLoadingState(LoadingState::idle());
-        return;
-    }
     m_playlistDetail = result.detail;
     replaceLoadedTrackVideoIds(result.detail.tracks);
     emit playlistDetailChanged();
@@ -339,12 +336,9 @@ void PlaylistDetailViewModel::handleInitialLoadCancellation(const InitialLoadCon
 void PlaylistDetailViewModel::handleInitialLoadError(const std::exception_ptr &error,
                                                      const InitialLoadContext &context)
 {
-    if (context.generation != m_loadGeneration)
+    // A newer load owns the state; a stale Liked Music scope leaves it idle.
+    if (!canApplyInitialLoad(context))
         return;
-    if (!isCurrentLikedMusicScope(context.likedMusicSnapshot)) {
-        setLoadingState(LoadingState::idle());
-        return;
-    }
     qCCritical(lcAPI, "Failed to load playlist: %s", qUtf8Printable(localizedDescription(error)));
     setLoadingState(LoadingState::error(LoadingError::from(error)));
 }
