@@ -4,6 +4,7 @@
 #include "artist/ArtistListPages.h"
 #include "feed/ExploreViewModel.h"
 #include "feed/HomeViewModel.h"
+#include "playlist/PlaylistDetailViewModel.h"
 #include "search/SearchViewModel.h"
 #include "platform/audio/AudioOutputRouter.h"
 #include "services/auth/AuthService.h"
@@ -142,11 +143,18 @@ Task<void> ArtistSubscriptionAdapter::setSubscribed(Artist artist, QString chann
     co_await write;
 }
 
-AppPageViewModelFactory::AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar, ArtistServices artist)
+AppPageViewModelFactory::AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar, ArtistServices artist,
+                                                 PlaylistPageServices playlist)
     : m_feed(feed)
     , m_playerBar(std::move(playerBar))
     , m_artist(std::move(artist))
+    , m_playlist(playlist)
 {
+}
+
+PlaylistPageModel *AppPageViewModelFactory::makePlaylist(const Playlist &playlist, QObject *parent)
+{
+    return new PlaylistDetailViewModel(playlist, m_feed.client, m_playlist.likes, Clock::system(), parent);
 }
 
 PlayerBarModel *AppPageViewModelFactory::makePlayerBar() const
@@ -186,6 +194,10 @@ PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const 
                                                     LibraryPageModel *, const PlayerBarNavigationAction &navigation,
                                                     QObject *parent)
 {
+    if (kind == PageKind::PlaylistDetail || kind == PageKind::SimplePlaylistDetail) {
+        const Playlist *playlist = std::get_if<Playlist>(&value);
+        return playlist ? makePlaylist(*playlist, parent) : nullptr;
+    }
     ArtistPageBase *page = nullptr;
     if (kind == PageKind::ArtistDetail) {
         if (const Artist *artist = std::get_if<Artist>(&value))

@@ -17,6 +17,7 @@ class AuthService;
 class FavoritesManager;
 class ImageCache;
 class PlayerService;
+class PlaylistLikesPort;
 class SongLikeStatusManager;
 
 // Card clicks and artwork warming, over the player and the image cache.
@@ -89,18 +90,30 @@ struct PlayerBarServices
     AudioOutputRouter *audioOutputs = nullptr;
 };
 
+// What the playlist pages are built over besides the music client.
+struct PlaylistPageServices
+{
+    // Liked Music's request scopes and live sync; outlives the factory.
+    PlaylistLikesPort *likes = nullptr;
+};
+
 class AppPageViewModelFactory final : public PageViewModelFactory
 {
 public:
-    AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar, ArtistServices artist = {});
+    AppPageViewModelFactory(FeedServices feed, PlayerBarServices playerBar, ArtistServices artist = {},
+                            PlaylistPageServices playlist = {});
     const FeedServices &feedServices() const { return m_feed; }
     const PlayerBarServices &playerBarServices() const { return m_playerBar; }
     const ArtistServices &artistServices() const { return m_artist; }
+    const PlaylistPageServices &playlistServices() const { return m_playlist; }
 
     RefreshablePageModel *makeHome(QObject *parent) override;
     RefreshablePageModel *makeExplore(QObject *parent) override;
     SearchPageModel *makeSearch(QObject *parent) override;
-    // The artist page and the pages behind its links.
+    // Liked Music, pins and pushed playlists: the playlist view model alone,
+    // until its page wraps it.
+    PlaylistPageModel *makePlaylist(const Playlist &playlist, QObject *parent) override;
+    // The artist page and the pages behind its links, and pushed playlists.
     PageModel *makeDestination(PageKind::Value kind, const NavigationDestination &value, LibraryPageModel *library,
                                const PlayerBarNavigationAction &navigation, QObject *parent) override;
 
@@ -111,6 +124,7 @@ private:
     FeedServices m_feed;
     PlayerBarServices m_playerBar;
     ArtistServices m_artist;
+    PlaylistPageServices m_playlist;
 };
 
 } // namespace tamro

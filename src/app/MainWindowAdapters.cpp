@@ -66,7 +66,7 @@ std::optional<LikeStatusPort::Batch> LikeStatusAdapter::lastLikeEventBatch() con
         return std::nullopt;
     Batch result{batch->accountID, {}, batch->batchId.toString()};
     for (const LikeStatusEvent &event : batch->events)
-        result.events.append(Event{event.videoId, event.status});
+        result.events.append(Event{event.videoId, event.status, event.song, event.addsLikedMusicMembership});
     return result;
 }
 

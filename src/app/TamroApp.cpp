@@ -17,6 +17,7 @@
 #include "services/nowplaying/PlaybackArbiter.h"
 #include "services/nowplaying/PlayerSourceAdapters.h"
 #include "app/PlayerLikeStatusSource.h"
+#include "app/PlaylistLikesSource.h"
 #include "app/AppDelegate.h"
 #include "app/StartupRootTask.h"
 #include "app/LoginSheetPresenter.h"
@@ -581,7 +582,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
     artist.playback = m_artistPlayback.get();
     artist.subscriptions = m_artistSubscriptions.get();
     artist.shuffleSeed = [] { return QRandomGenerator::global()->generate(); };
-    m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar, artist);
+    m_playlistLikes = std::make_unique<PlaylistLikesSource>(SongLikeStatusManager::shared());
+    m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar, artist,
+                                                       PlaylistPageServices{m_playlistLikes.get()});
 
     // The main window.
     MainWindowController::Services services;

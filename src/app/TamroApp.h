@@ -30,6 +30,7 @@ namespace tamro {
 
 class AccountAuth;
 class AppPageViewModelFactory;
+class PlaylistLikesSource;
 class FeedAccountAdapter;
 class ArtistPlaybackAdapter;
 class ArtistSubscriptionAdapter;
@@ -307,6 +308,7 @@ private:
     std::unique_ptr<FeedAccountAdapter> m_feedAccount;
     std::unique_ptr<ArtistPlaybackAdapter> m_artistPlayback;
     std::unique_ptr<ArtistSubscriptionAdapter> m_artistSubscriptions;
+    std::unique_ptr<PlaylistLikesSource> m_playlistLikes;
     std::unique_ptr<AppPageViewModelFactory> m_pages;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
     // The video service's web data store access and watch web view; they

@@ -148,6 +148,11 @@ public:
     {
         QString videoId;
         LikeStatus status = LikeStatus::indifferent;
+        // The rated song when the rating carried it; Liked Music shows it
+        // without fetching.
+        std::optional<Song> song;
+        // Absent counts as adding the song to Liked Music.
+        std::optional<bool> addsLikedMusicMembership;
     };
     struct Batch
     {

@@ -3,8 +3,13 @@
 
 #include "../services/player/PlayerTestSupport.h"
 #include "../viewmodels/MainWindowFakes.h"
+#include "../viewmodels/PlaylistFakes.h"
 
+#include "app/AppPageViewModelFactory.h"
 #include "app/MainWindowAdapters.h"
+#include "app/PlaylistLikesSource.h"
+#include "playlist/PlaylistDetailViewModel.h"
+#include "services/api/mock/MockUITestYTMusicClient.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
 
@@ -136,6 +141,118 @@ private slots:
         runSync(rig.adapter.fetchSongMetadata(QStringLiteral("vid-9")));
         QCOMPARE(rig.player.seamCalls.filter(QStringLiteral("fetchSongMetadata(vid-9")).size(), 1);
         QCOMPARE(rig.player.lastMetadataOwner, std::optional(MusicQueueMetadataOwner::active()));
+    }
+
+    // Liked Music over the real like store and the app's factory: a like in
+    // the active account goes in on top with the song the event carries.
+    void likedMusicFollowsLikes()
+    {
+        ManualClock clock;
+        test::PlaylistClient client{clock};
+        SongLikeStatusManager manager;
+        LikeStatusAdapter likeStatus{manager};
+        PlaylistLikesSource playlistLikes{manager};
+        FeedServices feed;
+        feed.client = &client;
+        AppPageViewModelFactory pages{feed, PlayerBarServices{}, ArtistServices{}, PlaylistPageServices{&playlistLikes}};
+        QTemporaryDir dir;
+        QSettings defaults{dir.filePath(QStringLiteral("d.ini")), QSettings::IniFormat};
+        fakes::World world;
+        MainWindowController::Services services = world.services();
+        services.pages = &pages;
+        services.likes = &likeStatus;
+        const auto drain = [&clock] {
+            for (int i = 0; i < 4; ++i) {
+                clock.advance(0ms);
+                QCoreApplication::processEvents();
+            }
+        };
+        auto window = std::make_unique<MainWindowController>(
+            std::move(services),
+            MainWindowController::Options{&clock, &defaults, WhatsNew::Version::parse(QStringLiteral("1.0.0")), false});
+        window->windowAppeared();
+        drain();
+        auto *liked = qobject_cast<PlaylistDetailViewModel *>(window->likedMusicViewModel());
+        QVERIFY(liked);
+        spawn(liked->ensureLoaded());
+        drain();
+        Song shown = test::song(QStringLiteral("old"));
+        PlaylistDetail page;
+        page.id = QStringLiteral("VLLM");
+        page.title = QStringLiteral("Liked Music");
+        page.tracks = {shown};
+        page.trackCount = 1;
+        client.answer(client.last(QStringLiteral("getPlaylist")), PlaylistTracksResponse{page, std::nullopt});
+        drain();
+        QCOMPARE(liked->loadingState().kind(), LoadingState::Case::loaded);
+
+        Song song = test::song(QStringLiteral("new"));
+        song.title = QStringLiteral("Fresh Song");
+        Artist artist;
+        artist.name = QStringLiteral("Someone");
+        song.artists = {artist};
+        manager.enqueueRating(song, LikeStatus::like, std::nullopt, &client);
+        drain();
+        const QList<Song> &tracks = liked->playlistDetail()->tracks;
+        QCOMPARE(tracks.size(), 2);
+        QCOMPARE(tracks.first().videoId, QStringLiteral("new"));
+        QCOMPARE(tracks.first().title, QStringLiteral("Fresh Song"));
+        QCOMPARE(tracks.first().likeStatus, LikeStatus::like);
+        QCOMPARE(liked->playlistDetail()->trackCount, 2);
+        QCOMPARE(client.count(QStringLiteral("getSong")), 0);
+        clock.advance(1s);
+        drain();
+        window.reset();
+        drain();
+    }
+
+    // The factory's playlist view model on the UI-test client.
+    void playlistsOnTheUiTestClient_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("author");
+        QTest::newRow("Liked Music") << "LM" << QString() << QString();
+        QTest::newRow("playlist-0") << "playlist-0" << "My Playlist 1" << "Test User";
+    }
+    void playlistsOnTheUiTestClient()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, title);
+        QFETCH(QString, author);
+        ManualClock clock;
+        MockUITestYTMusicClient client(clock, [](const QString &) { return std::optional<QString>(); });
+        test::ScriptedLikes likes;
+        FeedServices feed;
+        feed.client = &client;
+        AppPageViewModelFactory pages{feed, PlayerBarServices{}, ArtistServices{}, PlaylistPageServices{&likes}};
+        Playlist playlist;
+        playlist.id = id;
+        std::unique_ptr<PlaylistPageModel> model(pages.makePlaylist(playlist, nullptr));
+        auto *vm = qobject_cast<PlaylistDetailViewModel *>(model.get());
+        QVERIFY(vm);
+        TaskHandle<void> load = spawn(vm->ensureLoaded());
+        for (int i = 0; i < 10 && !load.isFinished(); ++i) {
+            clock.advance(1s);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(load.isFinished());
+        QCOMPARE(vm->loadingState().kind(), LoadingState::Case::loaded);
+        const PlaylistDetail &detail = *vm->playlistDetail();
+        QStringList titles;
+        for (const Song &song : detail.tracks)
+            titles.append(song.title);
+        QStringList expected;
+        for (int i = 1; i <= 10; ++i)
+            expected.append(QStringLiteral("Test Song %1").arg(i));
+        QCOMPARE(titles, expected);
+        QVERIFY(!vm->hasMore());
+        if (!title.isEmpty()) {
+            QCOMPARE(detail.title, title);
+            QVERIFY(detail.author);
+            QCOMPARE(detail.author->name, author);
+        }
+        QVERIFY(likes.balanced());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "LyricsPanelController.h"
 #include "MainWindowController.h"
 #include "accounts/AccountSwitcherModel.h"
+#include "playlist/PlaylistDetailViewModel.h"
 #include "sidebar/SidebarProfileModel.h"
 #include "sidebar/SidebarViewModel.h"
 #include "sidebar/SignInRequiredModel.h"
@@ -150,6 +151,7 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"FeedServices", WIRING(pages->feedServices(), client, actions, account, network)});
     all.append({"PlayerBar", WIRING(pages->playerBarServices(), player, auth, tracklist, audioOutputs)});
     all.append({"ArtistServices", WIRING(pages->artistServices(), playback, subscriptions, shuffleSeed)});
+    all.append({"PlaylistPages", WIRING(pages->playlistServices(), likes)});
     all.append({"MainWindowOptions", WIRING(window->options(), clock, defaults, runningVersion, uiTestMode)});
     all.append({"GeneralSettings",
                  WIRING(views.generalSettings()->services(), isSignedIn, signOut, measureDiskCacheSize,
@@ -289,6 +291,7 @@ private slots:
     void nowPlayingPositionIsTheRoutedPlayers();
     void lyricsPanelReadsTheMockClient();
     void sidebarPinsReachTheLibraryAndTheWindow();
+    void likedMusicIsThePlaylistViewModel();
 };
 
 void RealGraphTest::everyHookIsSet()
@@ -534,4 +537,17 @@ void RealGraphTest::sidebarPinsReachTheLibraryAndTheWindow()
     // A committed removal of the pin drops the window's path for it.
     pins.commitPlaylistPinRemoval({SidebarPinsPort::RemovedPin{QVariant::fromValue(pin), 0}});
     QVERIFY(!window->pinnedNavigationPath(pin.id()));
+}
+
+// The window's Liked Music model is the playlist view model over the app's
+// like store.
+void RealGraphTest::likedMusicIsThePlaylistViewModel()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    MainWindowController *window = launch.app->viewModel().mainWindow();
+    auto *liked = qobject_cast<PlaylistDetailViewModel *>(window->likedMusicViewModel());
+    QVERIFY(liked);
+    QVERIFY(PlaylistDetailViewModel::isLikedMusicID(liked->playlist().id));
 }

@@ -8,6 +8,7 @@
 #include "models/Song.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -44,6 +45,9 @@ struct PlaylistTrackRemovalSnapshot
     std::optional<PlaylistDetail> detailBeforeRemoval;
     bool hadMoreTracks = false;
     std::optional<QString> continuationToken;
+    // The cursors applied by then: a rollback onto a newer load restores
+    // them with the cursor, which would otherwise count as repeated.
+    QSet<QString> seenContinuationTokens;
 };
 
 class PlaylistTrackRemovalPort
