@@ -61,6 +61,20 @@ public:
                           MenuEntry::separator()});
         return menu;
     }
+    // Ends every request still held, while the application runs.
+    Q_INVOKABLE void reset()
+    {
+        for (qsizetype i = 0; i < m_client.held.size(); ++i)
+            m_client.cancel(i);
+        m_clock.advance(std::chrono::milliseconds(0));
+        m_client.held.clear();
+        m_env.log.clear();
+    }
+    // Add-to-playlist requests waiting for an answer.
+    Q_INVOKABLE int pendingLoads() const
+    {
+        return int(m_client.pending().count(QStringLiteral("getAddToPlaylistOptions")));
+    }
     // Answers the open add-to-playlist request with these titles.
     Q_INVOKABLE void answerPlaylists(const QStringList &titles)
     {

@@ -25,6 +25,10 @@ Item {
         name: "ItemMenus"
         when: windowShown
 
+        function cleanup() {
+            menuFixture.reset();
+        }
+
         function names(menu: var): var {
             const out = [];
             for (let i = 0; i < menu.count; ++i)
@@ -64,6 +68,7 @@ Item {
             submenu.open();
             tryVerify(() => submenu.opened);
             compare(submenu.itemAt(0).objectName, "itemMenu.entry.Loading Playlists\u2026");
+            tryVerify(() => menuFixture.pendingLoads() === 1);
             menuFixture.answerPlaylists(["<b>x</b>", "Road Trip"]);
             tryCompare(submenu, "count", 2);
             const entry = submenu.itemAt(0);

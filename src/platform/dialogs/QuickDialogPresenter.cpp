@@ -65,17 +65,36 @@ Dialog {
             onAccepted: dialog.finish(0)
         }
     }
-    footer: DialogButtonBox {
-        Repeater {
-            model: dialog.buttonTitles
+    // The default (first) button at the trailing end.
+    footer: Item {
+        implicitWidth: buttons.implicitWidth + 24
+        implicitHeight: buttons.implicitHeight + 20
+        Row {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+            // Alerts have at most three buttons.
             Button {
-                required property int index
-                required property string modelData
-                objectName: "alertButton." + index
-                text: modelData
-                highlighted: index === 0
-                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                onClicked: dialog.finish(index)
+                objectName: "alertButton.0"
+                visible: dialog.buttonTitles.length > 0
+                text: dialog.buttonTitles[0] ?? ""
+                highlighted: true
+                onClicked: dialog.finish(0)
+            }
+            Button {
+                objectName: "alertButton.1"
+                visible: dialog.buttonTitles.length > 1
+                text: dialog.buttonTitles[1] ?? ""
+                onClicked: dialog.finish(1)
+            }
+            Button {
+                objectName: "alertButton.2"
+                visible: dialog.buttonTitles.length > 2
+                text: dialog.buttonTitles[2] ?? ""
+                onClicked: dialog.finish(2)
             }
         }
     }
@@ -147,37 +166,39 @@ Task<AlertAnswer> QuickDialogPresenter::present(Alert alert)
     }
     dialog->setParent(host->contentItem());
     dialog->setProperty("parent", QVariant::fromValue<QObject *>(host->contentItem()));
+    component.completeCreate();
+    // Set once complete: the declared defaults are applied on completion.
     dialog->setProperty("title", alert.title);
     dialog->setProperty("text", alert.text);
     dialog->setProperty("style", int(alert.style));
-    dialog->setProperty("buttonTitles", alert.buttons);
+    dialog->setProperty("buttonTitles", QVariant::fromValue(alert.buttons));
     dialog->setProperty("hasField", alert.fieldPlaceholder.has_value());
     dialog->setProperty("placeholder", alert.fieldPlaceholder.value_or(QString()));
     dialog->setProperty("fieldSize", alert.fieldSize);
-    component.completeCreate();
     m_current = dialog;
     QPointer<QObject> dialogGuard = dialog;
     QMetaObject::invokeMethod(dialog, "open");
 
     // The relay outlives a dialog torn down with its window: that counts
     // as dismissed.
-    auto *relay = new AlertRelay(this);
-    QObject::connect(dialog, SIGNAL(answered(int,QString)), relay, SLOT(take(int,QString)));
-    QObject::connect(dialog, &QObject::destroyed, relay, [relay] { relay->take(-1, QString()); });
+    // Owned here: the presenter may go while an alert is open.
+    auto relay = std::make_unique<AlertRelay>();
+    QPointer<QuickDialogPresenter> self = this;
+    AlertRelay *receiver = relay.get();
+    QObject::connect(dialog, SIGNAL(answered(int,QString)), receiver, SLOT(take(int,QString)));
+    QObject::connect(dialog, &QObject::destroyed, receiver, [receiver] { receiver->take(-1, QString()); });
     if (ownWindow)
-        QObject::connect(ownWindow.data(), &QWindow::visibleChanged, relay, [relay](bool visible) {
+        QObject::connect(ownWindow.data(), &QWindow::visibleChanged, receiver, [receiver](bool visible) {
             if (!visible)
-                relay->take(-1, QString());
+                receiver->take(-1, QString());
         });
-    if (!relay->isDone())
-        co_await awaitSignal(relay, &AlertRelay::done);
-    const AlertAnswer answer = relay->answer();
-    relay->deleteLater();
-    if (dialogGuard) {
-        if (dialogGuard == m_current)
-            m_current = nullptr;
+    if (!receiver->isDone())
+        co_await awaitSignal(receiver, &AlertRelay::done);
+    AlertAnswer answer = receiver->answer();
+    if (self && dialogGuard == self->m_current)
+        self->m_current = nullptr;
+    if (dialogGuard)
         dialogGuard->deleteLater();
-    }
     if (ownWindow)
         ownWindow->deleteLater();
     co_return answer;

@@ -169,8 +169,10 @@ void SharePicker::show(const QUrl &url)
     }
     menu->setParent(window->contentItem());
     menu->setProperty("parent", QVariant::fromValue<QObject *>(window->contentItem()));
-    menu->setProperty("titles", titles);
     component.completeCreate();
+    // The entries go in once the menu is complete: items inserted while it
+    // is being made do not show.
+    menu->setProperty("titles", titles);
     m_menu = menu;
     connect(menu, SIGNAL(closed()), menu, SLOT(deleteLater()));
     auto *relay = new ShareChoiceRelay(services, menu);

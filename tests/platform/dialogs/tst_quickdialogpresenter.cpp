@@ -50,6 +50,12 @@ private slots:
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Create Playlist"));
         QCOMPARE(dialog->property("placeholder").toString(), QStringLiteral("Playlist name"));
         QCOMPARE(dialog->property("fieldSize").toSize(), QSize(280, 24));
+        QObject *cancel = dialog->findChild<QObject *>(QStringLiteral("alertButton.1"));
+        QVERIFY(cancel);
+        QCOMPARE(cancel->property("text").toString(), QStringLiteral("Cancel"));
+        QVERIFY(cancel->property("visible").toBool());
+        QObject *third = dialog->findChild<QObject *>(QStringLiteral("alertButton.2"));
+        QVERIFY(third && !third->property("visible").toBool());
         QVERIFY(QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, 1)));
         const AlertAnswer got = waitFor(answer);
         QCOMPARE(got.button, 1);
