@@ -25,6 +25,33 @@ Menu {
         border.color: Theme.hairline
     }
 
+    // The entry that opens a submenu, drawn like the others.
+    delegate: MenuItem {
+        id: opener
+
+        readonly property var openedModel: opener.subMenu ? opener.subMenu.menuModel : null
+
+        background: Rectangle {
+            color: opener.highlighted ? Theme.quaternaryFill : "transparent"
+            radius: 4
+        }
+        contentItem: Row {
+            spacing: 8
+
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: opener.openedModel?.symbol ?? ""
+                size: 14
+                color: Theme.textSecondary
+            }
+            PlainLabel {
+                objectName: "itemMenu.label"
+                anchors.verticalCenter: parent.verticalCenter
+                text: opener.subMenu?.title ?? ""
+            }
+        }
+    }
+
     onAboutToShow: menu.menuModel?.appeared()
     onMenuModelChanged: menu.rebuild()
     Component.onCompleted: menu.rebuild()
