@@ -161,8 +161,10 @@ PlayerBarModel *AppPageViewModelFactory::makePlayerBar() const
 {
     if (!m_playerBar.player)
         return nullptr;
-    return new PlayerBarModel(*m_playerBar.player, m_playerBar.auth,
-                              m_playerBar.tracklist ? m_playerBar.tracklist() : PlayerBarTracklist{});
+    auto *bar = new PlayerBarModel(*m_playerBar.player, m_playerBar.auth,
+                                   m_playerBar.tracklist ? m_playerBar.tracklist() : PlayerBarTracklist{});
+    bar->setItemMenus(m_feed.menus, m_feed.client);
+    return bar;
 }
 
 RefreshablePageModel *AppPageViewModelFactory::makeHome(QObject *parent)
@@ -181,7 +183,7 @@ RefreshablePageModel *AppPageViewModelFactory::makeExplore(QObject *parent)
 
 SearchPageModel *AppPageViewModelFactory::makeSearch(QObject *parent)
 {
-    SearchServices services{m_feed.client, m_feed.actions, m_feed.account, m_feed.network, {}, nullptr};
+    SearchServices services{m_feed.client, m_feed.actions, m_feed.account, m_feed.network, {}, nullptr, m_feed.menus};
     if (PlayerService *player = m_playerBar.player) {
         services.playAlone = [player](const Song &song) { spawn(player->play(song)); };
     }

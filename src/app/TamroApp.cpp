@@ -59,6 +59,11 @@
 #include "services/equalizer/EqualizerPlayback.h"
 #include "services/equalizer/EqualizerService.h"
 #include "platform/diagnostics/HapticService.h"
+#include "platform/dialogs/QuickDialogPresenter.h"
+#include "platform/share/SharePicker.h"
+#include "ItemMenuEnvironmentAdapter.h"
+#include "services/actions/SongActionsHelper.h"
+#include "services/library/LibraryMutationBroadcaster.h"
 #include "services/favorites/FavoritesFolder.h"
 #include "services/favorites/FavoritesManager.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
@@ -566,8 +571,25 @@ TamroApp::TamroApp(Options options, QObject *parent)
         m_playerService.get(), [this] { return m_musicClient.get(); }, [] { return ImageCache::shared(); });
     m_feedAccount =
         std::make_unique<FeedAccountAdapter>(*m_authService, m_favoritesManager.get(), SongLikeStatusManager::shared());
+    // Alerts and the share picker of the item menus and the playlist dialogs.
+    m_dialogs = std::make_unique<QuickDialogPresenter>();
+    DialogPresenter::setShared(m_dialogs.get());
+    m_sharePicker = std::make_unique<SharePicker>();
+    SharePicker::setShared(m_sharePicker.get());
+    ItemMenuEnvironmentAdapter::Services menuServices;
+    menuServices.auth = m_authService.get();
+    menuServices.player = m_playerService.get();
+    menuServices.likes = &SongLikeStatusManager::shared();
+    menuServices.client = [this] { return m_musicClient.get(); };
+    // The library the menus act on: the first one on screen, if any.
+    menuServices.library = []() -> LibraryViewModel * {
+        const QList<LibraryViewModel *> active = LibraryMutationBroadcaster::shared().activeLibraryViewModels();
+        return active.isEmpty() ? nullptr : active.first();
+    };
+    m_itemMenus = std::make_unique<ItemMenuEnvironmentAdapter>(std::move(menuServices));
     FeedServices feed;
     feed.client = m_musicClient.get();
+    feed.menus = m_itemMenus.get();
     feed.actions = m_feedActions.get();
     feed.account = m_feedAccount.get();
     feed.network = &NetworkMonitor::shared();
@@ -741,6 +763,10 @@ TamroApp::~TamroApp()
     if (EqualizerPlayback::shared() == m_equalizerPlayback.get())
         EqualizerPlayback::setShared(nullptr);
     HapticService::setFeedbackEnabledSource({});
+    if (SharePicker::shared() == m_sharePicker.get())
+        SharePicker::setShared(nullptr);
+    if (DialogPresenter::shared() == m_dialogs.get())
+        DialogPresenter::setShared(nullptr);
     if (WebKitManager::sharedIfSet() == m_webKitManager.get())
         WebKitManager::setShared(nullptr);
 }
@@ -927,7 +953,6 @@ void TamroApp::buildSidebar(MainWindowController *mainWindow)
     toggle.haptic = navigationHaptic;
     auto *toggleModel = new SourceToggleModel(std::move(toggle));
 
-    // The create-playlist prompt has not landed: Create Playlist stays off.
     SidebarViewModel::Services sidebar;
     sidebar.window = mainWindow;
     sidebar.pins = m_sidebarPins.get();
@@ -936,6 +961,28 @@ void TamroApp::buildSidebar(MainWindowController *mainWindow)
         return player ? player->currentAccountMutationOwner() : MusicAccountMutationOwner{};
     };
     sidebar.haptic = navigationHaptic;
+    // Create Playlist: the naming dialog for an empty private playlist.
+    QPointer<TamroApp> app = this;
+    sidebar.creation.present = [app](const QString &informativeText, std::function<bool()> stillValid,
+                                     std::function<bool()> willCreate,
+                                     std::function<void(SidebarViewModel::CreationResult)> completion) {
+        if (!app || !app->m_musicClient)
+            return;
+        SongActionsHelper::PlaylistCreationRequest request;
+        request.client = app->m_musicClient.get();
+        request.isValid = stillValid;
+        SongActionsHelper::presentCreatePlaylistDialog(
+            informativeText, request, willCreate, [completion](SongActionsHelper::PlaylistCreationResult result) {
+                if (const auto *playlist = std::get_if<Playlist>(&result))
+                    completion(*playlist);
+                else if (const auto *failure = std::get_if<SongActionsHelper::PlaylistCreationFailure>(&result))
+                    completion(SidebarViewModel::CreationFailure{failure->message, failure->recoverySuggestion()});
+            });
+    };
+    sidebar.creation.presentError = [](const SidebarViewModel::CreationFailure &failure) {
+        SongActionsHelper::presentPlaylistCreationError(
+            SongActionsHelper::PlaylistCreationFailure(failure.message, failure.recoverySuggestion));
+    };
     m_viewModel->setSidebar(new SidebarViewModel(std::move(sidebar), profileModel, toggleModel));
 
     SignInRequiredModel::Services signIn;

@@ -35,6 +35,9 @@ class FeedAccountAdapter;
 class ArtistPlaybackAdapter;
 class ArtistSubscriptionAdapter;
 class FeedActionsAdapter;
+class ItemMenuEnvironmentAdapter;
+class QuickDialogPresenter;
+class SharePicker;
 class AccountErrorSource;
 class AccountErrorAdapter;
 class AccountFavoritesStore;
@@ -306,6 +309,10 @@ private:
     std::unique_ptr<UpdaterService> m_updater;
     std::unique_ptr<FeedActionsAdapter> m_feedActions;
     std::unique_ptr<FeedAccountAdapter> m_feedAccount;
+    // The item menus' services, the alerts and the share picker.
+    std::unique_ptr<ItemMenuEnvironmentAdapter> m_itemMenus;
+    std::unique_ptr<QuickDialogPresenter> m_dialogs;
+    std::unique_ptr<SharePicker> m_sharePicker;
     std::unique_ptr<ArtistPlaybackAdapter> m_artistPlayback;
     std::unique_ptr<ArtistSubscriptionAdapter> m_artistSubscriptions;
     std::unique_ptr<PlaylistLikesSource> m_playlistLikes;

@@ -1896,4 +1896,150 @@
         <translation>Diese Liste ist leer.</translation>
     </message>
 </context>
+<context>
+    <name>ItemMenu</name>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Play</source>
+        <translation>Wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Like</source>
+        <translation>Mag ich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Unlike</source>
+        <translation>Mag ich nicht mehr</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Dislike</source>
+        <translation>Mag ich nicht</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Remove Dislike</source>
+        <translation>„Mag ich nicht“ entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Start Radio</source>
+        <translation>Radio starten</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Add to Library</source>
+        <translation>Zur Mediathek hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Remove from Library</source>
+        <translation>Aus der Mediathek entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Add to Playlist</source>
+        <translation>Zur Playlist hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Play Next</source>
+        <translation>Als Nächstes wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Add to Queue</source>
+        <translation>Zur Warteschlange hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Go to Artist</source>
+        <translation>Zum Künstler</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Go to Album</source>
+        <translation>Zum Album</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Album</source>
+        <translation>Album ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Audiobook</source>
+        <translation>Hörbuch ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Playlist</source>
+        <translation>Playlist ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Artist</source>
+        <translation>Künstler ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Profile</source>
+        <translation>Profil ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Podcast</source>
+        <translation>Podcast ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>No Playlists</source>
+        <translation>Keine Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Loading Playlists…</source>
+        <translation>Playlists werden geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Retry Loading Playlists</source>
+        <translation>Playlists erneut laden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Create Playlist…</source>
+        <translation>Playlist erstellen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Creating Playlist…</source>
+        <translation>Playlist wird erstellt …</translation>
+    </message>
+</context>
+<context>
+    <name>SharePicker</name>
+    <message>
+        <location filename="../platform/share/SharePicker.cpp"/>
+        <source>Copy Link</source>
+        <translation>Link kopieren</translation>
+    </message>
+    <message>
+        <location filename="../platform/share/SharePicker.cpp"/>
+        <source>Open in Browser</source>
+        <translation>Im Browser öffnen</translation>
+    </message>
+    <message>
+        <location filename="../platform/share/SharePicker.cpp"/>
+        <source>Send by Email</source>
+        <translation>Per E-Mail senden</translation>
+    </message>
+</context>
 </TS>

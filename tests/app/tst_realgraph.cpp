@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppPageViewModelFactory.h"
+#include "app/ItemMenuEnvironmentAdapter.h"
 #include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
 #include "app/YouTubeVideoWindowController.h"
@@ -128,8 +129,6 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
         {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
-        {"SidebarCreation.present", "the create-playlist prompt has not landed: Create Playlist stays disabled"},
-        {"SidebarCreation.presentError", "the create-playlist alert has not landed"},
     };
     return reasons;
 }
@@ -148,7 +147,10 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"LyricsPanel", WIRING(app.lyricsPanelServices(), lyrics, player, client, settings, poll)});
     auto *pages = dynamic_cast<AppPageViewModelFactory *>(window->services().pages);
     Q_ASSERT(pages);
-    all.append({"FeedServices", WIRING(pages->feedServices(), client, actions, account, network)});
+    all.append({"FeedServices", WIRING(pages->feedServices(), client, actions, account, network, menus)});
+    auto *menus = dynamic_cast<ItemMenuEnvironmentAdapter *>(pages->feedServices().menus);
+    Q_ASSERT(menus);
+    all.append({"ItemMenus", WIRING(menus->services(), auth, player, likes, client, library)});
     all.append({"PlayerBar", WIRING(pages->playerBarServices(), player, auth, tracklist, audioOutputs)});
     all.append({"ArtistServices", WIRING(pages->artistServices(), playback, subscriptions, shuffleSeed)});
     all.append({"PlaylistPages", WIRING(pages->playlistServices(), likes)});

@@ -9,10 +9,12 @@
 #include "AppViewModel.h"
 #include "MainWindowController.h"
 #include "NavigationPath.h"
+#include "sidebar/SidebarViewModel.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QCursor>
 #include <QTest>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
@@ -87,6 +89,38 @@ QStringList listedTitles(QQuickItem *list)
     return titles;
 }
 
+// The feed card showing this title.
+QQuickItem *cardTitled(QQuickItem *feed, const QString &title)
+{
+    QList<QQuickItem *> titles;
+    collect(feed, [&](QQuickItem *item) {
+        return item->objectName() == QLatin1String("cardTitle") && item->property("text").toString() == title;
+    }, titles);
+    for (QQuickItem *item : titles) {
+        for (QQuickItem *card = item; card; card = card->parentItem()) {
+            if (card->property("itemId").isValid() && card->property("candidates").isValid())
+                return card;
+        }
+    }
+    return nullptr;
+}
+
+// The labels of the visible entries of the open item menus, top to bottom.
+QStringList menuLabels(const UiDriver &ui, const QString &prefix)
+{
+    QList<QQuickItem *> entries;
+    for (QQuickItem *item : ui.findAll(QStringLiteral("itemMenu.label"))) {
+        if (item->property("text").toString().startsWith(prefix))
+            entries.append(item);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    QStringList labels;
+    for (QQuickItem *item : entries)
+        labels.append(item->property("text").toString());
+    return labels;
+}
+
 } // namespace
 
 class UiPagesTest : public QObject
@@ -113,6 +147,66 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("explorePage.playerBarSlot")));
         QCOMPARE(ui.text(QStringLiteral("playerBar.trackTitle")), QStringLiteral("Not Playing"));
         ui.grab(QStringLiteral("explore"));
+    }
+
+    void itemMenu()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-itemmenu")});
+        QVERIFY(ui.start());
+        QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
+        QVERIFY(home);
+        QVERIFY(ui.waitUntil([&] { return cardTitled(home, QStringLiteral("Test Song 1")); }));
+        QVERIFY(ui.rightClick(cardTitled(home, QStringLiteral("Test Song 1")), QStringLiteral("test-song-1")));
+
+        // The song menu, signed in: its entries in order.
+        QVERIFY(ui.find(QStringLiteral("itemMenu.entry.Add to Playlist")));
+        QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("Start Radio")); }));
+        const QStringList labels = menuLabels(ui, {});
+        QCOMPARE(labels.mid(0, 4), (QStringList{"Play", "Like", "Dislike", "Start Radio"}));
+        QVERIFY(labels.contains(QStringLiteral("Share")));
+        QVERIFY(labels.contains(QStringLiteral("Play Next")));
+        ui.grab(QStringLiteral("song-menu"));
+
+        // Add to Playlist lists the account's playlists.
+        QVERIFY(ui.click(QStringLiteral("itemMenu.entry.Add to Playlist")));
+        QVERIFY(ui.find(QStringLiteral("itemMenu.entry.My Playlist 1")));
+        QVERIFY(ui.waitUntil([&] { return menuLabels(ui, QStringLiteral("My Playlist")).size() == 5; }));
+        QCOMPARE(menuLabels(ui, QStringLiteral("My Playlist")),
+                 (QStringList{"My Playlist 1", "My Playlist 2", "My Playlist 3", "My Playlist 4", "My Playlist 5"}));
+        ui.grab(QStringLiteral("add-to-playlist"));
+    }
+
+    void itemMenuDialogs()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-itemdialogs")});
+        QVERIFY(ui.start());
+        QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
+        QVERIFY(home);
+        QVERIFY(ui.waitUntil([&] { return cardTitled(home, QStringLiteral("Test Song 1")); }));
+
+        // Share opens the picker at the pointer, Copy Link first.
+        QQuickItem *card = cardTitled(home, QStringLiteral("Test Song 1"));
+        QCursor::setPos(ui.window()->mapToGlobal(card->mapToScene(QPointF(card->width() / 2, 40)).toPoint()));
+        QVERIFY(ui.rightClick(card, QStringLiteral("test-song-1")));
+        QVERIFY(ui.click(QStringLiteral("itemMenu.entry.Share")));
+        QVERIFY(ui.find(QStringLiteral("sharePicker.Copy Link")));
+        QVERIFY(ui.find(QStringLiteral("sharePicker.Open in Browser")));
+        ui.grab(QStringLiteral("share-picker"));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("sharePicker.Copy Link")));
+
+        // The sidebar's Create Playlist (its button shows in the playlists
+        // section, which the mock's sidebar has none of) asks for a name in
+        // the window.
+        SidebarViewModel *sidebar = ui.app().viewModel().sidebar();
+        QVERIFY(sidebar && sidebar->canCreatePlaylist());
+        sidebar->createPlaylist();
+        QVERIFY(ui.find(QStringLiteral("alertField")));
+        QCOMPARE(ui.property(QStringLiteral("alertField"), "placeholderText").toString(),
+                 QStringLiteral("Playlist name"));
+        ui.grab(QStringLiteral("new-playlist-dialog"));
+        QVERIFY(ui.click(QStringLiteral("alertButton.1")));
+        QVERIFY(ui.waitGone(QStringLiteral("alertField")));
     }
 
     void emptyHome()

@@ -5,6 +5,7 @@
 // actions, a switchable account and network, and a stack the page pushes onto.
 
 #include "FeedFixture.h"
+#include "ItemMenuFakes.h"
 #include "search/SearchViewModel.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ public:
     }
     Q_INVOKABLE QObject *makeSearch()
     {
-        SearchServices services{&m_client, &m_actions, &m_account, &m_network, {}, &m_clock};
+        SearchServices services{&m_client, &m_actions, &m_account, &m_network, {}, &m_clock, &m_menus};
         services.playAlone = [this](const Song &song) { m_actions.calls.append(QStringLiteral("play:") + song.videoId); };
         auto *model = new SearchViewModel(std::move(services), this);
         model->setNavigationPath(&m_path);
@@ -207,6 +208,8 @@ private:
     }
 
     ManualClock m_clock;
+
+    FakeEnvironment m_menus{m_clock};
     ScriptedMusicClient m_client{m_clock};
     RecordingFeedActions m_actions;
     SwitchableAccount m_account;

@@ -3,6 +3,7 @@
 #include "LyricsFixture.h"
 #include "FeedFixture.h"
 #include "SearchFixture.h"
+#include "MenuFixture.h"
 #include "AskFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
@@ -84,6 +85,7 @@ public slots:
         new test::PlayerBarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("feedFixture"), new test::FeedFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("searchFixture"), new test::SearchFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("menuFixture"), new test::MenuFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("artistFixture"), new test::ArtistFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("musicBar"), new test::MusicBarFixture(this));
         m_widgets = new test::WidgetsFixture(this);

@@ -41,7 +41,6 @@ Item {
         property Component itemMenu: Component {
             Item {
                 required property QtObject viewModel
-                property int resultRow: -1
                 Component.onCompleted: standIns.menus.push(this)
             }
         }
@@ -295,8 +294,8 @@ Item {
             const page = withResults(standIns);
             mouseClick(findChild(page, "searchView.result.2"), 20, 20, Qt.RightButton);
             tryCompare(standIns.menus, "length", 1);
-            compare(standIns.menus[0].resultRow, 2);
-            compare(standIns.menus[0].viewModel, page.viewModel);
+            // The row's own menu: result 2 is an album.
+            compare(standIns.menus[0].viewModel.entry(0).key, "View Album");
             // A secondary click plays and opens nothing by itself.
             compare(searchFixture.pushed, 0);
             compare(searchFixture.calls, []);

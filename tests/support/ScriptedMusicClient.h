@@ -4,8 +4,8 @@
 // started, waits its scripted delay on the test's clock and then succeeds or
 // fails as scripted. The feed calls are held: each is recorded and waits
 // until the test answers, fails or cancels it (or its task is cancelled);
-// so are the search calls, each with its text as its one argument, and the
-// artist pages' reads.
+// so are the search calls, each with its text as its one argument, the
+// artist pages' reads, the add-to-playlist menus and playlist creation.
 // Every other call throws.
 
 #include "async/Clock.h"
@@ -240,12 +240,18 @@ public:
     Task<void> editSongLibraryStatus(QStringList) override { unused(); }
     Task<void> subscribeToPlaylist(QString) override { unused(); }
     Task<void> deletePlaylist(QString) override { unused(); }
-    Task<AddToPlaylistMenu> getAddToPlaylistOptions(QString) override { unused(); }
+    Task<AddToPlaylistMenu> getAddToPlaylistOptions(QString videoId) override
+    {
+        return hold<AddToPlaylistMenu>(QStringLiteral("getAddToPlaylistOptions"), {videoId});
+    }
     Task<void> addSongToPlaylist(QString, QString, bool) override { unused(); }
     Task<void> removeSongFromPlaylist(QString, QString, QString) override { unused(); }
-    Task<QString> createPlaylist(QString, std::optional<QString>, PlaylistPrivacyStatus, QStringList) override
+    // Held with the title, the privacy and the video ids as its arguments.
+    Task<QString> createPlaylist(QString title, std::optional<QString>, PlaylistPrivacyStatus privacy,
+                                 QStringList videoIds) override
     {
-        unused();
+        return hold<QString>(QStringLiteral("createPlaylist"),
+                             QStringList{title, rawValue(privacy)} + videoIds);
     }
     Task<void> unsubscribeFromPlaylist(QString) override { unused(); }
     Task<void> subscribeToPodcast(QString) override { unused(); }

@@ -192,14 +192,29 @@ bool UiDriver::click(const QString &objectName)
 
 bool UiDriver::click(QQuickItem *item, const QString &step)
 {
+    if (!item)
+        return false;
+    return clickWith(Qt::LeftButton, item, QStringLiteral("click-") + (step.isEmpty() ? item->objectName() : step));
+}
+
+bool UiDriver::rightClick(QQuickItem *item, const QString &step)
+{
+    if (!item)
+        return false;
+    return clickWith(Qt::RightButton, item,
+                     QStringLiteral("rightclick-") + (step.isEmpty() ? item->objectName() : step));
+}
+
+bool UiDriver::clickWith(Qt::MouseButton button, QQuickItem *item, const QString &step)
+{
     if (!item || !window())
         return false;
     // Rendered and laid out before it takes the click.
     waitUntil([item] { return item->width() > 0 && item->height() > 0; });
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::mouseClick(window(), button, Qt::NoModifier, centre.toPoint());
     idle(50);
-    grab(QStringLiteral("click-") + (step.isEmpty() ? item->objectName() : step));
+    grab(step);
     return true;
 }
 

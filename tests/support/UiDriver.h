@@ -70,6 +70,8 @@ public:
     // A left click at the item's centre; then a grab named after the item.
     bool click(const QString &objectName);
     bool click(QQuickItem *item, const QString &step = {});
+    // A secondary click at the item's centre; then a grab.
+    bool rightClick(QQuickItem *item, const QString &step = {});
     // Key clicks into the focused item (the window made active first); then a grab.
     void type(const QString &text);
     // The item's "text" property, else its "title"; empty when none.
@@ -83,6 +85,7 @@ public:
 
 private:
     QQuickItem *findNow(const QString &objectName) const;
+    bool clickWith(Qt::MouseButton button, QQuickItem *item, const QString &step);
 
     Options m_options;
     std::unique_ptr<FixtureServer> m_images;

@@ -52,8 +52,15 @@ FeedCell {
             candidate => !root.failedUrls.some(failed => String(failed) === String(candidate)));
     }
 
+    // The item's menu: asked of the page on a secondary click.
+    signal menuRequested()
+
     HoverHandler {
         id: hover
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: root.menuRequested()
     }
 
     // The card: a press released on it activates; a double click once.

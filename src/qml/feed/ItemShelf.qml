@@ -20,6 +20,7 @@ Column {
     signal activated(int index)
     signal playRequested(int index)
     signal likeToggled(int index)
+    signal menuRequested(int index)
 
     spacing: 12
 
@@ -81,6 +82,7 @@ Column {
                 onActivated: root.activated(cell.index)
                 onPlayRequested: root.playRequested(cell.index)
                 onLikeToggled: root.likeToggled(cell.index)
+                onMenuRequested: root.menuRequested(cell.index)
             }
             onContentXChanged: row.measure()
             onContentWidthChanged: row.measure()

@@ -24,6 +24,7 @@ QtObject {
     property Component artistDiscography: Component { ArtistDiscographyPage {} }
     property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
+    property Component itemMenu: Component { ItemContextMenu {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
         PlayerBar {
@@ -47,6 +48,7 @@ QtObject {
         [PageKind.ArtistEpisodesList]: root.artistEpisodesList,
         [PageKind.VideoContent]: root.videoContent,
         [PageKind.PlayerBar]: root.playerBar,
+        [PageKind.ItemMenu]: root.itemMenu,
     })
 
     function component(kind: int): Component {

@@ -89,6 +89,7 @@ Item {
             onActivated: item => root.viewModel.activate(section.index, item)
             onPlayRequested: item => root.viewModel.playPlaylist(section.index, item)
             onLikeToggled: item => root.viewModel.toggleLike(section.index, item)
+            onMenuRequested: item => root.openItemMenu(section.index, item)
             // Artwork is warmed while the shelf is on screen.
             onOnScreenChanged: root.viewModel.setShelfVisible(section.index, section.onScreen)
             Component.onCompleted: root.viewModel.setShelfVisible(section.index, section.onScreen)
@@ -109,6 +110,21 @@ Item {
         visible: root.showsFeed
         flickable: feed
         controller: root.viewModel.pullToRefresh
+    }
+
+    // A card's item menu, made for each secondary click.
+    function openItemMenu(section: int, item: int): void {
+        const menu = root.viewModel.itemMenu(section, item);
+        itemMenuSlot.kind = PageKind.None;
+        itemMenuSlot.viewModel = menu;
+        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+    }
+
+    PageSlot {
+        id: itemMenuSlot
+        objectName: "homePage.itemMenuSlot"
+        anchors.fill: parent
+        registry: root.registry
     }
 
     // The player bar at the bottom, over the feed's end.

@@ -174,15 +174,18 @@ InteractiveRowStyle {
     // A secondary click opens the item's menu, when one is registered.
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menuSlot.kind = row.registry ? PageKind.ItemMenu : PageKind.None
+        onTapped: {
+            const menu = row.viewModel.itemMenu(row.index);
+            menuSlot.kind = PageKind.None;
+            menuSlot.viewModel = menu;
+            menuSlot.kind = menu && row.registry ? PageKind.ItemMenu : PageKind.None;
+        }
     }
     PageSlot {
         id: menuSlot
         objectName: "resultMenuSlot"
         anchors.fill: parent
         registry: row.registry
-        viewModel: row.viewModel
-        pageProperties: ({ resultRow: row.index })
     }
 
     Rectangle {

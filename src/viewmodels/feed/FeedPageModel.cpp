@@ -2,6 +2,7 @@
 
 #include "FeedItemPresentation.h"
 #include "FeedSectionsModel.h"
+#include "ItemMenuBuilder.h"
 #include "NavigationPath.h"
 #include "async/DiagnosticsLogger.h"
 #include "platform/NetworkMonitor.h"
@@ -172,6 +173,24 @@ void FeedPageModel::activate(int section, int item)
     } else if (const Artist *artist = target->asArtist()) {
         open(*artist);
     }
+}
+
+QObject *FeedPageModel::itemMenu(int section, int item)
+{
+    const HomeSectionItem *target = itemAt(section, item);
+    if (!target || !m_s.menus)
+        return nullptr;
+    MenuContext context;
+    context.environment = m_s.menus;
+    context.client = m_s.client;
+    context.path = m_path;
+    if (const Song *song = target->asSong()) {
+        FeedActionsPort *actions = m_s.actions;
+        const Song played = *song;
+        if (actions)
+            context.play = [actions, played] { actions->playSongWithRadio(played); };
+    }
+    return ItemMenuBuilder::homeItemMenu(*target, context, this);
 }
 
 void FeedPageModel::playPlaylist(int section, int item)

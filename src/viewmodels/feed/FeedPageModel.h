@@ -83,6 +83,9 @@ public:
     Q_INVOKABLE void requestRefresh();
     // A click on card `item` of shelf `section`: plays a song, opens the rest.
     Q_INVOKABLE void activate(int section, int item);
+    // The card's item menu, owned by the caller's presentation; null when
+    // the item has none.
+    Q_INVOKABLE QObject *itemMenu(int section, int item);
     // The direct play action of a playlist card, when it has one.
     Q_INVOKABLE void playPlaylist(int section, int item);
     // A song card's thumb, when the account may change likes.

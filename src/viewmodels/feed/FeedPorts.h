@@ -18,6 +18,7 @@ namespace tamro {
 
 class YTMusicClientProtocol;
 class NetworkMonitor;
+class ItemMenuEnvironment;
 
 // The page's loading state as QML reads it.
 namespace PageLoadState {
@@ -67,6 +68,8 @@ struct FeedServices
     FeedActionsPort *actions = nullptr;
     FeedAccountPort *account = nullptr;
     NetworkMonitor *network = nullptr;
+    // What the item menus read and call; none: no item menus.
+    ItemMenuEnvironment *menus = nullptr;
 };
 
 } // namespace tamro

@@ -1,5 +1,7 @@
 #include "PlayerBarModel.h"
 
+#include "ItemMenuBuilder.h"
+
 #include "async/DiagnosticsLogger.h"
 #include "async/Error.h"
 #include "models/ServiceId.h"
@@ -1159,6 +1161,34 @@ void PlayerBarModel::toggleMiniPlayer()
 {
     haptic(HapticService::FeedbackType::toggle);
     m_player.toggleMiniPlayer(PlayerService::MiniPlayerMode::switchFromMainWindow);
+}
+
+QObject *PlayerBarModel::itemMenu()
+{
+    const std::optional<Song> track = m_player.currentTrack();
+    if (!track || !m_menus)
+        return nullptr;
+    MenuContext context;
+    context.environment = m_menus;
+    context.client = m_menuClient;
+    const PlayerBarNavigationAction navigation = m_navigation;
+    if (!navigation.isEmpty()) {
+        context.navigate = [navigation](const NavigationDestination &value) {
+            if (const Artist *artist = std::get_if<Artist>(&value); artist && navigation.openArtist)
+                navigation.openArtist(*artist);
+            else if (const Playlist *album = std::get_if<Playlist>(&value); album && navigation.openAlbum)
+                navigation.openAlbum(*album);
+        };
+    }
+    SongMenuOptions options;
+    QPointer<PlayerService> player = &m_player;
+    options.libraryToggle = SongLibraryToggle{m_player.currentTrackInLibrary(), [player] {
+                                                  if (player)
+                                                      player->toggleLibraryStatus();
+                                              }};
+    options.showsGoToArtist = bool(navigation.openArtist);
+    options.showsGoToAlbum = bool(navigation.openAlbum);
+    return ItemMenuBuilder::songMenu(*track, options, context, this);
 }
 
 } // namespace tamro

@@ -28,6 +28,9 @@
 
 namespace tamro {
 
+class ItemMenuEnvironment;
+class YTMusicClientProtocol;
+
 class AuthStateSource;
 class MixTracklist;
 class NowPlayingTracklistProvider;
@@ -119,6 +122,15 @@ public:
     // The page's part.
     // An absent action disables that link and hides the menu's go-to item.
     void setNavigation(PlayerBarNavigationAction navigation);
+    // What the current track's item menu reads and calls; none: no menu.
+    void setItemMenus(ItemMenuEnvironment *environment, YTMusicClientProtocol *client)
+    {
+        m_menus = environment;
+        m_menuClient = client;
+    }
+    // The current track's song menu, owned by the caller's presentation;
+    // null without a track or without menus.
+    Q_INVOKABLE QObject *itemMenu();
     void setCurrentRouteArtistId(std::optional<QString> id);
     void setCurrentRouteAlbumIds(QSet<QString> ids);
     // UI-test mode with MOCK_HAS_VIDEO=true: every track offers its video.
@@ -295,6 +307,8 @@ private:
     PlayerBarTracklist m_tracklist;
     Clock &m_clock;
     PlayerBarNavigationAction m_navigation;
+    ItemMenuEnvironment *m_menus = nullptr;
+    YTMusicClientProtocol *m_menuClient = nullptr;
     std::optional<QString> m_currentRouteArtistId;
     QSet<QString> m_currentRouteAlbumIds;
     bool m_mockHasVideo = false;

@@ -1,5 +1,6 @@
 #include "SearchViewModel.h"
 
+#include "ItemMenuBuilder.h"
 #include "SearchResultsModel.h"
 #include "async/DiagnosticsLogger.h"
 #include "feed/FeedItemPresentation.h"
@@ -733,6 +734,28 @@ void SearchViewModel::activate(int row)
     case Kind::playlist: open(*item->asPlaylist()); break;
     case Kind::podcastShow: open(*item->asPodcastShow()); break;
     }
+}
+
+QObject *SearchViewModel::itemMenu(int row)
+{
+    const SearchResultItem *item = m_filtered->itemAt(row);
+    if (!item || !m_s.menus)
+        return nullptr;
+    MenuContext context;
+    context.environment = m_s.menus;
+    context.client = m_s.client;
+    context.path = m_path;
+    using Kind = SearchResultItem::Kind;
+    if ((item->kind() == Kind::song || item->kind() == Kind::video) && m_s.actions) {
+        FeedActionsPort *actions = m_s.actions;
+        const Song song = *item->asSong();
+        context.play = [actions, song] { actions->playSongWithRadio(song); };
+    } else if (item->kind() == Kind::podcastEpisode && m_s.playAlone) {
+        auto playAlone = m_s.playAlone;
+        const Song song = item->asPodcastEpisode()->playbackSong();
+        context.play = [playAlone, song] { playAlone(song); };
+    }
+    return ItemMenuBuilder::searchItemMenu(*item, context, this);
 }
 
 void SearchViewModel::open(const NavigationDestination &value)

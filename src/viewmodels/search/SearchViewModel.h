@@ -23,6 +23,7 @@
 
 namespace tamro {
 
+class ItemMenuEnvironment;
 class SearchResultsModel;
 class SearchResultsFilter;
 
@@ -39,6 +40,8 @@ struct SearchServices
     // An episode, played alone: the player opens its own intent.
     std::function<void(const Song &)> playAlone;
     Clock *clock = nullptr;
+    // What the item menus read and call; none: no item menus.
+    ItemMenuEnvironment *menus = nullptr;
 };
 
 class SearchViewModel : public SearchPageModel
@@ -140,6 +143,9 @@ public:
     Q_INVOKABLE void requestLoadMore();
     // A click on row `row` of the filtered results.
     Q_INVOKABLE void activate(int row);
+    // The row's item menu, owned by the caller's presentation; null when
+    // the row has none.
+    Q_INVOKABLE QObject *itemMenu(int row);
     // The command bar's search: All, the trimmed text, at once.
     void openSearch(const QString &text);
 

@@ -243,17 +243,27 @@ private slots:
     void trackedWriteWithValue_data()
     {
         QTest::addColumn<bool>("fails");
-        QTest::addColumn<bool>("boundary");
+        // What happens while the write runs: "", "boundary" (one opens and
+        // stays open), "drain" (one opens and closes; its drain still
+        // waits), "generation" (pending writes invalidated) or "cancel" (the
+        // caller's task is cancelled).
+        QTest::addColumn<QString>("event");
         QTest::addColumn<int>("expected"); // value, -1 service error, -2 cancellation
-        QTest::newRow("value") << false << false << 7;
-        QTest::newRow("service error") << true << false << -1;
-        QTest::newRow("service error after a boundary") << true << true << -2;
-        QTest::newRow("value after a boundary") << false << true << -2;
+        QTest::newRow("value") << false << QString() << 7;
+        QTest::newRow("service error") << true << QString() << -1;
+        QTest::newRow("service error after a boundary") << true << QStringLiteral("boundary") << -2;
+        QTest::newRow("value after a boundary") << false << QStringLiteral("boundary") << -2;
+        QTest::newRow("value while a drain runs") << false << QStringLiteral("drain") << -2;
+        QTest::newRow("service error while a drain runs") << true << QStringLiteral("drain") << -2;
+        QTest::newRow("value after the generation moved") << false << QStringLiteral("generation") << -2;
+        QTest::newRow("service error after the generation moved") << true << QStringLiteral("generation") << -2;
+        QTest::newRow("value after the caller cancelled") << false << QStringLiteral("cancel") << -2;
+        QTest::newRow("service error after the caller cancelled") << true << QStringLiteral("cancel") << -2;
     }
     void trackedWriteWithValue()
     {
         QFETCH(bool, fails);
-        QFETCH(bool, boundary);
+        QFETCH(QString, event);
         QFETCH(int, expected);
         Fixture f;
         f.client.cancellable = false;
@@ -264,8 +274,18 @@ private slots:
             co_return 7;
         }));
         f.settle();
-        if (boundary)
+        if (event == u"boundary") {
             f.actions.beginAccountBoundary();
+        } else if (event == u"drain") {
+            f.actions.beginAccountBoundary();
+            f.actions.endAccountBoundary();
+            QCOMPARE(f.actions.accountBoundaryDepth(), 0);
+            QVERIFY(f.actions.hasAccountBoundaryDrainTask());
+        } else if (event == u"generation") {
+            f.actions.invalidateAllPendingMutations();
+        } else if (event == u"cancel") {
+            run.cancel();
+        }
         if (fails)
             f.client.fail(0);
         else

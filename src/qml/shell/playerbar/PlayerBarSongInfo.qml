@@ -12,6 +12,22 @@ Item {
     required property PlayerBarModel model
     property bool compact: false
     property bool reduceMotion: DesktopPreferences.reduceMotion
+    // The current track's menu while it is shown.
+    property Item itemMenu: null
+
+    // A secondary click on the track opens its song menu.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: {
+            root.itemMenu?.destroy();
+            const menu = root.model.itemMenu();
+            root.itemMenu = menu ? itemMenuComponent.createObject(root, { viewModel: menu }) : null;
+        }
+    }
+    Component {
+        id: itemMenuComponent
+        ItemContextMenu {}
+    }
 
     Row {
         anchors.left: parent.left

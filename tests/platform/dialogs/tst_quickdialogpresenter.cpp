@@ -1,0 +1,102 @@
+// The Qt Quick alert presenter: on the focus window when there is one, else
+// in an application-modal window of its own; the answer is awaited.
+
+#include "platform/dialogs/QuickDialogPresenter.h"
+
+#include "async/TestSupport.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace tamro;
+
+namespace {
+
+Alert naming()
+{
+    Alert alert;
+    alert.title = QStringLiteral("Create Playlist");
+    alert.text = QStringLiteral("Some text");
+    alert.buttons = {QStringLiteral("Create"), QStringLiteral("Cancel")};
+    alert.fieldPlaceholder = QStringLiteral("Playlist name");
+    return alert;
+}
+
+QQuickWindow *windowOf(QObject *dialog)
+{
+    auto *item = qobject_cast<QQuickItem *>(dialog ? dialog->parent() : nullptr);
+    return item ? item->window() : nullptr;
+}
+
+} // namespace
+
+class TestQuickDialogPresenter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withoutWindowsRunsApplicationModal()
+    {
+        QuickDialogPresenter presenter;
+        QVERIFY(!QuickDialogPresenter::hostWindow());
+        auto answer = spawn(presenter.present(naming()));
+        QTRY_VERIFY(presenter.currentDialog());
+        QObject *dialog = presenter.currentDialog();
+        QQuickWindow *own = windowOf(dialog);
+        QVERIFY(own);
+        QCOMPARE(own->objectName(), QStringLiteral("alertWindow"));
+        QCOMPARE(own->modality(), Qt::ApplicationModal);
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Create Playlist"));
+        QCOMPARE(dialog->property("placeholder").toString(), QStringLiteral("Playlist name"));
+        QCOMPARE(dialog->property("fieldSize").toSize(), QSize(280, 24));
+        QObject *cancel = dialog->findChild<QObject *>(QStringLiteral("alertButton.1"));
+        QVERIFY(cancel);
+        QCOMPARE(cancel->property("text").toString(), QStringLiteral("Cancel"));
+        QVERIFY(cancel->property("visible").toBool());
+        QObject *third = dialog->findChild<QObject *>(QStringLiteral("alertButton.2"));
+        QVERIFY(third && !third->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, 1)));
+        const AlertAnswer got = waitFor(answer);
+        QCOMPARE(got.button, 1);
+    }
+
+    void attachesToTheFocusWindow()
+    {
+        QQuickWindow main;
+        main.setObjectName(QStringLiteral("other"));
+        main.resize(500, 400);
+        main.show();
+        main.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QCOMPARE(QuickDialogPresenter::hostWindow(), &main);
+        QuickDialogPresenter presenter;
+        auto answer = spawn(presenter.present(naming()));
+        QTRY_VERIFY(presenter.currentDialog());
+        QObject *dialog = presenter.currentDialog();
+        QCOMPARE(windowOf(dialog), &main);
+        QVERIFY(dialog->property("modal").toBool());
+        QObject *field = dialog->findChild<QObject *>(QStringLiteral("alertField"));
+        QVERIFY(field);
+        field->setProperty("text", QStringLiteral(" Road Trip "));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, 0)));
+        const AlertAnswer got = waitFor(answer);
+        QCOMPARE(got.button, 0);
+        QCOMPARE(got.fieldText, QStringLiteral(" Road Trip "));
+    }
+
+    void theWindowNamedMainWhenNothingHasFocus()
+    {
+        QQuickWindow main;
+        main.setObjectName(QStringLiteral("main"));
+        main.resize(500, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        if (QGuiApplication::focusWindow())
+            QSKIP("the platform gave the window focus");
+        QCOMPARE(QuickDialogPresenter::hostWindow(), &main);
+    }
+};
+
+QTEST_MAIN(TestQuickDialogPresenter)
+#include "tst_quickdialogpresenter.moc"
