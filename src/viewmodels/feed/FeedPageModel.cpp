@@ -36,9 +36,9 @@ FeedPageModel::~FeedPageModel()
         task.cancel();
 }
 
-int FeedPageModel::loadingStateValue() const
+int pageLoadStateValue(const LoadingState &state)
 {
-    switch (m_loadingState.kind()) {
+    switch (state.kind()) {
     case LoadingState::Case::idle: return PageLoadState::Idle;
     case LoadingState::Case::loading: return PageLoadState::Loading;
     case LoadingState::Case::loaded: return PageLoadState::Loaded;
@@ -46,6 +46,11 @@ int FeedPageModel::loadingStateValue() const
     case LoadingState::Case::error: return PageLoadState::Failed;
     }
     return PageLoadState::Idle;
+}
+
+int FeedPageModel::loadingStateValue() const
+{
+    return pageLoadStateValue(m_loadingState);
 }
 
 QString FeedPageModel::errorTitle() const
@@ -177,7 +182,7 @@ void FeedPageModel::activate(int section, int item)
 void FeedPageModel::playPlaylist(int section, int item)
 {
     const HomeSectionItem *target = itemAt(section, item);
-    if (!target || !FeedItemPresentation::hasPlaylistPlayAction(*target) || !m_s.actions)
+    if (!m_offersPlayActions || !target || !FeedItemPresentation::hasPlaylistPlayAction(*target) || !m_s.actions)
         return;
     m_s.actions->playPlaylist(*target->asPlaylist());
 }
@@ -231,6 +236,63 @@ Task<void> FeedPageModel::loadMoreSections(Continuation continuation)
     if (loadingState().kind() == LoadingState::Case::loadingMore)
         setLoadingState(LoadingState::loaded());
     m_continuationWaiters.resumeAll();
+}
+
+void FeedPageModel::setPresentation(bool numbersCharts, bool offersPlayActions)
+{
+    m_offersPlayActions = offersPlayActions;
+    m_shelves->setPresentation(numbersCharts, offersPlayActions);
+}
+
+Task<void> FeedPageModel::loadFirstPage(FirstPage page)
+{
+    if (loadingState().kind() == LoadingState::Case::loading)
+        co_return;
+    QPointer<FeedPageModel> self(this);
+    YTMusicClientProtocol *client = m_s.client;
+    const qint64 generation = startLoadGeneration();
+    setLoadingState(LoadingState::loading());
+    qCInfo(lcAPI, "Loading %s content", page.name);
+
+    std::optional<HomeResponse> response;
+    std::exception_ptr failure;
+    if (!client) {
+        failure = std::make_exception_ptr(CancellationError());
+    } else {
+        try {
+            response = co_await (client->*page.fetch)();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!self || generation != loadGeneration())
+        co_return;
+    if (response) {
+        setSections(page.keep ? page.keep(response->sections) : response->sections);
+        setHasMoreSections((client->*page.hasMore)());
+        setLoadingState(LoadingState::loaded());
+        qCInfo(lcAPI, "%s content loaded: %ld sections", page.title, long(sections().size()));
+    } else if (failure && isCancellationError(failure)) {
+        qCDebug(lcAPI, "%s load cancelled", page.title);
+        setLoadingState(LoadingState::idle());
+    } else {
+        qCCritical(lcAPI, "Failed to load %s: %s", page.name, qUtf8Printable(localizedDescription(failure)));
+        setLoadingState(LoadingState::error(LoadingError::from(failure)));
+    }
+}
+
+Task<void> FeedPageModel::clearAndReload()
+{
+    QPointer<FeedPageModel> self(this);
+    if (isLoadingMoreSections()) {
+        co_await m_continuationWaiters.wait();
+        if (!self)
+            co_return;
+    }
+    setSections({});
+    setHasMoreSections(true);
+    setLoadingMoreSections(false);
+    co_await load();
 }
 
 } // namespace tamro

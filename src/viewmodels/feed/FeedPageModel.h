@@ -82,7 +82,7 @@ public:
     Q_INVOKABLE void requestLoadMore();
     Q_INVOKABLE void requestRefresh();
     // A click on card `item` of shelf `section`: plays a song, opens the rest.
-    Q_INVOKABLE void activate(int section, int item);
+    Q_INVOKABLE virtual void activate(int section, int item);
     // The direct play action of a playlist card, when it has one.
     Q_INVOKABLE void playPlaylist(int section, int item);
     // A song card's thumb, when the account may change likes.
@@ -121,6 +121,27 @@ protected:
     // failed or cancelled page keeps what shows; waiters resume at the end.
     Task<void> loadMoreSections(Continuation continuation);
 
+    // Where a feed's first page comes from, what it shows of it, and the
+    // feed's name in log lines ("charts", "Charts").
+    struct FirstPage
+    {
+        Task<HomeResponse> (YTMusicClientProtocol::*fetch)();
+        bool (YTMusicClientProtocol::*hasMore)() const;
+        QList<HomeSection> (*keep)(const QList<HomeSection> &) = nullptr;
+        const char *name;
+        const char *title;
+    };
+    // A first-page load: refused while one runs; a later load's start drops
+    // this one's result; cancelled goes back to idle, failed to the error
+    // state, both keeping the shelves shown.
+    Task<void> loadFirstPage(FirstPage page);
+    // Waits for the continuation in flight, clears the page, then loads
+    // through `load()`.
+    Task<void> clearAndReload();
+
+    // Moods & Genres numbers no chart; a category page offers no direct play.
+    void setPresentation(bool numbersCharts, bool offersPlayActions);
+
     FeedServices m_s;
     WaiterList m_continuationWaiters;
 
@@ -131,6 +152,7 @@ private:
     bool m_isLoadingMoreSections = false;
     qint64 m_loadGeneration = 0;
     FeedSectionsModel *m_shelves = nullptr;
+    bool m_offersPlayActions = true;
     LoadMoreController *m_loadMore = nullptr;
     PullToRefreshController *m_pull = nullptr;
     QPointer<NavigationPath> m_path;
