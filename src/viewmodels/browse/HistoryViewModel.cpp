@@ -31,7 +31,6 @@ HistoryViewModel::HistoryViewModel(HistoryServices services, QObject *parent)
 
 HistoryViewModel::~HistoryViewModel()
 {
-    m_continuationTask.cancel();
     m_playbackRefreshTask.cancel();
     m_appearTask.cancel();
     for (const TaskHandle<void> &task : std::as_const(m_tasks))
@@ -48,24 +47,6 @@ int HistoryViewModel::loadingStateValue() const
     return pageLoadStateValue(m_loadingState);
 }
 
-QString HistoryViewModel::errorTitle() const
-{
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->title : QString();
-}
-
-QString HistoryViewModel::errorMessage() const
-{
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->message : QString();
-}
-
-bool HistoryViewModel::errorRetryable() const
-{
-    const LoadingError *error = m_loadingState.loadingError();
-    return error && error->isRetryable;
-}
-
 bool HistoryViewModel::isConnected() const
 {
     return !m_s.network || m_s.network->isConnected();
@@ -80,21 +61,12 @@ QString HistoryViewModel::countText() const
 
 void HistoryViewModel::setNavigationPath(NavigationPath *path)
 {
-    m_path = path;
-    if (m_playerBar)
-        m_playerBar->setNavigation(PlayerBarNavigationAction::appending(path));
+    m_chrome.setNavigationPath(path);
 }
 
 void HistoryViewModel::setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs)
 {
-    if (m_playerBar && m_playerBar != bar)
-        m_playerBar->deleteLater();
-    m_playerBar = bar;
-    m_audioOutputs = audioOutputs;
-    if (bar) {
-        bar->setParent(this);
-        bar->setNavigation(PlayerBarNavigationAction::appending(m_path));
-    }
+    m_chrome.setPlayerBar(bar, audioOutputs, this);
     emit playerBarChanged();
 }
 
@@ -180,25 +152,18 @@ Task<void> HistoryViewModel::load()
 
 Task<void> HistoryViewModel::loadMore()
 {
-    if (!m_hasMoreSections || m_continuationTask.isValid() || m_isRefreshingHistory
+    if (!m_hasMoreSections || m_continuation.isRunning() || m_isRefreshingHistory
         || m_loadingState.kind() != LoadingState::Case::loaded || !m_s.client)
         co_return;
     QPointer<HistoryViewModel> self(this);
     const qint64 generation = m_loadGeneration;
-    const QUuid id = QUuid::createUuid();
     // Its own task: cancelling this caller does not end the page.
-    TaskHandle<void> task = spawn([self, generation, id]() -> Task<void> {
+    // Made outside the co_await: its temporaries are not to live in it.
+    Task<void> running = m_continuation.run(QPointer<QObject>(this), [self, generation](QUuid id) -> Task<void> {
         if (self)
             co_await self->performLoadMore(generation, id);
     });
-    m_continuationTask = task;
-    m_continuationTaskID = id;
-    try {
-        co_await task;
-    } catch (...) {
-    }
-    if (self)
-        clearContinuationTaskIfCurrent(id);
+    co_await running;
 }
 
 Task<void> HistoryViewModel::performLoadMore(qint64 generation, QUuid taskID)
@@ -266,38 +231,21 @@ Task<void> HistoryViewModel::performLoadMore(qint64 generation, QUuid taskID)
     if (!self || generation != m_loadGeneration)
         co_return;
     m_isLoadingMoreSections = false;
-    clearContinuationTaskIfCurrent(taskID);
+    m_continuation.clearIfCurrent(taskID);
     if (m_loadingState.kind() == LoadingState::Case::loadingMore)
         setLoadingState(LoadingState::loaded());
 }
 
-void HistoryViewModel::clearContinuationTaskIfCurrent(const QUuid &id)
-{
-    if (m_continuationTaskID != id)
-        return;
-    m_continuationTask = {};
-    m_continuationTaskID.reset();
-}
-
 Task<void> HistoryViewModel::cancelInFlightContinuation()
 {
-    if (!m_continuationTask.isValid())
+    if (!m_continuation.isRunning())
         co_return;
     QPointer<HistoryViewModel> self(this);
-    const std::optional<QUuid> id = m_continuationTaskID;
+    // Makes the running page's results and its exit step stale.
     ++m_loadGeneration;
-    TaskHandle<void> task = m_continuationTask;
-    task.cancel();
-    try {
-        co_await task;
-    } catch (...) {
-    }
-    if (!self)
+    Task<bool> cancelling = m_continuation.cancelAndWait(QPointer<QObject>(this));
+    if (!co_await cancelling)
         co_return;
-    if (m_continuationTaskID == id) {
-        m_continuationTask = {};
-        m_continuationTaskID.reset();
-    }
     m_isLoadingMoreSections = false;
     if (m_loadingState.kind() == LoadingState::Case::loadingMore)
         setLoadingState(LoadingState::loaded());
@@ -389,9 +337,7 @@ bool HistoryViewModel::sectionsChanged(const QList<HomeSection> &old, const QLis
 
 void HistoryViewModel::reset()
 {
-    m_continuationTask.cancel();
-    m_continuationTask = {};
-    m_continuationTaskID.reset();
+    m_continuation.cancel();
     m_playbackRefreshTask.cancel();
     m_playbackRefreshTask = {};
     ++m_loadGeneration;

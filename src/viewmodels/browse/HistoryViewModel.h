@@ -10,6 +10,7 @@
 #include "HistoryRowsModel.h"
 #include "NavigationPath.h"
 #include "PageModels.h"
+#include "feed/PageChrome.h"
 #include "async/Clock.h"
 #include "models/LoadingState.h"
 #include "playerbar/PlayerBarModel.h"
@@ -80,9 +81,9 @@ public:
 
     const LoadingState &loadingState() const { return m_loadingState; }
     int loadingStateValue() const;
-    QString errorTitle() const;
-    QString errorMessage() const;
-    bool errorRetryable() const;
+    QString errorTitle() const { return PageChrome::errorTitle(m_loadingState); }
+    QString errorMessage() const { return PageChrome::errorMessage(m_loadingState); }
+    bool errorRetryable() const { return PageChrome::errorRetryable(m_loadingState); }
     const QList<HomeSection> &sections() const { return m_sections; }
     bool hasMoreSections() const { return m_hasMoreSections; }
     bool isRefreshingHistory() const { return m_isRefreshingHistory; }
@@ -92,12 +93,12 @@ public:
     HistoryRowsModel *rows() const { return m_rows; }
     LoadMoreController *loadMoreController() const { return m_loadMore; }
     PullToRefreshController *pullToRefresh() const { return m_pull; }
-    PlayerBarModel *playerBar() const { return m_playerBar; }
-    QObject *audioOutputs() const { return m_audioOutputs; }
+    PlayerBarModel *playerBar() const { return m_chrome.playerBar(); }
+    QObject *audioOutputs() const { return m_chrome.audioOutputs(); }
     qint64 loadGeneration() const { return m_loadGeneration; }
     qint64 continuationsLoaded() const { return m_continuationsLoaded; }
     qint64 pendingContinuationSkips() const { return m_pendingContinuationSkips; }
-    bool hasContinuationTask() const { return m_continuationTask.isValid(); }
+    bool hasContinuationTask() const { return m_continuation.isRunning(); }
 
     void setNavigationPath(NavigationPath *path) override;
     void setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs);
@@ -131,7 +132,6 @@ signals:
 private:
     Task<void> performLoadMore(qint64 generation, QUuid taskID);
     Task<void> cancelInFlightContinuation();
-    void clearContinuationTaskIfCurrent(const QUuid &id);
     Task<void> performRefresh();
     Clock &clock() const;
 
@@ -146,8 +146,7 @@ private:
     LoadingState m_loadingState = LoadingState::idle();
     QList<HomeSection> m_sections;
     bool m_hasMoreSections = true;
-    TaskHandle<void> m_continuationTask;
-    std::optional<QUuid> m_continuationTaskID;
+    ContinuationSlot m_continuation;
     TaskHandle<void> m_playbackRefreshTask;
     qint64 m_continuationsLoaded = 0;
     qint64 m_pendingContinuationSkips = 0;
@@ -165,9 +164,7 @@ private:
     HistoryRowsModel *m_rows = nullptr;
     LoadMoreController *m_loadMore = nullptr;
     PullToRefreshController *m_pull = nullptr;
-    QPointer<NavigationPath> m_path;
-    PlayerBarModel *m_playerBar = nullptr;
-    QPointer<QObject> m_audioOutputs;
+    PageChrome m_chrome;
 };
 
 } // namespace tamro

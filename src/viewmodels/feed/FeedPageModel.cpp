@@ -55,20 +55,17 @@ int FeedPageModel::loadingStateValue() const
 
 QString FeedPageModel::errorTitle() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->title : QString();
+    return PageChrome::errorTitle(m_loadingState);
 }
 
 QString FeedPageModel::errorMessage() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->message : QString();
+    return PageChrome::errorMessage(m_loadingState);
 }
 
 bool FeedPageModel::errorRetryable() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error && error->isRetryable;
+    return PageChrome::errorRetryable(m_loadingState);
 }
 
 bool FeedPageModel::isConnected() const
@@ -78,21 +75,12 @@ bool FeedPageModel::isConnected() const
 
 void FeedPageModel::setNavigationPath(NavigationPath *path)
 {
-    m_path = path;
-    if (m_playerBar)
-        m_playerBar->setNavigation(PlayerBarNavigationAction::appending(path));
+    m_chrome.setNavigationPath(path);
 }
 
 void FeedPageModel::setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs)
 {
-    if (m_playerBar && m_playerBar != bar)
-        m_playerBar->deleteLater();
-    m_playerBar = bar;
-    m_audioOutputs = audioOutputs;
-    if (bar) {
-        bar->setParent(this);
-        bar->setNavigation(PlayerBarNavigationAction::appending(m_path));
-    }
+    m_chrome.setPlayerBar(bar, audioOutputs, this);
     emit playerBarChanged();
 }
 
@@ -158,8 +146,8 @@ const HomeSectionItem *FeedPageModel::itemAt(int section, int item) const
 
 void FeedPageModel::open(const NavigationDestination &value)
 {
-    if (m_path)
-        m_path->push(value);
+    if (NavigationPath *path = m_chrome.path())
+        path->push(value);
 }
 
 void FeedPageModel::activate(int section, int item)

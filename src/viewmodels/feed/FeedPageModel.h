@@ -7,6 +7,7 @@
 
 #include "FeedPorts.h"
 #include "FeedSectionsModel.h"
+#include "PageChrome.h"
 #include "NavigationPath.h"
 #include "PageModels.h"
 #include "async/WaiterList.h"
@@ -71,9 +72,9 @@ public:
     void setNavigationPath(NavigationPath *path) override;
     // Takes `bar` (made for this page); it opens pages on this page's stack.
     void setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs);
-    PlayerBarModel *playerBar() const { return m_playerBar; }
-    QObject *audioOutputs() const { return m_audioOutputs; }
-    NavigationPath *navigationPath() const { return m_path; }
+    PlayerBarModel *playerBar() const { return m_chrome.playerBar(); }
+    QObject *audioOutputs() const { return m_chrome.audioOutputs(); }
+    NavigationPath *navigationPath() const { return m_chrome.path(); }
 
     // The page's requests; each runs in a task this model owns and cancels
     // when it goes.
@@ -155,9 +156,7 @@ private:
     bool m_offersPlayActions = true;
     LoadMoreController *m_loadMore = nullptr;
     PullToRefreshController *m_pull = nullptr;
-    QPointer<NavigationPath> m_path;
-    PlayerBarModel *m_playerBar = nullptr;
-    QPointer<QObject> m_audioOutputs;
+    PageChrome m_chrome;
     QList<TaskHandle<void>> m_tasks;
 };
 

@@ -66,27 +66,8 @@ PodcastsViewModel::PodcastsViewModel(YTMusicClientProtocol *client, NetworkMonit
 
 PodcastsViewModel::~PodcastsViewModel()
 {
-    m_continuationTask.cancel();
     for (const TaskHandle<void> &task : std::as_const(m_tasks))
         task.cancel();
-}
-
-QString PodcastsViewModel::errorTitle() const
-{
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->title : QString();
-}
-
-QString PodcastsViewModel::errorMessage() const
-{
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->message : QString();
-}
-
-bool PodcastsViewModel::errorRetryable() const
-{
-    const LoadingError *error = m_loadingState.loadingError();
-    return error && error->isRetryable;
 }
 
 bool PodcastsViewModel::isConnected() const
@@ -96,21 +77,12 @@ bool PodcastsViewModel::isConnected() const
 
 void PodcastsViewModel::setNavigationPath(NavigationPath *path)
 {
-    m_path = path;
-    if (m_playerBar)
-        m_playerBar->setNavigation(PlayerBarNavigationAction::appending(path));
+    m_chrome.setNavigationPath(path);
 }
 
 void PodcastsViewModel::setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs)
 {
-    if (m_playerBar && m_playerBar != bar)
-        m_playerBar->deleteLater();
-    m_playerBar = bar;
-    m_audioOutputs = audioOutputs;
-    if (bar) {
-        bar->setParent(this);
-        bar->setNavigation(PlayerBarNavigationAction::appending(m_path));
-    }
+    m_chrome.setPlayerBar(bar, audioOutputs, this);
     emit playerBarChanged();
 }
 
@@ -155,9 +127,7 @@ void PodcastsViewModel::configure(PodcastsAvailabilityPort *availability, std::o
 
 void PodcastsViewModel::resetContentForAccountSwitch()
 {
-    m_continuationTask.cancel();
-    m_continuationTask = {};
-    m_continuationTaskID.reset();
+    m_continuation.cancel();
     if (m_client)
         m_client->resetSessionStateForAccountSwitch();
     ++m_loadGeneration;
@@ -234,26 +204,19 @@ Task<void> PodcastsViewModel::load()
 
 Task<void> PodcastsViewModel::loadMore()
 {
-    if (!m_hasMoreSections || m_continuationTask.isValid() || m_loadingState.kind() != LoadingState::Case::loaded
+    if (!m_hasMoreSections || m_continuation.isRunning() || m_loadingState.kind() != LoadingState::Case::loaded
         || !m_client)
         co_return;
     QPointer<PodcastsViewModel> self(this);
     const qint64 generation = m_loadGeneration;
     const std::optional<QString> accountId = m_accountId;
-    const QUuid id = QUuid::createUuid();
     // Its own task, so a refresh or an account switch can cancel it.
-    TaskHandle<void> task = spawn([self, generation, accountId, id]() -> Task<void> {
+    // Made outside the co_await: its temporaries are not to live in it.
+    Task<void> running = m_continuation.run(QPointer<QObject>(this), [self, generation, accountId](QUuid id) -> Task<void> {
         if (self)
             co_await self->performLoadMore(generation, accountId, id);
     });
-    m_continuationTask = task;
-    m_continuationTaskID = id;
-    try {
-        co_await task;
-    } catch (...) {
-    }
-    if (self)
-        clearContinuationTaskIfCurrent(id);
+    co_await running;
 }
 
 Task<void> PodcastsViewModel::performLoadMore(qint64 generation, std::optional<QString> accountId, QUuid taskID)
@@ -287,39 +250,20 @@ Task<void> PodcastsViewModel::performLoadMore(qint64 generation, std::optional<Q
     if (!self || !isCurrentLoad(generation, accountId))
         co_return;
     m_isLoadingMoreSections = false;
-    clearContinuationTaskIfCurrent(taskID);
+    m_continuation.clearIfCurrent(taskID);
     if (m_loadingState.kind() == LoadingState::Case::loadingMore)
         setLoadingState(LoadingState::loaded());
 }
 
-void PodcastsViewModel::clearContinuationTaskIfCurrent(const QUuid &id)
-{
-    if (m_continuationTaskID != id)
-        return;
-    m_continuationTask = {};
-    m_continuationTaskID.reset();
-}
-
 Task<void> PodcastsViewModel::cancelInFlightContinuation()
 {
-    if (!m_continuationTask.isValid())
+    if (!m_continuation.isRunning())
         co_return;
     QPointer<PodcastsViewModel> self(this);
-    const std::optional<QUuid> id = m_continuationTaskID;
     ++m_loadGeneration;
-    TaskHandle<void> task = m_continuationTask;
-    task.cancel();
-    try {
-        co_await task;
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (m_continuationTaskID == id) {
-        m_continuationTask = {};
-        m_continuationTaskID.reset();
-    }
-    m_isLoadingMoreSections = false;
+    Task<bool> cancelling = m_continuation.cancelAndWait(QPointer<QObject>(this));
+    if (co_await cancelling)
+        m_isLoadingMoreSections = false;
 }
 
 Task<void> PodcastsViewModel::refresh()
@@ -374,8 +318,8 @@ void PodcastsViewModel::activate(int section, int item)
     if (item < 0 || item >= items.size())
         return;
     if (const PodcastShow *show = items[item].asShow()) {
-        if (m_path)
-            m_path->push(*show);
+        if (NavigationPath *path = m_chrome.path())
+            path->push(*show);
     } else if (const PodcastEpisode *episode = items[item].asEpisode()) {
         if (m_playAlone)
             m_playAlone(episodeCardSong(*episode));

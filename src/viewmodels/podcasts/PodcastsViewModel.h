@@ -8,6 +8,7 @@
 #include "NavigationPath.h"
 #include "PodcastShelvesModel.h"
 #include "PageModels.h"
+#include "feed/PageChrome.h"
 #include "feed/FeedPorts.h"
 #include "models/LoadingState.h"
 #include "models/Podcast.h"
@@ -59,21 +60,21 @@ public:
 
     const LoadingState &loadingState() const { return m_loadingState; }
     int loadingStateValue() const { return pageLoadStateValue(m_loadingState); }
-    QString errorTitle() const;
-    QString errorMessage() const;
-    bool errorRetryable() const;
+    QString errorTitle() const { return PageChrome::errorTitle(m_loadingState); }
+    QString errorMessage() const { return PageChrome::errorMessage(m_loadingState); }
+    bool errorRetryable() const { return PageChrome::errorRetryable(m_loadingState); }
     const QList<PodcastSection> &sections() const { return m_sections; }
     int sectionCount() const { return int(m_sections.size()); }
     bool hasMoreSections() const { return m_hasMoreSections; }
     bool isConnected() const;
     const std::optional<QString> &accountId() const { return m_accountId; }
     qint64 loadGeneration() const { return m_loadGeneration; }
-    bool hasContinuationTask() const { return m_continuationTask.isValid(); }
+    bool hasContinuationTask() const { return m_continuation.isRunning(); }
     PodcastShelvesModel *shelves() const { return m_shelves; }
     LoadMoreController *loadMoreController() const { return m_loadMore; }
     PullToRefreshController *pullToRefresh() const { return m_pull; }
-    PlayerBarModel *playerBar() const { return m_playerBar; }
-    QObject *audioOutputs() const { return m_audioOutputs; }
+    PlayerBarModel *playerBar() const { return m_chrome.playerBar(); }
+    QObject *audioOutputs() const { return m_chrome.audioOutputs(); }
 
     void setNavigationPath(NavigationPath *path) override;
     void setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs);
@@ -99,7 +100,6 @@ private:
     void resetContentForAccountSwitch();
     Task<void> performLoadMore(qint64 generation, std::optional<QString> accountId, QUuid taskID);
     Task<void> cancelInFlightContinuation();
-    void clearContinuationTaskIfCurrent(const QUuid &id);
     void setLoadingState(const LoadingState &state);
     void setSections(const QList<PodcastSection> &sections, bool extends = false);
     void setHasMoreSections(bool value);
@@ -114,16 +114,13 @@ private:
     QPointer<PodcastsAvailabilityPort> m_availability;
     std::optional<QString> m_accountId;
     bool m_isLoadingMoreSections = false;
-    TaskHandle<void> m_continuationTask;
-    std::optional<QUuid> m_continuationTaskID;
+    ContinuationSlot m_continuation;
     qint64 m_loadGeneration = 0;
 
     QList<TaskHandle<void>> m_tasks;
     LoadMoreController *m_loadMore = nullptr;
     PullToRefreshController *m_pull = nullptr;
-    QPointer<NavigationPath> m_path;
-    PlayerBarModel *m_playerBar = nullptr;
-    QPointer<QObject> m_audioOutputs;
+    PageChrome m_chrome;
 };
 
 } // namespace tamro
