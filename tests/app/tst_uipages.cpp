@@ -265,6 +265,30 @@ private slots:
         ui.grab(QStringLiteral("category"));
     }
 
+    // The mock's podcasts feed is empty, or answers 404: either way the
+    // availability turns unavailable, the Podcasts row goes and Home shows.
+    void podcasts_data()
+    {
+        QTest::addColumn<Environment>("environment");
+        QTest::newRow("empty") << Environment{};
+        QTest::newRow("unavailable") << Environment{{"MOCK_PODCASTS_REGION_UNAVAILABLE", "true"}};
+    }
+
+    void podcasts()
+    {
+        QFETCH(Environment, environment);
+        UiDriver ui({environment, {}, QStringLiteral("pages-podcasts-%1").arg(QTest::currentDataTag())});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        if (QQuickItem *row = ui.find(QStringLiteral("sidebar.podcasts"), 2000)) {
+            ui.click(row, QStringLiteral("podcasts"));
+            ui.grab(QStringLiteral("podcasts"));
+        }
+        QVERIFY(ui.waitGone(QStringLiteral("sidebar.podcasts")));
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        ui.grab(QStringLiteral("without-podcasts"));
+    }
+
     // The search page's result "Search Artist 1" pushes this artist; the
     // driver pushes the same value onto Home's stack.
     void artistPage()
