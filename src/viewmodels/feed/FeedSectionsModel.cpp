@@ -61,6 +61,10 @@ void FeedSectionsModel::apply(const QList<HomeSection> &sections)
         return;
     }
     for (qsizetype i = 0; i < kept; ++i) {
+        // An appended page leaves the shelves before it as they are: no cost
+        // that grows with what is already shown.
+        if (sections[i] == m_sections[i])
+            continue;
         const bool headerChanged = sections[i].title != m_sections[i].title || sections[i].isChart != m_sections[i].isChart;
         m_sections[i] = sections[i];
         m_shelves[i]->apply(sections[i].items, sections[i].isChart && m_numbersCharts, m_rightToLeft);
@@ -90,7 +94,7 @@ void FeedSectionsModel::setRightToLeft(bool rightToLeft)
         return;
     m_rightToLeft = rightToLeft;
     for (qsizetype i = 0; i < m_sections.size(); ++i)
-        m_shelves[i]->apply(m_sections[i].items, m_sections[i].isChart, rightToLeft);
+        m_shelves[i]->apply(m_sections[i].items, m_sections[i].isChart && m_numbersCharts, rightToLeft);
 }
 
 void FeedSectionsModel::setPresentation(bool numbersCharts, bool offersPlayActions)
