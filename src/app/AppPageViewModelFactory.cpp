@@ -2,7 +2,11 @@
 
 #include "artist/ArtistDetailPageViewModel.h"
 #include "artist/ArtistListPages.h"
+#include "browse/HistoryViewModel.h"
+#include "browse/MoodCategoryViewModel.h"
+#include "feed/BrowseFeedViewModel.h"
 #include "feed/ExploreViewModel.h"
+#include "podcasts/PodcastsViewModel.h"
 #include "feed/HomeViewModel.h"
 #include "playlist/PlaylistDetailViewModel.h"
 #include "search/SearchViewModel.h"
@@ -192,6 +196,62 @@ SearchPageModel *AppPageViewModelFactory::makeSearch(QObject *parent)
     return search;
 }
 
+template<class Model>
+RefreshablePageModel *AppPageViewModelFactory::makeFeed(QObject *parent)
+{
+    auto *feed = new Model(m_feed, parent);
+    feed->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
+    return feed;
+}
+
+RefreshablePageModel *AppPageViewModelFactory::makeCharts(QObject *parent)
+{
+    return makeFeed<ChartsViewModel>(parent);
+}
+
+RefreshablePageModel *AppPageViewModelFactory::makeMoodsAndGenres(QObject *parent)
+{
+    return makeFeed<MoodsAndGenresViewModel>(parent);
+}
+
+RefreshablePageModel *AppPageViewModelFactory::makeNewReleases(QObject *parent)
+{
+    return makeFeed<NewReleasesViewModel>(parent);
+}
+
+HistoryPageModel *AppPageViewModelFactory::makeHistory(QObject *parent)
+{
+    HistoryServices services{m_feed.client, m_feed.network, nullptr, {}, {}};
+    PlayerService *player = m_playerBar.player;
+    if (player) {
+        services.clock = &player->clock();
+        services.playQueue = [player](QList<Song> songs, int index) {
+            spawn([player, songs = std::move(songs), index]() -> Task<void> {
+                co_await player->playQueue(songs, index, false);
+            });
+        };
+        services.currentVideoId = [player]() -> std::optional<QString> {
+            const std::optional<Song> &track = player->currentTrack();
+            return track ? std::optional(track->videoId) : std::nullopt;
+        };
+    }
+    auto *history = new HistoryViewModel(std::move(services), parent);
+    if (player)
+        QObject::connect(player, &PlayerService::currentTrackChanged, history, &HistoryViewModel::playbackChanged);
+    history->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
+    return history;
+}
+
+PodcastsPageModel *AppPageViewModelFactory::makePodcasts(QObject *parent)
+{
+    std::function<void(const Song &)> playAlone;
+    if (PlayerService *player = m_playerBar.player)
+        playAlone = [player](const Song &song) { spawn(player->play(song)); };
+    auto *podcasts = new PodcastsViewModel(m_feed.client, m_feed.network, std::move(playAlone), parent);
+    podcasts->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
+    return podcasts;
+}
+
 PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const NavigationDestination &value,
                                                     LibraryPageModel *, const PlayerBarNavigationAction &navigation,
                                                     QObject *parent)
@@ -199,6 +259,17 @@ PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const 
     if (kind == PageKind::PlaylistDetail || kind == PageKind::SimplePlaylistDetail) {
         const Playlist *playlist = std::get_if<Playlist>(&value);
         return playlist ? makePlaylist(*playlist, parent) : nullptr;
+    }
+    if (kind == PageKind::MoodCategoryDetail) {
+        const auto *category = std::get_if<MoodCategory>(&value);
+        if (!category)
+            return nullptr;
+        auto *page = new MoodCategoryViewModel(*category, m_feed, parent);
+        PlayerBarModel *bar = makePlayerBar();
+        if (bar)
+            bar->setNavigation(navigation);
+        page->setPlayerBar(bar, m_playerBar.audioOutputs);
+        return page;
     }
     ArtistPageBase *page = nullptr;
     if (kind == PageKind::ArtistDetail) {

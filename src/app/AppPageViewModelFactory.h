@@ -113,13 +113,21 @@ public:
     // Liked Music, pins and pushed playlists: the playlist view model alone,
     // until its page wraps it.
     PlaylistPageModel *makePlaylist(const Playlist &playlist, QObject *parent) override;
-    // The artist page and the pages behind its links, and pushed playlists.
+    RefreshablePageModel *makeCharts(QObject *parent) override;
+    RefreshablePageModel *makeMoodsAndGenres(QObject *parent) override;
+    RefreshablePageModel *makeNewReleases(QObject *parent) override;
+    HistoryPageModel *makeHistory(QObject *parent) override;
+    PodcastsPageModel *makePodcasts(QObject *parent) override;
+    // The artist page and the pages behind its links, pushed playlists and a
+    // mood category.
     PageModel *makeDestination(PageKind::Value kind, const NavigationDestination &value, LibraryPageModel *library,
                                const PlayerBarNavigationAction &navigation, QObject *parent) override;
 
 private:
     // Null without a player; the page then shows no bar.
     PlayerBarModel *makePlayerBar() const;
+    template<class Model>
+    RefreshablePageModel *makeFeed(QObject *parent);
 
     FeedServices m_feed;
     PlayerBarServices m_playerBar;

@@ -1,6 +1,7 @@
 #include "app/MainWindowAdapters.h"
 
 #include "services/library/LibraryMutationActions.h"
+#include "services/podcasts/PodcastsAvailabilityService.h"
 
 #include "services/accounts/AccountService.h"
 #include "services/auth/AuthService.h"
@@ -268,6 +269,56 @@ int AccountErrorAdapter::errorSequence() const
 void AccountErrorAdapter::clearError()
 {
     m_service.clearError();
+}
+
+} // namespace tamro
+
+namespace tamro {
+
+PodcastsAvailabilityAdapter::PodcastsAvailabilityAdapter(PodcastsAvailabilityService &service,
+                                                         std::function<YTMusicClientProtocol *()> client)
+    : m_service(service)
+    , m_client(std::move(client))
+{
+    connect(&service, &PodcastsAvailabilityService::availabilityChanged, this, &PodcastsAvailabilityPort::changed);
+}
+
+PodcastsAvailabilityPort::Availability PodcastsAvailabilityAdapter::availability() const
+{
+    switch (m_service.availability()) {
+    case PodcastsAvailabilityService::Availability::unknown: return Availability::unknown;
+    case PodcastsAvailabilityService::Availability::available: return Availability::available;
+    case PodcastsAvailabilityService::Availability::unavailable: return Availability::unavailable;
+    }
+    return Availability::unknown;
+}
+
+void PodcastsAvailabilityAdapter::activateAccount(std::optional<QString> accountId)
+{
+    m_service.activateAccount(std::move(accountId));
+}
+
+Task<void> PodcastsAvailabilityAdapter::probe(std::optional<QString> accountId)
+{
+    YTMusicClientProtocol *client = m_client ? m_client() : nullptr;
+    if (!client)
+        co_return;
+    co_await m_service.probe(std::move(accountId), *client);
+}
+
+void PodcastsAvailabilityAdapter::reset()
+{
+    m_service.reset();
+}
+
+void PodcastsAvailabilityAdapter::markAvailable(std::optional<QString> accountId)
+{
+    m_service.markAvailable(std::move(accountId));
+}
+
+void PodcastsAvailabilityAdapter::markUnavailable(std::optional<QString> accountId)
+{
+    m_service.markUnavailable(std::move(accountId));
 }
 
 } // namespace tamro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The built services seen through the main window's interfaces.
 
 #include "MainWindowServices.h"
@@ -108,6 +110,27 @@ public:
 
 private:
     LibraryMutationActions &m_actions;
+};
+
+class PodcastsAvailabilityService;
+
+// The podcasts availability as the window, the sidebar and the Podcasts
+// page see it; probes go over the window's music client.
+class PodcastsAvailabilityAdapter : public PodcastsAvailabilityPort
+{
+public:
+    PodcastsAvailabilityAdapter(PodcastsAvailabilityService &service, std::function<YTMusicClientProtocol *()> client);
+
+    Availability availability() const override;
+    void activateAccount(std::optional<QString> accountId) override;
+    Task<void> probe(std::optional<QString> accountId) override;
+    void reset() override;
+    void markAvailable(std::optional<QString> accountId) override;
+    void markUnavailable(std::optional<QString> accountId) override;
+
+private:
+    PodcastsAvailabilityService &m_service;
+    std::function<YTMusicClientProtocol *()> m_client;
 };
 
 } // namespace tamro

@@ -47,6 +47,7 @@
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
 #include "AppPageViewModelFactory.h"
+#include "services/podcasts/PodcastsAvailabilityService.h"
 #include "platform/NetworkMonitor.h"
 #include "services/api/YTMusicClient.h"
 #include "services/api/video/YouTubeClient.h"
@@ -257,6 +258,10 @@ TamroApp::TamroApp(Options options, QObject *parent)
     HapticService::setFeedbackEnabledSource([store = m_settings] { return store->hapticFeedbackEnabled(); });
     ThemeMode::shared().setAppearance(m_settings->appearance());
     step("settings");
+
+    // Nothing kept: podcasts are "unknown" at every launch.
+    m_podcastsAvailability = std::make_unique<PodcastsAvailabilityService>();
+    step("podcastsAvailability");
 
     m_navigationSelection = initialNavigationSelection(m_settings->launchPage());
 
@@ -625,6 +630,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
     services.whatsNew = m_whatsNewAdapter.get();
     m_libraryMutations = std::make_unique<LibraryMutationsAdapter>(LibraryMutationActions::shared());
     services.libraryMutations = m_libraryMutations.get();
+    m_podcastsAdapter = std::make_unique<PodcastsAvailabilityAdapter>(*m_podcastsAvailability,
+                                                                      [this] { return m_musicClient.get(); });
+    services.podcasts = m_podcastsAdapter.get();
     m_authAdapter = std::make_unique<AuthServiceAdapter>(*m_authService);
     services.auth = m_authAdapter.get();
     services.clearSharedCaches = clearAPIResponseCaches;

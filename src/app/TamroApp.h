@@ -85,8 +85,10 @@ class UpdaterService;
 class WhatsNewProvider;
 class WhatsNewProviderAdapter;
 class LibraryMutationsAdapter;
+class PodcastsAvailabilityAdapter;
 class PlayerLikeStatusSource;
 class SettingsManager;
+class PodcastsAvailabilityService;
 class SongLikeStatusManager;
 class YTMusicClientProtocol;
 class YouTubeClientProtocol;
@@ -318,6 +320,8 @@ private:
     std::unique_ptr<PlaylistLikesSource> m_playlistLikes;
     std::unique_ptr<AppPageViewModelFactory> m_pages;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
+    std::unique_ptr<PodcastsAvailabilityService> m_podcastsAvailability;
+    std::unique_ptr<PodcastsAvailabilityAdapter> m_podcastsAdapter;
     // The video service's web data store access and watch web view; they
     // outlive the service that drives them.
     std::unique_ptr<WebKitManagerAccess> m_watchWebKitManager;

@@ -2042,4 +2042,130 @@
         <translation>Per E-Mail senden</translation>
     </message>
 </context>
+<context>
+    <name>BrowseFeedPage</name>
+    <message>
+        <location filename="../qml/pages/BrowseFeedPage.qml"/>
+        <source>No Connection</source>
+        <translation>Keine Verbindung</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/BrowseFeedPage.qml"/>
+        <source>Please check your internet connection and try again.</source>
+        <translation>Bitte überprüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/BrowseFeedPage.qml"/>
+        <source>No Moods &amp; Genres Available</source>
+        <translation>Keine Stimmungen &amp; Genres verfügbar</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/BrowseFeedPage.qml"/>
+        <source>Content may not be available in your region.</source>
+        <translation>Inhalte sind in deiner Region möglicherweise nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>PageRegistry</name>
+    <message>
+        <location filename="../qml/mainwindow/PageRegistry.qml"/>
+        <source>Loading charts...</source>
+        <translation>Charts werden geladen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainwindow/PageRegistry.qml"/>
+        <source>Loading moods &amp; genres...</source>
+        <translation>Stimmungen &amp; Genres werden geladen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainwindow/PageRegistry.qml"/>
+        <source>Loading new releases...</source>
+        <translation>Neuerscheinungen werden geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>MoodCategoryPage</name>
+    <message>
+        <location filename="../qml/pages/MoodCategoryPage.qml"/>
+        <source>No Content Available</source>
+        <translation>Keine Inhalte verfügbar</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/MoodCategoryPage.qml"/>
+        <source>No songs or playlists found in this category.</source>
+        <translation>In dieser Kategorie wurden keine Songs oder Playlists gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryPage</name>
+    <message>
+        <location filename="../qml/pages/HistoryPage.qml"/>
+        <source>No Connection</source>
+        <translation>Keine Verbindung</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/HistoryPage.qml"/>
+        <source>Please check your internet connection and try again.</source>
+        <translation>Bitte überprüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/HistoryPage.qml"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/HistoryPage.qml"/>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/HistoryPage.qml"/>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/HistoryPage.qml"/>
+        <source>Load More History</source>
+        <translation>Mehr Verlauf laden</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/HistoryPage.qml"/>
+        <source>Loading more history...</source>
+        <translation>Weiterer Verlauf wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::HistoryViewModel</name>
+    <message numerus="yes">
+        <location filename="../viewmodels/browse/HistoryViewModel.cpp"/>
+        <source>%n songs listened today</source>
+        <translation>
+            <numerusform>%n Song heute gehört</numerusform>
+            <numerusform>%n Songs heute gehört</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PodcastsPage</name>
+    <message>
+        <location filename="../qml/pages/PodcastsPage.qml"/>
+        <source>No Connection</source>
+        <translation>Keine Verbindung</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/PodcastsPage.qml"/>
+        <source>Please check your internet connection and try again.</source>
+        <translation>Bitte überprüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/PodcastsPage.qml"/>
+        <source>Loading podcasts...</source>
+        <translation>Podcasts werden geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/podcasts/PodcastShelvesModel.cpp"/>
+        <source>•</source>
+        <translation>•</translation>
+    </message>
+</context>
 </TS>

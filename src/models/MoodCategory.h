@@ -2,9 +2,13 @@
 
 #include <QString>
 
+#include <cstddef>
+
 #include <optional>
 
 namespace tamro {
+
+struct Playlist;
 
 // One mood or genre category page.
 struct MoodCategory
@@ -27,7 +31,17 @@ struct MoodCategory
     // nothing for any other id.
     static std::optional<Id> parseId(const QString &id);
 
+    // The category a playlist reference names: its endpoint when it has
+    // one, else its id when parseId splits it; titled with the playlist's.
+    static std::optional<MoodCategory> namedBy(const Playlist &playlist);
+
+    // The browse id, then "_" and the params when there are any: for the
+    // category browse id the form parseId splits again.
+    QString id() const;
+
     friend bool operator==(const MoodCategory &, const MoodCategory &) = default;
 };
+
+size_t qHash(const MoodCategory &category, size_t seed = 0);
 
 } // namespace tamro

@@ -124,6 +124,9 @@ public:
     // Probes over the window's music client.
     virtual Task<void> probe(std::optional<QString> accountId) = 0;
     virtual void reset() = 0;
+    // The Podcasts page's own findings for an account.
+    virtual void markAvailable(std::optional<QString>) {}
+    virtual void markUnavailable(std::optional<QString>) {}
 signals:
     void changed();
 };

@@ -16,14 +16,8 @@ PageEntry::PageEntry(PageKind::Value kind, QObject *viewModel, QObject *parent, 
 DestinationPage resolveDestination(const NavigationDestination &value, bool usesLegacyUI)
 {
     if (const auto *playlist = std::get_if<Playlist>(&value)) {
-        std::optional<MoodCategory::Id> endpoint;
-        if (playlist->moodCategoryEndpoint)
-            endpoint = MoodCategory::Id{playlist->moodCategoryEndpoint->browseId, playlist->moodCategoryEndpoint->params};
-        else
-            endpoint = MoodCategory::parseId(playlist->id);
-        if (endpoint)
-            return {PageKind::MoodCategoryDetail,
-                    MoodCategory{endpoint->browseId, endpoint->params, playlist->title, std::nullopt}, true};
+        if (std::optional<MoodCategory> category = MoodCategory::namedBy(*playlist))
+            return {PageKind::MoodCategoryDetail, *category, true};
         return {usesLegacyUI ? PageKind::SimplePlaylistDetail : PageKind::PlaylistDetail, value, true};
     }
     if (std::holds_alternative<MoodCategory>(value))

@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(app.navigationSelection(), std::optional(NavigationItem::library));
         QCOMPARE(&SettingsManager::shared(), &app.settings());
         QCOMPARE(&FavoritesManager::shared(), &app.favoritesManager());
-        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "sidebarPins", "likeStatus", "equalizer", "settings", "webKit", "auth",
+        QCOMPARE(app.buildSteps(), (QStringList{"appDelegate", "favorites", "sidebarPins", "likeStatus", "equalizer", "settings", "podcastsAvailability", "webKit", "auth",
                                                   "player", "musicClient", "wirePlayer", "videoClient", "accounts", "watchWebView", "youtubePlayer",
                                                   "playbackArbiter", "nowPlaying", "mixTracklists", "scrobbling", "viewModel",
                                                   "mainWindow", "appDelegateCollaborators"}));

@@ -118,7 +118,6 @@ const QHash<QString, QString> &deliberatelyUnset()
     static const QHash<QString, QString> reasons{
         {"MainWindow.videoStore", "the video pages have not landed"},
         {"VideoContent.refreshContinueWatching", "the video home model has not landed"},
-        {"MainWindow.podcasts", "the podcasts availability service has not landed"},
         {"MainWindow.configureNowPlaying", "the Now Playing routing is configured once as the graph is built"},
         {"MainWindow.showVideoWindow", "the music player's video window has not landed"},
         {"MainWindowOptions.clock", "unset means the system clock"},

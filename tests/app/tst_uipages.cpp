@@ -312,6 +312,77 @@ private slots:
         ui.grab(QStringLiteral("songs"));
     }
 
+    // The three browse feeds and History, each through its sidebar row, on
+    // the mock's shelves.
+    void browse()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-browse")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        for (const char *name : {"charts", "moodsAndGenres", "newReleases"}) {
+            const QString feedName = QLatin1String(name);
+            QVERIFY(ui.click(QStringLiteral("sidebar.") + feedName));
+            QQuickItem *feed = ui.find(feedName + QStringLiteral("View.scrollView"));
+            QVERIFY2(feed, name);
+            QVERIFY(ui.waitUntil([&] { return shelfTitles(feed).mid(0, 3) == kShelves; }));
+            QVERIFY(ui.waitUntil([&] { return firstCardTitle(feed) == QLatin1String("Test Song 1"); }));
+            QVERIFY(ui.find(feedName + QStringLiteral("Page.playerBarSlot")));
+            ui.grab(feedName);
+        }
+
+        QVERIFY(ui.click(QStringLiteral("sidebar.history")));
+        QVERIFY(ui.find(QStringLiteral("historyView.scrollView")));
+        // The mock's first history shelf has eight songs.
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("historyView.count")) == "8 songs listened today"; }));
+        QQuickItem *page = ui.find(QStringLiteral("historyPage"));
+        QList<QQuickItem *> titles;
+        collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("historyView.songTitle"); },
+                titles);
+        QVERIFY(!titles.isEmpty());
+        std::sort(titles.begin(), titles.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+        QCOMPARE(titles.first()->property("text").toString(), QStringLiteral("Test Song 1"));
+        ui.idle(500);
+        ui.grab(QStringLiteral("history"));
+
+        // A category pushed onto Moods & Genres' stack shows its shelves.
+        QVERIFY(ui.click(QStringLiteral("sidebar.moodsAndGenres")));
+        QVERIFY(ui.find(QStringLiteral("moodsAndGenresView.scrollView")));
+        NavigationPath *path = ui.app().viewModel().mainWindow()->sectionNavigationPath(NavigationItem::moodsAndGenres);
+        QVERIFY(path);
+        path->push(MoodCategory{QStringLiteral("FEmusic_moods_and_genres_category"), QStringLiteral("chill"),
+                                QStringLiteral("Chill"), std::nullopt});
+        QQuickItem *category = ui.find(QStringLiteral("moodCategory.scrollView"));
+        QVERIFY(category);
+        QVERIFY(ui.waitUntil([&] { return !shelfTitles(category).isEmpty(); }));
+        ui.idle(500);
+        ui.grab(QStringLiteral("category"));
+    }
+
+    // The mock's podcasts feed is empty, or answers 404: either way the
+    // availability turns unavailable, the Podcasts row goes and Home shows.
+    void podcasts_data()
+    {
+        QTest::addColumn<Environment>("environment");
+        QTest::newRow("empty") << Environment{};
+        QTest::newRow("unavailable") << Environment{{"MOCK_PODCASTS_REGION_UNAVAILABLE", "true"}};
+    }
+
+    void podcasts()
+    {
+        QFETCH(Environment, environment);
+        UiDriver ui({environment, {}, QStringLiteral("pages-podcasts-%1").arg(QTest::currentDataTag())});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        if (QQuickItem *row = ui.find(QStringLiteral("sidebar.podcasts"), 2000)) {
+            ui.click(row, QStringLiteral("podcasts"));
+            ui.grab(QStringLiteral("podcasts"));
+        }
+        QVERIFY(ui.waitGone(QStringLiteral("sidebar.podcasts")));
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        ui.grab(QStringLiteral("without-podcasts"));
+    }
+
     // The search page's result "Search Artist 1" pushes this artist; the
     // driver pushes the same value onto Home's stack.
     void artistPage()

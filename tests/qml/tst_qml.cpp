@@ -1,6 +1,7 @@
 #include "AccountSwitcherFixture.h"
 #include "ArtistFixture.h"
 #include "LyricsFixture.h"
+#include "BrowseFixture.h"
 #include "FeedFixture.h"
 #include "SearchFixture.h"
 #include "MenuFixture.h"
@@ -86,6 +87,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("feedFixture"), new test::FeedFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("searchFixture"), new test::SearchFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("menuFixture"), new test::MenuFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("browseFixture"), new test::BrowseFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("artistFixture"), new test::ArtistFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("musicBar"), new test::MusicBarFixture(this));
         m_widgets = new test::WidgetsFixture(this);

@@ -5,7 +5,8 @@
 // fails as scripted. The feed calls are held: each is recorded and waits
 // until the test answers, fails or cancels it (or its task is cancelled);
 // so are the search calls, each with its text as its one argument, the
-// artist pages' reads, the add-to-playlist menus and playlist creation.
+// artist pages' reads, the add-to-playlist menus, playlist creation, the
+// browse feeds, History, mood categories and the podcasts feed.
 // Every other call throws.
 
 #include "async/Clock.h"
@@ -81,6 +82,12 @@ public:
     // What hasMore…Sections answers.
     bool moreHome = false;
     bool moreExplore = false;
+    bool moreCharts = false;
+    bool moreMoodsAndGenres = false;
+    bool moreNewReleases = false;
+    bool moreHistory = false;
+    bool morePodcasts = false;
+    int sessionResets = 0;
 
     // The names of the held calls not yet finished.
     QStringList pending() const
@@ -149,21 +156,36 @@ public:
         return hold<std::optional<QList<HomeSection>>>(QStringLiteral("getExploreContinuation"));
     }
     bool hasMoreExploreSections() const override { return moreExplore; }
-    Task<HomeResponse> getCharts() override { unused(); }
-    Task<std::optional<QList<HomeSection>>> getChartsContinuation() override { unused(); }
-    bool hasMoreChartsSections() const override { return false; }
-    Task<HomeResponse> getMoodsAndGenres() override { unused(); }
-    Task<std::optional<QList<HomeSection>>> getMoodsAndGenresContinuation() override { unused(); }
-    bool hasMoreMoodsAndGenresSections() const override { return false; }
-    Task<HomeResponse> getNewReleases() override { unused(); }
-    Task<std::optional<QList<HomeSection>>> getNewReleasesContinuation() override { unused(); }
-    bool hasMoreNewReleasesSections() const override { return false; }
-    Task<HomeResponse> getHistory() override { unused(); }
-    Task<std::optional<QList<HomeSection>>> getHistoryContinuation() override { unused(); }
-    bool hasMoreHistorySections() const override { return false; }
-    Task<QList<PodcastSection>> getPodcasts() override { unused(); }
-    Task<std::optional<QList<PodcastSection>>> getPodcastsContinuation() override { unused(); }
-    bool hasMorePodcastsSections() const override { return false; }
+    Task<HomeResponse> getCharts() override { return hold<HomeResponse>(QStringLiteral("getCharts")); }
+    Task<std::optional<QList<HomeSection>>> getChartsContinuation() override
+    {
+        return hold<std::optional<QList<HomeSection>>>(QStringLiteral("getChartsContinuation"));
+    }
+    bool hasMoreChartsSections() const override { return moreCharts; }
+    Task<HomeResponse> getMoodsAndGenres() override { return hold<HomeResponse>(QStringLiteral("getMoodsAndGenres")); }
+    Task<std::optional<QList<HomeSection>>> getMoodsAndGenresContinuation() override
+    {
+        return hold<std::optional<QList<HomeSection>>>(QStringLiteral("getMoodsAndGenresContinuation"));
+    }
+    bool hasMoreMoodsAndGenresSections() const override { return moreMoodsAndGenres; }
+    Task<HomeResponse> getNewReleases() override { return hold<HomeResponse>(QStringLiteral("getNewReleases")); }
+    Task<std::optional<QList<HomeSection>>> getNewReleasesContinuation() override
+    {
+        return hold<std::optional<QList<HomeSection>>>(QStringLiteral("getNewReleasesContinuation"));
+    }
+    bool hasMoreNewReleasesSections() const override { return moreNewReleases; }
+    Task<HomeResponse> getHistory() override { return hold<HomeResponse>(QStringLiteral("getHistory")); }
+    Task<std::optional<QList<HomeSection>>> getHistoryContinuation() override
+    {
+        return hold<std::optional<QList<HomeSection>>>(QStringLiteral("getHistoryContinuation"));
+    }
+    bool hasMoreHistorySections() const override { return moreHistory; }
+    Task<QList<PodcastSection>> getPodcasts() override { return hold<QList<PodcastSection>>(QStringLiteral("getPodcasts")); }
+    Task<std::optional<QList<PodcastSection>>> getPodcastsContinuation() override
+    {
+        return hold<std::optional<QList<PodcastSection>>>(QStringLiteral("getPodcastsContinuation"));
+    }
+    bool hasMorePodcastsSections() const override { return morePodcasts; }
     Task<PodcastShowDetail> getPodcastShow(QString) override { unused(); }
     Task<PodcastEpisodesContinuation> getPodcastEpisodesContinuation(QString) override { unused(); }
     Task<SearchResponse> search(QString text) override
@@ -211,7 +233,7 @@ public:
     {
         return hold<SearchResponse>(QStringLiteral("getSearchContinuation"), {text});
     }
-    void resetSessionStateForAccountSwitch() override {}
+    void resetSessionStateForAccountSwitch() override { ++sessionResets; }
     Task<QList<SearchSuggestion>> getSearchSuggestions(QString text) override
     {
         return hold<QList<SearchSuggestion>>(QStringLiteral("getSearchSuggestions"), {text});
@@ -264,7 +286,11 @@ public:
     Task<QList<Song>> getRadioQueue(QString) override { unused(); }
     Task<RadioQueueResult> getMixQueue(QString, std::optional<QString>) override { unused(); }
     Task<RadioQueueResult> getMixQueueContinuation(QString) override { unused(); }
-    Task<HomeResponse> getMoodCategory(QString, std::optional<QString>) override { unused(); }
+    // Its arguments: the browse id, and the params or "-" when absent.
+    Task<HomeResponse> getMoodCategory(QString browseId, std::optional<QString> params) override
+    {
+        return hold<HomeResponse>(QStringLiteral("getMoodCategory"), {browseId, params.value_or(QStringLiteral("-"))});
+    }
 
 protected:
     template<class T>

@@ -6,6 +6,7 @@
 #include "feed/HomeViewModel.h"
 #include "feed/ShelfModel.h"
 #include "services/api/client/ClientHarness.h"
+#include "LoopbackFeeds.h"
 #include "support/Fixtures.h"
 
 #include <QJsonArray>
@@ -15,22 +16,6 @@ using namespace tamro;
 using namespace tamro::test;
 
 namespace {
-
-// The recording with its image hosts moved onto the loopback server.
-QByteArray onLoopback(QByteArray body, const QUrl &base)
-{
-    const QByteArray origin = base.toString(QUrl::RemovePath).toUtf8();
-    for (const char *host : {"https://lh3.googleusercontent.com", "https://yt3.googleusercontent.com",
-                             "https://i.ytimg.com", "https://yt3.ggpht.com"})
-        body.replace(host, origin);
-    return body;
-}
-
-QJsonObject sectionList(QJsonObject &root)
-{
-    return root["contents"].toObject()["singleColumnBrowseResultsRenderer"].toObject()["tabs"].toArray()[0]
-        .toObject()["tabRenderer"].toObject()["content"].toObject()["sectionListRenderer"].toObject();
-}
 
 QStringList titlesOf(const QList<HomeSection> &sections)
 {
@@ -126,29 +111,9 @@ private slots:
         hosts.imageHost = h.server.baseUrl().host();
         hosts.port = h.server.baseUrl().port();
         SongThumbnailModel::setHosts(hosts);
-        QJsonObject first = QJsonDocument::fromJson(onLoopback(recorded, h.server.baseUrl())).object();
-        // A next page: the recording's last shelf again, under a token.
-        QJsonObject list = sectionList(first);
-        const QJsonArray shelves = list["contents"].toArray();
-        QJsonObject next{{"continuationContents",
-                          QJsonObject{{"sectionListContinuation",
-                                       QJsonObject{{"contents", QJsonArray{shelves.last()}}}}}}};
-        list["continuations"] =
-            QJsonArray{QJsonObject{{"nextContinuationData", QJsonObject{{"continuation", "NEXT"}}}}};
-        QJsonObject content = QJsonObject{{"sectionListRenderer", list}};
-        QJsonObject tab = first["contents"].toObject()["singleColumnBrowseResultsRenderer"].toObject();
-        QJsonArray tabs = tab["tabs"].toArray();
-        QJsonObject tab0 = tabs[0].toObject();
-        QJsonObject renderer = tab0["tabRenderer"].toObject();
-        renderer["content"] = content;
-        tab0["tabRenderer"] = renderer;
-        tabs[0] = tab0;
-        tab["tabs"] = tabs;
-        QJsonObject contents = first["contents"].toObject();
-        contents["singleColumnBrowseResultsRenderer"] = tab;
-        first["contents"] = contents;
-        h.enqueue(QStringLiteral("browse"), QJsonDocument(first).toJson());
-        h.enqueue(QStringLiteral("browse"), QJsonDocument(next).toJson());
+        const PagedFeed feed = withContinuation(onLoopback(recorded, h.server.baseUrl()));
+        h.enqueue(QStringLiteral("browse"), feed.first);
+        h.enqueue(QStringLiteral("browse"), feed.next);
 
         HomeViewModel model(FeedServices{h.client.get(), nullptr, nullptr, nullptr});
         h.run(model.load());

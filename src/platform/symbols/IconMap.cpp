@@ -49,6 +49,8 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"forward.fill", 0xe044},
     {"gearshape", 0xe8b8},
     {"globe", 0xe80b},
+    // The font has no guitar: another instrument.
+    {"guitars", 0xe521},
     {"hand.thumbsdown", 0xe8db},
     {"hand.thumbsdown.fill", 0xe8db},
     {"hand.thumbsup", 0xe8dc},

@@ -19,6 +19,28 @@ QtObject {
     property Component home: Component { HomePage {} }
     property Component explore: Component { ExplorePage {} }
     property Component search: Component { SearchPage {} }
+    property Component charts: Component {
+        BrowseFeedPage {
+            feedName: "charts"
+            loadingText: qsTr("Loading charts...")
+        }
+    }
+    property Component moodsAndGenres: Component {
+        BrowseFeedPage {
+            feedName: "moodsAndGenres"
+            loadingText: qsTr("Loading moods & genres...")
+            showsEmptyState: true
+        }
+    }
+    property Component newReleases: Component {
+        BrowseFeedPage {
+            feedName: "newReleases"
+            loadingText: qsTr("Loading new releases...")
+        }
+    }
+    property Component moodCategory: Component { MoodCategoryPage {} }
+    property Component history: Component { HistoryPage {} }
+    property Component podcasts: Component { PodcastsPage {} }
     property Component artistDetail: Component { ArtistDetailPage {} }
     property Component topSongs: Component { TopSongsPage {} }
     property Component artistDiscography: Component { ArtistDiscographyPage {} }
@@ -42,6 +64,12 @@ QtObject {
         [PageKind.Home]: root.home,
         [PageKind.Explore]: root.explore,
         [PageKind.Search]: root.search,
+        [PageKind.Charts]: root.charts,
+        [PageKind.MoodsAndGenres]: root.moodsAndGenres,
+        [PageKind.NewReleases]: root.newReleases,
+        [PageKind.MoodCategoryDetail]: root.moodCategory,
+        [PageKind.History]: root.history,
+        [PageKind.Podcasts]: root.podcasts,
         [PageKind.ArtistDetail]: root.artistDetail,
         [PageKind.TopSongs]: root.topSongs,
         [PageKind.ArtistDiscography]: root.artistDiscography,

@@ -5,6 +5,7 @@
 // client; a load while one runs returns at once, and a cancelled load
 // leaves the list it had.
 
+#include "async/Task.h"
 #include "models/LoadingState.h"
 #include "models/NavigationDestination.h"
 

@@ -28,38 +28,8 @@ QList<HomeSection> ExploreViewModel::withoutCharts(const QList<HomeSection> &sec
 
 Task<void> ExploreViewModel::load()
 {
-    if (loadingState().kind() == LoadingState::Case::loading)
-        co_return;
-    QPointer<ExploreViewModel> self(this);
-    const qint64 generation = startLoadGeneration();
-    setLoadingState(LoadingState::loading());
-    qCInfo(lcAPI, "Loading explore content");
-
-    std::optional<HomeResponse> response;
-    std::exception_ptr failure;
-    if (!m_s.client) {
-        failure = std::make_exception_ptr(CancellationError());
-    } else {
-        try {
-            response = co_await m_s.client->getExplore();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (!self || generation != loadGeneration())
-        co_return;
-    if (response) {
-        setSections(withoutCharts(response->sections));
-        setHasMoreSections(m_s.client->hasMoreExploreSections());
-        setLoadingState(LoadingState::loaded());
-        qCInfo(lcAPI, "Explore content loaded: %ld sections", long(sections().size()));
-    } else if (failure && isCancellationError(failure)) {
-        qCDebug(lcAPI, "Explore load cancelled");
-        setLoadingState(LoadingState::idle());
-    } else {
-        qCCritical(lcAPI, "Failed to load explore: %s", qUtf8Printable(localizedDescription(failure)));
-        setLoadingState(LoadingState::error(LoadingError::from(failure)));
-    }
+    return loadFirstPage({&YTMusicClientProtocol::getExplore, &YTMusicClientProtocol::hasMoreExploreSections,
+                          &ExploreViewModel::withoutCharts, "explore", "Explore"});
 }
 
 Task<void> ExploreViewModel::loadMore()
@@ -70,16 +40,7 @@ Task<void> ExploreViewModel::loadMore()
 
 Task<void> ExploreViewModel::refresh()
 {
-    QPointer<ExploreViewModel> self(this);
-    if (isLoadingMoreSections()) {
-        co_await m_continuationWaiters.wait();
-        if (!self)
-            co_return;
-    }
-    setSections({});
-    setHasMoreSections(true);
-    setLoadingMoreSections(false);
-    co_await load();
+    return clearAndReload();
 }
 
 } // namespace tamro

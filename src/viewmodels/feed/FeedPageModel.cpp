@@ -37,9 +37,9 @@ FeedPageModel::~FeedPageModel()
         task.cancel();
 }
 
-int FeedPageModel::loadingStateValue() const
+int pageLoadStateValue(const LoadingState &state)
 {
-    switch (m_loadingState.kind()) {
+    switch (state.kind()) {
     case LoadingState::Case::idle: return PageLoadState::Idle;
     case LoadingState::Case::loading: return PageLoadState::Loading;
     case LoadingState::Case::loaded: return PageLoadState::Loaded;
@@ -49,22 +49,24 @@ int FeedPageModel::loadingStateValue() const
     return PageLoadState::Idle;
 }
 
+int FeedPageModel::loadingStateValue() const
+{
+    return pageLoadStateValue(m_loadingState);
+}
+
 QString FeedPageModel::errorTitle() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->title : QString();
+    return PageChrome::errorTitle(m_loadingState);
 }
 
 QString FeedPageModel::errorMessage() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->message : QString();
+    return PageChrome::errorMessage(m_loadingState);
 }
 
 bool FeedPageModel::errorRetryable() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error && error->isRetryable;
+    return PageChrome::errorRetryable(m_loadingState);
 }
 
 bool FeedPageModel::isConnected() const
@@ -74,21 +76,12 @@ bool FeedPageModel::isConnected() const
 
 void FeedPageModel::setNavigationPath(NavigationPath *path)
 {
-    m_path = path;
-    if (m_playerBar)
-        m_playerBar->setNavigation(PlayerBarNavigationAction::appending(path));
+    m_chrome.setNavigationPath(path);
 }
 
 void FeedPageModel::setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs)
 {
-    if (m_playerBar && m_playerBar != bar)
-        m_playerBar->deleteLater();
-    m_playerBar = bar;
-    m_audioOutputs = audioOutputs;
-    if (bar) {
-        bar->setParent(this);
-        bar->setNavigation(PlayerBarNavigationAction::appending(m_path));
-    }
+    m_chrome.setPlayerBar(bar, audioOutputs, this);
     emit playerBarChanged();
 }
 
@@ -154,8 +147,8 @@ const HomeSectionItem *FeedPageModel::itemAt(int section, int item) const
 
 void FeedPageModel::open(const NavigationDestination &value)
 {
-    if (m_path)
-        m_path->push(value);
+    if (NavigationPath *path = m_chrome.path())
+        path->push(value);
 }
 
 void FeedPageModel::activate(int section, int item)
@@ -196,7 +189,7 @@ QObject *FeedPageModel::itemMenu(int section, int item)
 void FeedPageModel::playPlaylist(int section, int item)
 {
     const HomeSectionItem *target = itemAt(section, item);
-    if (!target || !FeedItemPresentation::hasPlaylistPlayAction(*target) || !m_s.actions)
+    if (!m_offersPlayActions || !target || !FeedItemPresentation::hasPlaylistPlayAction(*target) || !m_s.actions)
         return;
     m_s.actions->playPlaylist(*target->asPlaylist());
 }
@@ -250,6 +243,63 @@ Task<void> FeedPageModel::loadMoreSections(Continuation continuation)
     if (loadingState().kind() == LoadingState::Case::loadingMore)
         setLoadingState(LoadingState::loaded());
     m_continuationWaiters.resumeAll();
+}
+
+void FeedPageModel::setPresentation(bool numbersCharts, bool offersPlayActions)
+{
+    m_offersPlayActions = offersPlayActions;
+    m_shelves->setPresentation(numbersCharts, offersPlayActions);
+}
+
+Task<void> FeedPageModel::loadFirstPage(FirstPage page)
+{
+    if (loadingState().kind() == LoadingState::Case::loading)
+        co_return;
+    QPointer<FeedPageModel> self(this);
+    YTMusicClientProtocol *client = m_s.client;
+    const qint64 generation = startLoadGeneration();
+    setLoadingState(LoadingState::loading());
+    qCInfo(lcAPI, "Loading %s content", page.name);
+
+    std::optional<HomeResponse> response;
+    std::exception_ptr failure;
+    if (!client) {
+        failure = std::make_exception_ptr(CancellationError());
+    } else {
+        try {
+            response = co_await (client->*page.fetch)();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!self || generation != loadGeneration())
+        co_return;
+    if (response) {
+        setSections(page.keep ? page.keep(response->sections) : response->sections);
+        setHasMoreSections((client->*page.hasMore)());
+        setLoadingState(LoadingState::loaded());
+        qCInfo(lcAPI, "%s content loaded: %ld sections", page.title, long(sections().size()));
+    } else if (failure && isCancellationError(failure)) {
+        qCDebug(lcAPI, "%s load cancelled", page.title);
+        setLoadingState(LoadingState::idle());
+    } else {
+        qCCritical(lcAPI, "Failed to load %s: %s", page.name, qUtf8Printable(localizedDescription(failure)));
+        setLoadingState(LoadingState::error(LoadingError::from(failure)));
+    }
+}
+
+Task<void> FeedPageModel::clearAndReload()
+{
+    QPointer<FeedPageModel> self(this);
+    if (isLoadingMoreSections()) {
+        co_await m_continuationWaiters.wait();
+        if (!self)
+            co_return;
+    }
+    setSections({});
+    setHasMoreSections(true);
+    setLoadingMoreSections(false);
+    co_await load();
 }
 
 } // namespace tamro

@@ -7,6 +7,7 @@
 
 #include "FeedPorts.h"
 #include "FeedSectionsModel.h"
+#include "PageChrome.h"
 #include "NavigationPath.h"
 #include "PageModels.h"
 #include "async/WaiterList.h"
@@ -71,9 +72,9 @@ public:
     void setNavigationPath(NavigationPath *path) override;
     // Takes `bar` (made for this page); it opens pages on this page's stack.
     void setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs);
-    PlayerBarModel *playerBar() const { return m_playerBar; }
-    QObject *audioOutputs() const { return m_audioOutputs; }
-    NavigationPath *navigationPath() const { return m_path; }
+    PlayerBarModel *playerBar() const { return m_chrome.playerBar(); }
+    QObject *audioOutputs() const { return m_chrome.audioOutputs(); }
+    NavigationPath *navigationPath() const { return m_chrome.path(); }
 
     // The page's requests; each runs in a task this model owns and cancels
     // when it goes.
@@ -82,7 +83,7 @@ public:
     Q_INVOKABLE void requestLoadMore();
     Q_INVOKABLE void requestRefresh();
     // A click on card `item` of shelf `section`: plays a song, opens the rest.
-    Q_INVOKABLE void activate(int section, int item);
+    Q_INVOKABLE virtual void activate(int section, int item);
     // The card's item menu, owned by the caller's presentation; null when
     // the item has none.
     Q_INVOKABLE QObject *itemMenu(int section, int item);
@@ -124,6 +125,27 @@ protected:
     // failed or cancelled page keeps what shows; waiters resume at the end.
     Task<void> loadMoreSections(Continuation continuation);
 
+    // Where a feed's first page comes from, what it shows of it, and the
+    // feed's name in log lines ("charts", "Charts").
+    struct FirstPage
+    {
+        Task<HomeResponse> (YTMusicClientProtocol::*fetch)();
+        bool (YTMusicClientProtocol::*hasMore)() const;
+        QList<HomeSection> (*keep)(const QList<HomeSection> &) = nullptr;
+        const char *name;
+        const char *title;
+    };
+    // A first-page load: refused while one runs; a later load's start drops
+    // this one's result; cancelled goes back to idle, failed to the error
+    // state, both keeping the shelves shown.
+    Task<void> loadFirstPage(FirstPage page);
+    // Waits for the continuation in flight, clears the page, then loads
+    // through `load()`.
+    Task<void> clearAndReload();
+
+    // Moods & Genres numbers no chart; a category page offers no direct play.
+    void setPresentation(bool numbersCharts, bool offersPlayActions);
+
     FeedServices m_s;
     WaiterList m_continuationWaiters;
 
@@ -134,11 +156,10 @@ private:
     bool m_isLoadingMoreSections = false;
     qint64 m_loadGeneration = 0;
     FeedSectionsModel *m_shelves = nullptr;
+    bool m_offersPlayActions = true;
     LoadMoreController *m_loadMore = nullptr;
     PullToRefreshController *m_pull = nullptr;
-    QPointer<NavigationPath> m_path;
-    PlayerBarModel *m_playerBar = nullptr;
-    QPointer<QObject> m_audioOutputs;
+    PageChrome m_chrome;
     QList<TaskHandle<void>> m_tasks;
 };
 

@@ -4,6 +4,7 @@
 // implements over its services and tests replace with recording fakes.
 
 #include "async/Task.h"
+#include "models/LoadingState.h"
 #include "models/Playlist.h"
 #include "models/Song.h"
 
@@ -27,6 +28,9 @@ QML_ELEMENT
 enum Value { Idle, Loading, Loaded, LoadingMore, Failed };
 Q_ENUM_NS(Value)
 } // namespace PageLoadState
+
+// The value QML reads for a page's loading state.
+int pageLoadStateValue(const LoadingState &state);
 
 // What a click on a card starts.
 class FeedActionsPort

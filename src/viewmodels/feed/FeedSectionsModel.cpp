@@ -22,7 +22,7 @@ QVariant FeedSectionsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case SectionIdRole: return section.id;
     case TitleRole: return section.title;
-    case ChartRole: return section.isChart;
+    case ChartRole: return section.isChart && m_numbersCharts;
     case ShelfRole: return QVariant::fromValue(static_cast<QObject *>(m_shelves[index.row()]));
     default: return {};
     }
@@ -37,7 +37,8 @@ ShelfModel *FeedSectionsModel::makeShelf(const HomeSection &section)
 {
     auto *shelf = new ShelfModel(this);
     shelf->setAccount(m_account);
-    shelf->apply(section.items, section.isChart, m_rightToLeft);
+    shelf->setOffersPlayActions(m_offersPlayActions);
+    shelf->apply(section.items, section.isChart && m_numbersCharts, m_rightToLeft);
     return shelf;
 }
 
@@ -60,9 +61,13 @@ void FeedSectionsModel::apply(const QList<HomeSection> &sections)
         return;
     }
     for (qsizetype i = 0; i < kept; ++i) {
+        // An appended page leaves the shelves before it as they are: no cost
+        // that grows with what is already shown.
+        if (sections[i] == m_sections[i])
+            continue;
         const bool headerChanged = sections[i].title != m_sections[i].title || sections[i].isChart != m_sections[i].isChart;
         m_sections[i] = sections[i];
-        m_shelves[i]->apply(sections[i].items, sections[i].isChart, m_rightToLeft);
+        m_shelves[i]->apply(sections[i].items, sections[i].isChart && m_numbersCharts, m_rightToLeft);
         if (headerChanged)
             emit dataChanged(index(int(i)), index(int(i)), {TitleRole, ChartRole});
     }
@@ -89,7 +94,13 @@ void FeedSectionsModel::setRightToLeft(bool rightToLeft)
         return;
     m_rightToLeft = rightToLeft;
     for (qsizetype i = 0; i < m_sections.size(); ++i)
-        m_shelves[i]->apply(m_sections[i].items, m_sections[i].isChart, rightToLeft);
+        m_shelves[i]->apply(m_sections[i].items, m_sections[i].isChart && m_numbersCharts, rightToLeft);
+}
+
+void FeedSectionsModel::setPresentation(bool numbersCharts, bool offersPlayActions)
+{
+    m_numbersCharts = numbersCharts;
+    m_offersPlayActions = offersPlayActions;
 }
 
 } // namespace tamro

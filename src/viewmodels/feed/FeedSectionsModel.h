@@ -33,6 +33,10 @@ public:
     void apply(const QList<HomeSection> &sections);
     void setAccount(FeedAccountPort *account);
     void setRightToLeft(bool rightToLeft);
+    // Whether chart shelves number their cards and playlist cards offer
+    // their play button; both on unless a page says otherwise. Set before
+    // the first apply.
+    void setPresentation(bool numbersCharts, bool offersPlayActions);
     ShelfModel *shelf(int row) const { return row >= 0 && row < m_shelves.size() ? m_shelves[row] : nullptr; }
 
 private:
@@ -42,6 +46,8 @@ private:
     QList<ShelfModel *> m_shelves;
     QPointer<FeedAccountPort> m_account;
     bool m_rightToLeft = false;
+    bool m_numbersCharts = true;
+    bool m_offersPlayActions = true;
 };
 
 } // namespace tamro

@@ -68,7 +68,7 @@ QVariant ShelfModel::data(const QModelIndex &index, int role) const
     case GradientFromRole: return P::placeholderGradient(item).from;
     case GradientToRole: return P::placeholderGradient(item).to;
     case SymbolRole: return P::placeholderSymbol(item);
-    case PlayActionRole: return P::hasPlaylistPlayAction(item);
+    case PlayActionRole: return m_offersPlayActions && P::hasPlaylistPlayAction(item);
     case LikedRole: {
         const Song *song = item.asSong();
         return song && m_account && m_account->isLiked(*song);

@@ -60,6 +60,8 @@ public:
     quint64 observationGeneration() const { return m_generation; }
 
     void apply(const QList<HomeSectionItem> &items, bool isChart, bool rightToLeft = false);
+    // Off: no card shows a play button.
+    void setOffersPlayActions(bool on) { m_offersPlayActions = on; }
     // Likes and their permission come from here; null allows nothing.
     void setAccount(FeedAccountPort *account);
     // The like status of these videos changed: their rows update in a posted
@@ -78,6 +80,7 @@ private:
     QList<HomeSectionItem> m_items;
     QList<QPair<QString, double>> m_keys;
     bool m_isChart = false;
+    bool m_offersPlayActions = true;
     bool m_rightToLeft = false;
     int m_rebuilds = 0;
     quint64 m_generation = 0;

@@ -1,0 +1,211 @@
+import QtQuick
+import QtTest
+import Tamro
+import Tamro.ViewModels
+
+// Charts, Moods & Genres, a mood category and History on real view models
+// over a scripted client: states, the footer, card clicks and history rows.
+Item {
+    id: root
+    width: 900
+    height: 700
+
+    Component {
+        id: chartsPage
+        BrowseFeedPage { width: 900; height: 700; feedName: "charts"; loadingText: "Loading charts..." }
+    }
+    Component {
+        id: moodsPage
+        BrowseFeedPage {
+            width: 900; height: 700
+            feedName: "moodsAndGenres"; loadingText: "Loading moods & genres..."; showsEmptyState: true
+        }
+    }
+    Component {
+        id: categoryPage
+        MoodCategoryPage { width: 900; height: 700 }
+    }
+    Component {
+        id: podcastsPage
+        PodcastsPage { width: 900; height: 700 }
+    }
+    Component {
+        id: historyPage
+        HistoryPage { width: 900; height: 700 }
+    }
+
+    TestCase {
+        name: "BrowsePages"
+        when: windowShown
+
+        function init() {
+            browseFixture.reset();
+        }
+
+        function loaded(component, make, call, shelves, more) {
+            const page = createTemporaryObject(component, root, { viewModel: make() });
+            browseFixture.settle();
+            browseFixture.answer(call, shelves, more ?? false);
+            return page;
+        }
+
+        function cardsOf(list, row) {
+            list.positionViewAtIndex(row, ListView.Beginning);
+            list.forceLayout();
+            tryVerify(() => list.itemAtIndex(row) !== null);
+            const cards = findChild(list.itemAtIndex(row), "shelfList");
+            cards.forceLayout();
+            return cards;
+        }
+
+        function test_chartsStatesAndOffline() {
+            const page = createTemporaryObject(chartsPage, root, { viewModel: browseFixture.makeCharts() });
+            browseFixture.settle();
+            const loading = findChild(page, "chartsLoading");
+            verify(loading.visible);
+            compare(loading.message, "Loading charts...");
+            compare(browseFixture.count("getCharts"), 1);
+            browseFixture.answer("getCharts", 2);
+            const feed = findChild(page, "chartsView.scrollView");
+            tryVerify(() => feed.visible);
+            // Chart shelves are numbered here.
+            compare(cardsOf(feed, 1).itemAtIndex(2).rank, 3);
+            // Offline beats loaded; reconnecting shows the same shelves and asks nothing.
+            const offline = findChild(page, "offlineView");
+            browseFixture.setConnected(false);
+            verify(offline.visible);
+            verify(!feed.visible);
+            grabImage(page).save(storedSettings.artefactPath("browse-offline.png"));
+            browseFixture.setConnected(true);
+            verify(!offline.visible);
+            verify(feed.visible);
+            compare(browseFixture.count("getCharts"), 1);
+            compare(page.viewModel.sectionCount, 2);
+            // Shown again: no reload.
+            page.viewModel.appeared();
+            browseFixture.settle();
+            compare(browseFixture.count("getCharts"), 1);
+        }
+
+        // The footer shows while a page loads, even once no more is announced.
+        function test_footerWhileLoadingMore() {
+            const page = loaded(chartsPage, browseFixture.makeCharts, "getCharts", 1, true);
+            const feed = findChild(page, "chartsView.scrollView");
+            tryVerify(() => feed.visible);
+            feed.positionViewAtEnd();
+            // The footer on screen loads the next page by itself.
+            tryVerify(() => browseFixture.pending().indexOf("getChartsContinuation") >= 0);
+            compare(page.viewModel.loadingState, PageLoadState.LoadingMore);
+            const footer = feed.footerItem;
+            verify(footer.visible);
+            verify(footer.controller.showsLoadingIndicator);
+            browseFixture.answerMore("getChartsContinuation", false);
+            compare(page.viewModel.sectionCount, 2);
+            tryVerify(() => !feed.footerItem.visible);
+        }
+
+        function test_albumAndCategoryCards() {
+            const page = loaded(chartsPage, browseFixture.makeCharts, "getCharts", 3);
+            const feed = findChild(page, "chartsView.scrollView");
+            tryVerify(() => feed.visible);
+            const cards = cardsOf(feed, 2);
+            // The album opens as a playlist by its artists' names.
+            mouseClick(cards.itemAtIndex(0));
+            compare(browseFixture.pushedValue(),
+                    "playlist:MPREb_1|Album|inline:album-artist:Band, Guest|Band, Guest|12");
+            // A category card has no play button and opens its category.
+            verify(cards.itemAtIndex(1).hasPlayAction);
+            verify(!cards.itemAtIndex(2).hasPlayAction);
+            mouseClick(cards.itemAtIndex(2));
+            compare(browseFixture.pushed, 2);
+            compare(browseFixture.pushedValue(), "playlist:PLnotacategory|Sleep|||-1");
+        }
+
+        function test_moodsEmptyAndUnnumbered() {
+            const page = loaded(moodsPage, browseFixture.makeMoods, "getMoodsAndGenres", 0, true);
+            const empty = findChild(page, "moodsAndGenresEmpty");
+            tryVerify(() => empty.visible);
+            // The announced page loads by itself under the panel.
+            tryVerify(() => browseFixture.pending().indexOf("getMoodsAndGenresContinuation") >= 0);
+            grabImage(page).save(storedSettings.artefactPath("browse-moods-empty.png"));
+            browseFixture.answerMore("getMoodsAndGenresContinuation", false);
+            const feed = findChild(page, "moodsAndGenresView.scrollView");
+            tryVerify(() => feed.visible);
+            verify(!empty.visible);
+            page.viewModel.requestRefresh();
+            browseFixture.settle();
+            browseFixture.answer("getMoodsAndGenres", 2);
+            tryVerify(() => feed.visible);
+            compare(cardsOf(feed, 1).itemAtIndex(2).rank, 0);
+        }
+
+        function test_categoryPage() {
+            const page = createTemporaryObject(categoryPage, root, { viewModel: browseFixture.makeCategory() });
+            browseFixture.settle();
+            compare(page.title, "Chill");
+            compare(findChild(page, "moodCategoryLoading").message, "Loading Chill...");
+            browseFixture.answer("getMoodCategory", 3);
+            const shelves = findChild(page, "moodCategory.scrollView");
+            tryVerify(() => shelves.visible);
+            const cards = cardsOf(shelves, 2);
+            for (let i = 0; i < 3; ++i)
+                verify(!cards.itemAtIndex(i).hasPlayAction);
+            // No numbers on a category page.
+            compare(cardsOf(shelves, 1).itemAtIndex(0).rank, 0);
+            shelves.positionViewAtBeginning();
+            grabImage(page).save(storedSettings.artefactPath("browse-category.png"));
+            const again = cardsOf(shelves, 2);
+            mouseClick(again.itemAtIndex(2));
+            compare(browseFixture.pushedValue(), "category:FEmusic_moods_and_genres_category|sleep|Sleep");
+            // A refresh empties the page and loads again.
+            page.viewModel.requestRefresh();
+            browseFixture.settle();
+            verify(findChild(page, "moodCategoryLoading").visible);
+        }
+
+        function test_historyRowsPlayTheirSection() {
+            const page = loaded(historyPage, browseFixture.makeHistory, "getHistory", 2);
+            const list = findChild(page, "historyView.scrollView");
+            tryVerify(() => list.visible);
+            compare(findChild(page, "historyView.count").text, "5 songs listened today");
+            grabImage(page).save(storedSettings.artefactPath("browse-history.png"));
+            // Rows: title, five songs, title, five songs.
+            compare(list.count, 12);
+            list.positionViewAtIndex(9, ListView.Center);
+            list.forceLayout();
+            tryVerify(() => list.itemAtIndex(9) !== null);
+            mouseClick(list.itemAtIndex(9).item, 200, 30);
+            compare(browseFixture.calls, ["queue:v1-0,v1-1,v1-2,v1-3,v1-4@2"]);
+        }
+    
+        function test_podcastCards() {
+            const page = createTemporaryObject(podcastsPage, root, { viewModel: browseFixture.makePodcasts() });
+            browseFixture.settle();
+            compare(findChild(page, "podcastsLoading").message, "Loading podcasts...");
+            browseFixture.answerPodcasts();
+            const feed = findChild(page, "podcastsView.scrollView");
+            tryVerify(() => feed.visible);
+            feed.forceLayout();
+            tryVerify(() => feed.itemAtIndex(1) !== null);
+            const episodes = feed.itemAtIndex(1).shelf.list;
+            episodes.forceLayout();
+            tryVerify(() => episodes.itemAtIndex(2) !== null);
+            // Hours only from an hour on; the service's text without seconds.
+            compare(findChild(episodes.itemAtIndex(0), "podcastsView.durationText").text, "59:59");
+            compare(findChild(episodes.itemAtIndex(1), "podcastsView.durationText").text, "1:00:00");
+            compare(findChild(episodes.itemAtIndex(2), "podcastsView.durationText").text, "12 min");
+            compare(episodes.itemAtIndex(0).subtitle, "Test Show • Mar 3");
+            compare(episodes.itemAtIndex(1).subtitle, "Test Show");
+            grabImage(page).save(storedSettings.artefactPath("podcasts.png"));
+            // An episode plays alone, its artist the show as "podcast".
+            mouseClick(episodes.itemAtIndex(0));
+            compare(browseFixture.calls, ["play:ep0|podcast|Test Show|untyped"]);
+            // A show opens its page on this stack.
+            const shows = feed.itemAtIndex(0).shelf.list;
+            shows.forceLayout();
+            tryVerify(() => shows.itemAtIndex(0) !== null);
+            mouseClick(shows.itemAtIndex(0));
+            compare(browseFixture.pushedValue(), "show:MPSPPshow1|Test Show");
+        }
+    }
+}
