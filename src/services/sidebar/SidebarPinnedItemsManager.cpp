@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
