@@ -176,7 +176,7 @@ QObject *FeedPageModel::itemMenu(int section, int item)
     MenuContext context;
     context.environment = m_s.menus;
     context.client = m_s.client;
-    context.path = m_path;
+    context.path = navigationPath();
     if (const Song *song = target->asSong()) {
         FeedActionsPort *actions = m_s.actions;
         const Song played = *song;
