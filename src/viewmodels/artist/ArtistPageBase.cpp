@@ -1,4 +1,5 @@
 #include "ArtistPageBase.h"
+#include "feed/PageChrome.h"
 
 namespace tamro {
 
@@ -20,32 +21,22 @@ void ArtistPageBase::setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs)
 
 int ArtistPageBase::loadingStateValue() const
 {
-    switch (pageLoadingState().kind()) {
-    case LoadingState::Case::idle: return PageLoadState::Idle;
-    case LoadingState::Case::loading: return PageLoadState::Loading;
-    case LoadingState::Case::loaded: return PageLoadState::Loaded;
-    case LoadingState::Case::loadingMore: return PageLoadState::LoadingMore;
-    case LoadingState::Case::error: return PageLoadState::Failed;
-    }
-    return PageLoadState::Idle;
+    return pageLoadStateValue(pageLoadingState());
 }
 
 QString ArtistPageBase::errorTitle() const
 {
-    const LoadingError *error = pageLoadingState().loadingError();
-    return error ? error->title : QString();
+    return PageChrome::errorTitle(pageLoadingState());
 }
 
 QString ArtistPageBase::errorMessage() const
 {
-    const LoadingError *error = pageLoadingState().loadingError();
-    return error ? error->message : QString();
+    return PageChrome::errorMessage(pageLoadingState());
 }
 
 bool ArtistPageBase::errorRetryable() const
 {
-    const LoadingError *error = pageLoadingState().loadingError();
-    return error && error->isRetryable;
+    return PageChrome::errorRetryable(pageLoadingState());
 }
 
 void ArtistPageBase::setShown(bool shown)

@@ -1,4 +1,6 @@
 #include "SearchViewModel.h"
+#include "feed/FeedPorts.h"
+#include "feed/PageChrome.h"
 
 #include "ItemMenuBuilder.h"
 #include "SearchResultsModel.h"
@@ -209,32 +211,22 @@ QStringList SearchViewModel::suggestionQueries() const
 
 int SearchViewModel::loadingStateValue() const
 {
-    switch (m_loadingState.kind()) {
-    case LoadingState::Case::idle: return PageLoadState::Idle;
-    case LoadingState::Case::loading: return PageLoadState::Loading;
-    case LoadingState::Case::loaded: return PageLoadState::Loaded;
-    case LoadingState::Case::loadingMore: return PageLoadState::LoadingMore;
-    case LoadingState::Case::error: return PageLoadState::Failed;
-    }
-    return PageLoadState::Idle;
+    return pageLoadStateValue(m_loadingState);
 }
 
 QString SearchViewModel::errorTitle() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->title : QString();
+    return PageChrome::errorTitle(m_loadingState);
 }
 
 QString SearchViewModel::errorMessage() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->message : QString();
+    return PageChrome::errorMessage(m_loadingState);
 }
 
 bool SearchViewModel::errorRetryable() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error && error->isRetryable;
+    return PageChrome::errorRetryable(m_loadingState);
 }
 
 QList<SearchResultItem> SearchViewModel::filteredItems() const
