@@ -49,6 +49,7 @@ QtObject {
     property Component itemMenu: Component { ItemContextMenu {} }
     // A row's like control: the slot's view model is the row's LikeButtonModel.
     property Component likeButton: Component { LikeButton {} }
+    property Component library: Component { LibraryPage {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
         PlayerBar {
@@ -80,6 +81,7 @@ QtObject {
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
         [PageKind.LikeButton]: root.likeButton,
+        [PageKind.Library]: root.library,
     })
 
     function component(kind: int): Component {
