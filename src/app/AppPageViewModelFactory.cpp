@@ -3,6 +3,8 @@
 #include "artist/ArtistDetailPageViewModel.h"
 #include "artist/ArtistListPages.h"
 #include "browse/HistoryViewModel.h"
+#include "library/LibraryPageViewModel.h"
+#include "services/library/LibraryMutationBroadcaster.h"
 #include "browse/MoodCategoryViewModel.h"
 #include "feed/BrowseFeedViewModel.h"
 #include "feed/ExploreViewModel.h"
@@ -250,6 +252,16 @@ PodcastsPageModel *AppPageViewModelFactory::makePodcasts(QObject *parent)
     auto *podcasts = new PodcastsViewModel(m_feed.client, m_feed.network, std::move(playAlone), parent);
     podcasts->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
     return podcasts;
+}
+
+LibraryPageModel *AppPageViewModelFactory::makeLibrary(QObject *parent)
+{
+    if (!m_feed.client)
+        return nullptr;
+    auto *library = new LibraryPageViewModel(
+        LibraryPageServices{m_feed.client, &LibraryMutationBroadcaster::shared(), m_feed.network, m_feed.menus}, parent);
+    library->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
+    return library;
 }
 
 PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const NavigationDestination &value,

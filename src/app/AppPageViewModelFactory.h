@@ -118,6 +118,8 @@ public:
     RefreshablePageModel *makeNewReleases(QObject *parent) override;
     HistoryPageModel *makeHistory(QObject *parent) override;
     PodcastsPageModel *makePodcasts(QObject *parent) override;
+    // The Library page over a library view model of its own.
+    LibraryPageModel *makeLibrary(QObject *parent) override;
     // The artist page and the pages behind its links, pushed playlists and a
     // mood category.
     PageModel *makeDestination(PageKind::Value kind, const NavigationDestination &value, LibraryPageModel *library,

@@ -1899,6 +1899,11 @@
 <context>
     <name>ItemMenu</name>
     <message>
+        <location filename="../viewmodels/library/LibraryPageViewModel.cpp"/>
+        <source>Delete Playlist…</source>
+        <translation>Playlist löschen …</translation>
+    </message>
+    <message>
         <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
         <source>Play</source>
         <translation>Wiedergeben</translation>
@@ -2166,6 +2171,166 @@
         <location filename="../viewmodels/podcasts/PodcastShelvesModel.cpp"/>
         <source>•</source>
         <translation>•</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::LikeButtonModel</name>
+    <message>
+        <location filename="../viewmodels/likes/LikeButtonModel.cpp" line="78"/>
+        <source>Unlike</source>
+        <translation>Gefällt mir nicht mehr</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/likes/LikeButtonModel.cpp" line="78"/>
+        <source>Like</source>
+        <translation>Gefällt mir</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryFilter</name>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Playlists</source>
+        <translation>Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Albums</source>
+        <translation>Alben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Uploads</source>
+        <translation>Uploads</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Artists</source>
+        <translation>Künstler</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Podcasts</source>
+        <translation>Podcasts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Your library is empty</source>
+        <translation>Deine Mediathek ist leer</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Save playlists, follow artists, and subscribe to podcasts on YouTube Music to see them here.</source>
+        <translation>Speichere Playlists, folge Künstlern und abonniere Podcasts auf YouTube Music, um sie hier zu sehen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>No playlists yet</source>
+        <translation>Noch keine Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Create or save playlists on YouTube Music to see them here.</source>
+        <translation>Erstelle oder speichere Playlists auf YouTube Music, um sie hier zu sehen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>No albums yet</source>
+        <translation>Noch keine Alben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Save albums on YouTube Music to see them here.</source>
+        <translation>Speichere Alben auf YouTube Music, um sie hier zu sehen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>No uploaded songs yet</source>
+        <translation>Noch keine hochgeladenen Songs</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Upload songs to YouTube Music to browse them here.</source>
+        <translation>Lade Songs auf YouTube Music hoch, um sie hier zu durchsuchen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>No artists yet</source>
+        <translation>Noch keine Künstler</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Follow artists on YouTube Music to see them here.</source>
+        <translation>Folge Künstlern auf YouTube Music, um sie hier zu sehen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>No podcasts yet</source>
+        <translation>Noch keine Podcasts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryFilter.cpp"/>
+        <source>Subscribe to podcasts on YouTube Music to see them here.</source>
+        <translation>Abonniere Podcasts auf YouTube Music, um sie hier zu sehen.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryCard</name>
+    <message numerus="yes">
+        <location filename="../viewmodels/library/LibraryItems.cpp"/>
+        <source>%n songs</source>
+        <comment>Playlist track count</comment>
+        <translation>
+            <numerusform>%n Song</numerusform>
+            <numerusform>%n Songs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../viewmodels/library/LibraryItems.cpp"/>
+        <source>%n songs</source>
+        <comment>Uploaded songs count</comment>
+        <translation>
+            <numerusform>%n Song</numerusform>
+            <numerusform>%n Songs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryItems.cpp"/>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryItems.cpp"/>
+        <source>Uploads</source>
+        <translation>Uploads</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/LibraryItems.cpp"/>
+        <source>Artist</source>
+        <translation>Künstler</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryPage</name>
+    <message>
+        <location filename="../qml/pages/LibraryPage.qml"/>
+        <source>No Connection</source>
+        <translation>Keine Verbindung</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/LibraryPage.qml"/>
+        <source>Please check your internet connection and try again.</source>
+        <translation>Bitte überprüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/LibraryPage.qml"/>
+        <source>Loading your library...</source>
+        <translation>Deine Mediathek wird geladen …</translation>
     </message>
 </context>
 </TS>

@@ -47,6 +47,9 @@ QtObject {
     property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
+    // A row's like control: the slot's view model is the row's LikeButtonModel.
+    property Component likeButton: Component { LikeButton {} }
+    property Component library: Component { LibraryPage {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
         PlayerBar {
@@ -77,6 +80,8 @@ QtObject {
         [PageKind.VideoContent]: root.videoContent,
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
+        [PageKind.LikeButton]: root.likeButton,
+        [PageKind.Library]: root.library,
     })
 
     function component(kind: int): Component {

@@ -101,7 +101,14 @@ void PlaylistMenuModel::rebuild()
         entries.append(library);
     }
     appendShare(entries, ShareLinks::link(m_playlist), environment);
+    entries.append(m_trailing);
     setEntries(std::move(entries));
+}
+
+void PlaylistMenuModel::setTrailingEntries(QList<MenuEntry> entries)
+{
+    m_trailing = std::move(entries);
+    rebuild();
 }
 
 void PlaylistMenuModel::toggleLibrary(bool isInLibrary)

@@ -65,10 +65,13 @@ public:
     bool isUpdatingLibrary() const { return m_isUpdatingLibrary; }
     void toggleLibrary(bool isInLibrary);
     void rebuild();
+    // Entries a page adds after the menu's own, kept through rebuilds.
+    void setTrailingEntries(QList<MenuEntry> entries);
 
 private:
     Playlist m_playlist;
     MenuContext m_context;
+    QList<MenuEntry> m_trailing;
     bool m_isUpdatingLibrary = false;
 };
 

@@ -1,0 +1,97 @@
+// The Library page in the real app in UI-test mode on the mock client,
+// driven in process: the cards of the mock's library, the filter chips, a
+// card's menu. tests/app/uidriver.sh runs each function under xvfb-run.
+
+#include "support/UiDriver.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <QtWebEngineQuick>
+#include <QQmlEngineExtensionPlugin>
+
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+
+using namespace tamro::test;
+
+namespace {
+
+// The titles of the visible library cards, in reading order.
+QStringList cardTitles(const UiDriver &ui)
+{
+    QList<QQuickItem *> titles;
+    for (QQuickItem *item : ui.findAll(QStringLiteral("libraryView.cardTitle"))) {
+        if (item->isVisible())
+            titles.append(item);
+    }
+    std::sort(titles.begin(), titles.end(), [](QQuickItem *a, QQuickItem *b) {
+        const QPointF pa = a->mapToScene({}), pb = b->mapToScene({});
+        return pa.y() < pb.y() || (qFuzzyCompare(pa.y(), pb.y()) && pa.x() < pb.x());
+    });
+    QStringList out;
+    for (QQuickItem *item : titles)
+        out.append(item->property("text").toString());
+    return out;
+}
+
+const QStringList kAll{"My Playlist 1", "My Playlist 2", "My Playlist 3", "My Playlist 4", "My Playlist 5",
+                       "Test Album 1",  "Test Album 2",  "Test Album 3",  "Test Album 4"};
+
+} // namespace
+
+class UiLibraryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void library()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("library")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.click(QStringLiteral("sidebar.library")));
+        QVERIFY(ui.find(QStringLiteral("libraryView.grid")));
+        QVERIFY(ui.waitUntil([&] { return cardTitles(ui) == kAll; }));
+        ui.idle(500);
+        ui.grab(QStringLiteral("all"));
+
+        QVERIFY(ui.click(QStringLiteral("libraryView.filter.Albums")));
+        QVERIFY(ui.waitUntil([&] { return cardTitles(ui) == kAll.mid(5); }));
+        ui.grab(QStringLiteral("albums"));
+
+        QVERIFY(ui.click(QStringLiteral("libraryView.filter.Artists")));
+        QVERIFY(ui.waitUntil([&] { return cardTitles(ui).isEmpty(); }));
+        QCOMPARE(ui.text(QStringLiteral("libraryView.emptyTitle")), QStringLiteral("No artists yet"));
+        ui.grab(QStringLiteral("artists-empty"));
+
+        // A playlist card's menu.
+        QVERIFY(ui.click(QStringLiteral("libraryView.filter.All")));
+        QVERIFY(ui.waitUntil([&] { return cardTitles(ui) == kAll; }));
+        QQuickItem *card = ui.find(QStringLiteral("libraryView.card.playlist-PLmock1"), 2000);
+        if (!card) {
+            for (QQuickItem *title : ui.findAll(QStringLiteral("libraryView.cardTitle"))) {
+                if (title->property("text").toString() == QLatin1String("My Playlist 1"))
+                    card = title->parentItem();
+            }
+        }
+        QVERIFY(card);
+        QVERIFY(ui.rightClick(card, QStringLiteral("card-menu")));
+        QVERIFY(ui.find(QStringLiteral("itemMenu.entry.View Playlist")));
+        ui.idle(300);
+        ui.grab(QStringLiteral("card-menu"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
+    QtWebEngineQuick::initialize();
+    int appArgc = 1;
+    QGuiApplication app(appArgc, argv);
+    UiLibraryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_uilibrary.moc"
