@@ -47,6 +47,7 @@ QtObject {
     property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
+    property Component playlistDetail: Component { PlaylistDetailPage {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
         PlayerBar {
@@ -77,6 +78,7 @@ QtObject {
         [PageKind.VideoContent]: root.videoContent,
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
+        [PageKind.PlaylistDetail]: root.playlistDetail,
     })
 
     function component(kind: int): Component {
