@@ -2271,6 +2271,16 @@
         <location filename="../qml/pages/PlaylistTrackRow.qml"/>
         <source>Play</source>
         <translation>Wiedergeben</translation>
+    <name>tamro::LikeButtonModel</name>
+    <message>
+        <location filename="../viewmodels/likes/LikeButtonModel.cpp" line="78"/>
+        <source>Unlike</source>
+        <translation>Gefällt mir nicht mehr</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/likes/LikeButtonModel.cpp" line="78"/>
+        <source>Like</source>
+        <translation>Gefällt mir</translation>
     </message>
 </context>
 </TS>

@@ -48,6 +48,8 @@ QtObject {
     property Component videoContent: Component { YouTubeContentView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
     property Component playlistDetail: Component { PlaylistDetailPage {} }
+    // A row's like control: the slot's view model is the row's LikeButtonModel.
+    property Component likeButton: Component { LikeButton {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
         PlayerBar {
@@ -79,6 +81,7 @@ QtObject {
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
         [PageKind.PlaylistDetail]: root.playlistDetail,
+        [PageKind.LikeButton]: root.likeButton,
     })
 
     function component(kind: int): Component {
