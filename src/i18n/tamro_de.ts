@@ -2271,6 +2271,9 @@
         <location filename="../qml/pages/PlaylistTrackRow.qml"/>
         <source>Play</source>
         <translation>Wiedergeben</translation>
+    </message>
+</context>
+<context>
     <name>tamro::LikeButtonModel</name>
     <message>
         <location filename="../viewmodels/likes/LikeButtonModel.cpp" line="78"/>
