@@ -175,21 +175,30 @@ InteractiveRowStyle {
             }
         }
 
-        // The like control, when one is registered.
+        // The like control, when one is registered: takes its own clicks
+        // only while likes are allowed and the song plays.
         PageSlot {
+            id: likeSlot
             objectName: "trackLikeSlot"
+            readonly property QtObject model: row.viewModel && row.registry ? row.viewModel.likeButton(row.index) : null
             Layout.preferredWidth: page ? page.implicitWidth : 0
             Layout.preferredHeight: page ? page.implicitHeight : 0
             registry: row.registry
-            kind: row.registry ? PageKind.LikeButton : PageKind.None
-            viewModel: row.viewModel
+            kind: likeSlot.model ? PageKind.LikeButton : PageKind.None
+            viewModel: likeSlot.model
             enabled: row.isPlayable && row.viewModel && row.viewModel.allowsLikeActions
-            pageProperties: ({
-                trackRow: row.index,
-                allowsActions: row.viewModel ? row.viewModel.allowsLikeActions : false,
-                isNestedInButton: false,
-                hoverSource: row
-            })
+        }
+        Binding {
+            target: likeSlot.model
+            property: "isRowHovered"
+            value: row.hovered
+            when: likeSlot.model !== null
+        }
+        Binding {
+            target: likeSlot.model
+            property: "allowsActions"
+            value: row.viewModel ? row.viewModel.allowsLikeActions : false
+            when: likeSlot.model !== null
         }
 
         PlainLabel {

@@ -4,6 +4,7 @@
 #include "async/DiagnosticsLogger.h"
 #include "async/Error.h"
 #include "feed/FeedPorts.h"
+#include "likes/LikeButtonModel.h"
 #include "menus/ItemMenuBuilder.h"
 #include "models/Thumbnails.h"
 #include "playerbar/PlayerBarNavigation.h"
@@ -556,6 +557,17 @@ QObject *PlaylistDetailPageViewModel::rowMenu(int row)
     }
     menu->setEntries(entries);
     return menu;
+}
+
+QObject *PlaylistDetailPageViewModel::likeButton(int row)
+{
+    const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
+    if (!detail || row < 0 || row >= detail->tracks.size())
+        return nullptr;
+    LikeButtonModel *model = LikeButtonModel::create(detail->tracks[row], m_env.menus, allowsLikeActions());
+    if (model)
+        model->setNestedInButton(false);
+    return model;
 }
 
 Task<void> PlaylistDetailPageViewModel::runRemoval(QPointer<PlaylistDetailViewModel> model,

@@ -124,6 +124,8 @@ public:
     Q_INVOKABLE void loadMoreIfNeeded(int row);
     // The row's menu, owned by the caller's presentation; null when empty.
     Q_INVOKABLE QObject *rowMenu(int row);
+    // The row's like control, owned by QML; null without a like store.
+    Q_INVOKABLE QObject *likeButton(int row);
     Q_INVOKABLE void openRowArtist(int row, int link);
     Q_INVOKABLE void openHeaderArtist(int index);
     Q_INVOKABLE void triggerHeaderButton(const QString &key);
