@@ -10,7 +10,12 @@
 #include "feed/ExploreViewModel.h"
 #include "podcasts/PodcastsViewModel.h"
 #include "feed/HomeViewModel.h"
+#include "playlist/PlaylistDetailPageViewModel.h"
 #include "playlist/PlaylistDetailViewModel.h"
+#include "services/actions/SongActionsHelper.h"
+#include "services/library/LibraryMutationBroadcaster.h"
+#include "services/library/LibraryViewModel.h"
+#include "models/library/LibraryContentIdentity.h"
 #include "search/SearchViewModel.h"
 #include "platform/audio/AudioOutputRouter.h"
 #include "services/auth/AuthService.h"
@@ -158,9 +163,173 @@ AppPageViewModelFactory::AppPageViewModelFactory(FeedServices feed, PlayerBarSer
 {
 }
 
+PlaylistPlaybackAdapter::PlaylistPlaybackAdapter(PlayerService &player, QObject *parent)
+    : PlaylistPlaybackPort(parent)
+    , m_player(player)
+{
+    connect(&player, &PlayerService::currentTrackChanged, this, &PlaylistPlaybackPort::nowPlayingChanged);
+    connect(&player, &PlayerService::stateChanged, this, &PlaylistPlaybackPort::nowPlayingChanged);
+}
+
+MusicPlaybackIntent PlaylistPlaybackAdapter::beginIntent(bool allowsPriorTerminalEvent)
+{
+    return m_player.beginMusicPlaybackIntent(std::nullopt, allowsPriorTerminalEvent);
+}
+
+std::optional<PlaylistPlaybackPort::InstalledQueue>
+PlaylistPlaybackAdapter::installQueue(const QList<Song> &songs, int startingAt, bool deferringSmartShuffleFill,
+                                      MusicPlaybackIntent intent)
+{
+    return m_player.installQueue(songs, startingAt, deferringSmartShuffleFill, intent);
+}
+
+Task<std::optional<qint64>> PlaylistPlaybackAdapter::startInstalledQueue(InstalledQueue installed)
+{
+    return m_player.startInstalledQueue(std::move(installed));
+}
+
+qint64 PlaylistPlaybackAdapter::queueLoadGeneration() const
+{
+    return m_player.queueLoadGeneration;
+}
+
+void PlaylistPlaybackAdapter::appendOriginalTracks(const QList<Song> &songs)
+{
+    m_player.appendOriginalTracks(songs);
+}
+
+Task<void> PlaylistPlaybackAdapter::endQueueLoading(qint64 generation)
+{
+    return m_player.endQueueLoading(generation);
+}
+
+void PlaylistPlaybackAdapter::insertNextInQueue(const QList<Song> &songs)
+{
+    m_player.insertNextInQueue(songs);
+}
+
+void PlaylistPlaybackAdapter::appendToQueue(const QList<Song> &songs)
+{
+    m_player.appendToQueue(songs);
+}
+
+Task<void> PlaylistPlaybackAdapter::playQueue(QList<Song> songs, int startingAt)
+{
+    Task<std::optional<qint64>> play = m_player.playQueue(std::move(songs), startingAt, false);
+    co_await play;
+}
+
+ShuffleMode PlaylistPlaybackAdapter::shuffleMode() const
+{
+    return m_player.shuffleMode();
+}
+
+void PlaylistPlaybackAdapter::setShuffleMode(ShuffleMode mode)
+{
+    m_player.setShuffleMode(mode);
+}
+
+std::optional<QString> PlaylistPlaybackAdapter::currentVideoId() const
+{
+    const std::optional<Song> &track = m_player.currentTrack();
+    return track ? std::optional(track->videoId) : std::nullopt;
+}
+
+bool PlaylistPlaybackAdapter::isPlaying() const
+{
+    return m_player.isPlaying();
+}
+
+namespace {
+// The library on screen, if any.
+LibraryViewModel *activeLibrary()
+{
+    const QList<LibraryViewModel *> active = LibraryMutationBroadcaster::shared().activeLibraryViewModels();
+    return active.isEmpty() ? nullptr : active.first();
+}
+} // namespace
+
+PlaylistLibraryAdapter::PlaylistLibraryAdapter(std::function<YTMusicClientProtocol *()> client, PlayerService *player,
+                                               QObject *parent)
+    : PlaylistLibraryPort(parent)
+    , m_client(std::move(client))
+    , m_player(player)
+{
+}
+
+YTMusicClientProtocol &PlaylistLibraryAdapter::client() const
+{
+    YTMusicClientProtocol *client = m_client ? m_client() : nullptr;
+    if (!client)
+        throw YTMusicError::notAuthenticated();
+    return *client;
+}
+
+bool PlaylistLibraryAdapter::containsPlaylist(const QString &playlistId) const
+{
+    const LibraryViewModel *library = activeLibrary();
+    return library && LibraryContentIdentity::containsPlaylist(playlistId, library->libraryPlaylistIds());
+}
+
+bool PlaylistLibraryAdapter::containsAlbum(const QString &albumId, const std::optional<QString> &targetPlaylistId) const
+{
+    const LibraryViewModel *library = activeLibrary();
+    return library && library->isInLibrary(albumId, targetPlaylistId);
+}
+
+Task<void> PlaylistLibraryAdapter::setPlaylistInLibrary(Playlist playlist, bool add, Duration reconciliationDelay,
+                                                        Applied applied)
+{
+    LibraryMutationActions &actions = LibraryMutationActions::shared();
+    YTMusicClientProtocol &c = client();
+    Task<void> write =
+        add ? actions.addPlaylistToLibrary(std::move(playlist), c, activeLibrary(), reconciliationDelay, applied)
+            : actions.removePlaylistFromLibrary(std::move(playlist), c, activeLibrary(), reconciliationDelay, applied);
+    co_await write;
+}
+
+Task<void> PlaylistLibraryAdapter::setAlbumInLibrary(Album album, QString targetPlaylistId, bool add,
+                                                     Duration reconciliationDelay, Applied applied)
+{
+    LibraryMutationActions &actions = LibraryMutationActions::shared();
+    YTMusicClientProtocol &c = client();
+    Task<void> write = add ? actions.addAlbumToLibrary(std::move(album), std::move(targetPlaylistId), c,
+                                                       activeLibrary(), reconciliationDelay, applied)
+                           : actions.removeAlbumFromLibrary(std::move(album), std::move(targetPlaylistId), c,
+                                                            activeLibrary(), reconciliationDelay, applied);
+    co_await write;
+}
+
+Task<void> PlaylistLibraryAdapter::removeSongFromPlaylist(Song song, PlaylistTrackRemovalPort &page)
+{
+    Task<void> write = LibraryMutationActions::shared().removeSongFromPlaylist(std::move(song), page, client());
+    co_await write;
+}
+
+void PlaylistLibraryAdapter::confirmDeletePlaylist(Playlist playlist, std::function<void()> onConfirm)
+{
+    YTMusicClientProtocol *c = m_client ? m_client() : nullptr;
+    if (!c)
+        return;
+    PlayerService *player = m_player;
+    SongActionsHelper::confirmDeletePlaylist(
+        std::move(playlist), *c, activeLibrary(),
+        [player] { return player ? player->currentAccountMutationOwner() : MusicAccountMutationOwner{}; },
+        std::move(onConfirm));
+}
+
 PlaylistPageModel *AppPageViewModelFactory::makePlaylist(const Playlist &playlist, QObject *parent)
 {
-    return new PlaylistDetailViewModel(playlist, m_feed.client, m_playlist.likes, Clock::system(), parent);
+    auto *model = new PlaylistDetailViewModel(playlist, m_feed.client, m_playlist.likes, Clock::system());
+    PlaylistPageEnvironment environment = m_playlist.page;
+    environment.likes = m_playlist.likes;
+    if (!environment.account)
+        environment.account = m_feed.account;
+    if (!environment.menus)
+        environment.menus = m_feed.menus;
+    auto *page = new PlaylistDetailPageViewModel(model, environment, parent);
+    page->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
+    return page;
 }
 
 PlayerBarModel *AppPageViewModelFactory::makePlayerBar() const

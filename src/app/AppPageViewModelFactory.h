@@ -7,6 +7,7 @@
 #include "artist/ArtistPorts.h"
 #include "feed/FeedPorts.h"
 #include "playerbar/PlayerBarModel.h"
+#include "playlist/PlaylistPagePorts.h"
 
 #include <functional>
 
@@ -90,11 +91,58 @@ struct PlayerBarServices
     AudioOutputRouter *audioOutputs = nullptr;
 };
 
+// The playlist pages' playback, over the player.
+class PlaylistPlaybackAdapter final : public PlaylistPlaybackPort
+{
+public:
+    explicit PlaylistPlaybackAdapter(PlayerService &player, QObject *parent = nullptr);
+    MusicPlaybackIntent beginIntent(bool allowsPriorTerminalEvent) override;
+    std::optional<InstalledQueue> installQueue(const QList<Song> &songs, int startingAt, bool deferringSmartShuffleFill,
+                                               MusicPlaybackIntent intent) override;
+    Task<std::optional<qint64>> startInstalledQueue(InstalledQueue installed) override;
+    qint64 queueLoadGeneration() const override;
+    void appendOriginalTracks(const QList<Song> &songs) override;
+    Task<void> endQueueLoading(qint64 generation) override;
+    void insertNextInQueue(const QList<Song> &songs) override;
+    void appendToQueue(const QList<Song> &songs) override;
+    Task<void> playQueue(QList<Song> songs, int startingAt) override;
+    ShuffleMode shuffleMode() const override;
+    void setShuffleMode(ShuffleMode mode) override;
+    std::optional<QString> currentVideoId() const override;
+    bool isPlaying() const override;
+
+private:
+    PlayerService &m_player;
+};
+
+// The playlist pages' library state and writes, through the library's write
+// pipeline and the library on screen (none: nothing counts as saved).
+class PlaylistLibraryAdapter final : public PlaylistLibraryPort
+{
+public:
+    PlaylistLibraryAdapter(std::function<YTMusicClientProtocol *()> client, PlayerService *player,
+                           QObject *parent = nullptr);
+    bool containsPlaylist(const QString &playlistId) const override;
+    bool containsAlbum(const QString &albumId, const std::optional<QString> &targetPlaylistId) const override;
+    Task<void> setPlaylistInLibrary(Playlist playlist, bool add, Duration reconciliationDelay, Applied applied) override;
+    Task<void> setAlbumInLibrary(Album album, QString targetPlaylistId, bool add, Duration reconciliationDelay,
+                                 Applied applied) override;
+    Task<void> removeSongFromPlaylist(Song song, PlaylistTrackRemovalPort &page) override;
+    void confirmDeletePlaylist(Playlist playlist, std::function<void()> onConfirm) override;
+
+private:
+    YTMusicClientProtocol &client() const;
+    std::function<YTMusicClientProtocol *()> m_client;
+    PlayerService *m_player;
+};
+
 // What the playlist pages are built over besides the music client.
 struct PlaylistPageServices
 {
     // Liked Music's request scopes and live sync; outlives the factory.
     PlaylistLikesPort *likes = nullptr;
+    // Playback, library and pins of the page; null members hide what needs them.
+    PlaylistPageEnvironment page;
 };
 
 class AppPageViewModelFactory final : public PageViewModelFactory
@@ -110,8 +158,8 @@ public:
     RefreshablePageModel *makeHome(QObject *parent) override;
     RefreshablePageModel *makeExplore(QObject *parent) override;
     SearchPageModel *makeSearch(QObject *parent) override;
-    // Liked Music, pins and pushed playlists: the playlist view model alone,
-    // until its page wraps it.
+    // Liked Music, pins and pushed playlists: the page over its playlist
+    // view model.
     PlaylistPageModel *makePlaylist(const Playlist &playlist, QObject *parent) override;
     RefreshablePageModel *makeCharts(QObject *parent) override;
     RefreshablePageModel *makeMoodsAndGenres(QObject *parent) override;

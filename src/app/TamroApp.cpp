@@ -610,8 +610,21 @@ TamroApp::TamroApp(Options options, QObject *parent)
     artist.subscriptions = m_artistSubscriptions.get();
     artist.shuffleSeed = [] { return QRandomGenerator::global()->generate(); };
     m_playlistLikes = std::make_unique<PlaylistLikesSource>(SongLikeStatusManager::shared());
-    m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar, artist,
-                                                       PlaylistPageServices{m_playlistLikes.get()});
+    PlaylistPageServices playlistPages;
+    playlistPages.likes = m_playlistLikes.get();
+    m_playlistPlayback = std::make_unique<PlaylistPlaybackAdapter>(*m_playerService);
+    m_playlistLibrary = std::make_unique<PlaylistLibraryAdapter>([this] { return m_musicClient.get(); },
+                                                                 m_playerService.get());
+    playlistPages.page.player = m_playlistPlayback.get();
+    playlistPages.page.likes = m_playlistLikes.get();
+    playlistPages.page.account = m_feedAccount.get();
+    playlistPages.page.menus = m_itemMenus.get();
+    playlistPages.page.library = m_playlistLibrary.get();
+    playlistPages.page.pins = m_sidebarPins.get();
+    playlistPages.page.haptic = [](bool success) {
+        HapticService::perform(success ? HapticService::FeedbackType::success : HapticService::FeedbackType::error);
+    };
+    m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar, artist, playlistPages);
 
     // The main window.
     MainWindowController::Services services;

@@ -31,6 +31,8 @@ namespace tamro {
 class AccountAuth;
 class AppPageViewModelFactory;
 class PlaylistLikesSource;
+class PlaylistPlaybackAdapter;
+class PlaylistLibraryAdapter;
 class FeedAccountAdapter;
 class ArtistPlaybackAdapter;
 class ArtistSubscriptionAdapter;
@@ -318,6 +320,8 @@ private:
     std::unique_ptr<ArtistPlaybackAdapter> m_artistPlayback;
     std::unique_ptr<ArtistSubscriptionAdapter> m_artistSubscriptions;
     std::unique_ptr<PlaylistLikesSource> m_playlistLikes;
+    std::unique_ptr<PlaylistPlaybackAdapter> m_playlistPlayback;
+    std::unique_ptr<PlaylistLibraryAdapter> m_playlistLibrary;
     std::unique_ptr<AppPageViewModelFactory> m_pages;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
     std::unique_ptr<PodcastsAvailabilityService> m_podcastsAvailability;

@@ -2174,6 +2174,111 @@
     </message>
 </context>
 <context>
+    <name>PlaylistDetailPage</name>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistPageText.cpp"/>
+        <source>Uploads</source>
+        <translation>Uploads</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistPageText.cpp"/>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistPageText.cpp"/>
+        <source>Playlist</source>
+        <translation>Playlist</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::PlaylistDetailPageViewModel</name>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Unable to load playlist</source>
+        <translation>Playlist konnte nicht geladen werden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Playlist not found</source>
+        <translation>Playlist nicht gefunden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Play</source>
+        <translation>Wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Play Next</source>
+        <translation>Als Nächstes wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Add to Queue</source>
+        <translation>Zur Warteschlange hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>In Sidebar</source>
+        <translation>In der Seitenleiste</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Add to Sidebar</source>
+        <translation>Zur Seitenleiste hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Remove from Sidebar</source>
+        <translation>Aus der Seitenleiste entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Added to Library</source>
+        <translation>In der Mediathek</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Add to Library</source>
+        <translation>Zur Mediathek hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Refine</source>
+        <translation>Verfeinern</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Delete Playlist</source>
+        <translation>Playlist löschen</translation>
+    </message>
+</context>
+<context>
+    <name>ItemMenu</name>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Remove from Playlist</source>
+        <translation>Aus Playlist entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistDetailPage</name>
+    <message>
+        <location filename="../qml/pages/PlaylistDetailPage.qml"/>
+        <source>Loading playlist...</source>
+        <translation>Playlist wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistTrackRow</name>
+    <message>
+        <location filename="../qml/pages/PlaylistTrackRow.qml"/>
+        <source>Play</source>
+        <translation>Wiedergeben</translation>
+    </message>
+</context>
+<context>
     <name>tamro::LikeButtonModel</name>
     <message>
         <location filename="../viewmodels/likes/LikeButtonModel.cpp" line="78"/>

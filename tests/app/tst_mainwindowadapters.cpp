@@ -8,7 +8,7 @@
 #include "app/AppPageViewModelFactory.h"
 #include "app/MainWindowAdapters.h"
 #include "app/PlaylistLikesSource.h"
-#include "playlist/PlaylistDetailViewModel.h"
+#include "playlist/PlaylistDetailPageViewModel.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
@@ -172,8 +172,9 @@ private slots:
             MainWindowController::Options{&clock, &defaults, WhatsNew::Version::parse(QStringLiteral("1.0.0")), false});
         window->windowAppeared();
         drain();
-        auto *liked = qobject_cast<PlaylistDetailViewModel *>(window->likedMusicViewModel());
-        QVERIFY(liked);
+        auto *likedPage = qobject_cast<PlaylistDetailPageViewModel *>(window->likedMusicViewModel());
+        QVERIFY(likedPage);
+        PlaylistDetailViewModel *liked = likedPage->viewModel();
         spawn(liked->ensureLoaded());
         drain();
         Song shown = test::song(QStringLiteral("old"));
@@ -229,8 +230,9 @@ private slots:
         Playlist playlist;
         playlist.id = id;
         std::unique_ptr<PlaylistPageModel> model(pages.makePlaylist(playlist, nullptr));
-        auto *vm = qobject_cast<PlaylistDetailViewModel *>(model.get());
-        QVERIFY(vm);
+        auto *page = qobject_cast<PlaylistDetailPageViewModel *>(model.get());
+        QVERIFY(page);
+        PlaylistDetailViewModel *vm = page->viewModel();
         TaskHandle<void> load = spawn(vm->ensureLoaded());
         for (int i = 0; i < 10 && !load.isFinished(); ++i) {
             clock.advance(1s);

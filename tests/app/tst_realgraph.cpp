@@ -13,7 +13,7 @@
 #include "LyricsPanelController.h"
 #include "MainWindowController.h"
 #include "accounts/AccountSwitcherModel.h"
-#include "playlist/PlaylistDetailViewModel.h"
+#include "playlist/PlaylistDetailPageViewModel.h"
 #include "sidebar/SidebarProfileModel.h"
 #include "sidebar/SidebarViewModel.h"
 #include "sidebar/SignInRequiredModel.h"
@@ -128,6 +128,7 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
         {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
+        {"PlaylistPage.languageModel", "no on-device language model is built in yet"},
     };
     return reasons;
 }
@@ -152,7 +153,9 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"ItemMenus", WIRING(menus->services(), auth, player, likes, client, library)});
     all.append({"PlayerBar", WIRING(pages->playerBarServices(), player, auth, tracklist, audioOutputs)});
     all.append({"ArtistServices", WIRING(pages->artistServices(), playback, subscriptions, shuffleSeed)});
-    all.append({"PlaylistPages", WIRING(pages->playlistServices(), likes)});
+    all.append({"PlaylistPages", WIRING(pages->playlistServices(), likes, page)});
+    all.append({"PlaylistPage", WIRING(pages->playlistServices().page, player, likes, account, pins, library, menus,
+                                       languageModel, haptic)});
     all.append({"MainWindowOptions", WIRING(window->options(), clock, defaults, runningVersion, uiTestMode)});
     all.append({"GeneralSettings",
                  WIRING(views.generalSettings()->services(), isSignedIn, signOut, measureDiskCacheSize,
@@ -548,7 +551,8 @@ void RealGraphTest::likedMusicIsThePlaylistViewModel()
     ScopedEnv skipAuth("SKIP_AUTH", "1");
     Launch launch(home);
     MainWindowController *window = launch.app->viewModel().mainWindow();
-    auto *liked = qobject_cast<PlaylistDetailViewModel *>(window->likedMusicViewModel());
-    QVERIFY(liked);
+    auto *page = qobject_cast<PlaylistDetailPageViewModel *>(window->likedMusicViewModel());
+    QVERIFY(page);
+    PlaylistDetailViewModel *liked = page->viewModel();
     QVERIFY(PlaylistDetailViewModel::isLikedMusicID(liked->playlist().id));
 }

@@ -385,6 +385,78 @@ private slots:
 
     // The search page's result "Search Artist 1" pushes this artist; the
     // driver pushes the same value onto Home's stack.
+    // Liked Music from the sidebar, then a playlist opened from a search
+    // result: numbered rows, the header, its icons when narrow, a row menu.
+    void playlistPage()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-playlist")});
+        QVERIFY(ui.start());
+        const QStringList songs{"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5",
+                                "Test Song 6", "Test Song 7", "Test Song 8", "Test Song 9", "Test Song 10"};
+        const auto numbers = [&ui] {
+            QList<QQuickItem *> labels = ui.findAll(QStringLiteral("trackNumber"));
+            std::sort(labels.begin(), labels.end(),
+                      [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+            QStringList texts;
+            for (QQuickItem *label : labels)
+                texts.append(label->property("text").toString());
+            return texts;
+        };
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QQuickItem *list = ui.find(QStringLiteral("playlistDetail.list"));
+        QVERIFY(list);
+        QVERIFY(ui.waitUntil([&] { return listedTitles(list) == songs; }));
+        QVERIFY(ui.waitUntil([&] { return numbers().mid(0, 3) == QStringList({"1", "2", "3"}); }));
+        QVERIFY(ui.find(QStringLiteral("playlistDetail.playerBarSlot")));
+        ui.idle(600);
+        ui.grab(QStringLiteral("likedMusic"));
+
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QQuickItem *field = ui.find(QStringLiteral("searchView.searchField"));
+        QVERIFY(field);
+        QVERIFY(ui.waitUntil([&] { return field->hasFocus(); }));
+        ui.type(QStringLiteral("test"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
+        QVERIFY(results);
+        QVERIFY(ui.waitUntil([&] { return listedTitles(results).contains(QStringLiteral("My Playlist 1")); }));
+        const int row = int(listedTitles(results).indexOf(QStringLiteral("My Playlist 1")));
+        // Into view first (ListView.Center).
+        QMetaObject::invokeMethod(results, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
+        ui.idle(300);
+        QVERIFY(ui.click(QStringLiteral("searchView.result.%1").arg(row)));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("playlistDetail.title")) == QLatin1String("My Playlist 1"); }));
+        QCOMPARE(ui.text(QStringLiteral("playlistDetail.authorName")), QStringLiteral("Test User"));
+        QQuickItem *pushed = nullptr;
+        QVERIFY(ui.waitUntil([&] {
+            for (QQuickItem *candidate : ui.findAll(QStringLiteral("playlistDetail.list"))) {
+                if (listedTitles(candidate) == songs)
+                    pushed = candidate;
+            }
+            return pushed != nullptr;
+        }));
+        // Wide: the titled row.
+        const QSize size = ui.window()->size();
+        ui.window()->resize(1380, size.height());
+        QVERIFY(ui.find(QStringLiteral("playlistDetail.titledActions")));
+        ui.idle(600);
+        ui.grab(QStringLiteral("myPlaylist"));
+
+        // Narrow: the icon row, each icon named by its title.
+        ui.window()->resize(760, size.height());
+        QVERIFY(ui.find(QStringLiteral("playlistDetail.iconActions")));
+        QVERIFY(ui.waitGone(QStringLiteral("playlistDetail.titledActions")));
+        ui.idle(400);
+        ui.grab(QStringLiteral("narrow"));
+        ui.window()->resize(size);
+        ui.idle(300);
+
+        QVERIFY(ui.rightClick(ui.find(QStringLiteral("playlistTrackRow.1")), QStringLiteral("rowMenu")));
+        QVERIFY(ui.waitUntil([&] { return !menuLabels(ui, QString()).isEmpty(); }));
+        ui.idle(300);
+        ui.grab(QStringLiteral("rowMenuOpen"));
+    }
+
     void artistPage()
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-artist")});

@@ -47,6 +47,7 @@ QtObject {
     property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
+    property Component playlistDetail: Component { PlaylistDetailPage {} }
     // A row's like control: the slot's view model is the row's LikeButtonModel.
     property Component likeButton: Component { LikeButton {} }
     property Component library: Component { LibraryPage {} }
@@ -80,6 +81,7 @@ QtObject {
         [PageKind.VideoContent]: root.videoContent,
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
+        [PageKind.PlaylistDetail]: root.playlistDetail,
         [PageKind.LikeButton]: root.likeButton,
         [PageKind.Library]: root.library,
     })

@@ -1,0 +1,789 @@
+#include "ItemMenuFakes.h"
+#include "PlaylistFakes.h"
+#include "PlaylistPageFakes.h"
+#include "async/ManualClock.h"
+#include "async/TestSupport.h"
+#include "menus/ContextMenuModel.h"
+#include "playlist/PlaylistDetailPageViewModel.h"
+#include "playlist/PlaylistPageText.h"
+#include "playlist/PlaylistTrackListModel.h"
+#include "services/sidebar/SidebarPinnedItemsManager.h"
+#include "support/LogCapture.h"
+
+#include <QAbstractItemModelTester>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace tamro;
+using namespace std::chrono_literals;
+using namespace tamro::test;
+using Case = LoadingState::Case;
+
+namespace {
+
+Artist artistOf(const QString &id, const QString &name)
+{
+    Artist a;
+    a.id = id;
+    a.name = name;
+    return a;
+}
+
+Song track(const QString &videoId, bool playable = true, const QList<Artist> &artists = {})
+{
+    Song s;
+    s.id = videoId;
+    s.videoId = videoId;
+    s.title = QStringLiteral("Song ") + videoId;
+    s.artists = artists.isEmpty() ? QList<Artist>{artistOf(QStringLiteral("UC") + videoId, QStringLiteral("Artist ") + videoId)}
+                                  : artists;
+    s.isPlayable = playable;
+    s.playlistSetVideoId = QStringLiteral("s") + videoId;
+    s.duration = 200;
+    return s;
+}
+
+QList<Song> tracks(int count, int from = 0)
+{
+    QList<Song> list;
+    for (int i = from; i < from + count; ++i)
+        list.append(track(QStringLiteral("v") + QString::number(i)));
+    return list;
+}
+
+PlaylistDetail detailOf(const QString &id, QList<Song> list)
+{
+    PlaylistDetail d;
+    d.id = id;
+    d.title = QStringLiteral("List ") + id;
+    d.tracks = std::move(list);
+    return d;
+}
+
+Playlist playlistOf(const QString &id)
+{
+    Playlist p;
+    p.id = id;
+    p.title = QStringLiteral("Opened ") + id;
+    return p;
+}
+
+const QString kFirst = QStringLiteral("getPlaylist");
+const QString kPage = QStringLiteral("getPlaylistContinuation");
+
+struct Rig
+{
+    ManualClock clock;
+    PlaylistClient client{clock};
+    ScriptedLikes likes;
+    FakePlayback player;
+    FakeLibrary library{clock};
+    FakeAccount account;
+    FakeEnvironment menus{clock};
+    SidebarPinnedItemsManager pins{SidebarPinnedItemsManager::Options{nullptr, true, &clock}};
+    QStringList haptics;
+    std::unique_ptr<PlaylistDetailPageViewModel> page;
+
+    explicit Rig(const Playlist &playlist = playlistOf(QStringLiteral("PL1"))) { open(playlist); }
+    void open(const Playlist &playlist)
+    {
+        PlaylistPageEnvironment env;
+        env.player = &player;
+        env.likes = &likes;
+        env.account = &account;
+        env.pins = &pins;
+        env.library = &library;
+        env.menus = &menus;
+        env.haptic = [this](bool success) { haptics.append(success ? QStringLiteral("success") : QStringLiteral("error")); };
+        page = std::make_unique<PlaylistDetailPageViewModel>(
+            new PlaylistDetailViewModel(playlist, &client, &likes, clock), env);
+    }
+    PlaylistDetailViewModel &vm() { return *page->viewModel(); }
+    void settle()
+    {
+        for (int i = 0; i < 8; ++i) {
+            clock.advance(0ms);
+            QCoreApplication::processEvents();
+        }
+    }
+    // Shows the page and answers its first load.
+    void loaded(const PlaylistDetail &detail, std::optional<QString> token = std::nullopt)
+    {
+        page->setShown(true);
+        settle();
+        client.answer(client.last(kFirst), PlaylistTracksResponse{detail, std::move(token)});
+        settle();
+        // A radio list ("RD…") fetches its tracks whole.
+        const qsizetype radio = client.last(QStringLiteral("getPlaylistAllTracks"));
+        if (radio >= 0 && !client.held[radio]->done) {
+            client.answer(radio, detail.tracks);
+            settle();
+        }
+    }
+    QStringList buttonKeys() const
+    {
+        QStringList keys;
+        for (const auto &button : page->headerButtons())
+            keys.append(button.key);
+        return keys;
+    }
+    std::optional<PlaylistDetailPageViewModel::HeaderButton> button(const QString &key) const
+    {
+        for (const auto &b : page->headerButtons()) {
+            if (b.key == key)
+                return b;
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+class TestPlaylistDetailPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void kindAndMetadata_data();
+    void kindAndMetadata();
+    void cleanedArtistName_data();
+    void cleanedArtistName();
+    void headerArtistsAndRowLinks();
+    void headerButtons_data();
+    void headerButtons();
+    void rowMenus();
+    void playingARowQueuesThePlayableSongs();
+    void loadAndPlayRunsItsStepsInOrder();
+    void aNewerIntentOrQueueLoadStopsTheAppend();
+    void playNextAndAddToQueue();
+    void libraryToggleTakesOneChangeAtATime();
+    void lateFinishLeavesNewerChange();
+    void albumToggleUsesTheLibraryTarget();
+    void libraryFailureRollsBackAndLogs();
+    void toggleOutlivesItsPage();
+    void deleteCallsBackOrDismisses();
+    void likeBatchesOnlyOnLikedMusicOfTheActiveAccount_data();
+    void likeBatchesOnlyOnLikedMusicOfTheActiveAccount();
+    void loadStateAndPlayerBar();
+    void listModelFollowsTheViewModel();
+    void formatDuration_data();
+    void formatDuration();
+};
+
+void TestPlaylistDetailPage::kindAndMetadata_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<std::optional<qint64>>("count");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<std::optional<QString>>("duration");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("metadata");
+
+    const std::optional<qint64> none;
+    const std::optional<QString> noDuration;
+    QTest::newRow("album OLAK") << "OLAK5uy_x" << std::optional<qint64>(19) << 3
+                                << std::optional<QString>(QStringLiteral("1 hour, 17 minutes")) << "Album"
+                                << QStringLiteral("19 songs \u2022 1 hour, 17 minutes");
+    QTest::newRow("album MPRE") << "MPREb_x" << none << 1 << noDuration << "Album" << "1 song";
+    QTest::newRow("uploads") << "FEmusic_library_privately_owned_tracks" << none << 4 << noDuration << "Uploads"
+                             << "4 songs";
+    QTest::newRow("playlist, stated count wins") << "PLabc" << std::optional<qint64>(1234) << 2 << noDuration
+                                                 << "Playlist" << QStringLiteral("1,234 songs");
+    QTest::newRow("liked music") << "LM" << none << 0 << noDuration << "Playlist" << "0 songs";
+}
+
+void TestPlaylistDetailPage::kindAndMetadata()
+{
+    QFETCH(QString, id);
+    QFETCH(std::optional<qint64>, count);
+    QFETCH(int, loaded);
+    QFETCH(std::optional<QString>, duration);
+    QFETCH(QString, kind);
+    QFETCH(QString, metadata);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    PlaylistDetail detail = detailOf(id, tracks(loaded));
+    detail.trackCount = count;
+    detail.duration = duration;
+    QCOMPARE(PlaylistPageText::contentKindText(detail), kind);
+    QCOMPARE(PlaylistPageText::metadataText(detail), metadata);
+}
+
+void TestPlaylistDetailPage::cleanedArtistName_data()
+{
+    QTest::addColumn<std::optional<QString>>("name");
+    QTest::addColumn<std::optional<QString>>("cleaned");
+    using S = std::optional<QString>;
+    QTest::newRow("absent") << S() << S();
+    QTest::newRow("blank") << S(QStringLiteral("  \n ")) << S();
+    QTest::newRow("Album alone") << S(QStringLiteral(" Album ")) << S();
+    QTest::newRow("Album, name") << S(QStringLiteral("Album, Nina Simone")) << S(QStringLiteral("Nina Simone"));
+    QTest::newRow("Album, rest not trimmed again") << S(QStringLiteral("Album,  X ")) << S(QStringLiteral(" X"));
+    QTest::newRow("Album, nothing after") << S(QStringLiteral("Album, ")) << S(QStringLiteral("Album,"));
+    QTest::newRow("inner Album,") << S(QStringLiteral("Live Album, Band")) << S(QStringLiteral("Band"));
+    QTest::newRow("trailing Album,") << S(QStringLiteral("Best Album,")) << S(QStringLiteral("Best Album,"));
+    QTest::newRow("plain") << S(QStringLiteral(" Queen ")) << S(QStringLiteral("Queen"));
+}
+
+void TestPlaylistDetailPage::cleanedArtistName()
+{
+    QFETCH(std::optional<QString>, name);
+    QFETCH(std::optional<QString>, cleaned);
+    QCOMPARE(PlaylistPageText::cleanedArtistName(name), cleaned);
+}
+
+void TestPlaylistDetailPage::headerArtistsAndRowLinks()
+{
+    // Blank author: the distinct artists of the tracks; names differing in
+    // case once, channels by id.
+    PlaylistDetail detail = detailOf(QStringLiteral("PL1"), {});
+    detail.author = artistOf(QStringLiteral("UCauthor"), QStringLiteral("Album"));
+    detail.tracks = {track(QStringLiteral("a"), true, {artistOf(QStringLiteral("x1"), QStringLiteral("Echo")),
+                                                        artistOf(QStringLiteral("UC1"), QStringLiteral("Same"))}),
+                     track(QStringLiteral("b"), true, {artistOf(QStringLiteral("x2"), QStringLiteral("ECHO")),
+                                                        artistOf(QStringLiteral("UC2"), QStringLiteral("Same"))})};
+    QStringList names;
+    for (const Artist &a : PlaylistPageText::headerArtists(detail))
+        names.append(a.id + QLatin1Char(':') + a.name);
+    QCOMPARE(names, (QStringList{"x1:Echo", "UC1:Same", "UC2:Same"}));
+
+    // "Album, " author: cleaned name as the header and as the subtitle of
+    // artist-less rows, a link only when the author is a channel.
+    detail.author = artistOf(QStringLiteral("UCauthor"), QStringLiteral("Album, Nina"));
+    QCOMPARE(PlaylistPageText::headerArtists(detail).first().name, QStringLiteral("Nina"));
+    Song bare = track(QStringLiteral("c"));
+    bare.artists.clear();
+    const std::optional<QString> fallback = detail.author->name;
+    QCOMPARE(PlaylistPageText::trackArtistsDisplay(bare, fallback), std::optional<QString>(QStringLiteral("Nina")));
+    const auto links = PlaylistPageText::trackArtists(bare, fallback, detail.author);
+    QVERIFY(links);
+    QCOMPARE(links->first().id, QStringLiteral("UCauthor"));
+    const Artist plainAuthor = artistOf(QStringLiteral("name-only"), QStringLiteral("Nina"));
+    QVERIFY(!PlaylistPageText::trackArtists(bare, plainAuthor.name, plainAuthor));
+    QCOMPARE(PlaylistPageText::trackArtistsDisplay(bare, std::nullopt), std::nullopt);
+
+    // The list model gives the row its subtitle, links and accessible name.
+    Rig rig;
+    detail.tracks = {bare, track(QStringLiteral("d"), true,
+                                 {artistOf(QStringLiteral("UCd"), QStringLiteral("Dee")),
+                                  artistOf(QStringLiteral("n"), QStringLiteral("Plain"))})};
+    rig.loaded(detail);
+    PlaylistTrackListModel *rows = rig.page->tracks();
+    QCOMPARE(rows->count(), 2);
+    const QModelIndex first = rows->index(0);
+    QCOMPARE(first.data(PlaylistTrackListModel::NumberRole).toInt(), 1);
+    QCOMPARE(first.data(PlaylistTrackListModel::SubtitleRole).toString(), QStringLiteral("Nina"));
+    QVERIFY(first.data(PlaylistTrackListModel::HasLinksRole).toBool());
+    QCOMPARE(first.data(PlaylistTrackListModel::AccessibleNameRole).toString(), QStringLiteral("Song c, Nina"));
+    const QVariantList second = rows->index(1).data(PlaylistTrackListModel::ArtistLinksRole).toList();
+    QCOMPARE(second.size(), 2);
+    QCOMPARE(second[0].toMap().value("isLink").toBool(), true);
+    QCOMPARE(second[1].toMap().value("isLink").toBool(), false);
+    QCOMPARE(rig.page->headerArtistRows().size(), 1);
+}
+
+void TestPlaylistDetailPage::headerButtons_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("canDelete");
+    QTest::addColumn<bool>("target");
+    QTest::addColumn<bool>("playable");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("disabled");
+
+    const QString queue = QStringLiteral("play,playNext,addToQueue");
+    QTest::newRow("playlist, signed in, own") << "PLx" << true << true << false << true
+                                              << queue + ",sidebar,library,delete" << "";
+    QTest::newRow("playlist, signed out") << "PLx" << false << false << false << true << queue << "";
+    QTest::newRow("album without target") << "OLAKx" << true << true << false << true << queue + ",sidebar,library"
+                                          << "library";
+    QTest::newRow("album with target") << "MPREx" << true << false << true << true << queue + ",sidebar,library" << "";
+    QTest::newRow("uploads") << "FEmusic_library_privately_owned_tracks" << true << true << false << true << queue
+                             << "";
+    QTest::newRow("LM") << "LM" << true << false << false << true << queue + ",sidebar" << "";
+    QTest::newRow("VLLM deletable") << "VLLM" << true << true << false << true << queue + ",sidebar,delete" << "";
+    QTest::newRow("RDPN") << "RDPN" << true << false << false << true << queue + ",sidebar" << "";
+    QTest::newRow("SE") << "SE" << true << false << false << true << queue + ",sidebar" << "";
+    QTest::newRow("nothing playable") << "PLx" << false << false << false << false << queue
+                                      << "play,playNext,addToQueue";
+}
+
+void TestPlaylistDetailPage::headerButtons()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, signedIn);
+    QFETCH(bool, canDelete);
+    QFETCH(bool, target);
+    QFETCH(bool, playable);
+    QFETCH(QString, keys);
+    QFETCH(QString, disabled);
+    Rig rig(playlistOf(id));
+    rig.account.set(signedIn);
+    PlaylistDetail detail = detailOf(id, {track(QStringLiteral("a"), playable), track(QStringLiteral("b"), playable)});
+    detail.canDelete = canDelete;
+    if (target)
+        detail.libraryTargetId = QStringLiteral("OLAK_target");
+    rig.loaded(detail);
+    QCOMPARE(rig.buttonKeys().join(QLatin1Char(',')), keys);
+    QStringList off;
+    for (const auto &b : rig.page->headerButtons()) {
+        if (!b.enabled)
+            off.append(b.key);
+    }
+    QCOMPARE(off.join(QLatin1Char(',')), disabled);
+}
+
+void TestPlaylistDetailPage::rowMenus()
+{
+    // A deletable playlist: song menu, a separator and Remove; an
+    // unplayable row keeps only Remove; a removal in flight offers none.
+    Rig rig;
+    PlaylistDetail detail = detailOf(QStringLiteral("PL1"), {track(QStringLiteral("a")), track(QStringLiteral("b"), false)});
+    Album record;
+    record.id = QStringLiteral("MPREa");
+    record.title = QStringLiteral("Record");
+    detail.tracks[0].album = record;
+    detail.canDelete = true;
+    rig.loaded(detail);
+    std::unique_ptr<QObject> menu(rig.page->rowMenu(0));
+    auto *model = qobject_cast<ContextMenuModel *>(menu.get());
+    QVERIFY(model);
+    QVERIFY(model->indexOf(QStringLiteral("Go to Album")) >= 0);
+    const int remove = model->indexOf(QStringLiteral("Remove from Playlist"));
+    QCOMPARE(remove, model->count() - 1);
+    QVERIFY(model->entries()[remove].destructive);
+    QCOMPARE(model->entries()[remove - 1].kind, MenuEntryKind::Separator);
+    std::unique_ptr<QObject> unplayable(rig.page->rowMenu(1));
+    QCOMPARE(qobject_cast<ContextMenuModel *>(unplayable.get())->count(), 1);
+    model->trigger(remove);
+    rig.settle();
+    QCOMPARE(rig.library.removals.size(), 1);
+    QCOMPARE(rig.library.removals.first().videoId, QStringLiteral("a"));
+
+    // An album: no go-to-album and no Remove; an unplayable album row has no menu.
+    Rig album(playlistOf(QStringLiteral("OLAK1")));
+    PlaylistDetail albumDetail = detailOf(QStringLiteral("OLAK1"), {track(QStringLiteral("a")), track(QStringLiteral("b"), false)});
+    albumDetail.tracks[0].album = record;
+    albumDetail.canDelete = true;
+    album.loaded(albumDetail);
+    std::unique_ptr<QObject> albumMenu(album.page->rowMenu(0));
+    auto *albumModel = qobject_cast<ContextMenuModel *>(albumMenu.get());
+    QVERIFY(albumModel);
+    QCOMPARE(albumModel->indexOf(QStringLiteral("Go to Album")), -1);
+    QCOMPARE(albumModel->indexOf(QStringLiteral("Remove from Playlist")), -1);
+    QCOMPARE(album.page->rowMenu(1), nullptr);
+}
+
+void TestPlaylistDetailPage::playingARowQueuesThePlayableSongs()
+{
+    Rig rig;
+    rig.loaded(detailOf(QStringLiteral("PL1"), {track(QStringLiteral("u1"), false), track(QStringLiteral("p1")),
+                                                 track(QStringLiteral("u2"), false), track(QStringLiteral("p2"))}));
+    rig.page->playRow(0);
+    rig.settle();
+    QVERIFY(rig.player.log.isEmpty());
+    QVERIFY(rig.player.intentPriorFlags.isEmpty());
+    rig.page->playRow(3);
+    rig.settle();
+    QCOMPARE(rig.player.log, (QStringList{"install p1,p2@1", "start", "append ", "end 1"}));
+    QCOMPARE(rig.player.intentPriorFlags, QList<bool>{false});
+}
+
+void TestPlaylistDetailPage::loadAndPlayRunsItsStepsInOrder()
+{
+    Rig rig;
+    PlaylistDetail detail = detailOf(QStringLiteral("PL1"), tracks(3));
+    detail.canDelete = true;
+    rig.loaded(detail, QStringLiteral("more"));
+    QVERIFY(rig.vm().hasMore());
+    auto start = rig.player.holdStart();
+    auto end = rig.player.holdEnd();
+    rig.page->triggerHeaderButton(QStringLiteral("play"));
+    // The intent is taken in the click, before anything suspends.
+    QCOMPARE(rig.player.intentGeneration, quint64(1));
+    rig.settle();
+    QCOMPARE(rig.player.log, (QStringList{"install v0,v1,v2@0 defer", "start"}));
+    QCOMPARE(rig.client.count(kPage), 0);
+
+    // Started: only now the rest is fetched.
+    start->release();
+    rig.settle();
+    QCOMPARE(rig.client.count(kPage), 1);
+    // A removal begins while the last page is on its way.
+    const auto snapshot = rig.vm().beginOptimisticTrackRemoval(QStringLiteral("sv1"));
+    QVERIFY(snapshot);
+    rig.client.answer(rig.client.last(kPage), PlaylistContinuationResponse{tracks(2, 3), std::nullopt});
+    rig.settle();
+    QCOMPARE(rig.player.log.size(), 2);
+
+    // The removal settles: then one append without the removed song, then the end.
+    rig.vm().confirmTrackRemoval(*snapshot);
+    rig.settle();
+    QCOMPARE(rig.player.log, (QStringList{"install v0,v1,v2@0 defer", "start", "append v3,v4", "end 1"}));
+    QVERIFY(!rig.page->playbackTask().isFinished());
+    end->release();
+    rig.settle();
+    QVERIFY(rig.page->playbackTask().isFinished());
+}
+
+void TestPlaylistDetailPage::aNewerIntentOrQueueLoadStopsTheAppend()
+{
+    Rig rig;
+    rig.loaded(detailOf(QStringLiteral("PL1"), tracks(2)), QStringLiteral("more"));
+    rig.page->playRow(0);
+    rig.settle();
+    QCOMPARE(rig.client.count(kPage), 1);
+    // A second gesture installs and starts a newer queue while the first waits.
+    auto start = rig.player.holdStart();
+    rig.page->playRow(1);
+    rig.settle();
+    QCOMPARE(rig.player.intentGeneration, quint64(2));
+    start->release();
+    rig.settle();
+    rig.client.answer(rig.client.last(kPage), PlaylistContinuationResponse{tracks(1, 2), std::nullopt});
+    rig.settle();
+    // Only the newer sequence appends, once.
+    QCOMPARE(rig.player.log.filter(QStringLiteral("append")), QStringList{"append v2"});
+    QCOMPARE(rig.player.log.filter(QRegularExpression(QStringLiteral("^end"))), QStringList{"end 2"});
+
+    // A stale intent installs nothing at all.
+    Rig stale;
+    stale.loaded(detailOf(QStringLiteral("PL1"), tracks(2)));
+    auto held = stale.player.holdStart();
+    stale.page->playRow(0);
+    stale.settle();
+    stale.player.beginIntent(false);
+    held->release();
+    stale.settle();
+    QCOMPARE(stale.player.log, (QStringList{"install v0,v1@0", "start"}));
+}
+
+void TestPlaylistDetailPage::playNextAndAddToQueue()
+{
+    Rig rig;
+    PlaylistDetail detail = detailOf(QStringLiteral("PL1"), tracks(5));
+    detail.author = artistOf(QStringLiteral("UCa"), QStringLiteral("Owner"));
+    rig.loaded(detail);
+    LogCapture log;
+    rig.page->triggerHeaderButton(QStringLiteral("playNext"));
+    rig.page->triggerHeaderButton(QStringLiteral("addToQueue"));
+    QCOMPARE(rig.player.log, (QStringList{"next v0,v1,v2,v3,v4", "queue v0,v1,v2,v3,v4"}));
+    QVERIFY(rig.player.intentPriorFlags.isEmpty());
+    QVERIFY(log.contains(QStringLiteral("Added 5 songs to play next")));
+    QVERIFY(log.contains(QStringLiteral("Added 5 songs to end of queue")));
+
+    // Queued songs without an album carry the page's fallback album.
+    const QList<Song> queued =
+        PlaylistDetailPageViewModel::playableTracks(detail.tracks, QStringLiteral("Owner"),
+                                                    PlaylistPageText::fallbackAlbum(detail));
+    QCOMPARE(queued.size(), 5);
+    QVERIFY(queued.first().album);
+    QCOMPARE(queued.first().album->id, QStringLiteral("PL1"));
+}
+
+void TestPlaylistDetailPage::libraryToggleTakesOneChangeAtATime()
+{
+    Rig rig;
+    rig.loaded(detailOf(QStringLiteral("PL1"), tracks(1)));
+    QCOMPARE(rig.button(QStringLiteral("library"))->title, QStringLiteral("Add to Library"));
+    rig.page->triggerHeaderButton(QStringLiteral("library"));
+    rig.page->triggerHeaderButton(QStringLiteral("library"));
+    rig.page->toggleLibrary();
+    rig.settle();
+    QCOMPARE(rig.library.writes.size(), 1);
+    const auto write = rig.library.writes.first();
+    QCOMPARE(write->kind, QStringLiteral("playlist"));
+    QVERIFY(write->add);
+    // The page's own playlist, not one rebuilt from the detail.
+    QCOMPARE(write->playlist.title, QStringLiteral("Opened PL1"));
+    QCOMPARE(write->delay, Duration(500ms));
+    QVERIFY(!rig.button(QStringLiteral("library"))->enabled);
+
+    // Applied: the title follows the library and the button is back,
+    // the success haptic waits for the reconciliation.
+    rig.library.playlists.insert(QStringLiteral("PL1"));
+    write->gate->release();
+    rig.settle();
+    QVERIFY(rig.button(QStringLiteral("library"))->enabled);
+    QCOMPARE(rig.button(QStringLiteral("library"))->title, QStringLiteral("Added to Library"));
+    QVERIFY(rig.haptics.isEmpty());
+    rig.clock.advance(499ms);
+    rig.settle();
+    QVERIFY(rig.haptics.isEmpty());
+    rig.clock.advance(1ms);
+    rig.settle();
+    QCOMPARE(rig.haptics, QStringList{"success"});
+}
+
+void TestPlaylistDetailPage::lateFinishLeavesNewerChange()
+{
+    Rig rig;
+    rig.loaded(detailOf(QStringLiteral("PL1"), tracks(1)));
+    rig.page->toggleLibrary();
+    rig.settle();
+    rig.library.writes[0]->gate->release();
+    rig.settle();
+    // X applied, still reconciling; Y starts.
+    rig.library.playlists.insert(QStringLiteral("PL1"));
+    rig.page->toggleLibrary();
+    rig.settle();
+    QCOMPARE(rig.library.writes.size(), 2);
+    QVERIFY(!rig.library.writes[1]->add);
+    // X ends: Y's change still disables the button.
+    rig.clock.advance(500ms);
+    rig.settle();
+    QCOMPARE(rig.haptics, QStringList{"success"});
+    QVERIFY(rig.page->isLibraryMutationInFlight());
+    rig.library.writes[1]->gate->release(std::make_exception_ptr(CancellationError()));
+    rig.settle();
+    QVERIFY(!rig.page->isLibraryMutationInFlight());
+    QCOMPARE(rig.haptics, QStringList{"success"});
+}
+
+void TestPlaylistDetailPage::albumToggleUsesTheLibraryTarget()
+{
+    // Without a target: no call, the error haptic and its log line.
+    {
+        Rig rig(playlistOf(QStringLiteral("MPREb1")));
+        rig.loaded(detailOf(QStringLiteral("MPREb1"), tracks(1)));
+        LogCapture log;
+        rig.page->toggleLibrary();
+        rig.settle();
+        QVERIFY(rig.library.writes.isEmpty());
+        QCOMPARE(rig.haptics, QStringList{"error"});
+        QVERIFY(log.contains(QStringLiteral("Album library target is unavailable for MPREb1")));
+        QVERIFY(!rig.page->isLibraryMutationInFlight());
+    }
+    // With one and no author: the album carries no artists list at all.
+    Rig rig(playlistOf(QStringLiteral("MPREb1")));
+    PlaylistDetail detail = detailOf(QStringLiteral("MPREb1"), tracks(2));
+    detail.libraryTargetId = QStringLiteral("OLAKt");
+    rig.library.albumTargets.insert(QStringLiteral("OLAKt"));
+    rig.loaded(detail);
+    QCOMPARE(rig.button(QStringLiteral("library"))->title, QStringLiteral("Added to Library"));
+    rig.page->toggleLibrary();
+    rig.settle();
+    QCOMPARE(rig.library.writes.size(), 1);
+    const auto write = rig.library.writes.first();
+    QCOMPARE(write->kind, QStringLiteral("album"));
+    QVERIFY(!write->add);
+    QCOMPARE(write->target, QStringLiteral("OLAKt"));
+    QVERIFY(!write->album.artists.has_value());
+    QCOMPARE(write->album.trackCount, std::nullopt);
+}
+
+void TestPlaylistDetailPage::libraryFailureRollsBackAndLogs()
+{
+    Rig rig;
+    rig.loaded(detailOf(QStringLiteral("PL1"), tracks(1)));
+    LogCapture log;
+    rig.page->toggleLibrary();
+    rig.settle();
+    rig.library.writes[0]->gate->release(std::make_exception_ptr(Error(QStringLiteral("refused"))));
+    rig.settle();
+    QCOMPARE(rig.haptics, QStringList{"error"});
+    QVERIFY(log.contains(QStringLiteral("Failed to update library status: refused")));
+    QVERIFY(rig.button(QStringLiteral("library"))->enabled);
+    QCOMPARE(rig.button(QStringLiteral("library"))->title, QStringLiteral("Add to Library"));
+}
+
+void TestPlaylistDetailPage::toggleOutlivesItsPage()
+{
+    Rig rig;
+    rig.loaded(detailOf(QStringLiteral("PL1"), tracks(1)));
+    rig.page->toggleLibrary();
+    rig.settle();
+    const TaskHandle<void> task = rig.page->libraryTask();
+    rig.page.reset();
+    rig.library.writes[0]->gate->release();
+    rig.clock.advance(500ms);
+    rig.settle();
+    QVERIFY(task.isFinished());
+    QCOMPARE(rig.haptics, QStringList{"success"});
+}
+
+void TestPlaylistDetailPage::deleteCallsBackOrDismisses()
+{
+    Rig rig;
+    PlaylistDetail detail = detailOf(QStringLiteral("PLmine"), tracks(1));
+    detail.canDelete = true;
+    rig.loaded(detail);
+    DestinationResolver resolver({});
+    NavigationPath path(resolver);
+    path.push(playlistOf(QStringLiteral("PLmine")));
+    rig.page->setNavigationPath(&path);
+    rig.page->triggerHeaderButton(QStringLiteral("delete"));
+    QCOMPARE(rig.library.deletions.size(), 1);
+    QCOMPARE(rig.library.deletions.first().id, QStringLiteral("PLmine"));
+    QVERIFY(rig.library.deletions.first().canDelete);
+    rig.library.confirm();
+    QCOMPARE(path.depth(), 0);
+
+    int called = 0;
+    path.push(playlistOf(QStringLiteral("PLmine")));
+    rig.page->setOnPlaylistDeleted([&called] { ++called; });
+    rig.page->deletePlaylist();
+    rig.library.confirm();
+    QCOMPARE(called, 1);
+    QCOMPARE(path.depth(), 1);
+}
+
+void TestPlaylistDetailPage::likeBatchesOnlyOnLikedMusicOfTheActiveAccount_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("LM") << "LM" << "primary" << true << true;
+    QTest::newRow("VLLM") << "VLLM" << "primary" << true << true;
+    QTest::newRow("other account") << "LM" << "other" << true << false;
+    QTest::newRow("other page") << "PL1" << "primary" << true << false;
+    QTest::newRow("off screen: the window's") << "LM" << "primary" << false << false;
+}
+
+void TestPlaylistDetailPage::likeBatchesOnlyOnLikedMusicOfTheActiveAccount()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, account);
+    QFETCH(bool, shown);
+    QFETCH(bool, applied);
+    Rig rig(playlistOf(id));
+    rig.loaded(detailOf(id, tracks(2)));
+    rig.page->setShown(shown);
+    LikeStatusEvent event;
+    event.videoId = QStringLiteral("v0");
+    event.status = LikeStatus::indifferent;
+    LikeStatusEventBatch batch;
+    batch.accountID = account;
+    batch.events = {event};
+    rig.likes.batch = batch;
+    emit rig.likes.lastLikeEventBatchChanged();
+    rig.settle();
+    QCOMPARE(rig.page->tracks()->count(), applied ? 1 : 2);
+}
+
+void TestPlaylistDetailPage::loadStateAndPlayerBar()
+{
+    Rig rig;
+    QCOMPARE(rig.page->loadingStateValue(), int(PageLoadState::Idle));
+    rig.page->setShown(true);
+    rig.settle();
+    QCOMPARE(rig.client.count(kFirst), 1);
+    QCOMPARE(rig.page->loadingStateValue(), int(PageLoadState::Loading));
+    rig.client.fail(rig.client.last(kFirst));
+    rig.settle();
+    QVERIFY(rig.page->showsError());
+    QVERIFY(!rig.page->showsPlayerBar());
+    QVERIFY(!rig.page->errorTitle().isEmpty());
+    rig.page->retry();
+    rig.settle();
+    QCOMPARE(rig.client.count(kFirst), 2);
+    QVERIFY(rig.page->showsPlayerBar());
+
+    // Loaded without a detail: "not found", with the bar.
+    rig.vm().replacePlaylistDetail(std::nullopt);
+    rig.client.answer(rig.client.last(kFirst), PlaylistTracksResponse{detailOf(QStringLiteral("PL1"), tracks(1)), {}});
+    rig.settle();
+    rig.vm().replacePlaylistDetail(std::nullopt);
+    QVERIFY(rig.page->showsError());
+    QCOMPARE(rig.page->errorTitle(), QStringLiteral("Unable to load playlist"));
+    QCOMPARE(rig.page->errorMessage(), QStringLiteral("Playlist not found"));
+    QVERIFY(rig.page->errorRetryable());
+    QVERIFY(rig.page->showsPlayerBar());
+
+    // A refresh while a removal is pending does nothing.
+    Rig removing;
+    PlaylistDetail detail = detailOf(QStringLiteral("PL1"), tracks(2));
+    detail.canDelete = true;
+    removing.loaded(detail);
+    QVERIFY(removing.vm().beginOptimisticTrackRemoval(QStringLiteral("sv0")));
+    removing.page->pullToRefresh()->refresh();
+    removing.settle();
+    QCOMPARE(removing.client.count(kFirst), 1);
+}
+
+void TestPlaylistDetailPage::listModelFollowsTheViewModel()
+{
+    Rig rig;
+    PlaylistTrackListModel *rows = rig.page->tracks();
+    QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    PlaylistDetail detail = detailOf(QStringLiteral("PL1"), tracks(3));
+    detail.canDelete = true;
+    rig.loaded(detail, QStringLiteral("more"));
+    QCOMPARE(rows->count(), 3);
+
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+
+    // An appended page: rows at the end, no reset.
+    spawn(rig.vm().loadMore());
+    rig.settle();
+    rig.client.answer(rig.client.last(kPage), PlaylistContinuationResponse{tracks(2, 3), std::nullopt});
+    rig.settle();
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 3);
+    QCOMPARE(inserted.first().at(2).toInt(), 4);
+
+    // A removal and its rollback: that row out, then back in place.
+    const auto snapshot = rig.vm().beginOptimisticTrackRemoval(QStringLiteral("sv1"));
+    QVERIFY(snapshot);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 1);
+    spawn(rig.vm().rollbackTrackRemoval(*snapshot));
+    rig.settle();
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(inserted.last().at(1).toInt(), 1);
+    QCOMPARE(rows->index(1).data(PlaylistTrackListModel::VideoIdRole).toString(), QStringLiteral("v1"));
+
+    // The same entries with an enriched title: that row changes, no reset.
+    PlaylistDetail enriched = *rig.vm().playlistDetail();
+    enriched.tracks[2].title = QStringLiteral("Real title");
+    changed.clear();
+    rig.vm().replacePlaylistDetail(enriched);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+    QCOMPARE(rows->index(2).data(PlaylistTrackListModel::TitleRole).toString(), QStringLiteral("Real title"));
+
+    // The player's track marks its rows.
+    changed.clear();
+    rig.player.current = QStringLiteral("v4");
+    emit rig.player.nowPlayingChanged();
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(rows->index(4).data(PlaylistTrackListModel::IsCurrentRole).toBool());
+    QVERIFY(!rows->index(3).data(PlaylistTrackListModel::IsCurrentRole).toBool());
+
+    // A different list resets.
+    rig.vm().replacePlaylistDetail(detailOf(QStringLiteral("PL1"), tracks(2, 10)));
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(rows->count(), 2);
+}
+
+void TestPlaylistDetailPage::formatDuration_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("185") << 185.0 << "3:05";
+    QTest::newRow("3725 stays in minutes") << 3725.0 << "62:05";
+    QTest::newRow("59.9 truncates") << 59.9 << "0:59";
+    QTest::newRow("NaN") << std::nan("") << "--:--";
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "--:--";
+    QTest::newRow("1e300") << 1e300 << "--:--";
+}
+
+void TestPlaylistDetailPage::formatDuration()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(PlaylistPageText::formatDuration(seconds), text);
+}
+
+QTEST_GUILESS_MAIN(TestPlaylistDetailPage)
+#include "tst_playlistdetailpage.moc"
