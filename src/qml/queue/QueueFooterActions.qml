@@ -26,16 +26,16 @@ Item {
                 systemImage: "arrow.uturn.backward"
                 helpText: qsTr("Undo the last queue change.")
                 accessibilityLabel: qsTr("Undo")
-                isEnabled: root.footer.canUndo
-                onTriggered: root.footer.undo()
+                isEnabled: root.footer?.canUndo ?? false
+                onTriggered: root.footer?.undo()
             }
             QueueFooterIconButton {
                 objectName: "queueView.redoButton"
                 systemImage: "arrow.uturn.forward"
                 helpText: qsTr("Redo the last undone queue change.")
                 accessibilityLabel: qsTr("Redo")
-                isEnabled: root.footer.canRedo
-                onTriggered: root.footer.redo()
+                isEnabled: root.footer?.canRedo ?? false
+                onTriggered: root.footer?.redo()
             }
         }
         Item { Layout.fillWidth: true; Layout.minimumWidth: 16 }
@@ -44,17 +44,17 @@ Item {
             systemImage: "shuffle"
             helpText: qsTr("Shuffle the queue, keeping the current song first.")
             accessibilityLabel: qsTr("Shuffle")
-            isEnabled: root.footer.canShuffle
-            onTriggered: root.footer.shuffle()
+            isEnabled: root.footer?.canShuffle ?? false
+            onTriggered: root.footer?.shuffle()
         }
         Item { Layout.fillWidth: true }
         QueueFooterIconButton {
             objectName: AccessibilityID.queueViewSaveToPlaylistButton
             systemImage: "text.badge.plus"
-            helpText: root.footer.saveHelpText
+            helpText: root.footer?.saveHelpText ?? ""
             accessibilityLabel: qsTr("Save to Playlist")
-            isEnabled: root.footer.canSaveQueueAsPlaylist
-            onTriggered: root.footer.presentSaveQueueAsPlaylistDialog()
+            isEnabled: root.footer?.canSaveQueueAsPlaylist ?? false
+            onTriggered: root.footer?.presentSaveQueueAsPlaylistDialog()
         }
         Item { Layout.fillWidth: true }
         QueueFooterIconButton {
@@ -62,9 +62,9 @@ Item {
             systemImage: "trash"
             helpText: qsTr("Clear the entire queue and stop playback.")
             accessibilityLabel: qsTr("Clear Queue")
-            isEnabled: root.footer.canClear
+            isEnabled: root.footer?.canClear ?? false
             tint: Theme.errorRed
-            onTriggered: root.footer.clear()
+            onTriggered: root.footer?.clear()
         }
     }
 }

@@ -20,6 +20,12 @@ Item {
         interactive: true
         radius: 20
     }
+    // Presses and wheel turns over the panel stay with it.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
 
     Item {
         id: header
@@ -40,14 +46,14 @@ Item {
             spacing: 10
             PlainLabel {
                 objectName: AccessibilityID.queueViewClearButton
-                visible: root.viewModel.showsClearButton
+                visible: root.viewModel?.showsClearButton ?? false
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Clear")
                 font.pixelSize: Theme.subheadlineSize
                 color: Theme.errorRed
                 Accessible.role: Accessible.Button
                 Accessible.name: text
-                TapHandler { onTapped: root.viewModel.clearQueue() }
+                TapHandler { onTapped: root.viewModel?.clearQueue() }
             }
             Item {
                 objectName: "queueView.editButton"
@@ -64,7 +70,7 @@ Item {
                     PlainLabel { text: qsTr("Edit"); font.pixelSize: 12; color: Theme.textSecondary }
                 }
                 HoverHandler { id: editHover }
-                TapHandler { onTapped: root.viewModel.toggleDisplayMode() }
+                TapHandler { onTapped: root.viewModel?.toggleDisplayMode() }
                 ToolTip.visible: editHover.hovered
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: qsTr("Open queue in side panel")
@@ -88,7 +94,7 @@ Item {
 
         QueueEmptyState {
             anchors.fill: parent
-            visible: root.viewModel.count === 0
+            visible: root.viewModel?.count === 0
         }
         ListView {
             id: list
@@ -96,8 +102,8 @@ Item {
             anchors.fill: parent
             topMargin: 8
             bottomMargin: 8
-            visible: root.viewModel.count > 0
-            model: root.viewModel.model
+            visible: root.viewModel?.count > 0
+            model: root.viewModel?.model ?? null
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
@@ -116,7 +122,7 @@ Item {
 
     function openRowMenu(index: int): void {
         root.rowMenu?.destroy();
-        const menu = root.viewModel.popupRowMenu(index);
+        const menu = root.viewModel?.popupRowMenu(index);
         root.rowMenu = menu ? rowMenuComponent.createObject(root, { viewModel: menu }) : null;
     }
 }

@@ -15,10 +15,24 @@ Item {
 
     objectName: AccessibilityID.queueView
     implicitWidth: 400
+    onViewModelChanged: root.viewModel?.attachSwipeSource(list)
 
+    // The regular material: thicker than the popup's glass.
+    Rectangle {
+        anchors.fill: parent
+        radius: 20
+        color: Theme.background
+        opacity: 0.88
+    }
     CompatGlass {
         anchors.fill: parent
         radius: 20
+    }
+    // Presses and wheel turns over the panel stay with it.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
     }
 
     Item {
@@ -43,7 +57,7 @@ Item {
             PlainLabel {
                 objectName: "queueView.songCount"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.viewModel.songCountText
+                text: root.viewModel?.songCountText ?? ""
                 font.pixelSize: Theme.captionSize
                 color: Theme.textSecondary
             }
@@ -53,8 +67,8 @@ Item {
                 width: 20
                 height: 20
                 anchors.verticalCenter: parent.verticalCenter
-                opacity: root.viewModel.hasDuplicates ? 1 : 0.45
-                enabled: root.viewModel.hasDuplicates
+                opacity: root.viewModel?.hasDuplicates ? 1 : 0.45
+                enabled: root.viewModel?.hasDuplicates ?? false
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Remove Duplicates")
                 SymbolIcon {
@@ -65,7 +79,7 @@ Item {
                     color: Theme.textSecondary
                 }
                 HoverHandler { id: duplicatesHover }
-                TapHandler { onTapped: root.viewModel.removeDuplicates() }
+                TapHandler { onTapped: root.viewModel?.removeDuplicates() }
                 ToolTip.visible: duplicatesHover.hovered
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: qsTr("Remove Duplicates: delete repeated songs from the queue and keep the first occurrence of each.")
@@ -93,7 +107,7 @@ Item {
                     }
                 }
                 HoverHandler { id: doneHover }
-                TapHandler { onTapped: root.viewModel.toggleDisplayMode() }
+                TapHandler { onTapped: root.viewModel?.toggleDisplayMode() }
                 ToolTip.visible: doneHover.hovered
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: qsTr("Close side panel")
@@ -118,15 +132,15 @@ Item {
 
         QueueEmptyState {
             anchors.fill: parent
-            visible: root.viewModel.count === 0
+            visible: root.viewModel?.count === 0
         }
 
         ListView {
             id: list
             objectName: AccessibilityID.queueViewScrollView
             anchors.fill: parent
-            visible: root.viewModel.count > 0
-            model: root.viewModel.model
+            visible: root.viewModel?.count > 0
+            model: root.viewModel?.model ?? null
             reuseItems: true
             // The wheel goes through the controller (swipe, then scrolling);
             // a mouse drag moves rows, it does not flick.
@@ -135,7 +149,7 @@ Item {
             // The drop position between rows, -1 while none is proposed.
             property int gapRow: -1
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            Component.onCompleted: root.viewModel.attachSwipeSource(list)
+            Component.onCompleted: root.viewModel?.attachSwipeSource(list)
 
             delegate: QueueTableCell {
                 id: row
@@ -159,13 +173,13 @@ Item {
                 }
                 onPositionChanged: (drag) => {
                     const row = rowAt(drag.y);
-                    list.gapRow = root.viewModel.canDrop(payload(drag), row, false) ? row : -1;
+                    list.gapRow = root.viewModel?.canDrop(payload(drag), row, false) ? row : -1;
                 }
                 onExited: list.gapRow = -1
                 onDropped: (drop) => {
                     const row = rowAt(drop.y);
                     list.gapRow = -1;
-                    if (root.viewModel.acceptDrop(payload(drop), row, false))
+                    if (root.viewModel?.acceptDrop(payload(drop), row, false))
                         drop.accept(Qt.MoveAction);
                 }
             }
@@ -184,7 +198,7 @@ Item {
         id: footer
         anchors.bottom: parent.bottom
         width: parent.width
-        footer: root.viewModel.footer
+        footer: root.viewModel?.footer ?? null
     }
 
     Component {
@@ -194,7 +208,7 @@ Item {
 
     function openRowMenu(index: int, anchorItem: Item): void {
         root.rowMenu?.destroy();
-        const menu = root.viewModel.rowMenu(index);
+        const menu = root.viewModel?.rowMenu(index);
         root.rowMenu = menu ? rowMenuComponent.createObject(root, { viewModel: menu }) : null;
     }
 }

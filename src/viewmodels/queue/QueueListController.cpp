@@ -15,6 +15,8 @@
 #include <QQuickItem>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcQueueList, "tamro.ui.queue.list")
 
 namespace tamro {
@@ -417,7 +419,14 @@ bool QueueListController::eventFilter(QObject *watched, QEvent *event)
     input.pixelDelta = wheel->pixelDelta();
     input.hasPixelDelta = !wheel->pixelDelta().isNull();
     input.row = row;
-    return handleWheel(input, list->width());
+    if (handleWheel(input, list->width()))
+        return true;
+    // The list is not flickable (a mouse drag moves rows): the wheel scrolls it here.
+    const double dy = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y() : wheel->angleDelta().y() / 120.0 * 3 * 56;
+    const double originY = list->property("originY").toDouble();
+    const double bottom = originY + std::max(0.0, list->property("contentHeight").toDouble() - list->height());
+    list->setProperty("contentY", std::clamp(contentY - dy, originY, bottom));
+    return true;
 }
 
 bool QueueListController::handleWheel(const SwipeTracker::Event &event, double rowWidth)
