@@ -63,6 +63,8 @@
 #include "platform/dialogs/QuickDialogPresenter.h"
 #include "platform/share/SharePicker.h"
 #include "ItemMenuEnvironmentAdapter.h"
+#include "queue/QueueListController.h"
+#include "platform/dialogs/DialogPresenter.h"
 #include "services/actions/SongActionsHelper.h"
 #include "services/library/LibraryMutationBroadcaster.h"
 #include "services/favorites/FavoritesFolder.h"
@@ -665,6 +667,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_accountAdapter = std::make_unique<AccountServiceAdapter>(*m_accountService);
     services.accounts = m_accountAdapter.get();
     services.makeRightPanel = [this](PageKind::Value kind, QObject *parent) -> QObject * {
+        if (kind == PageKind::QueueSidePanel || kind == PageKind::QueuePopup)
+            return makeQueuePanel(kind == PageKind::QueueSidePanel, parent);
         if (kind != PageKind::Lyrics && kind != PageKind::SimpleLyrics)
             return nullptr;
         return new LyricsPanelController(m_lyricsPanelServices, kind == PageKind::SimpleLyrics, parent);
@@ -946,6 +950,27 @@ AccountSwitcherModel *TamroApp::makeAccountSwitcher()
     connect(m_authService.get(), &AuthService::isGuestModeEnabledChanged, model,
             &AccountSwitcherModel::notifyGuestModeChanged);
     return model;
+}
+
+QObject *TamroApp::makeQueuePanel(bool sidePanel, QObject *parent)
+{
+    QueueListController::Services services;
+    services.player = m_playerService.get();
+    services.auth = m_authService.get();
+    services.menus = m_itemMenus.get();
+    services.client = m_musicClient.get();
+    services.favorites = m_favoritesManager.get();
+    services.dialogs = DialogPresenter::shared();
+    auto *panel = new QueueListController(
+        services, sidePanel ? QueueListController::DisplayMode::SidePanel : QueueListController::DisplayMode::Popup,
+        parent);
+    connect(m_authService.get(), &AuthService::stateChanged, panel, &QueueListController::signInChanged);
+    connect(m_authService.get(), &AuthService::isGuestModeEnabledChanged, panel, &QueueListController::signInChanged);
+    connect(&SongLikeStatusManager::shared(), &SongLikeStatusManager::lastLikeEventChanged, panel,
+            &QueueListController::likesChanged);
+    connect(&SongLikeStatusManager::shared(), &SongLikeStatusManager::cacheGenerationChanged, panel,
+            &QueueListController::likesChanged);
+    return panel;
 }
 
 void TamroApp::buildSidebar(MainWindowController *mainWindow)

@@ -244,6 +244,8 @@ private:
     static Task<void> exitGuestModeOf(QPointer<AuthService> auth, std::optional<QString> accountId);
     // The sidebar's view models and the sign-in placeholders' model.
     void buildSidebar(MainWindowController *mainWindow);
+    // The queue side panel's or popup's controller, following sign-in and likes.
+    QObject *makeQueuePanel(bool sidePanel, QObject *parent);
     static Task<bool> signOutOf(QPointer<AuthService> auth);
     // Once per launch, after the first settled sign-in check.
     void runStartupPlaybackCleanup();

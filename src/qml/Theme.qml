@@ -51,6 +51,7 @@ QtObject {
     readonly property int logoSize: 60
     readonly property int spinnerSize: 20
     readonly property int rightPanelWidth: 280
+    readonly property int queueSidePanelWidth: 400
     readonly property int rightPanelTrailing: 16
     readonly property int rightPanelTop: 12
     readonly property int rightPanelBottom: 76

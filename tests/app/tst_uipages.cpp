@@ -506,6 +506,65 @@ private slots:
         ui.idle(300);
         ui.grab(QStringLiteral("artist-shelves"));
     }
+
+    // The queue: the popup and the side panel, empty, then with two songs
+    // added from Home's menus (nothing plays).
+    void queuePanel()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-queue")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
+        QVERIFY(ui.find(QStringLiteral("queueView.emptyState")));
+        QVERIFY(ui.find(QStringLiteral("queueView.editButton")));
+        ui.idle(400);
+        ui.grab(QStringLiteral("popup-empty"));
+        QVERIFY(ui.click(QStringLiteral("queueView.editButton")));
+        QVERIFY(ui.find(QStringLiteral("queueView.doneButton")));
+        QVERIFY(ui.find(QStringLiteral("queueView.emptyState")));
+        QCOMPARE(ui.text(QStringLiteral("queueView.songCount")), QStringLiteral("0 songs"));
+        ui.idle(400);
+        ui.grab(QStringLiteral("panel-empty"));
+
+        QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
+        QVERIFY(home);
+        for (const QString &title : {QStringLiteral("Test Song 1"), QStringLiteral("Test Song 2")}) {
+            QVERIFY(ui.waitUntil([&] { return cardTitled(home, title); }));
+            QVERIFY(ui.rightClick(cardTitled(home, title), title));
+            QVERIFY(ui.click(QStringLiteral("itemMenu.entry.Add to Queue")));
+            QVERIFY(ui.waitGone(QStringLiteral("itemMenu.entry.Add to Queue")));
+        }
+        QVERIFY(ui.find(QStringLiteral("queueView.row.1")));
+        QCOMPARE(listedTitles(ui.find(QStringLiteral("queueView.scrollView"))),
+                 (QStringList{"Test Song 1", "Test Song 2"}));
+        QStringList artists;
+        for (const QString &row : {QStringLiteral("queueView.row.0"), QStringLiteral("queueView.row.1")})
+            artists.append(ui.property(row, "artists").toString());
+        QCOMPARE(artists, (QStringList{"Artist 1", "Artist 2"}));
+        QCOMPARE(ui.text(QStringLiteral("queueView.songCount")), QStringLiteral("2 songs"));
+        QVERIFY(!ui.find(QStringLiteral("queueView.emptyState"), 300));
+        ui.idle(600);
+        ui.grab(QStringLiteral("panel-rows"));
+
+        // Library's column is empty: nothing beneath the panel takes the click as well.
+        QVERIFY(ui.click(QStringLiteral("sidebar.library")));
+        QVERIFY(ui.waitGone(QStringLiteral("homeView.scrollView")));
+        QQuickItem *row = ui.find(QStringLiteral("queueView.row.1"));
+        QVERIFY(row);
+        QCursor::setPos(ui.window()->mapToGlobal(row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint()));
+        QVERIFY(ui.rightClick(row, QStringLiteral("row-1")));
+        QVERIFY(ui.find(QStringLiteral("itemMenu.entry.Remove from Queue")));
+        QVERIFY(menuLabels(ui, {}).contains(QStringLiteral("Start Radio")));
+        ui.grab(QStringLiteral("row-menu"));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("itemMenu.entry.Remove from Queue")));
+
+        QVERIFY(ui.click(QStringLiteral("queueView.doneButton")));
+        QVERIFY(ui.find(QStringLiteral("queueView.editButton")));
+        QVERIFY(ui.find(QStringLiteral("queueView.clearButton")));
+        QVERIFY(ui.find(QStringLiteral("queueView.row.1")));
+        ui.idle(400);
+        ui.grab(QStringLiteral("popup-rows"));
+    }
 };
 
 int main(int argc, char *argv[])

@@ -144,8 +144,9 @@ Item {
         anchors.right: parent.right
         anchors.topMargin: Theme.toolbarHeight + Theme.rightPanelTop
         anchors.bottomMargin: Theme.rightPanelBottom
-        anchors.rightMargin: shown ? Theme.rightPanelTrailing : -Theme.rightPanelWidth
-        width: Theme.rightPanelWidth
+        anchors.rightMargin: shown ? Theme.rightPanelTrailing : -width
+        // The queue's side panel is wider than the lyrics and the popup.
+        width: kind === PageKind.QueueSidePanel ? Theme.queueSidePanelWidth : Theme.rightPanelWidth
         readonly property bool shown: root.controller.rightPanel !== PageKind.None
         opacity: shown ? 1 : 0
         registry: root.registry

@@ -14,6 +14,8 @@ QtObject {
 
     property Component whatsNewSheet: Component { WhatsNewSheet {} }
     property Component lyrics: Component { LyricsPanel {} }
+    property Component queueSidePanel: Component { QueueSidePanel {} }
+    property Component queuePopup: Component { QueuePopup {} }
     property Component musicSidebar: Component { Sidebar {} }
     property Component signInRequired: Component { SignInRequiredView {} }
     property Component home: Component { HomePage {} }
@@ -63,6 +65,8 @@ QtObject {
         [PageKind.WhatsNewSheet]: root.whatsNewSheet,
         [PageKind.Lyrics]: root.lyrics,
         [PageKind.SimpleLyrics]: root.lyrics,
+        [PageKind.QueueSidePanel]: root.queueSidePanel,
+        [PageKind.QueuePopup]: root.queuePopup,
         [PageKind.MusicSidebar]: root.musicSidebar,
         [PageKind.SignInRequired]: root.signInRequired,
         [PageKind.Home]: root.home,
