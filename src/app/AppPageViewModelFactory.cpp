@@ -468,6 +468,7 @@ PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const 
     }
     if (!page)
         return nullptr;
+    page->setItemMenus(m_feed.menus);
     PlayerBarModel *bar = makePlayerBar();
     if (bar)
         bar->setNavigation(navigation);

@@ -505,6 +505,37 @@ private slots:
         scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
         ui.idle(300);
         ui.grab(QStringLiteral("artist-shelves"));
+
+        // A right click on a top song opens its song menu: no Go to Artist
+        // on the artist's own page.
+        scroll->setProperty("contentY", 0.0);
+        ui.idle(300);
+        QVERIFY(ui.rightClick(ui.find(QStringLiteral("artistDetail.topSong.0")), QStringLiteral("artist-top-song")));
+        QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("Start Radio")); }));
+        QStringList labels = menuLabels(ui, {});
+        QCOMPARE(labels.mid(0, 4), (QStringList{"Play", "Like", "Dislike", "Start Radio"}));
+        QVERIFY(labels.contains(QStringLiteral("Add to Playlist")));
+        QVERIFY(!labels.contains(QStringLiteral("Go to Artist")));
+        ui.grab(QStringLiteral("artist-song-menu"));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).isEmpty(); }));
+
+        // The menu key on a focused card opens the album's menu.
+        if (!ui.window()->isActive()) {
+            ui.window()->requestActivate();
+            QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }, 3000));
+        }
+        QQuickItem *card = cards.first()->parentItem();
+        while (card && !card->property("artworkWidth").isValid())
+            card = card->parentItem();
+        QVERIFY(card);
+        card->forceActiveFocus();
+        QVERIFY(card->hasActiveFocus());
+        QTest::keyClick(ui.window(), Qt::Key_Menu);
+        QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("View Album")); }));
+        labels = menuLabels(ui, {});
+        QCOMPARE(labels.first(), QStringLiteral("View Album"));
+        ui.grab(QStringLiteral("artist-album-menu"));
     }
 
     // The queue: the popup and the side panel, empty, then with two songs

@@ -9,6 +9,7 @@
 
 #include "ItemMenuBuilder.h"
 #include "async/ManualClock.h"
+#include "services/actions/SongActionsHelper.h"
 #include "platform/dialogs/QuickDialogPresenter.h"
 #include "platform/share/Clipboard.h"
 
@@ -69,6 +70,7 @@ public:
         m_clock.advance(std::chrono::milliseconds(0));
         m_client.held.clear();
         m_env.log.clear();
+        SongActionsHelper::setEnvironment({});
     }
     // Add-to-playlist requests waiting for an answer.
     Q_INVOKABLE int pendingLoads() const
@@ -85,6 +87,33 @@ public:
         if (index >= 0)
             m_client.answer(index, menu);
         m_clock.advance(std::chrono::milliseconds(0));
+    }
+
+    // Fails the open add-to-playlist request.
+    Q_INVOKABLE void failPlaylists()
+    {
+        const qsizetype index = m_client.last(QStringLiteral("getAddToPlaylistOptions"));
+        if (index >= 0)
+            m_client.fail(index, QStringLiteral("The network connection was lost."));
+        m_clock.advance(std::chrono::milliseconds(0));
+    }
+    // Asks through the real presenter whether to delete a playlist titled
+    // `title`, as the playlist menu's Delete does.
+    Q_INVOKABLE void confirmDelete(const QString &title)
+    {
+        SongActionsHelper::setEnvironment({nullptr, nullptr, &m_presenter, &m_clock});
+        Playlist playlist;
+        playlist.id = QStringLiteral("PLmine");
+        playlist.title = title;
+        const MusicAccountMutationOwner owner{QStringLiteral("A"), 1};
+        SongActionsHelper::confirmDeletePlaylist(playlist, m_client, nullptr, [owner] { return owner; });
+    }
+
+    // The window the test draws in, as the screen shows it.
+    Q_INVOKABLE bool grabWindow(const QString &file) const
+    {
+        auto *window = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
+        return window && window->grabWindow().save(file);
     }
 
     // Shows an alert through the real presenter; `answered` follows.

@@ -1,10 +1,14 @@
 #include "ArtistFakes.h"
+#include "ItemMenuFakes.h"
+#include "ItemMenuBuilder.h"
 #include "artist/ArtistDetailPageViewModel.h"
 #include "artist/ArtistListPages.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
+#include "platform/diagnostics/HapticService.h"
 #include "support/ScriptedMusicClient.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -121,6 +125,51 @@ QStringList videoIds(const QList<Song> &list)
     for (const Song &s : list)
         ids.append(s.videoId);
     return ids;
+}
+
+// The entries of a menu as keys ("-" a separator); "<none>" for no menu.
+QStringList menuKeys(QObject *menu)
+{
+    auto *model = qobject_cast<ContextMenuModel *>(menu);
+    if (!model)
+        return {QStringLiteral("<none>")};
+    QStringList keys;
+    for (const MenuEntry &entry : model->entries())
+        keys.append(entry.kind == MenuEntryKind::Separator ? QStringLiteral("-") : entry.key);
+    return keys;
+}
+
+// A page with every fixed shelf, or with ordered playlist and artist
+// sections, each holding one item.
+ArtistDetail shelvedDetail(bool ordered)
+{
+    Song top = song(QStringLiteral("v0"));
+    top.artists = {artistRef(QStringLiteral("UC1"), QStringLiteral("Band"))};
+    top.album = album(QStringLiteral("MPREb_top"));
+    ArtistDetail detail = detailOf(QStringLiteral("Band"), {song(QStringLiteral("v9")), top});
+    ArtistEpisode episode;
+    episode.id = QStringLiteral("ep");
+    episode.title = QStringLiteral("Episode");
+    detail.episodes = {episode};
+    Playlist list;
+    list.id = QStringLiteral("VLPLx");
+    list.title = QStringLiteral("List");
+    Artist fan = artistRef(QStringLiteral("UCfan"), QStringLiteral("Fan"));
+    PodcastShow show;
+    show.id = QStringLiteral("MPSPPshow");
+    show.title = QStringLiteral("Show");
+    detail.podcasts = {show};
+    if (ordered) {
+        detail.orderedSections = {
+            ArtistDetailSection{QStringLiteral("Featured on"), ArtistDetailSectionContent::playlists({list})},
+            ArtistDetailSection{QStringLiteral("Fans"), ArtistDetailSectionContent::artists({fan})}};
+    } else {
+        detail.albums = {album(QStringLiteral("MPREb_a"))};
+        detail.singles = {album(QStringLiteral("MPREb_s"))};
+        detail.playlistsByArtist = {list};
+        detail.relatedArtists = {fan};
+    }
+    return detail;
 }
 
 } // namespace
@@ -728,6 +777,132 @@ private slots:
         rig.drain();
         QCOMPARE(rig.client.count(QStringLiteral("getArtist")), 2);
         QCOMPARE(page->loadingStateValue(), int(PageLoadState::Loaded));
+    }
+
+    // ---- item menus ------------------------------------------------------------
+
+    // Each card kind hands out its item's menu; its first entry opens what
+    // the card opens. Episodes have none.
+    void cardMenus_data()
+    {
+        QTest::addColumn<bool>("ordered");
+        QTest::addColumn<QString>("shelf");
+        QTest::addColumn<QString>("firstKey");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("episodes") << false << "Latest episodes" << "<none>" << QString();
+        QTest::newRow("albums") << false << "Albums" << "View Album" << "Playlist:MPREb_a";
+        QTest::newRow("singles") << false << "Singles & EPs" << "View Album" << "Playlist:MPREb_s";
+        QTest::newRow("fixed playlists") << false << "Playlists" << "View Playlist" << "Playlist:VLPLx";
+        QTest::newRow("related artists") << false << "Fans might also like" << "View Artist" << "Artist:UCfan";
+        QTest::newRow("podcasts") << false << "Podcasts" << "View Podcast" << "PodcastShow:MPSPPshow";
+        QTest::newRow("ordered playlists") << true << "Featured on" << "View Playlist" << "Playlist:VLPLx";
+        QTest::newRow("ordered artists") << true << "Fans" << "View Artist" << "Artist:UCfan";
+    }
+
+    void cardMenus()
+    {
+        QFETCH(bool, ordered);
+        QFETCH(QString, shelf);
+        QFETCH(QString, firstKey);
+        QFETCH(QString, opens);
+        Rig rig;
+        test::FakeEnvironment env(rig.clock);
+        auto page = rig.loaded(shelvedDetail(ordered));
+        DestinationResolver resolver(DestinationResolver::Context{});
+        NavigationPath path(resolver);
+        page->setNavigationPath(&path);
+        const int index = titles(page->shelves()).indexOf(shelf);
+        QVERIFY(index >= 0);
+        // Without the menus' environment no card has a menu.
+        QCOMPARE(menuKeys(page->cardMenu(index, 0)), QStringList{QStringLiteral("<none>")});
+        page->setItemMenus(&env);
+        QCOMPARE(menuKeys(page->cardMenu(index, 1)), QStringList{QStringLiteral("<none>")});
+
+        auto *menu = qobject_cast<ContextMenuModel *>(page->cardMenu(index, 0));
+        QCOMPARE(menuKeys(menu).value(0, QStringLiteral("<none>")), firstKey);
+        QCOMPARE(bool(qobject_cast<PlaylistMenuModel *>(menu)), firstKey == QLatin1String("View Playlist"));
+        if (opens.isEmpty())
+            return;
+        menu->trigger(0);
+        QCOMPARE(path.values().size(), 1);
+        const QString pushed = std::visit(
+            [](const auto &value) -> QString {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, Playlist>)
+                    return QStringLiteral("Playlist:") + value.id;
+                else if constexpr (std::is_same_v<T, Artist>)
+                    return QStringLiteral("Artist:") + value.id;
+                else if constexpr (std::is_same_v<T, PodcastShow>)
+                    return QStringLiteral("PodcastShow:") + value.id;
+                else
+                    return QStringLiteral("other");
+            },
+            path.values().last());
+        QCOMPARE(pushed, opens);
+    }
+
+    // The song rows' menus: the artist is not offered, the album is; Play
+    // plays the row as its click does; out-of-range rows have none.
+    void songRowMenus()
+    {
+        Rig rig;
+        test::FakeEnvironment env(rig.clock);
+        auto page = rig.loaded(shelvedDetail(false));
+        page->setItemMenus(&env);
+        QCOMPARE(menuKeys(page->topSongMenu(2)), QStringList{QStringLiteral("<none>")});
+        auto *menu = qobject_cast<ContextMenuModel *>(page->topSongMenu(1));
+        QVERIFY(menu);
+        const QStringList keys = menuKeys(menu);
+        QCOMPARE(keys.first(), QStringLiteral("Play"));
+        QVERIFY(keys.contains(QStringLiteral("Go to Album")));
+        QVERIFY(!keys.contains(QStringLiteral("Go to Artist")));
+        QVERIFY(keys.contains(QStringLiteral("Add to Playlist")));
+        menu->trigger(0);
+        rig.drain();
+        QCOMPARE(rig.playback.installs.size(), 1);
+        QCOMPARE(rig.playback.installs[0].start, 1);
+
+        // The top songs page: the same menu; Play plays the list from the row.
+        TopSongsDestination destination{QStringLiteral("UC1"), QStringLiteral("Band"), QStringLiteral("Top songs"),
+                                        page->viewModel()->artistDetail()->songs, std::nullopt, std::nullopt};
+        TopSongsPageViewModel topSongs(destination, &rig.client, &rig.playback);
+        QCOMPARE(menuKeys(topSongs.itemMenu(1)), QStringList{QStringLiteral("<none>")});
+        topSongs.setItemMenus(&env);
+        QCOMPARE(menuKeys(topSongs.itemMenu(1)), keys);
+        QCOMPARE(menuKeys(topSongs.itemMenu(-1)), QStringList{QStringLiteral("<none>")});
+        qobject_cast<ContextMenuModel *>(topSongs.itemMenu(1))->trigger(0);
+        rig.drain();
+        QCOMPARE(rig.playback.queues.size(), 1);
+        QCOMPARE(rig.playback.queues[0].second, 1);
+
+        // The discography grid's cards: the album menu.
+        const ArtistSeeAllDestination all{QStringLiteral("Band"), QStringLiteral("Albums"),
+                                          ShelfMoreEndpoint{QStringLiteral("MPAD"), std::nullopt,
+                                                            PageType::discography}};
+        ArtistDiscographyPageViewModel discography(all, &rig.client);
+        discography.setItemMenus(&env);
+        spawn(discography.viewModel()->load());
+        rig.drain();
+        rig.client.answer(rig.client.last(QStringLiteral("getArtistDiscography")), QList<Album>{album("MPREb_d")});
+        rig.drain();
+        QCOMPARE(menuKeys(discography.itemMenu(0)).value(0), QStringLiteral("View Album"));
+        QCOMPARE(menuKeys(discography.itemMenu(1)), QStringList{QStringLiteral("<none>")});
+    }
+
+    // Subscribe plays the toggle haptic in the click.
+    void subscribeHaptic()
+    {
+        Rig rig;
+        ArtistDetail detail = detailOf();
+        detail.channelId = QStringLiteral("UCchannel");
+        auto page = rig.loaded(detail);
+        HapticService::setFeedbackEnabledSource([] { return false; });
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.Haptic.debug=true"));
+        QTest::ignoreMessage(QtDebugMsg, "Haptic feedback disabled, skipping toggle");
+        page->toggleSubscription();
+        QLoggingCategory::setFilterRules(QString());
+        rig.drain();
+        QCOMPARE(rig.subscriptions.calls.size(), 1);
     }
 
     // ---- the small pages ---------------------------------------------------------

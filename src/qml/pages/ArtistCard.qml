@@ -2,7 +2,8 @@ import QtQuick
 import Tamro
 
 // One card of the artist pages: artwork, a title of at most two lines and
-// an optional third line; the live badge over an episode's artwork.
+// an optional third line; the live badge over an episode's artwork. A right
+// click or the menu key asks for the item's menu.
 Item {
     id: root
 
@@ -15,7 +16,16 @@ Item {
     property int titleSize: 12
 
     signal clicked()
+    // `fromKeyboard`: the menu key, so the menu goes under the card.
+    signal menuRequested(bool fromKeyboard)
 
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Menu) {
+            event.accepted = true;
+            root.menuRequested(true);
+        }
+    }
     width: root.artworkWidth
     height: column.height
 
@@ -63,5 +73,18 @@ Item {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: root.menuRequested(false)
+    }
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: root.activeFocus
+        color: "transparent"
+        border.color: Theme.accent
+        border.width: 2
+        radius: 8
     }
 }

@@ -74,6 +74,9 @@ Item {
         contentWidth: width
         contentHeight: content.height + playerBarSlot.height
         ScrollBar.vertical: ScrollBar {}
+        // The content fades out under the top edge (shader back ends only).
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: TopFadeMask { fadeHeight: 96 }
 
         Column {
             id: content
@@ -236,6 +239,8 @@ Item {
                             width: parent.width
 
                             SongRow {
+                                id: songRow
+                                objectName: "artistDetail.topSong." + songEntry.index
                                 width: parent.width
                                 song: songEntry.modelData
                                 artworkSize: 40
@@ -243,6 +248,8 @@ Item {
                                 albumWidth: 150
                                 titleObjectName: "artistDetail.topSongTitle"
                                 onClicked: root.viewModel.playTopSong(songEntry.index)
+                                onMenuRequested: fromKeyboard => itemMenuSlot.show(
+                                    root.viewModel.topSongMenu(songEntry.index), fromKeyboard ? songRow : null)
                             }
                             Rectangle {
                                 x: 44
@@ -297,6 +304,8 @@ Item {
                         }
                     }
                     delegate: ArtistCard {
+                        id: card
+
                         required property int index
                         required property var modelData
 
@@ -309,6 +318,8 @@ Item {
                                 : shelfView.card === root.cards.album ? "square.stack"
                                 : shelfView.card === root.cards.podcast ? "mic.fill" : "music.note.list"
                         onClicked: root.viewModel.activate(shelfView.index, index)
+                        onMenuRequested: fromKeyboard => itemMenuSlot.show(
+                            root.viewModel.cardMenu(shelfView.index, card.index), fromKeyboard ? card : null)
                     }
                 }
             }
@@ -320,6 +331,13 @@ Item {
         visible: scroll.visible
         flickable: scroll
         controller: root.viewModel.pullToRefresh
+    }
+
+    ItemMenuSlot {
+        id: itemMenuSlot
+        objectName: "artistDetail.itemMenuSlot"
+        anchors.fill: parent
+        registry: root.registry
     }
 
     // The player bar at the bottom; none while the error shows.

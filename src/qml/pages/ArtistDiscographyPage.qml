@@ -81,6 +81,7 @@ Item {
             height: grid.cellHeight
 
             ArtistCard {
+                id: card
                 objectName: "discography.card"
                 // The columns share the width less the gaps between them;
                 // each card sits at its column's start.
@@ -92,8 +93,25 @@ Item {
                 titleSize: 13
                 symbol: "square.stack"
                 onClicked: root.viewModel.activate(cell.index)
+                onMenuRequested: fromKeyboard => itemMenuSlot.show(root.viewModel.itemMenu(cell.index),
+                                                                   fromKeyboard ? card : null)
             }
         }
+    }
+
+    TopFade {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 96
+        visible: grid.visible
+    }
+
+    ItemMenuSlot {
+        id: itemMenuSlot
+        objectName: "discography.itemMenuSlot"
+        anchors.fill: parent
+        registry: root.registry
     }
 
     PageSlot {

@@ -152,6 +152,14 @@ Item {
         }
     }
 
+    TopFade {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 96
+        visible: list.visible
+    }
+
     PageSlot {
         id: playerBarSlot
 

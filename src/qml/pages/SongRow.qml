@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Tamro
 
 // A song row of the artist pages: artwork, title with its explicit mark,
-// artists, album and duration in aligned columns. A click plays.
+// artists, album and duration in aligned columns. A click plays; a right
+// click or the menu key asks for the song's menu.
 Item {
     id: root
 
@@ -15,7 +16,16 @@ Item {
     property string titleObjectName: "songTitle"
 
     signal clicked()
+    // `fromKeyboard`: the menu key, so the menu goes under the row.
+    signal menuRequested(bool fromKeyboard)
 
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Menu) {
+            event.accepted = true;
+            root.menuRequested(true);
+        }
+    }
     implicitHeight: row.implicitHeight + 2 * root.verticalPadding
 
     RowLayout {
@@ -69,5 +79,17 @@ Item {
     MouseArea {
         anchors.fill: parent
         onClicked: root.clicked()
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: root.menuRequested(false)
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: root.activeFocus
+        color: "transparent"
+        border.color: Theme.accent
+        border.width: 2
+        radius: 6
     }
 }

@@ -62,6 +62,8 @@ Item {
             width: list.width - 48
 
             SongRow {
+                id: songRow
+                objectName: "topSongs.song." + entry.index
                 width: parent.width
                 song: entry.modelData
                 artworkSize: 44
@@ -69,6 +71,8 @@ Item {
                 albumWidth: 180
                 titleObjectName: "topSongs.songTitle"
                 onClicked: root.viewModel.playSong(entry.index)
+                onMenuRequested: fromKeyboard => itemMenuSlot.show(root.viewModel.itemMenu(entry.index),
+                                                                   fromKeyboard ? songRow : null)
             }
             Rectangle {
                 x: 56
@@ -78,6 +82,14 @@ Item {
                 visible: entry.index < list.count - 1
             }
         }
+    }
+
+    TopFade {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 96
+        visible: list.visible
     }
 
     // The small spinner over the list while the full list loads.
@@ -90,6 +102,13 @@ Item {
         height: 20
         visible: root.hasRows && root.loadState === PageLoadState.Loading
         running: visible
+    }
+
+    ItemMenuSlot {
+        id: itemMenuSlot
+        objectName: "topSongs.itemMenuSlot"
+        anchors.fill: parent
+        registry: root.registry
     }
 
     PageSlot {

@@ -1,7 +1,9 @@
 #include "ArtistDetailPageViewModel.h"
 
+#include "ItemMenuBuilder.h"
 #include "feed/FeedItemPresentation.h"
 #include "models/Thumbnails.h"
+#include "platform/diagnostics/HapticService.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -321,19 +323,27 @@ void ArtistDetailPageViewModel::playMix()
 
 void ArtistDetailPageViewModel::toggleSubscription()
 {
+    HapticService::perform(HapticService::FeedbackType::toggle);
     detach(runToggle(m_model));
 }
 
 void ArtistDetailPageViewModel::playTopSong(int displayedIndex)
 {
     const QList<Song> rows = m_model->displayedSongs();
-    if (!m_services.playback || displayedIndex < 0 || displayedIndex >= rows.size())
+    if (displayedIndex >= 0 && displayedIndex < rows.size())
+        playTopSong(rows[displayedIndex], displayedIndex);
+}
+
+void ArtistDetailPageViewModel::playTopSong(const Song &song, int displayedIndex)
+{
+    if (!m_services.playback)
         return;
     const MusicPlaybackIntent intent = m_services.playback->beginIntent();
-    const Song &song = rows[displayedIndex];
+    // Which occurrence of the song was clicked, from the rows as they are.
+    const QList<Song> rows = m_model->displayedSongs();
     int sameSong = 0;
     int sameVideo = 0;
-    for (int i = 0; i < displayedIndex; ++i) {
+    for (int i = 0; i < std::min(displayedIndex, int(rows.size())); ++i) {
         sameSong += rows[i].id == song.id && rows[i].videoId == song.videoId ? 1 : 0;
         sameVideo += rows[i].videoId == song.videoId ? 1 : 0;
     }
@@ -396,6 +406,48 @@ void ArtistDetailPageViewModel::activate(int shelfIndex, int item)
             } else {
                 open(list[item]);
             }
+        },
+        all[shelfIndex].items);
+}
+
+QObject *ArtistDetailPageViewModel::topSongMenu(int displayedIndex)
+{
+    const QList<Song> rows = m_model->displayedSongs();
+    if (!itemMenus() || displayedIndex < 0 || displayedIndex >= rows.size())
+        return nullptr;
+    const Song song = rows[displayedIndex];
+    MenuContext context = menuContext(m_model->client());
+    // The menu's Play is the row's click, for the song the menu was opened on.
+    context.play = [self = QPointer<ArtistDetailPageViewModel>(this), song, displayedIndex] {
+        if (self)
+            self->playTopSong(song, displayedIndex);
+    };
+    // The user is on the artist's page already.
+    const SongMenuOptions options{std::nullopt, false, true};
+    return ItemMenuBuilder::songMenu(song, options, context, this);
+}
+
+QObject *ArtistDetailPageViewModel::cardMenu(int shelfIndex, int item)
+{
+    const QList<Shelf> all = shelves();
+    if (!itemMenus() || shelfIndex < 0 || shelfIndex >= all.size())
+        return nullptr;
+    const MenuContext context = menuContext(m_model->client());
+    return std::visit(
+        [&](const auto &list) -> QObject * {
+            if (item < 0 || item >= list.size())
+                return nullptr;
+            using T = std::decay_t<decltype(list.first())>;
+            if constexpr (std::is_same_v<T, Album>)
+                return ItemMenuBuilder::albumMenu(list[item], false, context, this);
+            else if constexpr (std::is_same_v<T, Playlist>)
+                return ItemMenuBuilder::playlistMenu(list[item], context, this);
+            else if constexpr (std::is_same_v<T, Artist>)
+                return ItemMenuBuilder::artistMenu(list[item], context, this);
+            else if constexpr (std::is_same_v<T, PodcastShow>)
+                return ItemMenuBuilder::showMenu(list[item], context, this);
+            else
+                return nullptr;
         },
         all[shelfIndex].items);
 }

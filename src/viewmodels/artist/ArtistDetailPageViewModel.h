@@ -103,6 +103,10 @@ public:
     Q_INVOKABLE void openSeeAll(int shelf);
     // A card click: opens the item, or plays an episode.
     Q_INVOKABLE void activate(int shelf, int item);
+    // The item menus of a top song row and of a shelf's card; null without
+    // item menus, and for an episode card, which has none.
+    Q_INVOKABLE QObject *topSongMenu(int displayedIndex);
+    Q_INVOKABLE QObject *cardMenu(int shelf, int item);
 
     // The start index in `all` of the clicked song, given how often it
     // occurred among the rows above it.
@@ -117,6 +121,7 @@ protected:
     Task<void> loadForAppearance() override { return m_model->load(); }
 
 private:
+    void playTopSong(const Song &song, int displayedIndex);
     static Task<void> runLoad(QPointer<ArtistDetailViewModel> model);
     static Task<void> runRefresh(QPointer<ArtistDetailViewModel> model);
     static Task<void> runToggle(QPointer<ArtistDetailViewModel> model);

@@ -1,6 +1,7 @@
 #include "ArtistListPages.h"
 
 #include "ArtistDetailPageViewModel.h"
+#include "ItemMenuBuilder.h"
 #include "models/Thumbnails.h"
 
 #include <QPointer>
@@ -63,6 +64,21 @@ void TopSongsPageViewModel::playSong(int index)
         detach(playQueue(m_playback, m_model, index));
 }
 
+QObject *TopSongsPageViewModel::itemMenu(int index)
+{
+    const QList<Song> &songs = m_model->songs();
+    if (!itemMenus() || index < 0 || index >= songs.size())
+        return nullptr;
+    MenuContext context = menuContext(m_model->client());
+    context.play = [self = QPointer<TopSongsPageViewModel>(this), index] {
+        if (self)
+            self->playSong(index);
+    };
+    // The user is on the artist's songs already.
+    const SongMenuOptions options{std::nullopt, false, true};
+    return ItemMenuBuilder::songMenu(songs[index], options, context, this);
+}
+
 ArtistDiscographyPageViewModel::ArtistDiscographyPageViewModel(ArtistSeeAllDestination destination,
                                                                YTMusicClientProtocol *client, QObject *parent)
     : ArtistPageBase(parent)
@@ -93,6 +109,14 @@ void ArtistDiscographyPageViewModel::activate(int index)
     const QList<Album> &albums = m_model->albums();
     if (index >= 0 && index < albums.size())
         open(ArtistDetailPageViewModel::playlistFromAlbum(albums[index]));
+}
+
+QObject *ArtistDiscographyPageViewModel::itemMenu(int index)
+{
+    const QList<Album> &albums = m_model->albums();
+    if (!itemMenus() || index < 0 || index >= albums.size())
+        return nullptr;
+    return ItemMenuBuilder::albumMenu(albums[index], false, menuContext(m_model->client()), this);
 }
 
 int ArtistDiscographyPageViewModel::columnCount(double width) const

@@ -29,6 +29,8 @@ public:
     QVariantList rows() const;
     // The whole list as the queue, from that row.
     Q_INVOKABLE void playSong(int index);
+    // The row's song menu; null without item menus.
+    Q_INVOKABLE QObject *itemMenu(int index);
 
 signals:
     void rowsChanged();
@@ -60,6 +62,8 @@ public:
     Q_INVOKABLE void retry();
     // Opens the album's page.
     Q_INVOKABLE void activate(int index);
+    // The card's album menu; null without item menus.
+    Q_INVOKABLE QObject *itemMenu(int index);
     // Columns of at least 160 with 16 between them in `width`, never fewer
     // than one.
     Q_INVOKABLE int columnCount(double width) const;

@@ -26,6 +26,7 @@ public:
     const LoadingState &loadingState() const { return m_loadingState; }
     const QList<Song> &songs() const { return m_songs; }
     const TopSongsDestination &destination() const { return m_destination; }
+    YTMusicClientProtocol *client() const { return m_client; }
 
 signals:
     void loadingStateChanged();
@@ -49,6 +50,7 @@ public:
     const LoadingState &loadingState() const { return m_loadingState; }
     const QList<Album> &albums() const { return m_albums; }
     const ArtistSeeAllDestination &destination() const { return m_destination; }
+    YTMusicClientProtocol *client() const { return m_client; }
 
 signals:
     void loadingStateChanged();

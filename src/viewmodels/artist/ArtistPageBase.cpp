@@ -1,4 +1,5 @@
 #include "ArtistPageBase.h"
+#include "ItemMenuBuilder.h"
 #include "feed/PageChrome.h"
 
 namespace tamro {
@@ -61,6 +62,15 @@ void ArtistPageBase::open(const NavigationDestination &value)
 void ArtistPageBase::detach(Task<void> task)
 {
     spawn(std::move(task));
+}
+
+MenuContext ArtistPageBase::menuContext(YTMusicClientProtocol *client) const
+{
+    MenuContext context;
+    context.environment = m_menus;
+    context.client = client;
+    context.path = m_path;
+    return context;
 }
 
 QVariantList artistSongRows(const QList<Song> &songs)

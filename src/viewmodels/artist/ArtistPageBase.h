@@ -17,6 +17,10 @@
 
 namespace tamro {
 
+class ItemMenuEnvironment;
+class YTMusicClientProtocol;
+struct MenuContext;
+
 class ArtistPageBase : public PageModel
 {
     Q_OBJECT
@@ -40,6 +44,9 @@ public:
     void setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs);
     PlayerBarModel *playerBar() const { return m_playerBar; }
     QObject *audioOutputs() const { return m_audioOutputs; }
+    // What the rows' and cards' menus read and call; none: no item menus.
+    void setItemMenus(ItemMenuEnvironment *menus) { m_menus = menus; }
+    ItemMenuEnvironment *itemMenus() const { return m_menus; }
 
     virtual const LoadingState &pageLoadingState() const = 0;
     int loadingStateValue() const;
@@ -64,11 +71,15 @@ protected:
     void open(const NavigationDestination &value);
     // Spawns a task that runs on after the page goes.
     static void detach(Task<void> task);
+    // The menus' context: without `navigate`, values go onto this page's
+    // stack.
+    MenuContext menuContext(YTMusicClientProtocol *client) const;
 
 private:
     QPointer<NavigationPath> m_path;
     PlayerBarModel *m_playerBar = nullptr;
     QPointer<QObject> m_audioOutputs;
+    ItemMenuEnvironment *m_menus = nullptr;
     KeyedTask<int> m_appearance;
 };
 
