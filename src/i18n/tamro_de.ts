@@ -1899,6 +1899,16 @@
 <context>
     <name>ItemMenu</name>
     <message>
+        <location filename="../viewmodels/menus/FavoritesContextMenu.cpp"/>
+        <source>Add to Favorites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/FavoritesContextMenu.cpp"/>
+        <source>Remove from Favorites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
         <location filename="../viewmodels/library/LibraryPageViewModel.cpp"/>
         <source>Delete Playlist…</source>
         <translation>Playlist löschen …</translation>
