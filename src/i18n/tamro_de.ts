@@ -1899,6 +1899,16 @@
 <context>
     <name>ItemMenu</name>
     <message>
+        <location filename="../viewmodels/library/FavoritesShelfModel.cpp"/>
+        <source>Move to Top</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/FavoritesShelfModel.cpp"/>
+        <source>Move to End</source>
+        <translation>Ans Ende</translation>
+    </message>
+    <message>
         <location filename="../viewmodels/menus/FavoritesContextMenu.cpp"/>
         <source>Add to Favorites</source>
         <translation>Zu Favoriten hinzufügen</translation>
