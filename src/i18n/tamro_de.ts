@@ -2353,4 +2353,45 @@
         <translation>Deine Mediathek wird geladen …</translation>
     </message>
 </context>
+<context>
+    <name>FavoriteItemCard</name>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Song</source>
+        <translation>Song</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Playlist</source>
+        <translation>Playlist</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Artist</source>
+        <translation>Künstler</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Podcast</source>
+        <translation>Podcast</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Drag to reorder</source>
+        <translation>Zum Neuordnen ziehen</translation>
+    </message>
+</context>
+<context>
+    <name>FavoritesSection</name>
+    <message>
+        <location filename="../qml/components/FavoritesSection.qml"/>
+        <source>Favorites</source>
+        <translation>Favoriten</translation>
+    </message>
+</context>
 </TS>

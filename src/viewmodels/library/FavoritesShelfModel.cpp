@@ -45,20 +45,28 @@ void FavoritesShelfModel::tap(int row)
             m_s.actions->playSongWithRadio(*song);
         return;
     }
-    if (!m_path)
+    NavigationPath *stack = path();
+    if (!stack)
         return;
     if (const Album *album = item.asAlbum()) {
         // No library target: the favorite's album opens as itself.
         Playlist playlist = ItemMenuBuilder::albumDetailPlaylist(*album, std::nullopt);
         playlist.libraryTargetId.reset();
-        m_path->push(playlist);
+        stack->push(playlist);
     } else if (const Playlist *playlist = item.asPlaylist()) {
-        m_path->push(*playlist);
+        stack->push(*playlist);
     } else if (const Artist *artist = item.asArtist()) {
-        m_path->push(*artist);
+        stack->push(*artist);
     } else if (const PodcastShow *show = item.asPodcastShow()) {
-        m_path->push(*show);
+        stack->push(*show);
     }
+}
+
+NavigationPath *FavoritesShelfModel::path() const
+{
+    if (m_path)
+        return m_path;
+    return m_s.path ? m_s.path() : nullptr;
 }
 
 QString FavoritesShelfModel::dragPayload(int row) const
@@ -146,7 +154,7 @@ QObject *FavoritesShelfModel::itemMenu(int row)
         MenuContext context;
         context.environment = m_s.menus;
         context.client = m_s.client;
-        context.path = m_path;
+        context.path = path();
         if (const Song *song = item.asSong()) {
             QPointer<FavoritesShelfModel> self = this;
             context.play = [self, row] {

@@ -33,6 +33,8 @@ struct FavoritesShelfServices
     FeedActionsPort *actions = nullptr;
     ItemMenuEnvironment *menus = nullptr;
     YTMusicClientProtocol *client = nullptr;
+    // The stack pages open on, asked at each tap (the host's may come later).
+    std::function<NavigationPath *()> path;
 };
 
 class FavoritesShelfModel : public QObject
@@ -89,6 +91,7 @@ signals:
 
 private:
     void setDragging(std::optional<QString> contentId);
+    NavigationPath *path() const;
 
     FavoritesShelfServices m_s;
     QPointer<NavigationPath> m_path;
