@@ -3,7 +3,9 @@
 #include "artist/ArtistDetailPageViewModel.h"
 #include "artist/ArtistListPages.h"
 #include "browse/HistoryViewModel.h"
+#include "library/FavoritesShelfModel.h"
 #include "library/LibraryPageViewModel.h"
+#include "menus/ItemMenuEnvironment.h"
 #include "services/library/LibraryMutationBroadcaster.h"
 #include "browse/MoodCategoryViewModel.h"
 #include "feed/BrowseFeedViewModel.h"
@@ -346,6 +348,12 @@ RefreshablePageModel *AppPageViewModelFactory::makeHome(QObject *parent)
 {
     auto *home = new HomeViewModel(m_feed, parent);
     home->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
+    if (FavoritesManager *favorites = m_feed.menus ? m_feed.menus->favoritesManager() : nullptr) {
+        QPointer<HomeViewModel> page = home;
+        home->setFavoritesShelf(new FavoritesShelfModel(FavoritesShelfServices{
+            favorites, m_feed.actions, m_feed.menus, m_feed.client,
+            [page]() -> NavigationPath * { return page ? page->navigationPath() : nullptr; }}));
+    }
     return home;
 }
 

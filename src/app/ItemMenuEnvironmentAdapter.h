@@ -12,6 +12,7 @@
 namespace tamro {
 
 class AuthService;
+class FavoritesManager;
 class LibraryViewModel;
 class PlayerService;
 class SongLikeStatusManager;
@@ -26,6 +27,7 @@ public:
         PlayerService *player = nullptr;
         SongLikeStatusManager *likes = nullptr;
         std::function<YTMusicClientProtocol *()> client;
+        FavoritesManager *favorites = nullptr;
         // The library the menus read and write; may give none.
         std::function<LibraryViewModel *()> library;
     };
@@ -65,6 +67,7 @@ public:
                                      std::function<bool()> onWillCreate,
                                      std::function<void(SongActionsHelper::PlaylistCreationResult)> completion) override;
     SongLikeStatusManager *likeStatusManager() const override { return m_s.likes; }
+    FavoritesManager *favoritesManager() const override { return m_s.favorites; }
 
 private:
     Services m_s;

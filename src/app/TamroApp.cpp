@@ -587,6 +587,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     menuServices.auth = m_authService.get();
     menuServices.player = m_playerService.get();
     menuServices.likes = &SongLikeStatusManager::shared();
+    menuServices.favorites = m_favoritesManager.get();
     menuServices.client = [this] { return m_musicClient.get(); };
     // The library the menus act on: the first one on screen, if any.
     menuServices.library = []() -> LibraryViewModel * {

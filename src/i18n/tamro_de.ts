@@ -1899,6 +1899,26 @@
 <context>
     <name>ItemMenu</name>
     <message>
+        <location filename="../viewmodels/library/FavoritesShelfModel.cpp"/>
+        <source>Move to Top</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/library/FavoritesShelfModel.cpp"/>
+        <source>Move to End</source>
+        <translation>Ans Ende</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/FavoritesContextMenu.cpp"/>
+        <source>Add to Favorites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/FavoritesContextMenu.cpp"/>
+        <source>Remove from Favorites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
         <location filename="../viewmodels/library/LibraryPageViewModel.cpp"/>
         <source>Delete Playlist…</source>
         <translation>Playlist löschen …</translation>
@@ -2436,6 +2456,47 @@
         <location filename="../qml/pages/LibraryPage.qml"/>
         <source>Loading your library...</source>
         <translation>Deine Mediathek wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>FavoriteItemCard</name>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Song</source>
+        <translation>Song</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Playlist</source>
+        <translation>Playlist</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Artist</source>
+        <translation>Künstler</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Podcast</source>
+        <translation>Podcast</translation>
+    </message>
+    <message>
+        <location filename="../qml/components/FavoriteItemCard.qml"/>
+        <source>Drag to reorder</source>
+        <translation>Zum Neuordnen ziehen</translation>
+    </message>
+</context>
+<context>
+    <name>FavoritesSection</name>
+    <message>
+        <location filename="../qml/components/FavoritesSection.qml"/>
+        <source>Favorites</source>
+        <translation>Favoriten</translation>
     </message>
 </context>
 </TS>

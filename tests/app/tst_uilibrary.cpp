@@ -4,6 +4,10 @@
 
 #include "support/UiDriver.h"
 
+#include "models/FavoriteItem.h"
+
+#include <QJsonDocument>
+
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
@@ -19,11 +23,11 @@ using namespace tamro::test;
 
 namespace {
 
-// The titles of the visible library cards, in reading order.
-QStringList cardTitles(const UiDriver &ui)
+// The titles of the visible cards of that name, in reading order.
+QStringList cardTitles(const UiDriver &ui, const QString &name = QStringLiteral("libraryView.cardTitle"))
 {
     QList<QQuickItem *> titles;
-    for (QQuickItem *item : ui.findAll(QStringLiteral("libraryView.cardTitle"))) {
+    for (QQuickItem *item : ui.findAll(name)) {
         if (item->isVisible())
             titles.append(item);
     }
@@ -81,6 +85,38 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("itemMenu.entry.View Playlist")));
         ui.idle(300);
         ui.grab(QStringLiteral("card-menu"));
+    }
+
+    // Two favorite songs in "MOCK_FAVORITES": Home's shelf shows them first.
+    void favoritesShelf()
+    {
+        QList<tamro::FavoriteItem> favorites;
+        for (int i = 1; i <= 2; ++i) {
+            tamro::Song song;
+            song.id = song.videoId = QStringLiteral("fav-%1").arg(i);
+            song.title = QStringLiteral("Favorite Song %1").arg(i);
+            favorites.append(tamro::FavoriteItem::make(tamro::FavoriteItem::ItemType::song(song)));
+        }
+        const QString json = QString::fromUtf8(
+            QJsonDocument(tamro::FavoriteItem::listToJson(favorites)).toJson(QJsonDocument::Compact));
+        UiDriver ui({{{QStringLiteral("MOCK_FAVORITES"), json}}, {}, QStringLiteral("favorites")});
+        QVERIFY(ui.start());
+        QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
+        QVERIFY(home);
+        QVERIFY(ui.find(QStringLiteral("favoritesShelf")));
+        QVERIFY(ui.waitUntil([&] {
+            return cardTitles(ui, QStringLiteral("favoritesShelf.cardTitle"))
+                == QStringList{"Favorite Song 1", "Favorite Song 2"};
+        }));
+        // Once the feed below it has loaded and settled.
+        QVERIFY(ui.waitUntil([&] { return home->isVisible() && !ui.findAll(QStringLiteral("cardTitle")).isEmpty(); }));
+        ui.idle(1500);
+        QVERIFY(ui.waitUntil([&] {
+            return home->isVisible()
+                && cardTitles(ui, QStringLiteral("favoritesShelf.cardTitle"))
+                == QStringList{"Favorite Song 1", "Favorite Song 2"};
+        }));
+        ui.grab(QStringLiteral("shelf"));
     }
 };
 

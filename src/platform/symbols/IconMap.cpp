@@ -60,6 +60,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"hand.thumbsup.fill", 0xe8dc},
     {"heart", 0xe87d},
     {"heart.fill", 0xe87d},
+    {"heart.slash", 0xeac2},
     {"hourglass", 0xe88b},
     {"house", 0xe88a},
     {"info.circle", 0xe88e},

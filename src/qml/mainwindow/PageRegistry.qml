@@ -53,6 +53,7 @@ QtObject {
     // A row's like control: the slot's view model is the row's LikeButtonModel.
     property Component likeButton: Component { LikeButton {} }
     property Component library: Component { LibraryPage {} }
+    property Component favoritesShelf: Component { FavoritesSection {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
         PlayerBar {
@@ -88,6 +89,7 @@ QtObject {
         [PageKind.PlaylistDetail]: root.playlistDetail,
         [PageKind.LikeButton]: root.likeButton,
         [PageKind.Library]: root.library,
+        [PageKind.FavoritesShelf]: root.favoritesShelf,
     })
 
     function component(kind: int): Component {

@@ -74,6 +74,17 @@ Item {
         model: root.viewModel.shelves
         ScrollBar.vertical: ScrollBar {}
 
+        // The favorites shelf first, while there are favorites to show.
+        header: PageSlot {
+            objectName: "homePage.favoritesSlot"
+            width: feed.width
+            height: page ? page.implicitHeight + 32 : 0
+            registry: root.registry
+            kind: root.viewModel.showsFavorites && root.viewModel.favoritesShelf && root.registry
+                  ? PageKind.FavoritesShelf : PageKind.None
+            viewModel: root.viewModel.favoritesShelf
+        }
+
         delegate: ItemShelf {
             id: section
 

@@ -24,6 +24,17 @@ HomeViewModel::~HomeViewModel()
     m_continuationWaiters.resumeAll();
 }
 
+void HomeViewModel::setFavoritesShelf(QObject *shelf)
+{
+    if (shelf == m_favoritesShelf)
+        return;
+    delete m_favoritesShelf;
+    m_favoritesShelf = shelf;
+    if (shelf)
+        shelf->setParent(this);
+    emit favoritesShelfChanged();
+}
+
 bool HomeViewModel::showsFavorites() const
 {
     return m_s.account && m_s.account->allowsPersonalActions() && m_s.account->hasFavorites();

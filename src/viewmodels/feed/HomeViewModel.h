@@ -15,6 +15,8 @@ class HomeViewModel : public FeedPageModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
     Q_PROPERTY(bool showsFavorites READ showsFavorites NOTIFY showsFavoritesChanged)
+    // The favorites shelf's model, shown through a PageKind.FavoritesShelf slot.
+    Q_PROPERTY(QObject *favoritesShelf READ favoritesShelf NOTIFY favoritesShelfChanged)
 
 public:
     HomeViewModel(FeedServices services, QObject *parent = nullptr);
@@ -31,6 +33,9 @@ public:
     bool isRefreshing() const { return m_refreshTask.isValid(); }
     // Signed in, not a guest, and favorites to show.
     bool showsFavorites() const;
+    QObject *favoritesShelf() const { return m_favoritesShelf; }
+    // Takes `shelf`.
+    void setFavoritesShelf(QObject *shelf);
 
     // A shelf came on screen (true) or left it: its first artwork is
     // warmed while it shows.
@@ -38,6 +43,7 @@ public:
 
 signals:
     void showsFavoritesChanged();
+    void favoritesShelfChanged();
     void isLoadingHomeChanged();
 
 private:
@@ -52,6 +58,7 @@ private:
     bool m_refreshNeedsFollowUp = false;
     WaiterList m_loadWaiters;
     QHash<QString, TaskHandle<void>> m_prefetches;
+    QObject *m_favoritesShelf = nullptr;
 };
 
 } // namespace tamro

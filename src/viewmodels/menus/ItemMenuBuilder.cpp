@@ -1,6 +1,7 @@
 #include "ItemMenuBuilder.h"
 
 #include "AddToPlaylistMenuModel.h"
+#include "FavoritesContextMenu.h"
 #include "ItemMenuEnvironment.h"
 #include "NavigationPath.h"
 
@@ -32,6 +33,12 @@ std::optional<MenuEntry> shareEntry(const std::optional<QUrl> &link, ItemMenuEnv
         return std::nullopt;
     const QUrl url = *link;
     return MenuEntry::make("Share", "square.and.arrow.up", [environment, url] { environment->share(url); });
+}
+
+void appendFavorites(QList<MenuEntry> &entries, std::optional<MenuEntry> entry)
+{
+    if (entry)
+        entries.append(std::move(*entry));
 }
 
 void appendShare(QList<MenuEntry> &entries, const std::optional<QUrl> &link, ItemMenuEnvironment *environment)
@@ -100,6 +107,7 @@ void PlaylistMenuModel::rebuild()
         library.enabled = !m_isUpdatingLibrary && !environment->isPlaylistMutationPending(m_playlist.id);
         entries.append(library);
     }
+    appendFavorites(entries, FavoritesContextMenu::menuItem(m_playlist, environment));
     appendShare(entries, ShareLinks::link(m_playlist), environment);
     entries.append(m_trailing);
     setEntries(std::move(entries));
@@ -220,6 +228,7 @@ ContextMenuModel *songMenu(const Song &song, const SongMenuOptions &options, con
         submenu.symbol = submenu.submenu->symbol();
         entries.append(submenu);
     }
+    appendFavorites(entries, FavoritesContextMenu::menuItem(song, environment));
     entries.append(MenuEntry::separator());
     appendShare(entries, ShareLinks::link(song), environment);
     entries.append(MenuEntry::separator());
@@ -260,6 +269,7 @@ ContextMenuModel *albumMenu(const Album &album, bool isAudiobook, const MenuCont
     entries.append(MenuEntry::make("Play Next", "text.insert", [environment, album] { environment->playAlbumNext(album); }));
     entries.append(MenuEntry::make("Add to Queue", "text.append", [environment, album] { environment->addAlbumToQueue(album); }));
     entries.append(MenuEntry::separator());
+    appendFavorites(entries, FavoritesContextMenu::menuItem(album, environment));
     appendShare(entries, ShareLinks::link(album), environment);
     model->setEntries(std::move(entries));
     return model;
@@ -278,6 +288,7 @@ ContextMenuModel *artistMenu(const Artist &artist, const MenuContext &context, Q
                        ? navigation("View Profile", "person.crop.circle", artist, context)
                        : navigation("View Artist", "person", artist, context));
     entries.append(MenuEntry::separator());
+    appendFavorites(entries, FavoritesContextMenu::menuItem(artist, context.environment));
     appendShare(entries, ShareLinks::link(artist), context.environment);
     model->setEntries(std::move(entries));
     return model;
@@ -289,6 +300,7 @@ ContextMenuModel *showMenu(const PodcastShow &show, const MenuContext &context, 
     QList<MenuEntry> entries;
     entries.append(navigation("View Podcast", "mic.fill", show, context));
     entries.append(MenuEntry::separator());
+    appendFavorites(entries, FavoritesContextMenu::menuItem(show, context.environment));
     appendShare(entries, ShareLinks::link(show), context.environment);
     model->setEntries(std::move(entries));
     return model;

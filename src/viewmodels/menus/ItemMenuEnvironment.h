@@ -20,6 +20,7 @@
 
 namespace tamro {
 
+class FavoritesManager;
 class SongLikeStatusManager;
 
 class ItemMenuEnvironment
@@ -71,6 +72,8 @@ public:
 
     // The like-status store row like controls observe; none by default.
     virtual SongLikeStatusManager *likeStatusManager() const { return nullptr; }
+    // The favorites store the favorites entry pins to; none by default.
+    virtual FavoritesManager *favoritesManager() const { return nullptr; }
 };
 
 } // namespace tamro
