@@ -2190,16 +2190,6 @@
     <name>tamro::PlaylistDetailPageViewModel</name>
     <message>
         <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
-        <source>Unable to load playlist</source>
-        <translation>Playlist konnte nicht geladen werden</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
-        <source>Playlist not found</source>
-        <translation>Playlist nicht gefunden</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
         <source>Play</source>
         <translation>Wiedergeben</translation>
     </message>
@@ -2284,6 +2274,37 @@
         <location filename="../viewmodels/likes/LikeButtonModel.cpp" line="78"/>
         <source>Like</source>
         <translation>Gefällt mir</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::PlaylistPageBase</name>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistPageBase.cpp"/>
+        <source>Unable to load playlist</source>
+        <translation>Playlist konnte nicht geladen werden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistPageBase.cpp"/>
+        <source>Playlist not found</source>
+        <translation>Playlist nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>SimplePlaylistDetailPage</name>
+    <message>
+        <location filename="../qml/pages/SimplePlaylistDetailPage.qml"/>
+        <source>Loading playlist...</source>
+        <translation>Playlist wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SimplePlaylistDetailPage.qml"/>
+        <source>Play</source>
+        <translation>Wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SimplePlaylistDetailPage.qml"/>
+        <source>Shuffle</source>
+        <translation>Zufallswiedergabe</translation>
     </message>
 </context>
 </TS>

@@ -48,6 +48,7 @@ QtObject {
     property Component videoContent: Component { YouTubeContentView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
     property Component playlistDetail: Component { PlaylistDetailPage {} }
+    property Component simplePlaylistDetail: Component { SimplePlaylistDetailPage {} }
     // A row's like control: the slot's view model is the row's LikeButtonModel.
     property Component likeButton: Component { LikeButton {} }
     // A bar's slot shows its PlayerBarModel as the view model.
@@ -81,6 +82,7 @@ QtObject {
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
         [PageKind.PlaylistDetail]: root.playlistDetail,
+        [PageKind.SimplePlaylistDetail]: root.simplePlaylistDetail,
         [PageKind.LikeButton]: root.likeButton,
     })
 
