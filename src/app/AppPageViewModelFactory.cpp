@@ -14,6 +14,7 @@
 #include "feed/HomeViewModel.h"
 #include "playlist/PlaylistDetailPageViewModel.h"
 #include "playlist/PlaylistDetailViewModel.h"
+#include "playlist/SimplePlaylistDetailPageViewModel.h"
 #include "services/actions/SongActionsHelper.h"
 #include "services/library/LibraryMutationBroadcaster.h"
 #include "services/library/LibraryViewModel.h"
@@ -320,16 +321,22 @@ void PlaylistLibraryAdapter::confirmDeletePlaylist(Playlist playlist, std::funct
         std::move(onConfirm));
 }
 
-PlaylistPageModel *AppPageViewModelFactory::makePlaylist(const Playlist &playlist, QObject *parent)
+PlaylistPageEnvironment AppPageViewModelFactory::playlistEnvironment() const
 {
-    auto *model = new PlaylistDetailViewModel(playlist, m_feed.client, m_playlist.likes, Clock::system());
     PlaylistPageEnvironment environment = m_playlist.page;
-    environment.likes = m_playlist.likes;
+    if (!environment.likes)
+        environment.likes = m_playlist.likes;
     if (!environment.account)
         environment.account = m_feed.account;
     if (!environment.menus)
         environment.menus = m_feed.menus;
-    auto *page = new PlaylistDetailPageViewModel(model, environment, parent);
+    return environment;
+}
+
+PlaylistPageModel *AppPageViewModelFactory::makePlaylist(const Playlist &playlist, QObject *parent)
+{
+    auto *model = new PlaylistDetailViewModel(playlist, m_feed.client, m_playlist.likes, Clock::system());
+    auto *page = new PlaylistDetailPageViewModel(model, playlistEnvironment(), parent);
     page->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
     return page;
 }
@@ -445,9 +452,21 @@ PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const 
                                                     LibraryPageModel *, const PlayerBarNavigationAction &navigation,
                                                     QObject *parent)
 {
-    if (kind == PageKind::PlaylistDetail || kind == PageKind::SimplePlaylistDetail) {
+    if (kind == PageKind::PlaylistDetail) {
         const Playlist *playlist = std::get_if<Playlist>(&value);
         return playlist ? makePlaylist(*playlist, parent) : nullptr;
+    }
+    if (kind == PageKind::SimplePlaylistDetail) {
+        const Playlist *playlist = std::get_if<Playlist>(&value);
+        if (!playlist)
+            return nullptr;
+        auto *model = new PlaylistDetailViewModel(*playlist, m_feed.client, m_playlist.likes, Clock::system());
+        auto *page = new SimplePlaylistDetailPageViewModel(model, playlistEnvironment(), parent);
+        PlayerBarModel *bar = makePlayerBar();
+        if (bar)
+            bar->setNavigation(navigation);
+        page->setPlayerBar(bar, m_playerBar.audioOutputs);
+        return page;
     }
     if (kind == PageKind::MoodCategoryDetail) {
         const auto *category = std::get_if<MoodCategory>(&value);

@@ -176,6 +176,7 @@ public:
 private:
     // Null without a player; the page then shows no bar.
     PlayerBarModel *makePlayerBar() const;
+    PlaylistPageEnvironment playlistEnvironment() const;
     template<class Model>
     RefreshablePageModel *makeFeed(QObject *parent);
 

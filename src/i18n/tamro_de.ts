@@ -1899,154 +1899,9 @@
 <context>
     <name>ItemMenu</name>
     <message>
-        <location filename="../viewmodels/library/FavoritesShelfModel.cpp"/>
-        <source>Move to Top</source>
-        <translation>Nach oben</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/library/FavoritesShelfModel.cpp"/>
-        <source>Move to End</source>
-        <translation>Ans Ende</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/FavoritesContextMenu.cpp"/>
-        <source>Add to Favorites</source>
-        <translation>Zu Favoriten hinzufügen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/FavoritesContextMenu.cpp"/>
-        <source>Remove from Favorites</source>
-        <translation>Aus Favoriten entfernen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/library/LibraryPageViewModel.cpp"/>
-        <source>Delete Playlist…</source>
-        <translation>Playlist löschen …</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Play</source>
-        <translation>Wiedergeben</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Like</source>
-        <translation>Mag ich</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Unlike</source>
-        <translation>Mag ich nicht mehr</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Dislike</source>
-        <translation>Mag ich nicht</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Remove Dislike</source>
-        <translation>„Mag ich nicht“ entfernen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Start Radio</source>
-        <translation>Radio starten</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Add to Library</source>
-        <translation>Zur Mediathek hinzufügen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Remove from Library</source>
-        <translation>Aus der Mediathek entfernen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Add to Playlist</source>
-        <translation>Zur Playlist hinzufügen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Share</source>
-        <translation>Teilen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Play Next</source>
-        <translation>Als Nächstes wiedergeben</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Add to Queue</source>
-        <translation>Zur Warteschlange hinzufügen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Go to Artist</source>
-        <translation>Zum Künstler</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Go to Album</source>
-        <translation>Zum Album</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>View Album</source>
-        <translation>Album ansehen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>View Audiobook</source>
-        <translation>Hörbuch ansehen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>View Playlist</source>
-        <translation>Playlist ansehen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>View Artist</source>
-        <translation>Künstler ansehen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>View Profile</source>
-        <translation>Profil ansehen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>View Podcast</source>
-        <translation>Podcast ansehen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>No Playlists</source>
-        <translation>Keine Playlists</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Loading Playlists…</source>
-        <translation>Playlists werden geladen …</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Retry Loading Playlists</source>
-        <translation>Playlists erneut laden</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Create Playlist…</source>
-        <translation>Playlist erstellen …</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
-        <source>Creating Playlist…</source>
-        <translation>Playlist wird erstellt …</translation>
+        <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
+        <source>Remove from Playlist</source>
+        <translation>Aus Playlist entfernen</translation>
     </message>
 </context>
 <context>
@@ -2196,19 +2051,9 @@
 <context>
     <name>PlaylistDetailPage</name>
     <message>
-        <location filename="../viewmodels/playlist/PlaylistPageText.cpp"/>
-        <source>Uploads</source>
-        <translation>Uploads</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/playlist/PlaylistPageText.cpp"/>
-        <source>Album</source>
-        <translation>Album</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/playlist/PlaylistPageText.cpp"/>
-        <source>Playlist</source>
-        <translation>Playlist</translation>
+        <location filename="../qml/pages/PlaylistDetailPage.qml"/>
+        <source>Loading playlist...</source>
+        <translation>Playlist wird geladen …</translation>
     </message>
 </context>
 <context>
@@ -2497,6 +2342,37 @@
         <location filename="../qml/components/FavoritesSection.qml"/>
         <source>Favorites</source>
         <translation>Favoriten</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::PlaylistPageBase</name>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistPageBase.cpp"/>
+        <source>Unable to load playlist</source>
+        <translation>Playlist konnte nicht geladen werden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/playlist/PlaylistPageBase.cpp"/>
+        <source>Playlist not found</source>
+        <translation>Playlist nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>SimplePlaylistDetailPage</name>
+    <message>
+        <location filename="../qml/pages/SimplePlaylistDetailPage.qml"/>
+        <source>Loading playlist...</source>
+        <translation>Playlist wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SimplePlaylistDetailPage.qml"/>
+        <source>Play</source>
+        <translation>Wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/SimplePlaylistDetailPage.qml"/>
+        <source>Shuffle</source>
+        <translation>Zufallswiedergabe</translation>
     </message>
 </context>
 </TS>

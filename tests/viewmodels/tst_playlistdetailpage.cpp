@@ -7,6 +7,7 @@
 #include "playlist/PlaylistDetailPageViewModel.h"
 #include "playlist/PlaylistPageText.h"
 #include "playlist/PlaylistTrackListModel.h"
+#include "playlist/SimplePlaylistDetailPageViewModel.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "support/LogCapture.h"
 
@@ -88,8 +89,10 @@ struct Rig
     QStringList haptics;
     std::unique_ptr<PlaylistDetailPageViewModel> page;
 
+    std::unique_ptr<SimplePlaylistDetailPageViewModel> simple;
+
     explicit Rig(const Playlist &playlist = playlistOf(QStringLiteral("PL1"))) { open(playlist); }
-    void open(const Playlist &playlist)
+    PlaylistPageEnvironment environment()
     {
         PlaylistPageEnvironment env;
         env.player = &player;
@@ -99,8 +102,22 @@ struct Rig
         env.library = &library;
         env.menus = &menus;
         env.haptic = [this](bool success) { haptics.append(success ? QStringLiteral("success") : QStringLiteral("error")); };
+        return env;
+    }
+    void open(const Playlist &playlist)
+    {
         page = std::make_unique<PlaylistDetailPageViewModel>(
-            new PlaylistDetailViewModel(playlist, &client, &likes, clock), env);
+            new PlaylistDetailViewModel(playlist, &client, &likes, clock), environment());
+    }
+    // The fallback page over its own view model, loaded with `detail`.
+    void openSimple(const PlaylistDetail &detail)
+    {
+        simple = std::make_unique<SimplePlaylistDetailPageViewModel>(
+            new PlaylistDetailViewModel(playlistOf(detail.id), &client, &likes, clock), environment());
+        simple->setShown(true);
+        settle();
+        client.answer(client.last(kFirst), PlaylistTracksResponse{detail, std::nullopt});
+        settle();
     }
     PlaylistDetailViewModel &vm() { return *page->viewModel(); }
     void settle()
@@ -172,6 +189,9 @@ private slots:
     void listModelFollowsTheViewModel();
     void formatDuration_data();
     void formatDuration();
+    void fallbackRowPlaysFromItsPlayablePosition();
+    void fallbackShuffle_data();
+    void fallbackShuffle();
 };
 
 void TestPlaylistDetailPage::kindAndMetadata_data()
@@ -783,6 +803,64 @@ void TestPlaylistDetailPage::formatDuration()
     QFETCH(double, seconds);
     QFETCH(QString, text);
     QCOMPARE(PlaylistPageText::formatDuration(seconds), text);
+}
+
+void TestPlaylistDetailPage::fallbackRowPlaysFromItsPlayablePosition()
+{
+    Rig rig;
+    QList<Song> list = tracks(6);
+    list[1].isPlayable = false;
+    list[3].isPlayable = false;
+    list[4].album.reset();
+    PlaylistDetail detail = detailOf(QStringLiteral("PL9"), list);
+    detail.author = artistOf(QStringLiteral("UCo"), QStringLiteral("Owner"));
+    rig.openSimple(detail);
+    QVERIFY(rig.simple->canPlay());
+    QCOMPARE(rig.simple->authorName(), QStringLiteral("Owner"));
+    rig.simple->playRow(4);
+    rig.simple->playRow(3);
+    rig.settle();
+    // Only the loaded songs, as they are, and no intent of the page's own.
+    QCOMPARE(rig.player.log, QStringList{"play v0,v2,v4,v5@2"});
+    QVERIFY(rig.player.intentPriorFlags.isEmpty());
+    std::unique_ptr<QObject> menu(rig.simple->rowMenu(0));
+    auto *model = qobject_cast<ContextMenuModel *>(menu.get());
+    QVERIFY(model);
+    QCOMPARE(model->indexOf(QStringLiteral("Remove from Playlist")), -1);
+    QCOMPARE(rig.simple->rowMenu(1), nullptr);
+    QCOMPARE(rig.simple->tracks()->index(0).data(PlaylistTrackListModel::ShortDurationRole).toString(),
+             QStringLiteral("3:20"));
+
+    // Nothing playable: Play and Shuffle are off.
+    Rig none;
+    none.openSimple(detailOf(QStringLiteral("PL8"), {track(QStringLiteral("a"), false)}));
+    QVERIFY(!none.simple->canPlay());
+}
+
+void TestPlaylistDetailPage::fallbackShuffle_data()
+{
+    QTest::addColumn<ShuffleMode>("mode");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QList<bool>>("intents");
+    QTest::newRow("off turns on first") << ShuffleMode::off << QStringList{"shuffle on", "play v0,v1@0"}
+                                        << QList<bool>{true};
+    QTest::newRow("on stays") << ShuffleMode::on << QStringList{"play v0,v1@0"} << QList<bool>{};
+    QTest::newRow("smart stays") << ShuffleMode::smart << QStringList{"play v0,v1@0"} << QList<bool>{};
+}
+
+void TestPlaylistDetailPage::fallbackShuffle()
+{
+    QFETCH(ShuffleMode, mode);
+    QFETCH(QStringList, log);
+    QFETCH(QList<bool>, intents);
+    Rig rig;
+    rig.player.mode = mode;
+    rig.openSimple(detailOf(QStringLiteral("PL9"), tracks(2)));
+    rig.simple->shuffle();
+    rig.settle();
+    QCOMPARE(rig.player.log, log);
+    QCOMPARE(rig.player.intentPriorFlags, intents);
+    QCOMPARE(rig.player.mode, mode == ShuffleMode::off ? ShuffleMode::on : mode);
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistDetailPage)

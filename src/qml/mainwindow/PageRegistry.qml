@@ -50,6 +50,7 @@ QtObject {
     property Component videoContent: Component { YouTubeContentView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
     property Component playlistDetail: Component { PlaylistDetailPage {} }
+    property Component simplePlaylistDetail: Component { SimplePlaylistDetailPage {} }
     // A row's like control: the slot's view model is the row's LikeButtonModel.
     property Component likeButton: Component { LikeButton {} }
     property Component library: Component { LibraryPage {} }
@@ -87,6 +88,7 @@ QtObject {
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
         [PageKind.PlaylistDetail]: root.playlistDetail,
+        [PageKind.SimplePlaylistDetail]: root.simplePlaylistDetail,
         [PageKind.LikeButton]: root.likeButton,
         [PageKind.Library]: root.library,
         [PageKind.FavoritesShelf]: root.favoritesShelf,

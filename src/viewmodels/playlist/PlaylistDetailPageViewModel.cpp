@@ -21,28 +21,9 @@ using namespace PlaylistPageText;
 
 PlaylistDetailPageViewModel::PlaylistDetailPageViewModel(PlaylistDetailViewModel *model,
                                                          PlaylistPageEnvironment environment, QObject *parent)
-    : PlaylistPageModel(parent)
-    , m_model(model)
-    , m_env(std::move(environment))
-    , m_tracks(new PlaylistTrackListModel(model, this))
-    , m_pull(new PullToRefreshController(this))
+    : PlaylistPageBase(model, std::move(environment), parent)
 {
-    model->setParent(this);
-    m_pull->setAction([self = QPointer(this)]() -> Task<void> {
-        // A refresh would race the pending removal.
-        if (!self || self->m_model->isRemovingTrack())
-            co_return;
-        co_await self->m_model->performRefresh();
-    });
-    connect(model, &PlaylistDetailViewModel::loadingStateChanged, this, [this] {
-        emit loadingStateChanged();
-        updateLoadTask();
-    });
-    connect(model, &PlaylistDetailViewModel::playlistDetailChanged, this, [this] {
-        emit detailChanged();
-        emit headerChanged();
-        updateRoute();
-    });
+    connect(this, &PlaylistPageBase::detailChanged, this, &PlaylistDetailPageViewModel::headerChanged);
     connect(model, &PlaylistDetailViewModel::isRemovingTrackChanged, this, &PlaylistDetailPageViewModel::headerChanged);
     if (m_env.account)
         connect(m_env.account, &FeedAccountPort::changed, this, &PlaylistDetailPageViewModel::headerChanged);
@@ -50,105 +31,16 @@ PlaylistDetailPageViewModel::PlaylistDetailPageViewModel(PlaylistDetailViewModel
         connect(m_env.pins, &SidebarPinnedItemsManager::itemsChanged, this, &PlaylistDetailPageViewModel::headerChanged);
     if (m_env.library)
         connect(m_env.library, &PlaylistLibraryPort::changed, this, &PlaylistDetailPageViewModel::headerChanged);
-    if (m_env.player) {
-        connect(m_env.player, &PlaylistPlaybackPort::nowPlayingChanged, this, [this] {
-            m_tracks->setCurrentVideoId(m_env.player ? m_env.player->currentVideoId() : std::nullopt);
-            emit nowPlayingChanged();
-        });
-        m_tracks->setCurrentVideoId(m_env.player->currentVideoId());
-    }
-    if (PlaylistLikesPort *likes = m_env.likes)
-        connect(likes, &PlaylistLikesPort::lastLikeEventBatchChanged, this, &PlaylistDetailPageViewModel::applyLikeBatch);
+    if (m_env.player)
+        connect(m_env.player, &PlaylistPlaybackPort::nowPlayingChanged, this,
+                &PlaylistDetailPageViewModel::nowPlayingChanged);
 }
 
-PlaylistDetailPageViewModel::~PlaylistDetailPageViewModel()
-{
-    m_loadTask.cancel();
-}
+PlaylistDetailPageViewModel::~PlaylistDetailPageViewModel() = default;
 
 // ---- window calls --------------------------------------------------------------
 
-void PlaylistDetailPageViewModel::handleLikeStatusChange(const LikeStatusPort::Event &event)
-{
-    m_model->handleLikeStatusChange(event);
-}
-
-Task<void> PlaylistDetailPageViewModel::ensureLoaded()
-{
-    return m_model->ensureLoaded();
-}
-
-bool PlaylistDetailPageViewModel::isRemovingTrack() const
-{
-    return m_model->isRemovingTrack();
-}
-
-Task<bool> PlaylistDetailPageViewModel::performRefresh()
-{
-    return m_model->performRefresh();
-}
-
-void PlaylistDetailPageViewModel::setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs)
-{
-    m_chrome.setPlayerBar(bar, audioOutputs, this);
-    updateRoute();
-    emit playerBarChanged();
-}
-
-void PlaylistDetailPageViewModel::updateRoute()
-{
-    if (PlayerBarModel *bar = m_chrome.playerBar()) {
-        const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
-        bar->setCurrentRouteAlbumIds(PlayerBarCurrentRoute::albumIDs(playlist(), detail ? &*detail : nullptr));
-    }
-}
-
 // ---- state -----------------------------------------------------------------
-
-int PlaylistDetailPageViewModel::loadingStateValue() const
-{
-    const LoadingState &state = m_model->loadingState();
-    const bool loaded = state.kind() == LoadingState::Case::loaded || state.kind() == LoadingState::Case::loadingMore;
-    if (loaded && !hasDetail())
-        return PageLoadState::Failed;
-    return pageLoadStateValue(state);
-}
-
-bool PlaylistDetailPageViewModel::showsError() const
-{
-    return loadingStateValue() == PageLoadState::Failed;
-}
-
-bool PlaylistDetailPageViewModel::showsPlayerBar() const
-{
-    return m_model->loadingState().kind() != LoadingState::Case::error;
-}
-
-bool PlaylistDetailPageViewModel::isLoadingMore() const
-{
-    return m_model->loadingState().kind() == LoadingState::Case::loadingMore;
-}
-
-QString PlaylistDetailPageViewModel::errorTitle() const
-{
-    if (m_model->loadingState().kind() == LoadingState::Case::error)
-        return PageChrome::errorTitle(m_model->loadingState());
-    return showsError() ? tr("Unable to load playlist") : QString();
-}
-
-QString PlaylistDetailPageViewModel::errorMessage() const
-{
-    if (m_model->loadingState().kind() == LoadingState::Case::error)
-        return PageChrome::errorMessage(m_model->loadingState());
-    return showsError() ? tr("Playlist not found") : QString();
-}
-
-bool PlaylistDetailPageViewModel::errorRetryable() const
-{
-    if (m_model->loadingState().kind() == LoadingState::Case::error)
-        return PageChrome::errorRetryable(m_model->loadingState());
-    return true;
-}
 
 QString PlaylistDetailPageViewModel::kindText() const
 {
@@ -156,30 +48,10 @@ QString PlaylistDetailPageViewModel::kindText() const
     return detail ? QLocale().toUpper(contentKindText(*detail)) : QString();
 }
 
-QString PlaylistDetailPageViewModel::detailTitle() const
-{
-    const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
-    return detail ? detail->title : QString();
-}
-
 QString PlaylistDetailPageViewModel::metadataText() const
 {
     const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
     return detail ? PlaylistPageText::metadataText(*detail) : QString();
-}
-
-QUrl PlaylistDetailPageViewModel::artworkUrl() const
-{
-    const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
-    if (!detail || !detail->thumbnailURL)
-        return {};
-    return highQualityThumbnailURL(*detail->thumbnailURL).value_or(QUrl());
-}
-
-bool PlaylistDetailPageViewModel::isAlbum() const
-{
-    const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
-    return detail && isAlbumID(detail->id);
 }
 
 QList<Artist> PlaylistDetailPageViewModel::headerArtists() const
@@ -506,18 +378,13 @@ void PlaylistDetailPageViewModel::deletePlaylist()
             return;
         if (self->m_onPlaylistDeleted) {
             self->m_onPlaylistDeleted();
-        } else if (NavigationPath *path = self->m_chrome.path(); path && !path->isEmpty()) {
-            path->pop();
+        } else if (NavigationPath *stack = self->path(); stack && !stack->isEmpty()) {
+            stack->pop();
         }
     });
 }
 
 // ---- rows --------------------------------------------------------------------
-
-void PlaylistDetailPageViewModel::loadMoreIfNeeded(int row)
-{
-    m_model->loadMoreIfNeeded(row);
-}
 
 QObject *PlaylistDetailPageViewModel::rowMenu(int row)
 {
@@ -527,20 +394,12 @@ QObject *PlaylistDetailPageViewModel::rowMenu(int row)
     const Song song = detail->tracks[row];
     QList<MenuEntry> entries;
     auto *menu = new ContextMenuModel(this);
-    if (song.isPlayable && m_env.menus) {
-        MenuContext context;
-        context.environment = m_env.menus;
-        context.client = m_model->client();
-        context.play = [self = QPointer(this), row] {
-            if (self)
-                self->playRow(row);
-        };
-        context.path = m_chrome.path();
-        SongMenuOptions options;
-        options.showsGoToAlbum = !isAlbumID(detail->id);
-        ContextMenuModel *songMenu = ItemMenuBuilder::songMenu(song, options, context, menu);
-        entries = songMenu->entries();
-    }
+    const auto play = [self = QPointer(this), row] {
+        if (self)
+            self->playRow(row);
+    };
+    if (ContextMenuModel *shared = songMenu(song, play, menu))
+        entries = shared->entries();
     if (canRemoveTrack(song)) {
         if (!entries.isEmpty())
             entries.append(MenuEntry::separator());
@@ -584,8 +443,8 @@ Task<void> PlaylistDetailPageViewModel::runRemoval(QPointer<PlaylistDetailViewMo
 
 void PlaylistDetailPageViewModel::open(const NavigationDestination &value)
 {
-    if (NavigationPath *path = m_chrome.path())
-        path->push(value);
+    if (NavigationPath *stack = path())
+        stack->push(value);
 }
 
 void PlaylistDetailPageViewModel::openRowArtist(int row, int link)
@@ -607,46 +466,5 @@ void PlaylistDetailPageViewModel::openHeaderArtist(int index)
 }
 
 // ---- appearance --------------------------------------------------------------
-
-void PlaylistDetailPageViewModel::setShown(bool shown)
-{
-    m_shown = shown;
-    updateLoadTask();
-}
-
-void PlaylistDetailPageViewModel::updateLoadTask()
-{
-    if (!m_shown) {
-        m_loadTask.cancel();
-        return;
-    }
-    // Keyed by "idle": a model reset while shown loads again.
-    const bool idle = m_model->loadingState().kind() == LoadingState::Case::idle;
-    m_loadTask.start(idle, [model = QPointer(m_model)](bool idle) -> Task<void> {
-        if (idle && model && model->loadingState().kind() == LoadingState::Case::idle)
-            co_await model->ensureLoaded();
-    });
-}
-
-void PlaylistDetailPageViewModel::retry()
-{
-    spawn([](QPointer<PlaylistDetailViewModel> model) -> Task<void> {
-        if (model)
-            co_await model->load(false);
-    }(m_model));
-}
-
-void PlaylistDetailPageViewModel::applyLikeBatch()
-{
-    // Off screen the window forwards Liked Music's events itself.
-    PlaylistLikesPort *likes = m_env.likes;
-    if (!m_shown || !likes || !PlaylistDetailViewModel::isLikedMusicID(playlist().id))
-        return;
-    const std::optional<LikeStatusEventBatch> batch = likes->lastLikeEventBatch();
-    if (!batch || batch->accountID != likes->activeAccountID())
-        return;
-    for (const LikeStatusEvent &event : batch->events)
-        m_model->handleLikeStatusChange({event.videoId, event.status, event.song, event.addsLikedMusicMembership});
-}
 
 } // namespace tamro

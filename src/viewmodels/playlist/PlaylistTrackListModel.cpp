@@ -185,6 +185,10 @@ QVariant PlaylistTrackListModel::data(const QModelIndex &index, int role) const
     }
     case VideoIdRole:
         return song.videoId;
+    case PlainArtistsRole:
+        return song.artistsDisplay();
+    case ShortDurationRole:
+        return song.duration ? PlaylistPageText::formatDuration(*song.duration) : QString();
     }
     return {};
 }
@@ -204,6 +208,8 @@ QHash<int, QByteArray> PlaylistTrackListModel::roleNames() const
         {IsCurrentRole, "isCurrent"},
         {AccessibleNameRole, "accessibleName"},
         {VideoIdRole, "videoId"},
+        {PlainArtistsRole, "plainArtists"},
+        {ShortDurationRole, "shortDuration"},
     };
 }
 

@@ -39,6 +39,10 @@ public:
         IsCurrentRole,
         AccessibleNameRole,
         VideoIdRole,
+        // The fallback page's: the song's own artists, and "m:ss" or
+        // nothing without a duration.
+        PlainArtistsRole,
+        ShortDurationRole,
     };
 
     explicit PlaylistTrackListModel(PlaylistDetailViewModel *source, QObject *parent = nullptr);
