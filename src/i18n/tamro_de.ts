@@ -1903,6 +1903,146 @@
         <source>Remove from Playlist</source>
         <translation>Aus Playlist entfernen</translation>
     </message>
+    <message>
+        <location filename="../viewmodels/queue/QueueListController.cpp"/>
+        <source>Remove from Queue</source>
+        <translation>Aus Warteschlange entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/queue/QueueListController.cpp"/>
+        <source>Add to Favorites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/queue/QueueListController.cpp"/>
+        <source>Remove from Favorites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Play</source>
+        <translation>Wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Like</source>
+        <translation>Mag ich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Unlike</source>
+        <translation>Mag ich nicht mehr</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Dislike</source>
+        <translation>Mag ich nicht</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Remove Dislike</source>
+        <translation>„Mag ich nicht“ entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Start Radio</source>
+        <translation>Radio starten</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Add to Library</source>
+        <translation>Zur Mediathek hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Remove from Library</source>
+        <translation>Aus der Mediathek entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Add to Playlist</source>
+        <translation>Zur Playlist hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Play Next</source>
+        <translation>Als Nächstes wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Add to Queue</source>
+        <translation>Zur Warteschlange hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Go to Artist</source>
+        <translation>Zum Künstler</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Go to Album</source>
+        <translation>Zum Album</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Album</source>
+        <translation>Album ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Audiobook</source>
+        <translation>Hörbuch ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Playlist</source>
+        <translation>Playlist ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Artist</source>
+        <translation>Künstler ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Profile</source>
+        <translation>Profil ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Podcast</source>
+        <translation>Podcast ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>No Playlists</source>
+        <translation>Keine Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Loading Playlists…</source>
+        <translation>Playlists werden geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Retry Loading Playlists</source>
+        <translation>Playlists erneut laden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Create Playlist…</source>
+        <translation>Playlist erstellen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Creating Playlist…</source>
+        <translation>Playlist wird erstellt …</translation>
+    </message>
 </context>
 <context>
     <name>SharePicker</name>
@@ -2125,6 +2265,146 @@
         <location filename="../viewmodels/playlist/PlaylistDetailPageViewModel.cpp"/>
         <source>Remove from Playlist</source>
         <translation>Aus Playlist entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/queue/QueueListController.cpp"/>
+        <source>Remove from Queue</source>
+        <translation>Aus Warteschlange entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/queue/QueueListController.cpp"/>
+        <source>Add to Favorites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/queue/QueueListController.cpp"/>
+        <source>Remove from Favorites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Play</source>
+        <translation>Wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Like</source>
+        <translation>Mag ich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Unlike</source>
+        <translation>Mag ich nicht mehr</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Dislike</source>
+        <translation>Mag ich nicht</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Remove Dislike</source>
+        <translation>„Mag ich nicht“ entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Start Radio</source>
+        <translation>Radio starten</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Add to Library</source>
+        <translation>Zur Mediathek hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Remove from Library</source>
+        <translation>Aus der Mediathek entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Add to Playlist</source>
+        <translation>Zur Playlist hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Play Next</source>
+        <translation>Als Nächstes wiedergeben</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Add to Queue</source>
+        <translation>Zur Warteschlange hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Go to Artist</source>
+        <translation>Zum Künstler</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Go to Album</source>
+        <translation>Zum Album</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Album</source>
+        <translation>Album ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Audiobook</source>
+        <translation>Hörbuch ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Playlist</source>
+        <translation>Playlist ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Artist</source>
+        <translation>Künstler ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Profile</source>
+        <translation>Profil ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>View Podcast</source>
+        <translation>Podcast ansehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>No Playlists</source>
+        <translation>Keine Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Loading Playlists…</source>
+        <translation>Playlists werden geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Retry Loading Playlists</source>
+        <translation>Playlists erneut laden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Create Playlist…</source>
+        <translation>Playlist erstellen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/menus/ItemMenuBuilder.cpp"/>
+        <source>Creating Playlist…</source>
+        <translation>Playlist wird erstellt …</translation>
     </message>
 </context>
 <context>
@@ -2373,6 +2653,167 @@
         <location filename="../qml/pages/SimplePlaylistDetailPage.qml"/>
         <source>Shuffle</source>
         <translation>Zufallswiedergabe</translation>
+    </message>
+</context>
+<context>
+    <name>QueueListController</name>
+    <message numerus="yes">
+        <location filename="../viewmodels/queue/QueueListController.cpp"/>
+        <source>%n songs</source>
+        <comment>Queue song count</comment>
+        <translation>
+            <numerusform>%n Song</numerusform>
+            <numerusform>%n Songs</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>QueueListModel</name>
+    <message>
+        <location filename="../viewmodels/queue/QueueListModel.cpp"/>
+        <source>Unknown Artist</source>
+        <translation>Unbekannter Künstler</translation>
+    </message>
+</context>
+<context>
+    <name>QueueFooterController</name>
+    <message>
+        <location filename="../viewmodels/queue/QueueFooterController.cpp"/>
+        <source>Saving queue as playlist…</source>
+        <translation>Warteschlange wird als Playlist gespeichert…</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/queue/QueueFooterController.cpp"/>
+        <source>Save the current queue as a new private playlist.</source>
+        <translation>Die aktuelle Warteschlange als neue private Playlist speichern.</translation>
+    </message>
+</context>
+<context>
+    <name>QueueFooterActions</name>
+    <message>
+        <location filename="../qml/queue/QueueFooterActions.qml"/>
+        <source>Undo the last queue change.</source>
+        <translation>Die letzte Änderung der Warteschlange rückgängig machen.</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueFooterActions.qml"/>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueFooterActions.qml"/>
+        <source>Redo the last undone queue change.</source>
+        <translation>Die zuletzt rückgängig gemachte Änderung wiederholen.</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueFooterActions.qml"/>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueFooterActions.qml"/>
+        <source>Shuffle the queue, keeping the current song first.</source>
+        <translation>Warteschlange mischen, der aktuelle Song bleibt vorn.</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueFooterActions.qml"/>
+        <source>Shuffle</source>
+        <translation>Zufallswiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueFooterActions.qml"/>
+        <source>Save to Playlist</source>
+        <translation>Als Playlist speichern</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueFooterActions.qml"/>
+        <source>Clear the entire queue and stop playback.</source>
+        <translation>Die ganze Warteschlange leeren und die Wiedergabe stoppen.</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueFooterActions.qml"/>
+        <source>Clear Queue</source>
+        <translation>Warteschlange leeren</translation>
+    </message>
+</context>
+<context>
+    <name>QueueSidePanel</name>
+    <message>
+        <location filename="../qml/queue/QueueSidePanel.qml"/>
+        <source>Up Next</source>
+        <translation>Als Nächstes</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueSidePanel.qml"/>
+        <source>Remove Duplicates</source>
+        <translation>Duplikate entfernen</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueSidePanel.qml"/>
+        <source>Remove Duplicates: delete repeated songs from the queue and keep the first occurrence of each.</source>
+        <translation>Duplikate entfernen: wiederholte Songs aus der Warteschlange löschen und jeweils das erste Vorkommen behalten.</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueSidePanel.qml"/>
+        <source>Close side panel</source>
+        <translation>Seitenleiste schließen</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueSidePanel.qml"/>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
+    <name>QueueEmptyState</name>
+    <message>
+        <location filename="../qml/queue/QueueEmptyState.qml"/>
+        <source>No Queue</source>
+        <translation>Keine Warteschlange</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueueEmptyState.qml"/>
+        <source>Play songs from a playlist or album to build your queue.</source>
+        <translation>Spiele Songs aus einer Playlist oder einem Album ab, um deine Warteschlange zu füllen.</translation>
+    </message>
+</context>
+<context>
+    <name>QueuePopup</name>
+    <message>
+        <location filename="../qml/queue/QueuePopup.qml"/>
+        <source>Up Next</source>
+        <translation>Als Nächstes</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueuePopup.qml"/>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueuePopup.qml"/>
+        <source>Open queue in side panel</source>
+        <translation>Warteschlange in der Seitenleiste öffnen</translation>
+    </message>
+    <message>
+        <location filename="../qml/queue/QueuePopup.qml"/>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+</context>
+<context>
+    <name>QueueTableCell</name>
+    <message>
+        <location filename="../qml/queue/QueueTableCell.qml"/>
+        <source>Suggested</source>
+        <translation>Vorgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>QueueRowView</name>
+    <message>
+        <location filename="../qml/queue/QueueRowView.qml"/>
+        <source>Suggested</source>
+        <translation>Vorgeschlagen</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tamro
 import Tamro.ViewModels
@@ -37,7 +36,12 @@ Item {
                                              : "transparent"
     }
     HoverHandler { id: hover }
-    TapHandler { onTapped: row.controller.playEntry(row.entryId) }
+    TapHandler {
+        onTapped: (point) => {
+            if (!likeSlot.contains(likeSlot.mapFromItem(row, point.position.x, point.position.y)))
+                row.controller.playEntry(row.entryId);
+        }
+    }
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: row.menuRequested()
@@ -98,7 +102,7 @@ Item {
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - 24 - 40 - durationLabel.width - 3 * 12
+            width: parent.width - 24 - 40 - 22 - durationLabel.width - 4 * 12
             spacing: 2
             Row {
                 width: parent.width
@@ -120,6 +124,30 @@ Item {
                 text: row.artists
                 font.pixelSize: 11
                 color: Theme.textSecondary
+            }
+        }
+        Item {
+            id: likeSlot
+            width: 22
+            height: 22
+            anchors.verticalCenter: parent.verticalCenter
+            readonly property LikeButtonModel likeModel: row.controller.likeButton(row.entryId)
+            Binding {
+                target: likeSlot.likeModel
+                property: "isRowHovered"
+                value: hover.hovered
+                when: likeSlot.likeModel !== null
+            }
+            Binding {
+                target: likeSlot.likeModel
+                property: "allowsActions"
+                value: row.controller.allowsLikeActions
+                when: likeSlot.likeModel !== null
+            }
+            Loader {
+                anchors.fill: parent
+                active: likeSlot.likeModel !== null
+                sourceComponent: LikeButton { viewModel: likeSlot.likeModel }
             }
         }
         PlainLabel {

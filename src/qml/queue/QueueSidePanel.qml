@@ -155,7 +155,7 @@ Item {
                 id: row
                 controller: root.viewModel
                 transform: Translate {
-                    y: list.gapRow >= 0 && row.index >= list.gapRow ? 12 : 0
+                    y: list.gapRow >= 0 && row.index >= list.gapRow && !row.dragging ? 24 : 0
                     Behavior on y { NumberAnimation { duration: 120 } }
                 }
                 onMenuRequested: (x, y) => root.openRowMenu(row.index, row)

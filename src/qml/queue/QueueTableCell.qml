@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tamro
@@ -35,6 +34,7 @@ Item {
     property real slideX: 0
     property real slideOpacity: 1
     readonly property alias content: content
+    readonly property bool dragging: dragHandler.active
     signal menuRequested(real x, real y)
 
     objectName: AccessibilityID.queueViewRowPrefix + cell.index
@@ -174,7 +174,9 @@ Item {
             opacity: cell.isExplicit ? 1 : 0
         }
 
-        // The like control's place: a press here never plays the row.
+        // The like control: 1 when liked, 0.55 when not, 0 while likes are
+        // not allowed; a press here never plays the row. Its model follows
+        // the like store itself, so a like event touches no delegate.
         Item {
             id: likeArea
             objectName: "likeArea"
@@ -183,7 +185,29 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 22
             height: 22
-            TapHandler {}
+            opacity: !cell.controller.allowsLikeActions ? 0 : cell.isLiked ? 1 : 0.55
+            enabled: cell.controller.allowsLikeActions
+            readonly property LikeButtonModel likeModel: cell.controller.likeButton(cell.entryId)
+            Binding {
+                target: likeArea.likeModel
+                property: "isRowHovered"
+                value: true
+                when: likeArea.likeModel !== null
+            }
+            Binding {
+                target: likeArea.likeModel
+                property: "allowsActions"
+                value: cell.controller.allowsLikeActions
+                when: likeArea.likeModel !== null
+            }
+            Loader {
+                anchors.fill: parent
+                active: likeArea.likeModel !== null
+                sourceComponent: LikeButton {
+                    objectName: "likeButton"
+                    viewModel: likeArea.likeModel
+                }
+            }
         }
 
         PlainLabel {

@@ -1,6 +1,7 @@
 #include "QueueListController.h"
 
 #include "QueueFormatting.h"
+#include "likes/LikeButtonModel.h"
 #include "menus/ContextMenuModel.h"
 #include "menus/ItemMenuBuilder.h"
 #include "menus/ItemMenuEnvironment.h"
@@ -260,6 +261,17 @@ void QueueListController::clearQueue()
 {
     if (m_s.player)
         m_s.player->clearQueue();
+}
+
+LikeButtonModel *QueueListController::likeButton(const QString &entryId) const
+{
+    const std::optional<Song> song = songOf(entryId);
+    if (!song)
+        return nullptr;
+    LikeButtonModel *model = LikeButtonModel::create(*song, m_s.menus, allowsLikeActions());
+    if (model)
+        model->setNestedInButton(true);
+    return model;
 }
 
 ContextMenuModel *QueueListController::rowMenu(int row)

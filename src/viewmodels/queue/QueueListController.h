@@ -32,6 +32,7 @@ class ContextMenuModel;
 class DialogPresenter;
 class FavoritesManager;
 class ItemMenuEnvironment;
+class LikeButtonModel;
 class PlayerService;
 class YTMusicClientProtocol;
 
@@ -98,6 +99,9 @@ public:
     Q_INVOKABLE void toggleDisplayMode();
     // The popup's "Clear": keeps the playing song.
     Q_INVOKABLE void clearQueue();
+
+    // The like control of a row's song; QML owns it. Null without a like store.
+    Q_INVOKABLE tamro::LikeButtonModel *likeButton(const QString &entryId) const;
 
     // The side panel's row menu, and the popup's (the song menu with Remove).
     Q_INVOKABLE ContextMenuModel *rowMenu(int row);
