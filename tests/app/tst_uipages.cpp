@@ -513,18 +513,20 @@ private slots:
         QVERIFY(ui.rightClick(ui.find(QStringLiteral("artistDetail.topSong.0")), QStringLiteral("artist-top-song")));
         QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("Start Radio")); }));
         QStringList labels = menuLabels(ui, {});
-        QCOMPARE(labels.mid(0, 4), (QStringList{"Play", "Like", "Dislike", "Start Radio"}));
+        // The mock's top songs are liked: Unlike, and no Dislike.
+        QCOMPARE(labels.mid(0, 3), (QStringList{"Play", "Unlike", "Start Radio"}));
         QVERIFY(labels.contains(QStringLiteral("Add to Playlist")));
         QVERIFY(!labels.contains(QStringLiteral("Go to Artist")));
         ui.grab(QStringLiteral("artist-song-menu"));
-        QTest::keyClick(ui.window(), Qt::Key_Escape);
-        QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).isEmpty(); }));
-
-        // The menu key on a focused card opens the album's menu.
+        // Keys go to the focused item, and only an active window has one.
         if (!ui.window()->isActive()) {
             ui.window()->requestActivate();
             QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }, 3000));
         }
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).isEmpty(); }));
+
+        // The menu key on a focused card opens the album's menu.
         QQuickItem *card = cards.first()->parentItem();
         while (card && !card->property("artworkWidth").isValid())
             card = card->parentItem();

@@ -37,8 +37,10 @@ Item {
             tryVerify(() => shown.menu.opened);
             const opener = shown.menu.itemAt(7);
             compare(opener.objectName, "itemMenu.entry.Add to Playlist");
-            mouseMove(opener, opener.width / 2, opener.height / 2);
+            // Beside its opener (left of it: the menu opens at the right edge).
             const submenu = opener.subMenu;
+            const place = opener.mapToItem(root, 0, 0);
+            submenu.popup(root, place.x - opener.width - 24, place.y);
             tryVerify(() => submenu.opened);
             return submenu;
         }

@@ -5,7 +5,9 @@
 #include "artist/ArtistListPages.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
+#include "likes/LikeButtonModel.h"
 #include "platform/diagnostics/HapticService.h"
+#include "services/likes/SongLikeStatusManager.h"
 #include "support/ScriptedMusicClient.h"
 
 #include <QLoggingCategory>
@@ -887,6 +889,46 @@ private slots:
         rig.drain();
         QCOMPARE(menuKeys(discography.itemMenu(0)).value(0), QStringLiteral("View Album"));
         QCOMPARE(menuKeys(discography.itemMenu(1)), QStringList{QStringLiteral("<none>")});
+    }
+
+    // The song rows' like controls: none without a like store; with one,
+    // the row's song, acting only signed in.
+    void songRowLikes()
+    {
+        struct WithLikes : test::FakeEnvironment
+        {
+            using FakeEnvironment::FakeEnvironment;
+            SongLikeStatusManager *store = nullptr;
+            SongLikeStatusManager *likeStatusManager() const override { return store; }
+        };
+        Rig rig;
+        WithLikes env(rig.clock);
+        auto page = rig.loaded(shelvedDetail(false));
+        TopSongsDestination destination{QStringLiteral("UC1"), QStringLiteral("Band"), QStringLiteral("Top songs"),
+                                        page->viewModel()->artistDetail()->songs, std::nullopt, std::nullopt};
+        TopSongsPageViewModel topSongs(destination, &rig.client, &rig.playback);
+        page->setItemMenus(&env);
+        topSongs.setItemMenus(&env);
+        QVERIFY(!page->topSongLike(0));
+        QVERIFY(!topSongs.songLike(0));
+
+        SongLikeStatusManager likes;
+        env.store = &likes;
+        for (bool signedIn : {true, false}) {
+            env.signedIn = signedIn;
+            std::unique_ptr<QObject> detailRow(page->topSongLike(1));
+            std::unique_ptr<QObject> listRow(topSongs.songLike(0));
+            auto *onPage = qobject_cast<LikeButtonModel *>(detailRow.get());
+            auto *onList = qobject_cast<LikeButtonModel *>(listRow.get());
+            QVERIFY(onPage && onList);
+            QCOMPARE(onPage->videoId(), QStringLiteral("v0"));
+            QCOMPARE(onList->videoId(), QStringLiteral("v9"));
+            QCOMPARE(onPage->allowsActions(), signedIn);
+            QCOMPARE(onList->allowsActions(), signedIn);
+            QVERIFY(!onPage->parent());
+        }
+        QVERIFY(!page->topSongLike(2));
+        QVERIFY(!topSongs.songLike(2));
     }
 
     // Subscribe plays the toggle haptic in the click.

@@ -247,6 +247,7 @@ Item {
                                 verticalPadding: 8
                                 albumWidth: 150
                                 titleObjectName: "artistDetail.topSongTitle"
+                                likeModel: root.viewModel.topSongLike(songEntry.index)
                                 onClicked: root.viewModel.playTopSong(songEntry.index)
                                 onMenuRequested: fromKeyboard => itemMenuSlot.show(
                                     root.viewModel.topSongMenu(songEntry.index), fromKeyboard ? songRow : null)

@@ -3,9 +3,9 @@ import QtQuick.Layouts
 import Tamro
 
 // A song row of the artist pages: artwork, title with its explicit mark,
-// artists, album and duration in aligned columns. A click plays; a right
-// click or the menu key asks for the song's menu.
-Item {
+// artists, album, the like control and duration in aligned columns. A click
+// plays; a right click or the menu key asks for the song's menu.
+HoverObservingRow {
     id: root
 
     // {title, artists, album, duration, videoId, thumbnailUrl, isExplicit}
@@ -14,6 +14,8 @@ Item {
     property real verticalPadding: 8
     property real albumWidth: 150
     property string titleObjectName: "songTitle"
+    // The row's LikeButtonModel; null: no like control.
+    property var likeModel: null
 
     signal clicked()
     // `fromKeyboard`: the menu key, so the menu goes under the row.
@@ -67,6 +69,15 @@ Item {
             color: Theme.textSecondary
             font.pixelSize: 14
         }
+        Loader {
+            Layout.preferredWidth: 22
+            Layout.preferredHeight: 22
+            active: root.likeModel !== null
+            sourceComponent: LikeButton {
+                objectName: "songRow.like"
+                viewModel: root.likeModel
+            }
+        }
         PlainLabel {
             Layout.preferredWidth: 50
             horizontalAlignment: Text.AlignRight
@@ -76,9 +87,17 @@ Item {
         }
     }
 
+    // Under the row's content, so the like control takes its own clicks.
     MouseArea {
         anchors.fill: parent
+        z: -1
         onClicked: root.clicked()
+    }
+    Binding {
+        target: root.likeModel
+        property: "isRowHovered"
+        value: root.isHovered
+        when: root.likeModel !== null
     }
     TapHandler {
         acceptedButtons: Qt.RightButton

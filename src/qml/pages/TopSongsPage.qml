@@ -70,6 +70,7 @@ Item {
                 verticalPadding: 10
                 albumWidth: 180
                 titleObjectName: "topSongs.songTitle"
+                likeModel: root.viewModel.songLike(entry.index)
                 onClicked: root.viewModel.playSong(entry.index)
                 onMenuRequested: fromKeyboard => itemMenuSlot.show(root.viewModel.itemMenu(entry.index),
                                                                    fromKeyboard ? songRow : null)

@@ -427,6 +427,14 @@ QObject *ArtistDetailPageViewModel::topSongMenu(int displayedIndex)
     return ItemMenuBuilder::songMenu(song, options, context, this);
 }
 
+QObject *ArtistDetailPageViewModel::topSongLike(int displayedIndex) const
+{
+    const QList<Song> rows = m_model->displayedSongs();
+    if (displayedIndex < 0 || displayedIndex >= rows.size())
+        return nullptr;
+    return likeControl(rows[displayedIndex]);
+}
+
 QObject *ArtistDetailPageViewModel::cardMenu(int shelfIndex, int item)
 {
     const QList<Shelf> all = shelves();

@@ -107,6 +107,8 @@ public:
     // item menus, and for an episode card, which has none.
     Q_INVOKABLE QObject *topSongMenu(int displayedIndex);
     Q_INVOKABLE QObject *cardMenu(int shelf, int item);
+    // A top song row's like control; null without a like store.
+    Q_INVOKABLE QObject *topSongLike(int displayedIndex) const;
 
     // The start index in `all` of the clicked song, given how often it
     // occurred among the rows above it.

@@ -64,6 +64,14 @@ void TopSongsPageViewModel::playSong(int index)
         detach(playQueue(m_playback, m_model, index));
 }
 
+QObject *TopSongsPageViewModel::songLike(int index) const
+{
+    const QList<Song> &songs = m_model->songs();
+    if (index < 0 || index >= songs.size())
+        return nullptr;
+    return likeControl(songs[index]);
+}
+
 QObject *TopSongsPageViewModel::itemMenu(int index)
 {
     const QList<Song> &songs = m_model->songs();

@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE void playSong(int index);
     // The row's song menu; null without item menus.
     Q_INVOKABLE QObject *itemMenu(int index);
+    // The row's like control; null without a like store.
+    Q_INVOKABLE QObject *songLike(int index) const;
 
 signals:
     void rowsChanged();

@@ -1,5 +1,7 @@
 #include "ArtistPageBase.h"
 #include "ItemMenuBuilder.h"
+#include "ItemMenuEnvironment.h"
+#include "likes/LikeButtonModel.h"
 #include "feed/PageChrome.h"
 
 namespace tamro {
@@ -62,6 +64,12 @@ void ArtistPageBase::open(const NavigationDestination &value)
 void ArtistPageBase::detach(Task<void> task)
 {
     spawn(std::move(task));
+}
+
+QObject *ArtistPageBase::likeControl(const Song &song) const
+{
+    // Actions only signed in and not a guest; the control shows either way.
+    return LikeButtonModel::create(song, m_menus, m_menus && m_menus->isSignedIn());
 }
 
 MenuContext ArtistPageBase::menuContext(YTMusicClientProtocol *client) const

@@ -10,6 +10,7 @@
 #include "async/KeyedTask.h"
 #include "feed/FeedPorts.h"
 #include "models/LoadingState.h"
+#include "models/Song.h"
 #include "playerbar/PlayerBarModel.h"
 
 #include <QPointer>
@@ -74,6 +75,8 @@ protected:
     // The menus' context: without `navigate`, values go onto this page's
     // stack.
     MenuContext menuContext(YTMusicClientProtocol *client) const;
+    // A song row's like control, owned by QML; null without a like store.
+    QObject *likeControl(const Song &song) const;
 
 private:
     QPointer<NavigationPath> m_path;
