@@ -18,6 +18,7 @@ class FavoritesManager;
 class ImageCache;
 class PlayerService;
 class PlaylistLikesPort;
+struct PodcastPageServices;
 class SongLikeStatusManager;
 
 // Card clicks and artwork warming, over the player and the image cache.
@@ -124,6 +125,8 @@ public:
                                const PlayerBarNavigationAction &navigation, QObject *parent) override;
 
 private:
+    // The show and All Episodes pages' services.
+    PodcastPageServices podcastPageServices() const;
     // Null without a player; the page then shows no bar.
     PlayerBarModel *makePlayerBar() const;
     template<class Model>
