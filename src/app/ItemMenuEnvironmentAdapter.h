@@ -64,6 +64,7 @@ public:
     void presentCreatePlaylistDialog(QString informativeText, SongActionsHelper::PlaylistCreationRequest request,
                                      std::function<bool()> onWillCreate,
                                      std::function<void(SongActionsHelper::PlaylistCreationResult)> completion) override;
+    SongLikeStatusManager *likeStatusManager() const override { return m_s.likes; }
 
 private:
     Services m_s;

@@ -2227,4 +2227,17 @@
         <translation>Gehört</translation>
     </message>
 </context>
+<context>
+    <name>tamro::LikeButtonModel</name>
+    <message>
+        <location filename="../viewmodels/likes/LikeButtonModel.cpp" line="78"/>
+        <source>Unlike</source>
+        <translation>Gefällt mir nicht mehr</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/likes/LikeButtonModel.cpp" line="78"/>
+        <source>Like</source>
+        <translation>Gefällt mir</translation>
+    </message>
+</context>
 </TS>

@@ -14,6 +14,7 @@
 #include "PlayerBarFixture.h"
 #include "MusicBarFixture.h"
 #include "VideoFixture.h"
+#include "LikeFixture.h"
 
 #include "AppViewModel.h"
 
@@ -97,6 +98,7 @@ public slots:
         m_accounts = new test::AccountSwitcherFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
         engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("likeFixture"), new test::LikeFixture(this));
         m_sidebar = new test::SidebarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);

@@ -49,6 +49,8 @@ QtObject {
     property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
+    // A row's like control: the slot's view model is the row's LikeButtonModel.
+    property Component likeButton: Component { LikeButton {} }
     // A bar's slot shows its PlayerBarModel as the view model.
     property Component playerBar: Component {
         PlayerBar {
@@ -81,6 +83,7 @@ QtObject {
         [PageKind.VideoContent]: root.videoContent,
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
+        [PageKind.LikeButton]: root.likeButton,
     })
 
     function component(kind: int): Component {

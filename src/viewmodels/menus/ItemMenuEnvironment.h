@@ -20,6 +20,8 @@
 
 namespace tamro {
 
+class SongLikeStatusManager;
+
 class ItemMenuEnvironment
 {
 public:
@@ -66,6 +68,9 @@ public:
                                              std::function<bool()> onWillCreate,
                                              std::function<void(SongActionsHelper::PlaylistCreationResult)> completion)
         = 0;
+
+    // The like-status store row like controls observe; none by default.
+    virtual SongLikeStatusManager *likeStatusManager() const { return nullptr; }
 };
 
 } // namespace tamro
