@@ -10,6 +10,8 @@
 #include "browse/MoodCategoryViewModel.h"
 #include "feed/BrowseFeedViewModel.h"
 #include "feed/ExploreViewModel.h"
+#include "podcasts/AllEpisodesController.h"
+#include "podcasts/PodcastShowController.h"
 #include "podcasts/PodcastsViewModel.h"
 #include "feed/HomeViewModel.h"
 #include "playlist/PlaylistDetailPageViewModel.h"
@@ -422,6 +424,7 @@ HistoryPageModel *AppPageViewModelFactory::makeHistory(QObject *parent)
         };
     }
     auto *history = new HistoryViewModel(std::move(services), parent);
+    history->setItemMenus(m_feed.menus);
     if (player)
         QObject::connect(player, &PlayerService::currentTrackChanged, history, &HistoryViewModel::playbackChanged);
     history->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
@@ -434,6 +437,7 @@ PodcastsPageModel *AppPageViewModelFactory::makePodcasts(QObject *parent)
     if (PlayerService *player = m_playerBar.player)
         playAlone = [player](const Song &song) { spawn(player->play(song)); };
     auto *podcasts = new PodcastsViewModel(m_feed.client, m_feed.network, std::move(playAlone), parent);
+    podcasts->setItemMenus(m_feed.menus);
     podcasts->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
     return podcasts;
 }
@@ -448,10 +452,50 @@ LibraryPageModel *AppPageViewModelFactory::makeLibrary(QObject *parent)
     return library;
 }
 
+PodcastPageServices AppPageViewModelFactory::podcastPageServices() const
+{
+    PodcastPageServices services;
+    services.client = m_feed.client;
+    services.account = m_feed.account;
+    if (YTMusicClientProtocol *client = m_feed.client) {
+        // No library view model exists in the window yet; the pipeline then
+        // changes only the service.
+        services.setSubscribed = [client](PodcastShow show, bool subscribe) -> Task<void> {
+            LibraryMutationActions &library = LibraryMutationActions::shared();
+            return subscribe ? library.subscribeToPodcast(std::move(show), *client, nullptr)
+                             : library.unsubscribeFromPodcast(std::move(show), *client, nullptr);
+        };
+    }
+    if (PlayerService *player = m_playerBar.player) {
+        services.episodes.playQueue = [player](QList<Song> songs, int index) {
+            spawn([player, songs = std::move(songs), index]() -> Task<void> {
+                co_await player->playQueue(songs, index, false);
+            });
+        };
+    }
+    services.episodes.menus = m_feed.menus;
+    return services;
+}
+
 PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const NavigationDestination &value,
                                                     LibraryPageModel *, const PlayerBarNavigationAction &navigation,
                                                     QObject *parent)
 {
+    if (kind == PageKind::PodcastShow || kind == PageKind::AllEpisodes) {
+        PlayerBarModel *bar = nullptr;
+        auto withBar = [&](auto *page) {
+            bar = makePlayerBar();
+            if (bar)
+                bar->setNavigation(navigation);
+            page->setPlayerBar(bar, m_playerBar.audioOutputs);
+            return page;
+        };
+        if (const auto *show = std::get_if<PodcastShow>(&value))
+            return withBar(new PodcastShowController(*show, podcastPageServices(), parent));
+        if (const auto *all = std::get_if<AllEpisodesDestination>(&value))
+            return withBar(new AllEpisodesController(*all, podcastPageServices(), parent));
+        return nullptr;
+    }
     if (kind == PageKind::PlaylistDetail) {
         const Playlist *playlist = std::get_if<Playlist>(&value);
         return playlist ? makePlaylist(*playlist, parent) : nullptr;

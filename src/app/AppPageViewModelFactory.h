@@ -19,6 +19,7 @@ class FavoritesManager;
 class ImageCache;
 class PlayerService;
 class PlaylistLikesPort;
+struct PodcastPageServices;
 class SongLikeStatusManager;
 
 // Card clicks and artwork warming, over the player and the image cache.
@@ -174,6 +175,8 @@ public:
                                const PlayerBarNavigationAction &navigation, QObject *parent) override;
 
 private:
+    // The show and All Episodes pages' services.
+    PodcastPageServices podcastPageServices() const;
     // Null without a player; the page then shows no bar.
     PlayerBarModel *makePlayerBar() const;
     PlaylistPageEnvironment playlistEnvironment() const;

@@ -2816,4 +2816,63 @@
         <translation>Vorgeschlagen</translation>
     </message>
 </context>
+<context>
+    <name>PodcastShowPage</name>
+    <message>
+        <location filename="../qml/pages/PodcastShowPage.qml"/>
+        <source>Play Latest</source>
+        <translation>Neueste abspielen</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/PodcastShowPage.qml"/>
+        <source>In Library</source>
+        <translation>In der Mediathek</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/PodcastShowPage.qml"/>
+        <source>Add to Library</source>
+        <translation>Zur Mediathek hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/PodcastShowPage.qml"/>
+        <source>Episodes</source>
+        <translation>Folgen</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/PodcastShowPage.qml"/>
+        <source>Show All</source>
+        <translation>Alle anzeigen</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/PodcastShowPage.qml"/>
+        <source>Subscription Error</source>
+        <translation>Abonnementfehler</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/PodcastShowPage.qml"/>
+        <source>An unknown error occurred</source>
+        <translation>Ein unbekannter Fehler ist aufgetreten</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/PodcastShowPage.qml"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>AllEpisodesPage</name>
+    <message>
+        <location filename="../qml/pages/AllEpisodesPage.qml"/>
+        <source>All Episodes</source>
+        <translation>Alle Folgen</translation>
+    </message>
+</context>
+<context>
+    <name>PodcastEpisodeRow</name>
+    <message>
+        <location filename="../qml/pages/PodcastEpisodeRow.qml"/>
+        <source>Played</source>
+        <translation>Gehört</translation>
+    </message>
+</context>
 </TS>

@@ -152,6 +152,15 @@ size_t qHash(const TopSongsDestination &destination, size_t seed)
         .result();
 }
 
+size_t qHash(const AllEpisodesDestination &destination, size_t seed)
+{
+    return HashFeeder(seed)
+        .add(destination.show)
+        .add(destination.episodes)
+        .add(destination.continuationToken)
+        .result();
+}
+
 size_t qHash(const ArtistSeeAllDestination &destination, size_t seed)
 {
     return HashFeeder(seed)

@@ -52,9 +52,22 @@ struct ArtistSeeAllDestination
 // An absent and an empty params hash apart, as they compare.
 size_t qHash(const ArtistSeeAllDestination &destination, size_t seed = 0);
 
+// A show's full episode list, opened with what its show page holds.
+struct AllEpisodesDestination
+{
+    PodcastShow show;
+    QList<PodcastEpisode> episodes;
+    // The next page after `episodes`; none at the end.
+    std::optional<QString> continuationToken;
+
+    friend bool operator==(const AllEpisodesDestination &, const AllEpisodesDestination &) = default;
+};
+
+size_t qHash(const AllEpisodesDestination &destination, size_t seed = 0);
+
 // The video mode's routes share the path with the music pages.
 using NavigationDestination = std::variant<Playlist, MoodCategory, Artist, TopSongsDestination, PodcastShow,
-                                           ArtistSeeAllDestination, YouTubeRoute>;
+                                           ArtistSeeAllDestination, YouTubeRoute, AllEpisodesDestination>;
 
 // A pinned album or playlist of the sidebar. Equality compares every field;
 // whether two pins stand for the same content is isSameContent().

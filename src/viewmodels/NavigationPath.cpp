@@ -28,6 +28,8 @@ DestinationPage resolveDestination(const NavigationDestination &value, bool uses
         return {PageKind::TopSongs, value, false};
     if (std::holds_alternative<PodcastShow>(value))
         return {PageKind::PodcastShow, value, true};
+    if (std::holds_alternative<AllEpisodesDestination>(value))
+        return {PageKind::AllEpisodes, value, false};
     if (const auto *route = std::get_if<YouTubeRoute>(&value)) {
         switch (route->kind()) {
         case YouTubeRoute::Case::watch:

@@ -39,6 +39,7 @@ enum Value {
         ArtistDetail,
         TopSongs,
         PodcastShow,
+        AllEpisodes,
         ArtistDiscography,
         ArtistEpisodesList,
         VideoWatch,

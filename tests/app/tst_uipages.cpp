@@ -383,6 +383,41 @@ private slots:
         ui.grab(QStringLiteral("without-podcasts"));
     }
 
+    // The search result "Search Podcast" opens its show page on the search
+    // stack; the mock's show has no episodes.
+    void podcastShow()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-podcast-show")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QVERIFY(ui.find(QStringLiteral("searchView.searchField")));
+        ui.type(QStringLiteral("test"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QQuickItem *list = ui.find(QStringLiteral("searchView.results"));
+        QVERIFY(list);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        int index = -1;
+        QVERIFY(ui.waitUntil([&] {
+            index = int(listedTitles(list).indexOf(QStringLiteral("Search Podcast")));
+            return index >= 0;
+        }));
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1));
+        QQuickItem *result = ui.find(QStringLiteral("searchView.result.%1").arg(index));
+        QVERIFY(result);
+        ui.idle(300);
+        QVERIFY(ui.click(result, QStringLiteral("open-show")));
+        QVERIFY(ui.find(QStringLiteral("podcastShowPage")));
+        QCOMPARE(ui.text(QStringLiteral("podcastShow.title")), QStringLiteral("Search Podcast"));
+        QCOMPARE(ui.text(QStringLiteral("podcastShow.author")), QStringLiteral("Podcast Host"));
+        // The mock's show answers without episodes: the heading alone.
+        QVERIFY(ui.waitUntil([&] { return !ui.property(QStringLiteral("podcastShow.loading"), "visible").toBool(); }));
+        QVERIFY(!ui.property(QStringLiteral("podcastShow.playLatest"), "visible").toBool());
+        QVERIFY(!ui.property(QStringLiteral("podcastShow.showAll"), "visible").toBool());
+        QVERIFY(!ui.property(QStringLiteral("podcastShow.error"), "visible").toBool());
+        ui.idle(800);
+        ui.grab(QStringLiteral("show"));
+    }
+
     // The search page's result "Search Artist 1" pushes this artist; the
     // driver pushes the same value onto Home's stack.
     // Liked Music from the sidebar, then a playlist opened from a search

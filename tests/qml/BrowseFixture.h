@@ -9,6 +9,8 @@
 #include "browse/HistoryViewModel.h"
 #include "browse/MoodCategoryViewModel.h"
 #include "feed/BrowseFeedViewModel.h"
+#include "podcasts/AllEpisodesController.h"
+#include "podcasts/PodcastShowController.h"
 #include "podcasts/PodcastsViewModel.h"
 
 namespace tamro::test {
@@ -109,6 +111,49 @@ public:
                             PodcastSection{QStringLiteral("episodes"), QStringLiteral("Episodes"), episodes}});
         settle();
     }
+    // A show page for "Test Show"; a guest is offered no library toggle.
+    Q_INVOKABLE QObject *makeShow(bool guest)
+    {
+        m_account.personal = !guest;
+        auto *model = new PodcastShowController(testShow(), podcastServices(), this);
+        model->setNavigationPath(&m_path);
+        return model;
+    }
+    // All Episodes opened with `count` episodes and the token, if any.
+    Q_INVOKABLE QObject *makeAllEpisodes(int count, const QString &token)
+    {
+        auto *model = new AllEpisodesController(
+            AllEpisodesDestination{testShow(), episodes(0, count),
+                                   token.isEmpty() ? std::nullopt : std::optional(token)},
+            podcastServices(), this);
+        model->setNavigationPath(&m_path);
+        return model;
+    }
+    // Answers the show's load with `count` episodes and the token, if any.
+    Q_INVOKABLE void answerShow(int count, const QString &token)
+    {
+        PodcastShowDetail detail;
+        detail.show = testShow();
+        detail.episodes = episodes(0, count);
+        detail.continuationToken = token.isEmpty() ? std::nullopt : std::optional(token);
+        m_client.answer(m_client.last(QStringLiteral("getPodcastShow")), detail);
+        settle();
+    }
+    Q_INVOKABLE void failShow(bool retryable)
+    {
+        m_client.fail(m_client.last(QStringLiteral("getPodcastShow")),
+                      std::make_exception_ptr(YTMusicError::apiError(QStringLiteral("The service refused"),
+                                                                     retryable ? 503 : 400)));
+        settle();
+    }
+    // Answers the last further page with episodes `from` to `from + count`.
+    Q_INVOKABLE void answerEpisodes(int from, int count, const QString &token)
+    {
+        m_client.answer(m_client.last(QStringLiteral("getPodcastEpisodesContinuation")),
+                        PodcastEpisodesContinuation{episodes(from, count),
+                                                    token.isEmpty() ? std::nullopt : std::optional(token)});
+        settle();
+    }
     // Answers the last held call `call` with `shelves` shelves: songs, a
     // chart of songs, and an album, a playlist and a category card.
     Q_INVOKABLE void answer(const QString &call, int shelves, bool more = false)
@@ -145,6 +190,8 @@ public:
         if (const auto *category = std::get_if<MoodCategory>(&value))
             return QStringLiteral("category:%1|%2|%3")
                 .arg(category->browseId, category->params.value_or(QStringLiteral("-")), category->title);
+        if (const auto *all = std::get_if<AllEpisodesDestination>(&value))
+            return QStringLiteral("all:%1|%2").arg(all->episodes.size()).arg(all->continuationToken.value_or("-"));
         if (const auto *show = std::get_if<PodcastShow>(&value))
             return QStringLiteral("show:%1|%2").arg(show->id, show->title);
         if (const auto *playlist = std::get_if<Playlist>(&value))
@@ -212,8 +259,60 @@ private:
         return section;
     }
 
+    static PodcastShow testShow()
+    {
+        PodcastShow show;
+        show.id = QStringLiteral("MPSPPtest");
+        show.title = QStringLiteral("Test Show");
+        show.author = QStringLiteral("Test Host");
+        show.description = QStringLiteral("Conversations about music, recorded weekly.");
+        return show;
+    }
+    // Episode `i` lasts 59:59 when 0, 1:00:00 when 1, else 25 minutes; the
+    // second is played, the third half heard.
+    static QList<PodcastEpisode> episodes(int from, int count)
+    {
+        QList<PodcastEpisode> list;
+        for (int i = from; i < from + count; ++i) {
+            PodcastEpisode e;
+            e.id = QStringLiteral("ep%1").arg(i);
+            e.title = QStringLiteral("Episode %1").arg(i + 1);
+            e.showTitle = QStringLiteral("Test Show");
+            e.description = QStringLiteral("What episode %1 is about.").arg(i + 1);
+            e.publishedDate = QStringLiteral("Mar %1").arg(i % 28 + 1);
+            e.durationSeconds = i == 0 ? 3599 : i == 1 ? 3600 : 1500;
+            e.isPlayed = i == 1;
+            e.playbackProgress = i == 2 ? 0.5 : 0;
+            list.append(e);
+        }
+        return list;
+    }
+    PodcastPageServices podcastServices()
+    {
+        PodcastPageServices services;
+        services.client = &m_client;
+        services.account = &m_account;
+        services.episodes.playQueue = [this](QList<Song> songs, int index) {
+            QStringList ids;
+            for (const Song &song : songs)
+                ids.append(song.videoId);
+            m_queued.append(QStringLiteral("queue:%1@%2").arg(ids.join(QLatin1Char(','))).arg(index));
+            emit changed();
+        };
+        return services;
+    }
+    class Account : public FeedAccountPort
+    {
+    public:
+        bool personal = true;
+        bool allowsPersonalActions() const override { return personal; }
+        bool hasFavorites() const override { return false; }
+        bool isLiked(const Song &) const override { return false; }
+    };
+
     ManualClock m_clock;
     ScriptedMusicClient m_client{m_clock};
+    Account m_account;
     RecordingFeedActions m_actions;
     QStringList m_queued;
     NetworkMonitor m_network{NetworkMonitor::Backend::none};

@@ -33,6 +33,14 @@ Item {
         id: historyPage
         HistoryPage { width: 900; height: 700 }
     }
+    Component {
+        id: showPage
+        PodcastShowPage { width: 900; height: 700 }
+    }
+    Component {
+        id: allEpisodesPage
+        AllEpisodesPage { width: 900; height: 700 }
+    }
 
     TestCase {
         name: "BrowsePages"
@@ -206,6 +214,100 @@ Item {
             tryVerify(() => shows.itemAtIndex(0) !== null);
             mouseClick(shows.itemAtIndex(0));
             compare(browseFixture.pushedValue(), "show:MPSPPshow1|Test Show");
+        }
+
+        function showRows(page) {
+            const rows = [];
+            const list = findChild(page, "podcastShow.episodes");
+            for (let i = 0; i < list.children.length; ++i) {
+                const row = findChild(list.children[i], "podcastShow.episodeRow");
+                if (row)
+                    rows.push(row);
+            }
+            return rows;
+        }
+
+        function test_showPage_data() {
+            return [
+                { tag: "five", count: 5, token: "", rows: 5, showAll: false },
+                { tag: "six", count: 6, token: "", rows: 5, showAll: true },
+                { tag: "none with token", count: 0, token: "t1", rows: 0, showAll: true },
+            ];
+        }
+
+        function test_showPage(data) {
+            const page = createTemporaryObject(showPage, root, { viewModel: browseFixture.makeShow(false) });
+            browseFixture.settle();
+            verify(findChild(page, "podcastShow.loading").visible);
+            compare(findChild(page, "podcastShow.libraryToggle").text, "Add to Library");
+            browseFixture.answerShow(data.count, data.token);
+            verify(!findChild(page, "podcastShow.loading").visible);
+            tryCompare(page.viewModel.episodes, "count", data.rows);
+            compare(showRows(page).length, data.rows);
+            compare(findChild(page, "podcastShow.showAll").visible, data.showAll);
+            compare(findChild(page, "podcastShow.playLatest").visible, data.count > 0);
+            compare(findChild(page, "podcastShow.title").text, "Test Show");
+            if (data.tag === "six") {
+                grabImage(page).save(storedSettings.artefactPath("podcast-show.png"));
+                // The third row plays every loaded episode from it.
+                mouseClick(showRows(page)[2]);
+                compare(browseFixture.calls, ["queue:ep0,ep1,ep2,ep3,ep4,ep5@2"]);
+            }
+            mouseClick(findChild(page, "podcastShow.showAll"));
+            compare(browseFixture.pushed, data.showAll ? 1 : 0);
+            if (data.showAll)
+                compare(browseFixture.pushedValue(), "all:" + data.count + "|" + (data.token || "-"));
+        }
+
+        function test_showPageGuestAndFailure() {
+            const page = createTemporaryObject(showPage, root, { viewModel: browseFixture.makeShow(true) });
+            browseFixture.settle();
+            verify(!findChild(page, "podcastShow.libraryToggle").visible);
+            browseFixture.failShow(true);
+            const error = findChild(page, "podcastShow.error");
+            verify(error.visible);
+            compare(error.title, "Server Error");
+            verify(error.showsRetry);
+            verify(!findChild(page, "podcastShow.playLatest").visible);
+            error.retryAction();
+            browseFixture.settle();
+            compare(browseFixture.count("getPodcastShow"), 2);
+            verify(findChild(page, "podcastShow.loading").visible);
+            browseFixture.answerShow(2, "");
+            verify(!error.visible);
+            compare(showRows(page).length, 2);
+        }
+
+        function test_allEpisodes() {
+            const page = createTemporaryObject(allEpisodesPage, root,
+                                               { viewModel: browseFixture.makeAllEpisodes(20, "t1") });
+            const list = findChild(page, "allEpisodes.list");
+            list.forceLayout();
+            tryVerify(() => list.itemAtIndex(1) !== null);
+            // Hours only from an hour on.
+            compare(findChild(list.itemAtIndex(0), "episodeRow.duration").text, "59:59");
+            compare(findChild(list.itemAtIndex(1), "episodeRow.duration").text, "1:00:00");
+            verify(findChild(list.itemAtIndex(1), "episodeRow.played").visible);
+            verify(!findChild(list.itemAtIndex(1), "episodeRow.progress").visible);
+            verify(findChild(list.itemAtIndex(2), "episodeRow.progress").visible);
+            grabImage(page).save(storedSettings.artefactPath("all-episodes.png"));
+            // Nothing loads until the row at the end is on screen.
+            browseFixture.settle();
+            compare(browseFixture.count("getPodcastEpisodesContinuation"), 0);
+            list.positionViewAtEnd();
+            browseFixture.settle();
+            tryVerify(() => browseFixture.pending().indexOf("getPodcastEpisodesContinuation") >= 0);
+            browseFixture.answerEpisodes(18, 4, "");
+            compare(list.count, 22);
+            verify(!findChild(page, "allEpisodes.loadingRow").visible);
+            compare(browseFixture.count("getPodcastEpisodesContinuation"), 1);
+            list.positionViewAtIndex(21, ListView.End);
+            list.forceLayout();
+            tryVerify(() => list.itemAtIndex(21) !== null);
+            mouseClick(findChild(list.itemAtIndex(21), "allEpisodes.row"));
+            const calls = browseFixture.calls;
+            compare(calls.length, 1);
+            verify(calls[0].endsWith(",ep21@21"));
         }
     }
 }

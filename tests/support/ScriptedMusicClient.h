@@ -6,7 +6,8 @@
 // until the test answers, fails or cancels it (or its task is cancelled);
 // so are the search calls, each with its text as its one argument, the
 // artist pages' reads, the add-to-playlist menus, playlist creation, the
-// browse feeds, History, mood categories and the podcasts feed.
+// browse feeds, History, mood categories, the podcasts feed and the show
+// pages.
 // Every other call throws.
 
 #include "async/Clock.h"
@@ -186,8 +187,15 @@ public:
         return hold<std::optional<QList<PodcastSection>>>(QStringLiteral("getPodcastsContinuation"));
     }
     bool hasMorePodcastsSections() const override { return morePodcasts; }
-    Task<PodcastShowDetail> getPodcastShow(QString) override { unused(); }
-    Task<PodcastEpisodesContinuation> getPodcastEpisodesContinuation(QString) override { unused(); }
+    // The show page's calls are held, with the browse id or token.
+    Task<PodcastShowDetail> getPodcastShow(QString browseId) override
+    {
+        return hold<PodcastShowDetail>(QStringLiteral("getPodcastShow"), {browseId});
+    }
+    Task<PodcastEpisodesContinuation> getPodcastEpisodesContinuation(QString token) override
+    {
+        return hold<PodcastEpisodesContinuation>(QStringLiteral("getPodcastEpisodesContinuation"), {token});
+    }
     Task<SearchResponse> search(QString text) override
     {
         return hold<SearchResponse>(QStringLiteral("search"), {text});

@@ -43,6 +43,8 @@ QtObject {
     property Component moodCategory: Component { MoodCategoryPage {} }
     property Component history: Component { HistoryPage {} }
     property Component podcasts: Component { PodcastsPage {} }
+    property Component podcastShow: Component { PodcastShowPage {} }
+    property Component allEpisodes: Component { AllEpisodesPage {} }
     property Component artistDetail: Component { ArtistDetailPage {} }
     property Component topSongs: Component { TopSongsPage {} }
     property Component artistDiscography: Component { ArtistDiscographyPage {} }
@@ -80,6 +82,8 @@ QtObject {
         [PageKind.MoodCategoryDetail]: root.moodCategory,
         [PageKind.History]: root.history,
         [PageKind.Podcasts]: root.podcasts,
+        [PageKind.PodcastShow]: root.podcastShow,
+        [PageKind.AllEpisodes]: root.allEpisodes,
         [PageKind.ArtistDetail]: root.artistDetail,
         [PageKind.TopSongs]: root.topSongs,
         [PageKind.ArtistDiscography]: root.artistDiscography,

@@ -138,6 +138,7 @@ Item {
             onActivated: item => root.viewModel.activate(section.index, item)
             onPlayRequested: item => root.viewModel.playPlaylist(section.index, item)
             onLikeToggled: item => root.viewModel.toggleLike(section.index, item)
+            onMenuRequested: item => root.openItemMenu(section.index, item)
         }
 
         footer: LoadMoreFooter {
@@ -148,6 +149,21 @@ Item {
             controller: root.viewModel.loadMoreController
             flickable: feed
         }
+    }
+
+    // A card's item menu, made for each secondary click.
+    function openItemMenu(section: int, item: int): void {
+        const menu = root.viewModel.itemMenu(section, item);
+        itemMenuSlot.kind = PageKind.None;
+        itemMenuSlot.viewModel = menu;
+        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+    }
+
+    PageSlot {
+        id: itemMenuSlot
+        objectName: "browseFeedPage.itemMenuSlot"
+        anchors.fill: parent
+        registry: root.registry
     }
 
     // The player bar at the bottom, over the feed's end.

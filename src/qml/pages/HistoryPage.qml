@@ -274,14 +274,7 @@ Item {
                     // A secondary click opens the song's menu, when one is registered.
                     TapHandler {
                         acceptedButtons: Qt.RightButton
-                        onTapped: menuSlot.kind = root.registry ? PageKind.ItemMenu : PageKind.None
-                    }
-                    PageSlot {
-                        id: menuSlot
-                        anchors.fill: parent
-                        registry: root.registry
-                        viewModel: root.viewModel
-                        pageProperties: ({ historySection: row.section, historySong: row.songIndex })
+                        onTapped: root.openItemMenu(row.section, row.songIndex)
                     }
                     Accessible.role: Accessible.Button
                     Accessible.name: row.title
@@ -300,6 +293,21 @@ Item {
             controller: root.viewModel.loadMoreController
             flickable: list
         }
+    }
+
+    // A row's song menu, made for each secondary click.
+    function openItemMenu(section: int, song: int): void {
+        const menu = root.viewModel.itemMenu(section, song);
+        itemMenuSlot.kind = PageKind.None;
+        itemMenuSlot.viewModel = menu;
+        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+    }
+
+    PageSlot {
+        id: itemMenuSlot
+        objectName: "historyPage.itemMenuSlot"
+        anchors.fill: parent
+        registry: root.registry
     }
 
     PageSlot {

@@ -108,7 +108,23 @@ Item {
             pageFlickable: shelves
             onActivated: item => root.viewModel.activate(section.index, item)
             onLikeToggled: item => root.viewModel.toggleLike(section.index, item)
+            onMenuRequested: item => root.openItemMenu(section.index, item)
         }
+    }
+
+    // A card's item menu, made for each secondary click.
+    function openItemMenu(section: int, item: int): void {
+        const menu = root.viewModel.itemMenu(section, item);
+        itemMenuSlot.kind = PageKind.None;
+        itemMenuSlot.viewModel = menu;
+        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+    }
+
+    PageSlot {
+        id: itemMenuSlot
+        objectName: "moodCategoryPage.itemMenuSlot"
+        anchors.fill: parent
+        registry: root.registry
     }
 
     // The player bar, in every state but a failed load.

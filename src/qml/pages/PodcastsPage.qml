@@ -174,6 +174,10 @@ Item {
                 TapHandler {
                     onTapped: root.viewModel.activate(shelf.index, card.index)
                 }
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: root.openItemMenu(shelf.index, card.index)
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: card.title
                 Accessible.onPressAction: root.viewModel.activate(shelf.index, card.index)
@@ -188,6 +192,21 @@ Item {
             controller: root.viewModel.loadMoreController
             flickable: feed
         }
+    }
+
+    // A card's item menu, made for each secondary click.
+    function openItemMenu(section: int, item: int): void {
+        const menu = root.viewModel.itemMenu(section, item);
+        itemMenuSlot.kind = PageKind.None;
+        itemMenuSlot.viewModel = menu;
+        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+    }
+
+    PageSlot {
+        id: itemMenuSlot
+        objectName: "podcastsPage.itemMenuSlot"
+        anchors.fill: parent
+        registry: root.registry
     }
 
     PageSlot {

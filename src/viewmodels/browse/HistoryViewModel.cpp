@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "feed/FeedPorts.h"
+#include "menus/ItemMenuBuilder.h"
 #include "models/YTMusicClientProtocol.h"
 #include "platform/NetworkMonitor.h"
 #include "services/api/YTMusicError.h"
@@ -469,6 +470,25 @@ void HistoryViewModel::play(int section, int song)
     if (song < 0 || song >= songs.size())
         return;
     m_s.playQueue(songs, song);
+}
+
+QObject *HistoryViewModel::itemMenu(int section, int song)
+{
+    if (!m_menus || section < 0 || section >= m_sections.size())
+        return nullptr;
+    const QList<Song> songs = HistoryRowsModel::songsOf(m_sections[section]);
+    if (song < 0 || song >= songs.size())
+        return nullptr;
+    MenuContext context;
+    context.environment = m_menus;
+    context.client = m_s.client;
+    context.path = m_chrome.path();
+    QPointer<HistoryViewModel> self(this);
+    context.play = [self, section, song] {
+        if (self)
+            self->play(section, song);
+    };
+    return ItemMenuBuilder::songMenu(songs[song], SongMenuOptions{}, context, this);
 }
 
 } // namespace tamro

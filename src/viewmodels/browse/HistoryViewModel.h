@@ -25,6 +25,7 @@
 
 namespace tamro {
 
+class ItemMenuEnvironment;
 class NetworkMonitor;
 class YTMusicClientProtocol;
 
@@ -119,6 +120,10 @@ public:
     Q_INVOKABLE void requestLoadMore();
     // A song row: its section's songs become the queue from it.
     Q_INVOKABLE void play(int section, int song);
+    // The row's song menu, owned by this model; its Play plays as the row
+    // does. Null without menus.
+    Q_INVOKABLE QObject *itemMenu(int section, int song);
+    void setItemMenus(ItemMenuEnvironment *menus) { m_menus = menus; }
 
 signals:
     void loadingStateChanged();
@@ -143,6 +148,7 @@ private:
     void endRefresh(quint64 resetsAtStart);
 
     HistoryServices m_s;
+    ItemMenuEnvironment *m_menus = nullptr;
     LoadingState m_loadingState = LoadingState::idle();
     QList<HomeSection> m_sections;
     bool m_hasMoreSections = true;

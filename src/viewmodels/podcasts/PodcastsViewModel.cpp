@@ -1,6 +1,7 @@
 #include "PodcastsViewModel.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "menus/ItemMenuBuilder.h"
 #include "models/YTMusicClientProtocol.h"
 #include "platform/NetworkMonitor.h"
 #include "services/api/YTMusicError.h"
@@ -324,6 +325,27 @@ void PodcastsViewModel::activate(int section, int item)
         if (m_playAlone)
             m_playAlone(episodeCardSong(*episode));
     }
+}
+
+QObject *PodcastsViewModel::itemMenu(int section, int item)
+{
+    if (!m_menus || section < 0 || section >= m_sections.size())
+        return nullptr;
+    const QList<PodcastSectionItem> &items = m_sections[section].items;
+    if (item < 0 || item >= items.size())
+        return nullptr;
+    MenuContext context;
+    context.environment = m_menus;
+    context.client = m_client;
+    context.path = m_chrome.path();
+    if (const PodcastShow *show = items[item].asShow())
+        return ItemMenuBuilder::showMenu(*show, context, this);
+    const PodcastEpisode episode = *items[item].asEpisode();
+    if (m_playAlone) {
+        auto playAlone = m_playAlone;
+        context.play = [playAlone, episode] { playAlone(episodeCardSong(episode)); };
+    }
+    return ItemMenuBuilder::episodeMenu(episode, true, context, this);
 }
 
 } // namespace tamro

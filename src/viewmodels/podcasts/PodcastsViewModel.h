@@ -24,6 +24,7 @@
 
 namespace tamro {
 
+class ItemMenuEnvironment;
 class NetworkMonitor;
 class YTMusicClientProtocol;
 
@@ -83,6 +84,9 @@ public:
     Q_INVOKABLE void requestRefresh();
     // A card: a show opens its page on this stack, an episode plays alone.
     Q_INVOKABLE void activate(int section, int item);
+    // The card's menu, owned by this model; null without menus.
+    Q_INVOKABLE QObject *itemMenu(int section, int item);
+    void setItemMenus(ItemMenuEnvironment *menus) { m_menus = menus; }
 
     // The song an episode card plays: the show as an artist "podcast", no
     // video type (the show page's queue uses PodcastEpisode::playbackSong).
@@ -107,6 +111,7 @@ private:
     YTMusicClientProtocol *m_client;
     NetworkMonitor *m_network;
     std::function<void(const Song &)> m_playAlone;
+    ItemMenuEnvironment *m_menus = nullptr;
     PodcastShelvesModel *m_shelves = nullptr;
     LoadingState m_loadingState = LoadingState::idle();
     QList<PodcastSection> m_sections;
