@@ -182,9 +182,18 @@ Item {
             Component {
                 id: songRow
                 Item {
+                    id: songItem
                     implicitHeight: 64
 
                     HoverHandler { id: hover }
+                    // Made for this row; QML owns it.
+                    readonly property LikeButtonModel likeModel: root.viewModel.likeButton(row.section, row.songIndex)
+                    Binding {
+                        target: songItem.likeModel
+                        property: "isRowHovered"
+                        value: hover.hovered
+                        when: songItem.likeModel !== null
+                    }
                     Rectangle {
                         anchors.fill: parent
                         color: Theme.textPrimary
@@ -241,16 +250,16 @@ Item {
                             color: Theme.textSecondary
                             font.pixelSize: 12
                         }
-                        // The like control, when one is registered.
+                        // The like control, shown while the row is hovered or
+                        // the song liked.
                         PageSlot {
+                            objectName: "historyView.likeSlot"
                             anchors.verticalCenter: parent.verticalCenter
                             width: page ? page.implicitWidth : 0
                             height: page ? page.implicitHeight : 0
                             registry: root.registry
-                            kind: root.registry ? PageKind.LikeButton : PageKind.None
-                            viewModel: root.viewModel
-                            pageProperties: ({ historySection: row.section, historySong: row.songIndex,
-                                               allowsActions: true, isNestedInButton: true })
+                            kind: songItem.likeModel && root.registry ? PageKind.LikeButton : PageKind.None
+                            viewModel: songItem.likeModel
                         }
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter

@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "feed/FeedPorts.h"
+#include "likes/LikeButtonModel.h"
 #include "menus/ItemMenuBuilder.h"
 #include "models/YTMusicClientProtocol.h"
 #include "platform/NetworkMonitor.h"
@@ -489,6 +490,19 @@ QObject *HistoryViewModel::itemMenu(int section, int song)
             self->play(section, song);
     };
     return ItemMenuBuilder::songMenu(songs[song], SongMenuOptions{}, context, this);
+}
+
+QObject *HistoryViewModel::likeButton(int section, int song)
+{
+    if (section < 0 || section >= m_sections.size())
+        return nullptr;
+    const QList<Song> songs = HistoryRowsModel::songsOf(m_sections[section]);
+    if (song < 0 || song >= songs.size())
+        return nullptr;
+    LikeButtonModel *model = LikeButtonModel::create(songs[song], m_menus, true);
+    if (model)
+        model->setNestedInButton(true);
+    return model;
 }
 
 } // namespace tamro

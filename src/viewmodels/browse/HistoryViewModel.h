@@ -123,6 +123,9 @@ public:
     // The row's song menu, owned by this model; its Play plays as the row
     // does. Null without menus.
     Q_INVOKABLE QObject *itemMenu(int section, int song);
+    // The row's like control, owned by the caller; null without a like
+    // store.
+    Q_INVOKABLE QObject *likeButton(int section, int song);
     void setItemMenus(ItemMenuEnvironment *menus) { m_menus = menus; }
 
 signals:
