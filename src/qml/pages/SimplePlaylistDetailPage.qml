@@ -167,7 +167,6 @@ Item {
                         horizontalAlignment: Text.AlignRight
                         text: entry.number
                         color: Theme.textSecondary
-                        font.features: { "tnum": 1 }
                     }
                     ArtistArtwork {
                         Layout.preferredWidth: 36
@@ -200,7 +199,6 @@ Item {
                         text: entry.shortDuration
                         color: Theme.textSecondary
                         font.pixelSize: Theme.captionSize
-                        font.features: { "tnum": 1 }
                     }
                 }
 

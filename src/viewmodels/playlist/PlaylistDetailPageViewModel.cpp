@@ -211,13 +211,9 @@ void PlaylistDetailPageViewModel::playAll()
 void PlaylistDetailPageViewModel::playRow(int row)
 {
     const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
-    if (!detail || !m_env.player || row < 0 || row >= detail->tracks.size() || !detail->tracks[row].isPlayable)
+    const int start = detail ? playablePosition(detail->tracks, row) : -1;
+    if (start < 0 || !m_env.player)
         return;
-    int start = -1;
-    for (int i = 0; i <= row; ++i) {
-        if (detail->tracks[i].isPlayable)
-            ++start;
-    }
     startPlayback(playableTracks(detail->tracks, fallbackArtist(*detail), fallbackAlbum(*detail)), start, *detail);
 }
 

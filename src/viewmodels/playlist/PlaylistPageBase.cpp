@@ -165,6 +165,18 @@ ContextMenuModel *PlaylistPageBase::songMenu(const Song &song, std::function<voi
     return ItemMenuBuilder::songMenu(song, options, context, parent);
 }
 
+int PlaylistPageBase::playablePosition(const QList<Song> &tracks, int row)
+{
+    if (row < 0 || row >= tracks.size() || !tracks[row].isPlayable)
+        return -1;
+    int position = -1;
+    for (int i = 0; i <= row; ++i) {
+        if (tracks[i].isPlayable)
+            ++position;
+    }
+    return position;
+}
+
 void PlaylistPageBase::setShown(bool shown)
 {
     m_shown = shown;

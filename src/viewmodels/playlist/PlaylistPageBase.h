@@ -95,6 +95,9 @@ protected:
     // album), playing `play`; null for an unplayable song or without menus.
     ContextMenuModel *songMenu(const Song &song, std::function<void()> play, QObject *parent) const;
     NavigationPath *path() const { return m_chrome.path(); }
+    // The row's place among the playable songs; -1 when it is out of range
+    // or not playable.
+    static int playablePosition(const QList<Song> &tracks, int row);
 
     PlaylistDetailViewModel *m_model;
     PlaylistPageEnvironment m_env;

@@ -25,11 +25,22 @@ PlaylistTrackListModel::PlaylistTrackListModel(PlaylistDetailViewModel *source, 
 {
     if (!source)
         return;
-    m_rows = sourceTracks();
+    takeSourceRows();
     connect(source, &PlaylistDetailViewModel::tracksReplaced, this, &PlaylistTrackListModel::replace);
     connect(source, &PlaylistDetailViewModel::tracksAppended, this, &PlaylistTrackListModel::append);
     connect(source, &PlaylistDetailViewModel::tracksInserted, this, &PlaylistTrackListModel::insert);
     connect(source, &PlaylistDetailViewModel::tracksRemoved, this, &PlaylistTrackListModel::remove);
+}
+
+void PlaylistTrackListModel::takeSourceRows()
+{
+    // An owned copy with room for the pages that follow: an append then
+    // copies only its own rows, not every row because a snapshot elsewhere
+    // still shares the list or it is full.
+    const QList<Song> &source = sourceTracks();
+    m_rows.clear();
+    m_rows.reserve(source.size() + source.size() / 2 + 100);
+    m_rows.append(source);
 }
 
 const QList<Song> &PlaylistTrackListModel::sourceTracks() const
@@ -42,7 +53,7 @@ const QList<Song> &PlaylistTrackListModel::sourceTracks() const
 void PlaylistTrackListModel::reset()
 {
     beginResetModel();
-    m_rows = sourceTracks();
+    takeSourceRows();
     endResetModel();
     emit countChanged();
 }

@@ -61,6 +61,7 @@ signals:
 
 private:
     const QList<Song> &sourceTracks() const;
+    void takeSourceRows();
     void reset();
     void replace();
     void append(qsizetype first, qsizetype count);

@@ -1,0 +1,79 @@
+// Playlist rows: one 100-row page appended to the page's list model at
+// 10,000 rows against 1,000 rows, each the median of five repetitions in
+// one run. The bar: at most 2x, which inserting only the new rows keeps and
+// a reset (or a copy of every row) would not. Exits with 2 when over it.
+
+#include "BenchSupport.h"
+
+#include "async/ManualClock.h"
+#include "playlist/PlaylistDetailViewModel.h"
+#include "playlist/PlaylistTrackListModel.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <benchmark/benchmark.h>
+
+using namespace tamro;
+
+namespace {
+
+Song makeSong(int i)
+{
+    Song song;
+    song.id = song.videoId = QStringLiteral("video-%1").arg(i);
+    song.title = QStringLiteral("Song number %1").arg(i);
+    Artist artist;
+    artist.id = QStringLiteral("UCartist%1").arg(i % 97);
+    artist.name = QStringLiteral("Artist %1").arg(i % 97);
+    song.artists = {artist};
+    song.duration = 200 + i % 60;
+    song.playlistSetVideoId = QStringLiteral("set-%1").arg(i);
+    return song;
+}
+
+PlaylistDetail detailWith(int count)
+{
+    PlaylistDetail detail;
+    detail.id = QStringLiteral("PLbench");
+    detail.title = QStringLiteral("Bench");
+    for (int i = 0; i < count; ++i)
+        detail.tracks.append(makeSong(i));
+    return detail;
+}
+
+void BM_appendRows(benchmark::State &state)
+{
+    const int held = int(state.range(0));
+    const PlaylistDetail base = detailWith(held);
+    const PlaylistDetail grown = detailWith(held + 100);
+    ManualClock clock;
+    Playlist playlist;
+    playlist.id = QStringLiteral("PLbench");
+    PlaylistDetailViewModel vm(playlist, nullptr, nullptr, clock);
+    PlaylistTrackListModel rows(&vm);
+    for (auto _ : state) {
+        state.PauseTiming();
+        vm.replacePlaylistDetail(base);
+        // The view model's detail grows by a page without announcing it;
+        // the announcement below is what is measured.
+        vm.blockSignals(true);
+        vm.replacePlaylistDetail(grown);
+        vm.blockSignals(false);
+        state.ResumeTiming();
+        emit vm.tracksAppended(held, 100);
+    }
+    if (rows.rowCount() != held + 100)
+        state.SkipWithError("the page was not appended");
+}
+
+BENCHMARK(BM_appendRows)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1,000 rows", "10,000 rows", 2.0, true});
+}
