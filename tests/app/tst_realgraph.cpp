@@ -150,7 +150,7 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"FeedServices", WIRING(pages->feedServices(), client, actions, account, network, menus)});
     auto *menus = dynamic_cast<ItemMenuEnvironmentAdapter *>(pages->feedServices().menus);
     Q_ASSERT(menus);
-    all.append({"ItemMenus", WIRING(menus->services(), auth, player, likes, client, library)});
+    all.append({"ItemMenus", WIRING(menus->services(), auth, player, likes, client, favorites, library)});
     all.append({"PlayerBar", WIRING(pages->playerBarServices(), player, auth, tracklist, audioOutputs)});
     all.append({"ArtistServices", WIRING(pages->artistServices(), playback, subscriptions, shuffleSeed)});
     all.append({"PlaylistPages", WIRING(pages->playlistServices(), likes, page)});

@@ -7,6 +7,7 @@
 #include "FeedFixture.h"
 #include "ItemMenuFakes.h"
 #include "search/SearchViewModel.h"
+#include "services/likes/SongLikeStatusManager.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -33,6 +34,9 @@ public:
     explicit SearchFixture(QObject *parent = nullptr) : QObject(parent)
     {
         connect(&m_path, &NavigationPath::changed, this, &SearchFixture::changed);
+        m_likes.setClient(&m_client);
+        m_likes.setActiveAccountID(QStringLiteral("A"));
+        m_menus.likes = &m_likes;
     }
 
     QStringList calls() const { return m_actions.calls; }
@@ -211,6 +215,7 @@ private:
 
     FakeEnvironment m_menus{m_clock};
     ScriptedMusicClient m_client{m_clock};
+    SongLikeStatusManager m_likes;
     RecordingFeedActions m_actions;
     SwitchableAccount m_account;
     NetworkMonitor m_network{NetworkMonitor::Backend::none};

@@ -28,10 +28,6 @@ Item {
         property Component likeButton: Component {
             Item {
                 required property QtObject viewModel
-                property int resultRow: -1
-                property bool allowsActions: false
-                property bool isNestedInButton: false
-                property Item hoverSource: null
                 implicitWidth: 16
                 implicitHeight: 16
                 Component.onCompleted: standIns.likeButtons.push(this)
@@ -282,12 +278,18 @@ Item {
             const page = withResults(standIns);
             // Songs and videos only.
             tryCompare(standIns.likeButtons, "length", 2);
-            compare(standIns.likeButtons.map(b => b.resultRow).sort(), [0, 1]);
-            verify(standIns.likeButtons.every(b => b.allowsActions && b.isNestedInButton));
-            standIns.likeButtons = [];
+            const models = standIns.likeButtons.map(b => b.viewModel);
+            compare(models.map(m => m.videoId).sort(), ["s1", "v1"]);
+            verify(models.every(m => m.allowsActions && m.isNestedInButton));
+            // Hovering the row is what shows an unliked control.
+            const model = models.find(m => m.videoId === "s1");
+            verify(!model.isRowHovered);
+            mouseMove(findChild(page, "searchView.result.0"), 40, 20);
+            tryVerify(() => model.isRowHovered);
             searchFixture.setSignedIn(false);
-            tryVerify(() => standIns.likeButtons.length === 2);
-            verify(standIns.likeButtons.every(b => !b.allowsActions));
+            tryVerify(() => models.every(m => !m.allowsActions));
+            compare(standIns.likeButtons.length, 2);
+            standIns.likeButtons = [];
         }
 
         function test_secondaryClickOpensTheItemMenu() {

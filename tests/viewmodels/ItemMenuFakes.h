@@ -32,8 +32,14 @@ public:
         std::function<void(SongActionsHelper::PlaylistCreationResult)> completion;
     };
     QList<Dialog> dialogs;
+    // The like store rows' like controls read; none: no control.
+    SongLikeStatusManager *likes = nullptr;
+    // The favorites store the favorites entries edit; none: no entry.
+    FavoritesManager *favorites = nullptr;
 
     bool isSignedIn() const override { return signedIn; }
+    SongLikeStatusManager *likeStatusManager() const override { return likes; }
+    FavoritesManager *favoritesManager() const override { return favorites; }
     bool isLiked(const Song &song) const override { return liked.contains(song.videoId); }
     bool isDisliked(const Song &song) const override { return disliked.contains(song.videoId); }
     bool isPlaylistInLibrary(const QString &id) const override { return inLibrary.contains(id); }

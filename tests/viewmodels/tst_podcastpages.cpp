@@ -11,10 +11,12 @@
 #include "podcasts/AllEpisodesController.h"
 #include "podcasts/PodcastShowController.h"
 #include "services/api/YTMusicError.h"
+#include "services/favorites/FavoritesManager.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedMusicClient.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tamro;
@@ -292,6 +294,32 @@ private slots:
 
     // Success flips the state; a failure keeps it and says why; a second
     // click while one runs does nothing.
+    // The artwork's menu is the show's favorites entry alone, re-read at
+    // each opening.
+    void artworkMenuHoldsTheFavoritesEntry()
+    {
+        Rig r;
+        QTemporaryDir dir;
+        FavoritesManager store{std::make_unique<FavoritesFolder>(dir.path()), true, false, r.clock};
+        PodcastShowController page(testShow(), r.services());
+        QVERIFY(!page.artworkMenu());
+        r.menus.favorites = &store;
+        QVERIFY(!page.artworkMenu()); // the scope is not resolved yet
+        store.setActiveAccountScopeID(QStringLiteral("scope"), std::nullopt);
+        auto *menu = qobject_cast<ContextMenuModel *>(page.artworkMenu());
+        QVERIFY(menu);
+        QCOMPARE(menu->count(), 1);
+        QCOMPARE(menu->entries().first().key, QStringLiteral("Add to Favorites"));
+        menu->trigger(0);
+        r.drain();
+        QVERIFY(store.isPinned(QStringLiteral("MPSPPshow")));
+        menu = qobject_cast<ContextMenuModel *>(page.artworkMenu());
+        QVERIFY(menu);
+        QCOMPARE(menu->entries().first().key, QStringLiteral("Remove from Favorites"));
+        r.menus.signedIn = false;
+        QVERIFY(!page.artworkMenu());
+    }
+
     void toggleSubscription_data()
     {
         QTest::addColumn<bool>("startsSubscribed");

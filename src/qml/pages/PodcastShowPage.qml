@@ -33,6 +33,13 @@ Item {
             root.viewModel.disappeared();
     }
 
+    function openArtworkMenu(): void {
+        const menu = root.viewModel.artworkMenu();
+        itemMenuSlot.kind = PageKind.None;
+        itemMenuSlot.viewModel = menu;
+        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+    }
+
     function openItemMenu(row: int): void {
         const menu = root.viewModel.itemMenu(row);
         itemMenuSlot.kind = PageKind.None;
@@ -78,6 +85,12 @@ Item {
                     url: root.viewModel.artworkUrl
                     symbol: "mic.fill"
                     symbolSize: 48
+
+                    // The favorites entry, on a secondary click.
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: root.openArtworkMenu()
+                    }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true

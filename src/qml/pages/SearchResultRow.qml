@@ -26,6 +26,21 @@ InteractiveRowStyle {
     // The page's: the view model, and the registry the slots draw from.
     property QtObject viewModel: null
     property QtObject registry: null
+    // The like control's model, made for this row (QML owns it); null for
+    // rows other than songs and videos.
+    readonly property QtObject likeModel: row.isSong && row.viewModel ? row.viewModel.likeButton(row.index) : null
+    Binding {
+        target: row.likeModel
+        property: "isRowHovered"
+        value: row.hovered
+        when: row.likeModel !== null
+    }
+    Binding {
+        target: row.likeModel
+        property: "allowsActions"
+        value: row.viewModel ? row.viewModel.allowsActions : false
+        when: row.likeModel !== null
+    }
 
     objectName: "searchView.result." + row.index
     implicitHeight: 64
@@ -151,14 +166,8 @@ InteractiveRowStyle {
                 width: page ? page.implicitWidth : 0
                 height: page ? page.implicitHeight : 0
                 registry: row.registry
-                kind: row.isSong && row.registry ? PageKind.LikeButton : PageKind.None
-                viewModel: row.viewModel
-                pageProperties: ({
-                    resultRow: row.index,
-                    allowsActions: row.viewModel.allowsActions,
-                    isNestedInButton: true,
-                    hoverSource: row
-                })
+                kind: row.likeModel && row.registry ? PageKind.LikeButton : PageKind.None
+                viewModel: row.likeModel
             }
             SymbolIcon {
                 objectName: "resultPlayIcon"

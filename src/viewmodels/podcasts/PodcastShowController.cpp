@@ -1,6 +1,8 @@
 #include "PodcastShowController.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "menus/ContextMenuModel.h"
+#include "menus/FavoritesContextMenu.h"
 #include "models/YTMusicClientProtocol.h"
 #include "services/api/YTMusicError.h"
 
@@ -186,6 +188,16 @@ QObject *PodcastShowController::itemMenu(int row)
     if (row >= previewEpisodeCount)
         return nullptr;
     return PodcastEpisodeList::rowMenu(m_s.episodes, m_s.client, m_chrome.path(), m_episodes, row, this);
+}
+
+QObject *PodcastShowController::artworkMenu()
+{
+    const std::optional<MenuEntry> favorite = FavoritesContextMenu::menuItem(m_show, m_s.episodes.menus);
+    if (!favorite)
+        return nullptr;
+    auto *menu = new ContextMenuModel(this);
+    menu->setEntries({*favorite});
+    return menu;
 }
 
 } // namespace tamro

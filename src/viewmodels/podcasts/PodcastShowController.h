@@ -114,6 +114,9 @@ public:
     Q_INVOKABLE void showAll();
     // The row's episode menu, owned by this page; null without menus.
     Q_INVOKABLE QObject *itemMenu(int row);
+    // The artwork's menu: the show's favorites entry alone; null when the
+    // favorites cannot be edited.
+    Q_INVOKABLE QObject *artworkMenu();
 
 signals:
     void loadingStateChanged();

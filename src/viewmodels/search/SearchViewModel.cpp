@@ -6,6 +6,7 @@
 #include "SearchResultsModel.h"
 #include "async/DiagnosticsLogger.h"
 #include "feed/FeedItemPresentation.h"
+#include "likes/LikeButtonModel.h"
 #include "models/YTMusicClientProtocol.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/diagnostics/HapticService.h"
@@ -748,6 +749,18 @@ QObject *SearchViewModel::itemMenu(int row)
         context.play = [playAlone, song] { playAlone(song); };
     }
     return ItemMenuBuilder::searchItemMenu(*item, context, this);
+}
+
+QObject *SearchViewModel::likeButton(int row)
+{
+    const SearchResultItem *item = m_filtered->itemAt(row);
+    using Kind = SearchResultItem::Kind;
+    if (!item || (item->kind() != Kind::song && item->kind() != Kind::video))
+        return nullptr;
+    LikeButtonModel *model = LikeButtonModel::create(*item->asSong(), m_s.menus, allowsActions());
+    if (model)
+        model->setNestedInButton(true);
+    return model;
 }
 
 void SearchViewModel::open(const NavigationDestination &value)

@@ -146,6 +146,9 @@ public:
     // The row's item menu, owned by the caller's presentation; null when
     // the row has none.
     Q_INVOKABLE QObject *itemMenu(int row);
+    // The like control of a song or video row (QML owns it); null for other
+    // rows, or when the menus carry no like store.
+    Q_INVOKABLE QObject *likeButton(int row);
     // The command bar's search: All, the trimmed text, at once.
     void openSearch(const QString &text);
 
