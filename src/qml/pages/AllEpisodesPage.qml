@@ -24,9 +24,7 @@ Item {
 
     function openItemMenu(row: int): void {
         const menu = root.viewModel.itemMenu(row);
-        itemMenuSlot.kind = PageKind.None;
-        itemMenuSlot.viewModel = menu;
-        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+        itemMenuSlot.show(menu, null);
     }
 
     AccentBackground {
@@ -120,7 +118,7 @@ Item {
         }
     }
 
-    PageSlot {
+    ItemMenuSlot {
         id: itemMenuSlot
         objectName: "allEpisodes.itemMenuSlot"
         anchors.fill: parent

@@ -154,12 +154,10 @@ Item {
     // A card's item menu, made for each secondary click.
     function openItemMenu(section: int, item: int): void {
         const menu = root.viewModel.itemMenu(section, item);
-        itemMenuSlot.kind = PageKind.None;
-        itemMenuSlot.viewModel = menu;
-        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+        itemMenuSlot.show(menu, null);
     }
 
-    PageSlot {
+    ItemMenuSlot {
         id: itemMenuSlot
         objectName: "browseFeedPage.itemMenuSlot"
         anchors.fill: parent

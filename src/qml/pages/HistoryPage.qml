@@ -307,12 +307,10 @@ Item {
     // A row's song menu, made for each secondary click.
     function openItemMenu(section: int, song: int): void {
         const menu = root.viewModel.itemMenu(section, song);
-        itemMenuSlot.kind = PageKind.None;
-        itemMenuSlot.viewModel = menu;
-        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+        itemMenuSlot.show(menu, null);
     }
 
-    PageSlot {
+    ItemMenuSlot {
         id: itemMenuSlot
         objectName: "historyPage.itemMenuSlot"
         anchors.fill: parent

@@ -2,8 +2,8 @@ import QtQuick
 import Tamro
 import Tamro.ViewModels
 
-// The slot an artist page shows its rows' and cards' item menus in. A menu
-// opened from the keyboard sits under its row; from the pointer, at it.
+// The slot a page shows its rows' and cards' item menus in. A menu opened
+// from the keyboard sits under its row (the anchor); from the pointer, at it.
 PageSlot {
     id: root
 

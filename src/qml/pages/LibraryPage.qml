@@ -207,12 +207,10 @@ Item {
     // A card's item menu, made for each secondary click.
     function openItemMenu(row: int): void {
         const menu = root.viewModel.itemMenu(row);
-        itemMenuSlot.kind = PageKind.None;
-        itemMenuSlot.viewModel = menu;
-        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+        itemMenuSlot.show(menu, null);
     }
 
-    PageSlot {
+    ItemMenuSlot {
         id: itemMenuSlot
         objectName: "libraryPage.itemMenuSlot"
         anchors.fill: parent

@@ -54,9 +54,7 @@ InteractiveRowStyle {
 
     function openMenu() {
         const menu = row.viewModel.rowMenu(row.index);
-        menuSlot.kind = PageKind.None;
-        menuSlot.viewModel = menu;
-        menuSlot.kind = menu && row.registry ? PageKind.ItemMenu : PageKind.None;
+        menuSlot.show(menu, null);
     }
 
     RowLayout {
@@ -215,7 +213,7 @@ InteractiveRowStyle {
         acceptedButtons: Qt.RightButton
         onTapped: row.openMenu()
     }
-    PageSlot {
+    ItemMenuSlot {
         id: menuSlot
         objectName: "trackMenuSlot"
         anchors.fill: parent

@@ -35,16 +35,12 @@ Item {
 
     function openArtworkMenu(): void {
         const menu = root.viewModel.artworkMenu();
-        itemMenuSlot.kind = PageKind.None;
-        itemMenuSlot.viewModel = menu;
-        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+        itemMenuSlot.show(menu, null);
     }
 
     function openItemMenu(row: int): void {
         const menu = root.viewModel.itemMenu(row);
-        itemMenuSlot.kind = PageKind.None;
-        itemMenuSlot.viewModel = menu;
-        itemMenuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+        itemMenuSlot.show(menu, null);
     }
 
     AccentBackground {
@@ -284,7 +280,7 @@ Item {
         }
     }
 
-    PageSlot {
+    ItemMenuSlot {
         id: itemMenuSlot
         objectName: "podcastShow.itemMenuSlot"
         anchors.fill: parent

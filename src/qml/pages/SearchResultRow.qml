@@ -185,12 +185,10 @@ InteractiveRowStyle {
         acceptedButtons: Qt.RightButton
         onTapped: {
             const menu = row.viewModel.itemMenu(row.index);
-            menuSlot.kind = PageKind.None;
-            menuSlot.viewModel = menu;
-            menuSlot.kind = menu && row.registry ? PageKind.ItemMenu : PageKind.None;
+            menuSlot.show(menu, null);
         }
     }
-    PageSlot {
+    ItemMenuSlot {
         id: menuSlot
         objectName: "resultMenuSlot"
         anchors.fill: parent

@@ -206,12 +206,10 @@ Item {
                     acceptedButtons: Qt.RightButton
                     onTapped: {
                         const menu = root.viewModel.rowMenu(entry.index);
-                        menuSlot.kind = PageKind.None;
-                        menuSlot.viewModel = menu;
-                        menuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+                        menuSlot.show(menu, null);
                     }
                 }
-                PageSlot {
+                ItemMenuSlot {
                     id: menuSlot
                     anchors.fill: parent
                     registry: root.registry
