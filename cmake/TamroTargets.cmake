@@ -68,4 +68,9 @@ function(tamro_add_test)
     # A task resuming into a returned test frame (a clock or fake that lived
     # there) shows only with this; put first, so the caller's options win.
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_prepend:detect_stack_use_after_return=1:")
+  # A web engine page runs its renderer and compositor beside the test; on a
+  # machine full of other tests its waits for page effects time out.
+  if("web" IN_LIST ARG_LABELS)
+    set_tests_properties(${ARG_NAME} PROPERTIES PROCESSORS 2)
+  endif()
 endfunction()
