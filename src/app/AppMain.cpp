@@ -121,6 +121,7 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
         qCInfo(lcApp, "Main window shown: %s", qPrintable(window->title()));
         tamro.startWebEngineAfterFirstFrame(*window);
     } else {
+        tamro.viewModel().setWindowOnScreen();
         tamro.startWebEngine();
     }
     // The reopen: the main window comes back, focused with the launcher's token.

@@ -1230,10 +1230,15 @@ void TamroApp::attachQmlEngine(QQmlEngine &engine)
 
 void TamroApp::startWebEngineAfterFirstFrame(QQuickWindow &window)
 {
-    afterFirstFrame(window, this, [this] { startWebEngine(); });
+    // The content first, in the frame after the empty one, then the engine.
+    afterFirstFrame(window, this, [this] {
+        m_viewModel->setWindowOnScreen();
+        startWebEngine();
+    });
     QTimer::singleShot(kWebEngineStartFallbackMs, this, [this] {
         if (!isWebEngineStarted())
             qCInfo(lcWebKit, "No first frame yet: the web engine starts anyway");
+        m_viewModel->setWindowOnScreen();
         startWebEngine();
     });
 }

@@ -41,10 +41,6 @@ ApplicationWindow {
         app: root.app
     }
 
-    AppShortcuts {
-        app: root.app
-        textInputFocused: root.app.textInputFocus.isFocused
-    }
     // The reopen: the shell finds the main window among the windows and
     // brings it forward; without the shell, this window comes back.
     function reopen() {
@@ -82,34 +78,12 @@ ApplicationWindow {
         function onReopenRequested() { root.reopen(); }
     }
 
-    PageRegistry {
-        id: pages
-    }
-
-    MainWindow {
-        anchors.fill: parent
-        controller: root.app.mainWindow
-        registry: pages
-        sidebar: root.app.sidebar
-        accountErrorToast: root.app.accountErrorToast
-        keptFileToast: root.app.keptFileToast
-    }
-
-    // What the last update check found, when it has something to say.
-    UpdateDialog {
-        viewModel: root.app.commands?.updateDialog ?? null
-    }
-
-    // The shell's notice, at the top until closed.
-    ToastView {
-        objectName: "appNotice"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: Theme.toastTop
-        width: implicitWidth
-        visible: root.app.notice !== ""
-        message: root.app.notice
-        dismissible: true
-        onDismissRequested: root.app.dismissNotice()
+    // The content follows the window's first frame.
+    LazyInstance {
+        active: root.app.windowOnScreen
+        source: Qt.resolvedUrl("mainwindow/WindowContent.qml")
+        parentItem: root.contentItem
+        properties: ({ app: root.app })
     }
 
     // Made while the main window hosts the player and destroyed otherwise,

@@ -56,6 +56,14 @@ void AppViewModel::dismissNotice()
     showNotice(QString());
 }
 
+void AppViewModel::setWindowOnScreen()
+{
+    if (m_windowOnScreen)
+        return;
+    m_windowOnScreen = true;
+    emit windowOnScreenChanged();
+}
+
 bool AppViewModel::showMainWindow()
 {
     if (!isSignalConnected(QMetaMethod::fromSignal(&AppViewModel::mainWindowShowRequested)))

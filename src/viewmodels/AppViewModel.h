@@ -48,6 +48,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(tamro::KeptFileToastController *keptFileToast READ keptFileToast CONSTANT)
     Q_PROPERTY(tamro::SidebarViewModel *sidebar READ sidebar CONSTANT)
+    Q_PROPERTY(bool windowOnScreen READ windowOnScreen NOTIFY windowOnScreenChanged)
 
 public:
     // What the shell does for the window; unset actions are skipped.
@@ -121,6 +122,11 @@ public:
 
     void notifyContentLanguageChanged();
 
+    // Whether the main window's first frame is on screen. The window's
+    // content is made only then, so the frame comes without waiting for it.
+    bool windowOnScreen() const { return m_windowOnScreen; }
+    Q_INVOKABLE void setWindowOnScreen();
+
 signals:
     void settingsRequested();
     void mainWindowRegistered(QWindow *window);
@@ -128,10 +134,12 @@ signals:
     void mainWindowShowRequested();
     void contentLanguageKeyChanged();
     void noticeChanged();
+    void windowOnScreenChanged();
 
 private:
     Actions m_actions;
     bool m_uiTestMode;
+    bool m_windowOnScreen = false;
     MusicSettingsViewModel *m_musicSettings;
     YouTubeSettingsViewModel *m_videoSettings = nullptr;
     GeneralSettingsController *m_generalSettings;

@@ -83,6 +83,7 @@ public slots:
                                      new GeneralSettingsController(*m_settings, {}, build),
                                      new ScrobbleServiceRowModel(*m_settings, {}), this);
         m_testApp->setMainWindow(new MainWindowController({}, {}));
+        m_testApp->setWindowOnScreen();
         engine->rootContext()->setContextProperty(QStringLiteral("testApp"), m_testApp);
 
         new test::PlayerBarFixture(this);
@@ -119,7 +120,15 @@ public slots:
         m_shellApp->setMainWindow(new MainWindowController({}, {}));
         auto *commands = new MenuCommands(m_player.get());
         m_shellApp->setCommands(commands, new TrayMenuModel(*commands, {}));
+        m_shellApp->setWindowOnScreen();
         engine->rootContext()->setContextProperty(QStringLiteral("shellApp"), m_shellApp);
+        // The same window before its first frame is on screen.
+        m_laterApp = new AppViewModel({}, false, new MusicSettingsViewModel(*m_settings),
+                                      new GeneralSettingsController(*m_settings, {}, build),
+                                      new ScrobbleServiceRowModel(*m_settings, {}), this);
+        m_laterApp->setMainWindow(new MainWindowController({}, {}));
+        m_laterApp->setCommands(commands, new TrayMenuModel(*commands, {}));
+        engine->rootContext()->setContextProperty(QStringLiteral("laterApp"), m_laterApp);
 
         // The window signed in, its menu commands over its own controller:
         // what the application shortcuts reach.
@@ -136,6 +145,7 @@ public slots:
         auto *keys = new MenuCommands(m_player.get());
         keys->setMainWindow(keysWindow, m_settings.get());
         m_keysApp->setCommands(keys, new TrayMenuModel(*keys, {}));
+        m_keysApp->setWindowOnScreen();
         engine->rootContext()->setContextProperty(QStringLiteral("keysApp"), m_keysApp.get());
         engine->rootContext()->setContextProperty(QStringLiteral("shellPlayer"), m_player.get());
     }
@@ -204,6 +214,7 @@ private:
     test::FakePlayerWebView m_page;
     std::unique_ptr<test::TestPlayerService> m_player;
     AppViewModel *m_shellApp = nullptr;
+    AppViewModel *m_laterApp = nullptr;
     test::VideoFixture *m_video = nullptr;
     // Declared in this order: the app goes first, then the world it reads.
     ManualClock m_clock;

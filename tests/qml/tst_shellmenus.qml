@@ -33,6 +33,14 @@ Item {
         }
     }
 
+    Component {
+        id: laterWindow
+
+        Main {
+            app: laterApp
+        }
+    }
+
     TestCase {
         name: "ShellMenus"
         when: windowShown
@@ -61,6 +69,17 @@ Item {
             for (let i = 0; i < window.menuBar.count; ++i)
                 titles.push(window.menuBar.menuAt(i).title);
             compare(titles, ["Tamro", "Playback", "View", "Window"]);
+        }
+
+        // The frame comes first, empty but for its menus; the content when
+        // the shell says the frame is on screen.
+        function test_contentFollowsTheFirstFrame() {
+            const window = createTemporaryObject(laterWindow, null);
+            verify(window);
+            compare(window.menuBar.count, 4);
+            verify(!findChild(window.contentItem, "appNotice"));
+            laterApp.setWindowOnScreen();
+            tryVerify(() => findChild(window.contentItem, "appNotice") !== null);
         }
 
         function activated(component) {

@@ -5,7 +5,8 @@ import QtQuick
 // delegate loads with the file that names it, even while nothing is made.
 // Like an Instantiator's object it is no child of a window (no transient
 // parent); unlike one, it takes required properties (`properties`, read at
-// each making).
+// each making). With a `parentItem` it is that item's child instead, for
+// content placed in a window.
 QtObject {
     id: root
 
@@ -13,6 +14,7 @@ QtObject {
     property url source
     property bool active: false
     property var properties: ({})
+    property Item parentItem: null
     readonly property QtObject object: root.made
 
     property QtObject made: null
@@ -29,7 +31,7 @@ QtObject {
             }
             // Parented here, so it is no window's child and the collector
             // leaves it alone.
-            root.made = component.createObject(root, root.properties);
+            root.made = component.createObject(root.parentItem ?? root, root.properties);
         } else if (!root.active && root.made !== null) {
             const old = root.made;
             root.made = null;
