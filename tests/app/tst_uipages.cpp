@@ -6,6 +6,7 @@
 #include "support/UiDriver.h"
 
 #include "app/TamroApp.h"
+#include "services/likes/SongLikeStatusManager.h"
 #include "AppViewModel.h"
 #include "MainWindowController.h"
 #include "NavigationPath.h"
@@ -156,13 +157,18 @@ private slots:
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
         QVERIFY(ui.waitUntil([&] { return cardTitled(home, QStringLiteral("Test Song 1")); }));
+        // The account's like statuses arrive after start-up (the mock likes
+        // its songs); the menu shows the status known when it opens.
+        Song song;
+        song.videoId = QStringLiteral("video-0");
+        QVERIFY(ui.waitUntil([&] { return ui.app().likeStatusManager().isLiked(song); }));
         QVERIFY(ui.rightClick(cardTitled(home, QStringLiteral("Test Song 1")), QStringLiteral("test-song-1")));
 
         // The song menu, signed in: its entries in order.
         QVERIFY(ui.find(QStringLiteral("itemMenu.entry.Add to Playlist")));
         QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("Start Radio")); }));
         const QStringList labels = menuLabels(ui, {});
-        QCOMPARE(labels.mid(0, 4), (QStringList{"Play", "Like", "Dislike", "Start Radio"}));
+        QCOMPARE(labels.mid(0, 3), (QStringList{"Play", "Unlike", "Start Radio"}));
         QVERIFY(labels.contains(QStringLiteral("Share")));
         QVERIFY(labels.contains(QStringLiteral("Play Next")));
         ui.grab(QStringLiteral("song-menu"));
@@ -496,14 +502,23 @@ private slots:
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-artist")});
         QVERIFY(ui.start());
-        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
-        NavigationPath *path = ui.app().viewModel().mainWindow()->sectionNavigationPath(NavigationItem::home);
-        QVERIFY(path);
-        Artist artist;
-        artist.id = QStringLiteral("artist-1");
-        artist.name = QStringLiteral("Search Artist 1");
-        artist.profileKind = ArtistProfileKind::artist;
-        path->push(artist);
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QVERIFY(ui.find(QStringLiteral("searchView.searchField")));
+        ui.type(QStringLiteral("test"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QQuickItem *list = ui.find(QStringLiteral("searchView.results"));
+        QVERIFY(list);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        int index = -1;
+        QVERIFY(ui.waitUntil([&] {
+            index = int(listedTitles(list).indexOf(QStringLiteral("Search Artist 1")));
+            return index >= 0;
+        }));
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1));
+        QQuickItem *result = ui.find(QStringLiteral("searchView.result.%1").arg(index));
+        QVERIFY(result);
+        ui.idle(300);
+        QVERIFY(ui.click(result, QStringLiteral("open-artist")));
 
         QVERIFY(ui.find(QStringLiteral("artistDetail.scrollView")));
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("artistDetail.name")) == QLatin1String("Test Artist"); }));
