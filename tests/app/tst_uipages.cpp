@@ -106,6 +106,17 @@ QQuickItem *cardTitled(QQuickItem *feed, const QString &title)
     return nullptr;
 }
 
+// Home once start-up has settled: the account's first resolution after the
+// window showed is an account boundary, which empties the like statuses and
+// reloads every music page; the mock's Liked Music then marks its songs
+// liked again. True once that happened and Home shows `title` again.
+bool settledHome(TamroApp &app, QQuickItem *home, const QString &title)
+{
+    Song first;
+    first.videoId = QStringLiteral("video-0");
+    return app.likeStatusManager().isLiked(first) && cardTitled(home, title);
+}
+
 // The labels of the visible entries of the open item menus, top to bottom.
 QStringList menuLabels(const UiDriver &ui, const QString &prefix)
 {
@@ -156,12 +167,9 @@ private slots:
         QVERIFY(ui.start());
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
-        QVERIFY(ui.waitUntil([&] { return cardTitled(home, QStringLiteral("Test Song 1")); }));
-        // The account's like statuses arrive after start-up (the mock likes
-        // its songs); the menu shows the status known when it opens.
-        Song song;
-        song.videoId = QStringLiteral("video-0");
-        QVERIFY(ui.waitUntil([&] { return ui.app().likeStatusManager().isLiked(song); }));
+        // The menu shows the like status known when it opens: liked, once
+        // start-up has settled.
+        QVERIFY(ui.waitUntil([&] { return settledHome(ui.app(), home, QStringLiteral("Test Song 1")); }));
         QVERIFY(ui.rightClick(cardTitled(home, QStringLiteral("Test Song 1")), QStringLiteral("test-song-1")));
 
         // The song menu, signed in: its entries in order.
@@ -188,7 +196,7 @@ private slots:
         QVERIFY(ui.start());
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
-        QVERIFY(ui.waitUntil([&] { return cardTitled(home, QStringLiteral("Test Song 1")); }));
+        QVERIFY(ui.waitUntil([&] { return settledHome(ui.app(), home, QStringLiteral("Test Song 1")); }));
 
         // Share opens the picker at the pointer, Copy Link first.
         QQuickItem *card = cardTitled(home, QStringLiteral("Test Song 1"));
@@ -380,9 +388,13 @@ private slots:
         UiDriver ui({environment, {}, QStringLiteral("pages-podcasts-%1").arg(QTest::currentDataTag())});
         QVERIFY(ui.start());
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        // The page shows its loading state; the mock's empty answer (or its
+        // 404) marks podcasts unavailable, so the section goes in the same
+        // turn the page loads and the window is back on Home: the loaded,
+        // empty page is never drawn.
         if (QQuickItem *row = ui.find(QStringLiteral("sidebar.podcasts"), 2000)) {
             ui.click(row, QStringLiteral("podcasts"));
-            ui.grab(QStringLiteral("podcasts"));
+            ui.grab(QStringLiteral("podcasts-loading"));
         }
         QVERIFY(ui.waitGone(QStringLiteral("sidebar.podcasts")));
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
