@@ -156,15 +156,10 @@ Item {
             // The artwork comes through the image cache from the loopback server.
             tryVerify(() => recordedArtist.imageRequests() > 0, 10000);
             // Until the requests settle, for the screenshot.
-            let seen = -1;
-            tryVerify(() => {
-                const now = recordedArtist.imageRequests();
-                const settled = now === seen;
-                seen = now;
-                wait(400);
-                return settled;
-            }, 10000);
-            wait(600);
+            for (let i = 0, seen = -1; i < 20 && recordedArtist.imageRequests() !== seen; ++i) {
+                seen = recordedArtist.imageRequests();
+                wait(500);
+            }
             grabImage(root).save(storedSettings.artefactPath("artist-recorded.png"));
         }
 
