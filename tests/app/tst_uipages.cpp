@@ -6,6 +6,7 @@
 #include "support/UiDriver.h"
 
 #include "app/TamroApp.h"
+#include "services/likes/SongLikeStatusManager.h"
 #include "AppViewModel.h"
 #include "MainWindowController.h"
 #include "NavigationPath.h"
@@ -105,6 +106,17 @@ QQuickItem *cardTitled(QQuickItem *feed, const QString &title)
     return nullptr;
 }
 
+// Home once start-up has settled: the account's first resolution after the
+// window showed is an account boundary, which empties the like statuses and
+// reloads every music page; the mock's Liked Music then marks its songs
+// liked again. True once that happened and Home shows `title` again.
+bool settledHome(TamroApp &app, QQuickItem *home, const QString &title)
+{
+    Song first;
+    first.videoId = QStringLiteral("video-0");
+    return app.likeStatusManager().isLiked(first) && cardTitled(home, title);
+}
+
 // The labels of the visible entries of the open item menus, top to bottom.
 QStringList menuLabels(const UiDriver &ui, const QString &prefix)
 {
@@ -155,14 +167,16 @@ private slots:
         QVERIFY(ui.start());
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
-        QVERIFY(ui.waitUntil([&] { return cardTitled(home, QStringLiteral("Test Song 1")); }));
+        // The menu shows the like status known when it opens: liked, once
+        // start-up has settled.
+        QVERIFY(ui.waitUntil([&] { return settledHome(ui.app(), home, QStringLiteral("Test Song 1")); }));
         QVERIFY(ui.rightClick(cardTitled(home, QStringLiteral("Test Song 1")), QStringLiteral("test-song-1")));
 
         // The song menu, signed in: its entries in order.
         QVERIFY(ui.find(QStringLiteral("itemMenu.entry.Add to Playlist")));
         QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("Start Radio")); }));
         const QStringList labels = menuLabels(ui, {});
-        QCOMPARE(labels.mid(0, 4), (QStringList{"Play", "Like", "Dislike", "Start Radio"}));
+        QCOMPARE(labels.mid(0, 3), (QStringList{"Play", "Unlike", "Start Radio"}));
         QVERIFY(labels.contains(QStringLiteral("Share")));
         QVERIFY(labels.contains(QStringLiteral("Play Next")));
         ui.grab(QStringLiteral("song-menu"));
@@ -182,7 +196,7 @@ private slots:
         QVERIFY(ui.start());
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
-        QVERIFY(ui.waitUntil([&] { return cardTitled(home, QStringLiteral("Test Song 1")); }));
+        QVERIFY(ui.waitUntil([&] { return settledHome(ui.app(), home, QStringLiteral("Test Song 1")); }));
 
         // Share opens the picker at the pointer, Copy Link first.
         QQuickItem *card = cardTitled(home, QStringLiteral("Test Song 1"));
@@ -374,9 +388,13 @@ private slots:
         UiDriver ui({environment, {}, QStringLiteral("pages-podcasts-%1").arg(QTest::currentDataTag())});
         QVERIFY(ui.start());
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        // The page shows its loading state; the mock's empty answer (or its
+        // 404) marks podcasts unavailable, so the section goes in the same
+        // turn the page loads and the window is back on Home: the loaded,
+        // empty page is never drawn.
         if (QQuickItem *row = ui.find(QStringLiteral("sidebar.podcasts"), 2000)) {
             ui.click(row, QStringLiteral("podcasts"));
-            ui.grab(QStringLiteral("podcasts"));
+            ui.grab(QStringLiteral("podcasts-loading"));
         }
         QVERIFY(ui.waitGone(QStringLiteral("sidebar.podcasts")));
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
@@ -496,14 +514,23 @@ private slots:
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-artist")});
         QVERIFY(ui.start());
-        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
-        NavigationPath *path = ui.app().viewModel().mainWindow()->sectionNavigationPath(NavigationItem::home);
-        QVERIFY(path);
-        Artist artist;
-        artist.id = QStringLiteral("artist-1");
-        artist.name = QStringLiteral("Search Artist 1");
-        artist.profileKind = ArtistProfileKind::artist;
-        path->push(artist);
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QVERIFY(ui.find(QStringLiteral("searchView.searchField")));
+        ui.type(QStringLiteral("test"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QQuickItem *list = ui.find(QStringLiteral("searchView.results"));
+        QVERIFY(list);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        int index = -1;
+        QVERIFY(ui.waitUntil([&] {
+            index = int(listedTitles(list).indexOf(QStringLiteral("Search Artist 1")));
+            return index >= 0;
+        }));
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1));
+        QQuickItem *result = ui.find(QStringLiteral("searchView.result.%1").arg(index));
+        QVERIFY(result);
+        ui.idle(300);
+        QVERIFY(ui.click(result, QStringLiteral("open-artist")));
 
         QVERIFY(ui.find(QStringLiteral("artistDetail.scrollView")));
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("artistDetail.name")) == QLatin1String("Test Artist"); }));

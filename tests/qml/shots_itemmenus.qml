@@ -23,6 +23,15 @@ Item {
         ItemContextMenu {}
     }
 
+    // Where the menus open: near the top left, room for the submenu beside.
+    Item {
+        id: menuAnchor
+        x: 40
+        y: 20
+        width: 1
+        height: 1
+    }
+
     TestCase {
         name: "ItemMenuShots"
         when: windowShown
@@ -31,17 +40,25 @@ Item {
             menuFixture.reset();
         }
 
-        // The song menu at the window's top left, its Add to Playlist open.
+        // The song menu at the window's top left, its Add to Playlist opened
+        // by a click on its entry, as the user does: Qt places the submenu
+        // beside its opener and highlights that entry.
         function openAddToPlaylist(): var {
-            const shown = createTemporaryObject(menuComponent, root, { viewModel: menuFixture.songMenu() });
+            const shown = createTemporaryObject(menuComponent, root,
+                                                { viewModel: menuFixture.songMenu(), anchor: menuAnchor });
             tryVerify(() => shown.menu.opened);
             const opener = shown.menu.itemAt(7);
             compare(opener.objectName, "itemMenu.entry.Add to Playlist");
-            // Beside its opener (left of it: the menu opens at the right edge).
+            waitForRendering(opener);
+            mouseClick(opener);
             const submenu = opener.subMenu;
-            const place = opener.mapToItem(root, 0, 0);
-            submenu.popup(root, place.x - opener.width - 24, place.y);
             tryVerify(() => submenu.opened);
+            // Beside its opener, level with it.
+            const openerPlace = opener.mapToItem(root, 0, 0);
+            const place = submenu.contentItem.mapToItem(root, 0, 0);
+            verify(place.x >= openerPlace.x + opener.width - 8, "submenu at " + place.x);
+            verify(Math.abs(place.y - openerPlace.y) < 40, "submenu at " + place.y);
+            verify(opener.highlighted);
             return submenu;
         }
 

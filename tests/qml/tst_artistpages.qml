@@ -40,6 +40,12 @@ Item {
 
         function init() {
             artistFixture.reset();
+            // The recorded page's rig goes once its page has.
+            recordedArtist.stop();
+        }
+
+        function cleanupTestCase() {
+            recordedArtist.stop();
         }
 
         function texts(page, name) {
@@ -50,6 +56,22 @@ Item {
                     const child = children[i];
                     if (child.objectName === name && child.visible)
                         found.push(child.text);
+                    walk(child);
+                }
+            };
+            walk(page);
+            return found;
+        }
+
+        // The visible items showing exactly `text`.
+        function shown(page, text) {
+            const found = [];
+            const walk = item => {
+                const children = item.children ?? [];
+                for (let i = 0; i < children.length; ++i) {
+                    const child = children[i];
+                    if (child.visible && child.text === text)
+                        found.push(child);
                     walk(child);
                 }
             };
@@ -110,6 +132,35 @@ Item {
             page.viewModel.activate(0, 0);
             artistFixture.settle();
             compare(artistFixture.episodesPlayed(), 1);
+        }
+
+        // The recorded artist page, from the real client over a loopback
+        // server, pushed as an Artist through the resolver.
+        function test_recordedArtistPage() {
+            const problem = recordedArtist.start();
+            if (problem.startsWith("skip:"))
+                skip(problem);
+            compare(problem, "");
+            const model = recordedArtist.pushArtist();
+            verify(model !== null);
+            const page = createTemporaryObject(artistPage, root, { viewModel: model });
+            tryVerify(() => findChild(page, "artistDetail.scrollView").visible, 10000);
+            compare(recordedArtist.browseRequests(), 1);
+            compare(findChild(page, "artistDetail.name").text, "Hatsune Miku");
+            verify(shown(page, "Subscribe 4.41M").length > 0);
+            verify(findChild(page, "artistDetail.mix").visible);
+            compare(texts(page, "artistDetail.topSongTitle").length, 5);
+            const shelves = texts(page, "artistDetail.shelfTitle");
+            verify(shelves.indexOf("Albums") >= 0, shelves);
+            verify(shelves.indexOf("Singles & EPs") > shelves.indexOf("Albums"), shelves);
+            // The artwork comes through the image cache from the loopback server.
+            tryVerify(() => recordedArtist.imageRequests() > 0, 10000);
+            // Until the requests settle, for the screenshot.
+            for (let i = 0, seen = -1; i < 20 && recordedArtist.imageRequests() !== seen; ++i) {
+                seen = recordedArtist.imageRequests();
+                wait(500);
+            }
+            grabImage(root).save(storedSettings.artefactPath("artist-recorded.png"));
         }
 
         function test_topSongs() {

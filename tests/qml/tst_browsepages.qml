@@ -10,6 +10,12 @@ Item {
     width: 900
     height: 700
 
+    // The window's background, for the screenshots.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
     Component {
         id: chartsPage
         BrowseFeedPage { width: 900; height: 700; feedName: "charts"; loadingText: "Loading charts..." }
@@ -169,6 +175,37 @@ Item {
             page.viewModel.requestRefresh();
             browseFixture.settle();
             verify(findChild(page, "moodCategoryLoading").visible);
+        }
+
+        // Pulling a loaded page down past the top asks for it again.
+        function test_pullRefreshes_data() {
+            return [
+                { tag: "charts", page: chartsPage, make: "makeCharts", call: "getCharts", list: "chartsView.scrollView" },
+                { tag: "category", page: categoryPage, make: "makeCategory", call: "getMoodCategory", list: "moodCategory.scrollView" },
+                { tag: "history", page: historyPage, make: "makeHistory", call: "getHistory", list: "historyView.scrollView" },
+                { tag: "podcasts", page: podcastsPage, make: "makePodcasts", call: "getPodcasts", list: "podcastsView.scrollView" },
+            ];
+        }
+
+        function test_pullRefreshes(data) {
+            const page = createTemporaryObject(data.page, root, { viewModel: browseFixture[data.make]() });
+            browseFixture.settle();
+            if (data.call === "getPodcasts")
+                browseFixture.answerPodcasts();
+            else
+                browseFixture.answer(data.call, 2);
+            const list = findChild(page, data.list);
+            tryVerify(() => list.visible);
+            const pull = findChild(page, "pullToRefresh");
+            verify(pull.visible);
+            compare(pull.controller, page.viewModel.pullToRefresh);
+            waitForRendering(list);
+            compare(browseFixture.count(data.call), 1);
+            mousePress(list, 300, 20);
+            for (let y = 30; y <= 240; y += 10)
+                mouseMove(list, 300, y);
+            mouseRelease(list, 300, 240);
+            tryVerify(() => { browseFixture.settle(); return browseFixture.count(data.call) === 2; });
         }
 
         function test_historyRowsPlayTheirSection() {

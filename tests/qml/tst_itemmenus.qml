@@ -49,10 +49,12 @@ Item {
             ]);
             // The Add to Playlist entry opens a submenu; the others act.
             verify(shown.menu.itemAt(7).subMenu !== null);
-            shown.menu.itemAt(0).triggered();
-            compare(menuFixture.log.filter(entry => entry === "play").length, 1);
+            // Drawn while open: triggering closes it.
+            waitForRendering(shown.menu.contentItem);
             const image = grabImage(root);
             image.save("itemmenu-song.png");
+            shown.menu.itemAt(0).triggered();
+            compare(menuFixture.log.filter(entry => entry === "play").length, 1);
         }
 
         function test_separatorsCollapse() {

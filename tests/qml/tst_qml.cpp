@@ -1,5 +1,6 @@
 #include "AccountSwitcherFixture.h"
 #include "ArtistFixture.h"
+#include "RecordedArtistFixture.h"
 #include "LyricsFixture.h"
 #include "BrowseFixture.h"
 #include "FeedFixture.h"
@@ -92,6 +93,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("menuFixture"), new test::MenuFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("browseFixture"), new test::BrowseFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("artistFixture"), new test::ArtistFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("recordedArtist"),
+                                                  new test::RecordedArtistFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("musicBar"), new test::MusicBarFixture(this));
         m_widgets = new test::WidgetsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("widgetsFixture"), m_widgets);

@@ -1057,6 +1057,49 @@ private slots:
         QCOMPARE(rig.playback.episodes[0].first.id, QStringLiteral("e"));
     }
 
+    // Both small pages: a second load while loading asks nothing, leaving
+    // the page cancels its load back to idle, and showing it again loads again.
+    void smallPageLeftDuringLoad_data()
+    {
+        QTest::addColumn<bool>("episodesPage");
+        QTest::newRow("discography") << false;
+        QTest::newRow("episodes") << true;
+    }
+
+    void smallPageLeftDuringLoad()
+    {
+        QFETCH(bool, episodesPage);
+        Rig rig;
+        const ArtistSeeAllDestination destination{
+            QStringLiteral("Band"), QStringLiteral("Shelf"),
+            ShelfMoreEndpoint{QStringLiteral("MPAD"), std::nullopt,
+                              episodesPage ? PageType::artist : PageType::discography}};
+        const QString call = episodesPage ? QStringLiteral("getArtistEpisodesList")
+                                          : QStringLiteral("getArtistDiscography");
+        auto check = [&](auto &page) {
+            page.setShown(true);
+            rig.drain();
+            spawn(page.viewModel()->load());
+            rig.drain();
+            QCOMPARE(rig.client.count(call), 1);
+            page.setShown(false);
+            rig.drain();
+            QCOMPARE(page.viewModel()->loadingState().kind(), Case::idle);
+            QCOMPARE(page.loadingStateValue(), int(PageLoadState::Idle));
+            page.setShown(true);
+            rig.drain();
+            QCOMPARE(rig.client.count(call), 2);
+            QCOMPARE(page.viewModel()->loadingState().kind(), Case::loading);
+        };
+        if (episodesPage) {
+            ArtistEpisodesListPageViewModel page(destination, &rig.client, &rig.playback);
+            check(page);
+        } else {
+            ArtistDiscographyPageViewModel page(destination, &rig.client);
+            check(page);
+        }
+    }
+
     void discographyColumns_data()
     {
         QTest::addColumn<double>("width");

@@ -151,6 +151,15 @@ Item {
         }
     }
 
+    // Pulling past the top refreshes, as F5 does.
+    PullToRefreshModifier {
+        objectName: "pullToRefresh"
+        anchors.fill: feed
+        visible: feed.visible
+        flickable: feed
+        controller: root.viewModel.pullToRefresh
+    }
+
     // A card's item menu, made for each secondary click.
     function openItemMenu(section: int, item: int): void {
         const menu = root.viewModel.itemMenu(section, item);

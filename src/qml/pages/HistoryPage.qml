@@ -304,6 +304,15 @@ Item {
         }
     }
 
+    // Pulling past the top refreshes, as F5 does.
+    PullToRefreshModifier {
+        objectName: "pullToRefresh"
+        anchors.fill: list
+        visible: list.visible
+        flickable: list
+        controller: root.viewModel.pullToRefresh
+    }
+
     // A row's song menu, made for each secondary click.
     function openItemMenu(section: int, song: int): void {
         const menu = root.viewModel.itemMenu(section, song);

@@ -112,6 +112,15 @@ Item {
         }
     }
 
+    // Pulling past the top refreshes, as F5 does.
+    PullToRefreshModifier {
+        objectName: "pullToRefresh"
+        anchors.fill: shelves
+        visible: shelves.visible
+        flickable: shelves
+        controller: root.viewModel.pullToRefresh
+    }
+
     // A card's item menu, made for each secondary click.
     function openItemMenu(section: int, item: int): void {
         const menu = root.viewModel.itemMenu(section, item);
