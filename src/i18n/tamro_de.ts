@@ -1325,6 +1325,10 @@
         <source>Please check your internet connection and try again.</source>
         <translation>Bitte überprüfe deine Internetverbindung und versuche es erneut.</translation>
     </message>
+    <message>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
 </context>
 <context>
     <name>ExplorePage</name>
@@ -1342,6 +1346,10 @@
         <location filename="../qml/pages/ExplorePage.qml"/>
         <source>Loading explore content...</source>
         <translation>Entdecken wird geladen …</translation>
+    </message>
+    <message>
+        <source>Explore</source>
+        <translation>Entdecken</translation>
     </message>
 </context>
 <context>
@@ -2102,6 +2110,18 @@
         <source>Loading new releases...</source>
         <translation>Neuerscheinungen werden geladen …</translation>
     </message>
+    <message>
+        <source>Charts</source>
+        <translation>Charts</translation>
+    </message>
+    <message>
+        <source>Moods &amp; Genres</source>
+        <translation>Stimmungen &amp; Genres</translation>
+    </message>
+    <message>
+        <source>New Releases</source>
+        <translation>Neuerscheinungen</translation>
+    </message>
 </context>
 <context>
     <name>MoodCategoryPage</name>
@@ -2153,6 +2173,10 @@
         <source>Loading more history...</source>
         <translation>Weiterer Verlauf wird geladen …</translation>
     </message>
+    <message>
+        <source>Listening History</source>
+        <translation>Wiedergabeverlauf</translation>
+    </message>
 </context>
 <context>
     <name>tamro::HistoryViewModel</name>
@@ -2186,6 +2210,10 @@
         <location filename="../viewmodels/podcasts/PodcastShelvesModel.cpp"/>
         <source>•</source>
         <translation>•</translation>
+    </message>
+    <message>
+        <source>Podcasts</source>
+        <translation>Podcasts</translation>
     </message>
 </context>
 <context>
@@ -2425,6 +2453,10 @@
         <location filename="../qml/pages/LibraryPage.qml"/>
         <source>Loading your library...</source>
         <translation>Deine Mediathek wird geladen …</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Mediathek</translation>
     </message>
 </context>
 <context>

@@ -333,9 +333,15 @@ private slots:
         UiDriver ui({{}, {}, QStringLiteral("pages-browse")});
         QVERIFY(ui.start());
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
-        for (const char *name : {"charts", "moodsAndGenres", "newReleases"}) {
+        // The window's toolbar names the page on top of the shown stack.
+        const auto toolbarTitle = [&ui] { return ui.text(QStringLiteral("navigationTitle")); };
+        QVERIFY(ui.waitUntil([&] { return toolbarTitle() == QLatin1String("Home"); }));
+        const QList<std::pair<const char *, const char *>> feeds = {
+            {"charts", "Charts"}, {"moodsAndGenres", "Moods & Genres"}, {"newReleases", "New Releases"}};
+        for (const auto &[name, title] : feeds) {
             const QString feedName = QLatin1String(name);
             QVERIFY(ui.click(QStringLiteral("sidebar.") + feedName));
+            QVERIFY(ui.waitUntil([&] { return toolbarTitle() == QLatin1String(title); }));
             QQuickItem *feed = ui.find(feedName + QStringLiteral("View.scrollView"));
             QVERIFY2(feed, name);
             QVERIFY(ui.waitUntil([&] { return shelfTitles(feed).mid(0, 3) == kShelves; }));
@@ -348,6 +354,7 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("historyView.scrollView")));
         // The mock's first history shelf has eight songs.
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("historyView.count")) == "8 songs listened today"; }));
+        QCOMPARE(toolbarTitle(), QStringLiteral("Listening History"));
         QQuickItem *page = ui.find(QStringLiteral("historyPage"));
         QList<QQuickItem *> titles;
         collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("historyView.songTitle"); },
@@ -369,8 +376,12 @@ private slots:
         QQuickItem *category = ui.find(QStringLiteral("moodCategory.scrollView"));
         QVERIFY(category);
         QVERIFY(ui.waitUntil([&] { return !shelfTitles(category).isEmpty(); }));
+        // The category's own title, as received; back on the feed, the feed's.
+        QCOMPARE(toolbarTitle(), QStringLiteral("Chill"));
         ui.idle(500);
         ui.grab(QStringLiteral("category"));
+        path->pop();
+        QVERIFY(ui.waitUntil([&] { return toolbarTitle() == QLatin1String("Moods & Genres"); }));
     }
 
     // The mock's podcasts feed is empty, or answers 404: either way the

@@ -10,6 +10,8 @@ StackView {
     required property PageRegistry registry
     property PageEntry rootEntry: null
     property NavigationPath path: null
+    // The top page's title.
+    readonly property string navigationTitle: root.currentItem?.navigationTitle ?? ""
 
     onRootEntryChanged: root.rebuild()
     onPathChanged: root.sync()

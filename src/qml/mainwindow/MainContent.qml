@@ -12,6 +12,8 @@ Item {
     required property PageRegistry registry
     // The music sidebar's rows, profile row and source switch.
     property SidebarViewModel sidebar: null
+    // The shown page's title, set from inside the split's component.
+    property string navigationTitle: ""
 
     ColumnLayout {
         anchors.fill: parent
@@ -27,6 +29,16 @@ Item {
                 anchors.left: parent.left
                 glyph: "☰"
                 onClicked: root.controller.allColumnsVisible = !root.controller.allColumnsVisible
+            }
+
+            PlainLabel {
+                objectName: "navigationTitle"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 2 * Theme.toolbarHeight - 32)
+                visible: !root.controller.videoMode
+                text: root.navigationTitle
+                font.bold: true
+                elide: Text.ElideRight
             }
 
             ToolbarButton {
@@ -89,9 +101,16 @@ Item {
                     // A stack only where the window keeps a path (Liked
                     // Music, a pin); a section page keeps its own.
                     Loader {
+                        id: detail
+
                         anchors.fill: parent
                         visible: !root.controller.videoMode
                         sourceComponent: root.controller.detailKeepsStack ? stack : single
+                    }
+                    Binding {
+                        target: root
+                        property: "navigationTitle"
+                        value: detail.item?.navigationTitle ?? ""
                     }
 
                     Loader {

@@ -24,12 +24,14 @@ QtObject {
     property Component charts: Component {
         BrowseFeedPage {
             feedName: "charts"
+            navigationTitle: qsTr("Charts")
             loadingText: qsTr("Loading charts...")
         }
     }
     property Component moodsAndGenres: Component {
         BrowseFeedPage {
             feedName: "moodsAndGenres"
+            navigationTitle: qsTr("Moods & Genres")
             loadingText: qsTr("Loading moods & genres...")
             showsEmptyState: true
         }
@@ -37,6 +39,7 @@ QtObject {
     property Component newReleases: Component {
         BrowseFeedPage {
             feedName: "newReleases"
+            navigationTitle: qsTr("New Releases")
             loadingText: qsTr("Loading new releases...")
         }
     }

@@ -17,6 +17,8 @@ Item {
     // Extra initial properties of the page (a placeholder's texts).
     property var pageProperties: ({})
     property Item page: null
+    // The page's title for the window's toolbar; empty when it has none.
+    readonly property string navigationTitle: root.page?.navigationTitle ?? ""
     // Pages made while the slot itself is still being made are never
     // destroyed (the engine holds them until its own creation ends): the
     // first page waits for completion.

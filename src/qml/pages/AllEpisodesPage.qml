@@ -12,6 +12,8 @@ Item {
     id: root
 
     required property AllEpisodesController viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: qsTr("All Episodes")
     property QtObject registry: null
 
     objectName: "allEpisodesPage"

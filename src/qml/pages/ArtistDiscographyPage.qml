@@ -9,6 +9,8 @@ Item {
     id: root
 
     required property ArtistDiscographyPageViewModel viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: root.viewModel.title
     property QtObject registry: null
 
     readonly property int loadState: root.viewModel.loadingState

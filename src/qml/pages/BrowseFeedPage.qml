@@ -17,6 +17,8 @@ Item {
     // "charts", "moodsAndGenres" or "newReleases": the objects' names.
     property string feedName
     property string loadingText
+    // Shown in the window's toolbar while the page is on top.
+    property string navigationTitle
     // Moods & Genres says so when the feed is empty; the others show an
     // empty list.
     property bool showsEmptyState: false

@@ -11,6 +11,8 @@ Item {
     id: root
 
     required property ExploreViewModel viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: qsTr("Explore")
     // The registry the player bar's slot draws from (set by the page's slot).
     property QtObject registry: null
 

@@ -13,6 +13,8 @@ Item {
     id: root
 
     required property HistoryViewModel viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: qsTr("Listening History")
     property QtObject registry: null
 
     readonly property int loadState: root.viewModel.loadingState

@@ -13,6 +13,8 @@ Item {
     id: root
 
     required property LibraryPageViewModel viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: qsTr("Library")
     property QtObject registry: null
 
     readonly property int loadState: root.viewModel.loadingState

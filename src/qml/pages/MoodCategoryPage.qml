@@ -12,6 +12,8 @@ Item {
     id: root
 
     required property MoodCategoryViewModel viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: root.viewModel.title
     property QtObject registry: null
     // The category's title as the service gives it, untranslated.
     readonly property string title: root.viewModel.title

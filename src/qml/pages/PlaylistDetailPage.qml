@@ -15,6 +15,8 @@ Item {
     id: root
 
     required property PlaylistDetailPageViewModel viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: root.viewModel.title
     // The registry the slots (player bar, like controls, menus) draw from.
     property QtObject registry: null
     readonly property string title: root.viewModel.title

@@ -12,6 +12,8 @@ Item {
     id: root
 
     required property PodcastsViewModel viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: qsTr("Podcasts")
     property QtObject registry: null
 
     readonly property int loadState: root.viewModel.loadingState

@@ -12,6 +12,8 @@ Item {
     id: root
 
     required property SearchViewModel viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: qsTr("Search")
     // The registry the player bar's, like controls' and menus' slots draw from.
     property QtObject registry: null
 

@@ -13,6 +13,8 @@ Item {
     id: root
 
     required property SimplePlaylistDetailPageViewModel viewModel
+    // Shown in the window's toolbar while the page is on top.
+    readonly property string navigationTitle: root.viewModel.title
     property QtObject registry: null
     readonly property string title: root.viewModel.title
 
