@@ -6,6 +6,7 @@
 #include "SearchFixture.h"
 #include "MenuFixture.h"
 #include "AskFixture.h"
+#include "EqualizerFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "SidebarFixture.h"
@@ -101,6 +102,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("likeFixture"), new test::LikeFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("queueFixture"), new test::QueueFixture(this));
+        m_equalizer = new test::EqualizerFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("equalizerFixture"), m_equalizer);
         m_sidebar = new test::SidebarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);
@@ -179,6 +182,7 @@ public slots:
     void cleanupTestCase()
     {
         m_video->release();
+        m_equalizer->release();
         m_keysApp.reset();
         m_signedIn.reset();
     }
@@ -205,6 +209,7 @@ private:
     std::unique_ptr<test::TestPlayerService> m_player;
     AppViewModel *m_shellApp = nullptr;
     test::VideoFixture *m_video = nullptr;
+    test::EqualizerFixture *m_equalizer = nullptr;
     // Declared in this order: the app goes first, then the world it reads.
     ManualClock m_clock;
     std::unique_ptr<fakes::World> m_signedIn;
