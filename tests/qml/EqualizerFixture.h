@@ -35,6 +35,8 @@ public:
     }
 
     EqualizerPaneModel *model() const { return m_model; }
+    // Another pane model over the same service, for a window's own view model.
+    EqualizerPaneModel *makeModel() { return new EqualizerPaneModel(*m_service, EQBand::defaultBands()); }
 
     // What the engine's next start gives: "" starts, "noAudioSource" waits
     // for playback, "permissionDenied" and "unsupportedOS" fail.

@@ -98,6 +98,14 @@ Item {
             model.preampDB = -1.5;
             compare(picker.currentText, "Bass Booster");
             compare(picker.count, 22);
+            // "R&B" is shown as written, not as a mnemonic on B.
+            picker.popup.open();
+            const rnb = findChild(picker.popup.contentItem, "eqPresetEntry." + model.availablePresets.indexOf("R&B"));
+            verify(rnb);
+            compare(rnb.contentItem.text, "R&B");
+            compare(rnb.contentItem.textFormat, Text.PlainText);
+            picker.popup.close();
+            tryCompare(picker.popup, "visible", false);
 
             // A press at the top of the 1 kHz slider takes it to +12 dB.
             const slider = band(pane, "Slider", 3);
@@ -176,6 +184,23 @@ Item {
             verify(subtitle.implicitWidth <= row.width || subtitle.lineCount > 1);
             if (data.tag === "error" || data.tag === "permission")
                 grabImage(pane).save(storedSettings.artefactPath("equalizer-status-" + data.tag + ".png"));
+        }
+
+        function test_germanTexts() {
+            storedSettings.setInAppLanguage("de");
+            const pane = makePane();
+            const texts = [];
+            const collect = item => {
+                if (item.text !== undefined && item.visible)
+                    texts.push(item.text);
+                for (let i = 0; i < item.children.length; ++i)
+                    collect(item.children[i]);
+            };
+            collect(pane.contentItem);
+            storedSettings.setInAppLanguage("");
+            for (const text of ["Ausgabe", "Equalizer aktivieren", "Zurücksetzen", "Bänder", "Voreinstellung",
+                                "Vorverstärkung", "Aus"])
+                verify(texts.indexOf(text) >= 0, text + " in " + texts.join(" | "));
         }
 
         function test_curvePixels() {

@@ -104,6 +104,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("queueFixture"), new test::QueueFixture(this));
         m_equalizer = new test::EqualizerFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("equalizerFixture"), m_equalizer);
+        m_app->setEqualizer(m_equalizer->makeModel());
         m_sidebar = new test::SidebarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);
@@ -120,6 +121,7 @@ public slots:
                                       new GeneralSettingsController(*m_settings, {}, build),
                                       new ScrobbleServiceRowModel(*m_settings, {}), this);
         m_shellApp->setMainWindow(new MainWindowController({}, {}));
+        m_shellApp->setEqualizer(m_equalizer->makeModel());
         auto *commands = new MenuCommands(m_player.get());
         m_shellApp->setCommands(commands, new TrayMenuModel(*commands, {}));
         engine->rootContext()->setContextProperty(QStringLiteral("shellApp"), m_shellApp);

@@ -144,6 +144,12 @@ ScrollView {
                         width: ListView.view ? ListView.view.width : implicitWidth
                         text: entry.modelData
                         highlighted: presetPicker.highlightedIndex === entry.index
+                        // Plain text: a button's own label would take the
+                        // "&" of "R&B" as a mnemonic.
+                        contentItem: PlainLabel {
+                            text: entry.modelData
+                            color: entry.highlighted ? entry.palette.highlightedText : entry.palette.text
+                        }
                     }
                     onActivated: index => {
                         root.model.choosePreset(index);
