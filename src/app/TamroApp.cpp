@@ -556,6 +556,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
         std::move(actions), m_options.uiTestMode, new MusicSettingsViewModel(*m_settings), generalSettings,
         new ScrobbleServiceRowModel(*m_settings, m_scrobbleServices));
     m_viewModel->setVideoSettings(new YouTubeSettingsViewModel(*m_settings));
+    m_viewModel->setEqualizer(new EqualizerPaneModel(*m_equalizerService, EQBand::defaultBands()));
     connect(this, &TamroApp::contentLanguageChanged, m_viewModel.get(), &AppViewModel::notifyContentLanguageChanged);
     auto *commands = new MenuCommands(m_playerService.get());
     commands->setUpdater(updater);

@@ -566,6 +566,49 @@
     </message>
 </context>
 <context>
+    <name>EqualizerSettingsView</name>
+    <message>
+        <location filename="../qml/settings/EqualizerSettingsView.qml"/>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/EqualizerSettingsView.qml"/>
+        <source>Enable Equalizer</source>
+        <translation>Equalizer aktivieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/EqualizerSettingsView.qml"/>
+        <source>Processes Tamro&apos;s audio output through a 6-band equalizer.</source>
+        <translation>Leitet Tamros Audioausgabe durch einen 6-Band-Equalizer.</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/EqualizerSettingsView.qml"/>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/EqualizerSettingsView.qml"/>
+        <source>Bands</source>
+        <translation>Bänder</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/EqualizerSettingsView.qml"/>
+        <source>Preset</source>
+        <translation>Voreinstellung</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/EqualizerSettingsView.qml"/>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/EqualizerSettingsView.qml"/>
+        <source>Preamp</source>
+        <translation>Vorverstärkung</translation>
+    </message>
+</context>
+<context>
     <name>ScrobblingSettingsPane</name>
     <message>
         <location filename="../qml/settings/ScrobblingSettingsPane.qml"/>
@@ -617,8 +660,51 @@
     </message>
     <message>
         <location filename="../qml/shell/SettingsWindow.qml"/>
+        <source>Equalizer</source>
+        <translation>Equalizer</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/SettingsWindow.qml"/>
         <source>Scrobbling</source>
         <translation>Scrobbling</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::EqualizerPaneModel</name>
+    <message>
+        <location filename="../viewmodels/EqualizerPaneModel.cpp"/>
+        <source>Can&apos;t capture Tamro&apos;s audio</source>
+        <translation>Tamros Audio kann nicht abgegriffen werden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/EqualizerPaneModel.cpp"/>
+        <source>Engine error</source>
+        <translation>Fehler der Audio-Engine</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/EqualizerPaneModel.cpp"/>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/EqualizerPaneModel.cpp"/>
+        <source>Active</source>
+        <translation>Aktiv</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/EqualizerPaneModel.cpp"/>
+        <source>Waiting for playback</source>
+        <translation>Wartet auf Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/EqualizerPaneModel.cpp"/>
+        <source>Equalizer is processing Tamro&apos;s audio output.</source>
+        <translation>Der Equalizer bearbeitet Tamros Audioausgabe.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/EqualizerPaneModel.cpp"/>
+        <source>The equalizer activates as soon as you press play.</source>
+        <translation>Der Equalizer schaltet sich ein, sobald du die Wiedergabe startest.</translation>
     </message>
 </context>
 <context>

@@ -79,6 +79,7 @@ QtObject {
     readonly property color quaternaryFill: Qt.rgba(textPrimary.r, textPrimary.g, textPrimary.b, 0.08)
     readonly property color secondaryFill: Qt.rgba(textPrimary.r, textPrimary.g, textPrimary.b, 0.55)
     readonly property color errorRed: "#ff453a"
+    readonly property color successGreen: "#30d158"
     readonly property color infoBlue: "#0a84ff"
     readonly property color nowPlayingRed: "#ff3b30"
     readonly property int calloutSize: 12

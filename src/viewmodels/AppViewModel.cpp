@@ -27,6 +27,13 @@ void AppViewModel::setVideoSettings(YouTubeSettingsViewModel *videoSettings)
         videoSettings->setParent(this);
 }
 
+void AppViewModel::setEqualizer(EqualizerPaneModel *equalizer)
+{
+    m_equalizer = equalizer;
+    if (equalizer)
+        equalizer->setParent(this);
+}
+
 QString AppViewModel::contentLanguageKey() const
 {
     return m_actions.contentLanguageKey ? m_actions.contentLanguageKey() : QString();

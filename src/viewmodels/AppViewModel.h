@@ -3,6 +3,7 @@
 // What the windows show and ask of the application shell: window state,
 // the quit and close decisions and the commands of the application menu.
 
+#include "EqualizerPaneModel.h"
 #include "GeneralSettingsController.h"
 #include "MainWindowController.h"
 #include "video/YouTubeSettingsViewModel.h"
@@ -36,6 +37,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(QString contentLanguageKey READ contentLanguageKey NOTIFY contentLanguageKeyChanged)
     Q_PROPERTY(tamro::MusicSettingsViewModel *musicSettings READ musicSettings CONSTANT)
     Q_PROPERTY(tamro::YouTubeSettingsViewModel *videoSettings READ videoSettings CONSTANT)
+    Q_PROPERTY(tamro::EqualizerPaneModel *equalizer READ equalizer CONSTANT)
     Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
     Q_PROPERTY(tamro::ScrobbleServiceRowModel *scrobblingServices READ scrobblingServices CONSTANT)
     Q_PROPERTY(tamro::MainWindowController *mainWindow READ mainWindow CONSTANT)
@@ -68,6 +70,9 @@ public:
     YouTubeSettingsViewModel *videoSettings() const { return m_videoSettings; }
     // Set once, before the windows load; becomes a child of this object.
     void setVideoSettings(YouTubeSettingsViewModel *videoSettings);
+    EqualizerPaneModel *equalizer() const { return m_equalizer; }
+    // Set once, before the windows load; becomes a child of this object.
+    void setEqualizer(EqualizerPaneModel *equalizer);
     GeneralSettingsController *generalSettings() const { return m_generalSettings; }
     ScrobbleServiceRowModel *scrobblingServices() const { return m_scrobblingServices; }
     // What it was built with; the composition root's test reads it.
@@ -142,6 +147,7 @@ private:
     bool m_windowOnScreen = false;
     MusicSettingsViewModel *m_musicSettings;
     YouTubeSettingsViewModel *m_videoSettings = nullptr;
+    EqualizerPaneModel *m_equalizer = nullptr;
     GeneralSettingsController *m_generalSettings;
     ScrobbleServiceRowModel *m_scrobblingServices;
     MainWindowController *m_mainWindow = nullptr;

@@ -26,6 +26,7 @@
 #include "services/api/YTMusicClient.h"
 #include "services/api/video/YouTubeClient.h"
 #include "services/equalizer/EqualizerPlayback.h"
+#include "services/equalizer/EqualizerService.h"
 #include "services/library/LibraryMutationActions.h"
 #include "services/nowplaying/PlaybackArbiter.h"
 #include "services/lyrics/SyncedLyricsService.h"
@@ -365,6 +366,12 @@ void RealGraphTest::equalizerAndHapticsReadTheGraph()
     QVERIFY(playback->isStatePlaying());
     player.setProgress(42);
     QCOMPARE(playback->progress(), 42.0);
+    // The Equalizer tab edits the app's own service.
+    EqualizerPaneModel *pane = launch.app->viewModel().equalizer();
+    QVERIFY(pane);
+    pane->setGain(2, 4);
+    QCOMPARE(launch.app->equalizerService().settings().bandGainsDB.value(2), 4.0f);
+    pane->reset();
 
     launch.app->settings().setHapticFeedbackEnabled(true);
     QVERIFY(HapticService::isFeedbackEnabled());

@@ -7,6 +7,7 @@
 #include "SearchFixture.h"
 #include "MenuFixture.h"
 #include "AskFixture.h"
+#include "EqualizerFixture.h"
 #include "MainWindowFixture.h"
 #include "SettingsFixture.h"
 #include "SidebarFixture.h"
@@ -105,6 +106,9 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("likeFixture"), new test::LikeFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("queueFixture"), new test::QueueFixture(this));
+        m_equalizer = new test::EqualizerFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("equalizerFixture"), m_equalizer);
+        m_app->setEqualizer(m_equalizer->makeModel());
         m_sidebar = new test::SidebarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);
@@ -121,6 +125,7 @@ public slots:
                                       new GeneralSettingsController(*m_settings, {}, build),
                                       new ScrobbleServiceRowModel(*m_settings, {}), this);
         m_shellApp->setMainWindow(new MainWindowController({}, {}));
+        m_shellApp->setEqualizer(m_equalizer->makeModel());
         auto *commands = new MenuCommands(m_player.get());
         m_shellApp->setCommands(commands, new TrayMenuModel(*commands, {}));
         m_shellApp->setWindowOnScreen();
@@ -192,6 +197,7 @@ public slots:
     void cleanupTestCase()
     {
         m_video->release();
+        m_equalizer->release();
         m_keysApp.reset();
         m_signedIn.reset();
     }
@@ -219,6 +225,7 @@ private:
     AppViewModel *m_shellApp = nullptr;
     AppViewModel *m_laterApp = nullptr;
     test::VideoFixture *m_video = nullptr;
+    test::EqualizerFixture *m_equalizer = nullptr;
     // Declared in this order: the app goes first, then the world it reads.
     ManualClock m_clock;
     std::unique_ptr<fakes::World> m_signedIn;

@@ -149,11 +149,12 @@ Item {
             const window = createTemporaryObject(settingsWindow, root);
             window.show();
             const tabs = findChild(window, "settingsTabs");
-            compare(tabs.count, 4);
+            compare(tabs.count, 5);
             compare(tabs.itemAt(1).text, "Music");
             compare(tabs.itemAt(2).text, "YouTube");
-            compare(tabs.itemAt(3).text, "Scrobbling");
-            tabs.currentIndex = 3;
+            compare(tabs.itemAt(3).text, "Equalizer");
+            compare(tabs.itemAt(4).text, "Scrobbling");
+            tabs.currentIndex = 4;
             lastFM.setState("connected", "alice");
             const row = findChild(window.contentItem, "serviceRow");
             verify(row.visible);

@@ -117,7 +117,27 @@ TamroApp &UiDriver::app() const
 
 QQuickWindow *UiDriver::window() const
 {
+    if (m_target)
+        return m_target;
     return m_session ? m_session->mainWindow() : nullptr;
+}
+
+QQuickWindow *UiDriver::findWindow(const QString &objectName, int timeoutMs)
+{
+    QQuickWindow *found = nullptr;
+    waitUntil(
+        [&] {
+            for (QWindow *window : QGuiApplication::topLevelWindows()) {
+                auto *quick = qobject_cast<QQuickWindow *>(window);
+                if (quick && quick->objectName() == objectName && quick->isExposed()) {
+                    found = quick;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
 
 // One turn of the app's loop. The test runs outside any event loop, where

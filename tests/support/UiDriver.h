@@ -9,6 +9,8 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,6 @@
 #include <memory>
 
 class QQuickItem;
-class QQuickWindow;
 
 namespace tamro {
 
@@ -53,7 +54,13 @@ public:
     void stop();
 
     TamroApp &app() const;
+    // The window finds, clicks and grabs act on: the main window unless
+    // another was targeted.
     QQuickWindow *window() const;
+    // Acts on `window` (the settings window, say) until set back to null.
+    void setTarget(QQuickWindow *window) { m_target = window; }
+    // The shown top-level Qt Quick window of that objectName, waiting up to the timeout.
+    QQuickWindow *findWindow(const QString &objectName, int timeoutMs = -1);
 
     // The first visible item of that objectName, waiting up to the timeout
     // (the driver's own when negative); null when none came.
@@ -91,6 +98,7 @@ private:
     std::unique_ptr<FixtureServer> m_images;
     std::unique_ptr<TamroSession> m_session;
     QStringList m_grabs;
+    QPointer<QQuickWindow> m_target;
     int m_step = 0;
 };
 

@@ -9,49 +9,60 @@ namespace tamro {
 
 namespace {
 
-// The parent of `pid` from /proc/<pid>/stat, or 0 when it cannot be read.
-// The command name (field 2) is in parentheses and may itself contain ") ",
-// so the fields are taken after the last ')'.
-qint64 parentOf(qint64 pid)
+// The "PPid:" of <root>/<pid>/status, or 0 when it cannot be read.
+qint64 parentOf(const QString &root, qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
+    QFile status(QStringLiteral("%1/%2/status").arg(root).arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray line = stat.read(4096);
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0)
-        return 0;
-    // After ") ": state, then ppid.
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 2)
-        return 0;
-    bool ok = false;
-    const qint64 parent = fields[1].toLongLong(&ok);
-    return ok ? parent : 0;
+    // PPid is on the seventh line or so; the file stays small.
+    const QList<QByteArray> lines = status.read(4096).split('\n');
+    for (const QByteArray &line : lines) {
+        if (!line.startsWith("PPid:"))
+            continue;
+        bool ok = false;
+        const qint64 parent = line.mid(5).trimmed().toLongLong(&ok);
+        return ok && parent > 0 ? parent : 0;
+    }
+    return 0;
 }
 
-class SystemProcessTree final : public ProcessTree
+class ProcTree final : public ProcessTree
 {
 public:
+    ProcTree(QString root, qint64 self)
+        : m_root(std::move(root))
+        , m_self(self)
+    {
+    }
+
     bool contains(qint64 pid) const override
     {
-        const qint64 self = ::getpid();
-        // A chain longer than any real process depth means a loop in what
-        // was read (pids reused while walking); give up rather than spin.
-        for (int depth = 0; pid > 1 && depth < 256; ++depth) {
-            if (pid == self)
+        // A loop in what was read (pids reused while walking) ends at the
+        // depth bound rather than spinning.
+        for (int step = 0; pid > 0 && step <= maximumDepth; ++step) {
+            if (pid == m_self)
                 return true;
-            pid = parentOf(pid);
+            pid = parentOf(m_root, pid);
         }
         return false;
     }
+
+private:
+    QString m_root;
+    qint64 m_self;
 };
 
 } // namespace
 
 std::unique_ptr<ProcessTree> ProcessTree::makeSystem()
 {
-    return std::make_unique<SystemProcessTree>();
+    return makeFromProc(QStringLiteral("/proc"), ::getpid());
+}
+
+std::unique_ptr<ProcessTree> ProcessTree::makeFromProc(const QString &procRoot, qint64 self)
+{
+    return std::make_unique<ProcTree>(procRoot, self);
 }
 
 } // namespace tamro

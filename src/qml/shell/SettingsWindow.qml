@@ -48,6 +48,10 @@ Window {
                 text: qsTr("YouTube")
             }
             TabButton {
+                objectName: "settingsTab.equalizer"
+                text: qsTr("Equalizer")
+            }
+            TabButton {
                 text: qsTr("Scrobbling")
             }
         }
@@ -76,6 +80,9 @@ Window {
             }
             YouTubeSettingsView {
                 viewModel: root.app.videoSettings
+            }
+            EqualizerSettingsView {
+                model: root.app.equalizer
             }
             ScrobblingSettingsPane {
                 services: root.app.scrobblingServices

@@ -1,6 +1,9 @@
 #include "platform/audio/AudioOutputRouter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -151,6 +154,65 @@ private slots:
         // Another process's stream changes nothing the menu shows.
         connection->callbacks.snapshot(twoSinks, {{11, 1, 100}, {30, 2, 999}});
         QCOMPARE(spy.count(), 0);
+    }
+
+    // Ancestry on a made-up proc folder; this process is 100.
+    void ancestryOnAFakeProc_data()
+    {
+        QTest::addColumn<qint64>("pid");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("self") << qint64(100) << true;
+        QTest::newRow("child") << qint64(101) << true;
+        QTest::newRow("grandchild below a zygote") << qint64(104) << true;
+        QTest::newRow("ten generations down") << qint64(209) << true;
+        QTest::newRow("64 generations down") << qint64(363) << true;
+        QTest::newRow("65 generations down") << qint64(364) << false;
+        QTest::newRow("unrelated") << qint64(500) << false;
+        QTest::newRow("init") << qint64(1) << false;
+        QTest::newRow("gone") << qint64(600) << false;
+        QTest::newRow("child of a gone parent") << qint64(601) << false;
+        QTest::newRow("parent loop") << qint64(700) << false;
+        QTest::newRow("no PPid line") << qint64(800) << false;
+        QTest::newRow("child of an unreadable parent") << qint64(801) << false;
+        QTest::newRow("our parent") << qint64(99) << false;
+    }
+
+    void ancestryOnAFakeProc()
+    {
+        QFETCH(qint64, pid);
+        QFETCH(bool, ours);
+        QTemporaryDir proc;
+        const auto process = [&](qint64 id, const QByteArray &status) {
+            QDir(proc.path()).mkpath(QString::number(id));
+            QFile file(proc.filePath(QStringLiteral("%1/status").arg(id)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(status);
+        };
+        const auto child = [&](qint64 id, qint64 parent) {
+            process(id, "Name:\tQtWebEngineProc\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t" + QByteArray::number(id)
+                        + "\nNgid:\t0\nPid:\t" + QByteArray::number(id) + "\nPPid:\t" + QByteArray::number(parent)
+                        + "\nTracerPid:\t0\n");
+        };
+        child(1, 0);
+        child(99, 1);
+        child(100, 99);
+        child(101, 100);
+        child(102, 100);
+        child(103, 102);
+        child(104, 103);
+        for (qint64 id = 200; id < 210; ++id)
+            child(id, id == 200 ? 100 : id - 1);
+        for (qint64 id = 300; id < 365; ++id)
+            child(id, id == 300 ? 100 : id - 1);
+        child(500, 1);
+        child(601, 600);
+        child(700, 701);
+        child(701, 700);
+        process(800, "Name:\tbroken\nPPid:\tnone\n");
+        child(801, 800);
+
+        const auto tree = ProcessTree::makeFromProc(proc.path(), 100);
+        QCOMPARE(tree->contains(pid), ours);
     }
 
     void systemTreeHoldsThisProcessAndItsChildren()

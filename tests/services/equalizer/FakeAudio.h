@@ -6,7 +6,9 @@
 
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/ProcessTap.h"
+#include "services/equalizer/EqualizerAudioEngine.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -114,6 +116,39 @@ public:
 
 private:
     AudioJournal &m_journal;
+};
+
+// The render engine as the service sees it: starts fail with `failure`.
+class FakeEngine final : public EqualizerAudioEngineProtocol
+{
+public:
+    bool isRunning() const override { return running; }
+    bool hasObservedAudio() const override { return observed; }
+    std::optional<StartFailure> start() override
+    {
+        ++starts;
+        if (running)
+            return std::nullopt;
+        if (failure)
+            return failure;
+        running = true;
+        observed = false;
+        return std::nullopt;
+    }
+    void stop() override
+    {
+        ++stops;
+        running = false;
+        observed = false;
+    }
+    void apply(const EQSettings &settings) override { applied << settings; }
+
+    bool running = false;
+    bool observed = false;
+    std::optional<StartFailure> failure;
+    int starts = 0;
+    int stops = 0;
+    QList<EQSettings> applied;
 };
 
 } // namespace tamro::test

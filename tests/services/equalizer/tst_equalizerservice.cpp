@@ -26,38 +26,6 @@ const QString silentMessage = QStringLiteral(
     "Tamro's audio isn't reaching the equalizer. Make sure PipeWire and pipewire-pulse are running, then retry "
     "playback or toggle the equalizer off and on.");
 
-class FakeEngine final : public EqualizerAudioEngineProtocol
-{
-public:
-    bool isRunning() const override { return running; }
-    bool hasObservedAudio() const override { return observed; }
-    std::optional<StartFailure> start() override
-    {
-        ++starts;
-        if (running)
-            return std::nullopt;
-        if (failure)
-            return failure;
-        running = true;
-        observed = false;
-        return std::nullopt;
-    }
-    void stop() override
-    {
-        ++stops;
-        running = false;
-        observed = false;
-    }
-    void apply(const EQSettings &settings) override { applied << settings; }
-
-    bool running = false;
-    bool observed = false;
-    std::optional<StartFailure> failure;
-    int starts = 0;
-    int stops = 0;
-    QList<EQSettings> applied;
-};
-
 class FakePlayer final : public EqualizerPlayback
 {
 public:
