@@ -81,10 +81,14 @@ Task<std::optional<GeneratedContent>> LanguageModelResponseStream::next()
     std::shared_ptr<State> state = m_state;
     if (!state)
         throw CancellationError();
-    CancelCallback onTaskCancel(TaskContext::current(), [weak = std::weak_ptr<State>(state)] {
+    TaskContext *context = TaskContext::current();
+    CancelCallback onTaskCancel(context, [weak = std::weak_ptr<State>(state)] {
         if (std::shared_ptr<State> alive = weak.lock())
             alive->cancel();
     });
+    // A task cancelled before it got here registers no callback.
+    if (context && context->isCancelled())
+        state->cancel();
     for (;;) {
         if (!state->queued.isEmpty())
             co_return state->queued.takeFirst();

@@ -145,6 +145,12 @@ void TestLanguageModelBackend::cancellingTheTaskEndsAWaitingRead()
     QCOMPARE(out.snapshots, QList<QByteArray>{R"({"a":1})"});
     QCOMPARE(out.error, QStringLiteral("cancelled"));
     QCOMPARE(producerStops, 1);
+
+    // Cancelled before its first read: the read ends at once.
+    TaskHandle<Drained> early = spawn(drain(backend.streamResponse({})));
+    early.cancel();
+    QCOMPARE(waitFor(early).error, QStringLiteral("cancelled"));
+    QVERIFY(backend.pending().isCancelled());
 }
 
 void TestLanguageModelBackend::unavailableBackendsFailTheFirstRead()
