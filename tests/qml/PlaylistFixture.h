@@ -11,6 +11,7 @@
 #include "client/ClientHarness.h"
 #include "platform/ai/GenerationError.h"
 #include "platform/ai/ScriptedLanguageModelBackend.h"
+#include "playerbar/PlayerBarNavigation.h"
 #include "support/Fixtures.h"
 
 #include <QJsonArray>
@@ -36,6 +37,13 @@ public:
         m_factory = std::make_unique<AppPageViewModelFactory>(feed, PlayerBarServices{}, ArtistServices{}, playlist);
     }
 
+    // The pages go before the client, likes and model they hold.
+    ~PlaylistFixture() override
+    {
+        const QList<QObject *> pages = findChildren<QObject *>(Qt::FindDirectChildrenOnly);
+        qDeleteAll(pages);
+    }
+
     // False when the recordings are missing (the test skips).
     Q_INVOKABLE bool hasRecordings() const
     {
@@ -45,34 +53,38 @@ public:
 
     // The page of a pushed playlist: "album" (the recorded album), "playlist"
     // (the recorded playlist; its further page answers after `delayMs`) or
-    // "failing" (the service answers 500).
+    // "failing" (the service answers 404).
     Q_INVOKABLE QObject *open(const QString &which, int delayMs = 0)
     {
         m_harness.server.clearRequests();
         Playlist pushed;
+        const QString browse = ClientHarness::path(QStringLiteral("browse"));
         if (which == u"album") {
-            m_harness.respond(QStringLiteral("browse"), *realFixture(QStringLiteral("ytmusicapi-2024_03_get_album.json")));
+            const QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_album.json"));
+            m_harness.server.setHandler(browse, [recorded](const RecordedRequest &) { return FixtureResponse::json(recorded); });
             pushed.id = QStringLiteral("MPREb_4pL8gzRtw1p");
             pushed.title = QStringLiteral("Revival");
         } else if (which == u"playlist") {
             const QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_playlist.json"));
-            m_harness.server.setHandler(ClientHarness::path(QStringLiteral("browse")),
-                                        [recorded, further = furtherPage(recorded), delayMs](const RecordedRequest &request) {
-                                            if (!request.body.contains("\"continuation\""))
-                                                return FixtureResponse::json(recorded);
-                                            FixtureResponse response = FixtureResponse::json(further);
-                                            response.delayMs = delayMs;
-                                            return response;
-                                        });
+            m_harness.server.setHandler(browse, [recorded, further = furtherPage(recorded), delayMs](const RecordedRequest &request) {
+                if (!request.body.contains("\"continuation\""))
+                    return FixtureResponse::json(recorded);
+                FixtureResponse response = FixtureResponse::json(further);
+                response.delayMs = delayMs;
+                return response;
+            });
             pushed.id = QStringLiteral("VLPLaZPMsuQNCsWn0iVMtGbaUXO6z-EdZaZm");
             pushed.title = QStringLiteral("03 Jan");
         } else {
-            m_harness.respond(QStringLiteral("browse"), QByteArrayLiteral("{}"), 500);
+            m_harness.server.setHandler(browse, [](const RecordedRequest &) {
+                return FixtureResponse::json(QByteArrayLiteral("{}"), 404);
+            });
             pushed.id = QStringLiteral("PLfailing");
             pushed.title = QStringLiteral("Failing");
         }
         const DestinationPage route = resolveDestination(NavigationDestination(pushed), false);
-        return m_factory->makeDestination(route.kind, route.value, nullptr, this);
+        return m_factory->makeDestination(route.kind, route.value, nullptr, PlayerBarNavigationAction::appending(&m_path),
+                                          this);
     }
 
     Q_INVOKABLE int browseRequests() const
@@ -135,6 +147,8 @@ private:
     }
 
     ClientHarness m_harness;
+    DestinationResolver m_resolver{DestinationResolver::Context{}};
+    NavigationPath m_path{m_resolver};
     ScriptedLikes m_likes;
     ScriptedLanguageModelBackend m_model;
     std::unique_ptr<AppPageViewModelFactory> m_factory;

@@ -83,20 +83,20 @@ Item {
 
         function test_noExplainControlWithoutAModel() {
             const panel = syncedPanel();
-            compare(findChild(panel, "lyrics.explain"), null);
+            compare(findChild(panel, "lyrics.explain").visible, false);
             compare(panel.objectName, "lyrics.panel");
             // The same with a model that is there but unavailable.
             panel.visible = false;
             const unavailable = createTemporaryObject(panelComponent, root,
                                                       { viewModel: lyricsFixture.makeExplainingPanel("synced", false) });
             tryCompare(unavailable.viewModel, "contentState", LyricsPanelController.Synced);
-            compare(findChild(unavailable, "lyrics.explain"), null);
+            compare(findChild(unavailable, "lyrics.explain").visible, false);
         }
 
         function explainingPanel(kind: string): Item {
             const panel = createTemporaryObject(panelComponent, root,
                                                 { viewModel: lyricsFixture.makeExplainingPanel(kind, true) });
-            tryVerify(() => findChild(panel, "lyrics.explain") !== null, 5000);
+            tryCompare(findChild(panel, "lyrics.explain"), "visible", true, 5000);
             return panel;
         }
 
@@ -111,15 +111,16 @@ Item {
             compare(lyricsFixture.modelRequests(model), 1);
             lyricsFixture.stream(model, '{"themes":["longing","night"],"mood":"QUIET hope');
             tryCompare(model, "explanationArea", LyricsPanelController.Streaming);
-            compare(findChild(panel, "lyrics.explanationMood").text, "Quiet Hope");
+            const synced = findChild(panel, "lyrics.syncedExplanation");
+            compare(findChild(synced, "lyrics.explanationMood").text, "Quiet Hope");
             wait(200);
             grabImage(panel).save(storedSettings.artefactPath("lyrics-explanation-streaming.png"));
             lyricsFixture.stream(model, '","explanation":"The singer waits through the night for someone who may not come back."}');
             lyricsFixture.finish(model);
             tryCompare(model, "explanationArea", LyricsPanelController.Shown);
-            const summary = findChild(panel, "lyrics.explanationSummary");
-            verify(summary.visible);
-            compare(findChild(panel, "lyrics.explanationText").text,
+            verify(synced.visible);
+            verify(findChild(synced, "lyrics.explanationSummary").visible);
+            compare(findChild(synced, "lyrics.explanationText").text,
                     "The singer waits through the night for someone who may not come back.");
             compare(findChild(panel, "lyrics.explainIcon").name, "sparkles.rectangle.stack.fill");
             compare(explain.Accessible.name, "Hide lyrics explanation");
@@ -138,16 +139,18 @@ Item {
             mouseClick(findChild(panel, "lyrics.explain"));
             lyricsFixture.fail(model);
             tryCompare(model, "explanationArea", LyricsPanelController.Failed);
-            const message = findChild(panel, "lyrics.explanationErrorText");
+            const message = findChild(findChild(panel, "lyrics.plain"), "lyrics.explanationErrorText");
             verify(message.visible);
             verify(message.text.length > 0);
             // The lyrics are kept.
             compare(findChild(panel, "lyrics.plainText").text, "Plain verse one\nPlain verse two");
             wait(200);
             grabImage(panel).save(storedSettings.artefactPath("lyrics-explanation-error.png"));
-            mouseClick(findChild(panel, "lyrics.explanationRetry"));
+            mouseClick(findChild(findChild(panel, "lyrics.plain"), "lyrics.explanationRetry"));
             compare(model.explanationError, "");
             compare(lyricsFixture.modelRequests(model), 2);
+            lyricsFixture.finish(model);
+            tryCompare(model, "isExplaining", false);
         }
 
         function test_simpleModeCarriesItsIdentifier() {

@@ -120,6 +120,8 @@ Item {
         function test_refineSheet() {
             const page = loadedPage("playlist");
             const refineButton = visibleChild(page, "playlistDetail.action.refine");
+            tryVerify(() => refineButton.visible && refineButton.width > 0);
+            waitForRendering(page);
             mouseClick(refineButton);
             const sheetModel = page.viewModel.refineSheet;
             tryCompare(sheetModel, "isPresented", true);
@@ -143,21 +145,21 @@ Item {
             compare(field.text, "Remove duplicates");
             compare(playlistFixture.modelRequests(), 0);
             wait(200);
-            grabImage(sheet).save(storedSettings.artefactPath("refine-prompt.png"));
+            grabImage(window).save(storedSettings.artefactPath("refine-prompt.png"));
 
             mouseClick(refine);
             compare(sheetModel.view, RefinePlaylistSheetModel.Loading);
             verify(visibleChild(sheet, "refineSheet.loading").visible);
             compare(playlistFixture.modelRequests(), 1);
             wait(200);
-            grabImage(sheet).save(storedSettings.artefactPath("refine-loading.png"));
+            grabImage(window).save(storedSettings.artefactPath("refine-loading.png"));
 
             playlistFixture.stream('{"removals":["3_R4ulvg8OY","sFAkPXxbIlQ"');
             tryCompare(sheetModel, "view", RefinePlaylistSheetModel.Streaming);
             playlistFixture.stream('],"reasoning":"These two appear twice');
             tryCompare(visibleChild(sheet, "refineSheet.streamingStatus"), "text", "These two appear twice");
             wait(200);
-            grabImage(sheet).save(storedSettings.artefactPath("refine-streaming.png"));
+            grabImage(window).save(storedSettings.artefactPath("refine-streaming.png"));
 
             playlistFixture.stream(' in the list."}');
             playlistFixture.finish();
@@ -170,7 +172,7 @@ Item {
             compare(done.text, "Done");
             verify(done.enabled);
             wait(200);
-            grabImage(sheet).save(storedSettings.artefactPath("refine-result.png"));
+            grabImage(window).save(storedSettings.artefactPath("refine-result.png"));
 
             // Try Again keeps the request; an error comes back under it.
             mouseClick(visibleChild(sheet, "refineSheet.tryAgain"));
@@ -184,7 +186,7 @@ Item {
             verify(error.visible);
             verify(error.text.length > 0);
             wait(200);
-            grabImage(sheet).save(storedSettings.artefactPath("refine-error.png"));
+            grabImage(window).save(storedSettings.artefactPath("refine-error.png"));
 
             // Escape closes the sheet; the rows are as they were.
             keyClick(Qt.Key_Escape);
@@ -210,8 +212,6 @@ Item {
                 const kids = item.children ?? [];
                 for (let i = 0; i < kids.length; ++i)
                     visit(kids[i]);
-                if (item.contentItem && item.contentItem !== item && kids.indexOf(item.contentItem) < 0)
-                    visit(item.contentItem);
             };
             visit(parent);
             return found;

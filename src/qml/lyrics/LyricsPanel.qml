@@ -46,43 +46,41 @@ Item {
                 font.weight: Font.DemiBold
             }
             // Asks the model about the lyrics, or hides and shows its answer;
-            // absent while the model is unavailable or the lyrics are empty.
-            Loader {
-                active: root.viewModel?.canExplain ?? false
+            // hidden while the model is unavailable or the lyrics are empty.
+            ToolButton {
+                objectName: "lyrics.explain"
+                visible: root.viewModel?.canExplain ?? false
+                enabled: !(root.viewModel?.isExplaining ?? false)
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: ToolButton {
-                    objectName: "lyrics.explain"
-                    enabled: !root.viewModel.isExplaining
-                    flat: true
-                    padding: 4
-                    Accessible.name: root.viewModel.explainAccessibleName
-                    ToolTip.visible: hovered
-                    ToolTip.delay: Theme.toolTipDelay
-                    ToolTip.text: qsTr("Explain lyrics with AI")
-                    background: null
-                    contentItem: Item {
-                        implicitWidth: 18
-                        implicitHeight: 18
-                        BusyIndicator {
-                            anchors.centerIn: parent
-                            width: 10
-                            height: 10
-                            visible: root.viewModel.isExplaining
-                            running: visible
-                        }
-                        SymbolIcon {
-                            objectName: "lyrics.explainIcon"
-                            anchors.centerIn: parent
-                            visible: !root.viewModel.isExplaining
-                            name: root.viewModel.explainIcon
-                            size: 15
-                            color: root.viewModel.showExplanation ? "#af52de" : Theme.textSecondary
-                        }
+                flat: true
+                padding: 4
+                Accessible.name: root.viewModel?.explainAccessibleName ?? ""
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.toolTipDelay
+                ToolTip.text: qsTr("Explain lyrics with AI")
+                background: null
+                contentItem: Item {
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 10
+                        height: 10
+                        visible: root.viewModel?.isExplaining ?? false
+                        running: visible
                     }
-                    onClicked: root.viewModel.toggleExplanation()
+                    SymbolIcon {
+                        objectName: "lyrics.explainIcon"
+                        anchors.centerIn: parent
+                        visible: !(root.viewModel?.isExplaining ?? false)
+                        name: root.viewModel?.explainIcon ?? "sparkles"
+                        size: 15
+                        color: root.viewModel?.showExplanation ? "#af52de" : Theme.textSecondary
+                    }
                 }
+                onClicked: root.viewModel.toggleExplanation()
             }
         }
         Rectangle {

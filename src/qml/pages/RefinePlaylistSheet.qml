@@ -118,6 +118,8 @@ Rectangle {
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
                     font.pixelSize: Theme.bodySize
+                    color: Theme.textPrimary
+                    placeholderTextColor: Theme.textTertiary
                     background: Rectangle {
                         radius: 6
                         color: Theme.background
