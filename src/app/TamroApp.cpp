@@ -625,6 +625,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     playlistPages.page.menus = m_itemMenus.get();
     playlistPages.page.library = m_playlistLibrary.get();
     playlistPages.page.pins = m_sidebarPins.get();
+    playlistPages.page.languageModel = m_languageModel.get();
     playlistPages.page.haptic = [](bool success) {
         HapticService::perform(success ? HapticService::FeedbackType::success : HapticService::FeedbackType::error);
     };
@@ -863,6 +864,7 @@ void TamroApp::buildLyrics()
     m_lyricsPanelServices.client = m_musicClient.get();
     m_lyricsPanelServices.settings = m_settings;
     m_lyricsPanelServices.poll = m_lyricsPoll.get();
+    m_lyricsPanelServices.languageModel = m_languageModel.get();
 }
 
 void TamroApp::buildAuthService()

@@ -9,6 +9,7 @@
 #include "LyricsPanelController.h"
 #include "async/Task.h"
 #include "models/NavigationItem.h"
+#include "platform/ai/LanguageModelBackend.h"
 #include "platform/web/WebProfile.h"
 #include "services/auth/AuthService.h"
 #include "services/settings/SettingsTypes.h"
@@ -272,6 +273,9 @@ private:
     std::unique_ptr<CookiePersistence> m_cookiePersistence;
     std::unique_ptr<EngineCookieFileRetirement> m_engineCookieFileRetirement;
     bool m_signInNotKept = false;
+    // The one language model behind refine and the lyrics explanation: none
+    // is built in, so both stay hidden.
+    std::unique_ptr<LanguageModelBackend> m_languageModel = std::make_unique<UnavailableLanguageModelBackend>();
     std::unique_ptr<WebEngineDataStore> m_webDataStore;
     // What the graph holds until the engine's data store exists.
     std::unique_ptr<DeferredWebDataStore> m_deferredDataStore;

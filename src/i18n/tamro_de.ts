@@ -1005,6 +1005,11 @@
         <extracomment>Lyrics panel loading state</extracomment>
         <translation>Songtext wird geladen …</translation>
     </message>
+    <message>
+        <location filename="../qml/lyrics/LyricsPanel.qml"/>
+        <source>Explain lyrics with AI</source>
+        <translation>Songtext mit KI erklären</translation>
+    </message>
 </context>
 <context>
     <name>tamro::PlayerBarModel</name>
@@ -2835,6 +2840,121 @@
         <location filename="../qml/pages/PodcastEpisodeRow.qml"/>
         <source>Played</source>
         <translation>Gehört</translation>
+    </message>
+</context>
+<context>
+    <name>RefinePlaylistSheet</name>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Refine Playlist</source>
+        <translation>Playlist verfeinern</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>What would you like to change?</source>
+        <translation>Was möchtest du ändern?</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>e.g., Remove slow songs, reorder by energy...</source>
+        <translation>z. B. langsame Songs entfernen, nach Energie ordnen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Refine</source>
+        <translation>Verfeinern</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Analyzing playlist...</source>
+        <translation>Playlist wird analysiert …</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Analyzing...</source>
+        <translation>Wird analysiert …</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Processing...</source>
+        <translation>Wird verarbeitet …</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>No changes suggested. The playlist looks good!</source>
+        <translation>Keine Änderungen vorgeschlagen. Die Playlist passt so!</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <location filename="../qml/pages/RefinePlaylistSheet.qml"/>
+        <source>Suggested Removals</source>
+        <translation>Vorgeschlagene Entfernungen</translation>
+    </message>
+</context>
+<context>
+    <name>LyricsExplanation</name>
+    <message>
+        <location filename="../qml/lyrics/LyricsExplanation.qml"/>
+        <source>Analyzing...</source>
+        <translation>Wird analysiert …</translation>
+    </message>
+    <message>
+        <location filename="../qml/lyrics/LyricsExplanation.qml"/>
+        <source>Retry</source>
+        <translation>Wiederholen</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::LyricsPanelController</name>
+    <message>
+        <location filename="../viewmodels/lyrics/LyricsPanelController.cpp"/>
+        <source>Hide lyrics explanation</source>
+        <translation>Songtext-Erklärung ausblenden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/lyrics/LyricsPanelController.cpp"/>
+        <source>Explain lyrics with AI</source>
+        <translation>Songtext mit KI erklären</translation>
+    </message>
+</context>
+<context>
+    <name>AIErrorHandler</name>
+    <message>
+        <location filename="../services/intelligence/AnalysisSession.cpp"/>
+        <source>Something went wrong with the local language model. Try again.</source>
+        <translation>Beim lokalen Sprachmodell ist ein Fehler aufgetreten. Versuche es erneut.</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AnalysisSession.cpp"/>
+        <source>The local language model is not available</source>
+        <translation>Das lokale Sprachmodell ist nicht verfügbar</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageModelBackend</name>
+    <message>
+        <location filename="../platform/ai/LanguageModelBackend.cpp"/>
+        <source>No local language model is set up.</source>
+        <translation>Es ist kein lokales Sprachmodell eingerichtet.</translation>
     </message>
 </context>
 </TS>

@@ -129,7 +129,6 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
         {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
-        {"PlaylistPage.languageModel", "no on-device language model is built in yet"},
     };
     return reasons;
 }
@@ -145,7 +144,8 @@ QList<Wiring> wiringOf(TamroApp &app)
                  WIRING(window->services(), auth, accounts, player, videoPlayer, videoStore, podcasts, likes,
                         libraryMutations, whatsNew, pages, settings, resetMusicClientSession, resetVideoClientSession,
                         clearSharedCaches, configureNowPlaying, showVideoWindow, makeRightPanel)});
-    all.append({"LyricsPanel", WIRING(app.lyricsPanelServices(), lyrics, player, client, settings, poll)});
+    all.append({"LyricsPanel", WIRING(app.lyricsPanelServices(), lyrics, player, client, settings, poll,
+                                      languageModel, promptVersion)});
     auto *pages = dynamic_cast<AppPageViewModelFactory *>(window->services().pages);
     Q_ASSERT(pages);
     all.append({"FeedServices", WIRING(pages->feedServices(), client, actions, account, network, menus)});

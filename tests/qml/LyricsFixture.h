@@ -5,6 +5,7 @@
 // names. The panel loads them itself when it comes on screen.
 
 #include "LyricsPanelFakes.h"
+#include "platform/ai/GenerationError.h"
 
 #include <QObject>
 #include <QVariant>
@@ -24,10 +25,30 @@ public:
     // "romanized" (Japanese and Korean lines, romanized with the real
     // backends), "plain", "none" (no lyrics), "notrack"; `simple` makes the
     // legacy look's panel.
-    Q_INVOKABLE QObject *makePanel(const QString &kind, bool simple)
+    Q_INVOKABLE QObject *makePanel(const QString &kind, bool simple) { return make(kind, simple, -1); }
+    // A full panel with the scripted language model, available or not.
+    Q_INVOKABLE QObject *makeExplainingPanel(const QString &kind, bool available)
+    {
+        return make(kind, false, available ? 1 : 0);
+    }
+    Q_INVOKABLE void stream(QObject *panel, const QString &chunk) { rig(panel).model.pending().append(chunk.toUtf8()); }
+    Q_INVOKABLE void finish(QObject *panel) { rig(panel).model.pending().finish(); }
+    Q_INVOKABLE void fail(QObject *panel)
+    {
+        rig(panel).model.pending().fail(GenerationError(GenerationError::Kind::guardrailViolation));
+    }
+    Q_INVOKABLE int modelRequests(QObject *panel) { return int(rig(panel).model.requests().size()); }
+
+private:
+    // `model`: -1 none, 0 unavailable, 1 available.
+    QObject *make(const QString &kind, bool simple, int model)
     {
         auto rig = std::make_unique<LyricsPanelRig>(nullptr, kind == u"romanized" ? RomanizationBackends::system()
                                                                                : RomanizationBackends{});
+        if (model >= 0) {
+            rig->model.setAvailable(model == 1, QStringLiteral("off"));
+            rig->languageModel = &rig->model;
+        }
         if (kind != u"notrack")
             rig->player.track = lyricsSong(QStringLiteral("v"));
         if (kind == u"synced")
@@ -47,6 +68,7 @@ public:
         return panel;
     }
 
+public:
     Q_INVOKABLE void report(QObject *panel, int index, qint64 timeMs)
     {
         rig(panel).player.report(index < 0 ? std::nullopt : std::optional<int>(index), timeMs);

@@ -83,8 +83,74 @@ Item {
 
         function test_noExplainControlWithoutAModel() {
             const panel = syncedPanel();
-            compare(findChild(panel, "lyrics.explain"), null);
+            compare(findChild(panel, "lyrics.explain").visible, false);
             compare(panel.objectName, "lyrics.panel");
+            // The same with a model that is there but unavailable.
+            panel.visible = false;
+            const unavailable = createTemporaryObject(panelComponent, root,
+                                                      { viewModel: lyricsFixture.makeExplainingPanel("synced", false) });
+            tryCompare(unavailable.viewModel, "contentState", LyricsPanelController.Synced);
+            compare(findChild(unavailable, "lyrics.explain").visible, false);
+        }
+
+        function explainingPanel(kind: string): Item {
+            const panel = createTemporaryObject(panelComponent, root,
+                                                { viewModel: lyricsFixture.makeExplainingPanel(kind, true) });
+            tryCompare(findChild(panel, "lyrics.explain"), "visible", true, 5000);
+            return panel;
+        }
+
+        function test_explanationStreamsAboveTheLines() {
+            const panel = explainingPanel("synced");
+            const model = panel.viewModel;
+            const explain = findChild(panel, "lyrics.explain");
+            compare(explain.Accessible.name, "Explain lyrics with AI");
+            mouseClick(explain);
+            verify(model.isExplaining);
+            compare(explain.enabled, false);
+            compare(lyricsFixture.modelRequests(model), 1);
+            lyricsFixture.stream(model, '{"themes":["longing","night"],"mood":"QUIET hope');
+            tryCompare(model, "explanationArea", LyricsPanelController.Streaming);
+            const synced = findChild(panel, "lyrics.syncedExplanation");
+            compare(findChild(synced, "lyrics.explanationMood").text, "Quiet Hope");
+            wait(200);
+            grabImage(panel).save(storedSettings.artefactPath("lyrics-explanation-streaming.png"));
+            lyricsFixture.stream(model, '","explanation":"The singer waits through the night for someone who may not come back."}');
+            lyricsFixture.finish(model);
+            tryCompare(model, "explanationArea", LyricsPanelController.Shown);
+            verify(synced.visible);
+            verify(findChild(synced, "lyrics.explanationSummary").visible);
+            compare(findChild(synced, "lyrics.explanationText").text,
+                    "The singer waits through the night for someone who may not come back.");
+            compare(findChild(panel, "lyrics.explainIcon").name, "sparkles.rectangle.stack.fill");
+            compare(explain.Accessible.name, "Hide lyrics explanation");
+            // The lines stay below, still clickable.
+            verify(findChild(panel, "lyrics.syncedDisplay").visible);
+            wait(300);
+            grabImage(panel).save(storedSettings.artefactPath("lyrics-explanation.png"));
+            mouseClick(explain);
+            tryCompare(findChild(panel, "lyrics.syncedExplanation"), "visible", false);
+            compare(lyricsFixture.modelRequests(model), 1);
+        }
+
+        function test_explanationErrorOffersRetry() {
+            const panel = explainingPanel("plain");
+            const model = panel.viewModel;
+            mouseClick(findChild(panel, "lyrics.explain"));
+            lyricsFixture.fail(model);
+            tryCompare(model, "explanationArea", LyricsPanelController.Failed);
+            const message = findChild(findChild(panel, "lyrics.plain"), "lyrics.explanationErrorText");
+            verify(message.visible);
+            verify(message.text.length > 0);
+            // The lyrics are kept.
+            compare(findChild(panel, "lyrics.plainText").text, "Plain verse one\nPlain verse two");
+            wait(200);
+            grabImage(panel).save(storedSettings.artefactPath("lyrics-explanation-error.png"));
+            mouseClick(findChild(findChild(panel, "lyrics.plain"), "lyrics.explanationRetry"));
+            compare(model.explanationError, "");
+            compare(lyricsFixture.modelRequests(model), 2);
+            lyricsFixture.finish(model);
+            tryCompare(model, "isExplaining", false);
         }
 
         function test_simpleModeCarriesItsIdentifier() {

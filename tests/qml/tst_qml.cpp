@@ -18,6 +18,7 @@
 #include "VideoFixture.h"
 #include "LikeFixture.h"
 #include "QueueFixture.h"
+#include "PlaylistFixture.h"
 
 #include "AppViewModel.h"
 
@@ -109,6 +110,7 @@ public slots:
         m_equalizer = new test::EqualizerFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("equalizerFixture"), m_equalizer);
         m_app->setEqualizer(m_equalizer->makeModel());
+        engine->rootContext()->setContextProperty(QStringLiteral("playlistFixture"), new test::PlaylistFixture(this));
         m_sidebar = new test::SidebarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);

@@ -10,6 +10,7 @@
 #include "LyricsPanelController.h"
 #include "LyricsPollCoordinator.h"
 #include "async/ManualClock.h"
+#include "platform/ai/ScriptedLanguageModelBackend.h"
 
 #include <QStringList>
 
@@ -85,6 +86,11 @@ struct LyricsPanelRig
         [this](const QList<LyricsLineRange> &ranges) { log.append(QStringLiteral("start %1").arg(ranges.size())); },
         [this] { log.append(QStringLiteral("stop")); }}};
 
+    // The explanation's model: set `languageModel` to `model` to offer it.
+    ScriptedLanguageModelBackend model;
+    LanguageModelBackend *languageModel = nullptr;
+    FoundationModelsPromptVersion promptVersion = FoundationModelsPromptVersion::optimized26_4AndLater;
+
     explicit LyricsPanelRig(SettingsManager *settings = nullptr, RomanizationBackends romanization = {})
     {
         auto m = std::make_unique<HeldLyricsProvider>(QStringLiteral("YTMusic"));
@@ -99,7 +105,7 @@ struct LyricsPanelRig
 
     LyricsPanelController::Services services(SettingsManager *settings = nullptr)
     {
-        return {service.get(), &player, &client, settings, &poll};
+        return {service.get(), &player, &client, settings, &poll, languageModel, promptVersion};
     }
 };
 

@@ -8,6 +8,8 @@
 #include "playlist/PlaylistPageText.h"
 #include "playlist/PlaylistTrackListModel.h"
 #include "playlist/SimplePlaylistDetailPageViewModel.h"
+#include "platform/ai/GenerationError.h"
+#include "platform/ai/ScriptedLanguageModelBackend.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "support/LogCapture.h"
 
@@ -87,6 +89,9 @@ struct Rig
     FakeEnvironment menus{clock};
     SidebarPinnedItemsManager pins{SidebarPinnedItemsManager::Options{nullptr, true, &clock}};
     QStringList haptics;
+    ScriptedLanguageModelBackend model;
+    // Refine's model; reopen the page after setting it.
+    LanguageModelBackend *languageModel = nullptr;
     std::unique_ptr<PlaylistDetailPageViewModel> page;
 
     std::unique_ptr<SimplePlaylistDetailPageViewModel> simple;
@@ -101,6 +106,7 @@ struct Rig
         env.pins = &pins;
         env.library = &library;
         env.menus = &menus;
+        env.languageModel = languageModel;
         env.haptic = [this](bool success) { haptics.append(success ? QStringLiteral("success") : QStringLiteral("error")); };
         return env;
     }
@@ -192,6 +198,17 @@ private slots:
     void fallbackRowPlaysFromItsPlayablePosition();
     void fallbackShuffle_data();
     void fallbackShuffle();
+    void refineOffered_data();
+    void refineOffered();
+    void refinePrompts_data();
+    void refinePrompts();
+    void refineStreamsAProposalThatIsOnlyShown();
+    void refineOutcomes_data();
+    void refineOutcomes();
+    void refineWithoutAModelShowsWhy();
+    void refineNeedsMoreThanSpacesAndTabs_data();
+    void refineNeedsMoreThanSpacesAndTabs();
+    void closingThePageCancelsARefinement();
 };
 
 void TestPlaylistDetailPage::kindAndMetadata_data()
@@ -861,6 +878,323 @@ void TestPlaylistDetailPage::fallbackShuffle()
     QCOMPARE(rig.player.log, log);
     QCOMPARE(rig.player.intentPriorFlags, intents);
     QCOMPARE(rig.player.mode, mode == ShuffleMode::off ? ShuffleMode::on : mode);
+}
+
+// ---- refine ------------------------------------------------------------------
+
+namespace {
+
+using View = RefinePlaylistSheetModel::View;
+
+// A page over a loaded playlist of `count` tracks with the scripted model.
+void openWithModel(Rig &rig, const QString &id, int count, bool available = true)
+{
+    rig.model.setAvailable(available, QStringLiteral("off"));
+    rig.languageModel = &rig.model;
+    rig.open(playlistOf(id));
+    rig.loaded(detailOf(id, tracks(count)));
+}
+
+QByteArray changesJson(const QString &removals, const std::optional<QString> &order, const QString &reasoning)
+{
+    QString json = QStringLiteral("{\"removals\":[") + removals + QLatin1Char(']');
+    if (order)
+        json += QStringLiteral(",\"reorderedIds\":[") + *order + QLatin1Char(']');
+    json += QStringLiteral(",\"reasoning\":\"") + reasoning + QStringLiteral("\"}");
+    return json.toUtf8();
+}
+
+} // namespace
+
+void TestPlaylistDetailPage::refineOffered_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("model"); // 0 none, 1 unavailable, 2 available
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("playlist") << "PLx" << 2 << true;
+    QTest::newRow("Liked Music is a playlist") << "LM" << 2 << true;
+    QTest::newRow("model unavailable") << "PLx" << 1 << false;
+    QTest::newRow("no model") << "PLx" << 0 << false;
+    QTest::newRow("album") << "MPREx" << 2 << false;
+    QTest::newRow("uploads") << "FEmusic_library_privately_owned_tracks" << 2 << false;
+}
+
+void TestPlaylistDetailPage::refineOffered()
+{
+    QFETCH(QString, id);
+    QFETCH(int, model);
+    QFETCH(bool, offered);
+    Rig rig(playlistOf(id));
+    if (model > 0) {
+        openWithModel(rig, id, 2, model == 2);
+    } else {
+        rig.loaded(detailOf(id, tracks(2)));
+    }
+    QCOMPARE(rig.button(QStringLiteral("refine")).has_value(), offered);
+    if (offered) {
+        QCOMPARE(rig.button(QStringLiteral("refine"))->icon, QStringLiteral("sparkles"));
+        // Refine sits before Delete.
+        QVERIFY(!rig.buttonKeys().contains(QStringLiteral("delete"))
+                || rig.buttonKeys().indexOf(QStringLiteral("refine")) < rig.buttonKeys().indexOf(QStringLiteral("delete")));
+        // The model going away takes the button with it.
+        QSignalSpy header(rig.page.get(), &PlaylistDetailPageViewModel::headerChanged);
+        rig.model.setAvailable(false, QStringLiteral("off"));
+        QCOMPARE(header.size(), 1);
+        QVERIFY(!rig.button(QStringLiteral("refine")));
+    } else {
+        rig.page->triggerHeaderButton(QStringLiteral("refine"));
+        QVERIFY(!rig.page->refineSheet()->isPresented());
+    }
+}
+
+void TestPlaylistDetailPage::refinePrompts_data()
+{
+    QTest::addColumn<FoundationModelsPromptVersion>("version");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("prompt");
+    const auto newer = FoundationModelsPromptVersion::optimized26_4AndLater;
+    const auto older = FoundationModelsPromptVersion::legacy26_0To26_3;
+    const QString line0 = QStringLiteral("1. Song v0 - Artist v0 (video ID: v0)");
+    QStringList lines25;
+    for (int i = 0; i < 25; ++i)
+        lines25.append(QStringLiteral("%1. Song v%2 - Artist v%2 (video ID: v%2)").arg(i + 1).arg(i));
+    const QString request = QStringLiteral("  Remove duplicates\n");
+    const QString closing = QStringLiteral(
+        "\n\nReturn only the removals, optional reordering, and a brief reasoning string needed for the request.");
+    QTest::newRow("26.4+, 40 tracks: 25 described")
+        << newer << 40
+        << QStringLiteral("Playlist has 40 songs. You can review details for 25 songs.\n\nTracks:\n")
+               + lines25.join(QLatin1Char('\n')) + QStringLiteral("\n\nRequest: ") + request + closing;
+    QTest::newRow("26.4+, 1 track")
+        << newer << 1
+        << QStringLiteral("Playlist has 1 song. You can review details for 1 song.\n\nTracks:\n") + line0
+               + QStringLiteral("\n\nRequest: ") + request + closing;
+    QTest::newRow("26.4+, no tracks")
+        << newer << 0
+        << QStringLiteral("Playlist has 0 songs. You can review details for 0 songs.\n\nTracks:\n"
+                          "No track details fit in the on-device context window.\n"
+                          "Return no removals or reordering, and explain that the request needs to be shorter."
+                          "\n\nRequest: ")
+               + request + closing;
+    QTest::newRow("26.0-26.3, 40 tracks")
+        << older << 40
+        << QStringLiteral("Playlist (40 songs, showing 25):\n\n") + lines25.join(QLatin1Char('\n'))
+               + QStringLiteral("\n\nRequest: ") + request;
+    QTest::newRow("26.0-26.3, 1 track: always songs")
+        << older << 1 << QStringLiteral("Playlist (1 songs, showing 1):\n\n") + line0 + QStringLiteral("\n\nRequest: ") + request;
+    QTest::newRow("26.0-26.3, no tracks")
+        << older << 0 << QStringLiteral("Playlist (0 songs, showing 0):\n\n\n\nRequest: ") + request;
+}
+
+void TestPlaylistDetailPage::refinePrompts()
+{
+    QFETCH(FoundationModelsPromptVersion, version);
+    QFETCH(int, count);
+    QFETCH(QString, prompt);
+    Rig rig;
+    openWithModel(rig, QStringLiteral("PL1"), count);
+    RefinePlaylistSheetModel *sheet = rig.page->refineSheet();
+    sheet->setPromptVersion(version);
+    rig.page->triggerHeaderButton(QStringLiteral("refine"));
+    sheet->refine(QStringLiteral("  Remove duplicates\n"));
+    QCOMPARE(rig.model.requests().size(), 1);
+    const LanguageModelRequest &sent = rig.model.requests().first();
+    QCOMPARE(sent.prompt, prompt);
+    QCOMPARE(sent.instructions, PlaylistRefinement::instructions(version));
+    QCOMPARE(sent.instructions.size(), version == FoundationModelsPromptVersion::optimized26_4AndLater ? 523 : 441);
+    QVERIFY(!sent.instructions.endsWith(QLatin1Char('\n')));
+    QVERIFY(sent.includeSchemaInPrompt);
+    QCOMPARE(sent.schema->toJson(), PlaylistChanges::generationSchema().toJson());
+}
+
+void TestPlaylistDetailPage::refineStreamsAProposalThatIsOnlyShown()
+{
+    Rig rig;
+    openWithModel(rig, QStringLiteral("PL1"), 3);
+    RefinePlaylistSheetModel *sheet = rig.page->refineSheet();
+    QVERIFY(!sheet->isPresented());
+    rig.page->triggerHeaderButton(QStringLiteral("refine"));
+    QVERIFY(sheet->isPresented());
+    QCOMPARE(sheet->presentation(), 1);
+    QCOMPARE(sheet->view(), View::Prompt);
+    QCOMPARE(sheet->suggestions(), (QStringList{"Remove duplicates", "Make it more upbeat", "Better flow"}));
+
+    LogCapture logs;
+    sheet->refine(QStringLiteral("Make it more upbeat"));
+    QCOMPARE(sheet->view(), View::Loading);
+    // The request is logged at debug level only.
+    for (const LogCapture::Entry &entry : logs.entries()) {
+        if (entry.message.contains(QStringLiteral("Make it more upbeat")))
+            QCOMPARE(entry.type, QtDebugMsg);
+    }
+    LanguageModelResponseWriter &writer = rig.model.pending();
+    writer.append(R"({"removals":["v1","gone")");
+    QTRY_COMPARE(sheet->view(), View::Streaming);
+    QVERIFY(sheet->streamingReasoning().isEmpty());
+    const QVariantList rows = sheet->removalRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].toMap().value(QStringLiteral("title")), QStringLiteral("Song v1"));
+    QCOMPARE(rows[0].toMap().value(QStringLiteral("artists")), QStringLiteral("Artist v1"));
+    QVERIFY(!rows[1].toMap().value(QStringLiteral("matched")).toBool());
+    writer.append(R"(],"reasoning":"Slower songs go)");
+    QTRY_COMPARE(sheet->streamingReasoning(), QStringLiteral("Slower songs go"));
+    writer.append(R"(."})");
+    writer.finish();
+    waitFor(sheet->refineTask());
+    QCOMPARE(sheet->view(), View::Result);
+    QCOMPARE(sheet->reasoning(), QStringLiteral("Slower songs go."));
+    QCOMPARE(sheet->state().playlistChanges->removals, (QStringList{"v1", "gone"}));
+    QVERIFY(!sheet->state().partialChanges);
+    QVERIFY(sheet->canApply());
+    QVERIFY(!sheet->showsNoChanges());
+    QVERIFY(logs.contains(QStringLiteral("Got playlist changes: 2 removals, reordered=0")));
+
+    // Done closes the sheet and changes nothing; reopening shows the proposal.
+    sheet->apply();
+    QVERIFY(!sheet->isPresented());
+    QCOMPARE(rig.vm().playlistDetail()->tracks.size(), 3);
+    QCOMPARE(rig.page->tracks()->rowCount(), 3);
+    QVERIFY(rig.player.log.isEmpty());
+    rig.page->triggerHeaderButton(QStringLiteral("refine"));
+    QCOMPARE(sheet->presentation(), 2);
+    QCOMPARE(sheet->view(), View::Result);
+
+    // Try Again goes back to the request; a new refinement clears the old proposal first.
+    sheet->tryAgain();
+    QCOMPARE(sheet->view(), View::Prompt);
+    QVERIFY(!sheet->state().playlistChanges);
+    sheet->refine(QStringLiteral("Better flow"));
+    QCOMPARE(sheet->view(), View::Loading);
+    QCOMPARE(rig.model.requests().size(), 2);
+    // Closing the sheet does not stop it.
+    sheet->dismiss();
+    rig.model.pending().append(changesJson(QString(), std::nullopt, QStringLiteral("Fine as is")));
+    rig.model.pending().finish();
+    waitFor(sheet->refineTask());
+    QCOMPARE(sheet->view(), View::Result);
+    QVERIFY(sheet->showsNoChanges());
+    QVERIFY(!sheet->canApply());
+    QVERIFY(sheet->removalRows().isEmpty());
+    // Done is off with nothing to apply.
+    rig.page->triggerHeaderButton(QStringLiteral("refine"));
+    sheet->apply();
+    QVERIFY(sheet->isPresented());
+}
+
+void TestPlaylistDetailPage::refineOutcomes_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("error"); // -1 none, -2 cancelled, else a GenerationError kind
+    QTest::addColumn<View>("view");
+    QTest::addColumn<bool>("reordered");
+    QTest::addColumn<bool>("canApply");
+    QTest::addColumn<QString>("message");
+    const QString current = QStringLiteral("\"v0\",\"v1\",\"v2\"");
+    QTest::newRow("a new order is kept") << changesJson(QString(), QStringLiteral("\"v2\",\"v0\",\"v1\""), "r") << -1
+                                         << View::Result << true << true << QString();
+    QTest::newRow("the current order is no reordering")
+        << changesJson(QString(), current, "r") << -1 << View::Result << false << false << QString();
+    QTest::newRow("an empty order is no reordering")
+        << changesJson(QString(), QString(), "r") << -1 << View::Result << false << false << QString();
+    QTest::newRow("a shorter order is kept") << changesJson(QString(), QStringLiteral("\"v0\",\"v1\""), "r") << -1
+                                             << View::Result << true << true << QString();
+    QTest::newRow("an unknown id still counts") << changesJson(QStringLiteral("\"zz\""), std::nullopt, "r") << -1
+                                                << View::Result << false << true << QString();
+    QTest::newRow("no reasoning: back to the request")
+        << QByteArray(R"({"removals":["v1"]})") << -1 << View::Prompt << false << false << QString();
+    QTest::newRow("no removals: back to the request")
+        << QByteArray(R"({"reasoning":"r"})") << -1 << View::Prompt << false << false << QString();
+    QTest::newRow("an error shows its message")
+        << QByteArray(R"({"removals":["v1"])") << int(GenerationError::Kind::exceededContextWindowSize) << View::Prompt
+        << false << false << GenerationError(GenerationError::Kind::exceededContextWindowSize).localizedDescription();
+    QTest::newRow("a cancellation shows nothing")
+        << QByteArray(R"({"removals":[)") << -2 << View::Prompt << false << false << QString();
+}
+
+void TestPlaylistDetailPage::refineOutcomes()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, error);
+    QFETCH(View, view);
+    QFETCH(bool, reordered);
+    QFETCH(bool, canApply);
+    QFETCH(QString, message);
+    Rig rig;
+    openWithModel(rig, QStringLiteral("PL1"), 3);
+    RefinePlaylistSheetModel *sheet = rig.page->refineSheet();
+    rig.page->triggerHeaderButton(QStringLiteral("refine"));
+    std::exception_ptr failure;
+    if (error == -2)
+        failure = std::make_exception_ptr(CancellationError());
+    else if (error >= 0)
+        failure = std::make_exception_ptr(GenerationError(GenerationError::Kind(error)));
+    rig.model.enqueue({{answer.left(5), answer.mid(5)}, failure});
+    LogCapture logs;
+    sheet->refine(QStringLiteral("x"));
+    waitFor(sheet->refineTask());
+    QCOMPARE(sheet->view(), view);
+    QVERIFY(!sheet->state().isRefining);
+    QVERIFY(!sheet->state().partialChanges);
+    QCOMPARE(sheet->state().playlistChanges && sheet->state().playlistChanges->reorderedIds.has_value(), reordered);
+    QCOMPARE(sheet->canApply(), canApply);
+    QCOMPARE(sheet->errorMessage(), message);
+    QCOMPARE(sheet->hasError(), !message.isEmpty());
+    QCOMPARE(logs.contains(QStringLiteral("AI error in playlist refinement")), failure != nullptr);
+    // The playlist is untouched.
+    QCOMPARE(videoIds(rig.vm().playlistDetail()->tracks), QStringLiteral("v0,v1,v2"));
+}
+
+void TestPlaylistDetailPage::refineWithoutAModelShowsWhy()
+{
+    Rig rig;
+    openWithModel(rig, QStringLiteral("PL1"), 2);
+    RefinePlaylistSheetModel *sheet = rig.page->refineSheet();
+    rig.page->triggerHeaderButton(QStringLiteral("refine"));
+    // The model goes away with the sheet open.
+    rig.model.setAvailable(false, QStringLiteral("off"));
+    LogCapture logs;
+    sheet->refine(QStringLiteral("Better flow"));
+    QCOMPARE(sheet->view(), View::Prompt);
+    QCOMPARE(sheet->errorMessage(), QStringLiteral("The local language model is not available"));
+    QVERIFY(logs.contains(QStringLiteral("Attempted to create analysis session but AI is not available")));
+    QVERIFY(rig.model.requests().isEmpty());
+    // Try Again clears the message.
+    sheet->tryAgain();
+    QVERIFY(!sheet->hasError());
+}
+
+void TestPlaylistDetailPage::refineNeedsMoreThanSpacesAndTabs_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("spaces and tabs") << " \t  \t" << false;
+    QTest::newRow("a line break") << "\n" << true;
+    QTest::newRow("text in spaces") << "  a  " << true;
+    QTest::newRow("no-break and ideographic spaces") << QStringLiteral("\u00a0\u3000") << false;
+}
+
+void TestPlaylistDetailPage::refineNeedsMoreThanSpacesAndTabs()
+{
+    QFETCH(QString, request);
+    QFETCH(bool, enabled);
+    Rig rig;
+    QCOMPARE(rig.page->refineSheet()->canRefine(request), enabled);
+}
+
+void TestPlaylistDetailPage::closingThePageCancelsARefinement()
+{
+    Rig rig;
+    openWithModel(rig, QStringLiteral("PL1"), 2);
+    RefinePlaylistSheetModel *sheet = rig.page->refineSheet();
+    rig.page->triggerHeaderButton(QStringLiteral("refine"));
+    sheet->refine(QStringLiteral("Better flow"));
+    rig.model.pending().append(R"({"removals":[)");
+    QTRY_COMPARE(sheet->view(), View::Streaming);
+    const TaskHandle<void> running = sheet->refineTask();
+    rig.page.reset();
+    waitFor(running);
+    QVERIFY(rig.model.pending().isCancelled());
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistDetailPage)

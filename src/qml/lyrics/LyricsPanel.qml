@@ -5,8 +5,9 @@ import Tamro
 import Tamro.ViewModels
 
 // The lyrics panel of the right-hand side, in its full form or in the simple
-// form of the legacy look (then carrying "lyrics.fallbackPanel"): a header,
-// then no track, loading, synced lines, plain text or no lyrics.
+// form of the legacy look (then carrying "lyrics.fallbackPanel"): a header
+// with the Explain control of the full form, then no track, loading, synced
+// lines or plain text (each under the explanation), or no lyrics.
 Item {
     id: root
 
@@ -43,6 +44,43 @@ Item {
                 text: qsTr("Lyrics")
                 font.pixelSize: Theme.titleSize - 2
                 font.weight: Font.DemiBold
+            }
+            // Asks the model about the lyrics, or hides and shows its answer;
+            // hidden while the model is unavailable or the lyrics are empty.
+            ToolButton {
+                objectName: "lyrics.explain"
+                visible: root.viewModel?.canExplain ?? false
+                enabled: !(root.viewModel?.isExplaining ?? false)
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                flat: true
+                padding: 4
+                Accessible.name: root.viewModel?.explainAccessibleName ?? ""
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.toolTipDelay
+                ToolTip.text: qsTr("Explain lyrics with AI")
+                background: null
+                contentItem: Item {
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 10
+                        height: 10
+                        visible: root.viewModel?.isExplaining ?? false
+                        running: visible
+                    }
+                    SymbolIcon {
+                        objectName: "lyrics.explainIcon"
+                        anchors.centerIn: parent
+                        visible: !(root.viewModel?.isExplaining ?? false)
+                        name: root.viewModel?.explainIcon ?? "sparkles"
+                        size: 15
+                        color: root.viewModel?.showExplanation ? "#af52de" : Theme.textSecondary
+                    }
+                }
+                onClicked: root.viewModel.toggleExplanation()
             }
         }
         Rectangle {
@@ -111,10 +149,43 @@ Item {
             }
         }
 
-        SyncedLyricsDisplay {
+        Item {
             anchors.fill: parent
             visible: root.state_ === LyricsPanelController.Synced
-            controller: root.viewModel
+
+            // The explanation over synced lines scrolls on its own, at most
+            // 200 high.
+            Flickable {
+                id: syncedExplanation
+                objectName: "lyrics.syncedExplanation"
+                visible: (root.viewModel?.showsExplanationArea ?? false) && !root.viewModel.simpleMode
+                width: parent.width
+                height: visible ? Math.min(200, contentHeight) : 0
+                contentHeight: syncedExplanationContent.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                LyricsExplanation {
+                    id: syncedExplanationContent
+                    width: syncedExplanation.width
+                    controller: root.viewModel
+                }
+            }
+            Rectangle {
+                id: syncedDivider
+                anchors.top: syncedExplanation.bottom
+                width: parent.width
+                height: syncedExplanation.visible ? 1 : 0
+                color: Theme.separator
+                opacity: 0.3
+            }
+            SyncedLyricsDisplay {
+                anchors.top: syncedDivider.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                controller: root.viewModel
+            }
         }
 
         Flickable {
@@ -128,6 +199,24 @@ Item {
             Column {
                 id: plainColumn
                 width: parent.width
+                // The explanation scrolls with the text.
+                LyricsExplanation {
+                    visible: (root.viewModel?.showsExplanationArea ?? false) && !root.viewModel.simpleMode
+                    width: parent.width
+                    height: visible ? implicitHeight : 0
+                    controller: root.viewModel
+                }
+                Item {
+                    visible: (root.viewModel?.showsExplanationArea ?? false) && !root.viewModel.simpleMode
+                    width: parent.width
+                    height: visible ? 25 : 0
+                    Rectangle {
+                        y: 12
+                        width: parent.width
+                        height: 1
+                        color: Theme.separator
+                    }
+                }
                 Item {
                     width: parent.width
                     height: plainText.implicitHeight + 40

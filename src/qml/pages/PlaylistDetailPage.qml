@@ -351,6 +351,21 @@ Item {
         controller: root.viewModel.pullToRefresh
     }
 
+    // The refine sheet, over the window while the page presents it.
+    Popup {
+        objectName: "playlistDetail.refinePopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        visible: root.viewModel.refineSheet.isPresented
+        background: null
+        contentItem: RefinePlaylistSheet {
+            viewModel: root.viewModel.refineSheet
+        }
+    }
+
     // The player bar at the bottom; none while a failed load shows.
     PageSlot {
         id: playerBarSlot

@@ -3,6 +3,8 @@
 #include "LyricsPollCoordinator.h"
 #include "async/DiagnosticsLogger.h"
 #include "models/YTMusicClientProtocol.h"
+#include "platform/ai/LanguageModelBackend.h"
+#include "services/intelligence/AnalysisSession.h"
 #include "services/lyrics/LyricsLineRanges.h"
 #include "services/settings/SettingsManager.h"
 
@@ -12,6 +14,7 @@ LyricsPanelController::LyricsPanelController(Services services, bool simpleMode,
     : QObject(parent)
     , m_s(services)
     , m_simpleMode(simpleMode)
+    , m_languageModel(services.languageModel)
 {
     if (m_s.player) {
         m_observedVideoId = currentVideoId();
@@ -27,11 +30,20 @@ LyricsPanelController::LyricsPanelController(Services services, bool simpleMode,
         });
         connect(m_s.lyrics, &SyncedLyricsService::isLoadingChanged, this, &LyricsPanelController::contentChanged);
         connect(m_s.lyrics, &SyncedLyricsService::activeProviderChanged, this, &LyricsPanelController::contentChanged);
+        // Whether the Explain control shows follows the lyrics' content.
+        connect(m_s.lyrics, &SyncedLyricsService::currentLyricsChanged, this,
+                &LyricsPanelController::explanationChanged);
+    }
+    if (m_languageModel) {
+        connect(m_languageModel, &LanguageModelBackend::availabilityChanged, this,
+                &LyricsPanelController::explanationChanged);
     }
 }
 
 LyricsPanelController::~LyricsPanelController()
 {
+    // The state it would write goes with the panel.
+    m_explanationTask.cancel();
     disappeared();
 }
 
@@ -159,6 +171,8 @@ void LyricsPanelController::trackChanged()
     emit contentChanged();
     if (!changed || !videoId || videoId == m_lastLoadedVideoId)
         return;
+    if (!m_simpleMode)
+        resetExplanation();
     m_lastTask = spawn(loadLyrics(*videoId));
 }
 
@@ -245,6 +259,229 @@ void LyricsPanelController::seekToLine(int index)
             co_return;
         co_await player->seekWithNewIntent(double(milliseconds) / 1000.0);
     });
+}
+
+// ---- explanation -----------------------------------------------------------
+
+namespace {
+
+bool hasContent(const LyricResult &result)
+{
+    if (const SyncedLyrics *synced = result.synced())
+        return !synced->lines.isEmpty();
+    if (const Lyrics *plain = result.plain())
+        return !plain->text.isEmpty();
+    return false;
+}
+
+// The lines' own texts, never their romanization; empty lines kept.
+QString lyricsText(const LyricResult &result)
+{
+    if (const Lyrics *plain = result.plain())
+        return plain->text;
+    QStringList lines;
+    if (const SyncedLyrics *synced = result.synced()) {
+        for (const SyncedLyricLine &line : synced->lines)
+            lines.append(line.text);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+const QString explanationContext = QStringLiteral("lyrics explanation");
+
+} // namespace
+
+QString LyricsPanelController::capitalizedWords(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool atWordStart = true;
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t code = text.at(i).isHighSurrogate() && i + 1 < text.size()
+            ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+            : char32_t(text.at(i).unicode());
+        const qsizetype width = QChar::requiresSurrogates(code) ? 2 : 1;
+        const QString piece = text.mid(i, width);
+        if (QChar::isSpace(code)) {
+            result += piece;
+            atWordStart = true;
+        } else {
+            result += atWordStart ? piece.toUpper() : piece.toLower();
+            atWordStart = false;
+        }
+        i += width;
+    }
+    return result;
+}
+
+bool LyricsPanelController::canExplain() const
+{
+    return !m_simpleMode && m_languageModel && m_languageModel->isAvailable() && m_s.lyrics
+        && hasContent(m_s.lyrics->currentLyrics());
+}
+
+QString LyricsPanelController::explainIcon() const
+{
+    return m_showExplanation ? QStringLiteral("sparkles.rectangle.stack.fill") : QStringLiteral("sparkles");
+}
+
+QString LyricsPanelController::explainAccessibleName() const
+{
+    return m_showExplanation ? tr("Hide lyrics explanation") : tr("Explain lyrics with AI");
+}
+
+LyricsPanelController::ExplanationArea LyricsPanelController::explanationArea() const
+{
+    if (m_isExplaining && m_partialSummary)
+        return ExplanationArea::Streaming;
+    if (m_showExplanation && m_lyricsSummary)
+        return ExplanationArea::Shown;
+    if (m_explanationError)
+        return ExplanationArea::Failed;
+    return ExplanationArea::None;
+}
+
+bool LyricsPanelController::showsExplanationArea() const
+{
+    return m_isExplaining || m_showExplanation || m_explanationError.has_value();
+}
+
+QString LyricsPanelController::explanationMood() const
+{
+    switch (explanationArea()) {
+    case ExplanationArea::Streaming:
+        return capitalizedWords(m_partialSummary->mood.value_or(QString()));
+    case ExplanationArea::Shown:
+        return capitalizedWords(m_lyricsSummary->mood);
+    default:
+        return {};
+    }
+}
+
+QStringList LyricsPanelController::explanationThemes() const
+{
+    switch (explanationArea()) {
+    case ExplanationArea::Streaming:
+        return m_partialSummary->themes.value_or(QStringList());
+    case ExplanationArea::Shown:
+        return m_lyricsSummary->themes;
+    default:
+        return {};
+    }
+}
+
+QString LyricsPanelController::explanationText() const
+{
+    switch (explanationArea()) {
+    case ExplanationArea::Streaming:
+        return m_partialSummary->explanation.value_or(QString());
+    case ExplanationArea::Shown:
+        return m_lyricsSummary->explanation;
+    default:
+        return {};
+    }
+}
+
+void LyricsPanelController::toggleExplanation()
+{
+    if (m_isExplaining || m_simpleMode)
+        return;
+    if (m_showExplanation) {
+        m_showExplanation = false;
+        emit explanationChanged();
+    } else if (!m_lyricsSummary) {
+        startExplanation();
+    } else {
+        m_showExplanation = true;
+        emit explanationChanged();
+    }
+}
+
+void LyricsPanelController::retryExplanation()
+{
+    if (m_isExplaining || m_simpleMode)
+        return;
+    m_explanationError.reset();
+    emit explanationChanged();
+    startExplanation();
+}
+
+void LyricsPanelController::resetExplanation()
+{
+    // A running explanation keeps its flag; what it writes later is dropped.
+    ++m_explanationGeneration;
+    m_lyricsSummary.reset();
+    m_partialSummary.reset();
+    m_showExplanation = false;
+    m_explanationError.reset();
+    emit explanationChanged();
+}
+
+void LyricsPanelController::startExplanation()
+{
+    if (m_isExplaining || !m_s.lyrics || !hasContent(m_s.lyrics->currentLyrics()))
+        return;
+    const std::optional<Song> track = m_s.player ? m_s.player->currentTrack() : std::nullopt;
+    if (!track)
+        return;
+    m_isExplaining = true;
+    m_explanationError.reset();
+    m_partialSummary.reset();
+    emit explanationChanged();
+    // Titles go to the log at debug level only.
+    qCDebug(lcAI, "Explaining lyrics for: %s", qUtf8Printable(track->title));
+    const FoundationModelsPromptVersion version = m_s.promptVersion;
+    qCDebug(lcAI, "Using Foundation Models lyrics prompt version %s",
+            qUtf8Printable(LyricsSummary::versionLabel(version)));
+
+    const std::optional<AnalysisSession> session =
+        createAnalysisSession(m_languageModel, LyricsSummary::instructions(version));
+    if (!session) {
+        qCCritical(lcAI, "The local language model is not available for lyrics explanation");
+        m_explanationError = languageModelUnavailableMessage();
+        m_isExplaining = false;
+        emit explanationChanged();
+        return;
+    }
+    const QString prompt =
+        LyricsSummary::prompt(version, track->title, track->artistsDisplay(), lyricsText(m_s.lyrics->currentLyrics()));
+    m_explanationTask = spawn(explainLyrics(this, session->streamResponse(prompt, LyricsSummary::generationSchema(), true),
+                                            m_explanationGeneration));
+}
+
+Task<void> LyricsPanelController::explainLyrics(QPointer<LyricsPanelController> self,
+                                               LanguageModelResponseStream stream, quint64 generation)
+{
+    std::exception_ptr error;
+    try {
+        while (std::optional<GeneratedContent> snapshot = co_await stream.next()) {
+            if (!self)
+                co_return;
+            if (self->m_explanationGeneration != generation)
+                continue;
+            self->m_partialSummary = LyricsSummary::PartiallyGenerated::fromGeneratedContent(*snapshot);
+            emit self->explanationChanged();
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        const std::optional<QString> message = handleAIError(error, explanationContext);
+        if (self && message && self->m_explanationGeneration == generation)
+            self->m_explanationError = message;
+    } else if (self && self->m_explanationGeneration == generation && self->m_partialSummary) {
+        if (std::optional<LyricsSummary> summary = self->m_partialSummary->complete()) {
+            qCInfo(lcAI, "Generated lyrics explanation: mood=%s, themes=%s", qUtf8Printable(summary->mood),
+                   qUtf8Printable(summary->themes.join(QStringLiteral(", "))));
+            self->m_lyricsSummary = std::move(summary);
+            self->m_showExplanation = true;
+        }
+    }
+    if (!self)
+        co_return;
+    self->m_partialSummary.reset();
+    self->m_isExplaining = false;
+    emit self->explanationChanged();
 }
 
 } // namespace tamro

@@ -4,10 +4,14 @@
 // current track's lyrics when the track changes and when the panel comes on
 // screen, falls back to the music service's plain lyrics, holds the page's
 // line poll while synced lyrics show and seeks when a line is clicked. The
-// full panel and the simple (legacy look) panel share it; QML only lays out.
+// full panel also asks the language model to explain the lyrics. The full
+// panel and the simple (legacy look) panel share it; QML only lays out.
 
 #include "async/Task.h"
 #include "models/Song.h"
+#include "platform/ai/LanguageModelBackend.h"
+#include "services/intelligence/FoundationModelsPromptLibrary.h"
+#include "services/intelligence/LyricsSummary.h"
 #include "services/lyrics/SyncedLyricsService.h"
 
 #include <QObject>
@@ -57,6 +61,23 @@ class LyricsPanelController : public QObject
     Q_PROPERTY(bool hasSource READ hasSource NOTIFY contentChanged)
     Q_PROPERTY(int currentLineIndex READ currentLineIndex NOTIFY lineChanged)
     Q_PROPERTY(QVariantList lineStatuses READ lineStatuses NOTIFY lineChanged)
+    // The Explain control: shown while the lyrics have content and the
+    // model is available (never in simple mode).
+    Q_PROPERTY(bool canExplain READ canExplain NOTIFY explanationChanged)
+    Q_PROPERTY(bool isExplaining READ isExplaining NOTIFY explanationChanged)
+    Q_PROPERTY(bool showExplanation READ showExplanation NOTIFY explanationChanged)
+    Q_PROPERTY(QString explainIcon READ explainIcon NOTIFY explanationChanged)
+    Q_PROPERTY(QString explainAccessibleName READ explainAccessibleName NOTIFY explanationChanged)
+    // What the explanation area above the lyrics shows.
+    Q_PROPERTY(ExplanationArea explanationArea READ explanationArea NOTIFY explanationChanged)
+    // Whether the area (and its divider) is laid out at all.
+    Q_PROPERTY(bool showsExplanationArea READ showsExplanationArea NOTIFY explanationChanged)
+    // The shown or streaming summary: mood with each word capitalised
+    // (empty until written), themes, explanation (empty until written).
+    Q_PROPERTY(QString explanationMood READ explanationMood NOTIFY explanationChanged)
+    Q_PROPERTY(QStringList explanationThemes READ explanationThemes NOTIFY explanationChanged)
+    Q_PROPERTY(QString explanationText READ explanationText NOTIFY explanationChanged)
+    Q_PROPERTY(QString explanationError READ explanationError NOTIFY explanationChanged)
 
 public:
     enum class ContentState { NoTrack, Loading, Synced, Plain, NoLyrics };
@@ -64,6 +85,8 @@ public:
     // SyncedLyrics::LineStatus, for QML.
     enum class LineStatus { Previous, Current, Upcoming };
     Q_ENUM(LineStatus)
+    enum class ExplanationArea { None, Streaming, Shown, Failed };
+    Q_ENUM(ExplanationArea)
 
     struct Services
     {
@@ -74,6 +97,9 @@ public:
         // syncedLyricsEnabled; on when null.
         SettingsManager *settings = nullptr;
         LyricsPollCoordinator *poll = nullptr;
+        // The explanation's model; null or unavailable: no Explain.
+        LanguageModelBackend *languageModel = nullptr;
+        FoundationModelsPromptVersion promptVersion = FoundationModelsPromptVersion::optimized26_4AndLater;
     };
 
     LyricsPanelController(Services services, bool simpleMode, QObject *parent = nullptr);
@@ -103,9 +129,35 @@ public:
     // The running seek or load, for tests.
     const std::optional<TaskHandle<void>> &lastTask() const { return m_lastTask; }
 
+    bool canExplain() const;
+    bool isExplaining() const { return m_isExplaining; }
+    bool showExplanation() const { return m_showExplanation; }
+    QString explainIcon() const;
+    QString explainAccessibleName() const;
+    ExplanationArea explanationArea() const;
+    bool showsExplanationArea() const;
+    QString explanationMood() const;
+    QStringList explanationThemes() const;
+    QString explanationText() const;
+    QString explanationError() const { return m_explanationError.value_or(QString()); }
+    const std::optional<LyricsSummary> &lyricsSummary() const { return m_lyricsSummary; }
+    const std::optional<LyricsSummary::PartiallyGenerated> &partialSummary() const { return m_partialSummary; }
+
+    // The Explain control: hides a shown explanation, shows a hidden one,
+    // else asks the model.
+    Q_INVOKABLE void toggleExplanation();
+    // The error section's Retry.
+    Q_INVOKABLE void retryExplanation();
+    // The running explanation, for tests.
+    TaskHandle<void> explanationTask() const { return m_explanationTask; }
+
+    // Each word's first letter upper case, the rest lower case.
+    static QString capitalizedWords(const QString &text);
+
 signals:
     void contentChanged();
     void lineChanged();
+    void explanationChanged();
 
 private:
     Task<void> loadLyrics(QString videoId);
@@ -113,6 +165,11 @@ private:
     void updateLyricsPolling(const LyricResult &result);
     void setIsLoadingFallback(bool loading);
     std::optional<QString> currentVideoId() const;
+    // Reads the answer into the panel while the generation holds.
+    static Task<void> explainLyrics(QPointer<LyricsPanelController> self, LanguageModelResponseStream stream,
+                                    quint64 generation);
+    void startExplanation();
+    void resetExplanation();
 
     Services m_s;
     bool m_simpleMode;
@@ -121,6 +178,17 @@ private:
     std::optional<QString> m_observedVideoId;
     bool m_isLoadingFallback = false;
     std::optional<TaskHandle<void>> m_lastTask;
+
+    QPointer<LanguageModelBackend> m_languageModel;
+    std::optional<LyricsSummary> m_lyricsSummary;
+    std::optional<LyricsSummary::PartiallyGenerated> m_partialSummary;
+    bool m_isExplaining = false;
+    bool m_showExplanation = false;
+    std::optional<QString> m_explanationError;
+    // Bumped by the track-change reset: a running explanation started
+    // before it writes nothing more.
+    quint64 m_explanationGeneration = 0;
+    TaskHandle<void> m_explanationTask;
 };
 
 } // namespace tamro

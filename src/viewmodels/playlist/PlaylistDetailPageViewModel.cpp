@@ -10,6 +10,7 @@
 #include "playerbar/PlayerBarNavigation.h"
 #include "services/api/YTMusicError.h"
 #include "services/player/AlbumPlaybackActions.h"
+#include "services/intelligence/RefineIntelligence.h"
 #include "services/player/PlaylistPlaybackActions.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 
@@ -34,6 +35,13 @@ PlaylistDetailPageViewModel::PlaylistDetailPageViewModel(PlaylistDetailViewModel
     if (m_env.player)
         connect(m_env.player, &PlaylistPlaybackPort::nowPlayingChanged, this,
                 &PlaylistDetailPageViewModel::nowPlayingChanged);
+    if (m_env.languageModel) {
+        m_intelligence = new BackendRefineIntelligence(m_env.languageModel, this);
+        connect(m_intelligence, &RefineIntelligence::availabilityChanged, this,
+                &PlaylistDetailPageViewModel::headerChanged);
+    }
+    // Its destruction with the page cancels a running refinement.
+    m_refineSheet = new RefinePlaylistSheetModel(m_intelligence, this);
 }
 
 PlaylistDetailPageViewModel::~PlaylistDetailPageViewModel() = default;
@@ -104,7 +112,14 @@ std::optional<SidebarPinnedItem> PlaylistDetailPageViewModel::pinItem() const
 
 bool PlaylistDetailPageViewModel::refineAvailable() const
 {
-    return false;
+    return m_intelligence && m_intelligence->isAvailable();
+}
+
+void PlaylistDetailPageViewModel::openRefineSheet()
+{
+    const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
+    if (detail)
+        m_refineSheet->present(detail->tracks);
 }
 
 // ---- header row ------------------------------------------------------------
@@ -177,6 +192,8 @@ void PlaylistDetailPageViewModel::triggerHeaderButton(const QString &key)
             toggleSidebarPin();
         else if (key == QLatin1String("library"))
             toggleLibrary();
+        else if (key == QLatin1String("refine"))
+            openRefineSheet();
         else if (key == QLatin1String("delete"))
             deletePlaylist();
         return;

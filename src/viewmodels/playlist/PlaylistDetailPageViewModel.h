@@ -8,6 +8,7 @@
 // writes, removals) are static tasks holding both models by QPointer.
 
 #include "PlaylistPageBase.h"
+#include "RefinePlaylistSheetModel.h"
 
 #include <QUuid>
 #include <QVariantList>
@@ -28,6 +29,7 @@ class PlaylistDetailPageViewModel : public PlaylistPageBase
     Q_PROPERTY(QVariantList headerButtons READ headerButtonRows NOTIFY headerChanged)
     Q_PROPERTY(bool allowsLikeActions READ allowsLikeActions NOTIFY headerChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY nowPlayingChanged)
+    Q_PROPERTY(tamro::RefinePlaylistSheetModel *refineSheet READ refineSheet CONSTANT)
 
 public:
     struct HeaderButton
@@ -79,6 +81,9 @@ public:
     void toggleSidebarPin();
     void toggleLibrary();
     void deletePlaylist();
+    // Shows the refine sheet over the loaded tracks (Refine only).
+    void openRefineSheet();
+    RefinePlaylistSheetModel *refineSheet() const { return m_refineSheet; }
 
     // The playback sequence of the last gesture, while it runs (tests).
     TaskHandle<void> playbackTask() const { return m_playback; }
@@ -105,6 +110,8 @@ private:
     bool refineAvailable() const;
 
     std::function<void()> m_onPlaylistDeleted;
+    RefineIntelligence *m_intelligence = nullptr;
+    RefinePlaylistSheetModel *m_refineSheet = nullptr;
     TaskHandle<void> m_playback;
     TaskHandle<void> m_libraryTask;
     std::optional<QUuid> m_libraryActivity;

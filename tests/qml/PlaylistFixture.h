@@ -1,0 +1,157 @@
+#pragma once
+
+// The playlist page's Qt Quick tests: pages made by the app's page factory
+// for a pushed Playlist, as the resolver routes it, over the real client on
+// a loopback server serving the recorded album and playlist; Refine runs on
+// the scripted language model.
+
+#include "PlaylistFakes.h"
+#include "app/AppPageViewModelFactory.h"
+#include "NavigationPath.h"
+#include "client/ClientHarness.h"
+#include "platform/ai/GenerationError.h"
+#include "platform/ai/ScriptedLanguageModelBackend.h"
+#include "playerbar/PlayerBarNavigation.h"
+#include "support/Fixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tamro::test {
+
+class PlaylistFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PlaylistFixture(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+        m_harness.signIn();
+        FeedServices feed;
+        feed.client = m_harness.client.get();
+        PlaylistPageServices playlist;
+        playlist.likes = &m_likes;
+        playlist.page.languageModel = &m_model;
+        m_factory = std::make_unique<AppPageViewModelFactory>(feed, PlayerBarServices{}, ArtistServices{}, playlist);
+    }
+
+    // The pages go before the client, likes and model they hold.
+    ~PlaylistFixture() override
+    {
+        const QList<QObject *> pages = findChildren<QObject *>(Qt::FindDirectChildrenOnly);
+        qDeleteAll(pages);
+    }
+
+    // False when the recordings are missing (the test skips).
+    Q_INVOKABLE bool hasRecordings() const
+    {
+        return realFixture(QStringLiteral("ytmusicapi-2024_03_get_album.json"))
+            && realFixture(QStringLiteral("ytmusicapi-2024_03_get_playlist.json"));
+    }
+
+    // The page of a pushed playlist: "album" (the recorded album), "playlist"
+    // (the recorded playlist; its further page answers after `delayMs`) or
+    // "failing" (the service answers 404).
+    Q_INVOKABLE QObject *open(const QString &which, int delayMs = 0)
+    {
+        m_harness.server.clearRequests();
+        Playlist pushed;
+        const QString browse = ClientHarness::path(QStringLiteral("browse"));
+        if (which == u"album") {
+            const QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_album.json"));
+            m_harness.server.setHandler(browse, [recorded](const RecordedRequest &) { return FixtureResponse::json(recorded); });
+            pushed.id = QStringLiteral("MPREb_4pL8gzRtw1p");
+            pushed.title = QStringLiteral("Revival");
+        } else if (which == u"playlist") {
+            const QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_playlist.json"));
+            m_harness.server.setHandler(browse, [recorded, further = furtherPage(recorded), delayMs](const RecordedRequest &request) {
+                if (!request.body.contains("\"continuation\""))
+                    return FixtureResponse::json(recorded);
+                FixtureResponse response = FixtureResponse::json(further);
+                response.delayMs = delayMs;
+                return response;
+            });
+            pushed.id = QStringLiteral("VLPLaZPMsuQNCsWn0iVMtGbaUXO6z-EdZaZm");
+            pushed.title = QStringLiteral("03 Jan");
+        } else {
+            m_harness.server.setHandler(browse, [](const RecordedRequest &) {
+                return FixtureResponse::json(QByteArrayLiteral("{}"), 404);
+            });
+            pushed.id = QStringLiteral("PLfailing");
+            pushed.title = QStringLiteral("Failing");
+        }
+        const DestinationPage route = resolveDestination(NavigationDestination(pushed), false);
+        return m_factory->makeDestination(route.kind, route.value, nullptr, PlayerBarNavigationAction::appending(&m_path),
+                                          this);
+    }
+
+    Q_INVOKABLE int browseRequests() const
+    {
+        return int(m_harness.requestsTo(QStringLiteral("browse")).size());
+    }
+    Q_INVOKABLE int continuationRequests() const
+    {
+        int count = 0;
+        for (const RecordedRequest &request : m_harness.requestsTo(QStringLiteral("browse")))
+            count += request.body.contains("\"continuation\"") ? 1 : 0;
+        return count;
+    }
+
+    // Refine's model.
+    Q_INVOKABLE void setModelAvailable(bool available) { m_model.setAvailable(available, QStringLiteral("off")); }
+    Q_INVOKABLE int modelRequests() const { return int(m_model.requests().size()); }
+    Q_INVOKABLE void stream(const QString &chunk) { m_model.pending().append(chunk.toUtf8()); }
+    Q_INVOKABLE void finish() { m_model.pending().finish(); }
+    Q_INVOKABLE void fail() { m_model.pending().fail(GenerationError(GenerationError::Kind::exceededContextWindowSize)); }
+
+private:
+    // A recorded row listed again under another entry id.
+    static QJsonValue asNewEntry(const QJsonValue &row, const char *setVideoId)
+    {
+        QJsonObject item = row.toObject();
+        QJsonObject renderer = item.value("musicResponsiveListItemRenderer").toObject();
+        QJsonObject data = renderer.value("playlistItemData").toObject();
+        data.insert("playlistSetVideoId", QString::fromLatin1(setVideoId));
+        renderer.insert("playlistItemData", data);
+        item.insert("musicResponsiveListItemRenderer", renderer);
+        return item;
+    }
+
+    // The recorded playlist's last page: two of its own rows again.
+    static QByteArray furtherPage(const QByteArray &recorded)
+    {
+        const QJsonObject shelf = QJsonDocument::fromJson(recorded)
+                                      .object()
+                                      .value("contents")
+                                      .toObject()
+                                      .value("twoColumnBrowseResultsRenderer")
+                                      .toObject()
+                                      .value("secondaryContents")
+                                      .toObject()
+                                      .value("sectionListRenderer")
+                                      .toObject()
+                                      .value("contents")
+                                      .toArray()
+                                      .at(0)
+                                      .toObject()
+                                      .value("musicPlaylistShelfRenderer")
+                                      .toObject();
+        const QJsonArray rows = shelf.value("contents").toArray();
+        const QJsonObject page{{"continuationContents",
+                                QJsonObject{{"musicPlaylistShelfContinuation",
+                                             QJsonObject{{"contents", QJsonArray{asNewEntry(rows.at(1), "NEWENTRY01"),
+                                                                                 asNewEntry(rows.at(2), "NEWENTRY02")}}}}}}};
+        return QJsonDocument(page).toJson(QJsonDocument::Compact);
+    }
+
+    ClientHarness m_harness;
+    DestinationResolver m_resolver{DestinationResolver::Context{}};
+    NavigationPath m_path{m_resolver};
+    ScriptedLikes m_likes;
+    ScriptedLanguageModelBackend m_model;
+    std::unique_ptr<AppPageViewModelFactory> m_factory;
+};
+
+} // namespace tamro::test

@@ -1,0 +1,220 @@
+import QtQuick
+import QtTest
+import Tamro
+import Tamro.ViewModels
+
+// The playlist page over the real client on a loopback server serving the
+// recorded album and playlist, and its refine sheet on the scripted model.
+// Not a bound-components file: the page's list makes its rows here.
+Item {
+    id: window
+
+    width: 960
+    height: 720
+
+    Component {
+        id: pageComponent
+
+        PlaylistDetailPage {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "PlaylistPage"
+        when: windowShown
+
+        function init() {
+            if (!playlistFixture.hasRecordings())
+                skip("the recorded responses are not installed");
+        }
+
+        function openPage(which, delayMs) {
+            const model = playlistFixture.open(which, delayMs ?? 0);
+            verify(model);
+            const page = createTemporaryObject(pageComponent, window, { viewModel: model });
+            verify(page);
+            return page;
+        }
+
+        function loadedPage(which, delayMs) {
+            const page = openPage(which, delayMs);
+            tryCompare(page.viewModel, "loadingState", PageLoadState.Loaded, 20000);
+            return page;
+        }
+
+        function visibleChild(parent, name) {
+            const item = findChild(parent, name);
+            verify(item, name);
+            return item;
+        }
+
+        function test_recordedAlbum() {
+            const page = loadedPage("album");
+            compare(page.viewModel.isAlbum, true);
+            compare(visibleChild(page, "playlistDetail.title").text, "Revival");
+            compare(visibleChild(page, "playlistDetail.kind").text, "ALBUM");
+            compare(visibleChild(page, "playlistDetail.metadata").text, "19 songs \u2022 1 hour, 17 minutes");
+            const list = visibleChild(page, "playlistDetail.list");
+            compare(list.count, 19);
+            // Numbered rows, no thumbnails.
+            const first = visibleChild(page, "playlistTrackRow.0");
+            compare(findChild(first, "trackNumber").text, "1");
+            compare(findChild(first, "trackThumbnail").visible, false);
+            compare(findChild(first, "trackTitle").text, "Walk On Water (feat. Beyonc\u00e9)");
+            // No Refine on an album, whatever the model.
+            compare(findChild(page, "playlistDetail.action.refine"), null);
+            wait(200);
+            grabImage(page).save(storedSettings.artefactPath("playlist-album.png"));
+        }
+
+        function test_narrowHeaderShowsIcons() {
+            const page = loadedPage("playlist");
+            page.anchors.fill = undefined;
+            page.width = 520;
+            page.height = 640;
+            const titled = visibleChild(page, "playlistDetail.titledActions");
+            const icons = visibleChild(page, "playlistDetail.iconActions");
+            tryCompare(icons, "visible", true);
+            compare(titled.visible, false);
+            // Each icon keeps its title as its accessible name.
+            const refine = findChild(icons, "playlistDetail.action.refine");
+            verify(refine);
+            compare(refine.Accessible.name, "Refine");
+            wait(200);
+            grabImage(page).save(storedSettings.artefactPath("playlist-narrow-header.png"));
+            page.width = 960;
+            tryCompare(titled, "visible", true);
+        }
+
+        function test_failedLoadShowsErrorWithoutPlayerBar() {
+            const page = openPage("failing");
+            tryCompare(page.viewModel, "showsError", true, 20000);
+            verify(visibleChild(page, "playlistDetail.error").visible);
+            compare(visibleChild(page, "playlistDetail.list").visible, false);
+            const bar = visibleChild(page, "playlistDetail.playerBarSlot");
+            compare(bar.height, 0);
+            compare(page.viewModel.showsPlayerBar, false);
+            wait(200);
+            grabImage(page).save(storedSettings.artefactPath("playlist-error.png"));
+        }
+
+        function test_endOfThePlaylistLoadsTheNextPageOnce() {
+            const page = loadedPage("playlist", 2500);
+            const list = visibleChild(page, "playlistDetail.list");
+            compare(list.count, 100);
+            compare(playlistFixture.continuationRequests(), 0);
+            list.positionViewAtEnd();
+            tryCompare(page.viewModel, "isLoadingMore", true, 5000);
+            const spinner = visibleChild(page, "playlistDetail.loadingMore");
+            verify(spinner.visible);
+            list.positionViewAtEnd();
+            wait(300);
+            grabImage(page).save(storedSettings.artefactPath("playlist-loading-more.png"));
+            tryCompare(list, "count", 102, 20000);
+            compare(playlistFixture.continuationRequests(), 1);
+            compare(page.viewModel.isLoadingMore, false);
+        }
+
+        // The sheet's four views and its error, each grabbed.
+        function test_refineSheet() {
+            const page = loadedPage("playlist");
+            const refineButton = visibleChild(page, "playlistDetail.action.refine");
+            tryVerify(() => refineButton.visible && refineButton.width > 0);
+            waitForRendering(page);
+            mouseClick(refineButton);
+            const sheetModel = page.viewModel.refineSheet;
+            tryCompare(sheetModel, "isPresented", true);
+            const sheet = visibleChild(page, "refineSheet");
+            tryCompare(sheet, "visible", true);
+            const field = visibleChild(sheet, "refineSheet.field");
+            const refine = visibleChild(sheet, "refineSheet.refine");
+            tryCompare(field, "activeFocus", true);
+
+            // Spaces and tabs leave Refine off; a line break turns it on.
+            compare(refine.enabled, false);
+            field.text = "  \t ";
+            compare(refine.enabled, false);
+            field.text = "\n";
+            compare(refine.enabled, true);
+            // A chip replaces the request and starts nothing.
+            field.text = "something typed";
+            const chips = findChildrenNamed(sheet, "refineSheet.chip");
+            compare(chips.length, 3);
+            mouseClick(chips[0]);
+            compare(field.text, "Remove duplicates");
+            compare(playlistFixture.modelRequests(), 0);
+            wait(200);
+            grabImage(window).save(storedSettings.artefactPath("refine-prompt.png"));
+
+            mouseClick(refine);
+            compare(sheetModel.view, RefinePlaylistSheetModel.Loading);
+            verify(visibleChild(sheet, "refineSheet.loading").visible);
+            compare(playlistFixture.modelRequests(), 1);
+            wait(200);
+            grabImage(window).save(storedSettings.artefactPath("refine-loading.png"));
+
+            playlistFixture.stream('{"removals":["3_R4ulvg8OY","sFAkPXxbIlQ"');
+            tryCompare(sheetModel, "view", RefinePlaylistSheetModel.Streaming);
+            playlistFixture.stream('],"reasoning":"These two appear twice');
+            tryCompare(visibleChild(sheet, "refineSheet.streamingStatus"), "text", "These two appear twice");
+            wait(200);
+            grabImage(window).save(storedSettings.artefactPath("refine-streaming.png"));
+
+            playlistFixture.stream(' in the list."}');
+            playlistFixture.finish();
+            tryCompare(sheetModel, "view", RefinePlaylistSheetModel.Result);
+            compare(visibleChild(sheet, "refineSheet.reasoning").text, "These two appear twice in the list.");
+            const titles = findChildrenNamed(sheet, "refineSheet.removalTitle").filter(t => t.visible);
+            compare(titles.length, 2);
+            compare(titles[0].text, "I Hate Everything (feat. Action Bronson)");
+            const done = visibleChild(sheet, "refineSheet.apply");
+            compare(done.text, "Done");
+            verify(done.enabled);
+            wait(200);
+            grabImage(window).save(storedSettings.artefactPath("refine-result.png"));
+
+            // Try Again keeps the request; an error comes back under it.
+            mouseClick(visibleChild(sheet, "refineSheet.tryAgain"));
+            tryCompare(sheetModel, "view", RefinePlaylistSheetModel.Prompt);
+            compare(field.text, "Remove duplicates");
+            mouseClick(refine);
+            playlistFixture.fail();
+            tryCompare(sheetModel, "hasError", true);
+            compare(sheetModel.view, RefinePlaylistSheetModel.Prompt);
+            const error = visibleChild(sheet, "refineSheet.error");
+            verify(error.visible);
+            verify(error.text.length > 0);
+            wait(200);
+            grabImage(window).save(storedSettings.artefactPath("refine-error.png"));
+
+            // Escape closes the sheet; the rows are as they were.
+            keyClick(Qt.Key_Escape);
+            tryCompare(sheetModel, "isPresented", false);
+            compare(visibleChild(page, "playlistDetail.list").count, 100);
+        }
+
+        function test_noRefineWhileTheModelIsUnavailable() {
+            const page = loadedPage("playlist");
+            verify(findChild(page, "playlistDetail.action.refine"));
+            playlistFixture.setModelAvailable(false);
+            tryVerify(() => findChild(page, "playlistDetail.action.refine") === null);
+            playlistFixture.setModelAvailable(true);
+        }
+
+        function findChildrenNamed(parent, name) {
+            const found = [];
+            const visit = item => {
+                if (!item)
+                    return;
+                if (item.objectName === name)
+                    found.push(item);
+                const kids = item.children ?? [];
+                for (let i = 0; i < kids.length; ++i)
+                    visit(kids[i]);
+            };
+            visit(parent);
+            return found;
+        }
+    }
+}
