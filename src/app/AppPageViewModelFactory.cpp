@@ -298,14 +298,14 @@ YTMusicClientProtocol &PlaylistLibraryAdapter::client() const
 
 bool PlaylistLibraryAdapter::containsPlaylist(const QString &playlistId) const
 {
-    const LibraryViewModel *library = library();
-    return library && LibraryContentIdentity::containsPlaylist(playlistId, library->libraryPlaylistIds());
+    const LibraryViewModel *shown = library();
+    return shown && LibraryContentIdentity::containsPlaylist(playlistId, shown->libraryPlaylistIds());
 }
 
 bool PlaylistLibraryAdapter::containsAlbum(const QString &albumId, const std::optional<QString> &targetPlaylistId) const
 {
-    const LibraryViewModel *library = library();
-    return library && library->isInLibrary(albumId, targetPlaylistId);
+    const LibraryViewModel *shown = library();
+    return shown && shown->isInLibrary(albumId, targetPlaylistId);
 }
 
 Task<void> PlaylistLibraryAdapter::setPlaylistInLibrary(Playlist playlist, bool add, Duration reconciliationDelay,

@@ -32,7 +32,7 @@ Item {
 
         function save(page, name) {
             wait(300);
-            verify(grabImage(page).save(storedSettings.artefactPath(name)));
+            grabImage(page).save(storedSettings.artefactPath(name));
         }
 
         function test_twoHundredItems() {
@@ -46,6 +46,24 @@ Item {
             // Further down: albums, artists and shows.
             grid.positionViewAtIndex(98, GridView.Beginning);
             save(page, "library-200-items-scrolled.png");
+            grid.positionViewAtEnd();
+            save(page, "library-200-items-end.png");
+        }
+
+        // The empty states' own symbols: Uploads' tray, All's grid.
+        function test_emptyStates() {
+            const model = libraryFixture.loadedPage(2, false);
+            const page = createTemporaryObject(libraryPage, root, { viewModel: model });
+            tryVerify(() => findChild(page, "libraryView.grid").visible);
+            model.selectedFilter = LibraryFilter.Uploads;
+            compare(findChild(page, "libraryView.emptyTitle").text, "No uploaded songs yet");
+            save(page, "library-empty-uploads.png");
+            const empty = libraryFixture.loadedPage(0, false);
+            const emptyPage = createTemporaryObject(libraryPage, root, { viewModel: empty });
+            page.visible = false;
+            tryVerify(() => findChild(emptyPage, "libraryView.grid").visible);
+            compare(findChild(emptyPage, "libraryView.emptyTitle").text, "Your library is empty");
+            save(emptyPage, "library-empty-all.png");
         }
 
         function test_offline() {

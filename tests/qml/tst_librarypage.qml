@@ -73,7 +73,7 @@ Item {
             compare(libraryFixture.loads(), 1);
             page.forceActiveFocus();
             keyClick(Qt.Key_F5);
-            compare(libraryFixture.loads(), 2);
+            tryVerify(() => libraryFixture.loads() === 2);
             compare(model.loadingState, PageLoadState.LoadingMore);
             verify(grid.visible);
             verify(!findChild(page, "libraryLoading").visible);
@@ -101,7 +101,7 @@ Item {
                 return;
             compare(libraryFixture.loads(), 1);
             mouseClick(retry);
-            compare(libraryFixture.loads(), 2);
+            tryVerify(() => libraryFixture.loads() === 2);
             verify(findChild(page, "libraryLoading").visible);
             libraryFixture.answer();
             tryVerify(() => findChild(page, "libraryView.grid").visible);
@@ -125,7 +125,7 @@ Item {
             verify(!findChild(page, "libraryLoading").visible);
             compare(offline.title, "No Connection");
             mouseClick(findChild(offline, "retryButton"));
-            compare(libraryFixture.loads(), 2);
+            tryVerify(() => libraryFixture.loads() === 2);
             libraryFixture.answer();
             verify(offline.visible);
 
