@@ -145,17 +145,25 @@ Task<void> ArtistPlaybackAdapter::playEpisode(ArtistEpisode episode, MusicPlayba
     return m_player.playEpisode(std::move(episode), intent);
 }
 
+ArtistSubscriptionAdapter::ArtistSubscriptionAdapter(std::function<YTMusicClientProtocol *()> client,
+                                                     LibraryViewModel *library, QObject *parent)
+    : QObject(parent)
+    , m_client(std::move(client))
+    , m_library(library)
+{
+}
+
 Task<void> ArtistSubscriptionAdapter::setSubscribed(Artist artist, QString channelId, bool subscribed)
 {
     YTMusicClientProtocol *client = m_client ? m_client() : nullptr;
     if (!client)
         throw YTMusicError::notAuthenticated();
-    // No library view model exists in the window yet; the pipeline then
-    // changes only the service.
-    LibraryMutationActions &library = LibraryMutationActions::shared();
-    Task<void> write = subscribed ? library.subscribeToArtist(std::move(artist), std::move(channelId), *client, nullptr)
-                                  : library.unsubscribeFromArtist(std::move(artist), std::move(channelId), *client,
-                                                                  nullptr);
+    // Without a library the pipeline changes only the service.
+    LibraryMutationActions &actions = LibraryMutationActions::shared();
+    LibraryViewModel *library = m_library.data();
+    Task<void> write = subscribed
+                           ? actions.subscribeToArtist(std::move(artist), std::move(channelId), *client, library)
+                           : actions.unsubscribeFromArtist(std::move(artist), std::move(channelId), *client, library);
     co_await write;
 }
 
@@ -262,6 +270,24 @@ PlaylistLibraryAdapter::PlaylistLibraryAdapter(std::function<YTMusicClientProtoc
 {
 }
 
+PlaylistLibraryAdapter::PlaylistLibraryAdapter(std::function<YTMusicClientProtocol *()> client, PlayerService *player,
+                                               LibraryViewModel *library, QObject *parent)
+    : PlaylistLibraryAdapter(std::move(client), player, parent)
+{
+    m_library = library;
+    m_ownLibrary = true;
+    if (!library)
+        return;
+    connect(library, &LibraryViewModel::libraryPlaylistIdsChanged, this, &PlaylistLibraryPort::changed);
+    connect(library, &LibraryViewModel::albumsChanged, this, &PlaylistLibraryPort::changed);
+    connect(library, &LibraryViewModel::contentApplied, this, &PlaylistLibraryPort::changed);
+}
+
+LibraryViewModel *PlaylistLibraryAdapter::library() const
+{
+    return m_ownLibrary ? m_library.data() : activeLibrary();
+}
+
 YTMusicClientProtocol &PlaylistLibraryAdapter::client() const
 {
     YTMusicClientProtocol *client = m_client ? m_client() : nullptr;
@@ -272,14 +298,14 @@ YTMusicClientProtocol &PlaylistLibraryAdapter::client() const
 
 bool PlaylistLibraryAdapter::containsPlaylist(const QString &playlistId) const
 {
-    const LibraryViewModel *library = activeLibrary();
-    return library && LibraryContentIdentity::containsPlaylist(playlistId, library->libraryPlaylistIds());
+    const LibraryViewModel *shown = library();
+    return shown && LibraryContentIdentity::containsPlaylist(playlistId, shown->libraryPlaylistIds());
 }
 
 bool PlaylistLibraryAdapter::containsAlbum(const QString &albumId, const std::optional<QString> &targetPlaylistId) const
 {
-    const LibraryViewModel *library = activeLibrary();
-    return library && library->isInLibrary(albumId, targetPlaylistId);
+    const LibraryViewModel *shown = library();
+    return shown && shown->isInLibrary(albumId, targetPlaylistId);
 }
 
 Task<void> PlaylistLibraryAdapter::setPlaylistInLibrary(Playlist playlist, bool add, Duration reconciliationDelay,
@@ -288,8 +314,8 @@ Task<void> PlaylistLibraryAdapter::setPlaylistInLibrary(Playlist playlist, bool 
     LibraryMutationActions &actions = LibraryMutationActions::shared();
     YTMusicClientProtocol &c = client();
     Task<void> write =
-        add ? actions.addPlaylistToLibrary(std::move(playlist), c, activeLibrary(), reconciliationDelay, applied)
-            : actions.removePlaylistFromLibrary(std::move(playlist), c, activeLibrary(), reconciliationDelay, applied);
+        add ? actions.addPlaylistToLibrary(std::move(playlist), c, library(), reconciliationDelay, applied)
+            : actions.removePlaylistFromLibrary(std::move(playlist), c, library(), reconciliationDelay, applied);
     co_await write;
 }
 
@@ -299,9 +325,9 @@ Task<void> PlaylistLibraryAdapter::setAlbumInLibrary(Album album, QString target
     LibraryMutationActions &actions = LibraryMutationActions::shared();
     YTMusicClientProtocol &c = client();
     Task<void> write = add ? actions.addAlbumToLibrary(std::move(album), std::move(targetPlaylistId), c,
-                                                       activeLibrary(), reconciliationDelay, applied)
+                                                       library(), reconciliationDelay, applied)
                            : actions.removeAlbumFromLibrary(std::move(album), std::move(targetPlaylistId), c,
-                                                            activeLibrary(), reconciliationDelay, applied);
+                                                            library(), reconciliationDelay, applied);
     co_await write;
 }
 
@@ -318,7 +344,7 @@ void PlaylistLibraryAdapter::confirmDeletePlaylist(Playlist playlist, std::funct
         return;
     PlayerService *player = m_player;
     SongActionsHelper::confirmDeletePlaylist(
-        std::move(playlist), *c, activeLibrary(),
+        std::move(playlist), *c, library(),
         [player] { return player ? player->currentAccountMutationOwner() : MusicAccountMutationOwner{}; },
         std::move(onConfirm));
 }
@@ -337,8 +363,22 @@ PlaylistPageEnvironment AppPageViewModelFactory::playlistEnvironment() const
 
 PlaylistPageModel *AppPageViewModelFactory::makePlaylist(const Playlist &playlist, QObject *parent)
 {
+    return makePlaylistPage(playlist, nullptr, parent);
+}
+
+PlaylistPageModel *AppPageViewModelFactory::makePlaylistPage(const Playlist &playlist, LibraryViewModel *library,
+                                                             QObject *parent)
+{
+    PlaylistPageEnvironment environment = playlistEnvironment();
+    PlaylistLibraryAdapter *own = nullptr;
+    if (library) {
+        own = new PlaylistLibraryAdapter([client = m_feed.client] { return client; }, m_playerBar.player, library);
+        environment.library = own;
+    }
     auto *model = new PlaylistDetailViewModel(playlist, m_feed.client, m_playlist.likes, Clock::system());
-    auto *page = new PlaylistDetailPageViewModel(model, playlistEnvironment(), parent);
+    auto *page = new PlaylistDetailPageViewModel(model, environment, parent);
+    if (own)
+        own->setParent(page);
     page->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
     return page;
 }
@@ -452,18 +492,17 @@ LibraryPageModel *AppPageViewModelFactory::makeLibrary(QObject *parent)
     return library;
 }
 
-PodcastPageServices AppPageViewModelFactory::podcastPageServices() const
+PodcastPageServices AppPageViewModelFactory::podcastPageServices(LibraryViewModel *library) const
 {
     PodcastPageServices services;
     services.client = m_feed.client;
     services.account = m_feed.account;
     if (YTMusicClientProtocol *client = m_feed.client) {
-        // No library view model exists in the window yet; the pipeline then
-        // changes only the service.
-        services.setSubscribed = [client](PodcastShow show, bool subscribe) -> Task<void> {
-            LibraryMutationActions &library = LibraryMutationActions::shared();
-            return subscribe ? library.subscribeToPodcast(std::move(show), *client, nullptr)
-                             : library.unsubscribeFromPodcast(std::move(show), *client, nullptr);
+        // Without a library the pipeline changes only the service.
+        services.setSubscribed = [client, library = QPointer(library)](PodcastShow show, bool subscribe) -> Task<void> {
+            LibraryMutationActions &actions = LibraryMutationActions::shared();
+            return subscribe ? actions.subscribeToPodcast(std::move(show), *client, library.data())
+                             : actions.unsubscribeFromPodcast(std::move(show), *client, library.data());
         };
     }
     if (PlayerService *player = m_playerBar.player) {
@@ -478,9 +517,13 @@ PodcastPageServices AppPageViewModelFactory::podcastPageServices() const
 }
 
 PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const NavigationDestination &value,
-                                                    LibraryPageModel *, const PlayerBarNavigationAction &navigation,
-                                                    QObject *parent)
+                                                    LibraryPageModel *libraryPage,
+                                                    const PlayerBarNavigationAction &navigation, QObject *parent)
 {
+    // The pushing page's library: pushed pages apply their library writes to
+    // it at once.
+    auto *libraryPageModel = qobject_cast<LibraryPageViewModel *>(libraryPage);
+    LibraryViewModel *library = libraryPageModel ? &libraryPageModel->library() : nullptr;
     if (kind == PageKind::PodcastShow || kind == PageKind::AllEpisodes) {
         PlayerBarModel *bar = nullptr;
         auto withBar = [&](auto *page) {
@@ -491,21 +534,30 @@ PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const 
             return page;
         };
         if (const auto *show = std::get_if<PodcastShow>(&value))
-            return withBar(new PodcastShowController(*show, podcastPageServices(), parent));
+            return withBar(new PodcastShowController(*show, podcastPageServices(library), parent));
         if (const auto *all = std::get_if<AllEpisodesDestination>(&value))
-            return withBar(new AllEpisodesController(*all, podcastPageServices(), parent));
+            return withBar(new AllEpisodesController(*all, podcastPageServices(library), parent));
         return nullptr;
     }
     if (kind == PageKind::PlaylistDetail) {
         const Playlist *playlist = std::get_if<Playlist>(&value);
-        return playlist ? makePlaylist(*playlist, parent) : nullptr;
+        return playlist ? makePlaylistPage(*playlist, library, parent) : nullptr;
     }
     if (kind == PageKind::SimplePlaylistDetail) {
         const Playlist *playlist = std::get_if<Playlist>(&value);
         if (!playlist)
             return nullptr;
+        PlaylistPageEnvironment environment = playlistEnvironment();
+        PlaylistLibraryAdapter *own = nullptr;
+        if (library) {
+            own = new PlaylistLibraryAdapter([client = m_feed.client] { return client; }, m_playerBar.player,
+                                             library);
+            environment.library = own;
+        }
         auto *model = new PlaylistDetailViewModel(*playlist, m_feed.client, m_playlist.likes, Clock::system());
-        auto *page = new SimplePlaylistDetailPageViewModel(model, playlistEnvironment(), parent);
+        auto *page = new SimplePlaylistDetailPageViewModel(model, environment, parent);
+        if (own)
+            own->setParent(page);
         PlayerBarModel *bar = makePlayerBar();
         if (bar)
             bar->setNavigation(navigation);
@@ -525,8 +577,17 @@ PageModel *AppPageViewModelFactory::makeDestination(PageKind::Value kind, const 
     }
     ArtistPageBase *page = nullptr;
     if (kind == PageKind::ArtistDetail) {
-        if (const Artist *artist = std::get_if<Artist>(&value))
-            page = new ArtistDetailPageViewModel(*artist, m_feed.client, m_artist, m_feed.account, parent);
+        if (const Artist *artist = std::get_if<Artist>(&value)) {
+            ArtistServices services = m_artist;
+            ArtistSubscriptionAdapter *own = nullptr;
+            if (library && services.subscriptions) {
+                own = new ArtistSubscriptionAdapter([client = m_feed.client] { return client; }, library);
+                services.subscriptions = own;
+            }
+            page = new ArtistDetailPageViewModel(*artist, m_feed.client, services, m_feed.account, parent);
+            if (own)
+                own->setParent(page);
+        }
     } else if (kind == PageKind::TopSongs) {
         if (const auto *destination = std::get_if<TopSongsDestination>(&value))
             page = new TopSongsPageViewModel(*destination, m_feed.client, m_artist.playback, parent);

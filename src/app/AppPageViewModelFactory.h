@@ -9,6 +9,8 @@
 #include "playerbar/PlayerBarModel.h"
 #include "playlist/PlaylistPagePorts.h"
 
+#include <QPointer>
+
 #include <functional>
 
 namespace tamro {
@@ -17,6 +19,7 @@ class AudioOutputRouter;
 class AuthService;
 class FavoritesManager;
 class ImageCache;
+class LibraryViewModel;
 class PlayerService;
 class PlaylistLikesPort;
 struct PodcastPageServices;
@@ -71,15 +74,19 @@ private:
     PlayerService &m_player;
 };
 
-// Artist subscriptions through the library's write pipeline.
-class ArtistSubscriptionAdapter final : public ArtistSubscriptionPort
+// Artist subscriptions through the library's write pipeline, applied at
+// once to `library` when the page has one (an artist page pushed in the
+// Library section owns an adapter of its own over the page's library).
+class ArtistSubscriptionAdapter final : public QObject, public ArtistSubscriptionPort
 {
 public:
-    explicit ArtistSubscriptionAdapter(std::function<YTMusicClientProtocol *()> client) : m_client(std::move(client)) {}
+    explicit ArtistSubscriptionAdapter(std::function<YTMusicClientProtocol *()> client,
+                                       LibraryViewModel *library = nullptr, QObject *parent = nullptr);
     Task<void> setSubscribed(Artist artist, QString channelId, bool subscribed) override;
 
 private:
     std::function<YTMusicClientProtocol *()> m_client;
+    QPointer<LibraryViewModel> m_library;
 };
 
 // What each page's player bar is made from. `tracklist` is asked per bar:
@@ -117,12 +124,16 @@ private:
 };
 
 // The playlist pages' library state and writes, through the library's write
-// pipeline and the library on screen (none: nothing counts as saved).
+// pipeline. A page pushed in the Library section reads and writes that
+// page's library and redraws when its saved ids change; the others use the
+// library on screen (none: nothing counts as saved).
 class PlaylistLibraryAdapter final : public PlaylistLibraryPort
 {
 public:
     PlaylistLibraryAdapter(std::function<YTMusicClientProtocol *()> client, PlayerService *player,
                            QObject *parent = nullptr);
+    PlaylistLibraryAdapter(std::function<YTMusicClientProtocol *()> client, PlayerService *player,
+                           LibraryViewModel *library, QObject *parent = nullptr);
     bool containsPlaylist(const QString &playlistId) const override;
     bool containsAlbum(const QString &albumId, const std::optional<QString> &targetPlaylistId) const override;
     Task<void> setPlaylistInLibrary(Playlist playlist, bool add, Duration reconciliationDelay, Applied applied) override;
@@ -133,8 +144,12 @@ public:
 
 private:
     YTMusicClientProtocol &client() const;
+    LibraryViewModel *library() const;
     std::function<YTMusicClientProtocol *()> m_client;
     PlayerService *m_player;
+    // Set for a page of the Library section; null once that library is gone.
+    QPointer<LibraryViewModel> m_library;
+    bool m_ownLibrary = false;
 };
 
 // What the playlist pages are built over besides the music client.
@@ -175,8 +190,11 @@ public:
                                const PlayerBarNavigationAction &navigation, QObject *parent) override;
 
 private:
-    // The show and All Episodes pages' services.
-    PodcastPageServices podcastPageServices() const;
+    // The show and All Episodes pages' services; subscriptions apply to
+    // `library` at once when there is one.
+    PodcastPageServices podcastPageServices(LibraryViewModel *library = nullptr) const;
+    // A playlist page; with `library`, over an adapter of its own on it.
+    PlaylistPageModel *makePlaylistPage(const Playlist &playlist, LibraryViewModel *library, QObject *parent);
     // Null without a player; the page then shows no bar.
     PlayerBarModel *makePlayerBar() const;
     PlaylistPageEnvironment playlistEnvironment() const;

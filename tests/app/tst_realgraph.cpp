@@ -12,7 +12,10 @@
 #include "GeneralSettingsController.h"
 #include "LyricsPanelController.h"
 #include "MainWindowController.h"
+#include "NavigationPath.h"
 #include "accounts/AccountSwitcherModel.h"
+#include "library/LibraryPageViewModel.h"
+#include "podcasts/PodcastShowController.h"
 #include "playlist/PlaylistDetailPageViewModel.h"
 #include "sidebar/SidebarProfileModel.h"
 #include "sidebar/SidebarViewModel.h"
@@ -28,6 +31,7 @@
 #include "services/equalizer/EqualizerPlayback.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/library/LibraryMutationActions.h"
+#include "services/library/LibraryViewModel.h"
 #include "services/nowplaying/PlaybackArbiter.h"
 #include "services/lyrics/SyncedLyricsService.h"
 #include "services/player/PlayerService.h"
@@ -297,6 +301,7 @@ private slots:
     void lyricsPanelReadsTheMockClient();
     void sidebarPinsReachTheLibraryAndTheWindow();
     void likedMusicIsThePlaylistViewModel();
+    void showPushedFromLibraryWritesIntoIt();
 };
 
 void RealGraphTest::everyHookIsSet()
@@ -562,4 +567,31 @@ void RealGraphTest::likedMusicIsThePlaylistViewModel()
     QVERIFY(page);
     PlaylistDetailViewModel *liked = page->viewModel();
     QVERIFY(PlaylistDetailViewModel::isLikedMusicID(liked->playlist().id));
+}
+
+// A show opened from the Library page subscribes through the page's own
+// library: the show is in it as soon as the service accepted.
+void RealGraphTest::showPushedFromLibraryWritesIntoIt()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    MainWindowController *window = launch.app->viewModel().mainWindow();
+    window->setNavigationSelection(NavigationItem::library);
+    auto *libraryPage = qobject_cast<LibraryPageViewModel *>(window->libraryViewModel());
+    QVERIFY(libraryPage);
+    LibraryViewModel &library = libraryPage->library();
+    PodcastShow show;
+    show.id = QStringLiteral("MPSPnewshow");
+    show.title = QStringLiteral("New Show");
+    QVERIFY(!library.libraryPodcastIds().contains(show.id));
+    window->pushDestination(show);
+    NavigationPath *path = window->sectionNavigationPath(NavigationItem::library);
+    QVERIFY(path && path->depth() == 1);
+    auto *page = qobject_cast<PodcastShowController *>(static_cast<PageEntry *>(path->entries().last())->viewModel());
+    QVERIFY(page);
+    page->requestToggleSubscription();
+    QTRY_VERIFY_WITH_TIMEOUT(library.libraryPodcastIds().contains(show.id), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isSubscribing(), 5000);
+    QVERIFY(page->isSubscribed());
 }

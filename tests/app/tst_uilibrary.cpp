@@ -117,6 +117,14 @@ private slots:
                 == QStringList{"Favorite Song 1", "Favorite Song 2"};
         }));
         ui.grab(QStringLiteral("shelf"));
+
+        // A card's menu: the song's entries and the shelf's own.
+        QQuickItem *card = ui.find(QStringLiteral("favoritesShelf.card.0"));
+        QVERIFY(card);
+        QVERIFY(ui.rightClick(card, QStringLiteral("shelf-menu")));
+        QVERIFY(ui.find(QStringLiteral("itemMenu.entry.Move to End")));
+        ui.idle(300);
+        ui.grab(QStringLiteral("shelf-menu"));
     }
 };
 

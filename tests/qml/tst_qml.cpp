@@ -17,6 +17,7 @@
 #include "MusicBarFixture.h"
 #include "VideoFixture.h"
 #include "LikeFixture.h"
+#include "LibraryFixture.h"
 #include "QueueFixture.h"
 #include "PlaylistFixture.h"
 
@@ -106,6 +107,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("accountsFixture"), m_accounts);
         engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("likeFixture"), new test::LikeFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("libraryFixture"), new test::LibraryFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("queueFixture"), new test::QueueFixture(this));
         m_equalizer = new test::EqualizerFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("equalizerFixture"), m_equalizer);

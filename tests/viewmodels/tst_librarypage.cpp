@@ -8,6 +8,7 @@
 #include "library/LibraryPageViewModel.h"
 #include "menus/ContextMenuModel.h"
 #include "platform/NetworkMonitor.h"
+#include "platform/symbols/IconMap.h"
 #include "services/library/LibraryViewModel.h"
 
 #include <QSignalSpy>
@@ -183,6 +184,10 @@ private slots:
             raw.append(LibraryFilter::rawValue(filter));
         QCOMPARE(raw, (QStringList{"All", "Playlists", "Albums", "Uploads", "Artists", "Podcasts"}));
         QCOMPARE(LibraryFilter::emptySymbol(LibraryFilter::Uploads), QStringLiteral("tray.and.arrow.up.fill"));
+        // Every empty state draws a glyph, not a blank.
+        for (LibraryFilter::Value filter : LibraryFilter::allCases())
+            QVERIFY2(IconMap::codePoint(LibraryFilter::emptySymbol(filter)) != 0,
+                     qPrintable(LibraryFilter::emptySymbol(filter)));
     }
 
     // A playlist and the uploads with one id are two items.

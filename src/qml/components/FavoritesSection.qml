@@ -100,13 +100,10 @@ CarouselShelfSection {
 
     // A card's menu, made for each secondary click.
     function openItemMenu(row: int): void {
-        const menu = root.viewModel.itemMenu(row);
-        menuSlot.kind = PageKind.None;
-        menuSlot.viewModel = menu;
-        menuSlot.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+        menuSlot.show(root.viewModel.itemMenu(row), null);
     }
 
-    PageSlot {
+    ItemMenuSlot {
         id: menuSlot
         objectName: "favoritesShelf.itemMenuSlot"
         width: root.width
