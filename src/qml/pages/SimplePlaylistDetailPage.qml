@@ -202,8 +202,7 @@ Item {
                     }
                 }
 
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
+                SecondaryTapHandler {
                     onTapped: {
                         const menu = root.viewModel.rowMenu(entry.index);
                         menuSlot.show(menu, null);

@@ -232,8 +232,7 @@ Item {
                     cell.controller.playEntry(cell.entryId);
             }
         }
-        TapHandler {
-            acceptedButtons: Qt.RightButton
+        SecondaryTapHandler {
             onTapped: (point) => cell.menuRequested(point.position.x, point.position.y)
         }
         DragHandler {

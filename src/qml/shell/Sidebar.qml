@@ -59,8 +59,7 @@ Item {
 
             transform: Translate { y: drag.active ? drag.translation.y : 0 }
 
-            TapHandler {
-                acceptedButtons: Qt.RightButton
+            SecondaryTapHandler {
                 enabled: row.isPin
                 onTapped: (point) => row.openMenu(point.position.x, point.position.y)
             }
