@@ -131,6 +131,13 @@ Item {
             compare(part(panel, 2, "likeArea").opacity, 0);
         }
 
+        // Whether the middle of row 0's thumbnail shows `expected`.
+        function thumbnailShows(panel: Item, expected: string): bool {
+            const thumb = part(panel, 0, "thumbnail");
+            const at = thumb.mapToItem(panel, thumb.width / 2, thumb.height / 2);
+            return Qt.colorEqual(grabImage(panel).pixel(at.x, at.y), expected);
+        }
+
         // A thumbnail load still out when the row turns to another song
         // never lands there: neither when the entry's song changes in place
         // nor when a new queue hands row 0 to another entry.
@@ -151,6 +158,7 @@ Item {
             verify(!artwork.showsImage, "song v0's image landed on song b's row");
             queueFixture.releaseThumbnail("b");
             tryVerify(() => artwork.showsImage);
+            tryVerify(() => thumbnailShows(panel, "blue"));
 
             queueFixture.setThumbnail("c", "yellow", true);
             queueFixture.setThumbnail("d", "lime", true);
@@ -165,6 +173,7 @@ Item {
             verify(!shown.showsImage, "song c's image landed on song d's row");
             queueFixture.releaseThumbnail("d");
             tryVerify(() => shown.showsImage);
+            tryVerify(() => thumbnailShows(panel, "lime"));
         }
 
         function test_emptyStateAndDuplicates() {

@@ -14,6 +14,9 @@ Item {
     property real size: 40
     property real cornerRadius: 4
     property bool reduceMotion: DesktopPreferences.reduceMotion
+    // The software scene graph draws no shader effects: the artwork is shown
+    // unmasked (square corners) there.
+    readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software
 
     width: size
     height: size
@@ -31,7 +34,7 @@ Item {
         url: source.activeUrl
         targetSize: Qt.size(Math.max(1, root.size), Math.max(1, root.size))
         reduceMotion: root.reduceMotion
-        visible: false
+        visible: !root.masks
         onFailure: source.shownUrlFailed()
         placeholder: Component {
             Rectangle {
@@ -56,6 +59,7 @@ Item {
 
     OpacityMask {
         anchors.fill: parent
+        visible: root.masks
         source: artwork
         maskSource: mask
     }
