@@ -233,6 +233,8 @@ Item {
                 mouseMove(source, 200, 28 - step * 10);
             // The gap opens where the row would land.
             tryCompare(list(panel), "gapRow", 1);
+            // The rows below make room and the thumbnails land before the picture.
+            wait(400);
             panel.grabToImage(result => result.saveToFile("queue-drag-gap.png"));
             wait(100);
             mouseRelease(source, 200, 28 - 120);
