@@ -651,18 +651,15 @@ private slots:
         ui.idle(600);
         ui.grab(QStringLiteral("panel-rows"));
 
-        // Library's column is empty: nothing beneath the panel takes the click as well.
-        QVERIFY(ui.click(QStringLiteral("sidebar.library")));
-        QVERIFY(ui.waitGone(QStringLiteral("homeView.scrollView")));
-        QQuickItem *row = ui.find(QStringLiteral("queueView.row.1"));
-        QVERIFY(row);
-        QCursor::setPos(ui.window()->mapToGlobal(row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint()));
-        QVERIFY(ui.rightClick(row, QStringLiteral("row-1")));
-        QVERIFY(ui.find(QStringLiteral("itemMenu.entry.Remove from Queue")));
-        QVERIFY(menuLabels(ui, {}).contains(QStringLiteral("Start Radio")));
+        // Home's shelves run on under the panel: a right click on a row
+        // opens that row's menu and nothing of the page's beneath it.
+        const QStringList rowEntries{"Add to Favorites", "Remove from Favorites", "Start Radio", "Share",
+                                     "Remove from Queue"};
+        QVERIFY(rightClickOpensOnlyTheRowMenu(ui, QStringLiteral("queueView.row.0"), rowEntries));
+        closeMenus(ui);
+        QVERIFY(rightClickOpensOnlyTheRowMenu(ui, QStringLiteral("queueView.row.1"), rowEntries));
         ui.grab(QStringLiteral("row-menu"));
-        QTest::keyClick(ui.window(), Qt::Key_Escape);
-        QVERIFY(ui.waitGone(QStringLiteral("itemMenu.entry.Remove from Queue")));
+        closeMenus(ui);
 
         QVERIFY(ui.click(QStringLiteral("queueView.doneButton")));
         QVERIFY(ui.find(QStringLiteral("queueView.editButton")));
@@ -670,6 +667,45 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("queueView.row.1")));
         ui.idle(400);
         ui.grab(QStringLiteral("popup-rows"));
+        // The popup's rows over Home the same way: the song menu with Remove.
+        QVERIFY(rightClickOpensOnlyTheRowMenu(ui, QStringLiteral("queueView.row.1"), {}));
+        ui.grab(QStringLiteral("popup-row-menu"));
+        closeMenus(ui);
+    }
+
+private:
+    // Right-clicks the row `name` with the pointer over it: one menu opens,
+    // the row's: no label shows twice (a page's menu beneath would repeat
+    // Play or Start Radio) and, when `allowed` is given, every label is one
+    // of those.
+    static bool rightClickOpensOnlyTheRowMenu(UiDriver &ui, const QString &name, const QStringList &allowed)
+    {
+        QQuickItem *row = ui.find(name);
+        if (!row) {
+            qWarning() << "no row" << name;
+            return false;
+        }
+        const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        QCursor::setPos(ui.window()->mapToGlobal(centre.toPoint()));
+        if (!ui.rightClick(row, name) || !ui.find(QStringLiteral("itemMenu.entry.Remove from Queue")))
+            return false;
+        // A second menu would open in the same event pass; give it time anyway.
+        ui.idle(300);
+        const QStringList labels = menuLabels(ui, {});
+        bool ok = labels.contains(QStringLiteral("Start Radio")) && !labels.isEmpty();
+        for (const QString &label : labels)
+            ok = ok && labels.count(label) == 1 && (allowed.isEmpty() || allowed.contains(label));
+        if (!ok)
+            qWarning() << name << "opened" << labels;
+        return ok;
+    }
+
+    static void closeMenus(UiDriver &ui)
+    {
+        for (int i = 0; i < 3 && !menuLabels(ui, {}).isEmpty(); ++i) {
+            QTest::keyClick(ui.window(), Qt::Key_Escape);
+            ui.waitUntil([&] { return menuLabels(ui, {}).isEmpty(); }, 1000);
+        }
     }
 };
 

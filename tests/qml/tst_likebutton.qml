@@ -65,6 +65,11 @@ Item {
             settled(control(button), 1);
             compare(findChild(button, "likeIcon").name, "hand.thumbsup");
             compare(findChild(button, "likeIcon").color, Theme.textSecondary);
+            // On the control itself: its tool tip names the action.
+            mouseMove(button, 11, 11);
+            const tip = findChild(button, "likeToolTip");
+            tryVerify(() => tip.item !== null);
+            compare(findChild(tip.item, "likeToolTipPopup").text, "Like");
             mouseMove(root, 5, 190);
             tryVerify(() => !row.isHovered);
             settled(control(button), 0);

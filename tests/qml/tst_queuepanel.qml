@@ -30,6 +30,17 @@ Item {
         name: "QueuePanel"
         when: windowShown
 
+        function init() {
+            queueFixture.reset();
+            queueFixture.useImages(true);
+        }
+        function cleanup() {
+            queueFixture.useImages(false);
+        }
+        function cleanupTestCase() {
+            queueFixture.reset();
+        }
+
         function sidePanel(songs: int, current: int, playing: bool, suggested: bool): Item {
             const panel = createTemporaryObject(sidePanelComponent, root,
                                                 { viewModel: queueFixture.makePanel(songs, current, playing, suggested, false) });
@@ -90,11 +101,23 @@ Item {
             queueFixture.setLiked(panel.viewModel, "v1", true);
             compare(part(panel, 1, "likeArea").opacity, 1);
             compare(part(panel, 2, "likeArea").opacity, 0.55);
+            // The control draws the store's state, not the row's first one.
+            tryCompare(part(panel, 1, "likeIcon"), "name", "hand.thumbsup.fill");
+            compare(part(panel, 2, "likeIcon").name, "hand.thumbsup");
             // A like event rebuilds no delegate.
             const before = row(panel, 2);
             queueFixture.setLiked(panel.viewModel, "v2", true);
             compare(part(panel, 2, "likeArea").opacity, 1);
+            tryCompare(part(panel, 2, "likeIcon"), "name", "hand.thumbsup.fill");
             verify(row(panel, 2) === before);
+            queueFixture.setLiked(panel.viewModel, "v1", false);
+            compare(part(panel, 1, "likeArea").opacity, 0.55);
+            tryCompare(part(panel, 1, "likeIcon"), "name", "hand.thumbsup");
+            // The controls' fades and tints settle before the picture.
+            wait(300);
+            waitForRendering(panel);
+            panel.grabToImage(result => result.saveToFile("queue-likes.png"));
+            wait(100);
             // A press on the like area never plays the row; one on the title does.
             const reserved = queueFixture.reservations(panel.viewModel);
             const like = part(panel, 1, "likeArea");
@@ -106,6 +129,51 @@ Item {
             queueFixture.setSignedIn(panel.viewModel, false);
             compare(part(panel, 1, "likeArea").opacity, 0);
             compare(part(panel, 2, "likeArea").opacity, 0);
+        }
+
+        // Whether the middle of row 0's thumbnail shows `expected`.
+        function thumbnailShows(panel: Item, expected: string): bool {
+            const thumb = part(panel, 0, "thumbnail");
+            const at = thumb.mapToItem(panel, thumb.width / 2, thumb.height / 2);
+            return Qt.colorEqual(grabImage(panel).pixel(at.x, at.y), expected);
+        }
+
+        // A thumbnail load still out when the row turns to another song
+        // never lands there: neither when the entry's song changes in place
+        // nor when a new queue hands row 0 to another entry.
+        function test_heldThumbnailNeverLandsOnAnotherSong() {
+            const panel = sidePanel(2, -1, false, false);
+            queueFixture.setThumbnail("v0", "red", true);
+            queueFixture.setThumbnail("b", "blue", true);
+            tryCompare(list(panel), "count", 2);
+            const cell = row(panel, 0);
+            const artwork = findChild(part(panel, 0, "thumbnail"), "artwork");
+            tryVerify(() => queueFixture.heldLoads() >= 1);
+
+            queueFixture.replaceSong(panel.viewModel, 0, "b");
+            compare(part(panel, 0, "titleLabel").text, "Song b");
+            verify(row(panel, 0) === cell, "the same delegate shows the new song");
+            queueFixture.releaseThumbnail("v0");
+            wait(150);
+            verify(!artwork.showsImage, "song v0's image landed on song b's row");
+            queueFixture.releaseThumbnail("b");
+            tryVerify(() => artwork.showsImage);
+            tryVerify(() => thumbnailShows(panel, "blue"));
+
+            queueFixture.setThumbnail("c", "yellow", true);
+            queueFixture.setThumbnail("d", "lime", true);
+            queueFixture.replaceQueue(panel.viewModel, ["c", "v1"]);
+            tryCompare(part(panel, 0, "titleLabel"), "text", "Song c");
+            tryVerify(() => queueFixture.heldLoads() >= 1);
+            queueFixture.replaceQueue(panel.viewModel, ["d", "v1"]);
+            tryCompare(part(panel, 0, "titleLabel"), "text", "Song d");
+            queueFixture.releaseThumbnail("c");
+            wait(150);
+            const shown = findChild(part(panel, 0, "thumbnail"), "artwork");
+            verify(!shown.showsImage, "song c's image landed on song d's row");
+            queueFixture.releaseThumbnail("d");
+            tryVerify(() => shown.showsImage);
+            tryVerify(() => thumbnailShows(panel, "lime"));
         }
 
         function test_emptyStateAndDuplicates() {
@@ -165,6 +233,8 @@ Item {
                 mouseMove(source, 200, 28 - step * 10);
             // The gap opens where the row would land.
             tryCompare(list(panel), "gapRow", 1);
+            // The rows below make room and the thumbnails land before the picture.
+            wait(400);
             panel.grabToImage(result => result.saveToFile("queue-drag-gap.png"));
             wait(100);
             mouseRelease(source, 200, 28 - 120);

@@ -573,6 +573,10 @@ void TestQueuePanel::saveFlow()
     QCOMPARE(rig.dialogs.alerts.first().buttons, (QStringList{"Save", "Cancel"}));
     if (!resultText.isEmpty())
         QCOMPARE(rig.dialogs.alerts.last().text, resultText);
+    // The name dialog sits on its window; the result alerts block every window.
+    QVERIFY(!rig.dialogs.alerts.first().applicationModal);
+    for (const Alert &alert : rig.dialogs.alerts.mid(1))
+        QVERIFY2(alert.applicationModal, qPrintable(alert.title));
     QCOMPARE(saved.size(), saves);
     if (saves)
         QCOMPARE(saved.first(), QStringLiteral("Mix/1"));

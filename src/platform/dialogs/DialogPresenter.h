@@ -26,6 +26,8 @@ struct Alert
     // A field under the text, with this placeholder.
     std::optional<QString> fieldPlaceholder;
     QSize fieldSize{280, 24};
+    // Blocks every window of the app, not just the one it is shown on.
+    bool applicationModal = false;
 
     // The alert made from an error: its user message as title, its recovery
     // suggestion (when it has one) as text, one "OK" button.

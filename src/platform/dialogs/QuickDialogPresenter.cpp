@@ -143,7 +143,7 @@ Task<AlertAnswer> QuickDialogPresenter::present(Alert alert)
 {
     QPointer<QQuickWindow> host = hostWindow();
     QPointer<QQuickWindow> ownWindow;
-    if (!host) {
+    if (!host || alert.applicationModal) {
         QQmlComponent windowComponent(&engine());
         windowComponent.setData(kWindowSource, QUrl(QStringLiteral("qrc:/tamro/AlertWindow.qml")));
         ownWindow = qobject_cast<QQuickWindow *>(windowComponent.create());
@@ -152,6 +152,10 @@ Task<AlertAnswer> QuickDialogPresenter::present(Alert alert)
             co_return AlertAnswer{};
         }
         ownWindow->setTitle(alert.title);
+        if (host) {
+            ownWindow->setTransientParent(host);
+            ownWindow->setPosition(host->geometry().center() - QPoint(ownWindow->width() / 2, ownWindow->height() / 2));
+        }
         ownWindow->show();
         host = ownWindow;
     }
@@ -199,8 +203,11 @@ Task<AlertAnswer> QuickDialogPresenter::present(Alert alert)
         self->m_current = nullptr;
     if (dialogGuard)
         dialogGuard->deleteLater();
-    if (ownWindow)
+    if (ownWindow) {
+        // Hidden now: until it is deleted it must not count as a host.
+        ownWindow->hide();
         ownWindow->deleteLater();
+    }
     co_return answer;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Alerts as Qt Quick dialogs. On the focus window, else the window named
-// "main", the dialog is window-modal inside that window; with neither it
-// gets an application-modal window of its own.
+// "main", the dialog is window-modal inside that window; with neither, or
+// when the alert asks to be application-modal, it gets an application-modal
+// window of its own (transient for that window when there is one).
 
 #include "platform/dialogs/DialogPresenter.h"
 

@@ -82,8 +82,7 @@ CarouselShelfSection {
                     }
                 }
             }
-            TapHandler {
-                acceptedButtons: Qt.RightButton
+            SecondaryTapHandler {
                 onTapped: root.openItemMenu(cell.index)
             }
         }

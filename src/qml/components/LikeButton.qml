@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tamro
@@ -55,11 +54,14 @@ Item {
             hoverEnabled: true
             onClicked: root.viewModel.click()
         }
-        // Made on hover only, as the toolbar's buttons do.
+        // Made on hover only, as the toolbar's buttons do. (A Loader: so
+        // this file has no bound components.)
         Loader {
+            objectName: "likeToolTip"
             active: mouse.containsMouse
             sourceComponent: Item {
                 ToolTip {
+                    objectName: "likeToolTipPopup"
                     visible: true
                     text: root.viewModel.actionName
                     delay: Theme.toolTipDelay

@@ -58,8 +58,7 @@ FeedCell {
     HoverHandler {
         id: hover
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
+    SecondaryTapHandler {
         onTapped: root.menuRequested()
     }
 

@@ -74,8 +74,7 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
+    SecondaryTapHandler {
         onTapped: root.menuRequested(false)
     }
     Rectangle {

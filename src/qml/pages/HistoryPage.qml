@@ -283,8 +283,7 @@ Item {
                         onTapped: root.viewModel.play(row.section, row.songIndex)
                     }
                     // A secondary click opens the song's menu, when one is registered.
-                    TapHandler {
-                        acceptedButtons: Qt.RightButton
+                    SecondaryTapHandler {
                         onTapped: root.openItemMenu(row.section, row.songIndex)
                     }
                     Accessible.role: Accessible.Button

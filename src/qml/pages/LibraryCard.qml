@@ -67,8 +67,7 @@ InteractiveCardStyle {
     }
 
     // A secondary click asks for the kind's menu; the uploads card has none.
-    TapHandler {
-        acceptedButtons: Qt.RightButton
+    SecondaryTapHandler {
         enabled: card.hasMenu
         onTapped: card.menuRequested(card.index)
     }

@@ -209,8 +209,7 @@ InteractiveRowStyle {
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
+    SecondaryTapHandler {
         onTapped: row.openMenu()
     }
     ItemMenuSlot {

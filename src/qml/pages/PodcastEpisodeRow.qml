@@ -130,8 +130,7 @@ Item {
     TapHandler {
         onTapped: row.clicked()
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
+    SecondaryTapHandler {
         onTapped: row.menuRequested()
     }
     Accessible.role: Accessible.Button

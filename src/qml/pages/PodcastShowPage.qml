@@ -85,8 +85,7 @@ Item {
                     symbolSize: 48
 
                     // The favorites entry, on a secondary click.
-                    TapHandler {
-                        acceptedButtons: Qt.RightButton
+                    SecondaryTapHandler {
                         onTapped: root.openArtworkMenu()
                     }
                 }

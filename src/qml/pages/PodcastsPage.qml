@@ -176,8 +176,7 @@ Item {
                 TapHandler {
                     onTapped: root.viewModel.activate(shelf.index, card.index)
                 }
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
+                SecondaryTapHandler {
                     onTapped: root.openItemMenu(shelf.index, card.index)
                 }
                 Accessible.role: Accessible.Button

@@ -181,8 +181,7 @@ InteractiveRowStyle {
     }
 
     // A secondary click opens the item's menu, when one is registered.
-    TapHandler {
-        acceptedButtons: Qt.RightButton
+    SecondaryTapHandler {
         onTapped: {
             const menu = row.viewModel.itemMenu(row.index);
             menuSlot.show(menu, null);

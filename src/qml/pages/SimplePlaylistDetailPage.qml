@@ -204,8 +204,7 @@ Item {
                     }
                 }
 
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
+                SecondaryTapHandler {
                     onTapped: {
                         const menu = root.viewModel.rowMenu(entry.index);
                         menuSlot.show(menu, null);

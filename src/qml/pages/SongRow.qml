@@ -99,8 +99,7 @@ HoverObservingRow {
         value: root.isHovered
         when: root.likeModel !== null
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
+    SecondaryTapHandler {
         onTapped: root.menuRequested(false)
     }
     Rectangle {

@@ -42,8 +42,7 @@ Item {
                 row.controller.playEntry(row.entryId);
         }
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
+    SecondaryTapHandler {
         onTapped: row.menuRequested()
     }
 

@@ -148,17 +148,23 @@ Item {
             topMargin: 0
             // The drop position between rows, -1 while none is proposed.
             property int gapRow: -1
+            // The row being dragged, -1 while none is.
+            property int dragRow: -1
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             Component.onCompleted: root.viewModel?.attachSwipeSource(list)
 
             delegate: QueueTableCell {
                 id: row
                 controller: root.viewModel
+                // The rows from the gap down make room; moving up, those below
+                // the dragged row (its place is empty while it moves) stay.
                 transform: Translate {
-                    y: list.gapRow >= 0 && row.index >= list.gapRow && !row.dragging ? 24 : 0
+                    y: list.gapRow >= 0 && row.index >= list.gapRow && !row.dragging
+                       && (list.dragRow < list.gapRow || row.index < list.dragRow) ? 24 : 0
                     Behavior on y { NumberAnimation { duration: 120 } }
                 }
                 onMenuRequested: (x, y) => root.openRowMenu(row.index, row)
+                onDraggingChanged: list.dragRow = row.dragging ? row.index : -1
             }
 
             DropArea {

@@ -83,7 +83,8 @@ Item {
         height: cell.height
         x: cell.animating ? cell.slideX
                           : (cell.controller.swipeRow === cell.index ? cell.controller.swipeOffset : 0)
-        opacity: cell.animating ? cell.slideOpacity : 1
+        // While the row is dragged its ghost stands for it.
+        opacity: cell.animating ? cell.slideOpacity : cell.dragging ? 0 : 1
         color: cell.isCurrent ? Qt.rgba(1, 0.23, 0.19, 0.1) : "transparent"
 
         Item {
@@ -232,8 +233,7 @@ Item {
                     cell.controller.playEntry(cell.entryId);
             }
         }
-        TapHandler {
-            acceptedButtons: Qt.RightButton
+        SecondaryTapHandler {
             onTapped: (point) => cell.menuRequested(point.position.x, point.position.y)
         }
         DragHandler {

@@ -59,8 +59,10 @@ Item {
 
             transform: Translate { y: drag.active ? drag.translation.y : 0 }
 
-            TapHandler {
-                acceptedButtons: Qt.RightButton
+            SecondaryTapHandler {
+                // The row, a button, takes the press itself and would cancel
+                // an exclusive grab; a passive one still sees the release.
+                gesturePolicy: TapHandler.DragThreshold
                 enabled: row.isPin
                 onTapped: (point) => row.openMenu(point.position.x, point.position.y)
             }

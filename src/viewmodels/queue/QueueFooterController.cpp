@@ -184,6 +184,7 @@ Task<void> QueueFooterController::presentResult(QString title, QString text, boo
     alert.title = std::move(title);
     alert.text = std::move(text);
     alert.style = isError ? Alert::Style::warning : Alert::Style::informational;
+    alert.applicationModal = true;
     co_await dialogs->present(alert);
 }
 

@@ -5,6 +5,7 @@
 
 #include "async/TestSupport.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -83,6 +84,37 @@ private slots:
         const AlertAnswer got = waitFor(answer);
         QCOMPARE(got.button, 0);
         QCOMPARE(got.fieldText, QStringLiteral(" Road Trip "));
+    }
+
+    // An application-modal alert never sits inside the focus window: it
+    // gets its own window, transient for that one, blocking every window.
+    void applicationModalAlertsTakeAWindowOfTheirOwn()
+    {
+        QQuickWindow main;
+        main.setObjectName(QStringLiteral("main"));
+        main.setGeometry(100, 100, 600, 400);
+        main.show();
+        main.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QuickDialogPresenter presenter;
+        Alert alert;
+        alert.title = QStringLiteral("Playlist Saved");
+        alert.applicationModal = true;
+        auto answer = spawn(presenter.present(alert));
+        QTRY_VERIFY(presenter.currentDialog());
+        QPointer<QQuickWindow> own = windowOf(presenter.currentDialog());
+        QVERIFY(own && own != &main);
+        QCOMPARE(own->modality(), Qt::ApplicationModal);
+        QCOMPARE(own->transientParent(), &main);
+        QVERIFY(QMetaObject::invokeMethod(presenter.currentDialog(), "finish", Q_ARG(QVariant, 0)));
+        QCOMPARE(waitFor(answer).button, 0);
+        // The window goes with the answer; the next alert is in-window again.
+        QTRY_VERIFY(!own);
+        auto next = spawn(presenter.present(naming()));
+        QTRY_VERIFY(presenter.currentDialog());
+        QCOMPARE(windowOf(presenter.currentDialog()), &main);
+        QVERIFY(QMetaObject::invokeMethod(presenter.currentDialog(), "finish", Q_ARG(QVariant, 1)));
+        QCOMPARE(waitFor(next).button, 1);
     }
 
     void theWindowNamedMainWhenNothingHasFocus()

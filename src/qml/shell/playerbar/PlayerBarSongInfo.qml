@@ -16,8 +16,7 @@ Item {
     property Item itemMenu: null
 
     // A secondary click on the track opens its song menu.
-    TapHandler {
-        acceptedButtons: Qt.RightButton
+    SecondaryTapHandler {
         onTapped: {
             root.itemMenu?.destroy();
             const menu = root.model.itemMenu();
