@@ -117,7 +117,39 @@ TamroApp &UiDriver::app() const
 
 QQuickWindow *UiDriver::window() const
 {
+    if (m_driven && m_drivenAlive && *m_drivenAlive)
+        return m_driven;
     return m_session ? m_session->mainWindow() : nullptr;
+}
+
+void UiDriver::drive(QQuickWindow *window)
+{
+    m_driven = window;
+    m_drivenAlive = std::make_shared<bool>(window != nullptr);
+    if (window) {
+        std::weak_ptr<bool> alive = m_drivenAlive;
+        QObject::connect(window, &QObject::destroyed, window, [alive] {
+            if (auto flag = alive.lock())
+                *flag = false;
+        });
+    }
+}
+
+void UiDriver::hover(QQuickItem *item)
+{
+    QQuickWindow *shown = window();
+    if (!shown)
+        return;
+    if (!item) {
+        // Leaving: a move outside, then the window's leave.
+        QTest::mouseMove(shown, QPoint(-10, -10));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(shown, &leave);
+    } else {
+        waitUntil([item] { return item->width() > 0 && item->height() > 0; });
+        QTest::mouseMove(shown, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    idle(300);
 }
 
 // One turn of the app's loop. The test runs outside any event loop, where

@@ -81,6 +81,11 @@ public:
 
     // Saves the window as "<name>-<NN>-<step>.png"; the file's path.
     QString grab(const QString &step);
+    // Finds, clicks, hovers and grabs go to `window` from here on (another
+    // top-level window of the app); null: back to the main window.
+    void drive(QQuickWindow *window);
+    // The pointer moves over the item's centre, or out of the window (null).
+    void hover(QQuickItem *item);
     const QStringList &grabs() const { return m_grabs; }
 
 private:
@@ -90,6 +95,8 @@ private:
     Options m_options;
     std::unique_ptr<FixtureServer> m_images;
     std::unique_ptr<TamroSession> m_session;
+    QQuickWindow *m_driven = nullptr;
+    std::shared_ptr<bool> m_drivenAlive;
     QStringList m_grabs;
     int m_step = 0;
 };
