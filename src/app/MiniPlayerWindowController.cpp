@@ -103,6 +103,10 @@ void MiniPlayerWindowController::installContent()
     connect(model, &MiniPlayerModel::returnToMainWindowRequested, this,
             &MiniPlayerWindowController::returnToMainWindow, Qt::QueuedConnection);
     QQmlComponent component(m_options.engine, m_options.content);
+    if (!component.isReady()) {
+        qCWarning(lcUI, "mini player: %s", qPrintable(component.errorString()));
+        return;
+    }
     QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
@@ -154,7 +158,7 @@ void MiniPlayerWindowController::observeWindow()
 {
     if (m_options.player)
         m_options.player->setIsMiniPlayerMiniaturized(m_window->windowState() == Qt::WindowMinimized);
-    m_observers.append(connect(m_window, &QQuickWindow::closing, this, [this] { onClosing(); }));
+    m_closeWatcher = new WindowFrames::CloseWatcher(m_window, [this] { onClosing(); });
     m_observers.append(connect(m_window, &QWindow::windowStateChanged, this,
                                &MiniPlayerWindowController::onWindowStateChanged));
 }
@@ -187,6 +191,8 @@ void MiniPlayerWindowController::close()
     for (const auto &connection : std::as_const(m_observers))
         disconnect(connection);
     m_observers.clear();
+    if (m_closeWatcher)
+        m_closeWatcher->stop();
     saveFrame();
     finishClose();
 }
@@ -236,6 +242,8 @@ void MiniPlayerWindowController::performCleanup()
     for (const auto &connection : std::as_const(m_observers))
         disconnect(connection);
     m_observers.clear();
+    if (m_closeWatcher)
+        m_closeWatcher->stop();
     if (PlayerService *player = m_options.player; player && player->isMiniPlayerMiniaturized())
         player->setIsMiniPlayerMiniaturized(false);
     if (m_heightAnimation)

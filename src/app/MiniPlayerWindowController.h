@@ -9,6 +9,9 @@
 // Main thread only.
 
 #include "services/player/PlayerService.h"
+#include "viewmodels/miniplayer/MiniPlayerModel.h"
+
+#include "app/WindowFrames.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,8 +27,6 @@ class QQuickWindow;
 class QSettings;
 
 namespace tamro {
-
-class MiniPlayerModel;
 
 class MiniPlayerWindowController final : public QObject
 {
@@ -97,6 +98,7 @@ private:
     QPointer<MiniPlayerModel> m_model;
     QPointer<QPropertyAnimation> m_heightAnimation;
     QList<QMetaObject::Connection> m_observers;
+    QPointer<WindowFrames::CloseWatcher> m_closeWatcher;
     bool m_isClosing = false;
 };
 

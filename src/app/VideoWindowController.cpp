@@ -97,7 +97,7 @@ void VideoWindowController::show()
 
     if (m_options.engine) {
         QQmlComponent component(m_options.engine, m_options.content);
-        QObject *object = component.create();
+        QObject *object = component.isReady() ? component.create() : nullptr;
         if (auto *item = qobject_cast<QQuickItem *>(object)) {
             QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
             item->setParentItem(window->contentItem());
@@ -114,7 +114,7 @@ void VideoWindowController::show()
     window->setVisible(true);
     window->raise();
     m_isClosing = false;
-    m_observers.append(connect(window, &QQuickWindow::closing, this, [this] { onClosing(); }));
+    m_closeWatcher = new WindowFrames::CloseWatcher(window, [this] { onClosing(); });
     m_observers.append(connect(window, &QWindow::widthChanged, this, &VideoWindowController::onFrameChanged));
     m_observers.append(connect(window, &QWindow::heightChanged, this, &VideoWindowController::onFrameChanged));
     setDisplayMode(DisplayMode::video);
@@ -140,6 +140,8 @@ void VideoWindowController::close()
     for (const auto &connection : std::as_const(m_observers))
         disconnect(connection);
     m_observers.clear();
+    if (m_closeWatcher)
+        m_closeWatcher->stop();
     saveFrame();
     performCleanup();
 }
@@ -166,6 +168,8 @@ void VideoWindowController::performCleanup()
     for (const auto &connection : std::as_const(m_observers))
         disconnect(connection);
     m_observers.clear();
+    if (m_closeWatcher)
+        m_closeWatcher->stop();
     m_styleRefresh.cancel();
     if (m_options.player)
         m_options.player->videoWindowDidClose();

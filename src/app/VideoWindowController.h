@@ -12,6 +12,8 @@
 #include "async/Debouncer.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
 
+#include "app/WindowFrames.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -90,6 +92,7 @@ private:
     QPointer<QQuickWindow> m_window;
     QPointer<QQuickItem> m_content;
     QList<QMetaObject::Connection> m_observers;
+    QPointer<WindowFrames::CloseWatcher> m_closeWatcher;
     bool m_isClosing = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
 namespace tamro::WindowFrames {
 
@@ -62,6 +63,31 @@ std::optional<QRect> restore(QSettings &defaults, const QString &autosaveName, c
         }
     }
     return frame;
+}
+
+CloseWatcher::CloseWatcher(QWindow *window, std::function<void()> closing)
+    : QObject(window)
+    , m_closing(std::move(closing))
+{
+    window->installEventFilter(this);
+}
+
+void CloseWatcher::stop()
+{
+    m_closing = nullptr;
+    if (auto *window = qobject_cast<QWindow *>(parent()))
+        window->removeEventFilter(this);
+    deleteLater();
+}
+
+bool CloseWatcher::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Close && m_closing) {
+        // A copy: the call may stop this watcher.
+        const std::function<void()> closing = m_closing;
+        closing();
+    }
+    return false;
 }
 
 QList<QRect> availableScreens()

@@ -6,9 +6,11 @@
 // used only there; sizes always are.
 
 #include <QList>
+#include <QObject>
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QSettings;
@@ -27,5 +29,21 @@ void save(QSettings &defaults, const QString &autosaveName, const QRect &frame);
 std::optional<QRect> restore(QSettings &defaults, const QString &autosaveName, const QList<QRect> &screens);
 // The available areas of the screens, the primary first.
 QList<QRect> availableScreens();
+
+// Calls `closing` when its window receives a close event (the window
+// manager's close, or close()). A child of the window; stop() ends the watch
+// at once, also from inside `closing`, and lets it go later.
+class CloseWatcher final : public QObject
+{
+public:
+    CloseWatcher(QWindow *window, std::function<void()> closing);
+    void stop();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void()> m_closing;
+};
 
 } // namespace tamro::WindowFrames

@@ -53,6 +53,8 @@ struct Rig
     QQmlEngine engine;
     bool onTop = false;
 
+    Rig() { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+
     MiniPlayerWindowController::Options miniOptions()
     {
         MiniPlayerWindowController::Options options;

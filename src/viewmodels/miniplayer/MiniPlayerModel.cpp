@@ -269,10 +269,12 @@ void MiniPlayerModel::performSeek()
         co_await player->seek(target, intent);
     });
     QPointer<MiniPlayerModel> self(this);
-    Clock *clock = &m_clock;
-    spawn([self, holdId, clock]() -> Task<void> {
+    spawn([self, holdId]() -> Task<void> {
+        // The start is posted: the model (and its clock) may be gone by then.
+        if (!self)
+            co_return;
         try {
-            co_await clock->sleep(std::chrono::milliseconds(2200));
+            co_await self->m_clock.sleep(std::chrono::milliseconds(2200));
         } catch (const CancellationError &) {
             co_return;
         }
