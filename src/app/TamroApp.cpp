@@ -1260,8 +1260,11 @@ void TamroApp::buildAuxiliaryPlayerWindows(QSettings &defaults)
             return;
         }
         m_miniPlayerWindow->close();
-        if (player->miniPlayerMainWindowRestoreRequest())
-            emit showMainWindowRequested();
+        // The player records the restore request after lowering the flag.
+        QTimer::singleShot(0, this, [this, player] {
+            if (!player->isMiniPlayerVisible() && player->miniPlayerMainWindowRestoreRequest())
+                emit showMainWindowRequested();
+        });
     });
     connect(player, &PlayerService::miniPlayerPanelChanged, m_miniPlayerWindow.get(),
             &MiniPlayerWindowController::syncWindowState);

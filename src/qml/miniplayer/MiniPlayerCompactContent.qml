@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tamro
 import Tamro.ViewModels
 
@@ -22,14 +21,6 @@ Column {
             model: root.model
             size: 42
             cornerRadius: 6
-            layer.enabled: true
-            layer.effect: DropShadow {
-                color: Qt.rgba(0, 0, 0, 0.20)
-                radius: 10
-                samples: 21
-                verticalOffset: 4
-                transparentBorder: true
-            }
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter

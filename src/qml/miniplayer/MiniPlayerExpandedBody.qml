@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tamro
 import Tamro.ViewModels
 
@@ -11,16 +10,18 @@ Item {
 
     required property MiniPlayerModel model
 
+    // Square and as wide as the window, its corners the window's own.
     MiniPlayerArtwork {
         anchors.centerIn: parent
         model: root.model
-        size: Math.max(parent.width, parent.height) * 1.04
-        cornerRadius: 0
+        size: Math.max(parent.width, parent.height)
+        cornerRadius: root.model.cornerRadius
         noteSize: 96
     }
     Rectangle {
         width: parent.width
         height: 104
+        radius: root.model.cornerRadius
         gradient: Gradient {
             GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.58) }
             GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.34) }
@@ -34,6 +35,7 @@ Item {
         height: 170
         Rectangle {
             anchors.fill: parent
+            radius: root.model.cornerRadius
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "transparent" }
                 GradientStop { position: 0.26; color: Qt.rgba(0, 0, 0, 0.40 * 0.65) }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tamro
 import Tamro.ViewModels
 
@@ -77,14 +76,6 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.18)
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.26)
-            layer.enabled: true
-            layer.effect: DropShadow {
-                color: Qt.rgba(0, 0, 0, 0.36)
-                radius: 16
-                samples: 33
-                verticalOffset: 6
-                transparentBorder: true
-            }
         }
         CompatGlass {
             anchors.fill: parent

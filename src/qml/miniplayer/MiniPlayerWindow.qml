@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tamro
 import Tamro.ViewModels
 
@@ -32,20 +31,8 @@ Item {
     }
 
     Item {
-        id: shape
-        anchors.fill: parent
-        visible: false
-        Rectangle {
-            anchors.fill: parent
-            radius: root.model.cornerRadius
-        }
-    }
-
-    Item {
         id: surfaceAndBody
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: OpacityMask { maskSource: shape }
 
         // The surface: glass, a dark fill, a hairline and a soft top light.
         CompatGlass {
