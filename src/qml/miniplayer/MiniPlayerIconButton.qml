@@ -16,6 +16,7 @@ AbstractButton {
 
     implicitWidth: root.size
     implicitHeight: root.size
+    padding: 0
     opacity: root.enabled ? 1 : 0.4
     text: root.label
     hoverEnabled: true

@@ -12,26 +12,22 @@ AbstractButton {
     property real symbolSize: 16
     property bool isActive: false
     property string label
+    readonly property real side: Math.max(root.symbolSize + 7, 21)
 
-    implicitWidth: frame.width
-    implicitHeight: frame.height
+    implicitWidth: root.side
+    implicitHeight: root.side
+    padding: 0
     opacity: root.enabled ? 1 : 0.4
     text: root.label
     Accessible.role: Accessible.Button
     Accessible.name: root.label
     background: null
-    contentItem: Item {
-        id: frame
-        width: Math.max(root.symbolSize + 7, 21)
-        height: width
-        SymbolIcon {
-            anchors.centerIn: parent
-            name: root.systemName
-            size: root.symbolSize
-            font.bold: true
-            color: root.isActive ? Theme.accent : Qt.rgba(1, 1, 1, 0.90)
-            style: Text.Raised
-            styleColor: Qt.rgba(0, 0, 0, 0.62)
-        }
+    contentItem: SymbolIcon {
+        name: root.systemName
+        size: root.symbolSize
+        font.bold: true
+        color: root.isActive ? Theme.accent : Qt.rgba(1, 1, 1, 0.90)
+        style: Text.Raised
+        styleColor: Qt.rgba(0, 0, 0, 0.62)
     }
 }
