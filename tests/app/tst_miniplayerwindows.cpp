@@ -100,6 +100,18 @@ struct Rig
     }
 };
 
+// Items by name through the visual tree (list delegates have no QObject parent).
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found += itemsNamed(child, name);
+    }
+    return found;
+}
+
 int closeLines(const LogCapture &log)
 {
     return int(log.matching(QStringLiteral("Mini player closed")).size());
@@ -315,6 +327,62 @@ private slots:
         controller.show();
         QVERIFY(controller.window());
         QCOMPARE(controller.window()->position(), QPoint(222, 111));
+    }
+
+    void contentBindsTheModel()
+    {
+        Rig rig;
+        Song song = test::song("v1", "Bound Title");
+        Artist artist;
+        artist.id = "a";
+        artist.name = "Bound Artist";
+        song.artists = {artist};
+        QList<QueueEntry> entries = test::entries({"q0", "q1"});
+        entries[1].source = QueueEntry::Source::suggested;
+        rig.player.setQueue(entries);
+        rig.player.setCurrentTrack(*entries[0].song);
+        rig.player.setActivePlaybackQueueEntryID(entries[0].id);
+        MiniPlayerWindowController controller(rig.miniOptions());
+        controller.show();
+        settle();
+        QQuickItem *content = controller.content();
+        const auto item = [&](const QString &name) {
+            const QList<QQuickItem *> all = content->findChildren<QQuickItem *>(name);
+            for (QQuickItem *candidate : all) {
+                if (candidate->isVisible())
+                    return candidate;
+            }
+            return all.isEmpty() ? nullptr : all.first();
+        };
+        MiniPlayerModel *model = controller.model();
+        QCOMPARE(item("miniPlayer.trackTitle")->property("text").toString(), QStringLiteral("Title"));
+        rig.player.setCurrentTrack(song);
+        QCOMPARE(item("miniPlayer.trackTitle")->property("text").toString(), QStringLiteral("Bound Title"));
+        QCOMPARE(item("miniPlayer.trackArtist")->property("text").toString(), QStringLiteral("Bound Artist"));
+        // The pill and the track actions wait for the pointer.
+        QCOMPARE(item("miniPlayer.commandPill")->opacity(), 0.0);
+        model->setHovering(true);
+        QTRY_COMPARE(item("miniPlayer.commandPill")->opacity(), 1.0);
+
+        // The queue pane: one row per entry, the owner highlighted by id.
+        rig.player.setCurrentTrack(*entries[0].song);
+        model->toggleQueue();
+        controller.syncWindowState();
+        settle();
+        QVERIFY(item("miniPlayer.queuePane"));
+        QVERIFY(item("miniPlayer.queuePane")->isVisible());
+        QTRY_COMPARE(itemsNamed(content, "miniPlayer.queueRow").size(), 2);
+        QCOMPARE(rig.player.queueEntryIDOwningCurrentPlayback(), std::optional(entries[0].id));
+        const QList<QQuickItem *> sparkles = itemsNamed(content, "miniPlayer.queueRow.sparkles");
+        QCOMPARE(std::count_if(sparkles.begin(), sparkles.end(), [](QQuickItem *i) { return i->isVisible(); }), 1);
+
+        // Empty: only the "No Queue" view, at least 210 high.
+        rig.player.setQueue(QList<QueueEntry>{});
+        settle();
+        QQuickItem *empty = item("miniPlayer.queueEmpty");
+        QVERIFY(empty->isVisible());
+        QVERIFY(empty->height() >= 210);
+        QVERIFY(!item("miniPlayer.queueList")->isVisible());
     }
 
     // ---- the music video window
