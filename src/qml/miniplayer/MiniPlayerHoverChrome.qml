@@ -127,16 +127,24 @@ Item {
                 label: qsTr("Audio Output")
                 readonly property QtObject outputs: root.model.audioOutputs
                 enabled: root.model.hasTrack && outputButton.outputs !== null && outputButton.outputs.available
+                property Menu menu: null
                 onClicked: {
                     root.model.audioOutputPressed();
-                    outputMenu.opened ? outputMenu.close() : outputMenu.popup(outputButton, 0, outputButton.height);
+                    if (!outputButton.menu)
+                        outputButton.menu = outputMenuComponent.createObject(outputButton) as Menu;
+                    outputButton.menu.opened ? outputButton.menu.close()
+                                             : outputButton.menu.popup(outputButton, 0, outputButton.height);
                 }
-                Menu {
-                    id: outputMenu
-                    objectName: "miniPlayer.audioOutputMenu"
-                    AudioOutputItems {
-                        menu: outputMenu
-                        audioOutputs: outputButton.outputs
+                // Made on first use, like the track menu.
+                Component {
+                    id: outputMenuComponent
+                    Menu {
+                        id: outputMenu
+                        objectName: "miniPlayer.audioOutputMenu"
+                        AudioOutputItems {
+                            menu: outputMenu
+                            audioOutputs: outputButton.outputs
+                        }
                     }
                 }
             }

@@ -31,23 +31,31 @@ Row {
         fontSize: 12
         label: qsTr("More")
         ToolTip.visible: false
-        onClicked: menu.opened ? menu.close() : menu.popup(more, 0, more.height)
+        // The menu is made on first use: most opens never show it.
+        property Menu menu: null
+        onClicked: {
+            if (!more.menu)
+                more.menu = menuComponent.createObject(more) as Menu;
+            more.menu.opened ? more.menu.close() : more.menu.popup(more, 0, more.height);
+        }
 
-        Menu {
-            id: menu
-            MenuItem {
-                objectName: "miniPlayer.more.library"
-                text: root.model.libraryItemTitle
-                icon.name: root.model.libraryItemSymbol
-                enabled: root.model.hasTrack
-                onTriggered: root.model.toggleLibrary()
-            }
-            MenuItem {
-                objectName: "miniPlayer.more.dislike"
-                text: root.model.dislikeItemTitle
-                icon.name: root.model.dislikeItemSymbol
-                enabled: root.model.hasTrack
-                onTriggered: root.model.dislike()
+        Component {
+            id: menuComponent
+            Menu {
+                MenuItem {
+                    objectName: "miniPlayer.more.library"
+                    text: root.model.libraryItemTitle
+                    icon.name: root.model.libraryItemSymbol
+                    enabled: root.model.hasTrack
+                    onTriggered: root.model.toggleLibrary()
+                }
+                MenuItem {
+                    objectName: "miniPlayer.more.dislike"
+                    text: root.model.dislikeItemTitle
+                    icon.name: root.model.dislikeItemSymbol
+                    enabled: root.model.hasTrack
+                    onTriggered: root.model.dislike()
+                }
             }
         }
     }
