@@ -101,6 +101,9 @@
 #include "platform/storage/KeptFileNotices.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "app/YouTubeVideoWindowController.h"
+#include "app/MiniPlayerWindowController.h"
+#include "app/VideoWindowController.h"
+#include "miniplayer/MiniPlayerModel.h"
 #include "video/YouTubeViewModelStore.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "AppViewModel.h"
@@ -631,6 +634,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
     };
     m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar, artist, playlistPages);
 
+    // The mini player and the music video window follow the player's flags.
+    buildAuxiliaryPlayerWindows(defaults);
+
     // The main window.
     MainWindowController::Services services;
     services.pages = m_pages.get();
@@ -669,6 +675,12 @@ TamroApp::TamroApp(Options options, QObject *parent)
     services.videoPlayer = m_videoPlayerAdapter.get();
     m_accountAdapter = std::make_unique<AccountServiceAdapter>(*m_accountService);
     services.accounts = m_accountAdapter.get();
+    services.showVideoWindow = [this](bool show) {
+        if (show)
+            m_musicVideoWindow->show();
+        else
+            m_musicVideoWindow->close();
+    };
     services.makeRightPanel = [this](PageKind::Value kind, QObject *parent) -> QObject * {
         if (kind == PageKind::QueueSidePanel || kind == PageKind::QueuePopup)
             return makeQueuePanel(kind == PageKind::QueueSidePanel, parent);
@@ -766,8 +778,11 @@ TamroApp::~TamroApp()
     // The bus interface lives on the shell's object; its commands go now.
     delete m_scriptingAdaptor.data();
     m_scrobbleMonitoringStart.cancel();
-    // The sheet's window goes before the engine-made views it holds.
+    // The sheet's window goes before the engine-made views it holds; so do
+    // the auxiliary player windows, whose hosts hand the view back.
     m_loginSheet.reset();
+    m_miniPlayerWindow.reset();
+    m_musicVideoWindow.reset();
     m_persistentPlayerView.reset();
     if (AccountService::shared() == m_accountService.get())
         AccountService::setShared(nullptr);
@@ -1219,12 +1234,62 @@ void TamroApp::handleParsedContent(const URLHandler::ParsedContent &content)
     }
 }
 
+void TamroApp::buildAuxiliaryPlayerWindows(QSettings &defaults)
+{
+    PlayerService *player = m_playerService.get();
+    SettingsManager *settings = m_settings;
+    MiniPlayerWindowController::Options mini;
+    mini.player = player;
+    mini.userDefaults = &defaults;
+    mini.keepOnTop = [settings] { return settings->keepMiniPlayerOnTop(); };
+    mini.makeModel = [this](QObject *parent) {
+        MiniPlayerModel::Services services;
+        services.player = m_playerService.get();
+        services.auth = m_authService.get();
+        services.lyrics = new LyricsPanelController(m_lyricsPanelServices, false);
+        services.audioOutputs = m_audioOutputRouter.get();
+        return new MiniPlayerModel(services, parent);
+    };
+    m_miniPlayerWindow = std::make_unique<MiniPlayerWindowController>(std::move(mini));
+    // The shell's reaction to the visibility flag: the window, then the main
+    // window hidden (switched) or brought back (on request).
+    connect(player, &PlayerService::isMiniPlayerVisibleChanged, this, [this, player] {
+        if (player->isMiniPlayerVisible()) {
+            m_miniPlayerWindow->show();
+            if (player->miniPlayerMode() == PlayerService::MiniPlayerMode::switchFromMainWindow) {
+                if (QWindow *main = m_appDelegate ? m_appDelegate->mainWindow() : nullptr)
+                    main->hide();
+            }
+            return;
+        }
+        m_miniPlayerWindow->close();
+        // The player records the restore request after lowering the flag.
+        QTimer::singleShot(0, this, [this, player] {
+            if (!player->isMiniPlayerVisible() && player->miniPlayerMainWindowRestoreRequest())
+                emit showMainWindowRequested();
+        });
+    });
+    connect(player, &PlayerService::miniPlayerPanelChanged, m_miniPlayerWindow.get(),
+            &MiniPlayerWindowController::syncWindowState);
+    connect(settings, &SettingsManager::keepMiniPlayerOnTopChanged, m_miniPlayerWindow.get(),
+            &MiniPlayerWindowController::syncWindowState);
+
+    VideoWindowController::Options video;
+    video.player = player;
+    video.userDefaults = &defaults;
+    video.display = VideoWindowController::WebViewDisplay::of(m_singletonPlayerWebView);
+    video.clock = &Clock::system();
+    m_musicVideoWindow = std::make_unique<VideoWindowController>(std::move(video));
+}
+
 void TamroApp::attachQmlEngine(QQmlEngine &engine)
 {
     if (m_qmlEngine)
         return;
     m_qmlEngine = &engine;
     m_loginSheet->attach(engine);
+    m_miniPlayerWindow->setEngine(&engine);
+    m_musicVideoWindow->setEngine(&engine);
     if (m_watchWebView)
         m_watchWebView->setQmlEngine(&engine);
     // The main window is up: the launch check runs.

@@ -106,6 +106,8 @@ class NowPlayingTracklistProvider;
 class AudioOutputRouter;
 class YouTubePlayerService;
 class YouTubeVideoWindowController;
+class MiniPlayerWindowController;
+class VideoWindowController;
 class YouTubeViewModelStore;
 class YouTubeWatchWebView;
 class WebKitManagerAccess;
@@ -183,6 +185,8 @@ public:
     YouTubeWatchWebView *watchWebView() const { return m_watchWebView.get(); }
     // The floating video window, shown while the video floats.
     YouTubeVideoWindowController &videoWindowController() { return *m_videoWindow; }
+    MiniPlayerWindowController &miniPlayerWindowController() { return *m_miniPlayerWindow; }
+    VideoWindowController &musicVideoWindowController() { return *m_musicVideoWindow; }
 
     // The application's one QML engine exists: the launch check runs.
     void attachQmlEngine(QQmlEngine &engine);
@@ -259,6 +263,7 @@ private:
     void buildWebDataStore(QSettings &defaults);
     void buildAuthService();
     void buildLyrics();
+    void buildAuxiliaryPlayerWindows(QSettings &defaults);
     void buildAccountService(QSettings &defaults);
     // Keyed on the auth service's start-up state, from a posted turn.
     void restartRootTask();
@@ -338,6 +343,8 @@ private:
     std::unique_ptr<YouTubeWatchWebView> m_watchWebView;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
     std::unique_ptr<YouTubeVideoWindowController> m_videoWindow;
+    std::unique_ptr<MiniPlayerWindowController> m_miniPlayerWindow;
+    std::unique_ptr<VideoWindowController> m_musicVideoWindow;
     std::unique_ptr<PlaybackArbiter> m_playbackArbiter;
     std::unique_ptr<NowPlayingCenter> m_nowPlayingCenter;
     std::unique_ptr<RemoteCommandCenter> m_remoteCommands;

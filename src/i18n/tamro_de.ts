@@ -2957,4 +2957,188 @@
         <translation>Es ist kein lokales Sprachmodell eingerichtet.</translation>
     </message>
 </context>
+<context>
+    <name>tamro::MiniPlayerModel</name>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Show Regular Mini Player</source>
+        <translation>Normalen Mini-Player zeigen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Show Large Artwork</source>
+        <translation>Großes Cover zeigen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Not Playing</source>
+        <translation>Keine Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>LIVE</source>
+        <translation>LIVE</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Remove Like</source>
+        <translation>„Mag ich“ entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Like</source>
+        <translation>Mag ich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Liked</source>
+        <translation>Mag ich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Not liked</source>
+        <translation>Nicht markiert</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Remove from Library</source>
+        <translation>Aus Mediathek entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Add to Library</source>
+        <translation>Zur Mediathek hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Remove Dislike</source>
+        <translation>„Mag ich nicht“ entfernen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>
+        <source>Dislike</source>
+        <translation>Mag ich nicht</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::MiniPlayerWindowController</name>
+    <message>
+        <location filename="../app/MiniPlayerWindowController.cpp"/>
+        <source>Mini Player</source>
+        <translation>Mini-Player</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::VideoWindowController</name>
+    <message>
+        <location filename="../app/VideoWindowController.cpp"/>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+</context>
+<context>
+    <name>MiniPlayerHoverChrome</name>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerHoverChrome.qml"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerHoverChrome.qml"/>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerHoverChrome.qml"/>
+        <source>Return to Tamro</source>
+        <translation>Zurück zu Tamro</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerHoverChrome.qml"/>
+        <source>Lyrics</source>
+        <translation>Songtexte</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerHoverChrome.qml"/>
+        <source>Queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerHoverChrome.qml"/>
+        <source>Audio Output</source>
+        <translation>Audioausgabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerHoverChrome.qml"/>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+</context>
+<context>
+    <name>MiniPlayerTransport</name>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerTransport.qml"/>
+        <source>Shuffle</source>
+        <translation>Zufallswiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerTransport.qml"/>
+        <source>Previous track</source>
+        <translation>Vorheriger Titel</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerTransport.qml"/>
+        <source>Next track</source>
+        <translation>Nächster Titel</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerTransport.qml"/>
+        <source>Repeat</source>
+        <translation>Wiederholen</translation>
+    </message>
+</context>
+<context>
+    <name>MiniPlayerSeekSection</name>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerSeekSection.qml"/>
+        <source>Seek</source>
+        <translation>Spulen</translation>
+    </message>
+</context>
+<context>
+    <name>MiniPlayerTrackActions</name>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerTrackActions.qml"/>
+        <source>More</source>
+        <translation>Mehr</translation>
+    </message>
+</context>
+<context>
+    <name>MiniPlayerQueuePane</name>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerQueuePane.qml"/>
+        <source>No Queue</source>
+        <translation>Keine Warteschlange</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerQueuePane.qml"/>
+        <source>Songs you play next will appear here.</source>
+        <translation>Titel, die du als Nächstes spielst, erscheinen hier.</translation>
+    </message>
+    <message>
+        <location filename="../qml/miniplayer/MiniPlayerQueuePane.qml"/>
+        <source>Suggested</source>
+        <translation>Vorgeschlagen</translation>
+    </message>
+</context>
 </TS>

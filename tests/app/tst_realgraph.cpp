@@ -8,6 +8,8 @@
 #include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
 #include "app/YouTubeVideoWindowController.h"
+#include "app/MiniPlayerWindowController.h"
+#include "app/VideoWindowController.h"
 #include "AppViewModel.h"
 #include "GeneralSettingsController.h"
 #include "LyricsPanelController.h"
@@ -124,7 +126,8 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"MainWindow.videoStore", "the video pages have not landed"},
         {"VideoContent.refreshContinueWatching", "the video home model has not landed"},
         {"MainWindow.configureNowPlaying", "the Now Playing routing is configured once as the graph is built"},
-        {"MainWindow.showVideoWindow", "the music player's video window has not landed"},
+        {"MiniPlayerWindow.engine", "set when the QML engine attaches, after the graph"},
+        {"MusicVideoWindow.engine", "set when the QML engine attaches, after the graph"},
         {"MainWindowOptions.clock", "unset means the system clock"},
         {"AccountOptions.favoritesOwnerDefaults", "unset means the standard defaults (none under tests)"},
         {"WebKitOptions.extensionRegistry", "the extensions registry has not landed"},
@@ -202,6 +205,12 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"VideoContent", WIRING(window->videoContent()->services(), auth, player, path,
                                         refreshContinueWatching)});
     all.append({"VideoContentSignIn", {{"signInModel", !window->videoContent()->signInModel()}}});
+    all.append({"MiniPlayerWindow", WIRING(app.miniPlayerWindowController().options(), engine, player, userDefaults,
+                                            keepOnTop, makeModel, availableScreens, content)});
+    all.append({"MusicVideoWindow", WIRING(app.musicVideoWindowController().options(), engine, player, userDefaults,
+                                            display, availableScreens, clock, content)});
+    all.append({"MusicVideoDisplay", WIRING(app.musicVideoWindowController().options().display, updateDisplayMode,
+                                             displayMode, refreshVideoModeCSS, setDebouncedStyleHost)});
     all.append({"VideoWindow", WIRING(app.videoWindowController().options(), userDefaults, keepOnTop,
                                        availableScreens, makeWindow, clock)});
     // The video player's page: its watch web view and the web data store it is built on.

@@ -140,6 +140,23 @@ QQuickWindow *UiDriver::findWindow(const QString &objectName, int timeoutMs)
     return found;
 }
 
+void UiDriver::hover(QQuickItem *item)
+{
+    QQuickWindow *shown = window();
+    if (!shown)
+        return;
+    if (!item) {
+        // Leaving: a move outside, then the window's leave.
+        QTest::mouseMove(shown, QPoint(-10, -10));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(shown, &leave);
+    } else {
+        waitUntil([item] { return item->width() > 0 && item->height() > 0; });
+        QTest::mouseMove(shown, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    idle(300);
+}
+
 // One turn of the app's loop. The test runs outside any event loop, where
 // processEvents() never runs deferred deletions: they are sent here, as the
 // app's own loop would.

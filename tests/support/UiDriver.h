@@ -88,6 +88,8 @@ public:
 
     // Saves the window as "<name>-<NN>-<step>.png"; the file's path.
     QString grab(const QString &step);
+    // The pointer moves over the item's centre, or out of the window (null).
+    void hover(QQuickItem *item);
     const QStringList &grabs() const { return m_grabs; }
 
 private:

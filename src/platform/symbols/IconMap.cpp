@@ -24,6 +24,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"airplayaudio", 0xe055},
     {"arrow.clockwise", 0xe5d5},
     {"arrow.down.circle", 0xf090},
+    {"arrow.down.right.and.arrow.up.left", 0xe5d1},
     {"arrow.down.to.line", 0xe258},
     {"arrow.triangle.merge", 0xe0b3},
     {"arrow.up.left", 0xf1e2},

@@ -12,6 +12,9 @@ Item {
     id: root
 
     required property LyricsPanelController viewModel
+    // The mini player shows the lines alone, on its own surface.
+    property bool showsHeader: root.viewModel?.showsHeader ?? true
+    property bool showsGlass: true
     readonly property int state_: root.viewModel?.contentState ?? LyricsPanelController.NoTrack
     readonly property string noTrackTitle: qsTr("No Song Playing")
     //: No song playing lyrics message
@@ -25,6 +28,7 @@ Item {
     Component.onDestruction: root.viewModel?.disappeared()
 
     CompatGlass {
+        visible: root.showsGlass
         anchors.fill: parent
         interactive: true
         radius: 20
@@ -32,7 +36,7 @@ Item {
 
     Column {
         id: header
-        visible: root.viewModel?.showsHeader ?? true
+        visible: root.showsHeader
         width: parent.width
         Item {
             width: parent.width

@@ -295,7 +295,8 @@ void SingletonPlayerWebView::onHostResized(PlayerViewHost *host)
     QQuickItem *item = m_handle ? m_handle->item() : nullptr;
     if (item && item->parentItem() == host) {
         applyFrame();
-        refreshVideoModeCSS();
+        if (host != m_debouncedStyleHost.data())
+            refreshVideoModeCSS();
     }
 }
 

@@ -130,6 +130,9 @@ public:
     // Re-asserts the video presentation after the host changed size.
     void refreshVideoModeCSS();
     DisplayMode displayMode() const { return m_displayMode; }
+    // A host that refreshes the video styling itself after its size settles
+    // (the video window); its resizes only re-apply the frame here.
+    void setDebouncedStyleHost(QQuickItem *host) { m_debouncedStyleHost = host; }
 
     // PlayerWebView.
     bool hasWebView() const override { return m_handle != nullptr; }
@@ -330,6 +333,7 @@ private:
     QList<WebViewScript> m_extensionScripts;
     QQuickWebEngineProfile *m_ownProfile = nullptr;
     QPointer<QQuickItem> m_currentContainer;
+    QPointer<QQuickItem> m_debouncedStyleHost;
     std::optional<bool> m_usesCookieFreeDataStore;
     std::optional<QString> m_currentVideoId;
     std::unique_ptr<PlaybackBridgeCoordinator> m_coordinator;

@@ -51,26 +51,9 @@ Row {
         enabled: root.model.hasTrack && root.audioOutputs !== null && root.audioOutputs.available
         iconContent: PlayerBarSymbol { anchors.centerIn: parent; name: "airplayaudio"; size: 16 }
 
-        Connections {
-            target: root.audioOutputs
-            // A vanished server closes the menu.
-            function onChanged() {
-                if (!root.audioOutputs.available)
-                    outputMenu.menu.close()
-            }
-        }
-        Instantiator {
-            model: root.audioOutputs ? root.audioOutputs.outputs : []
-            delegate: MenuItem {
-                required property var modelData
-                objectName: "audioOutput." + modelData.name
-                text: modelData.description
-                checkable: true
-                checked: modelData.active
-                onTriggered: root.audioOutputs.moveTo(modelData.name)
-            }
-            onObjectAdded: (index, object) => outputMenu.menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => outputMenu.menu.removeItem(object)
+        AudioOutputItems {
+            menu: outputMenu.menu
+            audioOutputs: root.audioOutputs
         }
     }
 

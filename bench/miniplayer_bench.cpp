@@ -1,0 +1,163 @@
+// Opening the mini player (its window and its whole content on a real
+// player over a recording page) beside an empty ApplicationWindow in the
+// same run, offscreen. Each is built nine times and the fastest run counts.
+// The bar: at most 4x the empty window. Exits with 2 when the run is over it.
+
+#include "../tests/services/player/PlayerTestSupport.h"
+#include "app/MiniPlayerWindowController.h"
+#include "async/ManualClock.h"
+#include "miniplayer/MiniPlayerModel.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+
+using namespace tamro;
+
+namespace {
+
+constexpr double kMaxRatio = 4.0;
+
+const char *const kEmptyWindow = R"(
+import QtQuick
+import QtQuick.Controls
+ApplicationWindow { width: 320; height: 184; visible: true }
+)";
+
+struct Scene
+{
+    ManualClock clock;
+    test::TempSettings prefs;
+    test::FakePlayerWebView web;
+    test::TestPlayerService player{*prefs.settings, web, clock};
+    QQmlEngine engine;
+    std::unique_ptr<MiniPlayerWindowController> controller;
+
+    Scene()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        Song song = test::song(QStringLiteral("v1"), QStringLiteral("A Song"));
+        player.setCurrentTrack(song);
+        player.setDuration(200);
+        player.setProgress(40);
+        MiniPlayerWindowController::Options options;
+        options.engine = &engine;
+        options.player = &player;
+        options.makeModel = [this](QObject *parent) {
+            MiniPlayerModel::Services services;
+            services.player = &player;
+            services.clock = &clock;
+            return new MiniPlayerModel(services, parent);
+        };
+        options.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1400, 900)}; };
+        controller = std::make_unique<MiniPlayerWindowController>(std::move(options));
+    }
+};
+
+Scene *scene = nullptr;
+
+void flush()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void emptyWindow(benchmark::State &state)
+{
+    QQmlComponent component(&scene->engine);
+    component.setData(kEmptyWindow, QUrl());
+    for (auto _ : state) {
+        std::unique_ptr<QObject> window(component.create());
+        auto *quick = qobject_cast<QQuickWindow *>(window.get());
+        quick->contentItem()->polish();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(quick->contentItem()->childItems().size());
+    }
+}
+
+void openMiniPlayer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        scene->controller->show();
+        QQuickWindow *window = scene->controller->window();
+        window->contentItem()->polish();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window->contentItem()->childItems().size());
+        state.PauseTiming();
+        scene->controller->close();
+        flush();
+        state.ResumeTiming();
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            // The fastest repetition: other work only ever adds time.
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min")
+                continue;
+            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
+        }
+    }
+    double at(const std::string &name) const
+    {
+        const auto it = nanoseconds.find(name);
+        return it == nanoseconds.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+    Scene benchScene;
+    scene = &benchScene;
+
+    const auto min = [](const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); };
+    benchmark::RegisterBenchmark("empty-application-window", emptyWindow)
+        ->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
+    benchmark::RegisterBenchmark("mini-player-open", openMiniPlayer)
+        ->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double mini = reporter.at("mini-player-open/repeats:9/real_time_min");
+    const double empty = reporter.at("empty-application-window/repeats:9/real_time_min");
+    if (mini <= 0 || empty <= 0) {
+        std::printf("\nmini player: no result\n");
+        return 2;
+    }
+    const double ratio = mini / empty;
+    std::printf("\nmini player open vs empty ApplicationWindow: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n",
+                mini, empty, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    return ratio <= kMaxRatio ? 0 : 2;
+}
