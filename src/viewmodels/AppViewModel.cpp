@@ -20,6 +20,13 @@ AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewMo
     m_scrobblingServices->setParent(this);
 }
 
+void AppViewModel::setExtensionsSettings(ExtensionsSettingsController *extensionsSettings)
+{
+    m_extensionsSettings = extensionsSettings;
+    if (extensionsSettings)
+        extensionsSettings->setParent(this);
+}
+
 void AppViewModel::setVideoSettings(YouTubeSettingsViewModel *videoSettings)
 {
     m_videoSettings = videoSettings;

@@ -3,6 +3,7 @@
 // What the windows show and ask of the application shell: window state,
 // the quit and close decisions and the commands of the application menu.
 
+#include "ExtensionsSettingsController.h"
 #include "GeneralSettingsController.h"
 #include "MainWindowController.h"
 #include "video/YouTubeSettingsViewModel.h"
@@ -36,6 +37,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(QString contentLanguageKey READ contentLanguageKey NOTIFY contentLanguageKeyChanged)
     Q_PROPERTY(tamro::MusicSettingsViewModel *musicSettings READ musicSettings CONSTANT)
     Q_PROPERTY(tamro::YouTubeSettingsViewModel *videoSettings READ videoSettings CONSTANT)
+    Q_PROPERTY(tamro::ExtensionsSettingsController *extensionsSettings READ extensionsSettings CONSTANT)
     Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
     Q_PROPERTY(tamro::ScrobbleServiceRowModel *scrobblingServices READ scrobblingServices CONSTANT)
     Q_PROPERTY(tamro::MainWindowController *mainWindow READ mainWindow CONSTANT)
@@ -67,6 +69,9 @@ public:
     YouTubeSettingsViewModel *videoSettings() const { return m_videoSettings; }
     // Set once, before the windows load; becomes a child of this object.
     void setVideoSettings(YouTubeSettingsViewModel *videoSettings);
+    // Set once, before the settings window first opens.
+    ExtensionsSettingsController *extensionsSettings() const { return m_extensionsSettings; }
+    void setExtensionsSettings(ExtensionsSettingsController *extensionsSettings);
     GeneralSettingsController *generalSettings() const { return m_generalSettings; }
     ScrobbleServiceRowModel *scrobblingServices() const { return m_scrobblingServices; }
     // What it was built with; the composition root's test reads it.
@@ -134,6 +139,7 @@ private:
     bool m_uiTestMode;
     MusicSettingsViewModel *m_musicSettings;
     YouTubeSettingsViewModel *m_videoSettings = nullptr;
+    ExtensionsSettingsController *m_extensionsSettings = nullptr;
     GeneralSettingsController *m_generalSettings;
     ScrobbleServiceRowModel *m_scrobblingServices;
     MainWindowController *m_mainWindow = nullptr;

@@ -9,6 +9,7 @@
 #include "app/TamroApp.h"
 #include "app/YouTubeVideoWindowController.h"
 #include "AppViewModel.h"
+#include "ExtensionsSettingsController.h"
 #include "GeneralSettingsController.h"
 #include "LyricsPanelController.h"
 #include "MainWindowController.h"
@@ -122,7 +123,6 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"MainWindow.showVideoWindow", "the music player's video window has not landed"},
         {"MainWindowOptions.clock", "unset means the system clock"},
         {"AccountOptions.favoritesOwnerDefaults", "unset means the standard defaults (none under tests)"},
-        {"WebKitOptions.extensionRegistry", "the extensions registry has not landed"},
         {"WebKitOptions.profile", "handed over when the web engine starts, after the main window's first frame"},
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
@@ -162,6 +162,9 @@ QList<Wiring> wiringOf(TamroApp &app)
                         clearAndMeasureDiskCache, automaticChecksEnabled, setAutomaticChecksEnabled,
                         canCheckForUpdates, checkForUpdates, lastUpdateCheckDate)});
     all.append({"AppViewModel", WIRING(views.actions(), mainWindowShouldClose, requestQuit, contentLanguageKey)});
+    Q_ASSERT(views.extensionsSettings());
+    all.append({"ExtensionsSettings", WIRING(views.extensionsSettings()->services(), registry, extensionPage,
+                                              chooseFolder, dialogs, restart)});
     SidebarViewModel *sidebar = views.sidebar();
     Q_ASSERT(sidebar);
     all.append({"Sidebar", WIRING(sidebar->services(), window, pins, mutationOwner, creation, haptic)});

@@ -7,6 +7,7 @@
 #include "MenuFixture.h"
 #include "AskFixture.h"
 #include "MainWindowFixture.h"
+#include "ExtensionsFixture.h"
 #include "SettingsFixture.h"
 #include "SidebarFixture.h"
 #include "WidgetsFixture.h"
@@ -73,6 +74,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("appViewModel"), m_app);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
+        engine->rootContext()->setContextProperty(QStringLiteral("extensionsFixture"),
+                                                  new test::ExtensionsFixture(this));
         m_engine = engine;
 
         m_mainWindow = new MainWindowFixture(this);

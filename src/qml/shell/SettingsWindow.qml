@@ -50,6 +50,11 @@ Window {
             TabButton {
                 text: qsTr("Scrobbling")
             }
+            TabButton {
+                objectName: "extensionsTab"
+                text: qsTr("Extensions")
+                enabled: root.app.extensionsSettings !== null
+            }
         }
 
         // The chosen tab, underlined in the accent colour: the tabs' own
@@ -79,6 +84,12 @@ Window {
             }
             ScrobblingSettingsPane {
                 services: root.app.scrobblingServices
+            }
+            Loader {
+                active: root.app.extensionsSettings !== null
+                sourceComponent: ExtensionsSettingsPane {
+                    controller: root.app.extensionsSettings
+                }
             }
         }
     }

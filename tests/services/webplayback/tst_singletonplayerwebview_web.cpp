@@ -138,7 +138,7 @@ class OneExtensionRegistry final : public WebExtensionRegistry
 public:
     QUrl folder;
     QList<QPair<QString, QUrl>> resolvedURLs() const override { return {{QStringLiteral("marker"), folder}}; }
-    QList<ManagedExtensionRecord> extensions() const override { return {}; }
+    QList<ManagedExtensionRecord> pageRecords() const override { return {}; }
 };
 
 struct ExtensionManagerHarness
