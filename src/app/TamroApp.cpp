@@ -878,7 +878,10 @@ void TamroApp::buildExtensionsSettings()
                              QCoreApplication::arguments().mid(1));
         m_appDelegate->requestQuit();
     };
-    m_viewModel->setExtensionsSettings(new ExtensionsSettingsController(std::move(services)));
+    auto *controller = new ExtensionsSettingsController(std::move(services));
+    connect(webKit, &WebKitManager::extensionContextsChanged, controller,
+            &ExtensionsSettingsController::notifyExtensionPagesChanged);
+    m_viewModel->setExtensionsSettings(controller);
 }
 
 void TamroApp::buildLyrics()

@@ -86,6 +86,10 @@ public:
     QString optionsExtensionName() const { return m_optionsName; }
     const std::optional<WebKitManager::ExtensionPage> &optionsPage() const { return m_optionsPage; }
 
+    // The extensions loaded at this launch changed (they load after start):
+    // which rows offer options is decided again.
+    void notifyExtensionPagesChanged() { reloadRows(); }
+
     Q_INVOKABLE void addExtension();
     Q_INVOKABLE void toggleExtension(int row);
     Q_INVOKABLE void removeExtension(int row);

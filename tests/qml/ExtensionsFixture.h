@@ -88,14 +88,17 @@ public:
     {
         runSync(m_registry->addExtension(folder), 20000);
         const QString id = m_registry->extensions().last().id;
-        if (loaded)
+        if (loaded) {
             m_loaded.insert(id);
+            static_cast<ExtensionsSettingsController *>(m_controller)->notifyExtensionPagesChanged();
+        }
         return id;
     }
 
     Q_INVOKABLE void reset()
     {
-        for (const ManagedExtension &extension : m_registry->extensions())
+        const QList<ManagedExtension> installed = m_registry->extensions();
+        for (const ManagedExtension &extension : installed)
             m_registry->removeExtension(extension.id);
         m_loaded.clear();
         alerts.clear();

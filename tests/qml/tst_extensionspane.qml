@@ -25,14 +25,16 @@ Item {
         when: windowShown
 
         function init() {
+            extensionsFixture.mendSaving();
             extensionsFixture.reset();
         }
 
         function rows(view) {
             const found = [];
-            for (const child of findChild(view, "extensionsCard").children[0].children)
-                if (child.objectName === "extensionRow")
-                    found.push(child);
+            const children = findChild(view, "extensionsCard").children[0].children;
+            for (let i = 0; i < children.length; ++i)
+                if (children[i].objectName === "extensionRow")
+                    found.push(children[i]);
             return found;
         }
 
@@ -93,12 +95,14 @@ Item {
                        ["Restart Required|The new extension will take effect after restarting Tamro."]);
             const row = () => rows(view)[0];
             findChild(row(), "enabledSwitch").toggled();
+            tryVerify(() => extensionsFixture.alerts.length === 2);
             compare(extensionsFixture.alerts[1], "Restart Required|\"Newcomer\" will take effect after restarting Tamro.");
             compare(findChild(row(), "status").text, "Disabled");
             // "Restart Now" restarts; "Later" did not.
             compare(extensionsFixture.restarts, 0);
             extensionsFixture.answerButton = 0;
             mouseClick(findChild(row(), "removeButton"));
+            tryVerify(() => extensionsFixture.alerts.length === 3);
             compare(extensionsFixture.alerts[2],
                     "Restart Required|Removing \"Newcomer\" will take effect after restarting Tamro.");
             tryCompare(extensionsFixture, "restarts", 1);
@@ -124,6 +128,7 @@ Item {
             extensionsFixture.install(extensionsFixture.makeSource("kept", "Kept", false), false);
             extensionsFixture.breakSaving();
             findChild(rows(view)[0], "enabledSwitch").toggled();
+            tryVerify(() => extensionsFixture.alerts.length === 2);
             verify(extensionsFixture.alerts[1].startsWith("Failed to save extensions list: "));
             compare(extensionsFixture.alerts.length, 2);
             compare(findChild(rows(view)[0], "status").text, "Enabled");
