@@ -862,7 +862,8 @@ void TamroApp::buildExtensionsSettings()
     ExtensionsSettingsController::Services services;
     services.registry = m_extensionsManager.get();
     WebKitManager *webKit = m_webKitManager.get();
-    services.extensionPage = [webKit](const QString &id) { return webKit->extensionPage(id); };
+    // No page lookup until the options sheet exists: "Options…" would open
+    // nothing.
     DialogPresenter *dialogs = m_dialogs.get();
     services.dialogs = dialogs;
     services.chooseFolder = [dialogs]() -> Task<std::optional<QString>> {

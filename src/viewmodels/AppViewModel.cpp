@@ -13,6 +13,7 @@ AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewMo
     , m_musicSettings(musicSettings)
     , m_generalSettings(generalSettings)
     , m_scrobblingServices(scrobblingServices)
+    , m_extensionsSettings(new ExtensionsSettingsController({}, this))
     , m_textInputFocus(new TextInputFocusState(this))
 {
     m_musicSettings->setParent(this);
@@ -22,9 +23,11 @@ AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewMo
 
 void AppViewModel::setExtensionsSettings(ExtensionsSettingsController *extensionsSettings)
 {
+    Q_ASSERT(extensionsSettings);
+    if (m_extensionsSettings != extensionsSettings)
+        delete m_extensionsSettings;
     m_extensionsSettings = extensionsSettings;
-    if (extensionsSettings)
-        extensionsSettings->setParent(this);
+    extensionsSettings->setParent(this);
 }
 
 void AppViewModel::setVideoSettings(YouTubeSettingsViewModel *videoSettings)

@@ -69,7 +69,8 @@ public:
     YouTubeSettingsViewModel *videoSettings() const { return m_videoSettings; }
     // Set once, before the windows load; becomes a child of this object.
     void setVideoSettings(YouTubeSettingsViewModel *videoSettings);
-    // Set once, before the settings window first opens.
+    // Without a registry until the shell sets the real one, before the
+    // settings window first opens.
     ExtensionsSettingsController *extensionsSettings() const { return m_extensionsSettings; }
     void setExtensionsSettings(ExtensionsSettingsController *extensionsSettings);
     GeneralSettingsController *generalSettings() const { return m_generalSettings; }
@@ -139,13 +140,13 @@ private:
     bool m_uiTestMode;
     MusicSettingsViewModel *m_musicSettings;
     YouTubeSettingsViewModel *m_videoSettings = nullptr;
-    ExtensionsSettingsController *m_extensionsSettings = nullptr;
     GeneralSettingsController *m_generalSettings;
     ScrobbleServiceRowModel *m_scrobblingServices;
     MainWindowController *m_mainWindow = nullptr;
     MenuCommands *m_commands = nullptr;
     TrayMenuModel *m_trayMenu = nullptr;
     bool m_hasTrayHost = false;
+    ExtensionsSettingsController *m_extensionsSettings;
     TextInputFocusState *m_textInputFocus;
     AccountSwitcherModel *m_accountSwitcher = nullptr;
     AccountErrorToastController *m_accountErrorToast = nullptr;

@@ -123,6 +123,7 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"MainWindow.showVideoWindow", "the music player's video window has not landed"},
         {"MainWindowOptions.clock", "unset means the system clock"},
         {"AccountOptions.favoritesOwnerDefaults", "unset means the standard defaults (none under tests)"},
+        {"ExtensionsSettings.extensionPage", "the extension options sheet has not landed"},
         {"WebKitOptions.profile", "handed over when the web engine starts, after the main window's first frame"},
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},

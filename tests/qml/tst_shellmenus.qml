@@ -78,7 +78,7 @@ Item {
             const settings = storedSettings.topLevelWindow("settings");
             verify(settings);
             tryVerify(() => settings.visible);
-            compare(findChild(settings.contentItem, "settingsTabs").count, 4);
+            compare(findChild(settings.contentItem, "settingsTabs").count, 5);
             settings.close();
             tryVerify(() => !settings.visible);
 

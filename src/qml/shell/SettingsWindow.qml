@@ -53,7 +53,6 @@ Window {
             TabButton {
                 objectName: "extensionsTab"
                 text: qsTr("Extensions")
-                enabled: root.app.extensionsSettings !== null
             }
         }
 
@@ -85,11 +84,8 @@ Window {
             ScrobblingSettingsPane {
                 services: root.app.scrobblingServices
             }
-            Loader {
-                active: root.app.extensionsSettings !== null
-                sourceComponent: ExtensionsSettingsPane {
-                    controller: root.app.extensionsSettings
-                }
+            ExtensionsSettingsPane {
+                controller: root.app.extensionsSettings
             }
         }
     }
