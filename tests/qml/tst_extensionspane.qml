@@ -127,8 +127,9 @@ Item {
                        ["Could Not Add Extension|manifest.json not found in the selected folder."]);
             extensionsFixture.install(extensionsFixture.makeSource("kept", "Kept", false), false);
             extensionsFixture.breakSaving();
-            findChild(rows(view)[0], "enabledSwitch").toggled();
+            mouseClick(findChild(rows(view)[0], "enabledSwitch"));
             tryVerify(() => extensionsFixture.alerts.length === 2);
+            verify(findChild(rows(view)[0], "enabledSwitch").checked);
             verify(extensionsFixture.alerts[1].startsWith("Failed to save extensions list: "));
             compare(extensionsFixture.alerts.length, 2);
             compare(findChild(rows(view)[0], "status").text, "Enabled");

@@ -134,7 +134,12 @@ ScrollView {
                                 Accessible.name: row.name
                                 // The registry inverts what it stores; the
                                 // switch's own value is not used.
-                                onToggled: root.controller.toggleExtension(row.index)
+                                onToggled: {
+                                    root.controller.toggleExtension(row.index);
+                                    // Shows the stored value again, also
+                                    // when the change could not be saved.
+                                    checked = Qt.binding(() => row.isEnabled);
+                                }
                             }
                             Button {
                                 objectName: "optionsButton"
