@@ -27,6 +27,7 @@ packages=(
   qt6-shadertools-dev
   ffmpeg
   libpulse-dev pulseaudio-utils pipewire wireplumber pipewire-pulse
+  webext-privacy-badger webext-keepassxc-browser
 )
 
 missing=()

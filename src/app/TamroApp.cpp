@@ -40,6 +40,7 @@
 #include "platform/web/WebEngineDataStore.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
+#include "services/extensions/ExtensionsManager.h"
 #include "services/webkit/TamroWebExtensionHost.h"
 #include "services/webkit/WebKitManager.h"
 #include "services/webkit/WebKitManagerAccess.h"
@@ -65,6 +66,8 @@
 #include "ItemMenuEnvironmentAdapter.h"
 #include "queue/QueueListController.h"
 #include "platform/dialogs/DialogPresenter.h"
+#include "platform/dialogs/FolderPicker.h"
+#include "platform/relaunch/Relauncher.h"
 #include "services/actions/SongActionsHelper.h"
 #include "services/library/LibraryMutationBroadcaster.h"
 #include "services/favorites/FavoritesFolder.h"
@@ -94,6 +97,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/updates/UpdaterService.h"
 #include "platform/updates/UpdateBackend.h"
+#include "viewmodels/ExtensionsSettingsController.h"
 #include "viewmodels/ThemeMode.h"
 #include "viewmodels/accounts/AccountSwitcherModel.h"
 #include "viewmodels/widgets/AccountErrorToastController.h"
@@ -587,6 +591,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     DialogPresenter::setShared(m_dialogs.get());
     m_sharePicker = std::make_unique<SharePicker>();
     SharePicker::setShared(m_sharePicker.get());
+    buildExtensionsSettings();
     ItemMenuEnvironmentAdapter::Services menuServices;
     menuServices.auth = m_authService.get();
     menuServices.player = m_playerService.get();
@@ -837,6 +842,17 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
     // Under tests the archive of the user's real session is never restored.
     options.restoresCookies = !UITestConfig::isRunningUnitTests() && !m_options.uiTestMode;
     options.loadsExtensions = true;
+    // The registry beside the app's data; a unit test without a data folder
+    // of its own never reads the user's extensions.
+    std::optional<QString> extensionsList;
+    if (!m_options.dataFolder.isEmpty())
+        extensionsList = QDir(m_options.dataFolder).filePath(QStringLiteral("extensions.json"));
+    else if (!UITestConfig::isRunningUnitTests())
+        extensionsList = ExtensionsManager::defaultPersistencePath();
+    if (extensionsList) {
+        m_extensionsManager = std::make_unique<ExtensionsManager>(extensionsList);
+        options.extensionRegistry = m_extensionsManager.get();
+    }
     options.domains = m_cookiePersistence->domains();
     EngineCookieFileRetirement *retirement = m_engineCookieFileRetirement.get();
     options.retireEngineCookieFile = [retirement](bool archive) { return retirement->retire(archive); };
@@ -856,6 +872,34 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
         *m_deferredDataStore, m_cookiePersistence->writeQueue(), m_cookiePersistence->restorePolicy(),
         &m_cookiePersistence->legacyMigration(), Clock::system(), options);
     WebKitManager::setShared(m_webKitManager.get());
+}
+
+void TamroApp::buildExtensionsSettings()
+{
+    ExtensionsSettingsController::Services services;
+    services.registry = m_extensionsManager.get();
+    WebKitManager *webKit = m_webKitManager.get();
+    // No page lookup until the options sheet exists: "Options…" would open
+    // nothing.
+    DialogPresenter *dialogs = m_dialogs.get();
+    services.dialogs = dialogs;
+    services.chooseFolder = [dialogs]() -> Task<std::optional<QString>> {
+        FolderRequest request;
+        request.title = QCoreApplication::translate("ExtensionsSettingsPane", "Select Extension Folder");
+        request.message = QCoreApplication::translate(
+            "ExtensionsSettingsPane", "Select the folder containing the extension's 'manifest.json' file.");
+        request.acceptLabel = QCoreApplication::translate("ExtensionsSettingsPane", "Select");
+        return chooseFolder(request, dialogs);
+    };
+    services.restart = [this] {
+        Relauncher::relaunch(Relauncher::currentExecutable(), QCoreApplication::applicationPid(),
+                             QCoreApplication::arguments().mid(1));
+        m_appDelegate->requestQuit();
+    };
+    auto *controller = new ExtensionsSettingsController(std::move(services));
+    connect(webKit, &WebKitManager::extensionContextsChanged, controller,
+            &ExtensionsSettingsController::notifyExtensionPagesChanged);
+    m_viewModel->setExtensionsSettings(controller);
 }
 
 void TamroApp::buildLyrics()

@@ -71,6 +71,7 @@ class SecretItemStore;
 class WebEngineDataStore;
 class WebKitManager;
 class WebViewHandle;
+class ExtensionsManager;
 class EqualizerPlayback;
 class EqualizerService;
 class FavoritesManager;
@@ -169,6 +170,9 @@ public:
     NowPlayingTracklistProvider *tracklistProvider() const { return m_tracklistProvider.get(); }
     AudioOutputRouter &audioOutputRouter() { return *m_audioOutputRouter; }
     WebKitManager &webKitManager() { return *m_webKitManager; }
+    // The registry of installed extensions; none under unit tests without a
+    // data folder of their own.
+    ExtensionsManager *extensionsManager() const { return m_extensionsManager.get(); }
     AuthService &authService() { return *m_authService; }
     AccountService &accountService() { return *m_accountService; }
     // What the account error toast reads.
@@ -260,6 +264,7 @@ private:
     double routedPlayerPosition() const;
 
     void step(const char *name);
+    void buildExtensionsSettings();
     void buildWebDataStore(QSettings &defaults);
     void buildAuthService();
     void buildLyrics();
@@ -285,6 +290,7 @@ private:
     // What the graph holds until the engine's data store exists.
     std::unique_ptr<DeferredWebDataStore> m_deferredDataStore;
     std::unique_ptr<HiddenWebWindow> m_hiddenWebWindow;
+    std::unique_ptr<ExtensionsManager> m_extensionsManager;
     std::unique_ptr<WebKitManager> m_webKitManager;
     std::unique_ptr<WebViewHandle> m_cookieStoreWarmUp;
     std::unique_ptr<AuthService> m_authService;

@@ -668,6 +668,11 @@
         <source>Scrobbling</source>
         <translation>Scrobbling</translation>
     </message>
+    <message>
+        <location filename="../qml/shell/SettingsWindow.qml"/>
+        <source>Extensions</source>
+        <translation>Erweiterungen</translation>
+    </message>
 </context>
 <context>
     <name>tamro::EqualizerPaneModel</name>
@@ -3139,6 +3144,171 @@
         <location filename="../qml/miniplayer/MiniPlayerQueuePane.qml"/>
         <source>Suggested</source>
         <translation>Vorgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>ExtensionsSettingsPane</name>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>Installed Extensions</source>
+        <translation>Installierte Erweiterungen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>No Extensions Added</source>
+        <translation>Keine Erweiterungen hinzugefügt</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>Add an extension folder to get started.</source>
+        <translation>Füge einen Erweiterungsordner hinzu, um loszulegen.</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>Options…</source>
+        <translation>Optionen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>Configure extension</source>
+        <translation>Erweiterung konfigurieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>Remove extension</source>
+        <translation>Erweiterung entfernen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>Add Extension…</source>
+        <translation>Erweiterung hinzufügen …</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>About Extensions</source>
+        <translation>Über Erweiterungen</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>Extensions are loaded at launch; their content scripts and styles run in Tamro&apos;s web pages. Changes take effect after restarting Tamro.</source>
+        <translation>Erweiterungen werden beim Start geladen; ihre Inhaltsskripte und Stile laufen in den Webseiten von Tamro. Änderungen werden nach einem Neustart von Tamro wirksam.</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>
+        <source>Only extensions with a valid **manifest.json** are supported.</source>
+        <translation>Nur Erweiterungen mit einer gültigen **manifest.json** werden unterstützt.</translation>
+    </message>
+    <message>
+        <location filename="../app/TamroApp.cpp"/>
+        <source>Select Extension Folder</source>
+        <translation>Erweiterungsordner auswählen</translation>
+    </message>
+    <message>
+        <location filename="../app/TamroApp.cpp"/>
+        <source>Select the folder containing the extension&apos;s &apos;manifest.json&apos; file.</source>
+        <translation>Wähle den Ordner, der die Datei „manifest.json“ der Erweiterung enthält.</translation>
+    </message>
+    <message>
+        <location filename="../app/TamroApp.cpp"/>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::ExtensionRowListModel</name>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>Enabled</source>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>Disabled</source>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>Remove %1</source>
+        <translation>%1 entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::ExtensionsSettingsController</name>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>The new extension</source>
+        <translation>Die neue Erweiterung</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>Could Not Add Extension</source>
+        <translation>Erweiterung konnte nicht hinzugefügt werden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>Removing &quot;%1&quot;</source>
+        <translation>Das Entfernen von „%1“</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>Restart Required</source>
+        <translation>Neustart erforderlich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>%1 will take effect after restarting Tamro.</source>
+        <translation>%1 wird nach einem Neustart von Tamro wirksam.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>Restart Now</source>
+        <translation>Jetzt neu starten</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/ExtensionsSettingsController.cpp"/>
+        <source>Failed to save extensions list: %1</source>
+        <translation>Die Liste der Erweiterungen konnte nicht gesichert werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ExtensionsManager</name>
+    <message>
+        <location filename="../services/extensions/ExtensionsManager.cpp"/>
+        <source>manifest.json not found in the selected folder.</source>
+        <translation>Im ausgewählten Ordner wurde keine manifest.json gefunden.</translation>
+    </message>
+    <message>
+        <location filename="../services/extensions/ExtensionsManager.cpp"/>
+        <source>Could not read or parse manifest.json.</source>
+        <translation>manifest.json konnte nicht gelesen oder ausgewertet werden.</translation>
+    </message>
+    <message>
+        <location filename="../services/extensions/ExtensionsManager.cpp"/>
+        <source>Could not read or parse manifest.json: %1.</source>
+        <translation>manifest.json konnte nicht gelesen oder ausgewertet werden: %1.</translation>
+    </message>
+    <message>
+        <location filename="../services/extensions/ExtensionsManager.cpp"/>
+        <source>Could not determine the extensions storage location.</source>
+        <translation>Der Speicherort für Erweiterungen konnte nicht bestimmt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>FolderPicker</name>
+    <message>
+        <location filename="../platform/dialogs/FolderPicker.cpp"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 </TS>

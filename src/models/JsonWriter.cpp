@@ -169,4 +169,57 @@ QByteArray toCompactJson(const QJsonValue &value)
     return out;
 }
 
+OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const QJsonValue &value)
+{
+    for (auto &member : m_members) {
+        if (member.first == key) {
+            member.second = value;
+            return *this;
+        }
+    }
+    m_members.append({key, value});
+    return *this;
+}
+
+namespace {
+
+void appendOrderedObject(QByteArray &out, const OrderedJsonObject &object)
+{
+    out.append('{');
+    bool first = true;
+    for (const auto &[key, value] : object.members()) {
+        if (!first)
+            out.append(',');
+        first = false;
+        appendString(out, key);
+        out.append(':');
+        appendValue(out, value);
+    }
+    out.append('}');
+}
+
+} // namespace
+
+QByteArray toCompactJson(const OrderedJsonObject &object)
+{
+    QByteArray out;
+    appendOrderedObject(out, object);
+    return out;
+}
+
+QByteArray toCompactJson(const QList<OrderedJsonObject> &objects)
+{
+    QByteArray out;
+    out.append('[');
+    bool first = true;
+    for (const OrderedJsonObject &object : objects) {
+        if (!first)
+            out.append(',');
+        first = false;
+        appendOrderedObject(out, object);
+    }
+    out.append(']');
+    return out;
+}
+
 } // namespace tamro

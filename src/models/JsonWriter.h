@@ -15,6 +15,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
 
 namespace tamro {
 
@@ -24,5 +27,22 @@ QByteArray toCompactJson(const QJsonArray &array);
 QByteArray toCompactJson(const QJsonValue &value);
 // One number as toCompactJson writes it.
 void appendJsonNumber(QByteArray &out, double value);
+
+// An object whose members are written in the order they were inserted, for
+// files whose format fixes that order. Inserting a key again replaces its
+// value in place.
+class OrderedJsonObject
+{
+public:
+    OrderedJsonObject &insert(const QString &key, const QJsonValue &value);
+    const QList<QPair<QString, QJsonValue>> &members() const { return m_members; }
+
+private:
+    QList<QPair<QString, QJsonValue>> m_members;
+};
+
+QByteArray toCompactJson(const OrderedJsonObject &object);
+// An array of such objects.
+QByteArray toCompactJson(const QList<OrderedJsonObject> &objects);
 
 } // namespace tamro

@@ -13,11 +13,21 @@ AppViewModel::AppViewModel(Actions actions, bool uiTestMode, MusicSettingsViewMo
     , m_musicSettings(musicSettings)
     , m_generalSettings(generalSettings)
     , m_scrobblingServices(scrobblingServices)
+    , m_extensionsSettings(new ExtensionsSettingsController({}, this))
     , m_textInputFocus(new TextInputFocusState(this))
 {
     m_musicSettings->setParent(this);
     m_generalSettings->setParent(this);
     m_scrobblingServices->setParent(this);
+}
+
+void AppViewModel::setExtensionsSettings(ExtensionsSettingsController *extensionsSettings)
+{
+    Q_ASSERT(extensionsSettings);
+    if (m_extensionsSettings != extensionsSettings)
+        delete m_extensionsSettings;
+    m_extensionsSettings = extensionsSettings;
+    extensionsSettings->setParent(this);
 }
 
 void AppViewModel::setVideoSettings(YouTubeSettingsViewModel *videoSettings)

@@ -4,6 +4,7 @@
 // the quit and close decisions and the commands of the application menu.
 
 #include "EqualizerPaneModel.h"
+#include "ExtensionsSettingsController.h"
 #include "GeneralSettingsController.h"
 #include "MainWindowController.h"
 #include "video/YouTubeSettingsViewModel.h"
@@ -38,6 +39,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::MusicSettingsViewModel *musicSettings READ musicSettings CONSTANT)
     Q_PROPERTY(tamro::YouTubeSettingsViewModel *videoSettings READ videoSettings CONSTANT)
     Q_PROPERTY(tamro::EqualizerPaneModel *equalizer READ equalizer CONSTANT)
+    Q_PROPERTY(tamro::ExtensionsSettingsController *extensionsSettings READ extensionsSettings CONSTANT)
     Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
     Q_PROPERTY(tamro::ScrobbleServiceRowModel *scrobblingServices READ scrobblingServices CONSTANT)
     Q_PROPERTY(tamro::MainWindowController *mainWindow READ mainWindow CONSTANT)
@@ -73,6 +75,10 @@ public:
     EqualizerPaneModel *equalizer() const { return m_equalizer; }
     // Set once, before the windows load; becomes a child of this object.
     void setEqualizer(EqualizerPaneModel *equalizer);
+    // Without a registry until the shell sets the real one, before the
+    // settings window first opens.
+    ExtensionsSettingsController *extensionsSettings() const { return m_extensionsSettings; }
+    void setExtensionsSettings(ExtensionsSettingsController *extensionsSettings);
     GeneralSettingsController *generalSettings() const { return m_generalSettings; }
     ScrobbleServiceRowModel *scrobblingServices() const { return m_scrobblingServices; }
     // What it was built with; the composition root's test reads it.
@@ -154,6 +160,7 @@ private:
     MenuCommands *m_commands = nullptr;
     TrayMenuModel *m_trayMenu = nullptr;
     bool m_hasTrayHost = false;
+    ExtensionsSettingsController *m_extensionsSettings;
     TextInputFocusState *m_textInputFocus;
     AccountSwitcherModel *m_accountSwitcher = nullptr;
     AccountErrorToastController *m_accountErrorToast = nullptr;

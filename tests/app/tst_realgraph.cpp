@@ -11,6 +11,7 @@
 #include "app/MiniPlayerWindowController.h"
 #include "app/VideoWindowController.h"
 #include "AppViewModel.h"
+#include "ExtensionsSettingsController.h"
 #include "GeneralSettingsController.h"
 #include "LyricsPanelController.h"
 #include "MainWindowController.h"
@@ -130,7 +131,7 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"MusicVideoWindow.engine", "set when the QML engine attaches, after the graph"},
         {"MainWindowOptions.clock", "unset means the system clock"},
         {"AccountOptions.favoritesOwnerDefaults", "unset means the standard defaults (none under tests)"},
-        {"WebKitOptions.extensionRegistry", "the extensions registry has not landed"},
+        {"ExtensionsSettings.extensionPage", "the extension options sheet has not landed"},
         {"WebKitOptions.profile", "handed over when the web engine starts, after the main window's first frame"},
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
@@ -170,6 +171,9 @@ QList<Wiring> wiringOf(TamroApp &app)
                         clearAndMeasureDiskCache, automaticChecksEnabled, setAutomaticChecksEnabled,
                         canCheckForUpdates, checkForUpdates, lastUpdateCheckDate)});
     all.append({"AppViewModel", WIRING(views.actions(), mainWindowShouldClose, requestQuit, contentLanguageKey)});
+    Q_ASSERT(views.extensionsSettings());
+    all.append({"ExtensionsSettings", WIRING(views.extensionsSettings()->services(), registry, extensionPage,
+                                              chooseFolder, dialogs, restart)});
     SidebarViewModel *sidebar = views.sidebar();
     Q_ASSERT(sidebar);
     all.append({"Sidebar", WIRING(sidebar->services(), window, pins, mutationOwner, creation, haptic)});

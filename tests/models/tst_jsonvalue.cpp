@@ -80,6 +80,7 @@ private slots:
     void toJsonIsMinifiedAndReparses();
     void compactWriting_data();
     void compactWriting();
+    void orderedObjectsKeepInsertionOrder();
     void writtenNumbersReadBack_data();
     void writtenNumbersReadBack();
     void nonFiniteNumbersAreNotWrittenAsNumbers();
@@ -467,6 +468,20 @@ void TestJsonValue::compactWriting()
     QVERIFY2(reread.isValid(), qPrintable(reread.errorString()));
     const QJsonValue back = toQJsonValue(reread.root());
     QCOMPARE(back, value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
+}
+
+void TestJsonValue::orderedObjectsKeepInsertionOrder()
+{
+    OrderedJsonObject first;
+    first.insert("z", 1).insert("a", QJsonObject{{"y", 1}, {"b", 2}}).insert("m", QJsonValue::Null);
+    // A repeated key keeps its first place.
+    first.insert("z", "again");
+    OrderedJsonObject second;
+    second.insert("b", true);
+    QCOMPARE(toCompactJson(first), QByteArray(R"({"z":"again","a":{"b":2,"y":1},"m":null})"));
+    QCOMPARE(toCompactJson(QList<OrderedJsonObject>{first, second}),
+             QByteArray(R"([{"z":"again","a":{"b":2,"y":1},"m":null},{"b":true}])"));
+    QCOMPARE(toCompactJson(QList<OrderedJsonObject>{}), QByteArray("[]"));
 }
 
 void TestJsonValue::writtenNumbersReadBack_data()

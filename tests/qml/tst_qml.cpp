@@ -9,6 +9,7 @@
 #include "AskFixture.h"
 #include "EqualizerFixture.h"
 #include "MainWindowFixture.h"
+#include "ExtensionsFixture.h"
 #include "SettingsFixture.h"
 #include "SidebarFixture.h"
 #include "WidgetsFixture.h"
@@ -77,6 +78,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("appViewModel"), m_app);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
+        engine->rootContext()->setContextProperty(QStringLiteral("extensionsFixture"),
+                                                  new test::ExtensionsFixture(this));
         m_engine = engine;
 
         m_mainWindow = new MainWindowFixture(this);

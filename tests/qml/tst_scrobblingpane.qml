@@ -149,7 +149,7 @@ Item {
             const window = createTemporaryObject(settingsWindow, root);
             window.show();
             const tabs = findChild(window, "settingsTabs");
-            compare(tabs.count, 5);
+            compare(tabs.count, 6);
             compare(tabs.itemAt(1).text, "Music");
             compare(tabs.itemAt(2).text, "YouTube");
             compare(tabs.itemAt(3).text, "Equalizer");

@@ -97,7 +97,7 @@ Item {
             const settings = storedSettings.topLevelWindow("settings");
             verify(settings);
             tryVerify(() => settings.visible);
-            compare(findChild(settings.contentItem, "settingsTabs").count, 5);
+            compare(findChild(settings.contentItem, "settingsTabs").count, 6);
             settings.close();
             tryVerify(() => !settings.visible);
 

@@ -102,6 +102,8 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"plus.circle", 0xe147},
     {"plus.rectangle.on.rectangle", 0xe02e},
     {"power.circle", 0xe8ac},
+    {"puzzlepiece.extension", 0xe87b},
+    {"puzzlepiece.extension.fill", 0xe87b},
     {"quote.bubble", 0xec0b},
     {"quote.bubble.fill", 0xec0b},
     {"radio", 0xe03e},

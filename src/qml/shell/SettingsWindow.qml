@@ -54,6 +54,10 @@ Window {
             TabButton {
                 text: qsTr("Scrobbling")
             }
+            TabButton {
+                objectName: "extensionsTab"
+                text: qsTr("Extensions")
+            }
         }
 
         // The chosen tab, underlined in the accent colour: the tabs' own
@@ -86,6 +90,9 @@ Window {
             }
             ScrobblingSettingsPane {
                 services: root.app.scrobblingServices
+            }
+            ExtensionsSettingsPane {
+                controller: root.app.extensionsSettings
             }
         }
     }

@@ -524,14 +524,12 @@ void YouTubeWatchWebView::noteTabNavigationStarted(const std::optional<QUrl> &ur
 void YouTubeWatchWebView::noteTabLoadEnded(bool finished)
 {
     WebExtensionHost *host = extensionHost();
-    TamroWebExtensionTab *tab = host && m_handle ? host->tab(m_handle->item()) : nullptr;
-    if (!tab)
+    if (!host || !m_handle)
         return;
-    tab->pendingNavigationURL.reset();
-    unsigned properties = WebExtensionTabProperty::loading | WebExtensionTabProperty::url;
     if (finished)
-        properties |= WebExtensionTabProperty::title;
-    host->didChangeTabProperties(properties, *tab);
+        host->noteNavigationFinished(m_handle->item());
+    else
+        host->noteNavigationEnded(m_handle->item());
 }
 
 void YouTubeWatchWebView::post(std::function<void()> task, int delayMs)

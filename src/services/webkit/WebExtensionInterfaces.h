@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 
@@ -28,7 +29,8 @@ public:
     virtual ~WebExtensionRegistry() = default;
     // (id, folder) of the enabled extensions whose files exist, in list order.
     virtual QList<QPair<QString, QUrl>> resolvedURLs() const = 0;
-    virtual QList<ManagedExtensionRecord> extensions() const = 0;
+    // The page paths of every record, in list order.
+    virtual QList<ManagedExtensionRecord> pageRecords() const = 0;
 };
 
 struct WebViewConfiguration;
@@ -37,17 +39,41 @@ enum class WebExtensionHostedWebViewRole { musicPlayer, youtubeWatch };
 
 // The tab properties a change notice names, as the extension controller's
 // bits: loading and URL (258) when a load fails or its finish is refused,
-// loading, title and URL (386) after a finish.
+// loading, title and URL (386) after a finish, and with the size too (450)
+// when a role's tab is given another view.
 namespace WebExtensionTabProperty {
-enum : unsigned { loading = 1u << 1, title = 1u << 7, url = 1u << 8 };
+enum : unsigned { loading = 1u << 1, size = 1u << 6, title = 1u << 7, url = 1u << 8 };
 }
 
-// A hosted web view as the extensions see it.
-struct TamroWebExtensionTab
+class TamroWebExtensionWindow;
+
+// A hosted web view as the extensions see it; made only by the host. It
+// holds its view by QPointer: a view gone without unregistering leaves a
+// tab with no view, which answers as one.
+class TamroWebExtensionTab
 {
-    WebExtensionHostedWebViewRole role = WebExtensionHostedWebViewRole::musicPlayer;
+public:
+    TamroWebExtensionTab(WebExtensionHostedWebViewRole role, QObject *webView, TamroWebExtensionWindow *window);
+
+    WebExtensionHostedWebViewRole role;
     QPointer<QObject> webView;
+    // The host's window while the tab is open.
+    TamroWebExtensionWindow *window = nullptr;
+    // Where a navigation that started and has not ended is going.
     std::optional<QUrl> pendingNavigationURL;
+
+    // What the extension controller is told about the tab.
+    TamroWebExtensionWindow *extensionWindow() const { return window; }
+    // -1 when the tab has no window or is not in it.
+    qsizetype indexInWindow() const;
+    QObject *extensionWebView() const { return webView; }
+    // The view's title, else the role's fallback title.
+    QString title() const;
+    std::optional<QUrl> url() const;
+    std::optional<QUrl> pendingURL() const { return pendingNavigationURL; }
+    bool isSelected() const;
+    bool isLoadingComplete() const;
+    QSizeF size() const;
 };
 
 class WebExtensionHost
@@ -67,6 +93,10 @@ public:
     // The view's tab starts loading, toward `pendingURL` when one is known
     // (without one, a URL noted earlier for this load stays).
     virtual void noteNavigationStarted(const QObject *webView, const std::optional<QUrl> &pendingURL) = 0;
+    // The view's document load finished (loading, title and URL changed).
+    virtual void noteNavigationFinished(const QObject *webView) = 0;
+    // A load failed, was stopped or ended without a new document.
+    virtual void noteNavigationEnded(const QObject *webView) = 0;
     // The tab of a registered web view, or null.
     virtual TamroWebExtensionTab *tab(const QObject *webView) = 0;
     // Tells the extension controller that `properties` of the tab changed.

@@ -1251,7 +1251,7 @@ std::optional<WebKitManager::ExtensionPage> WebKitManager::extensionPage(const Q
         return ExtensionPage{extensionId, context->optionsPageURL, configuration};
     if (!m_options.extensionRegistry)
         return std::nullopt;
-    for (const ManagedExtensionRecord &record : m_options.extensionRegistry->extensions()) {
+    for (const ManagedExtensionRecord &record : m_options.extensionRegistry->pageRecords()) {
         if (record.id != extensionId)
             continue;
         const std::optional<QString> path = record.optionsPath ? record.optionsPath : record.popupPath;

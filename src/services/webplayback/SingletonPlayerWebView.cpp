@@ -102,11 +102,12 @@ void SingletonPlayerWebView::noteTabNavigationStarted(const std::optional<QUrl> 
 void SingletonPlayerWebView::reportTabLoadEnded(unsigned properties)
 {
     WebExtensionHost *host = extensionHost();
-    TamroWebExtensionTab *tab = host && m_handle ? host->tab(m_handle->item()) : nullptr;
-    if (!tab)
+    if (!host || !m_handle)
         return;
-    tab->pendingNavigationURL.reset();
-    host->didChangeTabProperties(properties, *tab);
+    if (properties & WebExtensionTabProperty::title)
+        host->noteNavigationFinished(m_handle->item());
+    else
+        host->noteNavigationEnded(m_handle->item());
 }
 
 void SingletonPlayerWebView::reportTabStoppedLoading()

@@ -129,7 +129,7 @@ public:
     QList<QPair<QString, QUrl>> resolved;
     QList<ManagedExtensionRecord> records;
     QList<QPair<QString, QUrl>> resolvedURLs() const override { return resolved; }
-    QList<ManagedExtensionRecord> extensions() const override { return records; }
+    QList<ManagedExtensionRecord> pageRecords() const override { return records; }
 };
 
 } // namespace webkit_test_fakes

@@ -138,7 +138,7 @@ class OneExtensionRegistry final : public WebExtensionRegistry
 public:
     QUrl folder;
     QList<QPair<QString, QUrl>> resolvedURLs() const override { return {{QStringLiteral("marker"), folder}}; }
-    QList<ManagedExtensionRecord> extensions() const override { return {}; }
+    QList<ManagedExtensionRecord> pageRecords() const override { return {}; }
 };
 
 struct ExtensionManagerHarness
@@ -1676,7 +1676,8 @@ private slots:
         TamroWebExtensionHost *host = extensions->host;
         QVERIFY(host && host->tab(view));
         QCOMPARE(host->tab(view)->role, WebExtensionHostedWebViewRole::musicPlayer);
-        QCOMPARE(host->activeTab(), nullptr);
+        // Registration activates the tab; placing it keeps it active.
+        QCOMPARE(host->activeTab(), host->tab(view));
         m_view->ensureInHierarchy(&container);
         QCOMPARE(host->activeTab(), host->tab(view));
 
@@ -1684,7 +1685,7 @@ private slots:
         QVERIFY(waitUntil([&] { return settled() && m_view->committedDocumentID() && !extensions->notices.isEmpty()
                                              && extensions->notices.last().startsWith(u"386"); }, 20000));
         const QString home = m_view->homePreloadURL(m_view->documentGeneration().currentGeneration).toString();
-        QCOMPARE(extensions->notices, (QStringList{QStringLiteral("258 ") + home, QStringLiteral("2 ") + home,
+        QCOMPARE(extensions->notices, (QStringList{QStringLiteral("258 ") + home, QStringLiteral("258 ") + home,
                                                    QStringLiteral("386 none")}));
         // Every install carries the extension's content script.
         const auto marked = [&] {

@@ -1,0 +1,473 @@
+// The registry on temporary folders: installs and their refusals, the list
+// file's bytes, refused files kept aside, record paths that must never reach
+// outside the managed folder, failed saves and copies, and the packaged
+// Debian extensions.
+
+#include "async/TestSupport.h"
+#include "platform/web/WebExtensions.h"
+#include "services/extensions/ExtensionFolderCopy.h"
+#include "services/extensions/ExtensionsManager.h"
+
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <thread>
+
+using namespace tamro;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+QByteArray manifest(const QByteArray &extra = {})
+{
+    QByteArray bytes = R"({"manifest_version":3,"version":"1.0","name":"Sample")";
+    if (!extra.isEmpty())
+        bytes += "," + extra;
+    return bytes + "}";
+}
+
+// Every path under `root` with its kind, sorted; links are not followed.
+QStringList listing(const QString &root)
+{
+    QStringList all;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString kind = info.isSymLink() ? "link" : info.isDir() ? "dir" : "file";
+        all << QDir(root).relativeFilePath(info.filePath()) + " " + kind;
+    }
+    all.sort();
+    return all;
+}
+
+void install(ExtensionsManager &manager, const QString &folder, int timeoutMs = 30000)
+{
+    runSync(manager.addExtension(folder), timeoutMs);
+}
+
+int codeOfInstall(ExtensionsManager &manager, const QString &folder)
+{
+    try {
+        install(manager, folder);
+    } catch (const ExtensionsManagerError &error) {
+        return error.code();
+    }
+    return -1;
+}
+
+} // namespace
+
+class ExtensionsManagerTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_temp;
+    QString m_data;
+    QString m_list;
+    QString m_managed;
+
+    QString sourceFolder(const QString &name, const QByteArray &manifestBytes)
+    {
+        const QString folder = m_temp.filePath("picked/" + name);
+        writeFile(folder + "/manifest.json", manifestBytes);
+        writeFile(folder + "/content/script.js", "void 0;");
+        return folder;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_temp.isValid());
+        QDir(m_temp.path()).removeRecursively();
+        QDir().mkpath(m_temp.path());
+        m_data = m_temp.filePath("data/Tamro");
+        m_list = m_data + "/extensions.json";
+        m_managed = m_data + "/ManagedExtensions";
+    }
+
+    void installReadsTheManifest_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("popup");
+        // "-" stands for absent.
+        QTest::newRow("options_ui and action")
+            << QByteArray(R"("options_ui":{"page":"o.html"},"action":{"default_popup":"p.html"})") << "Sample"
+            << "o.html" << "p.html";
+        QTest::newRow("message placeholder name")
+            << QByteArray(R"("name":"__MSG_appName__")") << "Picked Folder" << "-" << "-";
+        QTest::newRow("options_ui without page hides options_page")
+            << QByteArray(R"("options_ui":{"open_in_tab":true},"options_page":"legacy.html")") << "Sample" << "-"
+            << "-";
+        QTest::newRow("options_page alone") << QByteArray(R"("options_page":"legacy.html")") << "Sample"
+                                            << "legacy.html" << "-";
+        QTest::newRow("string action falls back to browser_action")
+            << QByteArray(R"("action":"x","browser_action":{"default_popup":"b.html"})") << "Sample" << "-"
+            << "b.html";
+    }
+
+    void installReadsTheManifest()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(QString, name);
+        QFETCH(QString, options);
+        QFETCH(QString, popup);
+        QByteArray bytes = manifest(extra);
+        if (extra.startsWith(R"("name")"))
+            bytes = R"({"manifest_version":2,"version":"1",)" + extra + "}";
+        const QString folder = sourceFolder("Picked Folder", bytes);
+        ExtensionsManager manager(m_list);
+        QSignalSpy changed(&manager, &ExtensionsManager::extensionsChanged);
+        install(manager, folder);
+
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(manager.extensions().size(), 1);
+        const ManagedExtension record = manager.extensions().first();
+        QVERIFY(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                    .match(record.id)
+                    .hasMatch());
+        QCOMPARE(record.name, name);
+        QVERIFY(record.isEnabled);
+        QCOMPARE(record.relativePath, record.id);
+        QCOMPARE(record.optionsPath.value_or("-"), options);
+        QCOMPARE(record.popupPath.value_or("-"), popup);
+        QVERIFY(!record.localBookmark);
+        QCOMPARE(listing(m_managed + "/" + record.id), listing(folder));
+        // A second manager reads back what the first wrote.
+        ExtensionsManager reread(m_list);
+        QCOMPARE(reread.extensions(), manager.extensions());
+    }
+
+    void refusedInstallsChangeNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::newRow("no manifest") << "missing" << 1;
+        QTest::newRow("manifest is an array") << "array" << 2;
+        QTest::newRow("manifest is no JSON") << "garbage" << 2;
+        QTest::newRow("manifest the loader refuses") << "version1" << 2;
+        QTest::newRow("no storage location") << "nostorage" << 3;
+    }
+
+    void refusedInstallsChangeNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        const bool hasStorage = kind != "nostorage";
+        ExtensionsManager manager(hasStorage ? std::optional<QString>(m_list) : std::nullopt);
+        if (hasStorage)
+            install(manager, sourceFolder("first", manifest()));
+        const QList<ManagedExtension> before = manager.extensions();
+        const QByteArray fileBefore = readFile(m_list);
+        const QStringList foldersBefore = listing(m_data);
+
+        QString folder = m_temp.filePath("picked/refused");
+        QDir().mkpath(folder);
+        if (kind == "array")
+            writeFile(folder + "/manifest.json", "[1]");
+        else if (kind == "garbage")
+            writeFile(folder + "/manifest.json", "{nope");
+        else if (kind == "version1")
+            writeFile(folder + "/manifest.json", R"({"manifest_version":1,"version":"1","name":"Old"})");
+        else if (kind == "nostorage")
+            folder = sourceFolder("fine", manifest());
+        QSignalSpy changed(&manager, &ExtensionsManager::extensionsChanged);
+        QCOMPARE(codeOfInstall(manager, folder), code);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(manager.extensions(), before);
+        QCOMPARE(readFile(m_list), fileBefore);
+        QCOMPARE(listing(m_data), foldersBefore);
+        QVERIFY(!manager.isInstalling());
+    }
+
+    void oneFolderInstalledTwiceGivesTwoCopies()
+    {
+        const QString folder = sourceFolder("twice", manifest());
+        ExtensionsManager manager(m_list);
+        install(manager, folder);
+        install(manager, folder);
+        const QList<ManagedExtension> records = manager.extensions();
+        QCOMPARE(records.size(), 2);
+        QVERIFY(records[0].id != records[1].id);
+        const QList<QPair<QString, QUrl>> pairs = manager.resolvedURLs();
+        QCOMPARE(pairs.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(pairs[i].first, records[i].id);
+            QCOMPARE(pairs[i].second, QUrl::fromLocalFile(m_managed + "/" + records[i].id));
+        }
+        // A switched-off extension yields no pair though its files exist.
+        QVERIFY(manager.toggleExtension(records[0].id));
+        QCOMPARE(manager.resolvedURLs().size(), 1);
+        QCOMPARE(manager.resolvedURLs().first().first, records[1].id);
+    }
+
+    void linksAreCopiedByWhereTheyLead()
+    {
+        const QString folder = sourceFolder("links", manifest());
+        writeFile(m_temp.filePath("shared/font.ttf"), "glyphs");
+        QDir().mkpath(m_temp.filePath("shared/dir"));
+        QVERIFY(QFile::link(m_temp.filePath("shared/font.ttf"), folder + "/outside-file.ttf"));
+        QVERIFY(QFile::link(m_temp.filePath("shared/dir"), folder + "/outside-dir"));
+        QVERIFY(QFile::link("content/script.js", folder + "/inside-file.js"));
+        QVERIFY(QFile::link("nowhere", folder + "/dangling"));
+        ExtensionsManager manager(m_list);
+        install(manager, folder);
+        const QString copy = m_managed + "/" + manager.extensions().first().id;
+        QCOMPARE(listing(copy), QStringList({"content dir", "content/script.js file", "dangling link",
+                                             "inside-file.js link", "manifest.json file", "outside-dir link",
+                                             "outside-file.ttf file"}));
+        QCOMPARE(readFile(copy + "/outside-file.ttf"), QByteArray("glyphs"));
+        QCOMPARE(QFile::symLinkTarget(copy + "/inside-file.js"), copy + "/content/script.js");
+
+        // Removal takes the links, never what they lead to.
+        QVERIFY(manager.removeExtension(manager.extensions().first().id));
+        QVERIFY(!QFileInfo::exists(copy));
+        QVERIFY(QFileInfo(m_temp.filePath("shared/dir")).isDir());
+        QCOMPARE(readFile(m_temp.filePath("shared/font.ttf")), QByteArray("glyphs"));
+        QCOMPARE(listing(folder).size(), 7);
+    }
+
+    void packagedDebianExtensions_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("privacy badger") << "/usr/share/webext/privacy-badger" << "privacy-badger"
+                                        << "/skin/options.html" << "skin/popup.html";
+        QTest::newRow("keepassxc") << "/usr/share/webext/keepassxc-browser" << "KeePassXC-Browser"
+                                   << "options/options.html" << "popups/popup.html";
+    }
+
+    void packagedDebianExtensions()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(QString, options);
+        QFETCH(QString, popup);
+        QVERIFY2(QFileInfo::exists(folder + "/manifest.json"),
+                 "install webext-privacy-badger and webext-keepassxc-browser (scripts/install-deps.sh)");
+        const QStringList sourceBefore = listing(folder);
+        ExtensionsManager manager(m_list);
+        install(manager, folder);
+        const ManagedExtension record = manager.extensions().first();
+        QCOMPARE(record.name, name);
+        QCOMPARE(record.optionsPath.value_or("-"), options);
+        QCOMPARE(record.popupPath.value_or("-"), popup);
+        const QString copy = m_managed + "/" + record.id;
+        // Every link of the package leads outside it (shared fonts): copied
+        // as files, so the copy lists as the source with no links.
+        QStringList expected = sourceBefore;
+        expected.replaceInStrings(QRegularExpression(" link$"), " file");
+        QCOMPARE(listing(copy), expected);
+
+        const QList<QPair<QString, QUrl>> pairs = manager.resolvedURLs();
+        QCOMPARE(pairs.size(), 1);
+        QString error;
+        QVERIFY2(WebExtensionContext::load(pairs.first().second.toLocalFile(), &error), qPrintable(error));
+
+        QVERIFY(manager.removeExtension(record.id));
+        QVERIFY(!QFileInfo::exists(copy));
+        QVERIFY(manager.extensions().isEmpty());
+        QCOMPARE(listing(folder), sourceBefore);
+    }
+
+    void listFileBytesFollowTheFormat()
+    {
+        // Unknown members and nulls read as nothing; the rewrite puts members
+        // in order and leaves absent optionals out.
+        writeFile(m_list, R"([{"popupPath":null,"extra":1,"relativePath":"A","isEnabled":true,"name":"N","id":"A",)"
+                          R"("localBookmark":"AAEC"},)"
+                          R"({"id":"B","name":"M","isEnabled":false,"relativePath":"B","optionsPath":"o.html",)"
+                          R"("popupPath":"p.html"}])");
+        ExtensionsManager manager(m_list);
+        QCOMPARE(manager.extensions().size(), 2);
+        QCOMPARE(manager.extensions()[0].localBookmark, QByteArray::fromHex("000102"));
+        QVERIFY(!manager.extensions()[0].popupPath);
+        QVERIFY(manager.toggleExtension("B"));
+        QCOMPARE(readFile(m_list),
+                 QByteArray(R"([{"id":"A","name":"N","isEnabled":true,"relativePath":"A","localBookmark":"AAEC"},)"
+                            R"({"id":"B","name":"M","isEnabled":true,"relativePath":"B","optionsPath":"o.html",)"
+                            R"("popupPath":"p.html"}])"));
+        QVERIFY(!QFileInfo::exists(m_list + ".rejected"));
+    }
+
+    void unknownIdsWriteNothing()
+    {
+        const QByteArray spaced = R"([ {"id":"A","name":"N","isEnabled":true,"relativePath":"A"} ])";
+        writeFile(m_list, spaced);
+        ExtensionsManager manager(m_list);
+        QSignalSpy changed(&manager, &ExtensionsManager::extensionsChanged);
+        QVERIFY(manager.toggleExtension("Z"));
+        QVERIFY(manager.removeExtension("Z"));
+        QCOMPARE(readFile(m_list), spaced);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(manager.extensions().size(), 1);
+    }
+
+    void refusedListIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = R"("id":"A","name":"N","isEnabled":true,"relativePath":"A")";
+        QTest::newRow("not JSON") << QByteArray("[{");
+        QTest::newRow("object at the top") << QByteArray("{" + good + "}");
+        QTest::newRow("no relativePath") << QByteArray(R"([{"id":"A","name":"N","isEnabled":true}])");
+        QTest::newRow("isEnabled as text") << QByteArray(R"([{"id":"A","name":"N","isEnabled":"yes","relativePath":"A"}])");
+        QTest::newRow("optionsPath as number") << QByteArray("[{" + good + R"(,"optionsPath":5}])");
+        QTest::newRow("unpadded bookmark") << QByteArray("[{" + good + R"(,"localBookmark":"AAE"}])");
+        QTest::newRow("bookmark outside the alphabet") << QByteArray("[{" + good + R"(,"localBookmark":"A-_B"}])");
+        QTest::newRow("entry is no object") << QByteArray("[{" + good + "},3]");
+    }
+
+    void refusedListIsKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        writeFile(m_list, bytes);
+        ExtensionsManager manager(m_list);
+        QVERIFY(manager.extensions().isEmpty());
+        QCOMPARE(readFile(m_list), bytes);
+        install(manager, sourceFolder("new", manifest()));
+        QCOMPARE(readFile(m_list + ".rejected"), bytes);
+        const QJsonDocument written = QJsonDocument::fromJson(readFile(m_list));
+        QCOMPARE(written.array().size(), 1);
+        QCOMPARE(written.array().first()["id"].toString(), manager.extensions().first().id);
+    }
+
+    void recordPathsNeverLeaveTheManagedFolder_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::newRow("empty") << "";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("two components") << "inner/ext";
+        QTest::newRow("absolute") << m_temp.filePath("outside");
+        QTest::newRow("backslash") << "..\\outside";
+        QTest::newRow("link to a folder outside") << "linked";
+    }
+
+    void recordPathsNeverLeaveTheManagedFolder()
+    {
+        QFETCH(QString, relativePath);
+        // An extension outside, one installed properly, and neighbours of
+        // the managed folder: none of them may be loaded or deleted.
+        const QString outside = m_temp.filePath("outside");
+        writeFile(outside + "/manifest.json", manifest());
+        ExtensionsManager installer(m_list);
+        install(installer, sourceFolder("kept", manifest()));
+        const QString keptId = installer.extensions().first().id;
+        writeFile(m_managed + "/inner/ext/manifest.json", manifest());
+        QVERIFY(QFile::link(outside, m_managed + "/linked"));
+        const QStringList dataBefore = listing(m_data);
+        const QStringList outsideBefore = listing(outside);
+
+        QJsonArray list = QJsonDocument::fromJson(readFile(m_list)).array();
+        list.append(QJsonObject{{"id", "BAD"}, {"name", "Bad"}, {"isEnabled", true}, {"relativePath", relativePath}});
+        writeFile(m_list, QJsonDocument(list).toJson());
+        ExtensionsManager manager(m_list);
+        QCOMPARE(manager.extensions().size(), 2);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Extension Bad files missing at: "));
+        const QList<QPair<QString, QUrl>> pairs = manager.resolvedURLs();
+        QCOMPARE(pairs.size(), 1);
+        QCOMPARE(pairs.first().first, keptId);
+
+        QVERIFY(manager.removeExtension("BAD"));
+        QCOMPARE(manager.extensions().size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(readFile(m_list)).array().size(), 1);
+        QStringList dataAfter = listing(m_data);
+        QCOMPARE(dataAfter, dataBefore);
+        QCOMPARE(listing(outside), outsideBefore);
+    }
+
+    void aFailedSaveChangesNothing()
+    {
+        ExtensionsManager manager(m_list);
+        install(manager, sourceFolder("first", manifest()));
+        const QList<ManagedExtension> before = manager.extensions();
+        const QString id = before.first().id;
+        // A folder where the list file was: every atomic replace fails, even
+        // for root.
+        QVERIFY(QFile::remove(m_list));
+        QVERIFY(QDir().mkpath(m_list));
+        const QStringList foldersBefore = listing(m_managed);
+        QSignalSpy changed(&manager, &ExtensionsManager::extensionsChanged);
+
+        QString error;
+        QVERIFY(!manager.toggleExtension(id, &error));
+        QVERIFY(!error.isEmpty());
+        error.clear();
+        QVERIFY(!manager.removeExtension(id, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(codeOfInstall(manager, sourceFolder("second", manifest())), int(ExtensionsManagerError::saveFailed));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(manager.extensions(), before);
+        QCOMPARE(listing(m_managed), foldersBefore);
+    }
+
+    void aFailedCopyLeavesNoPartialFolder()
+    {
+        const QString folder = sourceFolder("special", manifest());
+        writeFile(folder + "/a-first.txt", "copied before the failure");
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + "/b-pipe").constData(), 0600), 0);
+        ExtensionsManager manager(m_list);
+        QCOMPARE(codeOfInstall(manager, folder), int(ExtensionsManagerError::fileSystem));
+        QVERIFY(manager.extensions().isEmpty());
+        QCOMPARE(listing(m_managed), QStringList());
+        QVERIFY(!QFileInfo::exists(m_list));
+    }
+
+    void theMainThreadRunsWhileALargeFolderCopies()
+    {
+        const QString folder = sourceFolder("large", manifest());
+        for (int i = 0; i < 5000; ++i)
+            writeFile(QStringLiteral("%1/files/%2/f%3.js").arg(folder).arg(i / 500).arg(i), "x");
+        // The copy may start only after the main thread's timer has fired
+        // while the install waits: a copy on the main thread never lets it.
+        std::atomic<int> ticks{0};
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        std::atomic<bool> started{false};
+        BackgroundExecutor gated = [&](std::function<void()> job) {
+            std::thread([&, job = std::move(job)] {
+                while (ticks < 3)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                started = true;
+                job();
+            }).detach();
+        };
+        ExtensionsManager manager(m_list, gated);
+        QSignalSpy installing(&manager, &ExtensionsManager::installingChanged);
+        timer.start();
+        const int ticksBefore = ticks;
+        // A busy machine copies slowly under the sanitizers.
+        install(manager, folder, 240000);
+        QVERIFY(started);
+        QVERIFY(ticks - ticksBefore >= 3);
+        QCOMPARE(installing.count(), 2);
+        QVERIFY(!manager.isInstalling());
+        QCOMPARE(listing(m_managed + "/" + manager.extensions().first().id).size(), listing(folder).size());
+    }
+};
+
+QTEST_GUILESS_MAIN(ExtensionsManagerTest)
+#include "tst_extensionsmanager.moc"
