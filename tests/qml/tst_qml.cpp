@@ -16,6 +16,7 @@
 #include "VideoFixture.h"
 #include "LikeFixture.h"
 #include "QueueFixture.h"
+#include "CommandBarFixture.h"
 
 #include "AppViewModel.h"
 
@@ -101,6 +102,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("lyricsFixture"), new test::LyricsFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("likeFixture"), new test::LikeFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("queueFixture"), new test::QueueFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("commandBarFixture"), new test::CommandBarFixture(this));
         m_sidebar = new test::SidebarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);
