@@ -3,6 +3,7 @@
 #include "async/DiagnosticsLogger.h"
 #include "models/ServiceProtocols.h"
 #include "services/intelligence/AIError.h"
+#include "services/intelligence/FoundationModelsService.h"
 #include "services/player/PlayerTypes.h"
 #include "viewmodels/commandbar/HardTimeout.h"
 
@@ -76,6 +77,25 @@ CommandBarViewModel::AIClient CommandBarViewModel::AIClient::unavailable()
     client.describeQueue = [](QString, QString, PartialHandler) -> Task<QueueAnalysisSummary> {
         throw AIError::notAvailable(QStringLiteral("no local language model server is set up"));
         co_return QueueAnalysisSummary{};
+    };
+    client.fittedQueueLineCount = [](QStringList lines, int, QString, FoundationModelsPromptVersion) -> Task<int> {
+        co_return int(lines.size());
+    };
+    return client;
+}
+
+CommandBarViewModel::AIClient CommandBarViewModel::AIClient::live(FoundationModelsService &service)
+{
+    AIClient client;
+    client.refreshAvailability = [&service] { service.refresh(); };
+    client.isAvailable = [&service] { return service.isAvailable(); };
+    client.supportsCurrentLocale = [&service] { return service.supportsCurrentLocale(); };
+    client.prewarm = [&service](const QString &instructions) { service.prewarmCommandBar(instructions); };
+    client.resolveCommand = [&service](QString query, QString instructions) {
+        return service.resolveCommand(std::move(query), std::move(instructions));
+    };
+    client.describeQueue = [&service](QString prompt, QString instructions, PartialHandler onPartial) {
+        return service.analyzeQueue(std::move(prompt), std::move(instructions), std::move(onPartial));
     };
     client.fittedQueueLineCount = [](QStringList lines, int, QString, FoundationModelsPromptVersion) -> Task<int> {
         co_return int(lines.size());

@@ -19,6 +19,7 @@
 
 namespace tamro {
 
+class FoundationModelsService;
 class PlayerServiceProtocol;
 class YTMusicClientProtocol;
 struct MusicPlaybackReservation;
@@ -87,6 +88,8 @@ public:
 
         // A client with no model: never available.
         static AIClient unavailable();
+        // The model service's jobs; `service` outlives the client.
+        static AIClient live(FoundationModelsService &service);
     };
 
     using Settings = CommandBarSettings;
