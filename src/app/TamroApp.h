@@ -13,6 +13,8 @@
 #include "services/auth/AuthService.h"
 #include "services/settings/SettingsTypes.h"
 
+#include "platform/ai/LanguageModelBackend.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -74,6 +76,7 @@ class EqualizerPlayback;
 class EqualizerService;
 class FavoritesManager;
 class SidebarPinnedItemsManager;
+class FoundationModelsService;
 class MainWindowController;
 class KeychainCredentialStore;
 class LastFMService;
@@ -324,6 +327,8 @@ private:
     std::unique_ptr<PlaylistLikesSource> m_playlistLikes;
     std::unique_ptr<PlaylistPlaybackAdapter> m_playlistPlayback;
     std::unique_ptr<PlaylistLibraryAdapter> m_playlistLibrary;
+    std::unique_ptr<LanguageModelBackend> m_languageModel = std::make_unique<UnavailableLanguageModelBackend>();
+    std::unique_ptr<FoundationModelsService> m_foundationModels;
     std::unique_ptr<AppPageViewModelFactory> m_pages;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
     std::unique_ptr<PodcastsAvailabilityService> m_podcastsAvailability;
