@@ -1,5 +1,7 @@
 #include "AppPageViewModelFactory.h"
 
+#include <QQmlEngine>
+
 #include "artist/ArtistDetailPageViewModel.h"
 #include "artist/ArtistListPages.h"
 #include "browse/HistoryViewModel.h"
@@ -411,6 +413,27 @@ RefreshablePageModel *AppPageViewModelFactory::makeExplore(QObject *parent)
     auto *explore = new ExploreViewModel(m_feed, parent);
     explore->setPlayerBar(makePlayerBar(), m_playerBar.audioOutputs);
     return explore;
+}
+
+std::shared_ptr<CommandBarViewModel> AppPageViewModelFactory::makeCommandBar(
+    std::function<Task<void>(QString)> searchRouter, std::function<void()> dismissAction)
+{
+    PlayerService *player = m_playerBar.player;
+    if (!m_feed.client || !player)
+        return nullptr;
+    std::shared_ptr<CommandBarViewModel> bar(
+        new CommandBarViewModel(*m_feed.client, *player,
+                                commandBarAIClient ? commandBarAIClient() : CommandBarViewModel::AIClient::unavailable(),
+                                std::move(searchRouter), std::move(dismissAction)),
+        [](CommandBarViewModel *model) { model->deleteLater(); });
+    // QML must never take it over.
+    QQmlEngine::setObjectOwnership(bar.get(), QQmlEngine::CppOwnership);
+    // The suggestions follow the player.
+    CommandBarViewModel *raw = bar.get();
+    for (auto signal : {&PlayerService::currentTrackChanged, &PlayerService::stateChanged})
+        QObject::connect(player, signal, raw, &CommandBarViewModel::refreshSuggestions);
+    QObject::connect(player, &PlayerService::queueChanged, raw, &CommandBarViewModel::refreshSuggestions);
+    return bar;
 }
 
 SearchPageModel *AppPageViewModelFactory::makeSearch(QObject *parent)

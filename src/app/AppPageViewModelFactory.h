@@ -8,6 +8,7 @@
 #include "feed/FeedPorts.h"
 #include "playerbar/PlayerBarModel.h"
 #include "playlist/PlaylistPagePorts.h"
+#include "commandbar/CommandBarViewModel.h"
 
 #include <QPointer>
 
@@ -188,6 +189,11 @@ public:
     // mood category.
     PageModel *makeDestination(PageKind::Value kind, const NavigationDestination &value, LibraryPageModel *library,
                                const PlayerBarNavigationAction &navigation, QObject *parent) override;
+    // A command bar over the client and the player; its model seam comes from
+    // `commandBarAIClient` (no model without one).
+    std::shared_ptr<CommandBarViewModel> makeCommandBar(std::function<Task<void>(QString)> searchRouter,
+                                                        std::function<void()> dismissAction) override;
+    std::function<CommandBarViewModel::AIClient()> commandBarAIClient;
 
 private:
     // The show and All Episodes pages' services; subscriptions apply to

@@ -48,6 +48,7 @@
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
 #include "AppPageViewModelFactory.h"
+#include "services/intelligence/FoundationModelsService.h"
 #include "services/podcasts/PodcastsAvailabilityService.h"
 #include "platform/NetworkMonitor.h"
 #include "services/api/YTMusicClient.h"
@@ -638,6 +639,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
         HapticService::perform(success ? HapticService::FeedbackType::success : HapticService::FeedbackType::error);
     };
     m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar, artist, playlistPages);
+    // The command bar reaches the language model through the model service.
+    m_foundationModels = std::make_unique<FoundationModelsService>(*m_languageModel, defaults);
+    m_pages->commandBarAIClient = [this] { return CommandBarViewModel::AIClient::live(*m_foundationModels); };
 
     // The mini player and the music video window follow the player's flags.
     buildAuxiliaryPlayerWindows(defaults);

@@ -14,6 +14,8 @@
 #include "services/auth/AuthService.h"
 #include "services/settings/SettingsTypes.h"
 
+#include "platform/ai/LanguageModelBackend.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -76,6 +78,7 @@ class EqualizerPlayback;
 class EqualizerService;
 class FavoritesManager;
 class SidebarPinnedItemsManager;
+class FoundationModelsService;
 class MainWindowController;
 class KeychainCredentialStore;
 class LastFMService;
@@ -283,8 +286,9 @@ private:
     std::unique_ptr<CookiePersistence> m_cookiePersistence;
     std::unique_ptr<EngineCookieFileRetirement> m_engineCookieFileRetirement;
     bool m_signInNotKept = false;
-    // The one language model behind refine and the lyrics explanation: none
-    // is built in, so both stay hidden.
+    // The one language model behind refine, the lyrics explanation and the
+    // command bar's model service: none is built in, so the first two stay
+    // hidden and the command bar runs on its local parser.
     std::unique_ptr<LanguageModelBackend> m_languageModel = std::make_unique<UnavailableLanguageModelBackend>();
     std::unique_ptr<WebEngineDataStore> m_webDataStore;
     // What the graph holds until the engine's data store exists.
@@ -339,6 +343,7 @@ private:
     std::unique_ptr<PlaylistLikesSource> m_playlistLikes;
     std::unique_ptr<PlaylistPlaybackAdapter> m_playlistPlayback;
     std::unique_ptr<PlaylistLibraryAdapter> m_playlistLibrary;
+    std::unique_ptr<FoundationModelsService> m_foundationModels;
     std::unique_ptr<AppPageViewModelFactory> m_pages;
     std::unique_ptr<LibraryMutationsAdapter> m_libraryMutations;
     std::unique_ptr<PodcastsAvailabilityService> m_podcastsAvailability;

@@ -3311,4 +3311,146 @@
         <translation>Abbrechen</translation>
     </message>
 </context>
+<context>
+    <name>AIError</name>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Local language model unavailable: </source>
+        <translation>Lokales Sprachmodell nicht verfügbar: </translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Something went wrong: </source>
+        <translation>Etwas ist schiefgelaufen: </translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>That request was too complex</source>
+        <translation>Diese Anfrage war zu komplex</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>I couldn&apos;t understand that request</source>
+        <translation>Ich habe diese Anfrage nicht verstanden</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>I can&apos;t help with that request</source>
+        <translation>Bei dieser Anfrage kann ich nicht helfen</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Request was cancelled</source>
+        <translation>Die Anfrage wurde abgebrochen</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>AI is still loading, please try again</source>
+        <translation>Die KI lädt noch, bitte versuche es erneut</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Please wait for the current request to finish</source>
+        <translation>Bitte warte, bis die aktuelle Anfrage abgeschlossen ist</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>That took too long</source>
+        <translation>Das hat zu lange gedauert</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Check the language model server in Settings → Intelligence.</source>
+        <translation>Prüfe den Sprachmodell-Server unter Einstellungen → Intelligenz.</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Try again or restart the app.</source>
+        <translation>Versuche es erneut oder starte die App neu.</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Try a shorter request or select fewer items.</source>
+        <translation>Versuche eine kürzere Anfrage oder wähle weniger Elemente aus.</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Try a simpler or more specific command.</source>
+        <translation>Versuche einen einfacheren oder genaueren Befehl.</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Try rephrasing your request.</source>
+        <translation>Versuche, deine Anfrage anders zu formulieren.</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>The model is downloading. Try again in a moment.</source>
+        <translation>Das Modell wird geladen. Versuche es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Try again or use a simpler command.</source>
+        <translation>Versuche es erneut oder nutze einen einfacheren Befehl.</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Model assets are not available</source>
+        <translation>Die Modelldateien sind nicht verfügbar</translation>
+    </message>
+    <message>
+        <location filename="../services/intelligence/AIError.cpp"/>
+        <source>Language not supported</source>
+        <translation>Sprache wird nicht unterstützt</translation>
+    </message>
+</context>
+<context>
+    <name>CommandExecutor</name>
+    <message>
+        <location filename="../services/intelligence/CommandExecutor+Intents.cpp"/>
+        <source>Couldn&apos;t search for music</source>
+        <translation>Die Musiksuche ist fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>CommandBarViewModel</name>
+    <message>
+        <location filename="../viewmodels/commandbar/CommandBarViewModel.cpp"/>
+        <source>I couldn&apos;t understand that request</source>
+        <translation>Ich habe diese Anfrage nicht verstanden</translation>
+    </message>
+</context>
+<context>
+    <name>CommandBarView</name>
+    <message>
+        <location filename="../qml/commandbar/CommandBarView.qml"/>
+        <source>Ask anything about music...</source>
+        <translation>Frag mich alles über Musik …</translation>
+    </message>
+    <message>
+        <location filename="../qml/commandbar/CommandBarView.qml"/>
+        <source>Clear input</source>
+        <translation>Eingabe löschen</translation>
+    </message>
+    <message>
+        <location filename="../qml/commandbar/CommandBarView.qml"/>
+        <source>What would you like to do?</source>
+        <translation>Was möchtest du tun?</translation>
+    </message>
+    <message>
+        <location filename="../qml/commandbar/CommandBarView.qml"/>
+        <source>What would you like to do with your queue?</source>
+        <translation>Was möchtest du mit deiner Warteschlange tun?</translation>
+    </message>
+    <message>
+        <location filename="../qml/commandbar/CommandBarView.qml"/>
+        <source>Try commands like:</source>
+        <translation>Probiere Befehle wie:</translation>
+    </message>
+</context>
 </TS>

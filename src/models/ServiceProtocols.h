@@ -7,8 +7,10 @@
 
 #include "async/Task.h"
 
+#include <QList>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 #include <QtGlobal>
 
 #include <functional>
@@ -18,6 +20,15 @@ namespace tamro {
 
 // Defined with the player and the sign-in cookie handling.
 struct MusicPlaybackIntent;
+struct MusicPlaybackReservation;
+struct InstalledQueue;
+struct QueueEntry;
+struct Song;
+namespace playermodes {
+enum class ShuffleMode;
+}
+using playermodes::ShuffleMode;
+enum class LikeStatus;
 struct CookieBackupTransaction;
 
 // The case of the sign-in state; the signed-in case's cookie value stays with
@@ -108,6 +119,38 @@ public:
     // Whether the intent is still the current one, i.e. its generation is the
     // player's current music-playback generation.
     virtual bool acceptsMusicPlaybackIntent(const MusicPlaybackIntent &intent) const = 0;
+
+    // What the command bar and its executor read and call.
+    virtual std::optional<Song> currentSong() const = 0;
+    virtual const QList<QueueEntry> &queueEntries() const = 0;
+    virtual QList<Song> queue() const = 0;
+    virtual std::optional<QUuid> queueEntryIDOwningCurrentPlayback() const = 0;
+    virtual qint64 currentQueueLoadGeneration() const = 0;
+    virtual ShuffleMode currentShuffleMode() const = 0;
+    virtual LikeStatus currentLikeStatus() const = 0;
+    virtual bool canPerformAccountMutation() const = 0;
+
+    virtual MusicPlaybackReservation reserveMusicPlaybackIntent() = 0;
+    virtual bool acceptsMusicPlaybackReservation(const MusicPlaybackReservation &reservation) const = 0;
+    virtual std::optional<MusicPlaybackIntent> claimMusicPlaybackIntent(const MusicPlaybackReservation &reservation) = 0;
+    virtual MusicPlaybackIntent beginMusicPlaybackIntent(std::optional<double> issuedAtMilliseconds,
+                                                         bool allowsPriorTerminalEvent) = 0;
+
+    virtual Task<void> pause(MusicPlaybackIntent intent) = 0;
+    virtual Task<void> resume(MusicPlaybackIntent intent) = 0;
+    virtual Task<void> next() = 0;
+    virtual Task<void> previous() = 0;
+    virtual void setShuffleMode(ShuffleMode mode) = 0;
+
+    virtual std::optional<InstalledQueue> installQueue(const QList<Song> &songs, int startingAt,
+                                                       bool deferringSmartShuffleFill, MusicPlaybackIntent intent) = 0;
+    virtual Task<std::optional<qint64>> startInstalledQueue(InstalledQueue installed) = 0;
+    virtual void appendToQueue(const QList<Song> &songs) = 0;
+    virtual void clearQueue() = 0;
+    virtual void shuffleQueue() = 0;
+
+    virtual void likeCurrentTrack() = 0;
+    virtual void dislikeCurrentTrack() = 0;
 
 protected:
     PlayerServiceProtocol() = default;

@@ -1,5 +1,8 @@
 #include "MainWindowController.h"
 
+#include "commandbar/CommandBarViewModel.h"
+#include "search/SearchViewModel.h"
+
 #include "playerbar/PlayerBarNavigation.h"
 
 #include "MainWindowTasks.h"
@@ -346,8 +349,59 @@ void MainWindowController::setCommandBarPresented(bool presented)
 {
     if (m_commandBarPresented == presented)
         return;
+    if (presented && m_s.pages) {
+        // A fresh view model per presentation; the last one stays until
+        // replaced, for the bar's fade-out.
+        const QPointer<MainWindowController> self(this);
+        m_commandBarViewModel = m_s.pages->makeCommandBar(
+            [self](QString query) -> Task<void> {
+                if (self)
+                    co_await self->routeCommandBarSearch(std::move(query));
+            },
+            [self] {
+                if (self)
+                    self->setCommandBarPresented(false);
+            });
+        emit commandBarViewModelChanged();
+    }
     m_commandBarPresented = presented;
     emit commandBarPresentedChanged();
+}
+
+QObject *MainWindowController::commandBarViewModelObject() const
+{
+    return m_commandBarViewModel.get();
+}
+
+Task<void> MainWindowController::routeCommandBarSearch(QString query)
+{
+    const bool wasSearch = m_navigationSelection == NavigationItem::search;
+    setNavigationSelection(NavigationItem::search);
+    if (wasSearch) {
+        m_reselectGenerations[NavigationItem::search] = m_reselectGenerations.value(NavigationItem::search) + 1;
+        emit reselectGenerationChanged(NavigationItem::search);
+    }
+    if (auto *search = qobject_cast<SearchViewModel *>(m_search)) {
+        search->setSelectedFilter(SearchViewModel::All);
+        const QString trimmed = query.trimmed();
+        search->setQuery(trimmed);
+        if (!trimmed.isEmpty())
+            search->searchImmediately();
+    }
+    setCommandBarPresented(false);
+    m_searchFocusTask.cancel();
+    m_searchFocusTask = spawn([this, self = QPointer<MainWindowController>(this)]() -> Task<void> {
+        if (!self)
+            co_return;
+        try {
+            co_await sleep(std::chrono::milliseconds(100));
+        } catch (const CancellationError &) {
+            // Focus is still asked for.
+        }
+        if (self)
+            setSearchFocusTrigger(true);
+    });
+    co_return;
 }
 
 void MainWindowController::openCommandBar()

@@ -50,6 +50,8 @@ class MainWindowController : public QObject
     Q_PROPERTY(bool commandBarPresented READ commandBarPresented WRITE setCommandBarPresented
                    NOTIFY commandBarPresentedChanged)
     Q_PROPERTY(QString commandBarTooltip READ commandBarTooltip CONSTANT)
+    // This presentation's command bar; made anew each time the bar is shown.
+    Q_PROPERTY(QObject *commandBarViewModel READ commandBarViewModelObject NOTIFY commandBarViewModelChanged)
     Q_PROPERTY(bool showLoginSheet READ showLoginSheet WRITE setShowLoginSheet NOTIFY showLoginSheetChanged)
     Q_PROPERTY(bool whatsNewPresented READ whatsNewPresented NOTIFY whatsNewChanged)
     Q_PROPERTY(tamro::WhatsNewSheetModel *whatsNewSheetModel READ whatsNewSheetModel NOTIFY whatsNewChanged)
@@ -157,6 +159,12 @@ public:
     bool commandBarPresented() const { return m_commandBarPresented; }
     void setCommandBarPresented(bool presented);
     Q_INVOKABLE void openCommandBar();
+    CommandBarViewModel *commandBarViewModel() const { return m_commandBarViewModel.get(); }
+    QObject *commandBarViewModelObject() const;
+    // The command bar's search route: Search selected (a second time pops it
+    // to its root), the query run on the search page, the bar closed, then
+    // the field focused.
+    Task<void> routeCommandBarSearch(QString query);
     bool showLoginSheet() const { return m_showLoginSheet; }
     void setShowLoginSheet(bool show);
     bool allColumnsVisible() const { return m_allColumnsVisible; }
@@ -254,6 +262,7 @@ signals:
     void contentResetIDChanged();
     void detailChanged();
     void commandBarPresentedChanged();
+    void commandBarViewModelChanged();
     void showLoginSheetChanged();
     void whatsNewChanged();
     void allColumnsVisibleChanged();
@@ -300,6 +309,7 @@ private:
     // Window state.
     bool m_showLoginSheet = false;
     bool m_commandBarPresented = false;
+    std::shared_ptr<CommandBarViewModel> m_commandBarViewModel;
     bool m_usesLegacyUI = false;
     int m_rightPanelKind = PageKind::None;
     QPointer<QObject> m_rightPanelViewModel;

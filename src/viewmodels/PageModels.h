@@ -10,6 +10,9 @@
 #include "playerbar/PlayerBarNavigation.h"
 
 #include <QObject>
+
+#include <functional>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 namespace tamro {
@@ -160,10 +163,19 @@ public:
 
 // Builds page view models. Every method gives nothing until that page's own
 // view model exists, and the page then draws nothing.
+class CommandBarViewModel;
+
 class PageViewModelFactory
 {
 public:
     virtual ~PageViewModelFactory() = default;
+
+    // One command bar presentation; released with deleteLater.
+    virtual std::shared_ptr<CommandBarViewModel> makeCommandBar(std::function<Task<void>(QString)> /*searchRouter*/,
+                                                                std::function<void()> /*dismissAction*/)
+    {
+        return nullptr;
+    }
 
     virtual RefreshablePageModel *makeHome(QObject *) { return nullptr; }
     virtual RefreshablePageModel *makeExplore(QObject *) { return nullptr; }

@@ -9,6 +9,8 @@
 #include "services/likes/SongLikeStatusManager.h"
 #include "AppViewModel.h"
 #include "MainWindowController.h"
+#include "commandbar/CommandBarViewModel.h"
+#include "services/player/PlayerService.h"
 #include "NavigationPath.h"
 #include "sidebar/SidebarViewModel.h"
 
@@ -280,6 +282,56 @@ private slots:
             return ui.text(QStringLiteral("lyrics.plainText")).startsWith("These are mock lyrics for UI testing.");
         }));
         ui.grab(QStringLiteral("lyrics"));
+    }
+
+    // The command bar as a user meets it: Ctrl+K, an error, then "play test
+    // songs" with Return; the unavailable model leaves the local road.
+    void commandBar()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-commandbar")});
+        QVERIFY(ui.start());
+        QTest::keyClick(ui.window(), Qt::Key_K, Qt::ControlModifier);
+        QQuickItem *input = ui.find(QStringLiteral("mainWindow.commandBarInput"));
+        QVERIFY(input);
+        QVERIFY(ui.find(QStringLiteral("mainWindow.commandBarOverlay")));
+        QVERIFY(ui.waitUntil([&] { return input->hasActiveFocus(); }));
+        QVERIFY(ui.find(QStringLiteral("commandBar.suggestions")));
+        // Six chips in two rows, none over another.
+        QList<QRectF> chips;
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                QQuickItem *chip = ui.find(QStringLiteral("commandBar.chip.%1.%2").arg(row).arg(column));
+                QVERIFY(chip);
+                chips.append(chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height())));
+            }
+        }
+        for (qsizetype a = 0; a < chips.size(); ++a) {
+            QVERIFY(chips[a].width() > 20);
+            for (qsizetype b = a + 1; b < chips.size(); ++b)
+                QVERIFY2(!chips[a].intersects(chips[b]), qPrintable(QStringLiteral("chips %1 and %2").arg(a).arg(b)));
+        }
+        ui.idle(300);
+        ui.grab(QStringLiteral("empty"));
+
+        // Nothing plays yet: rating is refused on the bar's error line.
+        ui.type(QStringLiteral("like this"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitUntil([&] { return ui.find(QStringLiteral("commandBar.error"), 0) != nullptr; }));
+        ui.grab(QStringLiteral("error"));
+
+        ui.app().viewModel().mainWindow()->commandBarViewModel()->setInputText(QString());
+        QVERIFY(ui.waitUntil([&] { return input->hasActiveFocus(); }));
+        ui.type(QStringLiteral("play test songs"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        ui.grab(QStringLiteral("busy"));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("commandBar.resultText")) == QLatin1String("Playing test songs"); }));
+        ui.grab(QStringLiteral("result"));
+        QVERIFY(ui.waitGone(QStringLiteral("mainWindow.commandBarInput")));
+        QStringList titles;
+        for (const Song &song : ui.app().playerService().queue())
+            titles.append(song.title);
+        QCOMPARE(titles, (QStringList{"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5"}));
+        ui.grab(QStringLiteral("closed"));
     }
 
     void search()

@@ -21,6 +21,7 @@
 #include "LibraryFixture.h"
 #include "QueueFixture.h"
 #include "PlaylistFixture.h"
+#include "CommandBarFixture.h"
 
 #include "AppViewModel.h"
 
@@ -116,6 +117,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("equalizerFixture"), m_equalizer);
         m_app->setEqualizer(m_equalizer->makeModel());
         engine->rootContext()->setContextProperty(QStringLiteral("playlistFixture"), new test::PlaylistFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("commandBarFixture"), new test::CommandBarFixture(this));
         m_sidebar = new test::SidebarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);

@@ -124,7 +124,7 @@ Item {
             verify(!controller.commandBarPresented);
             keyClick(Qt.Key_K, Qt.ControlModifier);
             verify(controller.commandBarPresented);
-            tryVerify(() => findChild(window.contentItem, "commandBarOverlay") !== null);
+            tryVerify(() => findChild(window.contentItem, "mainWindow.commandBarOverlay") !== null);
             controller.commandBarPresented = false;
         }
 

@@ -17,6 +17,7 @@
 #include "models/YTMusicClientProtocol.h"
 #include "services/api/parsers/ArtistDetail.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -80,6 +81,10 @@ public:
     QList<Call> calls;
     // The held calls, in the order they were made.
     QList<std::shared_ptr<Held>> held;
+    // Answers given at once, keyed by readyKey(name, first argument): a value
+    // of the call's type, or a std::exception_ptr to fail with.
+    QHash<QString, std::any> ready;
+    static QString readyKey(const QString &name, const QString &argument = {}) { return name + u'|' + argument; }
     // What hasMore…Sections answers.
     bool moreHome = false;
     bool moreExplore = false;
@@ -200,7 +205,7 @@ public:
     {
         return hold<SearchResponse>(QStringLiteral("search"), {text});
     }
-    Task<QList<Song>> searchSongs(QString) override { unused(); }
+    Task<QList<Song>> searchSongs(QString text) override { return hold<QList<Song>>(QStringLiteral("searchSongs"), {text}); }
     Task<SearchResponse> searchSongsWithPagination(QString text) override
     {
         return hold<SearchResponse>(QStringLiteral("searchSongsWithPagination"), {text});
@@ -247,7 +252,10 @@ public:
         return hold<QList<SearchSuggestion>>(QStringLiteral("getSearchSuggestions"), {text});
     }
     Task<LibraryContentParser::LibraryContent> getLibraryContent() override { unused(); }
-    Task<PlaylistTracksResponse> getPlaylist(QString) override { unused(); }
+    Task<PlaylistTracksResponse> getPlaylist(QString id) override
+    {
+        return hold<PlaylistTracksResponse>(QStringLiteral("getPlaylist"), {id});
+    }
     Task<QList<Song>> getPlaylistAllTracks(QString) override { unused(); }
     Task<PlaylistContinuationResponse> getPlaylistContinuation(QString, bool) override { unused(); }
     // The artist pages' calls are held; their arguments are recorded, an
@@ -308,6 +316,12 @@ protected:
         call->name = std::move(name);
         call->args = std::move(args);
         held.append(call);
+        if (const auto it = ready.constFind(readyKey(call->name, call->args.value(0))); it != ready.constEnd()) {
+            if (const auto *error = std::any_cast<std::exception_ptr>(&*it))
+                call->finish({}, *error);
+            else
+                call->finish(*it, {});
+        }
         if (isCancelled())
             call->finish({}, std::make_exception_ptr(CancellationError()));
         CancelCallback onCancel(TaskContext::current(),

@@ -42,7 +42,7 @@ Item {
             }
 
             ToolbarButton {
-                objectName: "commandBarButton"
+                objectName: AccessibilityID.mainWindowAiButton
                 anchors.right: parent.right
                 visible: root.controller.supportsCommandBarUI
                 glyph: "✦"

@@ -92,7 +92,7 @@ Item {
         sourceComponent: Item {
             id: overlay
 
-            objectName: "commandBarOverlay"
+            objectName: AccessibilityID.mainWindowCommandBarOverlay
             opacity: 0
             Component.onCompleted: overlay.opacity = Qt.binding(() => commandBar.shown ? 1 : 0)
             Behavior on opacity { NumberAnimation { duration: Theme.overlayDuration; easing.type: Easing.InOutQuad } }
@@ -107,12 +107,12 @@ Item {
                 anchors.top: parent.top
                 anchors.topMargin: Theme.commandBarTop
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: parent.width / 2
+                width: 500
                 height: parent.height / 2
                 scale: 0.95 + 0.05 * overlay.opacity
                 registry: root.registry
                 kind: PageKind.CommandBar
-                viewModel: root.controller
+                viewModel: root.controller.commandBarViewModel
             }
         }
     }

@@ -16,6 +16,8 @@ QtObject {
     property Component lyrics: Component { LyricsPanel {} }
     property Component queueSidePanel: Component { QueueSidePanel {} }
     property Component queuePopup: Component { QueuePopup {} }
+    // The command bar: the slot's view model is this presentation's CommandBarViewModel.
+    property Component commandBar: Component { CommandBarView {} }
     property Component musicSidebar: Component { Sidebar {} }
     property Component signInRequired: Component { SignInRequiredView {} }
     property Component home: Component { HomePage {} }
@@ -74,6 +76,7 @@ QtObject {
         [PageKind.SimpleLyrics]: root.lyrics,
         [PageKind.QueueSidePanel]: root.queueSidePanel,
         [PageKind.QueuePopup]: root.queuePopup,
+        [PageKind.CommandBar]: root.commandBar,
         [PageKind.MusicSidebar]: root.musicSidebar,
         [PageKind.SignInRequired]: root.signInRequired,
         [PageKind.Home]: root.home,

@@ -1,16 +1,25 @@
 #pragma once
 
+#include "async/Task.h"
+#include "models/HomeSection.h"
 #include "services/intelligence/MusicIntent.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace tamro {
 
+class PlayerServiceProtocol;
+class YTMusicClientProtocol;
+struct MusicPlaybackIntent;
+struct MusicPlaybackReservation;
+
 // Carries out one command-bar request against the player and the catalogue.
-// This header holds the values every road through the command bar shares;
-// the executor's operations live with the on-device model's integration.
+// Main thread only; holds no state of its own beyond its two collaborators,
+// which must outlive every request it runs.
 class CommandExecutor
 {
 public:
@@ -93,6 +102,61 @@ public:
 
         friend bool operator==(const ResolvedContentRequest &, const ResolvedContentRequest &) = default;
     };
+
+    // What a queue-adding request may rely on when its songs arrive.
+    struct QueueCommandOwnership
+    {
+        std::optional<quint64> playbackIntentGeneration;
+        std::optional<qint64> expectedQueueLoadGeneration;
+    };
+
+    CommandExecutor(YTMusicClientProtocol &client, PlayerServiceProtocol &playerService);
+
+    YTMusicClientProtocol &client() const { return *m_client; }
+    PlayerServiceProtocol &playerService() const { return *m_playerService; }
+
+    // The one entry point; never throws. Returns the empty outcome for a
+    // cancelled or overtaken request.
+    Task<Outcome> execute(Request request, std::optional<MusicPlaybackReservation> reservation);
+    // The queue described without the model.
+    Outcome describeQueueLocally(int previewLimit) const;
+
+    // Discovery: at most 25 songs, or nothing. Never throw.
+    Task<std::optional<QList<Song>>> findSongsFromMoodsAndGenres(MusicIntent intent, QString groundingQuery);
+    Task<std::optional<QList<Song>>> findSongsFromCharts();
+
+    // Discovery's pure steps, open for tests and the benchmark.
+    static QStringList buildSearchTerms(const MusicIntent &intent, const QString &groundingQuery);
+    static QStringList activitySynonyms(const QString &activity);
+    static QString normalizedDiscoveryText(const QString &text);
+    static std::optional<int> discoveryPhrasePosition(const QString &phrase, const QString &text);
+    static QList<Playlist> exactMatchingPlaylists(const HomeResponse &page, const QStringList &terms);
+    static QList<Playlist> rankedPlaylists(const HomeResponse &page, const QStringList &terms, bool includeFallback);
+    static QList<Song> rankedSongs(const HomeResponse &page, const QStringList &terms);
+
+private:
+    using Ownership = QueueCommandOwnership;
+
+    bool ownershipHolds(const Ownership &ownership) const;
+    bool intentHolds(quint64 generation) const;
+
+    Task<Outcome> dispatch(Request request, Ownership ownership);
+    Task<Outcome> playSearchResult(QString query, QString description, quint64 playbackIntent);
+    Task<Outcome> queueSearchResult(QString query, QString description, Ownership ownership);
+    Task<Outcome> executeTransportControl(Request::Kind kind);
+    Outcome executeImmediateControl(Request::Kind kind);
+    Outcome rate(bool like);
+    Outcome toggleShuffle();
+
+    Task<Outcome> executeMusicIntent(MusicIntent intent, QString originalQuery, Ownership ownership);
+    Task<Outcome> playContent(ResolvedContentRequest request, quint64 playbackIntent);
+    Task<Outcome> queueContent(ResolvedContentRequest request, Ownership ownership);
+    Task<bool> installAndStart(QList<Song> songs, quint64 playbackIntent);
+
+    struct Discovery;
+
+    YTMusicClientProtocol *m_client;
+    PlayerServiceProtocol *m_playerService;
 };
 
 QString rawValue(CommandExecutor::Request::Kind kind);

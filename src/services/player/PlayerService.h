@@ -192,7 +192,7 @@ public:
     static std::optional<QString> normalizedPlaybackVideoId(const std::optional<QString> &videoId);
 
     bool isPlaying() const override { return m_state.kind() == PlaybackState::Kind::playing; }
-    bool canPerformAccountMutation() const;
+    bool canPerformAccountMutation() const override;
     bool shouldHostPlaybackInMiniPlayer() const;
     double bestKnownDuration(const std::optional<Song> &song) const;
     void rememberVolumeBeforeMute(double volume);
@@ -496,9 +496,13 @@ private:
     Q_PROPERTY(QList<int> forwardSkipIndexStack READ forwardSkipIndexStack NOTIFY forwardSkipIndexStackChanged)
 
 public:
-    QList<Song> queue() const;
+    QList<Song> queue() const override;
     QList<QUuid> queueEntryIDs() const;
-    const QList<QueueEntry> &queueEntries() const { return m_queueStorage; }
+    const QList<QueueEntry> &queueEntries() const override { return m_queueStorage; }
+    std::optional<Song> currentSong() const override { return currentTrack(); }
+    qint64 currentQueueLoadGeneration() const override { return queueLoadGeneration; }
+    ShuffleMode currentShuffleMode() const override { return shuffleMode(); }
+    LikeStatus currentLikeStatus() const override { return currentTrackLikeStatus(); }
     void setQueue(const QList<Song> &songs, const std::optional<QList<QUuid>> &entryIDs = std::nullopt);
     void setQueue(const QList<QueueEntry> &entries);
     void synchronizeCurrentQueueEntryID();
@@ -544,21 +548,21 @@ private:
     // ---- PlayerService+Intents.cpp ----
 public:
     MusicPlaybackIntent beginMusicPlaybackIntent(std::optional<double> issuedAtMilliseconds = std::nullopt,
-                                                 bool allowsPriorTerminalEvent = false);
+                                                 bool allowsPriorTerminalEvent = false) override;
     bool acceptsMusicPlaybackIntent(const MusicPlaybackIntent &intent) const override;
     bool acceptsMusicBridgeEvent(const MusicPlaybackIntent &intent, std::optional<double> eventIssuedAtMilliseconds) const;
     bool acceptsMusicTerminalBridgeEvent(const MusicPlaybackIntent &intent,
                                          std::optional<double> eventIssuedAtMilliseconds) const;
     bool acceptsMusicRemoteCommand(const MusicPlaybackIntent &intent,
                                    std::optional<double> commandIssuedAtMilliseconds) const;
-    MusicPlaybackReservation reserveMusicPlaybackIntent();
-    bool acceptsMusicPlaybackReservation(const MusicPlaybackReservation &reservation) const;
-    std::optional<MusicPlaybackIntent> claimMusicPlaybackIntent(const MusicPlaybackReservation &reservation);
+    MusicPlaybackReservation reserveMusicPlaybackIntent() override;
+    bool acceptsMusicPlaybackReservation(const MusicPlaybackReservation &reservation) const override;
+    std::optional<MusicPlaybackIntent> claimMusicPlaybackIntent(const MusicPlaybackReservation &reservation) override;
     std::optional<MusicPlaybackIntent> claimMusicPlaybackIntent(const MusicPlaybackReservation &reservation,
                                                                 const QUuid &queueEntryID);
     using IntentOperation = std::function<Task<void>(PlayerService &, MusicPlaybackIntent)>;
     void scheduleMusicPlaybackIntentTask(std::optional<QUuid> expectedQueueEntryID, IntentOperation operation);
-    std::optional<QUuid> queueEntryIDOwningCurrentPlayback() const;
+    std::optional<QUuid> queueEntryIDOwningCurrentPlayback() const override;
     std::optional<QUuid> currentQueueEntryID(const Song &matching) const;
     bool activePlaybackOwnsCurrentQueueEntry() const;
     bool hasNoLoadedMusicPlayback() const;
@@ -688,8 +692,8 @@ private:
 
     // ---- PlayerService+Transport.cpp ----
 public:
-    Task<void> resume(MusicPlaybackIntent intent);
-    Task<void> pause(MusicPlaybackIntent intent);
+    Task<void> resume(MusicPlaybackIntent intent) override;
+    Task<void> pause(MusicPlaybackIntent intent) override;
     Task<void> playPause(MusicPlaybackIntent intent);
     Task<void> seek(double time, MusicPlaybackIntent intent);
     // The same, each under a new intent.
@@ -705,8 +709,8 @@ private:
 
     // ---- PlayerService+Navigation.cpp ----
 public:
-    Task<void> next();
-    Task<void> previous();
+    Task<void> next() override;
+    Task<void> previous() override;
     Task<void> previous(MusicPlaybackIntent intent, bool defersNetworkFollowUp);
     Task<bool> performNextNavigation(std::optional<MusicPlaybackIntent> intent, bool defersNetworkFollowUp,
                                      bool startsPaused);
@@ -736,7 +740,7 @@ public:
     void setVolumeImmediately(double volume);
     Task<void> toggleMute();
     void cycleRepeatMode();
-    void setShuffleMode(ShuffleMode mode);
+    void setShuffleMode(ShuffleMode mode) override;
     void persistShuffleMode();
     void cycleShuffleMode();
     void openMiniPlayer(MiniPlayerMode mode);
@@ -806,32 +810,23 @@ public:
 
     // ---- PlayerService+Queue.cpp (subsystem 8) ----
 public:
-    // The ticket of one queue installation; valid until a newer intent,
-    // playback context or queue load generation overtakes it.
-    struct InstalledQueue
-    {
-        MusicPlaybackIntent intent;
-        qint64 playbackContextGeneration = 0;
-        qint64 queueGeneration = 0;
-        // The loading period opened for a deferred smart-shuffle fill.
-        std::optional<qint64> loadGeneration;
-    };
+    using InstalledQueue = tamro::InstalledQueue;
     Task<std::optional<qint64>> playQueue(QList<Song> songs, int startingAt, bool deferringSmartShuffleFill);
     std::optional<InstalledQueue> installQueue(const QList<Song> &songs, int startingAt,
-                                               bool deferringSmartShuffleFill, MusicPlaybackIntent intent);
-    Task<std::optional<qint64>> startInstalledQueue(InstalledQueue installed);
+                                               bool deferringSmartShuffleFill, MusicPlaybackIntent intent) override;
+    Task<std::optional<qint64>> startInstalledQueue(InstalledQueue installed) override;
     qint64 beginPendingPlaybackSelectionRequest();
     Task<void> playFromQueue(int index);
     Task<void> playFromQueue(int index, MusicPlaybackIntent intent);
     Task<void> playFromQueue(QUuid entryID, MusicPlaybackIntent intent);
     // Edits in place; each that changes the queue is one undo step and one save.
     void insertNextInQueue(const QList<Song> &songs);
-    void appendToQueue(const QList<Song> &songs);
+    void appendToQueue(const QList<Song> &songs) override;
     void removeFromQueue(const QSet<QUuid> &entryIDs);
     bool queueHasDuplicateEntries() const;
     void removeDuplicateQueueEntries();
     void reorderQueue(const QUuid &entryID, const std::optional<QUuid> &before);
-    void clearQueue();
+    void clearQueue() override;
 
 private:
     void realignCurrentIndexAfterQueueMutation(const std::optional<QUuid> &currentEntryID, int originalCurrentIndex,
@@ -871,7 +866,7 @@ public:
     void materializeShuffleQueue(const QList<QueueEntry> &entries, int startingAt, bool recordUndo,
                                  bool storesOriginalOrder);
     // The one-shot shuffle of the queue panel; the mode stays as it is.
-    void shuffleQueue();
+    void shuffleQueue() override;
 
 protected:
     virtual void restoreQueueOrderBeforeShuffle(bool recordUndo);
@@ -1123,7 +1118,7 @@ public:
     static QString pendingMutationKey(const QString &libraryKey, quint64 accountSessionGeneration);
     static QList<Artist> resolvedFetchedArtists(const QList<Artist> &existing, const QList<Artist> &fetched);
 
-    void dislikeCurrentTrack();
+    void dislikeCurrentTrack() override;
     // The page's like report for the playing video.
     void updateLikeStatus(LikeStatus status);
     void toggleLibraryStatus();
@@ -1197,7 +1192,7 @@ public:
     // Called by the shell and the player bar; left to restoration and library state.
     virtual void reloadCurrentTrackForAuthDataStoreChange(bool usesCookieFreeDataStore);
     virtual void reloadCurrentTrackForIdentitySwitch(bool invalidatesLikeSession);
-    virtual void likeCurrentTrack();
+    void likeCurrentTrack() override;
     void clearRestoredPlaybackSessionState();
     void resetTrackStatus();
     void resetAdPlaybackState();

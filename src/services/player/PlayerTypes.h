@@ -429,6 +429,17 @@ struct MusicPlaybackReservation
     friend bool operator==(const MusicPlaybackReservation &, const MusicPlaybackReservation &) = default;
 };
 
+// The ticket of one queue installation; valid until a newer intent,
+// playback context or queue load generation overtakes it.
+struct InstalledQueue
+{
+    MusicPlaybackIntent intent;
+    qint64 playbackContextGeneration = 0;
+    qint64 queueGeneration = 0;
+    // The loading period opened for a deferred smart-shuffle fill.
+    std::optional<qint64> loadGeneration;
+};
+
 // One concrete playback of one video in the web player page. The video id
 // rides along but is not part of the identity.
 struct MusicPlaybackOccurrence

@@ -1,0 +1,99 @@
+#include "services/intelligence/FoundationModelsService.h"
+
+#include "async/DiagnosticsLogger.h"
+#include "services/intelligence/AIError.h"
+
+namespace tamro {
+
+FoundationModelsService::FoundationModelsService(LanguageModelBackend &backend, QSettings &defaults, QObject *parent)
+    : QObject(parent)
+    , m_backend(backend)
+    , m_defaults(defaults)
+{
+    setDisabledByUser(m_defaults.value(QLatin1String(disabledKey), false).toBool());
+    connect(&m_backend, &LanguageModelBackend::availabilityChanged, this, &FoundationModelsService::refresh);
+}
+
+void FoundationModelsService::setAvailability(const LanguageModelAvailability &availability)
+{
+    if (m_availability.isAvailable == availability.isAvailable && m_availability.reason == availability.reason)
+        return;
+    m_availability = availability;
+    emit availabilityChanged();
+}
+
+void FoundationModelsService::setDisabledByUser(bool disabled)
+{
+    const bool changed = m_isDisabledByUser != disabled;
+    m_isDisabledByUser = disabled;
+    if (changed)
+        emit isDisabledByUserChanged();
+    m_defaults.setValue(QLatin1String(disabledKey), disabled);
+    emit intelligenceAvailabilityChanged();
+}
+
+void FoundationModelsService::refresh()
+{
+    setAvailability(m_backend.availability());
+}
+
+Task<void> FoundationModelsService::warmup()
+{
+    qCInfo(lcAI) << "Starting Foundation Models warmup";
+    refresh();
+    if (m_availability.isAvailable)
+        qCInfo(lcAI) << "Foundation Models available";
+    else
+        qCInfo(lcAI, "Foundation Models unavailable: %s", qUtf8Printable(m_availability.reason));
+    if (!m_isWarmedUp) {
+        m_isWarmedUp = true;
+        emit isWarmedUpChanged();
+    }
+    co_return;
+}
+
+void FoundationModelsService::prewarmCommandBar(const QString &)
+{
+    refresh();
+}
+
+void FoundationModelsService::checkAvailability()
+{
+    refresh();
+    if (!isAvailable())
+        throw AIError::notAvailable(m_availability.isAvailable ? QStringLiteral("Available") : m_availability.reason);
+    if (!supportsCurrentLocale())
+        throw AIError::notAvailable(QStringLiteral("Current language or locale is not supported"));
+}
+
+Task<CommandBarParseResult> FoundationModelsService::resolveCommand(QString query, QString instructions)
+{
+    checkAvailability();
+    LanguageModelRequest request{instructions, query, CommandBarParseResult::generationSchema(), true};
+    LanguageModelResponseStream stream = m_backend.streamResponse(request);
+    std::optional<GeneratedContent> last;
+    while (auto snapshot = co_await stream.next())
+        last = std::move(snapshot);
+    if (!last)
+        throw AIError(AIError::Kind::decodingFailure);
+    co_return CommandBarParseResult::fromGeneratedContent(*last);
+}
+
+Task<QueueAnalysisSummary> FoundationModelsService::analyzeQueue(
+    QString prompt, QString instructions, std::function<void(const QueueAnalysisSummary::PartiallyGenerated &)> onPartial)
+{
+    checkAvailability();
+    LanguageModelRequest request{instructions, prompt, QueueAnalysisSummary::generationSchema(), true};
+    LanguageModelResponseStream stream = m_backend.streamResponse(request);
+    std::optional<QueueAnalysisSummary::PartiallyGenerated> latest;
+    while (auto snapshot = co_await stream.next()) {
+        latest = QueueAnalysisSummary::PartiallyGenerated::fromGeneratedContent(*snapshot);
+        if (onPartial)
+            onPartial(*latest);
+    }
+    if (!latest || !latest->opening || !latest->vibe || !latest->highlights || !latest->summary)
+        throw AIError(AIError::Kind::decodingFailure);
+    co_return QueueAnalysisSummary{*latest->opening, *latest->vibe, *latest->highlights, *latest->summary};
+}
+
+} // namespace tamro
