@@ -261,29 +261,13 @@ void MiniPlayerModel::performSeek()
     const QUuid holdId = m_seekHold.id;
     emit progressChanged();
 
-    QPointer<PlayerService> player(&m_player);
-    spawn([player, target]() -> Task<void> {
-        if (!player || player->isShowingAd())
-            co_return;
-        MusicPlaybackIntent intent = player->beginMusicPlaybackIntent(std::nullopt, false);
-        co_await player->seek(target, intent);
-    });
-    QPointer<MiniPlayerModel> self(this);
-    spawn([self, holdId]() -> Task<void> {
-        // The start is posted: the model (and its clock) may be gone by then.
-        if (!self)
-            co_return;
-        try {
-            co_await self->m_clock.sleep(std::chrono::milliseconds(2200));
-        } catch (const CancellationError &) {
-            co_return;
-        }
+    PlayerBarModel::spawnHeldSeek(m_player, m_clock, target, this, [this, holdId] {
         // A newer seek has its own id and its own timer.
-        if (!self || !self->m_seekHold.isHolding() || self->m_seekHold.id != holdId)
-            co_return;
-        self->m_seekHold.end();
-        self->syncSeekValue();
-        emit self->progressChanged();
+        if (!m_seekHold.isHolding() || m_seekHold.id != holdId)
+            return;
+        m_seekHold.end();
+        syncSeekValue();
+        emit progressChanged();
     });
 }
 

@@ -810,28 +810,39 @@ void PlayerBarModel::performSeek()
     m_isSeeking = false;
     emit progressChanged();
 
-    // The seek holds only the player and runs to its end.
-    QPointer<PlayerService> player(&m_player);
-    spawn([player, target]() -> Task<void> {
-        if (!player || player->isShowingAd())
-            co_return;
-        MusicPlaybackIntent intent = player->beginMusicPlaybackIntent(std::nullopt, false);
-        co_await player->seek(target, intent);
+    spawnHeldSeek(m_player, m_clock, target, this, [this, holdId] {
+        if (!m_seekHold.isHolding() || m_seekHold.id != holdId)
+            return;
+        m_seekHold.end();
+        syncSeekValueFromDisplayedProgress();
+        updateFormattedTimes(m_player.progress(), m_player.duration());
+        emit progressChanged();
     });
-    QPointer<PlayerBarModel> self(this);
-    spawn([self, holdId]() -> Task<void> {
-        if (!self)
+}
+
+void PlayerBarModel::spawnHeldSeek(PlayerService &player, Clock &clock, double target, QObject *receiver,
+                                   std::function<void()> expire)
+{
+    // The seek holds only the player and runs to its end.
+    QPointer<PlayerService> seeking(&player);
+    spawn([seeking, target]() -> Task<void> {
+        if (!seeking || seeking->isShowingAd())
+            co_return;
+        MusicPlaybackIntent intent = seeking->beginMusicPlaybackIntent(std::nullopt, false);
+        co_await seeking->seek(target, intent);
+    });
+    QPointer<QObject> alive(receiver);
+    Clock *timer = &clock;
+    spawn([alive, timer, expire = std::move(expire)]() -> Task<void> {
+        // The start is posted: the receiver, and the clock it holds, may be gone by then.
+        if (!alive)
             co_return;
         try {
-            co_await self->m_clock.sleep(std::chrono::milliseconds(2200));
+            co_await timer->sleep(std::chrono::milliseconds(2200));
         } catch (const CancellationError &) {
         }
-        if (!self || !self->m_seekHold.isHolding() || self->m_seekHold.id != holdId)
-            co_return;
-        self->m_seekHold.end();
-        self->syncSeekValueFromDisplayedProgress();
-        self->updateFormattedTimes(self->m_player.progress(), self->m_player.duration());
-        emit self->progressChanged();
+        if (alive)
+            expire();
     });
 }
 

@@ -143,6 +143,11 @@ public:
 
     // Texts.
     static QString formatTime(double seconds);
+    // A released slider's seek, shared with the mini player: the player seeks
+    // to `target` (not during an ad) and 2.2 s later `expire` runs while
+    // `receiver` lives, so the hold that kept the slider still can end.
+    static void spawnHeldSeek(PlayerService &player, Clock &clock, double target, QObject *receiver,
+                              std::function<void()> expire);
     QString currentTitleIdentity() const;
     QString currentSeekIdentity() const;
 
