@@ -37,6 +37,10 @@ def under_xvfb(argv):
         sys.exit("xvfb-run is needed (package xvfb)")
     env = dict(os.environ, TAMRO_FIRST_FRAME_DISPLAY="1")
     command = ["xvfb-run", "-a", "-s", "-screen 0 1400x900x24", sys.executable, os.path.abspath(__file__)] + argv
+    # A session bus of its own: without one the app's first bus call
+    # autolaunches a daemon through the display, which can stall a start.
+    if shutil.which("dbus-run-session") and not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        command = ["dbus-run-session", "--"] + command
     return subprocess.call(command, env=env)
 
 
