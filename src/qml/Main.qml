@@ -37,8 +37,15 @@ ApplicationWindow {
         }
     }
 
-    menuBar: AppMenuBar {
-        app: root.app
+    // The menu bar comes with the content, after the first frame: made up
+    // front, it was the largest part of loading the frame itself.
+    menuBar: menus.object as Item
+    LazyInstance {
+        id: menus
+
+        active: root.app.windowOnScreen
+        source: Qt.resolvedUrl("shell/AppMenuBar.qml")
+        properties: ({ app: root.app })
     }
 
     // The reopen: the shell finds the main window among the windows and

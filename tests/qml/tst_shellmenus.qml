@@ -71,15 +71,16 @@ Item {
             compare(titles, ["Tamro", "Playback", "View", "Window"]);
         }
 
-        // The frame comes first, empty but for its menus; the content when
-        // the shell says the frame is on screen.
+        // The frame comes first, empty; its menus and content when the
+        // shell says the frame is on screen.
         function test_contentFollowsTheFirstFrame() {
             const window = createTemporaryObject(laterWindow, null);
             verify(window);
-            compare(window.menuBar.count, 4);
+            compare(window.menuBar, null);
             verify(!findChild(window.contentItem, "appNotice"));
             laterApp.setWindowOnScreen();
             tryVerify(() => findChild(window.contentItem, "appNotice") !== null);
+            compare(window.menuBar.count, 4);
         }
 
         function activated(component) {
