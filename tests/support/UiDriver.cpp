@@ -94,6 +94,11 @@ bool UiDriver::start()
         return false;
     if (!waitUntil([this] { return window() && window()->isExposed(); }))
         return false;
+    // The web engine starts after the window's first frame and holds the
+    // loop while it does: the steps' waits begin once it has, so a slow
+    // engine start on a busy machine does not use up their time.
+    if (!waitUntil([this] { return app().isWebEngineStarted(); }, 60000))
+        return false;
     grab(QStringLiteral("start"));
     return true;
 }
