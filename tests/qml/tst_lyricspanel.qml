@@ -50,14 +50,19 @@ Item {
             compare(view.contentY, view.originY);
             lyricsFixture.report(panel.viewModel, 3, 9000);
             tryVerify(() => Math.abs(centreOffset(view, 3)) < 1.5, 5000);
-            wait(300);
+            // The spring has come to rest: on a busy machine it can outlast a
+            // fixed wait and pull the scroll below back.
+            tryVerify(() => !view.following, 5000);
             verify(Math.abs(centreOffset(view, 3)) < 1.5);
             const settled = view.contentY;
-            // The same line again, after the user scrolled away: no scroll.
-            view.contentY = settled - 40;
+            // The same line again, after the user scrolled away (within the
+            // view's bounds, which it would return to by itself): no scroll.
+            const away = settled + 40;
+            verify(away <= view.originY + view.contentHeight - view.height, "the lyrics fill more than the view");
+            view.contentY = away;
             lyricsFixture.report(panel.viewModel, 3, 9500);
             wait(300);
-            compare(view.contentY, settled - 40);
+            compare(view.contentY, away);
             grabImage(panel).save(storedSettings.artefactPath("lyrics-synced-midsong.png"));
         }
 

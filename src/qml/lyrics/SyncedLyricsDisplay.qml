@@ -13,6 +13,8 @@ ListView {
     required property LyricsPanelController controller
     // The line last scrolled to; a new index of the same line does not scroll.
     property string currentLineId: ""
+    // Whether the scroll to the current line is still under way.
+    readonly property bool following: follow.running
 
     objectName: "lyrics.syncedDisplay"
     clip: true
