@@ -109,6 +109,15 @@ void ExtensionsManager::load()
 
 bool ExtensionsManager::save(const QList<ManagedExtension> &list, QString *error)
 {
+    if (!writeList(list, error)) {
+        qCCritical(lcExtensions, "Failed to save extensions list: %s", qUtf8Printable(*error));
+        return false;
+    }
+    return true;
+}
+
+bool ExtensionsManager::writeList(const QList<ManagedExtension> &list, QString *error)
+{
     if (!m_persistencePath)
         return true;
     const QString folder = QFileInfo(*m_persistencePath).absolutePath();
@@ -240,7 +249,6 @@ Task<void> ExtensionsManager::addExtension(QString folder)
     list.append(record);
     QString saveError;
     if (!save(list, &saveError)) {
-        qCCritical(lcExtensions, "Failed to save extensions list: %s", qUtf8Printable(saveError));
         removeTreeWithoutFollowingLinks(destination);
         throw ExtensionsManagerError(ExtensionsManagerError::saveFailed, saveError);
     }
@@ -261,7 +269,6 @@ bool ExtensionsManager::removeExtension(const QString &id, QString *error)
     list.removeAt(found - m_extensions.cbegin());
     QString saveError;
     if (!save(list, &saveError)) {
-        qCCritical(lcExtensions, "Failed to save extensions list: %s", qUtf8Printable(saveError));
         if (error)
             *error = saveError;
         return false;
@@ -282,7 +289,6 @@ bool ExtensionsManager::toggleExtension(const QString &id, QString *error)
     found->isEnabled = !found->isEnabled;
     QString saveError;
     if (!save(list, &saveError)) {
-        qCCritical(lcExtensions, "Failed to save extensions list: %s", qUtf8Printable(saveError));
         if (error)
             *error = saveError;
         return false;

@@ -81,7 +81,9 @@ signals:
 private:
     void load();
     // Writes `list` as the file; false with `error` set when it could not.
+    // Writes the list, logging a failure once for every caller.
     bool save(const QList<ManagedExtension> &list, QString *error);
+    bool writeList(const QList<ManagedExtension> &list, QString *error);
     void setExtensions(QList<ManagedExtension> list);
     void setInstalling(bool installing);
 
