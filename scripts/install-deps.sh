@@ -27,6 +27,7 @@ packages=(
   qt6-shadertools-dev
   ffmpeg
   libpulse-dev pulseaudio-utils pipewire wireplumber pipewire-pulse
+  pipewire-bin libpipewire-0.3-dev libpulse0
   webext-privacy-badger webext-keepassxc-browser
 )
 

@@ -56,6 +56,8 @@
 #include "services/scrobbling/MixTracklistParser.h"
 #include "services/scrobbling/NowPlayingTracklistProvider.h"
 #include "platform/audio/AudioOutputRouter.h"
+#include "platform/audio/EqualizerRoute.h"
+#include "platform/audio/PipeWireAudioGraph.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/equalizer/EQModel.h"
 #include "services/equalizer/EqualizerAudioEngine.h"
@@ -245,6 +247,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_likeStatusManager = &SongLikeStatusManager::shared();
     step("likeStatus");
 
+    // The player bars' audio-output menu: one router over the sound server.
+    // The equalizer's route runs through it too, so it comes first.
+    m_audioOutputRouter = std::make_unique<AudioOutputRouter>(AudioServerConnection::makeSystem(),
+                                                              ProcessTree::makeSystem());
+    installSystemAudio(std::make_shared<PipeWireAudioGraph>(), m_audioOutputRouter.get());
     if (m_options.defaults) {
         m_ownedEqualizer = std::make_unique<EqualizerService>(
             std::make_unique<EqualizerAudioEngine>(EQBand::defaultBands()), EqualizerService::Environment{},
@@ -489,9 +496,6 @@ TamroApp::TamroApp(Options options, QObject *parent)
             std::make_unique<NowPlayingTracklistProvider>(m_mixTracklistParser.get(), std::chrono::seconds(1), 1);
         m_playerService->setNowPlayingTracklistProvider(m_tracklistProvider.get());
     }
-    // The player bars' audio-output menu: one router over the sound server.
-    m_audioOutputRouter = std::make_unique<AudioOutputRouter>(AudioServerConnection::makeSystem(),
-                                                              ProcessTree::makeSystem());
     step("mixTracklists");
     // Scrobbling: credentials in the Secret Service (in memory under tests),
     // the Last.fm relay client, the list of services and the offline queue.

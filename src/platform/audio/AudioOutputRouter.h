@@ -9,6 +9,8 @@
 
 #include "platform/audio/ProcessTree.h"
 
+#include <QHash>
+#include <QLatin1StringView>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -36,6 +38,8 @@ struct AudioSinkInputInfo
     quint32 sinkIndex = 0;
     // The client's process id; 0 when the server does not know it.
     qint64 processId = 0;
+    // The stream's node name ("node.name"); empty when it has none.
+    QString name;
 
     friend bool operator==(const AudioSinkInputInfo &, const AudioSinkInputInfo &) = default;
 };
@@ -51,6 +55,8 @@ public:
         std::function<void(bool)> connectionChanged;
         // The full lists after any change of sinks or sink inputs.
         std::function<void(const QList<AudioSinkInfo> &, const QList<AudioSinkInputInfo> &)> snapshot;
+        // The server's default sink, at the start and after each change.
+        std::function<void(const QString &)> defaultSink;
     };
 
     virtual ~AudioServerConnection() = default;
@@ -87,24 +93,53 @@ public:
     // Unknown names are ignored.
     Q_INVOKABLE void moveTo(const QString &name);
 
+    // The server's default sink; empty while unknown.
+    const QString &defaultSinkName() const { return m_defaultSinkName; }
+    // The output the app plays on: the chosen one while it exists, else the
+    // default sink; empty when neither is known.
+    QString outputSinkName() const;
+
+    // The equalizer's route. While it is set, the app's own streams go to the
+    // sink `tapSink`, and the stream named `playback` (the equalizer's output)
+    // to the app's output; cleared, they go back to the app's output. Streams
+    // named with `equalizerNodePrefix` are never counted as the app's.
+    void setEqualizerRoute(const QString &tapSink, const QString &playback);
+    void clearEqualizerRoute();
+    bool hasEqualizerRoute() const { return !m_tapSinkName.isEmpty(); }
+    // The app's own streams, the equalizer's excluded.
+    const QList<AudioSinkInputInfo> &ownInputs() const { return m_ownInputs; }
+    // Every stream of every program, the equalizer's excluded.
+    int foreignAndOwnInputCount() const { return m_candidateCount; }
+
+    static constexpr QLatin1StringView equalizerNodePrefix{"com.tamro.Tamro.EQ."};
+
 signals:
     void changed();
+    void defaultSinkChanged();
 
 private:
     void onConnectionChanged(bool connected);
     void onSnapshot(const QList<AudioSinkInfo> &sinks, const QList<AudioSinkInputInfo> &inputs);
     std::optional<quint32> sinkIndexOf(const QString &name) const;
     void moveOwnInputs();
+    void moveInput(const AudioSinkInputInfo &input, quint32 target);
+    void onDefaultSink(const QString &name);
 
     std::unique_ptr<AudioServerConnection> m_connection;
     std::shared_ptr<const ProcessTree> m_tree;
     bool m_available = false;
     QList<AudioSinkInfo> m_sinks;
     QList<AudioSinkInputInfo> m_ownInputs;
+    // The equalizer's own output stream while it exists.
+    std::optional<AudioSinkInputInfo> m_equalizerPlayback;
+    int m_candidateCount = 0;
     QString m_chosenName;
-    // Inputs already sent towards the chosen sink: each is tried once per
-    // choice, so a refused move does not loop on every later snapshot.
-    QSet<quint32> m_tried;
+    QString m_defaultSinkName;
+    QString m_tapSinkName;
+    QString m_equalizerPlaybackName;
+    // Inputs already sent towards their target: each is tried once per
+    // target, so a refused move does not loop on every later snapshot.
+    QHash<quint32, quint32> m_tried;
 };
 
 } // namespace tamro

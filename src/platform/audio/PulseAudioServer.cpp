@@ -113,11 +113,13 @@ private:
         switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY: {
             pa_context_set_subscribe_callback(context, &PulseAudioServer::onEvent, self);
-            const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT);
+            const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT
+                                                     | PA_SUBSCRIPTION_MASK_SERVER);
             if (pa_operation *op = pa_context_subscribe(context, mask, nullptr, nullptr))
                 pa_operation_unref(op);
             self->post([self] { self->m_callbacks.connectionChanged(true); });
             self->refresh();
+            self->readServerInfo();
             break;
         }
         case PA_CONTEXT_FAILED:
@@ -130,9 +132,29 @@ private:
         }
     }
 
-    static void onEvent(pa_context *, pa_subscription_event_type_t, uint32_t, void *userdata)
+    static void onEvent(pa_context *, pa_subscription_event_type_t type, uint32_t, void *userdata)
     {
-        static_cast<PulseAudioServer *>(userdata)->refresh();
+        auto *self = static_cast<PulseAudioServer *>(userdata);
+        if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER)
+            self->readServerInfo();
+        else
+            self->refresh();
+    }
+
+    void readServerInfo()
+    {
+        if (pa_operation *op = pa_context_get_server_info(m_context, &PulseAudioServer::onServerInfo, this))
+            pa_operation_unref(op);
+    }
+
+    static void onServerInfo(pa_context *, const pa_server_info *info, void *userdata)
+    {
+        auto *self = static_cast<PulseAudioServer *>(userdata);
+        const QString name = info && info->default_sink_name ? QString::fromUtf8(info->default_sink_name) : QString();
+        self->post([self, name] {
+            if (self->m_callbacks.defaultSink)
+                self->m_callbacks.defaultSink(name);
+        });
     }
 
     // One refresh at a time; events during it ask for one more afterwards.
@@ -198,7 +220,8 @@ private:
         qint64 pid = 0;
         if (const char *text = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID))
             pid = QByteArray(text).toLongLong();
-        self->m_pendingInputs.append({info->index, info->sink, pid});
+        const char *nodeName = pa_proplist_gets(info->proplist, "node.name");
+        self->m_pendingInputs.append({info->index, info->sink, pid, QString::fromUtf8(nodeName ? nodeName : "")});
     }
 
     static void onMoved(pa_context *, int success, void *userdata)

@@ -1,8 +1,4 @@
-#include "platform/audio/AudioHardware.h"
-#include "platform/audio/ProcessTap.h"
-
-// Stand-ins while no audio backend is built in: nothing can be tapped, every
-// device call fails, and no device notification arrives.
+#include "platform/audio/UnavailableAudio.h"
 
 namespace tamro {
 
@@ -39,13 +35,13 @@ public:
 
 } // namespace
 
-AudioHardware &AudioHardware::system()
+AudioHardware &unavailableAudioHardware()
 {
     static UnavailableAudioHardware hardware;
     return hardware;
 }
 
-std::unique_ptr<ProcessTapHelperProtocol> ProcessTapHelperProtocol::makeSystem()
+std::unique_ptr<ProcessTapHelperProtocol> makeUnavailableProcessTap()
 {
     return std::make_unique<UnavailableProcessTap>();
 }
