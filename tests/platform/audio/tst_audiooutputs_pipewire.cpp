@@ -13,15 +13,11 @@
 
 using namespace tamro;
 
-namespace {
+#include "PipeWireSession.h"
 
-QString pactl(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using audiotest::pactl;
+
+namespace {
 
 // The sink index of the sink input `input`, from `pactl list sink-inputs`.
 int sinkOfInput(quint32 input)
@@ -44,46 +40,17 @@ class TestAudioOutputsPipeWire : public QObject
 {
     Q_OBJECT
 
-    QList<QProcess *> m_daemons;
-
-    QProcess *startDaemon(const QString &program)
-    {
-        auto *process = new QProcess(this);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->start(program, {});
-        m_daemons.prepend(process);
-        return process;
-    }
+    audiotest::PipeWireSession m_session;
 
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"pipewire", "wireplumber", "pipewire-pulse", "pactl", "pacat"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP("the PipeWire packages are not installed (scripts/install-deps.sh)");
-        }
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        QVERIFY2(!runtime.isEmpty() && runtime.startsWith(QDir::tempPath()),
+        if (const QString missing = audiotest::PipeWireSession::missingTool(
+                {"pipewire", "wireplumber", "pipewire-pulse", "pactl", "pacat"});
+            !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QVERIFY2(m_session.start({QStringLiteral("tamro_first"), QStringLiteral("tamro_second")}),
                  "run through scripts/integration-tests.sh: the daemons need a private runtime folder");
-        startDaemon(QStringLiteral("pipewire"));
-        QTest::qWait(300);
-        startDaemon(QStringLiteral("wireplumber"));
-        startDaemon(QStringLiteral("pipewire-pulse"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime + QStringLiteral("/pulse/native")), 10000);
-        pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=tamro_first"),
-               QStringLiteral("sink_properties=device.description=First")});
-        pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=tamro_second"),
-               QStringLiteral("sink_properties=device.description=Second")});
-    }
-
-    void cleanupTestCase()
-    {
-        for (QProcess *daemon : std::as_const(m_daemons)) {
-            daemon->terminate();
-            if (!daemon->waitForFinished(3000))
-                daemon->kill();
-        }
     }
 
     void listsSinksAndMovesOwnStream()
@@ -94,8 +61,8 @@ private slots:
         QStringList descriptions;
         for (const QVariant &output : router.outputs())
             descriptions.append(output.toMap().value(QStringLiteral("description")).toString());
-        QVERIFY(descriptions.contains(QStringLiteral("First")));
-        QVERIFY(descriptions.contains(QStringLiteral("Second")));
+        QVERIFY(descriptions.contains(QStringLiteral("tamro_first")));
+        QVERIFY(descriptions.contains(QStringLiteral("tamro_second")));
 
         // Silence from a child process: a sink input of this process tree.
         QProcess stream;
