@@ -19,6 +19,9 @@
 #include <cmath>
 #include <complex>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <numbers>
 
 using namespace tamro;
@@ -238,7 +241,52 @@ private slots:
         ourPlayer.kill();
         ourPlayer.waitForFinished();
     }
+
+    void aKilledProcessLeavesNoEqualizerNode()
+    {
+        PipeWireAudioGraph graph;
+        QVERIFY(graph.connect());
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-route")});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
+        const auto held = [&] {
+            for (const AudioGraphNode &node : graph.nodes()) {
+                if (node.name.startsWith(AudioOutputRouter::equalizerNodePrefix))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(held(), 5000);
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        holder.waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!held(), 5000);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestEqualizerRoutePipeWire)
+// With "--hold-route": a process that makes the equalizer's streams, says
+// "ready" and waits to be killed.
+int holdRoute()
+{
+    PipeWireAudioGraph graph;
+    if (!graph.connect())
+        return 2;
+    if (graph.createEqStreams(QString::fromLatin1(EqualizerRouteTap::tapNodeName),
+                              QStringLiteral("com.tamro.Tamro.EQ.Aggregate.HELD"), {}, graph.graphRate().value_or(48000)))
+        return 3;
+    graph.setActive(true);
+    std::puts("ready");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--hold-route") == 0)
+        return holdRoute();
+    QCoreApplication app(argc, argv);
+    TestEqualizerRoutePipeWire test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_equalizerroute_pipewire.moc"
