@@ -180,20 +180,19 @@ public:
     {
         std::lock_guard lock(m_mutex);
         QObject::disconnect(m_connection);
+        if (m_graph)
+            m_graph->setLostHandler({});
         m_graph = graph;
         m_router = router;
         m_hardware = graph ? std::make_unique<EqualizerRouteHardware>(std::move(graph)) : nullptr;
         if (router) {
-            m_connection = QObject::connect(router, &AudioOutputRouter::defaultSinkChanged, router, [this] {
-                std::vector<std::function<void()>> listeners;
-                {
-                    std::lock_guard lock(m_mutex);
-                    listeners = m_listeners;
-                }
-                for (const auto &listener : listeners)
-                    listener();
-            });
+            m_connection = QObject::connect(router, &AudioOutputRouter::defaultSinkChanged, router,
+                                            [this] { notifyListeners(); });
         }
+        // A daemon gone is an output gone: the listeners restart the engine,
+        // which then reports why it cannot run.
+        if (m_graph)
+            m_graph->setLostHandler([this] { notifyListeners(); });
     }
 
     std::unique_ptr<ProcessTapHelperProtocol> makeTap()
@@ -233,6 +232,17 @@ public:
     }
 
 private:
+    void notifyListeners()
+    {
+        std::vector<std::function<void()>> listeners;
+        {
+            std::lock_guard lock(m_mutex);
+            listeners = m_listeners;
+        }
+        for (const auto &listener : listeners)
+            listener();
+    }
+
     AudioHardware &current()
     {
         std::lock_guard lock(m_mutex);

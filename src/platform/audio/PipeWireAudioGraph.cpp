@@ -115,6 +115,30 @@ struct PipeWireAudioGraph::State
         pw_thread_loop_unlock(loop);
     }
 
+    // Under the lock.
+    void dropConnection()
+    {
+        if (settings) {
+            spa_hook_remove(&metadataListener);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy *>(settings));
+            settings = nullptr;
+        }
+        if (registry) {
+            spa_hook_remove(&registryListener);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy *>(registry));
+            registry = nullptr;
+        }
+        if (core) {
+            spa_hook_remove(&coreListener);
+            pw_core_disconnect(core);
+            core = nullptr;
+        }
+        nodes.clear();
+        settingsRate.reset();
+        coreRate.reset();
+        lost = false;
+    }
+
     static void onCoreInfo(void *data, const pw_core_info *info)
     {
         auto *self = static_cast<State *>(data);
@@ -258,18 +282,7 @@ PipeWireAudioGraph::~PipeWireAudioGraph()
         return;
     d->releaseStreams();
     pw_thread_loop_lock(d->loop);
-    if (d->settings) {
-        spa_hook_remove(&d->metadataListener);
-        pw_proxy_destroy(reinterpret_cast<pw_proxy *>(d->settings));
-    }
-    if (d->registry) {
-        spa_hook_remove(&d->registryListener);
-        pw_proxy_destroy(reinterpret_cast<pw_proxy *>(d->registry));
-    }
-    if (d->core) {
-        spa_hook_remove(&d->coreListener);
-        pw_core_disconnect(d->core);
-    }
+    d->dropConnection();
     pw_thread_loop_unlock(d->loop);
     pw_thread_loop_stop(d->loop);
     pw_context_destroy(d->context);
@@ -278,8 +291,15 @@ PipeWireAudioGraph::~PipeWireAudioGraph()
 
 bool PipeWireAudioGraph::connect()
 {
-    if (d->core)
-        return !d->lost;
+    if (d->core && !d->lost)
+        return true;
+    if (d->core) {
+        // The daemon went away: drop what pointed into it and try afresh.
+        d->releaseStreams();
+        pw_thread_loop_lock(d->loop);
+        d->dropConnection();
+        pw_thread_loop_unlock(d->loop);
+    }
     if (!d->loop) {
         pw_init(nullptr, nullptr);
         d->loop = pw_thread_loop_new("tamro-eq", nullptr);

@@ -234,7 +234,7 @@ std::optional<EqualizerAudioEngine::StartFailure> EqualizerAudioEngine::start()
         m_hardware.destroyIOProcID(device, procID);
         m_ioProcID = 0;
         m_tapHelper->stop();
-        return StartFailure::engineStart(QStringLiteral("AudioDeviceStart: %1").arg(startStatus));
+        return StartFailure::engineStart(QStringLiteral("pw_stream: %1").arg(startStatus));
     }
 
     m_isRunning = true;

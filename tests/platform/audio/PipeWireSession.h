@@ -30,7 +30,10 @@ inline QString pactl(const QStringList &arguments)
 class PipeWireSession
 {
 public:
-    ~PipeWireSession()
+    ~PipeWireSession() { stop(); }
+
+    // Ends the daemons, session manager first.
+    void stop()
     {
         for (QProcess *daemon : std::as_const(m_daemons)) {
             daemon->terminate();
@@ -38,6 +41,7 @@ public:
                 daemon->kill();
             delete daemon;
         }
+        m_daemons.clear();
     }
 
     // Empty on success, else why the session cannot run here.

@@ -565,7 +565,7 @@ void EqualizerEngineTest::startFailures_data()
     QTest::newRow("no proc id") << "noProcID" << Failure::ioProcInstall(0) << "AudioDeviceCreateIOProcID failed: 0"
                                 << QStringList{"tap.start", "hw.rate(77)", "hw.create(77)", "tap.stop"};
     QTest::newRow("device start fails")
-        << "deviceStart" << Failure::engineStart(QStringLiteral("AudioDeviceStart: 9")) << "AudioDeviceStart failed: 9"
+        << "deviceStart" << Failure::engineStart(QStringLiteral("pw_stream: 9")) << "AudioDeviceStart failed: 9"
         << QStringList{"tap.start", "hw.rate(77)", "hw.create(77)", "hw.start(77,5)", "hw.destroy(77,5)", "tap.stop"};
 }
 
@@ -734,9 +734,9 @@ void EqualizerEngineTest::failureMessages_data()
                                    << "tap(unsupportedOS)";
     QTest::newRow("ioProcInstall") << Failure::ioProcInstall(-50) << "Couldn't install the audio I/O proc (-50)."
                                    << "ioProcInstall(-50)";
-    QTest::newRow("engineStart") << Failure::engineStart(QStringLiteral("AudioDeviceStart: 9"))
-                                 << "Audio engine failed to start: AudioDeviceStart: 9"
-                                 << "engineStart(\"AudioDeviceStart: 9\")";
+    QTest::newRow("engineStart") << Failure::engineStart(QStringLiteral("pw_stream: 9"))
+                                 << "Audio engine failed to start: pw_stream: 9"
+                                 << "engineStart(\"pw_stream: 9\")";
     QTest::newRow("invalidTapFormat") << Failure::invalidTapFormat()
                                       << "The system didn't report a valid audio format for Tamro's output. Try "
                                          "disabling the equalizer, starting playback, then enabling it again."

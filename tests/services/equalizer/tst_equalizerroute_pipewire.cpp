@@ -262,6 +262,19 @@ private slots:
         holder.waitForFinished();
         QTRY_VERIFY_WITH_TIMEOUT(!held(), 5000);
     }
+
+    // Last: it ends the session.
+    void theDaemonGoingAwayIsReported()
+    {
+        PipeWireAudioGraph graph;
+        QVERIFY(graph.connect());
+        int lost = 0;
+        graph.setLostHandler([&] { ++lost; });
+        m_session.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(lost, 1, 5000);
+        QVERIFY(!graph.connect());
+        QCOMPARE(graph.createEqStreams(QStringLiteral("a"), QStringLiteral("b"), {}, 48000).has_value(), true);
+    }
 };
 
 // With "--hold-route": a process that makes the equalizer's streams, says

@@ -518,10 +518,10 @@ void EqualizerServiceTest::failuresBecomeStatus_data()
                                  << "start failed — tap(unsupportedOS)"
                                  << EqualizerService::Status{Kind::error,
                                                              "The equalizer requires PipeWire with pipewire-pulse."};
-    QTest::newRow("device start") << Failure::engineStart("AudioDeviceStart: 3")
-                                  << "start failed — engineStart(\"AudioDeviceStart: 3\")"
+    QTest::newRow("device start") << Failure::engineStart("pw_stream: 3")
+                                  << "start failed — engineStart(\"pw_stream: 3\")"
                                   << EqualizerService::Status{Kind::error,
-                                                              "Audio engine failed to start: AudioDeviceStart: 3"};
+                                                              "Audio engine failed to start: pw_stream: 3"};
 }
 
 void EqualizerServiceTest::failuresBecomeStatus()
