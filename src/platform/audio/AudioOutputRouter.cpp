@@ -38,6 +38,9 @@ QVariantList AudioOutputRouter::outputs() const
     QVariantList list;
     list.reserve(m_sinks.size());
     for (const AudioSinkInfo &sink : m_sinks) {
+        // The equalizer's sink is a station on the way, not an output.
+        if (sink.name.startsWith(equalizerNodePrefix))
+            continue;
         list.append(QVariantMap{
             {QStringLiteral("name"), sink.name},
             {QStringLiteral("description"), sink.description.isEmpty() ? sink.name : sink.description},

@@ -136,6 +136,10 @@ private slots:
         QCOMPARE(moves[1].input, 12u);
         QCOMPARE(moves[1].sink, 1u);
         QCOMPARE(router->activeOutputName(), QStringLiteral("headset"));
+        // The menu offers real outputs only.
+        QCOMPARE(router->outputs().size(), 2);
+        for (const QVariant &output : router->outputs())
+            QVERIFY(!output.toMap().value("name").toString().startsWith("com.tamro.Tamro.EQ."));
 
         // A second start while running makes nothing.
         QCOMPARE(route->start(), std::nullopt);

@@ -226,8 +226,12 @@ private slots:
             later.kill();
             later.waitForFinished();
 
+            // Switched off: our streams play directly again, at their old level.
             engine.stop();
             QTRY_VERIFY_WITH_TIMEOUT(allOwnOn(router, QStringLiteral("tamro_eq"), 1), 10000);
+            QTest::qWait(500);
+            const Levels off = record();
+            QVERIFY(std::abs(off.low - before.low) < 0.5 && std::abs(off.mid - before.mid) < 0.5);
         }
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
