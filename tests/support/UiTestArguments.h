@@ -23,11 +23,19 @@ public:
         return QByteArrayLiteral("MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost");
     }
 
-    // Without `webGuard` the engine gets no switches (the guard's own control run).
-    explicit UiTestArguments(char *program, bool webGuard = true)
+    enum class Switches {
+        modeAndWebGuard,
+        // The engine gets no switches (the guard's own control run).
+        modeOnly,
+        // For drivers that set the mode through the environment.
+        webGuardOnly,
+    };
+
+    explicit UiTestArguments(char *program, Switches switches = Switches::modeAndWebGuard)
     {
-        m_switches = {QByteArrayLiteral("-UITestMode"), QByteArrayLiteral("-SkipAuth")};
-        if (webGuard) {
+        if (switches != Switches::webGuardOnly)
+            m_switches = {QByteArrayLiteral("-UITestMode"), QByteArrayLiteral("-SkipAuth")};
+        if (switches != Switches::modeOnly) {
             m_switches.push_back(QByteArrayLiteral("--webEngineArgs"));
             m_switches.push_back("--host-resolver-rules=" + resolverRule());
         }

@@ -123,6 +123,19 @@ UiDriver::Options rowOptions(QHash<QString, QString> environment = {})
     return options;
 }
 
+// The web engine's log lines that name its resolver rules (it prints its
+// start switches), kept as they pass on to the usual handler.
+QStringList g_resolverLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordResolverLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("host-resolver-rules")))
+        g_resolverLines.append(message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 // Whether a page loaded in the web engine reaches `server` at `url`: the
 // load's end, and the server's log of that path.
 FixtureResponse loopbackPage()
@@ -161,6 +174,10 @@ class UiSmokeTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Over the test's own handler, which the engine's start log reaches.
+    void initTestCase() { g_previousHandler = qInstallMessageHandler(recordResolverLines); }
+    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+
     // Home on the built-in fixtures: its three shelves and the first song.
     void musicHome()
     {
@@ -254,6 +271,11 @@ private slots:
         FixtureServer server;
         QVERIFY(server.listen());
         server.setDefaultResponse(loopbackPage());
+        // The rule reached the engine whole, spaces and commas included.
+        const QString rule = QStringLiteral("host-resolver-rules ") + QLatin1String(UiTestArguments::resolverRule());
+        QVERIFY2(std::any_of(g_resolverLines.cbegin(), g_resolverLines.cend(),
+                             [&](const QString &line) { return line.contains(rule); }),
+                 qPrintable(QStringLiteral("the engine names no such rule: ") + g_resolverLines.join(QLatin1Char('|'))));
         QWebEngineProfile profile;
         const QString port = QString::number(server.port());
 
@@ -290,7 +312,8 @@ int main(int argc, char *argv[])
     // The app's own arguments: the mode's switches and the web guard (none
     // for the guard's control row).
     const bool control = argc > 1 && std::strcmp(argv[1], "webGuardControl") == 0;
-    UiTestArguments arguments(argv[0], !control);
+    UiTestArguments arguments(argv[0], control ? UiTestArguments::Switches::modeOnly
+                                               : UiTestArguments::Switches::modeAndWebGuard);
     QGuiApplication app(arguments.argc(), arguments.argv());
     UiSmokeTest test;
     return QTest::qExec(&test, argc, argv);
