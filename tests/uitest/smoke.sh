@@ -16,6 +16,8 @@ export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX
 # keeps memory at exit (as the app's own defaults say).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0:new_delete_type_mismatch=0:detect_leaks=0"
 export TAMRO_UI_SHOTS="$shots"
+# The engine names its start switches in this category (the web guard row reads them).
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.webenginecontext.debug=true"
 log="$root/smoke.log"
 status=0
 dbus-run-session -- xvfb-run -a -s "-screen 0 1400x900x24" "$binary" "$row" >"$log" 2>&1 || status=$?
