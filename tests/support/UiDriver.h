@@ -1,9 +1,9 @@
 #pragma once
 
 // Drives the real app in this process in UI-test mode: starts it on the
-// mock client (image hosts on a loopback server), finds items by
+// mock clients (image hosts on a loopback server), finds items by
 // objectName with bounded waits, clicks, types, reads text and saves a grab
-// of the window after every step. The test's main() makes the
+// of the window after every step, checked when asked. The test's main() makes the
 // QGuiApplication (after QtWebEngineQuick::initialize()); the process runs
 // under xvfb-run with its own HOME and XDG folders (tests/app/uidriver.sh).
 
