@@ -46,6 +46,8 @@ public:
     bool errorRetryable() const;
 
     YouTubeClientProtocol *client() const { return m_client; }
+    // The client, for a request; without one the request fails.
+    YouTubeClientProtocol &requireClient() const;
     // Where card clicks push their routes; the store sets it.
     void setNavigationPath(NavigationPath *path) { m_path = path; }
     NavigationPath *navigationPath() const { return m_path; }

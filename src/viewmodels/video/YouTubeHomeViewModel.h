@@ -11,6 +11,7 @@
 #include "async/Clock.h"
 #include "async/KeyedTask.h"
 #include "models/video/YouTubeFeeds.h"
+#include "models/video/YouTubeOptions.h"
 #include "SingleFlightLoad.h"
 #include "YouTubeFeedModel.h"
 #include "YouTubeListModels.h"
@@ -138,8 +139,10 @@ private:
     Task<TopicBatchFetchResult> topicSections(QList<YouTubeHomeChip> chips, bool forceRefresh);
     Task<TopicBatchLoadOutcome> loadNextTopicRailBatch(qint64 generation, bool gridReady, int batchSize,
                                                        bool preserveOnFailure);
+    Task<std::optional<YouTubeHomeSection>> topicRail(YouTubeHomeChip chip, bool forceRefresh);
+    Task<std::optional<YouTubeHomeSection>> guestRail(YouTubeDestination destination);
     static Task<void> performContinueWatchingRefresh(std::weak_ptr<YouTubeFeedModel> weak,
-                                                     QPointer<YouTubeHomeViewModel> self, int target);
+                                                     QPointer<YouTubeHomeViewModel> self, Clock *clock, int target);
     Task<RailRefreshOutcome> rebuildContinueWatchingRail();
     static QStringList railIdentity(const YouTubeHomeSection &section);
 

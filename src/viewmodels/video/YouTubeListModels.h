@@ -137,7 +137,7 @@ public:
     QList<YouTubeHomeSection> sections() const;
     void setSections(const QList<YouTubeHomeSection> &sections);
 
-    // The rail's videos model; null outside the list.
+    // The rail's videos model (a child of this model); null outside the list.
     Q_INVOKABLE tamro::YouTubeVideoListModel *videosAt(int row) const;
     Q_INVOKABLE QString sectionIdAt(int row) const;
     Q_INVOKABLE QString titleAt(int row) const;
