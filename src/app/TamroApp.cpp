@@ -650,7 +650,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
     // The video mode's store: its navigation path and root page models, over
     // the video client.
-    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), nullptr);
+    YouTubeViewModelStore::PageHooks videoPages;
+    videoPages.prefetchImages = [](QList<QUrl> urls, QSizeF targetSize, int maxConcurrent) -> Task<void> {
+        return ImageCache::shared()->prefetch(std::move(urls), targetSize, maxConcurrent);
+    };
+    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), nullptr, std::move(videoPages));
 
     // The main window.
     MainWindowController::Services services;
