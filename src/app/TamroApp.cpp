@@ -650,11 +650,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
     // The video mode's store: its navigation path and root page models, over
     // the video client.
-    YouTubeViewModelStore::PageHooks videoPages;
-    videoPages.prefetchImages = [](QList<QUrl> urls, QSizeF targetSize, int maxConcurrent) -> Task<void> {
-        return ImageCache::shared()->prefetch(std::move(urls), targetSize, maxConcurrent);
-    };
-    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), nullptr, std::move(videoPages));
+    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), nullptr);
 
     // The main window.
     MainWindowController::Services services;

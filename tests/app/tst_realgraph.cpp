@@ -216,7 +216,7 @@ QList<Wiring> wiringOf(TamroApp &app)
     auto *videoStore = dynamic_cast<YouTubeViewModelStore *>(window->services().videoStore);
     Q_ASSERT(videoStore);
     all.append({"VideoStore", WIRING(videoStore->hooks(), makeSearch, resetSearch, makePlaylists,
-                                      cancelPlaylistsLoad, clock, prefetchImages)});
+                                      cancelPlaylistsLoad, clock)});
     Q_ASSERT(window->videoSidebar());
     all.append({"VideoSidebar", WIRING(window->videoSidebar()->services(), auth, selection, setSelection,
                                         onReselect, haptic)});

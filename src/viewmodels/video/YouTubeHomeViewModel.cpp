@@ -702,25 +702,6 @@ Task<YouTubeHomeViewModel::RailRefreshOutcome> YouTubeHomeViewModel::rebuildCont
     co_return RailRefreshOutcome::updated;
 }
 
-// MARK: - Thumbnails
-
-void YouTubeHomeViewModel::prefetchThumbnails()
-{
-    m_prefetchTask.start(firstThumbnailBatchKey(), [this](const QString &) -> Task<void> {
-        QList<QUrl> urls;
-        for (const QString &url : firstThumbnailURLs())
-            urls.append(QUrl(url));
-        if (urls.isEmpty() || !m_prefetchImages)
-            return []() -> Task<void> { co_return; }();
-        return m_prefetchImages(std::move(urls), QSizeF(320, 180), maxPrefetchDownloads);
-    });
-}
-
-void YouTubeHomeViewModel::cancelPrefetch()
-{
-    m_prefetchTask.cancel();
-}
-
 // MARK: - Cards
 
 void YouTubeHomeViewModel::openVideo(int index)

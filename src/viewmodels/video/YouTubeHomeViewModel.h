@@ -17,9 +17,7 @@
 #include "YouTubeListModels.h"
 
 #include <QSet>
-#include <QSizeF>
 #include <QStringList>
-#include <QUrl>
 
 #include <chrono>
 #include <optional>
@@ -62,10 +60,6 @@ public:
     static constexpr int maxChips = 8;
     static constexpr int streamedChips = 2;
 
-    // Warms the image cache: the URLs, the size to decode for, downloads at a time.
-    using PrefetchImages = std::function<Task<void>(QList<QUrl>, QSizeF, int)>;
-    static constexpr int maxPrefetchDownloads = 4;
-
     // `clock` times the continue-watching refresh; the system clock when null.
     explicit YouTubeHomeViewModel(YouTubeClientProtocol *client, Clock *clock = nullptr, QObject *parent = nullptr);
     ~YouTubeHomeViewModel() override;
@@ -99,8 +93,6 @@ public:
     std::optional<int> inFlightRefreshGeneration() const { return m_inFlightRefreshGeneration; }
     bool isContinueWatchingRefreshRunning() const;
 
-    void setPrefetchImages(PrefetchImages prefetch) { m_prefetchImages = std::move(prefetch); }
-
     Task<void> loadAsync(bool forceRefresh);
     Task<void> refreshAsync();
     Task<void> loadMoreAsync();
@@ -124,11 +116,6 @@ public:
     // A card: the grid's video at `index`, or a rail's video.
     Q_INVOKABLE void openVideo(int index);
     Q_INVOKABLE void openSectionVideo(int section, int index);
-    // The "For you" block on screen: prefetches the first thumbnails at
-    // 320 × 180, keyed on firstThumbnailBatchKey (the same batch does not
-    // run again); its leaving cancels it.
-    Q_INVOKABLE void prefetchThumbnails();
-    Q_INVOKABLE void cancelPrefetch();
 
 signals:
     void hasMoreVideosChanged();
@@ -182,8 +169,6 @@ private:
     TaskHandle<void> m_continueWatchingRefreshTask;
     std::optional<int> m_inFlightRefreshGeneration;
     KeyedTask<int> m_pagingTask;
-    PrefetchImages m_prefetchImages;
-    KeyedTask<QString> m_prefetchTask;
     QString m_lastBatchKey;
     bool m_lastHasContent = false;
     bool m_lastShowsHeading = false;

@@ -57,7 +57,6 @@ void YouTubeViewModelStore::makePages()
 {
     auto home = keptByCpp(YouTubeFeedModel::makeShared<YouTubeHomeViewModel>(m_client, m_hooks.clock));
     home->setNavigationPath(&m_path);
-    home->setPrefetchImages(m_hooks.prefetchImages);
     replace(m_home, std::move(home), this, &YouTubeViewModelStore::homeChanged);
     replace(m_search, keptByCpp(m_hooks.makeSearch ? m_hooks.makeSearch(m_client) : nullptr), this,
             &YouTubeViewModelStore::searchChanged);

@@ -18,8 +18,6 @@
 #include "models/video/YouTubeNavigationItem.h"
 
 #include <QObject>
-#include <QSizeF>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -61,8 +59,6 @@ public:
         std::function<void(QObject *)> cancelPlaylistsLoad;
         // Times the home model's continue-watching refresh; the system clock when null.
         Clock *clock = nullptr;
-        // The home page's thumbnail prefetch into the image cache.
-        std::function<Task<void>(QList<QUrl>, QSizeF, int)> prefetchImages;
     };
 
     // `pages` makes the pushed pages' view models; without it they have none.

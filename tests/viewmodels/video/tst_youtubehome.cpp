@@ -601,61 +601,6 @@ private slots:
             QCOMPARE(rig.home->sections().first().videos.first().watchedPercent, percent);
         QCOMPARE(rig.home->lastReflectedGeneration(), 2);
     }
-
-    // The "For you" prefetch: the https URLs of the first 12 videos, at
-    // 320 x 180 and four at a time; again only when the first 12 change,
-    // and not at all without URLs.
-    void prefetchFollowsTheFirstTwelve()
-    {
-        Rig rig;
-        QList<QList<QUrl>> prefetches;
-        QList<std::pair<QSizeF, int>> shapes;
-        rig.home->setPrefetchImages([&](QList<QUrl> urls, QSizeF size, int concurrent) -> Task<void> {
-            shapes.append({size, concurrent});
-            prefetches.append(urls);
-            return []() -> Task<void> { co_return; }();
-        });
-        rig.client.moreHomeFeed = true;
-        QList<YouTubeVideo> first = vids("v", 13);
-        first[1].thumbnailURL.reset();
-        first[2].thumbnailURL = QUrl(QStringLiteral("http://i.example.com/plain.jpg"));
-        rig.load();
-        answerNext(rig.client, QStringLiteral("getHomeBundle"), bundle(first));
-        answerNext(rig.client, QStringLiteral("getHistory"), YouTubeFeed());
-        rig.home->prefetchThumbnails();
-        settle();
-        QCOMPARE(prefetches.size(), 1);
-        QCOMPARE(shapes.first(), (std::pair<QSizeF, int>(QSizeF(320, 180), 4)));
-        QCOMPARE(prefetches.first().size(), 10);
-        QCOMPARE(prefetches.first().first(), QUrl(QStringLiteral("https://i.example.com/v1.jpg")));
-        QCOMPARE(prefetches.first().last(), QUrl(QStringLiteral("https://i.example.com/v12.jpg")));
-        // A page appended leaves the first batch as it was.
-        rig.home->loadMore();
-        settle();
-        answerNext(rig.client, QStringLiteral("getHomeFeedContinuation"), std::optional<YouTubeFeed>(feedOf(vids("p", 5))));
-        rig.home->prefetchThumbnails();
-        settle();
-        QCOMPARE(prefetches.size(), 1);
-        // A refresh with other first videos, none of them with a thumbnail.
-        rig.home->refresh();
-        settle();
-        QList<YouTubeVideo> bare = vids("b", 3);
-        for (YouTubeVideo &video : bare)
-            video.thumbnailURL.reset();
-        answerNext(rig.client, QStringLiteral("getHomeBundle"), bundle(bare));
-        answerNext(rig.client, QStringLiteral("getHistory"), YouTubeFeed());
-        rig.home->prefetchThumbnails();
-        settle();
-        QCOMPARE(prefetches.size(), 1);
-        rig.home->refresh();
-        settle();
-        answerNext(rig.client, QStringLiteral("getHomeBundle"), bundle(vids("n", 2)));
-        answerNext(rig.client, QStringLiteral("getHistory"), YouTubeFeed());
-        rig.home->prefetchThumbnails();
-        settle();
-        QCOMPARE(prefetches.size(), 2);
-        QCOMPARE(prefetches.last().size(), 2);
-    }
 };
 
 QTEST_MAIN(YouTubeHomeTest)
