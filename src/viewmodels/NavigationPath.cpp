@@ -13,6 +13,13 @@ PageEntry::PageEntry(PageKind::Value kind, QObject *viewModel, QObject *parent, 
         viewModel->setParent(this);
 }
 
+PageEntry::PageEntry(PageKind::Value kind, QObject *viewModel, Borrowed, QObject *parent)
+    : QObject(parent)
+    , m_kind(kind)
+    , m_viewModel(viewModel)
+{
+}
+
 DestinationPage resolveDestination(const NavigationDestination &value, bool usesLegacyUI)
 {
     if (const auto *playlist = std::get_if<Playlist>(&value)) {
@@ -103,6 +110,19 @@ void NavigationPath::clear()
     for (PageEntry *entry : std::as_const(m_entries))
         entry->deleteLater();
     m_entries.clear();
+    emit changed();
+}
+
+void NavigationPath::replace(const QList<NavigationDestination> &values)
+{
+    if (values == m_values)
+        return;
+    for (PageEntry *entry : std::as_const(m_entries))
+        entry->deleteLater();
+    m_entries.clear();
+    m_values = values;
+    for (const NavigationDestination &value : values)
+        m_entries.append(m_resolver.makePage(value, this));
     emit changed();
 }
 
