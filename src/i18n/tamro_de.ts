@@ -2955,14 +2955,6 @@
     </message>
 </context>
 <context>
-    <name>LanguageModelBackend</name>
-    <message>
-        <location filename="../platform/ai/LanguageModelBackend.cpp"/>
-        <source>No local language model is set up.</source>
-        <translation>Es ist kein lokales Sprachmodell eingerichtet.</translation>
-    </message>
-</context>
-<context>
     <name>tamro::MiniPlayerModel</name>
     <message>
         <location filename="../viewmodels/miniplayer/MiniPlayerModel.cpp"/>

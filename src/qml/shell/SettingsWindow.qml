@@ -55,6 +55,10 @@ Window {
                 text: qsTr("Scrobbling")
             }
             TabButton {
+                objectName: "settingsTab.intelligence"
+                text: qsTr("Intelligence")
+            }
+            TabButton {
                 objectName: "extensionsTab"
                 text: qsTr("Extensions")
             }
@@ -90,6 +94,9 @@ Window {
             }
             ScrobblingSettingsPane {
                 services: root.app.scrobblingServices
+            }
+            IntelligenceSettingsView {
+                model: root.app.intelligence
             }
             ExtensionsSettingsPane {
                 controller: root.app.extensionsSettings

@@ -3,6 +3,9 @@
 #include "async/DiagnosticsLogger.h"
 #include "services/intelligence/AIError.h"
 
+#include <QLocale>
+#include <QPointer>
+
 namespace tamro {
 
 FoundationModelsService::FoundationModelsService(LanguageModelBackend &backend, QSettings &defaults, QObject *parent)
@@ -37,24 +40,48 @@ void FoundationModelsService::refresh()
     setAvailability(m_backend.availability());
 }
 
+bool FoundationModelsService::supportsCurrentLocale() const
+{
+    return m_backend.supportsLocale(QLocale());
+}
+
+Task<void> FoundationModelsService::probeAvailability()
+{
+    QPointer<FoundationModelsService> self = this;
+    co_await m_backend.probe();
+    if (self)
+        refresh();
+}
+
 Task<void> FoundationModelsService::warmup()
 {
     qCInfo(lcAI) << "Starting Foundation Models warmup";
+    QPointer<FoundationModelsService> self = this;
+    co_await m_backend.probe();
+    if (!self)
+        co_return;
     refresh();
-    if (m_availability.isAvailable)
+    if (m_availability.isAvailable) {
         qCInfo(lcAI) << "Foundation Models available";
-    else
+        qCDebug(lcAI) << "Pre-warming Foundation Models with official API";
+        m_backend.prewarm({});
+        qCDebug(lcAI) << "Foundation Models prewarm completed successfully";
+    } else {
         qCInfo(lcAI, "Foundation Models unavailable: %s", qUtf8Printable(m_availability.reason));
+    }
     if (!m_isWarmedUp) {
         m_isWarmedUp = true;
         emit isWarmedUpChanged();
     }
-    co_return;
 }
 
-void FoundationModelsService::prewarmCommandBar(const QString &)
+void FoundationModelsService::prewarmCommandBar(const QString &promptPrefix)
 {
     refresh();
+    if (!isAvailable() || !supportsCurrentLocale())
+        return;
+    qCDebug(lcAI) << "Pre-warming Foundation Models command bar prompt prefix";
+    m_backend.prewarm(promptPrefix);
 }
 
 void FoundationModelsService::checkAvailability()

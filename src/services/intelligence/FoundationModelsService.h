@@ -34,13 +34,15 @@ public:
     void setDisabledByUser(bool disabled);
     // Off while the user's switch is on; reads the stored availability.
     bool isAvailable() const { return !m_isDisabledByUser && m_availability.isAvailable; }
-    // The model's language support; every backend here takes any language.
-    bool supportsCurrentLocale() const { return true; }
+    bool supportsCurrentLocale() const;
 
-    // Reads the backend's availability into `availability`.
+    // Reads the backend's cached availability into `availability`.
     void refresh();
+    // Has the backend ask its model afresh, then refreshes ("Refresh AI
+    // Status").
+    Task<void> probeAvailability();
+    // Asks the model afresh and, when it is there, preloads it.
     Task<void> warmup();
-    // Loads nothing ahead here: the backend has no prewarm.
     void prewarmCommandBar(const QString &promptPrefix);
 
     // Throw AIError notAvailable before any request when the model cannot be

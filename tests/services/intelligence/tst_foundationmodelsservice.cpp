@@ -86,6 +86,38 @@ private slots:
         QVERIFY(reason.startsWith(QStringLiteral("deviceNotSupported")));
     }
 
+    // Warm-up asks the model afresh before it decides; it preloads only a
+    // model that is there, and the bar's prewarm also needs the language.
+    void warmupAndPrewarmFollowTheModel()
+    {
+        backend->setAvailable(false, QStringLiteral("modelNotReady: waiting for the server's answer"));
+        backend->answerNextProbe(LanguageModelAvailability::notAnswering());
+        auto service = make();
+        service->prewarmCommandBar(QStringLiteral("rules"));
+        runSync(service->warmup());
+        QCOMPARE(backend->probeCount(), 1);
+        QCOMPARE(service->availability(), LanguageModelAvailability::notAnswering());
+        QVERIFY(service->isWarmedUp());
+        QVERIFY(backend->prewarms().isEmpty());
+
+        backend->answerNextProbe(LanguageModelAvailability::available());
+        runSync(service->probeAvailability());
+        QVERIFY(service->isAvailable());
+        runSync(service->warmup());
+        QCOMPARE(backend->prewarms(), QStringList{QString()});
+        service->prewarmCommandBar(QStringLiteral("rules"));
+        QCOMPARE(backend->prewarms(), (QStringList{QString(), QStringLiteral("rules")}));
+
+        backend->setSupportsLocale(false);
+        service->prewarmCommandBar(QStringLiteral("more rules"));
+        QCOMPARE(backend->prewarms().size(), 2);
+        QString reason;
+        QCOMPARE(failureOf([&] { runSync(service->resolveCommand(QStringLiteral("q"), QStringLiteral("i"))); }, &reason),
+                 AIError::Kind::notAvailable);
+        QCOMPARE(reason, QStringLiteral("Current language or locale is not supported"));
+        QVERIFY(backend->requests().isEmpty());
+    }
+
     void resolveCommandDecodesTheLastSnapshot()
     {
         backend->enqueueChunks({R"({"action":"pla)", R"(y","subject":"test songs","shuffleScope":"","artist":"","genre":"","mood":"","era":"","version":"","activity":""})"});
