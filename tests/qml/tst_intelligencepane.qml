@@ -48,6 +48,8 @@ Item {
         }
 
         function shot(view, file) {
+            // The switch's handle slides.
+            wait(300);
             waitForRendering(view);
             grabImage(view).save(storedSettings.artefactPath(file));
         }

@@ -4,6 +4,7 @@
 #include "async/NetworkAwait.h"
 #include "platform/ai/GenerationError.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -315,19 +316,19 @@ std::optional<QUrl> LoopbackLanguageModelBackend::loopbackServerURL(const QStrin
     };
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
-        return refuse(QStringLiteral("not a web address"));
+        return refuse(QCoreApplication::translate("LoopbackLanguageModelBackend", "not a web address"));
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return refuse(QStringLiteral("only http and https addresses are used"));
+        return refuse(QCoreApplication::translate("LoopbackLanguageModelBackend", "only http and https addresses are used"));
     if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
-        return refuse(QStringLiteral("the address carries more than a host, port and path"));
+        return refuse(QCoreApplication::translate("LoopbackLanguageModelBackend", "the address carries more than a host, port and path"));
     QString host = url.host();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         host = QStringLiteral("127.0.0.1");
     QHostAddress address;
     // Only literal addresses: a name would have to be resolved.
     if (!address.setAddress(host) || !address.isLoopback())
-        return refuse(QStringLiteral("only this machine's loopback addresses are used"));
+        return refuse(QCoreApplication::translate("LoopbackLanguageModelBackend", "only this machine's loopback addresses are used"));
     QUrl base;
     base.setScheme(scheme);
     base.setHost(address.toString());

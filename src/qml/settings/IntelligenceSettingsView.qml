@@ -122,6 +122,7 @@ ScrollView {
                 checked: root.model?.featuresEnabled ?? false
                 // The switch is the user's only while the model is there.
                 enabled: root.model?.modelAvailable ?? false
+                opacity: enabled ? 1 : 0.4
                 onToggled: checked => root.model.featuresEnabled = checked
             }
             PlainLabel {
