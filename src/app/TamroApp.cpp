@@ -232,6 +232,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
         defaults.value(QLatin1String(LoopbackLanguageModelBackend::serverURLKey)).toString());
     m_modelServer = modelServer.get();
     m_languageModel = std::move(modelServer);
+    // The model service over it: the command bar's jobs, the user's switch,
+    // and the model as refine and the lyrics explanation see it.
+    m_foundationModels = std::make_unique<FoundationModelsService>(*m_languageModel, defaults);
 
     // Favorites stay in memory under UI tests and unit tests.
     const bool skipPersistence = m_options.uiTestMode || UITestConfig::isRunningUnitTests();
@@ -642,13 +645,12 @@ TamroApp::TamroApp(Options options, QObject *parent)
     playlistPages.page.menus = m_itemMenus.get();
     playlistPages.page.library = m_playlistLibrary.get();
     playlistPages.page.pins = m_sidebarPins.get();
-    playlistPages.page.languageModel = m_languageModel.get();
+    playlistPages.page.languageModel = &m_foundationModels->featureBackend();
     playlistPages.page.haptic = [](bool success) {
         HapticService::perform(success ? HapticService::FeedbackType::success : HapticService::FeedbackType::error);
     };
     m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar, artist, playlistPages);
     // The command bar reaches the language model through the model service.
-    m_foundationModels = std::make_unique<FoundationModelsService>(*m_languageModel, defaults);
     m_pages->commandBarAIClient = [this] { return CommandBarViewModel::AIClient::live(*m_foundationModels); };
     m_viewModel->setIntelligence(new IntelligencePaneModel(*m_foundationModels, m_modelServer, &defaults));
 
@@ -936,7 +938,7 @@ void TamroApp::buildLyrics()
     m_lyricsPanelServices.client = m_musicClient.get();
     m_lyricsPanelServices.settings = m_settings;
     m_lyricsPanelServices.poll = m_lyricsPoll.get();
-    m_lyricsPanelServices.languageModel = m_languageModel.get();
+    m_lyricsPanelServices.languageModel = &m_foundationModels->featureBackend();
 }
 
 void TamroApp::buildAuthService()

@@ -617,7 +617,8 @@ void RealGraphTest::showPushedFromLibraryWritesIntoIt()
 
 // The address the user stored picks the model server; the start-up task's
 // last step asks it, and refine, the lyrics explanation and the Intelligence
-// tab all read the one model behind it.
+// tab all read the one model behind it, refine and the explanation through
+// the user's switch.
 void RealGraphTest::languageModelFollowsTheServerSetting()
 {
     QTemporaryDir home;
@@ -641,6 +642,12 @@ void RealGraphTest::languageModelFollowsTheServerSetting()
     auto *pages = dynamic_cast<AppPageViewModelFactory *>(launch.app->viewModel().mainWindow()->services().pages);
     QVERIFY(pages);
     QCOMPARE(pages->playlistServices().page.languageModel, model);
+    QVERIFY(model->isAvailable());
+    // The user's switch turns refine and the explanation off with the rest.
+    launch.app->foundationModels().setDisabledByUser(true);
+    QVERIFY(!model->isAvailable());
+    QCOMPARE(pane->availabilityTitle(), QStringLiteral("Available"));
+    launch.app->foundationModels().setDisabledByUser(false);
     QVERIFY(model->isAvailable());
 
     // Clearing the address turns the model off for every reader at once.

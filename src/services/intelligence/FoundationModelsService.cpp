@@ -2,11 +2,54 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "services/intelligence/AIError.h"
+#include "platform/ai/GenerationError.h"
 
 #include <QLocale>
 #include <QPointer>
 
 namespace tamro {
+
+SwitchedLanguageModelBackend::SwitchedLanguageModelBackend(LanguageModelBackend &backend, FoundationModelsService &service)
+    : m_backend(backend)
+    , m_service(service)
+{
+    connect(&backend, &LanguageModelBackend::availabilityChanged, this, &LanguageModelBackend::availabilityChanged);
+    connect(&service, &FoundationModelsService::isDisabledByUserChanged, this,
+            &LanguageModelBackend::availabilityChanged);
+}
+
+LanguageModelAvailability SwitchedLanguageModelBackend::availability() const
+{
+    // Read first either way: a stale reading is re-read in the background.
+    const LanguageModelAvailability model = m_backend.availability();
+    if (m_service.isDisabledByUser())
+        return {false, QStringLiteral("AI features are turned off in Settings")};
+    return model;
+}
+
+Task<void> SwitchedLanguageModelBackend::probe()
+{
+    return m_backend.probe();
+}
+
+bool SwitchedLanguageModelBackend::supportsLocale(const QLocale &locale) const
+{
+    return m_backend.supportsLocale(locale);
+}
+
+void SwitchedLanguageModelBackend::prewarm(const QString &promptPrefix)
+{
+    m_backend.prewarm(promptPrefix);
+}
+
+LanguageModelResponseStream SwitchedLanguageModelBackend::streamResponse(const LanguageModelRequest &request)
+{
+    if (m_service.isDisabledByUser()) {
+        return LanguageModelResponseStream::failed(std::make_exception_ptr(
+            GenerationError(GenerationError::Kind::assetsUnavailable, QStringLiteral("AI features are turned off"))));
+    }
+    return m_backend.streamResponse(request);
+}
 
 FoundationModelsService::FoundationModelsService(LanguageModelBackend &backend, QSettings &defaults, QObject *parent)
     : QObject(parent)

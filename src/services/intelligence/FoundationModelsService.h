@@ -12,6 +12,28 @@
 
 namespace tamro {
 
+class FoundationModelsService;
+
+// The model as the features behind the user's switch see it (refine, the
+// lyrics explanation): the service's backend, unavailable while the switch
+// is off.
+class SwitchedLanguageModelBackend : public LanguageModelBackend
+{
+    Q_OBJECT
+public:
+    SwitchedLanguageModelBackend(LanguageModelBackend &backend, FoundationModelsService &service);
+
+    LanguageModelAvailability availability() const override;
+    Task<void> probe() override;
+    bool supportsLocale(const QLocale &locale) const override;
+    void prewarm(const QString &promptPrefix) override;
+    LanguageModelResponseStream streamResponse(const LanguageModelRequest &request) override;
+
+private:
+    LanguageModelBackend &m_backend;
+    FoundationModelsService &m_service;
+};
+
 // The app's one relationship with the language model: whether it can be
 // used, the user's switch that turns every intelligence feature off, warm-up,
 // and the command bar's two jobs. Every job makes a fresh request of its
@@ -45,6 +67,9 @@ public:
     Task<void> warmup();
     void prewarmCommandBar(const QString &promptPrefix);
 
+    // What refine and the lyrics explanation use: off with the user's switch.
+    LanguageModelBackend &featureBackend() { return m_featureBackend; }
+
     // Throw AIError notAvailable before any request when the model cannot be
     // used; generation errors and cancellation pass through unchanged.
     Task<CommandBarParseResult> resolveCommand(QString query, QString instructions);
@@ -66,6 +91,7 @@ private:
     LanguageModelAvailability m_availability{false, QStringLiteral("modelNotReady")};
     bool m_isWarmedUp = false;
     bool m_isDisabledByUser = false;
+    SwitchedLanguageModelBackend m_featureBackend{m_backend, *this};
 };
 
 } // namespace tamro

@@ -118,6 +118,37 @@ private slots:
         QVERIFY(backend->requests().isEmpty());
     }
 
+    // Refine and the explanation read the model through the user's switch.
+    void featuresFollowTheSwitch()
+    {
+        auto service = make();
+        LanguageModelBackend &features = service->featureBackend();
+        QVERIFY(features.isAvailable());
+        QSignalSpy changed(&features, &LanguageModelBackend::availabilityChanged);
+        service->setDisabledByUser(true);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!features.isAvailable());
+        QString error;
+        try {
+            LanguageModelResponseStream stream = features.streamResponse({});
+            runSync(stream.next());
+        } catch (const GenerationError &failure) {
+            error = rawValue(failure.kind());
+        }
+        QCOMPARE(error, QStringLiteral("assetsUnavailable"));
+        QVERIFY(backend->requests().isEmpty());
+
+        service->setDisabledByUser(false);
+        backend->setAvailable(false, QStringLiteral("modelNotReady: the server did not answer"));
+        QCOMPARE(changed.count(), 3);
+        QVERIFY(!features.isAvailable());
+        backend->setAvailable(true);
+        QVERIFY(features.isAvailable());
+        backend->enqueueChunks({"{}"});
+        QVERIFY(runSync(features.streamResponse({}).next()).has_value());
+        QCOMPARE(backend->requests().size(), 1);
+    }
+
     void resolveCommandDecodesTheLastSnapshot()
     {
         backend->enqueueChunks({R"({"action":"pla)", R"(y","subject":"test songs","shuffleScope":"","artist":"","genre":"","mood":"","era":"","version":"","activity":""})"});
