@@ -49,6 +49,7 @@
 #include "platform/settings/JsonSettings.h"
 #include "AppPageViewModelFactory.h"
 #include "services/intelligence/FoundationModelsService.h"
+#include "platform/ai/LoopbackLanguageModelBackend.h"
 #include "services/podcasts/PodcastsAvailabilityService.h"
 #include "platform/NetworkMonitor.h"
 #include "services/api/YTMusicClient.h"
@@ -102,6 +103,7 @@
 #include "services/updates/UpdaterService.h"
 #include "platform/updates/UpdateBackend.h"
 #include "viewmodels/ExtensionsSettingsController.h"
+#include "viewmodels/IntelligencePaneModel.h"
 #include "viewmodels/ThemeMode.h"
 #include "viewmodels/accounts/AccountSwitcherModel.h"
 #include "viewmodels/widgets/AccountErrorToastController.h"
@@ -229,6 +231,15 @@ TamroApp::TamroApp(Options options, QObject *parent)
                 KeptFileNotices::shared().report(kept);
         }
     }
+
+    // The language model: a chat server on this machine, if one is set up.
+    auto modelServer = std::make_unique<LoopbackLanguageModelBackend>(
+        defaults.value(QLatin1String(LoopbackLanguageModelBackend::serverURLKey)).toString());
+    m_modelServer = modelServer.get();
+    m_languageModel = std::move(modelServer);
+    // The model service over it: the command bar's jobs, the user's switch,
+    // and the model as refine and the lyrics explanation see it.
+    m_foundationModels = std::make_unique<FoundationModelsService>(*m_languageModel, defaults);
 
     // Favorites stay in memory under UI tests and unit tests.
     const bool skipPersistence = m_options.uiTestMode || UITestConfig::isRunningUnitTests();
@@ -641,14 +652,14 @@ TamroApp::TamroApp(Options options, QObject *parent)
     playlistPages.page.menus = m_itemMenus.get();
     playlistPages.page.library = m_playlistLibrary.get();
     playlistPages.page.pins = m_sidebarPins.get();
-    playlistPages.page.languageModel = m_languageModel.get();
+    playlistPages.page.languageModel = &m_foundationModels->featureBackend();
     playlistPages.page.haptic = [](bool success) {
         HapticService::perform(success ? HapticService::FeedbackType::success : HapticService::FeedbackType::error);
     };
     m_pages = std::make_unique<AppPageViewModelFactory>(feed, playerBar, artist, playlistPages);
     // The command bar reaches the language model through the model service.
-    m_foundationModels = std::make_unique<FoundationModelsService>(*m_languageModel, defaults);
     m_pages->commandBarAIClient = [this] { return CommandBarViewModel::AIClient::live(*m_foundationModels); };
+    m_viewModel->setIntelligence(new IntelligencePaneModel(*m_foundationModels, m_modelServer, &defaults));
 
     // The mini player and the music video window follow the player's flags.
     buildAuxiliaryPlayerWindows(defaults);
@@ -953,7 +964,7 @@ void TamroApp::buildLyrics()
     m_lyricsPanelServices.client = m_musicClient.get();
     m_lyricsPanelServices.settings = m_settings;
     m_lyricsPanelServices.poll = m_lyricsPoll.get();
-    m_lyricsPanelServices.languageModel = m_languageModel.get();
+    m_lyricsPanelServices.languageModel = &m_foundationModels->featureBackend();
 }
 
 void TamroApp::buildAuthService()
@@ -1022,6 +1033,12 @@ Task<void> TamroApp::runRootTask(QPointer<TamroApp> self, QPointer<AuthService> 
         co_return;
     accounts->authenticationIdentityDidChange();
     co_await accounts->fetchAccounts();
+    // Last: the language model is asked for, and preloaded, once per launch.
+    if (!self || !self->m_foundationModels)
+        co_return;
+    QPointer<FoundationModelsService> model = self->m_foundationModels.get();
+    if (!model->isWarmedUp())
+        co_await model->warmup();
 }
 
 Task<void> TamroApp::prepareAccountsForReauthentication(QPointer<AccountService> accounts)

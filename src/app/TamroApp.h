@@ -79,6 +79,7 @@ class EqualizerService;
 class FavoritesManager;
 class SidebarPinnedItemsManager;
 class FoundationModelsService;
+class LoopbackLanguageModelBackend;
 class MainWindowController;
 class KeychainCredentialStore;
 class LastFMService;
@@ -188,6 +189,7 @@ public:
     // panel is made with.
     SyncedLyricsService &syncedLyricsService() { return *m_syncedLyrics; }
     const LyricsPanelController::Services &lyricsPanelServices() const { return m_lyricsPanelServices; }
+    FoundationModelsService &foundationModels() { return *m_foundationModels; }
     // The video service's watch web view; null in UI-test mode.
     YouTubeWatchWebView *watchWebView() const { return m_watchWebView.get(); }
     // The floating video window, shown while the video floats.
@@ -287,9 +289,12 @@ private:
     std::unique_ptr<EngineCookieFileRetirement> m_engineCookieFileRetirement;
     bool m_signInNotKept = false;
     // The one language model behind refine, the lyrics explanation and the
-    // command bar's model service: none is built in, so the first two stay
-    // hidden and the command bar runs on its local parser.
-    std::unique_ptr<LanguageModelBackend> m_languageModel = std::make_unique<UnavailableLanguageModelBackend>();
+    // command bar's model service: a chat server on this machine at the
+    // address the user set ("intelligence.modelServerURL"). Without one it is
+    // unavailable, the first two stay hidden and the command bar runs on its
+    // local parser.
+    std::unique_ptr<LanguageModelBackend> m_languageModel;
+    LoopbackLanguageModelBackend *m_modelServer = nullptr;
     std::unique_ptr<WebEngineDataStore> m_webDataStore;
     // What the graph holds until the engine's data store exists.
     std::unique_ptr<DeferredWebDataStore> m_deferredDataStore;

@@ -609,6 +609,160 @@
     </message>
 </context>
 <context>
+    <name>LoopbackLanguageModelBackend</name>
+    <message>
+        <location filename="../platform/ai/LoopbackLanguageModelBackend.cpp"/>
+        <source>not a web address</source>
+        <translation>keine Webadresse</translation>
+    </message>
+    <message>
+        <location filename="../platform/ai/LoopbackLanguageModelBackend.cpp"/>
+        <source>only http and https addresses are used</source>
+        <translation>nur http- und https-Adressen werden verwendet</translation>
+    </message>
+    <message>
+        <location filename="../platform/ai/LoopbackLanguageModelBackend.cpp"/>
+        <source>the address carries more than a host, port and path</source>
+        <translation>die Adresse enthält mehr als Host, Port und Pfad</translation>
+    </message>
+    <message>
+        <location filename="../platform/ai/LoopbackLanguageModelBackend.cpp"/>
+        <source>only this machine's loopback addresses are used</source>
+        <translation>nur Loopback-Adressen dieses Computers werden verwendet</translation>
+    </message>
+</context>
+<context>
+    <name>IntelligenceSettingsView</name>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>Local Language Model</source>
+        <translation>Lokales Sprachmodell</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>Model server</source>
+        <translation>Modellserver</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>A chat server on this computer (127.0.0.1, [::1] or localhost); nothing is sent elsewhere.</source>
+        <translation>Ein Chat-Server auf diesem Computer (127.0.0.1, [::1] oder localhost); nichts wird anderswohin gesendet.</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>AI responses follow your system language settings.</source>
+        <translation>KI-Antworten folgen den Spracheinstellungen deines Systems.</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>Enable AI Features</source>
+        <translation>KI-Funktionen aktivieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>When enabled, Tamro can add richer queue analysis, AI-powered playlist refinement, and lyrics explanations.</source>
+        <translation>Wenn aktiviert, kann Tamro die Warteschlange ausführlicher analysieren, Playlists mit KI verfeinern und Songtexte erklären.</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>Command Bar</source>
+        <translation>Befehlsleiste</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>Ctrl+K</source>
+        <translation>Strg+K</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>Open the command bar to control music with natural language. Try saying &quot;play something chill&quot; or &quot;add jazz to queue&quot;.</source>
+        <translation>Öffne die Befehlsleiste, um Musik mit natürlicher Sprache zu steuern. Versuche etwa „play something chill“ oder „add jazz to queue“.</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>The command bar stays available even if the local language model is off, with AI enhancing only the richer interpretations and summaries.</source>
+        <translation>Die Befehlsleiste bleibt auch ohne lokales Sprachmodell verfügbar; die KI ergänzt nur die ausführlicheren Deutungen und Zusammenfassungen.</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>Refresh AI Status</source>
+        <translation>KI-Status aktualisieren</translation>
+    </message>
+    <message>
+        <location filename="../qml/settings/IntelligenceSettingsView.qml"/>
+        <source>Tamro creates fresh AI sessions per request. Refresh the status if the language model server starts or finishes loading while the app is open.</source>
+        <translation>Tamro beginnt für jede Anfrage eine neue KI-Sitzung. Aktualisiere den Status, wenn der Sprachmodellserver startet oder fertig geladen hat, während die App geöffnet ist.</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::IntelligencePaneModel</name>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>Available</source>
+        <translation>Verfügbar</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>The local language model is ready to use</source>
+        <translation>Das lokale Sprachmodell ist einsatzbereit</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>Not Set Up</source>
+        <translation>Nicht eingerichtet</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>No local language model server is set up. Enter the address of one running on this computer.</source>
+        <translation>Es ist kein lokaler Sprachmodellserver eingerichtet. Gib die Adresse eines Servers ein, der auf diesem Computer läuft.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>Not Ready</source>
+        <translation>Nicht bereit</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>The language model server did not answer. Check that it is running, then refresh.</source>
+        <translation>Der Sprachmodellserver hat nicht geantwortet. Prüfe, ob er läuft, und aktualisiere dann.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>Not Enabled</source>
+        <translation>Nicht aktiviert</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>Enable the local language model to use AI features.</source>
+        <translation>Aktiviere das lokale Sprachmodell, um KI-Funktionen zu nutzen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>Language Not Supported</source>
+        <translation>Sprache nicht unterstützt</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>Change your language to English or another language the model supports.</source>
+        <translation>Stelle die Sprache auf Englisch oder eine andere Sprache um, die das Modell unterstützt.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>Unavailable</source>
+        <translation>Nicht verfügbar</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>The local language model is currently unavailable.</source>
+        <translation>Das lokale Sprachmodell ist derzeit nicht verfügbar.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/IntelligencePaneModel.cpp"/>
+        <source>This address is not used: %1.</source>
+        <translation>Diese Adresse wird nicht verwendet: %1.</translation>
+    </message>
+</context>
+<context>
     <name>ScrobblingSettingsPane</name>
     <message>
         <location filename="../qml/settings/ScrobblingSettingsPane.qml"/>
@@ -672,6 +826,11 @@
         <location filename="../qml/shell/SettingsWindow.qml"/>
         <source>Extensions</source>
         <translation>Erweiterungen</translation>
+    </message>
+    <message>
+        <location filename="../qml/shell/SettingsWindow.qml"/>
+        <source>Intelligence</source>
+        <translation>Intelligenz</translation>
     </message>
 </context>
 <context>
@@ -2952,14 +3111,6 @@
         <location filename="../services/intelligence/AnalysisSession.cpp"/>
         <source>The local language model is not available</source>
         <translation>Das lokale Sprachmodell ist nicht verfügbar</translation>
-    </message>
-</context>
-<context>
-    <name>LanguageModelBackend</name>
-    <message>
-        <location filename="../platform/ai/LanguageModelBackend.cpp"/>
-        <source>No local language model is set up.</source>
-        <translation>Es ist kein lokales Sprachmodell eingerichtet.</translation>
     </message>
 </context>
 <context>

@@ -37,6 +37,13 @@ void AppViewModel::setVideoSettings(YouTubeSettingsViewModel *videoSettings)
         videoSettings->setParent(this);
 }
 
+void AppViewModel::setIntelligence(IntelligencePaneModel *intelligence)
+{
+    m_intelligence = intelligence;
+    if (intelligence)
+        intelligence->setParent(this);
+}
+
 void AppViewModel::setEqualizer(EqualizerPaneModel *equalizer)
 {
     m_equalizer = equalizer;

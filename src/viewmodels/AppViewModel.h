@@ -4,6 +4,7 @@
 // the quit and close decisions and the commands of the application menu.
 
 #include "EqualizerPaneModel.h"
+#include "IntelligencePaneModel.h"
 #include "ExtensionsSettingsController.h"
 #include "GeneralSettingsController.h"
 #include "MainWindowController.h"
@@ -39,6 +40,7 @@ class AppViewModel : public QObject
     Q_PROPERTY(tamro::MusicSettingsViewModel *musicSettings READ musicSettings CONSTANT)
     Q_PROPERTY(tamro::YouTubeSettingsViewModel *videoSettings READ videoSettings CONSTANT)
     Q_PROPERTY(tamro::EqualizerPaneModel *equalizer READ equalizer CONSTANT)
+    Q_PROPERTY(tamro::IntelligencePaneModel *intelligence READ intelligence CONSTANT)
     Q_PROPERTY(tamro::ExtensionsSettingsController *extensionsSettings READ extensionsSettings CONSTANT)
     Q_PROPERTY(tamro::GeneralSettingsController *generalSettings READ generalSettings CONSTANT)
     Q_PROPERTY(tamro::ScrobbleServiceRowModel *scrobblingServices READ scrobblingServices CONSTANT)
@@ -75,6 +77,9 @@ public:
     EqualizerPaneModel *equalizer() const { return m_equalizer; }
     // Set once, before the windows load; becomes a child of this object.
     void setEqualizer(EqualizerPaneModel *equalizer);
+    // The Intelligence tab's model; none: the tab shows nothing to set.
+    IntelligencePaneModel *intelligence() const { return m_intelligence; }
+    void setIntelligence(IntelligencePaneModel *intelligence);
     // Without a registry until the shell sets the real one, before the
     // settings window first opens.
     ExtensionsSettingsController *extensionsSettings() const { return m_extensionsSettings; }
@@ -154,6 +159,7 @@ private:
     MusicSettingsViewModel *m_musicSettings;
     YouTubeSettingsViewModel *m_videoSettings = nullptr;
     EqualizerPaneModel *m_equalizer = nullptr;
+    IntelligencePaneModel *m_intelligence = nullptr;
     GeneralSettingsController *m_generalSettings;
     ScrobbleServiceRowModel *m_scrobblingServices;
     MainWindowController *m_mainWindow = nullptr;

@@ -13,6 +13,7 @@
 #include "AppViewModel.h"
 #include "ExtensionsSettingsController.h"
 #include "GeneralSettingsController.h"
+#include "IntelligencePaneModel.h"
 #include "LyricsPanelController.h"
 #include "MainWindowController.h"
 #include "NavigationPath.h"
@@ -35,6 +36,8 @@
 #include "services/api/video/YouTubeClient.h"
 #include "services/equalizer/EqualizerPlayback.h"
 #include "services/equalizer/EqualizerService.h"
+#include "services/intelligence/FoundationModelsService.h"
+#include "support/FixtureServer.h"
 #include "services/library/LibraryMutationActions.h"
 #include "services/library/LibraryViewModel.h"
 #include "services/nowplaying/PlaybackArbiter.h"
@@ -257,9 +260,11 @@ QList<Wiring> wiringOf(TamroApp &app)
 // One launch's surroundings: its own defaults, data and web profile folders.
 struct Launch
 {
-    explicit Launch(QTemporaryDir &home, bool uiTestMode = true)
+    explicit Launch(QTemporaryDir &home, bool uiTestMode = true, const QVariantMap &storedDefaults = {})
     {
         defaults = openJsonSettings(home.filePath(QStringLiteral("Tamro.json")));
+        for (auto it = storedDefaults.cbegin(); it != storedDefaults.cend(); ++it)
+            defaults->setValue(it.key(), it.value());
         TamroApp::Options options;
         options.defaults = defaults.get();
         options.uiTestMode = uiTestMode;
@@ -326,6 +331,7 @@ private slots:
     void sidebarPinsReachTheLibraryAndTheWindow();
     void likedMusicIsThePlaylistViewModel();
     void showPushedFromLibraryWritesIntoIt();
+    void languageModelFollowsTheServerSetting();
 };
 
 void RealGraphTest::everyHookIsSet()
@@ -618,4 +624,47 @@ void RealGraphTest::showPushedFromLibraryWritesIntoIt()
     QTRY_VERIFY_WITH_TIMEOUT(library.libraryPodcastIds().contains(show.id), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!page->isSubscribing(), 5000);
     QVERIFY(page->isSubscribed());
+}
+
+// The address the user stored picks the model server; the start-up task's
+// last step asks it, and refine, the lyrics explanation and the Intelligence
+// tab all read the one model behind it, refine and the explanation through
+// the user's switch.
+void RealGraphTest::languageModelFollowsTheServerSetting()
+{
+    QTemporaryDir home;
+    test::FixtureServer server;
+    QVERIFY(server.listen());
+    server.setResponse(QStringLiteral("/v1/models"), test::FixtureResponse::json("{\"data\":[{\"id\":\"local-model\"}]}"));
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home, true, {{QStringLiteral("intelligence.modelServerURL"), server.baseUrl().toString()}});
+    IntelligencePaneModel *pane = launch.app->viewModel().intelligence();
+    QVERIFY(pane);
+    QVERIFY(pane->hasServerField());
+    QCOMPARE(pane->serverURL(), server.baseUrl().toString());
+    QVERIFY(!launch.app->foundationModels().isWarmedUp());
+
+    launch.settleStartup();
+    QTRY_VERIFY_WITH_TIMEOUT(launch.app->foundationModels().isWarmedUp(), 10000);
+    QVERIFY(server.requestsTo(QStringLiteral("/v1/models")).size() >= 1);
+    QVERIFY(pane->modelAvailable());
+    QCOMPARE(pane->availabilityTitle(), QStringLiteral("Available"));
+    LanguageModelBackend *model = launch.app->lyricsPanelServices().languageModel;
+    auto *pages = dynamic_cast<AppPageViewModelFactory *>(launch.app->viewModel().mainWindow()->services().pages);
+    QVERIFY(pages);
+    QCOMPARE(pages->playlistServices().page.languageModel, model);
+    QVERIFY(model->isAvailable());
+    // The user's switch turns refine and the explanation off with the rest.
+    launch.app->foundationModels().setDisabledByUser(true);
+    QVERIFY(!model->isAvailable());
+    QCOMPARE(pane->availabilityTitle(), QStringLiteral("Available"));
+    launch.app->foundationModels().setDisabledByUser(false);
+    QVERIFY(model->isAvailable());
+
+    // Clearing the address turns the model off for every reader at once.
+    pane->setServerURL(QString());
+    QCOMPARE(pane->availabilityTitle(), QStringLiteral("Not Set Up"));
+    QVERIFY(!model->isAvailable());
+    QVERIFY(!launch.app->foundationModels().isAvailable());
+    QCOMPARE(launch.defaults->value(QStringLiteral("intelligence.modelServerURL")).toString(), QString());
 }

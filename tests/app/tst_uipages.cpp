@@ -3,12 +3,14 @@
 // per process, and one row of a table ("playerBar:idle"): tests/app/uidriver.sh
 // runs them one by one under xvfb-run.
 
+#include "support/ModelServerFixture.h"
 #include "support/UiDriver.h"
 #include "support/UiTestArguments.h"
 
 #include "app/TamroApp.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "AppViewModel.h"
+#include "IntelligencePaneModel.h"
 #include "MainWindowController.h"
 #include "commandbar/CommandBarViewModel.h"
 #include "services/player/PlayerService.h"
@@ -283,6 +285,36 @@ private slots:
             return ui.text(QStringLiteral("lyrics.plainText")).startsWith("These are mock lyrics for UI testing.");
         }));
         ui.grab(QStringLiteral("lyrics"));
+    }
+
+    // With a model server on this machine set in the Intelligence tab, the
+    // lyrics panel offers Explain and shows what the model wrote.
+    void lyricsExplanation()
+    {
+        FixtureServer modelServer;
+        QVERIFY(modelServer.listen());
+        serveModelList(modelServer);
+        enqueueChatAnswer(modelServer,
+                          chatStream({QStringLiteral("{\"themes\":[\"testing\",\"patience\"],\"mood\":\"calm\","),
+                                      QStringLiteral("\"explanation\":\"A song about lines written to check that "
+                                                     "a lyrics panel shows them.\"}")}));
+        UiDriver ui({{{"MOCK_CURRENT_TRACK", kCurrentTrack}, {"MOCK_IS_PLAYING", "true"}}, {}, QStringLiteral("pages-explain")});
+        QVERIFY(ui.start());
+        IntelligencePaneModel *intelligence = ui.app().viewModel().intelligence();
+        QVERIFY(intelligence);
+        intelligence->setServerURL(modelServer.baseUrl().toString());
+        QVERIFY(ui.waitUntil([&] { return intelligence->modelAvailable(); }));
+        QVERIFY(ui.click(QStringLiteral("playerBar.lyrics")));
+        QVERIFY(ui.waitUntil([&] {
+            return ui.text(QStringLiteral("lyrics.plainText")).startsWith("These are mock lyrics for UI testing.");
+        }));
+        QVERIFY(ui.click(QStringLiteral("lyrics.explain")));
+        QVERIFY(ui.waitUntil([&] {
+            return ui.text(QStringLiteral("lyrics.explanationText")).startsWith(QStringLiteral("A song about lines"));
+        }));
+        QCOMPARE(modelServer.requestsTo(QStringLiteral("/v1/chat/completions")).size(), 1);
+        ui.idle(400);
+        ui.grab(QStringLiteral("explained"));
     }
 
     // The command bar as a user meets it: Ctrl+K, an error, then "play test

@@ -1,12 +1,14 @@
 // The settings window's panes in the real app in UI-test mode, driven in
 // process; one test function per process (tests/app/uidriver.sh).
 
+#include "support/FixtureServer.h"
 #include "support/UiDriver.h"
 #include "support/UiTestArguments.h"
 
 #include "AppViewModel.h"
 #include "EqualizerPaneModel.h"
 #include "app/TamroApp.h"
+#include "services/intelligence/FoundationModelsService.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -66,6 +68,37 @@ private slots:
         QCOMPARE(model.bandGains(), QList<double>(6, 0.0));
         QCOMPARE(model.availablePresets().size(), 22);
         ui.grab(QStringLiteral("reset"));
+        ui.setTarget(nullptr);
+    }
+
+    // The Intelligence tab after the start-up warm-up: no model server set
+    // up, then the address of one on this machine typed in.
+    void intelligence()
+    {
+        FixtureServer modelServer;
+        QVERIFY(modelServer.listen());
+        modelServer.setResponse(QStringLiteral("/v1/models"),
+                                FixtureResponse::json("{\"object\":\"list\",\"data\":[{\"id\":\"local-model\"}]}"));
+        UiDriver ui({{}, {}, QStringLiteral("settings-intelligence")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.waitUntil([&] { return ui.app().foundationModels().isWarmedUp(); }));
+        ui.app().viewModel().showSettings();
+        QQuickWindow *settings = ui.findWindow(QStringLiteral("settings"));
+        QVERIFY(settings);
+        ui.setTarget(settings);
+        QVERIFY(ui.click(QStringLiteral("settingsTab.intelligence")));
+        QVERIFY(ui.find(QStringLiteral("availabilityRow")));
+        QCOMPARE(ui.text(QStringLiteral("availabilityTitle")), QStringLiteral("Not Set Up"));
+        QVERIFY(!ui.property(QStringLiteral("enableAIToggle"), "enabled").toBool());
+        ui.grab(QStringLiteral("not-set-up"));
+
+        QVERIFY(ui.click(QStringLiteral("modelServerField")));
+        ui.type(modelServer.baseUrl().toString());
+        QTest::keyClick(settings, Qt::Key_Return);
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("availabilityTitle")) == QStringLiteral("Available"); }));
+        QVERIFY(ui.property(QStringLiteral("enableAIToggle"), "enabled").toBool());
+        QVERIFY(!modelServer.requestsTo(QStringLiteral("/v1/models")).isEmpty());
+        ui.grab(QStringLiteral("available"));
         ui.setTarget(nullptr);
     }
 };

@@ -22,6 +22,7 @@
 #include "QueueFixture.h"
 #include "PlaylistFixture.h"
 #include "CommandBarFixture.h"
+#include "IntelligenceFixture.h"
 
 #include "AppViewModel.h"
 
@@ -118,6 +119,8 @@ public slots:
         m_app->setEqualizer(m_equalizer->makeModel());
         engine->rootContext()->setContextProperty(QStringLiteral("playlistFixture"), new test::PlaylistFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("commandBarFixture"), new test::CommandBarFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("intelligenceFixture"),
+                                                  new test::IntelligenceFixture(this));
         m_sidebar = new test::SidebarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);

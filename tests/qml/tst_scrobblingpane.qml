@@ -149,11 +149,13 @@ Item {
             const window = createTemporaryObject(settingsWindow, root);
             window.show();
             const tabs = findChild(window, "settingsTabs");
-            compare(tabs.count, 6);
+            compare(tabs.count, 7);
             compare(tabs.itemAt(1).text, "Music");
             compare(tabs.itemAt(2).text, "YouTube");
             compare(tabs.itemAt(3).text, "Equalizer");
             compare(tabs.itemAt(4).text, "Scrobbling");
+            compare(tabs.itemAt(5).text, "Intelligence");
+            compare(tabs.itemAt(6).text, "Extensions");
             tabs.currentIndex = 4;
             lastFM.setState("connected", "alice");
             const row = findChild(window.contentItem, "serviceRow");

@@ -98,7 +98,7 @@ Item {
             const settings = storedSettings.topLevelWindow("settings");
             verify(settings);
             tryVerify(() => settings.visible);
-            compare(findChild(settings.contentItem, "settingsTabs").count, 6);
+            compare(findChild(settings.contentItem, "settingsTabs").count, 7);
             settings.close();
             tryVerify(() => !settings.visible);
 

@@ -222,6 +222,27 @@ void FixtureServer::answer(QTcpSocket *socket, const FixtureResponse &response)
     case FixtureResponse::Framing::untilClose:
         head += "Connection: close\r\n\r\n";
         socket->write(head + response.body);
+        if (response.holdOpen || !response.laterParts.isEmpty())
+            m_owed.insert(socket, m_requests.isEmpty() ? QString() : m_requests.last().path);
+        if (!response.laterParts.isEmpty()) {
+            QPointer<QTcpSocket> guarded(socket);
+            for (qsizetype i = 0; i < response.laterParts.size(); ++i) {
+                const bool last = i + 1 == response.laterParts.size();
+                QTimer::singleShot(response.partIntervalMs * int(i + 1), this,
+                                   [this, guarded, part = response.laterParts.at(i), last, hold = response.holdOpen] {
+                                       if (!guarded || !m_owed.contains(guarded.data()))
+                                           return;
+                                       guarded->write(part);
+                                       if (last && !hold) {
+                                           m_owed.remove(guarded.data());
+                                           guarded->disconnectFromHost();
+                                       }
+                                   });
+            }
+            return;
+        }
+        if (response.holdOpen)
+            return;
         break;
     }
     socket->disconnectFromHost();

@@ -4,6 +4,8 @@
 #include "platform/ai/GenerationError.h"
 #include "services/settings/SettingsManager.h"
 #include "support/LogCapture.h"
+#include "support/ModelServerFixture.h"
+#include "platform/ai/LoopbackLanguageModelBackend.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -614,6 +616,39 @@ private slots:
         QFETCH(QString, mood);
         QFETCH(QString, shown);
         QCOMPARE(LyricsPanelController::capitalizedWords(mood), shown);
+    }
+
+    // With a model server on this machine the control is offered, and the
+    // summary streams from the server into the panel.
+    void explanationOverALocalModelServer()
+    {
+        test::FixtureServer server;
+        QVERIFY(server.listen());
+        test::serveModelList(server);
+        test::enqueueChatAnswer(server, test::chatStream({QStringLiteral("{\"themes\":[\"love\"],\"mood\":\"warm\","),
+                                                          QStringLiteral("\"explanation\":\"A song about home.\"}")}));
+        LoopbackLanguageModelBackend backend(server.baseUrl().toString());
+        waitFor(spawn(backend.probe()));
+        LyricsPanelRig rig;
+        rig.languageModel = &backend;
+        rig.music->answer = songLines();
+        rig.player.track = artistSong(QStringLiteral("a"));
+        LyricsPanelController panel(rig.services(), false);
+        panel.appeared();
+        waitFor(*panel.lastTask());
+        QVERIFY(panel.canExplain());
+        panel.toggleExplanation();
+        QVERIFY(panel.isExplaining());
+        waitFor(panel.explanationTask());
+        QCOMPARE(panel.explanationArea(), LyricsPanelController::ExplanationArea::Shown);
+        QCOMPARE(panel.lyricsSummary()->themes, QStringList{QStringLiteral("love")});
+        QCOMPARE(panel.explanationText(), QStringLiteral("A song about home."));
+        QCOMPARE(server.requestsTo(QStringLiteral("/v1/chat/completions")).size(), 1);
+
+        // The server gone: the next reading turns the control off.
+        server.setResponse(QStringLiteral("/v1/models"), test::FixtureResponse::json("{}", 503));
+        waitFor(spawn(backend.probe()));
+        QVERIFY(!panel.canExplain());
     }
 };
 

@@ -9,9 +9,11 @@
 #include "playlist/PlaylistTrackListModel.h"
 #include "playlist/SimplePlaylistDetailPageViewModel.h"
 #include "platform/ai/GenerationError.h"
+#include "platform/ai/LoopbackLanguageModelBackend.h"
 #include "platform/ai/ScriptedLanguageModelBackend.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "support/LogCapture.h"
+#include "support/ModelServerFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
@@ -209,6 +211,7 @@ private slots:
     void refineNeedsMoreThanSpacesAndTabs_data();
     void refineNeedsMoreThanSpacesAndTabs();
     void closingThePageCancelsARefinement();
+    void refineOverALocalModelServer();
 };
 
 void TestPlaylistDetailPage::kindAndMetadata_data()
@@ -1195,6 +1198,35 @@ void TestPlaylistDetailPage::closingThePageCancelsARefinement()
     rig.page.reset();
     waitFor(running);
     QVERIFY(rig.model.pending().isCancelled());
+}
+
+// With a model server on this machine the Refine button is there, and the
+// proposal streams from the server into the sheet.
+void TestPlaylistDetailPage::refineOverALocalModelServer()
+{
+    FixtureServer server;
+    QVERIFY(server.listen());
+    serveModelList(server);
+    enqueueChatAnswer(server, chatStream({QStringLiteral("{\"removals\":[\"v1\"],"),
+                                          QStringLiteral("\"reasoning\":\"One song is slower.\"}")}));
+    LoopbackLanguageModelBackend backend(server.baseUrl().toString());
+    waitFor(spawn(backend.probe()));
+    QVERIFY(backend.isAvailable());
+    Rig rig;
+    rig.languageModel = &backend;
+    rig.open(playlistOf(QStringLiteral("PL1")));
+    rig.loaded(detailOf(QStringLiteral("PL1"), tracks(3)));
+    QVERIFY(rig.button(QStringLiteral("refine")));
+    RefinePlaylistSheetModel *sheet = rig.page->refineSheet();
+    rig.page->triggerHeaderButton(QStringLiteral("refine"));
+    sheet->refine(QStringLiteral("Make it more upbeat"));
+    waitFor(sheet->refineTask());
+    QCOMPARE(sheet->view(), View::Result);
+    QCOMPARE(sheet->reasoning(), QStringLiteral("One song is slower."));
+    QCOMPARE(sheet->state().playlistChanges->removals, QStringList{QStringLiteral("v1")});
+    const QList<RecordedRequest> sent = server.requestsTo(QStringLiteral("/v1/chat/completions"));
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().body.contains("Make it more upbeat"));
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistDetailPage)

@@ -3,7 +3,6 @@
 #include "async/WaiterList.h"
 #include "platform/ai/GenerationError.h"
 
-#include <QCoreApplication>
 #include <QList>
 
 namespace tamro {
@@ -159,9 +158,21 @@ void LanguageModelResponseWriter::setOnCancel(std::function<void()> callback)
         m_state->onCancel = std::move(callback);
 }
 
+Task<void> LanguageModelBackend::probe()
+{
+    co_return;
+}
+
+bool LanguageModelBackend::supportsLocale(const QLocale &) const
+{
+    return true;
+}
+
+void LanguageModelBackend::prewarm(const QString &) {}
+
 LanguageModelAvailability UnavailableLanguageModelBackend::availability() const
 {
-    return {false, QCoreApplication::translate("LanguageModelBackend", "No local language model is set up.")};
+    return LanguageModelAvailability::notSetUp();
 }
 
 LanguageModelResponseStream UnavailableLanguageModelBackend::streamResponse(const LanguageModelRequest &)

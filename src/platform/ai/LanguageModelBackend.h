@@ -8,6 +8,7 @@
 #include "platform/ai/GeneratedContent.h"
 #include "platform/ai/GenerationSchema.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
@@ -21,8 +22,21 @@ namespace tamro {
 struct LanguageModelAvailability
 {
     bool isAvailable = false;
-    // Why not, for logs and help texts; empty while available.
+    // Why not, for logs and help texts; empty while available. Begins with
+    // the key the settings pane reads ("deviceNotSupported", "modelNotReady").
     QString reason;
+
+    static LanguageModelAvailability available() { return {true, {}}; }
+    static LanguageModelAvailability notSetUp()
+    {
+        return {false, QStringLiteral("deviceNotSupported: no local language model server is set up")};
+    }
+    static LanguageModelAvailability notAnswering()
+    {
+        return {false, QStringLiteral("modelNotReady: the server did not answer")};
+    }
+
+    friend bool operator==(const LanguageModelAvailability &, const LanguageModelAvailability &) = default;
 };
 
 struct LanguageModelRequest
@@ -105,8 +119,16 @@ class LanguageModelBackend : public QObject
 public:
     using QObject::QObject;
 
+    // The last known availability; a backend that has to ask a server keeps
+    // it cached and re-asks in the background.
     virtual LanguageModelAvailability availability() const = 0;
     bool isAvailable() const { return availability().isAvailable; }
+    // Asks afresh and updates availability(); never throws but for the
+    // caller's cancellation.
+    virtual Task<void> probe();
+    virtual bool supportsLocale(const QLocale &locale) const;
+    // Loads the model ahead of need, optionally for a prompt prefix.
+    virtual void prewarm(const QString &promptPrefix);
     // Starts an answer. An unavailable backend answers with a stream that
     // fails at its first read.
     virtual LanguageModelResponseStream streamResponse(const LanguageModelRequest &request) = 0;

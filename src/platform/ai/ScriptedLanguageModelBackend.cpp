@@ -18,6 +18,14 @@ void ScriptedLanguageModelBackend::setAvailable(bool available, const QString &r
     emit availabilityChanged();
 }
 
+Task<void> ScriptedLanguageModelBackend::probe()
+{
+    ++m_probeCount;
+    if (std::optional<LanguageModelAvailability> answer = std::exchange(m_probeAnswer, std::nullopt))
+        setAvailable(answer->isAvailable, answer->reason);
+    co_return;
+}
+
 void ScriptedLanguageModelBackend::enqueue(Script script)
 {
     m_scripts.append(std::move(script));

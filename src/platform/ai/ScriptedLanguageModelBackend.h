@@ -8,6 +8,7 @@
 
 #include <QByteArrayList>
 #include <QList>
+#include <QStringList>
 
 namespace tamro {
 
@@ -34,6 +35,17 @@ public:
 
     LanguageModelResponseStream streamResponse(const LanguageModelRequest &request) override;
 
+    // The next probe reads `availability` (once); without one a probe
+    // leaves the availability as it is.
+    void answerNextProbe(const LanguageModelAvailability &availability) { m_probeAnswer = availability; }
+    Task<void> probe() override;
+    int probeCount() const { return m_probeCount; }
+    bool supportsLocale(const QLocale &) const override { return m_supportsLocale; }
+    void setSupportsLocale(bool supports) { m_supportsLocale = supports; }
+    void prewarm(const QString &promptPrefix) override { m_prewarms.append(promptPrefix); }
+    // Every prewarm's prefix, in order (empty: none).
+    const QStringList &prewarms() const { return m_prewarms; }
+
     const QList<LanguageModelRequest> &requests() const { return m_requests; }
     // The writer of the latest unscripted answer.
     LanguageModelResponseWriter &pending() { return m_pending; }
@@ -43,6 +55,10 @@ private:
     QList<Script> m_scripts;
     QList<LanguageModelRequest> m_requests;
     LanguageModelResponseWriter m_pending;
+    std::optional<LanguageModelAvailability> m_probeAnswer;
+    int m_probeCount = 0;
+    bool m_supportsLocale = true;
+    QStringList m_prewarms;
 };
 
 } // namespace tamro

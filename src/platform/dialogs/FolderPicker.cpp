@@ -20,8 +20,8 @@ namespace tamro {
 
 namespace {
 
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kFolderPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kFolderPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
 // Absent: the portal did not take the request.
 Task<std::optional<std::optional<QString>>> askPortal(const FolderRequest &request)
@@ -34,13 +34,13 @@ Task<std::optional<std::optional<QString>>> askPortal(const FolderRequest &reque
     const QString token = QStringLiteral("tamro%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    const QString requestPath = kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+    const QString requestPath = kFolderPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
     auto *response = new PortalResponse;
     const auto cleanUp = qScopeGuard([response] { response->deleteLater(); });
-    bus.connect(kPortalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
+    bus.connect(kFolderPortalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
                 QStringLiteral("Response"), response, SLOT(take(uint, QVariantMap)));
 
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
+    QDBusMessage call = QDBusMessage::createMethodCall(kFolderPortalService, kFolderPortalPath,
                                                        QStringLiteral("org.freedesktop.portal.FileChooser"),
                                                        QStringLiteral("OpenFile"));
     QVariantMap options{{QStringLiteral("handle_token"), token},
@@ -58,7 +58,7 @@ Task<std::optional<std::optional<QString>>> askPortal(const FolderRequest &reque
         co_return std::nullopt;
     }
     const auto [code, results] = co_await awaitSignal(response, &PortalResponse::answered);
-    bus.disconnect(kPortalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
+    bus.disconnect(kFolderPortalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
                    QStringLiteral("Response"), response, SLOT(take(uint, QVariantMap)));
     if (code != 0)
         co_return std::optional<QString>();

@@ -45,6 +45,8 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"chevron.up", 0xe5ce},
     {"chevron.up.chevron.down", 0xe5d7},
     {"clock.arrow.circlepath", 0xe889},
+    {"command", 0xeae7},
+    {"desktopcomputer.trianglebadge.exclamationmark", 0xe99d},
     {"dot.radiowaves.left.and.right", 0xe03e},
     {"ellipsis", 0xe5d3},
     {"envelope", 0xe158},
@@ -52,6 +54,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"exclamationmark.triangle.fill", 0xe002},
     {"forward.fill", 0xe044},
     {"gearshape", 0xe8b8},
+    {"gearshape.circle", 0xe8b8},
     {"globe", 0xe80b},
     // The font has no guitar: another instrument.
     {"guitars", 0xe521},

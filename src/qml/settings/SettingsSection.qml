@@ -14,6 +14,7 @@ ColumnLayout {
     spacing: Theme.spacing / 2
 
     PlainLabel {
+        visible: root.title.length > 0
         text: root.title
         color: Theme.textSecondary
         font.pixelSize: Theme.captionSize

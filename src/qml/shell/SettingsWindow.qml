@@ -28,6 +28,13 @@ Window {
         function onDarkChanged() { Theme.applyPalette(root.palette); }
     }
 
+    // Seven labels share 520 points: each tab as wide as its own.
+    component FittedTab: TabButton {
+        width: implicitWidth
+        leftPadding: 7
+        rightPadding: 7
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -38,23 +45,27 @@ Window {
             objectName: "settingsTabs"
             Layout.fillWidth: true
 
-            TabButton {
+            FittedTab {
                 text: qsTr("General")
             }
-            TabButton {
+            FittedTab {
                 text: qsTr("Music")
             }
-            TabButton {
+            FittedTab {
                 text: qsTr("YouTube")
             }
-            TabButton {
+            FittedTab {
                 objectName: "settingsTab.equalizer"
                 text: qsTr("Equalizer")
             }
-            TabButton {
+            FittedTab {
                 text: qsTr("Scrobbling")
             }
-            TabButton {
+            FittedTab {
+                objectName: "settingsTab.intelligence"
+                text: qsTr("Intelligence")
+            }
+            FittedTab {
                 objectName: "extensionsTab"
                 text: qsTr("Extensions")
             }
@@ -90,6 +101,9 @@ Window {
             }
             ScrobblingSettingsPane {
                 services: root.app.scrobblingServices
+            }
+            IntelligenceSettingsView {
+                model: root.app.intelligence
             }
             ExtensionsSettingsPane {
                 controller: root.app.extensionsSettings

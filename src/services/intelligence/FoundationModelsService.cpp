@@ -2,8 +2,54 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "services/intelligence/AIError.h"
+#include "platform/ai/GenerationError.h"
+
+#include <QLocale>
+#include <QPointer>
 
 namespace tamro {
+
+SwitchedLanguageModelBackend::SwitchedLanguageModelBackend(LanguageModelBackend &backend, FoundationModelsService &service)
+    : m_backend(backend)
+    , m_service(service)
+{
+    connect(&backend, &LanguageModelBackend::availabilityChanged, this, &LanguageModelBackend::availabilityChanged);
+    connect(&service, &FoundationModelsService::isDisabledByUserChanged, this,
+            &LanguageModelBackend::availabilityChanged);
+}
+
+LanguageModelAvailability SwitchedLanguageModelBackend::availability() const
+{
+    // Read first either way: a stale reading is re-read in the background.
+    const LanguageModelAvailability model = m_backend.availability();
+    if (m_service.isDisabledByUser())
+        return {false, QStringLiteral("AI features are turned off in Settings")};
+    return model;
+}
+
+Task<void> SwitchedLanguageModelBackend::probe()
+{
+    return m_backend.probe();
+}
+
+bool SwitchedLanguageModelBackend::supportsLocale(const QLocale &locale) const
+{
+    return m_backend.supportsLocale(locale);
+}
+
+void SwitchedLanguageModelBackend::prewarm(const QString &promptPrefix)
+{
+    m_backend.prewarm(promptPrefix);
+}
+
+LanguageModelResponseStream SwitchedLanguageModelBackend::streamResponse(const LanguageModelRequest &request)
+{
+    if (m_service.isDisabledByUser()) {
+        return LanguageModelResponseStream::failed(std::make_exception_ptr(
+            GenerationError(GenerationError::Kind::assetsUnavailable, QStringLiteral("AI features are turned off"))));
+    }
+    return m_backend.streamResponse(request);
+}
 
 FoundationModelsService::FoundationModelsService(LanguageModelBackend &backend, QSettings &defaults, QObject *parent)
     : QObject(parent)
@@ -37,24 +83,48 @@ void FoundationModelsService::refresh()
     setAvailability(m_backend.availability());
 }
 
+bool FoundationModelsService::supportsCurrentLocale() const
+{
+    return m_backend.supportsLocale(QLocale());
+}
+
+Task<void> FoundationModelsService::probeAvailability()
+{
+    QPointer<FoundationModelsService> self = this;
+    co_await m_backend.probe();
+    if (self)
+        refresh();
+}
+
 Task<void> FoundationModelsService::warmup()
 {
     qCInfo(lcAI) << "Starting Foundation Models warmup";
+    QPointer<FoundationModelsService> self = this;
+    co_await m_backend.probe();
+    if (!self)
+        co_return;
     refresh();
-    if (m_availability.isAvailable)
+    if (m_availability.isAvailable) {
         qCInfo(lcAI) << "Foundation Models available";
-    else
+        qCDebug(lcAI) << "Pre-warming Foundation Models with official API";
+        m_backend.prewarm({});
+        qCDebug(lcAI) << "Foundation Models prewarm completed successfully";
+    } else {
         qCInfo(lcAI, "Foundation Models unavailable: %s", qUtf8Printable(m_availability.reason));
+    }
     if (!m_isWarmedUp) {
         m_isWarmedUp = true;
         emit isWarmedUpChanged();
     }
-    co_return;
 }
 
-void FoundationModelsService::prewarmCommandBar(const QString &)
+void FoundationModelsService::prewarmCommandBar(const QString &promptPrefix)
 {
     refresh();
+    if (!isAvailable() || !supportsCurrentLocale())
+        return;
+    qCDebug(lcAI) << "Pre-warming Foundation Models command bar prompt prefix";
+    m_backend.prewarm(promptPrefix);
 }
 
 void FoundationModelsService::checkAvailability()

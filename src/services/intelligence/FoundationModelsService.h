@@ -12,6 +12,28 @@
 
 namespace tamro {
 
+class FoundationModelsService;
+
+// The model as the features behind the user's switch see it (refine, the
+// lyrics explanation): the service's backend, unavailable while the switch
+// is off.
+class SwitchedLanguageModelBackend : public LanguageModelBackend
+{
+    Q_OBJECT
+public:
+    SwitchedLanguageModelBackend(LanguageModelBackend &backend, FoundationModelsService &service);
+
+    LanguageModelAvailability availability() const override;
+    Task<void> probe() override;
+    bool supportsLocale(const QLocale &locale) const override;
+    void prewarm(const QString &promptPrefix) override;
+    LanguageModelResponseStream streamResponse(const LanguageModelRequest &request) override;
+
+private:
+    LanguageModelBackend &m_backend;
+    FoundationModelsService &m_service;
+};
+
 // The app's one relationship with the language model: whether it can be
 // used, the user's switch that turns every intelligence feature off, warm-up,
 // and the command bar's two jobs. Every job makes a fresh request of its
@@ -34,14 +56,19 @@ public:
     void setDisabledByUser(bool disabled);
     // Off while the user's switch is on; reads the stored availability.
     bool isAvailable() const { return !m_isDisabledByUser && m_availability.isAvailable; }
-    // The model's language support; every backend here takes any language.
-    bool supportsCurrentLocale() const { return true; }
+    bool supportsCurrentLocale() const;
 
-    // Reads the backend's availability into `availability`.
+    // Reads the backend's cached availability into `availability`.
     void refresh();
+    // Has the backend ask its model afresh, then refreshes ("Refresh AI
+    // Status").
+    Task<void> probeAvailability();
+    // Asks the model afresh and, when it is there, preloads it.
     Task<void> warmup();
-    // Loads nothing ahead here: the backend has no prewarm.
     void prewarmCommandBar(const QString &promptPrefix);
+
+    // What refine and the lyrics explanation use: off with the user's switch.
+    LanguageModelBackend &featureBackend() { return m_featureBackend; }
 
     // Throw AIError notAvailable before any request when the model cannot be
     // used; generation errors and cancellation pass through unchanged.
@@ -64,6 +91,7 @@ private:
     LanguageModelAvailability m_availability{false, QStringLiteral("modelNotReady")};
     bool m_isWarmedUp = false;
     bool m_isDisabledByUser = false;
+    SwitchedLanguageModelBackend m_featureBackend{m_backend, *this};
 };
 
 } // namespace tamro

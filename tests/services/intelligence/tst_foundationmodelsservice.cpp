@@ -86,6 +86,69 @@ private slots:
         QVERIFY(reason.startsWith(QStringLiteral("deviceNotSupported")));
     }
 
+    // Warm-up asks the model afresh before it decides; it preloads only a
+    // model that is there, and the bar's prewarm also needs the language.
+    void warmupAndPrewarmFollowTheModel()
+    {
+        backend->setAvailable(false, QStringLiteral("modelNotReady: waiting for the server's answer"));
+        backend->answerNextProbe(LanguageModelAvailability::notAnswering());
+        auto service = make();
+        service->prewarmCommandBar(QStringLiteral("rules"));
+        runSync(service->warmup());
+        QCOMPARE(backend->probeCount(), 1);
+        QCOMPARE(service->availability(), LanguageModelAvailability::notAnswering());
+        QVERIFY(service->isWarmedUp());
+        QVERIFY(backend->prewarms().isEmpty());
+
+        backend->answerNextProbe(LanguageModelAvailability::available());
+        runSync(service->probeAvailability());
+        QVERIFY(service->isAvailable());
+        runSync(service->warmup());
+        QCOMPARE(backend->prewarms(), QStringList{QString()});
+        service->prewarmCommandBar(QStringLiteral("rules"));
+        QCOMPARE(backend->prewarms(), (QStringList{QString(), QStringLiteral("rules")}));
+
+        backend->setSupportsLocale(false);
+        service->prewarmCommandBar(QStringLiteral("more rules"));
+        QCOMPARE(backend->prewarms().size(), 2);
+        QString reason;
+        QCOMPARE(failureOf([&] { runSync(service->resolveCommand(QStringLiteral("q"), QStringLiteral("i"))); }, &reason),
+                 AIError::Kind::notAvailable);
+        QCOMPARE(reason, QStringLiteral("Current language or locale is not supported"));
+        QVERIFY(backend->requests().isEmpty());
+    }
+
+    // Refine and the explanation read the model through the user's switch.
+    void featuresFollowTheSwitch()
+    {
+        auto service = make();
+        LanguageModelBackend &features = service->featureBackend();
+        QVERIFY(features.isAvailable());
+        QSignalSpy changed(&features, &LanguageModelBackend::availabilityChanged);
+        service->setDisabledByUser(true);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!features.isAvailable());
+        QString error;
+        try {
+            LanguageModelResponseStream stream = features.streamResponse({});
+            runSync(stream.next());
+        } catch (const GenerationError &failure) {
+            error = rawValue(failure.kind());
+        }
+        QCOMPARE(error, QStringLiteral("assetsUnavailable"));
+        QVERIFY(backend->requests().isEmpty());
+
+        service->setDisabledByUser(false);
+        backend->setAvailable(false, QStringLiteral("modelNotReady: the server did not answer"));
+        QCOMPARE(changed.count(), 3);
+        QVERIFY(!features.isAvailable());
+        backend->setAvailable(true);
+        QVERIFY(features.isAvailable());
+        backend->enqueueChunks({"{}"});
+        QVERIFY(runSync(features.streamResponse({}).next()).has_value());
+        QCOMPARE(backend->requests().size(), 1);
+    }
+
     void resolveCommandDecodesTheLastSnapshot()
     {
         backend->enqueueChunks({R"({"action":"pla)", R"(y","subject":"test songs","shuffleScope":"","artist":"","genre":"","mood":"","era":"","version":"","activity":""})"});
