@@ -110,6 +110,7 @@
 #include "app/VideoWindowController.h"
 #include "miniplayer/MiniPlayerModel.h"
 #include "video/YouTubeViewModelStore.h"
+#include "videobar/VideoPlayerBars.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "AppViewModel.h"
 
@@ -718,6 +719,17 @@ TamroApp::TamroApp(Options options, QObject *parent)
     videoContent.player = m_youtubePlayerService.get();
     videoContent.path = &m_videoStore->navigationPath();
     mainWindow->setVideoContent(new YouTubeContentController(std::move(videoContent)));
+    // Every video player bar (page strips, inline video, floating window).
+    VideoPlayerBarServices videoBar;
+    videoBar.player = m_youtubePlayerService.get();
+    videoBar.auth = m_authService.get();
+    videoBar.settings = m_settings;
+    videoBar.path = &m_videoStore->navigationPath();
+    videoBar.toggleFullscreen = [window = QPointer<YouTubeVideoWindowController>(m_videoWindow.get())](bool returnInline) {
+        if (window)
+            window->toggleFullscreen(returnInline);
+    };
+    VideoPlayerBars::shared().setServices(std::move(videoBar), m_audioOutputRouter.get());
     LoginSheetPresenter::Services sheet;
     sheet.auth = m_authService.get();
     sheet.webKitManager = m_webKitManager.get();
@@ -784,6 +796,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
 TamroApp::~TamroApp()
 {
     m_rootTask.cancel();
+    VideoPlayerBars::shared().clear();
     // The bus interface lives on the shell's object; its commands go now.
     delete m_scriptingAdaptor.data();
     m_scrobbleMonitoringStart.cancel();

@@ -38,7 +38,7 @@ Window {
             anchors.centerIn: parent
         }
 
-        // Where the video player bar goes; empty until it exists.
+        // The video player bar, shown with the window's controls.
         Item {
             id: barSlot
             objectName: "videoWindow.barSlot"
@@ -49,6 +49,17 @@ Window {
             opacity: root.chromeShown ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: root.fadeDuration; easing.type: Easing.InOutQuad } }
+
+            Loader {
+                objectName: "videoWindow.barLoader"
+                width: barSlot.width
+                active: VideoPlayerBars.isReady
+                sourceComponent: YouTubePlayerBar {
+                    id: bar
+                    model: VideoPlayerBars.make(bar, true)
+                    onVolumeOverlayChanged: presented => root.controller.volumeOverlayPresented = presented
+                }
+            }
         }
 
         WindowDragHandle {
