@@ -28,7 +28,7 @@ struct Controls
 {
     ManualClock clock;
     DesktopPreferences preferences{QDBusConnection(QStringLiteral("none")), nullptr};
-    MenuTracker menus;
+    MenuTracker menus{nullptr};
     bool fullKeyboardAccess = true;
     bool appActive = true;
     std::unique_ptr<InlineVideoControlsState> state;

@@ -20,7 +20,8 @@ using namespace tamro;
 using namespace tamro::test;
 using Phase = YouTubeVideoWindowFullscreenPhase;
 
-namespace {
+// Named: the tests' lambdas capture these.
+namespace videobartest {
 
 class FakeAuth final : public QObject, public AuthStateSource
 {
@@ -101,7 +102,9 @@ struct Bar
     }
 };
 
-} // namespace
+} // namespace videobartest
+
+using namespace videobartest;
 
 class TestVideoPlayerBar : public QObject
 {

@@ -1,6 +1,7 @@
 #include "InlineVideoControlsState.h"
 
 #include "MenuTracker.h"
+#include "VideoPlayerBars.h"
 
 #include "async/Error.h"
 #include "platform/desktop/DesktopPreferences.h"
@@ -10,9 +11,19 @@
 
 namespace tamro {
 
+namespace {
+
+// The bars' clock, so that one clock times the whole bar.
+Clock *barsClock()
+{
+    const auto &services = VideoPlayerBars::shared().services();
+    return services && services->clock ? services->clock : &Clock::system();
+}
+
+} // namespace
+
 InlineVideoControlsState::InlineVideoControlsState(QObject *parent)
-    : InlineVideoControlsState(Environment{&Clock::system(), &DesktopPreferences::shared(), &MenuTracker::shared(), {},
-                                           {}},
+    : InlineVideoControlsState(Environment{barsClock(), &DesktopPreferences::shared(), &MenuTracker::shared(), {}, {}},
                                parent)
 {
 }

@@ -6,7 +6,7 @@ MenuTracker::MenuTracker(QObject *parent) : QObject(parent) {}
 
 MenuTracker &MenuTracker::shared()
 {
-    static MenuTracker *tracker = new MenuTracker;
+    static MenuTracker *tracker = new MenuTracker(nullptr);
     return *tracker;
 }
 

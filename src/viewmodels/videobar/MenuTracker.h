@@ -20,7 +20,8 @@ class MenuTracker : public QObject
     Q_PROPERTY(bool isTracking READ isTracking NOTIFY isTrackingChanged)
 
 public:
-    explicit MenuTracker(QObject *parent = nullptr);
+    // Not default-constructible, so QML takes the shared one from create().
+    explicit MenuTracker(QObject *parent);
 
     static MenuTracker &shared();
     static MenuTracker *create(QQmlEngine *, QJSEngine *)

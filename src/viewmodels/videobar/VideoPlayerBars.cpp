@@ -8,7 +8,7 @@ VideoPlayerBars::VideoPlayerBars(QObject *parent) : QObject(parent) {}
 
 VideoPlayerBars &VideoPlayerBars::shared()
 {
-    static VideoPlayerBars *bars = new VideoPlayerBars;
+    static VideoPlayerBars *bars = new VideoPlayerBars(nullptr);
     return *bars;
 }
 

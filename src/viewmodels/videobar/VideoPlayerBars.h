@@ -28,7 +28,8 @@ class VideoPlayerBars : public QObject
     Q_PROPERTY(QObject *audioOutputs READ audioOutputs NOTIFY servicesChanged)
 
 public:
-    explicit VideoPlayerBars(QObject *parent = nullptr);
+    // Not default-constructible, so QML takes the shared one from create().
+    explicit VideoPlayerBars(QObject *parent);
 
     static VideoPlayerBars &shared();
     static VideoPlayerBars *create(QQmlEngine *, QJSEngine *)
