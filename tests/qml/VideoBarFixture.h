@@ -8,11 +8,15 @@
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "services/videoplayer/YouTubeWatchPlaybackControlling.h"
 #include "NavigationPath.h"
+#include "app/YouTubeVideoWindowController.h"
+#include "platform/settings/JsonSettings.h"
 #include "models/ServiceProtocols.h"
 #include "services/settings/SettingsManager.h"
 #include "videobar/VideoPlayerBars.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
+#include <QWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -89,13 +93,14 @@ class VideoBarFixture : public QObject
 {
     Q_OBJECT
 public:
-    explicit VideoBarFixture(QObject *parent) : QObject(parent) {}
+    VideoBarFixture(QQmlEngine &engine, QObject *parent) : QObject(parent), m_engine(engine) {}
     ~VideoBarFixture() override { release(); }
 
     // Before the application goes: the service's tasks need it.
     void release()
     {
         VideoPlayerBars::shared().clear();
+        m_window.reset();
         m_service.reset();
     }
 
@@ -104,6 +109,7 @@ public:
     Q_INVOKABLE void reset(const QString &state)
     {
         VideoPlayerBars::shared().clear();
+        m_window.reset();
         m_service.reset();
         m_page = RecordingWatchPage();
         m_service = std::make_unique<YouTubePlayerService>(nullptr, &m_page, [] { return false; },
@@ -173,6 +179,27 @@ public:
         m_clock.advance(Duration::zero());
     }
     Q_INVOKABLE void popOut() { m_service->popOutToWindow(); }
+    // The playing video popped out into the floating window; returns the window.
+    Q_INVOKABLE QObject *showWindow()
+    {
+        m_windowDefaults = openJsonSettings(m_dir.filePath(QStringLiteral("window%1.json").arg(++m_files)));
+        YouTubeVideoWindowController::Options options;
+        options.userDefaults = m_windowDefaults.get();
+        options.keepOnTop = [this] { return m_settings->keepYouTubeVideoOnTop(); };
+        options.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1920, 1080)}; };
+        options.makeWindow = [this](YouTubeVideoWindowController &controller) {
+            return makeQuickVideoWindow(m_engine, controller);
+        };
+        options.clock = &m_clock;
+        m_window = std::make_unique<YouTubeVideoWindowController>(std::move(options));
+        m_service->popOutToWindow();
+        m_window->show(m_service.get());
+        for (QWindow *window : QGuiApplication::allWindows()) {
+            if (window->objectName() == QStringLiteral("youtubeContent.videoWindow") && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
     // 0 windowed, 1 entering, 2 full screen, 3 exiting.
     Q_INVOKABLE void setPhase(int phase)
     {
@@ -193,6 +220,7 @@ public:
     }
 
 private:
+    QQmlEngine &m_engine;
     QTemporaryDir m_dir;
     int m_files = 0;
     VideoBarAuth m_auth;
@@ -203,6 +231,8 @@ private:
     ManualClock m_clock;
     RecordingWatchPage m_page;
     std::unique_ptr<YouTubePlayerService> m_service;
+    std::unique_ptr<QSettings> m_windowDefaults;
+    std::unique_ptr<YouTubeVideoWindowController> m_window;
     QList<bool> m_fullscreen;
 };
 

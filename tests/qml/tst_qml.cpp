@@ -123,7 +123,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"), m_video);
-        m_videoBar = new test::VideoBarFixture(this);
+        m_videoBar = new test::VideoBarFixture(*engine, this);
         engine->rootContext()->setContextProperty(QStringLiteral("videoBarFixture"), m_videoBar);
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.

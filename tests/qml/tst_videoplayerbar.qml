@@ -237,6 +237,26 @@ Item {
             compare(page.contentArea.height, data.bar ? 400 - 60 : 400)
         }
 
+        function test_floatingWindowShowsTheDetachedBar() {
+            videoBarFixture.reset("signedIn")
+            videoBarFixture.play("one", false, 90, 600)
+            const window = videoBarFixture.showWindow()
+            verify(window !== null)
+            tryVerify(() => findChild(window.contentItem, "youtubePlayerBar") !== null)
+            const bar = findChild(window.contentItem, "youtubePlayerBar")
+            verify(bar.model.isDetachedWindow)
+            // The pointer over the window shows its controls and the bar.
+            mouseMove(window.contentItem, 320, 200)
+            tryVerify(() => findChild(window.contentItem, "videoWindow.barSlot").opacity === 1)
+            verify(findChild(bar, "youtubeContent.videoWindow.floatOnTop").visible)
+            // The window's width decides the class: 640 hides the details.
+            compare(findChild(bar, "youtubePlayerBar.details").visible, false)
+            waitForRendering(window.contentItem)
+            window.contentItem.grabToImage(result => result.saveToFile("video-floating-window.png"))
+            wait(200)
+            window.close()
+        }
+
         function test_inlineControlsHoldWhileHovered() {
             videoBarFixture.reset("signedIn")
             videoBarFixture.play("one", false, 90, 600)

@@ -1,12 +1,12 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Tamro
 import Tamro.ViewModels
 
 // The floating video window: the video, letterboxed while a resize is in
-// progress, with the bar slot, the grab bar and our window buttons shown on
-// hover. Sizing, phases and closing are the controller's.
+// progress, with the player bar, the grab bar and our window buttons shown on
+// hover. Sizing, phases and closing are the controller's. Made on demand from
+// C++, so its bar's component is not bound to this file's context.
 Window {
     id: root
 
