@@ -21,6 +21,7 @@
 #include "support/Fixtures.h"
 #include "support/LoopbackEngineArguments.h"
 #include "support/TlsTestSupport.h"
+#include "videobar/VideoPlayerBarModel.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -412,6 +413,94 @@ private slots:
         QCOMPARE(tracks.first().displayName, QStringLiteral("English (auto-generated)"));
         QCOMPARE(await(m_view->storyboardSpec(recordedId)), std::optional<QString>(spec));
         QCOMPARE(await(m_view->storyboardSpec(QStringLiteral("real1"))), std::nullopt);
+    }
+
+    // The video bar's captions menu and quality call on the recorded player
+    // response, whose one track is "a.en" (language "en").
+    void barCaptionScriptsOnARecordedResponse_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("calls");
+        // The recorded track object, passed whole.
+        const QString track = QStringLiteral("TRACK");
+        QTest::newRow("off") << "real-off" << "" << QStringList{"setOption(captions,track,{})", "unloadModule(captions)"};
+        QTest::newRow("by language") << "real-en" << "en" << QStringList{"loadModule(captions)", track};
+        QTest::newRow("by vssId") << "real-aen" << "a.en" << QStringList{"loadModule(captions)", track};
+        QTest::newRow("unknown with a full stop") << "real-xy" << "x.y"
+                                                  << QStringList{"loadModule(captions)", "setOption(captions,track,{\"vssId\":\"x.y\"})"};
+        QTest::newRow("unknown without") << "real-zz" << "zz"
+                                         << QStringList{"loadModule(captions)", "setOption(captions,track,{\"languageCode\":\"zz\"})"};
+        QTest::newRow("setOption throws") << "real-set-throwset" << "en"
+                                          << QStringList{"loadModule(captions)", track,
+                                                         "setOption(captions,track,{\"languageCode\":\"en\"})"};
+        QTest::newRow("getOption throws") << "real-get-throwget" << "a.en" << QStringList{"loadModule(captions)", track};
+    }
+    void barCaptionScriptsOnARecordedResponse()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, code);
+        QFETCH(QStringList, calls);
+        TAMRO_REAL_FIXTURE_OR_SKIP(recorded, QStringLiteral("newpipe-stream-youtubestreamextractordefault-descriptionunboxing-3.json"));
+        Q_UNUSED(recorded);
+        makeGraph();
+        VideoPlayerBarServices services;
+        services.player = m_service.get();
+        VideoPlayerBarModel bar(services, false);
+        play(id);
+        QVERIFY(waitPlaying());
+        QVERIFY(evaluate(QStringLiteral("window.fixture.calls = []; return true;")));
+        bar.chooseCaption(code);
+        QString seen;
+        const bool arrived = waitUntil([&] {
+            const auto answer = evaluate(QStringLiteral("return JSON.stringify(window.fixture.calls.filter(function (c) { "
+                                                        "return /^(setOption|loadModule|unloadModule)/.test(c); }));"));
+            seen = answer ? answer->toString() : QString();
+            return seen.count(u"(") >= calls.size();
+        }, 3000);
+        QVERIFY2(arrived, qPrintable(seen));
+        const QJsonArray got = QJsonDocument::fromJson(seen.toUtf8()).array();
+        QCOMPARE(got.size(), calls.size());
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            const QString call = got.at(i).toString();
+            if (calls.at(i) == u"TRACK")
+                QVERIFY2(call.startsWith(QStringLiteral("setOption(captions,track,{"))
+                             && call.contains(QStringLiteral("\"vssId\":\"a.en\""))
+                             && call.contains(QStringLiteral("\"languageCode\":\"en\"")),
+                         qPrintable(seen));
+            else
+                QCOMPARE(call, calls.at(i));
+        }
+        if (!code.isEmpty())
+            QCOMPARE(m_service->activeCaptionLanguageCode(), std::optional<QString>(code));
+    }
+
+    void barQualityArrivesIntactAndPauseStopsTheClip()
+    {
+        makeGraph();
+        VideoPlayerBarServices services;
+        services.player = m_service.get();
+        VideoPlayerBarModel bar(services, false);
+        play(QStringLiteral("clip-bar"));
+        QVERIFY(waitPlaying(1.0));
+        const QString label = QStringLiteral("hd720');x=('");
+        bar.chooseQuality(label);
+        QVERIFY(waitUntil([&] {
+            return evaluate(QStringLiteral("return window.fixture.quality && window.fixture.quality.join('|');"))
+                   == std::optional<QJsonValue>(label + u'|' + label);
+        }, 3000));
+        QCOMPARE(m_service->userPinnedQuality(), std::optional<QString>(label));
+        // The user's pause: the page's video stops and so does the time label.
+        bar.playPause();
+        QVERIFY(waitUntil([&] {
+            return evaluate(QStringLiteral("return document.getElementById('clip').paused;")) == std::optional<QJsonValue>(true)
+                   && !m_service->isPlaying();
+        }, 5000));
+        const QString stopped = bar.elapsedText();
+        const auto pausedAt = evaluate(QStringLiteral("return document.getElementById('clip').currentTime;"));
+        spinFor(1200);
+        QCOMPARE(bar.elapsedText(), stopped);
+        QCOMPARE(evaluate(QStringLiteral("return document.getElementById('clip').currentTime;")), pausedAt);
     }
 
     void theConsentHopAndAMissingPage()
