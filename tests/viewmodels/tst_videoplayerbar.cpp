@@ -8,7 +8,11 @@
 #include "playerbar/PlayerBarModel.h"
 #include "services/settings/SettingsManager.h"
 #include "videobar/VideoPlayerBarModel.h"
+#include "support/Fixtures.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -748,6 +752,23 @@ private slots:
         bar.model->chooseQuality(QStringLiteral("auto"));
         QCOMPARE(checked(), QStringList{QStringLiteral("auto")});
         QVERIFY(!bar.player().userPinnedQuality());
+    }
+
+    // Every level a recorded video offers reads as a label in the menu.
+    void qualityLabelsOfARecordedVideo()
+    {
+        TAMRO_REAL_FIXTURE_OR_SKIP(recorded,
+                                   QStringLiteral("newpipe-stream-youtubestreamextractordefault-descriptionunboxing-3.json"));
+        const QJsonObject streaming = QJsonDocument::fromJson(recorded).object().value(QStringLiteral("streamingData")).toObject();
+        QSet<QString> levels;
+        for (const char *key : {"formats", "adaptiveFormats"})
+            for (const QJsonValue &format : streaming.value(QLatin1String(key)).toArray())
+                levels.insert(format.toObject().value(QStringLiteral("quality")).toString());
+        QVERIFY(levels.size() >= 5);
+        for (const QString &level : levels) {
+            const QString label = YouTubeQuality::displayName(level);
+            QVERIFY2(label != level && (label.endsWith(u'p') || label.contains(u"p (")), qPrintable(level + u'=' + label));
+        }
     }
 
     void captionsChoices()
