@@ -214,6 +214,8 @@ Item {
             verify(menu.itemAt(3).checked) // "auto", nothing pinned
             waitForRendering(host)
             grabImage(root).save("video-bar-options-" + data.state + ".png")
+            // Labels are plain text.
+            compare(menu.itemAt(0).contentItem.textFormat, Text.PlainText)
             menu.itemAt(1).triggered()
             verify(videoBarFixture.calls().indexOf("setQualityLevel(hd720)") >= 0)
             menu.close()

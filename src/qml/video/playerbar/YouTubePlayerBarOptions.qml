@@ -68,11 +68,19 @@ Item {
             Instantiator {
                 model: root.model.captionItems
                 delegate: MenuItem {
+                    id: captionItem
                     required property var modelData
                     objectName: "caption." + (modelData.code === "" ? "off" : modelData.code)
                     text: modelData.title
                     checkable: true
                     checked: modelData.checked
+                    // Track names are the page's text: plain, never markup.
+                    contentItem: PlainLabel {
+                        leftPadding: captionItem.indicator ? captionItem.indicator.width + captionItem.spacing : 0
+                        text: captionItem.text
+                        color: captionItem.palette.windowText
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     onTriggered: root.model.chooseCaption(modelData.code)
                 }
                 onObjectAdded: (index, object) => captionsMenu.menu.insertItem(index, object)
@@ -89,11 +97,19 @@ Item {
             Instantiator {
                 model: root.model.qualityItems
                 delegate: MenuItem {
+                    id: qualityItem
                     required property var modelData
                     objectName: "quality." + modelData.level
                     text: modelData.title
                     checkable: true
                     checked: modelData.checked
+                    // Unknown levels show as the page names them: plain text.
+                    contentItem: PlainLabel {
+                        leftPadding: qualityItem.indicator ? qualityItem.indicator.width + qualityItem.spacing : 0
+                        text: qualityItem.text
+                        color: qualityItem.palette.windowText
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     onTriggered: root.model.chooseQuality(modelData.level)
                 }
                 onObjectAdded: (index, object) => qualityMenu.menu.insertItem(index, object)
