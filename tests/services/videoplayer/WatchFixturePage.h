@@ -8,7 +8,7 @@
 // content's source replaces it), "-autonav" turns autoplay on, "-noseek"
 // makes the element ignore seeks, "-churn" inserts 1,000 nodes a second,
 // "-throwset" makes setOption throw for a track given by vssId, "-throwget"
-// makes getOption throw.
+// makes getOption throw, "-long" plays a 90-second clip.
 
 #include <QByteArray>
 
@@ -99,6 +99,7 @@ inline QByteArray watchFixturePage(const QByteArray &playerResponse)
       while (churn.childNodes.length > 200) { churn.removeChild(churn.firstChild); }
     }, 10);
   }
+  if (id.indexOf('-long') >= 0) { video.src = '/media/long.webm'; }
   video.loop = id.indexOf('-churn') >= 0;
   video.play().catch(function (e) { fixture.playError = String(e); });
 })();
