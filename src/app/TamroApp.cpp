@@ -117,6 +117,7 @@
 #include "video/YouTubeHomeViewModel.h"
 #include "video/YouTubeSidebarModel.h"
 #include "video/YouTubeViewModelStore.h"
+#include "videobar/VideoPlayerBars.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "AppViewModel.h"
 
@@ -755,6 +756,17 @@ TamroApp::TamroApp(Options options, QObject *parent)
     videoSidebar.onReselect = [videoStore](YouTubeNavigationItem) { videoStore->clearNavigationPath(); };
     videoSidebar.haptic = [] { HapticService::perform(HapticService::FeedbackType::navigation); };
     mainWindow->setVideoSidebar(new YouTubeSidebarModel(std::move(videoSidebar)));
+    // Every video player bar (page strips, inline video, floating window).
+    VideoPlayerBarServices videoBar;
+    videoBar.player = m_youtubePlayerService.get();
+    videoBar.auth = m_authService.get();
+    videoBar.settings = m_settings;
+    videoBar.path = &m_videoStore->navigationPath();
+    videoBar.toggleFullscreen = [window = QPointer<YouTubeVideoWindowController>(m_videoWindow.get())](bool returnInline) {
+        if (window)
+            window->toggleFullscreen(returnInline);
+    };
+    VideoPlayerBars::shared().setServices(std::move(videoBar), m_audioOutputRouter.get());
     LoginSheetPresenter::Services sheet;
     sheet.auth = m_authService.get();
     sheet.webKitManager = m_webKitManager.get();
@@ -821,6 +833,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
 TamroApp::~TamroApp()
 {
     m_rootTask.cancel();
+    VideoPlayerBars::shared().clear();
     // The bus interface lives on the shell's object; its commands go now.
     delete m_scriptingAdaptor.data();
     m_scrobbleMonitoringStart.cancel();

@@ -834,6 +834,128 @@
     </message>
 </context>
 <context>
+    <name>VideoPlayerBarModel</name>
+    <message>
+        <location filename="../viewmodels/videobar/VideoPlayerBarModel.cpp"/>
+        <source>Not Playing</source>
+        <translation>Keine Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/videobar/VideoPlayerBarModel.cpp"/>
+        <source>YouTube</source>
+        <translation>YouTube</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/videobar/VideoPlayerBarModel.cpp"/>
+        <source>Chapter</source>
+        <translation>Kapitel</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/videobar/VideoPlayerBarModel.cpp"/>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/videobar/VideoPlayerBarModel.cpp"/>
+        <source>Play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/videobar/VideoPlayerBarOptions.cpp"/>
+        <source>Pop video back into Tamro</source>
+        <translation>Video zurück in Tamro holen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/videobar/VideoPlayerBarOptions.cpp"/>
+        <source>Picture in Picture</source>
+        <translation>Bild-in-Bild</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/videobar/VideoPlayerBarOptions.cpp"/>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubePlayerBarDetails</name>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarDetails.qml"/>
+        <source>Like</source>
+        <translation>Mag ich</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarDetails.qml"/>
+        <source>Dislike</source>
+        <translation>Mag ich nicht</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubePlayerBarOptions</name>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarOptions.qml"/>
+        <source>Full view</source>
+        <translation>Vollansicht</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarOptions.qml"/>
+        <source>Add to Watch Later</source>
+        <translation>Zu „Später ansehen“ hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarOptions.qml"/>
+        <source>Audio Output</source>
+        <translation>Audioausgabe</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarOptions.qml"/>
+        <source>Closed captions</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarOptions.qml"/>
+        <source>Video quality</source>
+        <translation>Videoqualität</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarOptions.qml"/>
+        <source>Float on Top</source>
+        <translation>Im Vordergrund halten</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarOptions.qml"/>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarOptions.qml"/>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarOptions.qml"/>
+        <source>Keep the video above standard windows on this Space.</source>
+        <translation>Das Video über den normalen Fenstern dieses Arbeitsbereichs halten.</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubePlayerBarTransport</name>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarTransport.qml"/>
+        <source>Back 30 seconds</source>
+        <translation>30 Sekunden zurück</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarTransport.qml"/>
+        <source>Forward 30 seconds</source>
+        <translation>30 Sekunden vor</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/playerbar/YouTubePlayerBarTransport.qml"/>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+</context>
+<context>
     <name>tamro::EqualizerPaneModel</name>
     <message>
         <location filename="../viewmodels/EqualizerPaneModel.cpp"/>

@@ -47,6 +47,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
+#include "videobar/VideoPlayerBars.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "services/webkit/WebKitManager.h"
 
@@ -144,6 +145,8 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
         {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
+        {"VideoPlayerBar.haptic", "unset means HapticService"},
+        {"VideoPlayerBar.clock", "unset means the system clock"},
     };
     return reasons;
 }
@@ -231,6 +234,9 @@ QList<Wiring> wiringOf(TamroApp &app)
                                              displayMode, refreshVideoModeCSS, setDebouncedStyleHost)});
     all.append({"VideoWindow", WIRING(app.videoWindowController().options(), userDefaults, keepOnTop,
                                        availableScreens, makeWindow, clock)});
+    Q_ASSERT(VideoPlayerBars::shared().services());
+    all.append({"VideoPlayerBar", WIRING(*VideoPlayerBars::shared().services(), player, auth, settings, path,
+                                          toggleFullscreen, haptic, clock)});
     // The video player's page: its watch web view and the web data store it is built on.
     all.append({"VideoPlayerPage",
                  {{"playbackController", !app.youtubePlayerService().playbackController()},

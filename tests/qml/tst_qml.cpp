@@ -17,6 +17,7 @@
 #include "PlayerBarFixture.h"
 #include "MusicBarFixture.h"
 #include "VideoFixture.h"
+#include "VideoBarFixture.h"
 #include "LikeFixture.h"
 #include "LibraryFixture.h"
 #include "QueueFixture.h"
@@ -125,6 +126,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"), m_video);
+        m_videoBar = new test::VideoBarFixture(*engine, this);
+        engine->rootContext()->setContextProperty(QStringLiteral("videoBarFixture"), m_videoBar);
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
@@ -208,6 +211,7 @@ public slots:
     // Before the application goes: its controller's tasks need it.
     void cleanupTestCase()
     {
+        m_videoBar->release();
         m_video->release();
         m_equalizer->release();
         m_keysApp.reset();
@@ -230,6 +234,7 @@ private:
     AppViewModel *m_testApp = nullptr;
     test::WidgetsFixture *m_widgets = nullptr;
     test::SidebarFixture *m_sidebar = nullptr;
+    test::VideoBarFixture *m_videoBar = nullptr;
     test::AccountSwitcherFixture *m_accounts = nullptr;
     test::TempSettings m_playerPrefs;
     test::FakePlayerWebView m_page;

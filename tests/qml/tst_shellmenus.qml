@@ -164,6 +164,19 @@ Item {
             menu.close();
         }
 
+        // The bar's menus are the shared Menu: opening and closing reach MenuTracker.
+        function test_menusReportToTheMenuTracker() {
+            const window = activated(appWindow);
+            const menu = window.menuBar.menuAt(1);
+            verify(!MenuTracker.isTracking);
+            menu.open();
+            verify(MenuTracker.isTracking);
+            tryVerify(() => menu.opened);
+            menu.close();
+            verify(!MenuTracker.isTracking);
+            tryVerify(() => !menu.visible);
+        }
+
         // The View menu's Appearance submenu lists every appearance.
         function test_appearanceSubmenu() {
             const window = activated(appWindow);

@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopPreferences.h"
 
+#include "async/DiagnosticsLogger.h"
 #include "platform/power/PowerProfileMonitor.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,11 @@ const QString kAnimationsKey = QStringLiteral("enable-animations");
 const QString kAppearanceNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kColorSchemeKey = QStringLiteral("color-scheme");
 constexpr uint kPreferLight = 2;
+const QString kA11yService = QStringLiteral("org.a11y.Bus");
+const QString kA11yPath = QStringLiteral("/org/a11y/bus");
+const QString kA11yStatus = QStringLiteral("org.a11y.Status");
+const QString kScreenReaderKey = QStringLiteral("ScreenReaderEnabled");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // Settings.Read wraps its value in one variant more than the signal does.
 QVariant unwrap(QVariant value)
@@ -40,6 +46,8 @@ DesktopPreferences::DesktopPreferences(const QDBusConnection &sessionBus, PowerP
     if (m_bus.isConnected()) {
         m_bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                       SLOT(onSettingChanged(QDBusMessage)));
+        m_bus.connect(kA11yService, kA11yPath, kPropertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                      SLOT(onAccessibilityPropertiesChanged(QDBusMessage)));
         refresh();
     }
     if (m_power) {
@@ -64,6 +72,48 @@ void DesktopPreferences::refresh()
         return;
     readSetting(kInterfaceNamespace, kAnimationsKey, &DesktopPreferences::applyAnimationsValue);
     readSetting(kAppearanceNamespace, kColorSchemeKey, &DesktopPreferences::applyColorSchemeValue);
+    readScreenReaderEnabled();
+}
+
+void DesktopPreferences::readScreenReaderEnabled()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kA11yService, kA11yPath, kPropertiesInterface,
+                                                       QStringLiteral("Get"));
+    call << kA11yStatus << kScreenReaderKey;
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+        done->deleteLater();
+        const QDBusMessage reply = done->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            qCDebug(lcUI, "No accessibility bus: screen reader taken as off");
+            setScreenReaderEnabled(false);
+            return;
+        }
+        const QVariant plain = unwrap(reply.arguments().constFirst());
+        setScreenReaderEnabled(plain.metaType().id() == QMetaType::Bool && plain.toBool());
+    });
+}
+
+void DesktopPreferences::onAccessibilityPropertiesChanged(const QDBusMessage &signal)
+{
+    const QList<QVariant> arguments = signal.arguments();
+    if (arguments.size() < 2 || arguments.at(0).toString() != kA11yStatus)
+        return;
+    const QVariantMap changed = qdbus_cast<QVariantMap>(arguments.at(1));
+    if (changed.contains(kScreenReaderKey)) {
+        const QVariant plain = unwrap(changed.value(kScreenReaderKey));
+        setScreenReaderEnabled(plain.metaType().id() == QMetaType::Bool && plain.toBool());
+    } else if (arguments.size() >= 3 && qdbus_cast<QStringList>(arguments.at(2)).contains(kScreenReaderKey)) {
+        readScreenReaderEnabled();
+    }
+}
+
+void DesktopPreferences::setScreenReaderEnabled(bool on)
+{
+    if (on == m_screenReaderEnabled)
+        return;
+    m_screenReaderEnabled = on;
+    emit screenReaderEnabledChanged();
 }
 
 void DesktopPreferences::readSetting(const QString &settingNamespace, const QString &key,

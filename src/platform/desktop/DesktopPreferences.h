@@ -10,6 +10,9 @@
 // - Reduce transparency: the Linux desktop has no such setting: off.
 // - Low power: power-profiles-daemon runs the "power-saver" profile
 //   (PowerProfileMonitor); no daemon: off.
+// - Screen reader: AT-SPI's ScreenReaderEnabled (org.a11y.Status on the
+//   session bus's org.a11y.Bus at /org/a11y/bus), followed by its
+//   PropertiesChanged signal. No accessibility bus: off.
 // - Light colour scheme: the portal's "color-scheme" (org.freedesktop.appearance)
 //   is 2, "prefer light"; no preference, dark, no portal: off.
 
@@ -29,6 +32,7 @@ class DesktopPreferences : public QObject
     Q_PROPERTY(bool reduceTransparency READ reduceTransparency NOTIFY reduceTransparencyChanged)
     Q_PROPERTY(bool lowPower READ lowPower NOTIFY lowPowerChanged)
     Q_PROPERTY(bool prefersLightScheme READ prefersLightScheme NOTIFY prefersLightSchemeChanged)
+    Q_PROPERTY(bool screenReaderEnabled READ screenReaderEnabled NOTIFY screenReaderEnabledChanged)
 public:
     // Reads the portal on `sessionBus` (not connected: no portal) and follows
     // `power` (none: low power stays off).
@@ -43,6 +47,7 @@ public:
     bool reduceTransparency() const { return false; }
     bool lowPower() const { return m_lowPower; }
     bool prefersLightScheme() const { return m_prefersLight; }
+    bool screenReaderEnabled() const { return m_screenReaderEnabled; }
 
     // Asks the portal again; the answer arrives asynchronously.
     void refresh();
@@ -52,21 +57,27 @@ public:
     void setReduceMotionForTesting(bool on) { setReduceMotion(on); }
     void setLowPowerForTesting(bool on) { setLowPower(on); }
     void setPrefersLightSchemeForTesting(bool on) { setPrefersLight(on); }
+    void setScreenReaderEnabledForTesting(bool on) { setScreenReaderEnabled(on); }
 
 signals:
     void reduceMotionChanged();
     void reduceTransparencyChanged();
     void lowPowerChanged();
     void prefersLightSchemeChanged();
+    void screenReaderEnabledChanged();
 
 public slots:
     // The portal's SettingChanged(namespace, key, value) signal.
     void onSettingChanged(const QDBusMessage &signal);
+    // The accessibility bus's PropertiesChanged(interface, changed, invalidated).
+    void onAccessibilityPropertiesChanged(const QDBusMessage &signal);
 
 private:
     void setReduceMotion(bool on);
     void setLowPower(bool on);
     void setPrefersLight(bool on);
+    void setScreenReaderEnabled(bool on);
+    void readScreenReaderEnabled();
     void applyAnimationsValue(const QVariant &value);
     void applyColorSchemeValue(const QVariant &value);
     void readSetting(const QString &settingNamespace, const QString &key,
@@ -77,6 +88,7 @@ private:
     bool m_reduceMotion = false;
     bool m_lowPower = false;
     bool m_prefersLight = false;
+    bool m_screenReaderEnabled = false;
 };
 
 } // namespace tamro

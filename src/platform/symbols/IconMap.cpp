@@ -22,6 +22,7 @@ struct Entry
 // as their outline where the font has only one.
 constexpr std::array kTable = std::to_array<Entry>({
     {"airplayaudio", 0xe055},
+    {"airplayvideo", 0xe307},
     {"arrow.clockwise", 0xe5d5},
     {"arrow.down.circle", 0xf090},
     {"arrow.down.right.and.arrow.up.left", 0xe5d1},
@@ -36,6 +37,8 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"arrow.uturn.forward", 0xe15a},
     {"backward.fill", 0xe045},
     {"books.vertical", 0xea19},
+    {"captions.bubble", 0xe01c},
+    {"captions.bubble.fill", 0xe01c},
     {"chart.line.uptrend.xyaxis", 0xe8e5},
     {"checkmark", 0xe5ca},
     {"checkmark.circle.fill", 0xe86c},
@@ -44,7 +47,9 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"chevron.right", 0xe5cc},
     {"chevron.up", 0xe5ce},
     {"chevron.up.chevron.down", 0xe5d7},
+    {"clock", 0xe8b5},
     {"clock.arrow.circlepath", 0xe889},
+    {"clock.fill", 0xe924},
     {"command", 0xeae7},
     {"desktopcomputer.trianglebadge.exclamationmark", 0xe99d},
     {"dot.radiowaves.left.and.right", 0xe03e},
@@ -56,6 +61,8 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"gearshape", 0xe8b8},
     {"gearshape.circle", 0xe8b8},
     {"globe", 0xe80b},
+    {"gobackward.30", 0xe05a},
+    {"goforward.30", 0xe057},
     // The font has no guitar: another instrument.
     {"guitars", 0xe521},
     {"hand.thumbsdown", 0xe8db},

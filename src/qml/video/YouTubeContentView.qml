@@ -17,20 +17,28 @@ Item {
     Component.onCompleted: if (root.visible) root.controller?.appeared()
     onVisibleChanged: if (root.visible) root.controller?.appeared()
 
-    PlainLabel {
-        objectName: "youtubeContent.placeholder"
-        anchors.centerIn: parent
-        visible: root.controller !== null && root.controller.selection === ""
-        text: root.controller?.placeholderText ?? ""
-        color: Theme.textSecondary
-    }
-
-    SignInRequiredView {
-        objectName: "youtubeContent.signInRequired"
+    // Every root page sits above the bar's strip; only Shorts keeps it when
+    // the controls are on the video.
+    YouTubePagePlayerBarInset {
+        id: strip
         anchors.fill: parent
-        visible: root.controller?.signInRequired ?? false
-        viewModel: root.controller?.signInModel ?? null
-        title: root.controller?.signInTitle ?? ""
-        message: root.controller?.signInMessage ?? ""
+        keepsBar: root.controller?.keepsBar ?? false
+
+        PlainLabel {
+            objectName: "youtubeContent.placeholder"
+            anchors.centerIn: parent
+            visible: root.controller !== null && root.controller.selection === ""
+            text: root.controller?.placeholderText ?? ""
+            color: Theme.textSecondary
+        }
+
+        SignInRequiredView {
+            objectName: "youtubeContent.signInRequired"
+            anchors.fill: parent
+            visible: root.controller?.signInRequired ?? false
+            viewModel: root.controller?.signInModel ?? null
+            title: root.controller?.signInTitle ?? ""
+            message: root.controller?.signInMessage ?? ""
+        }
     }
 }

@@ -1,12 +1,12 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Tamro
 import Tamro.ViewModels
 
 // The floating video window: the video, letterboxed while a resize is in
-// progress, with the bar slot, the grab bar and our window buttons shown on
-// hover. Sizing, phases and closing are the controller's.
+// progress, with the player bar, the grab bar and our window buttons shown on
+// hover. Sizing, phases and closing are the controller's. Made on demand from
+// C++, so its bar's component is not bound to this file's context.
 Window {
     id: root
 
@@ -38,7 +38,7 @@ Window {
             anchors.centerIn: parent
         }
 
-        // Where the video player bar goes; empty until it exists.
+        // The video player bar, shown with the window's controls.
         Item {
             id: barSlot
             objectName: "videoWindow.barSlot"
@@ -49,6 +49,17 @@ Window {
             opacity: root.chromeShown ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: root.fadeDuration; easing.type: Easing.InOutQuad } }
+
+            Loader {
+                objectName: "videoWindow.barLoader"
+                width: barSlot.width
+                active: VideoPlayerBars.isReady
+                sourceComponent: YouTubePlayerBar {
+                    id: bar
+                    model: VideoPlayerBars.make(bar, true)
+                    onVolumeOverlayChanged: presented => root.controller.volumeOverlayPresented = presented
+                }
+            }
         }
 
         WindowDragHandle {

@@ -176,7 +176,7 @@ QString PlayerBarModel::formatTime(double seconds)
 {
     // Beyond the 64-bit range (and for NaN, infinities, negatives) there is
     // no sensible clock text: show the empty one.
-    if (!std::isfinite(seconds) || seconds < 0 || seconds >= 9.2e18)
+    if (!std::isfinite(seconds) || seconds < 0 || seconds >= 9223372036854775808.0)
         return QStringLiteral("0:00");
     const qint64 s = qint64(seconds);
     const qint64 h = s / 3600;
@@ -1083,16 +1083,25 @@ double PlayerBarModel::displayedVolume() const
 
 QString PlayerBarModel::volumeSymbol() const
 {
-    const double v = displayedVolume();
-    if (v == 0)
-        return QStringLiteral("speaker.slash.fill");
-    return v < 0.5 ? QStringLiteral("speaker.wave.1.fill") : QStringLiteral("speaker.wave.2.fill");
+    return symbolForVolume(displayedVolume());
 }
 
 QString PlayerBarModel::volumePercent() const
 {
+    return percentForVolume(displayedVolume());
+}
+
+QString PlayerBarModel::symbolForVolume(double volume)
+{
+    if (volume == 0)
+        return QStringLiteral("speaker.slash.fill");
+    return volume < 0.5 ? QStringLiteral("speaker.wave.1.fill") : QStringLiteral("speaker.wave.2.fill");
+}
+
+QString PlayerBarModel::percentForVolume(double volume)
+{
     // Truncated after the multiplication, as the value reads: 0.29 gives 28%.
-    return QString::number(int(clamp01(displayedVolume()) * 100.0)) + QLatin1Char('%');
+    return QString::number(int(clamp01(volume) * 100.0)) + QLatin1Char('%');
 }
 
 void PlayerBarModel::setShowsVolumeOverlay(bool shows)

@@ -261,6 +261,10 @@ public:
     double displayedVolume() const;
     QString volumeSymbol() const;
     QString volumePercent() const;
+    // The volume image and the truncated percent of a volume; the video bar
+    // shares them.
+    static QString symbolForVolume(double volume);
+    static QString percentForVolume(double volume);
     bool showsVolumeOverlay() const { return m_showsVolumeOverlay; }
     void setShowsVolumeOverlay(bool shows);
     Q_INVOKABLE void toggleVolumeOverlay();

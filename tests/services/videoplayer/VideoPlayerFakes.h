@@ -96,6 +96,8 @@ class RecordingController final : public YouTubeWatchPlaybackControlling
 {
 public:
     QStringList calls;
+    // The page scripts' texts, in order.
+    QStringList scriptTexts;
     YouTubePlayerService *service = nullptr;
     bool webViewPresent = true;
     bool pendingLoad = false;
@@ -186,6 +188,7 @@ public:
     {
         if (!webViewPresent)
             return;
+        scriptTexts << script;
         calls << (script.contains(QStringLiteral("__tamroNativePausePending = true")) ? QStringLiteral("script:pause")
                                                                                         : QStringLiteral("script:resume"));
     }

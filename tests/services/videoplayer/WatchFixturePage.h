@@ -6,7 +6,9 @@
 // player response with captions and a storyboard, and the autonav toggle.
 // Switches in the video id: "-ad" shows an ad for the first 1.5 s (then the
 // content's source replaces it), "-autonav" turns autoplay on, "-noseek"
-// makes the element ignore seeks, "-churn" inserts 1,000 nodes a second.
+// makes the element ignore seeks, "-churn" inserts 1,000 nodes a second,
+// "-throwset" makes setOption throw for a track given by vssId, "-throwget"
+// makes getOption throw, "-long" plays a 90-second clip.
 
 #include <QByteArray>
 
@@ -59,6 +61,13 @@ inline QByteArray watchFixturePage(const QByteArray &playerResponse)
   player.getPlayerResponse = function () { return window.ytInitialPlayerResponse; };
   player.getOption = function (module, option) { return option === 'track' ? { languageCode: 'en', vssId: '.en' } : null; };
   player.loadModule = function () { record('loadModule', arguments); };
+  player.unloadModule = function () { record('unloadModule', arguments); };
+  player.setOption = function (module, option, value) {
+    fixture.calls.push('setOption(' + module + ',' + option + ',' + JSON.stringify(value) + ')');
+    if (id.indexOf('-throwset') >= 0 && value && value.vssId !== undefined) { throw new Error('unknown track'); }
+  };
+  if (id.indexOf('-throwget') >= 0) { player.getOption = function () { throw new Error('no options'); }; }
+  player.setPlaybackQuality = function () { record('setPlaybackQuality', arguments); };
   player.getAvailableQualityLevels = function () { return ['hd720', 'medium', 'auto']; };
   player.getPlaybackQuality = function () { return 'hd720'; };
   player.setPlaybackQualityRange = function (low, high) { record('setPlaybackQualityRange', arguments); fixture.quality = [low, high]; };
@@ -90,6 +99,7 @@ inline QByteArray watchFixturePage(const QByteArray &playerResponse)
       while (churn.childNodes.length > 200) { churn.removeChild(churn.firstChild); }
     }, 10);
   }
+  if (id.indexOf('-long') >= 0) { video.src = '/media/long.webm'; }
   video.loop = id.indexOf('-churn') >= 0;
   video.play().catch(function (e) { fixture.playError = String(e); });
 })();

@@ -21,6 +21,7 @@
 #include "support/Fixtures.h"
 #include "support/LoopbackEngineArguments.h"
 #include "support/TlsTestSupport.h"
+#include "videobar/VideoPlayerBarModel.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -63,15 +64,15 @@ FixtureResponse html(const QByteArray &body, int status = 200)
     return {status, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
 }
 
-std::optional<QByteArray> makeClip(const QString &path)
+std::optional<QByteArray> makeClip(const QString &path, double seconds = kClipSeconds)
 {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                   QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=320x180:rate=25:duration=%1").arg(kClipSeconds), QStringLiteral("-f"),
+                  QStringLiteral("testsrc=size=320x180:rate=25:duration=%1").arg(seconds), QStringLiteral("-f"),
                   QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=440:duration=%1").arg(kClipSeconds), QStringLiteral("-c:v"),
+                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
                   QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
                   QStringLiteral("-b:v"), QStringLiteral("150k"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
                   QStringLiteral("-shortest"), path});
@@ -98,6 +99,7 @@ private:
     QQuickWebEngineProfile *m_profile = nullptr;
     FixtureServer m_server;
     QByteArray m_clip;
+    QByteArray m_longClip;
     QByteArray m_realResponse;
     ProfileWebKit m_webKit;
     std::unique_ptr<YouTubeWatchWebView> m_view;
@@ -178,6 +180,8 @@ private slots:
         if (!clip)
             QSKIP("ffmpeg could not make the test clip");
         m_clip = *clip;
+        if (const auto longClip = makeClip(m_dir.filePath(QStringLiteral("long.webm")), 90))
+            m_longClip = *longClip;
         const auto tls = makeLoopbackTls();
         QVERIFY2(tls, "openssl could not make a certificate");
         QVERIFY(m_server.listenTls(tls->server));
@@ -187,6 +191,9 @@ private slots:
             m_realResponse = *real;
         m_server.setHandler(QStringLiteral("/media/clip.webm"), [this](const RecordedRequest &request) {
             return byteRangeResponse(request, m_clip, "video/webm");
+        });
+        m_server.setHandler(QStringLiteral("/media/long.webm"), [this](const RecordedRequest &request) {
+            return byteRangeResponse(request, m_longClip, "video/webm");
         });
         auto consented = std::make_shared<QSet<QByteArray>>();
         m_server.setHandler(QStringLiteral("/watch"), [this, port, consented](const RecordedRequest &request) {
@@ -412,6 +419,116 @@ private slots:
         QCOMPARE(tracks.first().displayName, QStringLiteral("English (auto-generated)"));
         QCOMPARE(await(m_view->storyboardSpec(recordedId)), std::optional<QString>(spec));
         QCOMPARE(await(m_view->storyboardSpec(QStringLiteral("real1"))), std::nullopt);
+    }
+
+    // The video bar's captions menu and quality call on the recorded player
+    // response, whose one track is "a.en" (language "en").
+    void barCaptionScriptsOnARecordedResponse_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("calls");
+        // The recorded track object, passed whole.
+        const QString track = QStringLiteral("TRACK");
+        QTest::newRow("off") << "real-off" << "" << QStringList{"setOption(captions,track,{})", "unloadModule(captions)"};
+        QTest::newRow("by language") << "real-en" << "en" << QStringList{"loadModule(captions)", track};
+        QTest::newRow("by vssId") << "real-aen" << "a.en" << QStringList{"loadModule(captions)", track};
+        QTest::newRow("unknown with a full stop") << "real-xy" << "x.y"
+                                                  << QStringList{"loadModule(captions)", "setOption(captions,track,{\"vssId\":\"x.y\"})"};
+        QTest::newRow("unknown without") << "real-zz" << "zz"
+                                         << QStringList{"loadModule(captions)", "setOption(captions,track,{\"languageCode\":\"zz\"})"};
+        QTest::newRow("setOption throws") << "real-set-throwset" << "en"
+                                          << QStringList{"loadModule(captions)", track,
+                                                         "setOption(captions,track,{\"languageCode\":\"en\"})"};
+        QTest::newRow("getOption throws") << "real-get-throwget" << "a.en" << QStringList{"loadModule(captions)", track};
+    }
+    void barCaptionScriptsOnARecordedResponse()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, code);
+        QFETCH(QStringList, calls);
+        TAMRO_REAL_FIXTURE_OR_SKIP(recorded, QStringLiteral("newpipe-stream-youtubestreamextractordefault-descriptionunboxing-3.json"));
+        Q_UNUSED(recorded);
+        makeGraph();
+        VideoPlayerBarServices services;
+        services.player = m_service.get();
+        VideoPlayerBarModel bar(services, false);
+        play(id);
+        QVERIFY(waitPlaying());
+        QVERIFY(evaluate(QStringLiteral("window.fixture.calls = []; return true;")));
+        bar.chooseCaption(code);
+        QString seen;
+        const bool arrived = waitUntil([&] {
+            const auto answer = evaluate(QStringLiteral("return JSON.stringify(window.fixture.calls.filter(function (c) { "
+                                                        "return /^(setOption|loadModule|unloadModule)/.test(c); }));"));
+            seen = answer ? answer->toString() : QString();
+            return seen.count(u"(") >= calls.size();
+        }, 3000);
+        QVERIFY2(arrived, qPrintable(seen));
+        const QJsonArray got = QJsonDocument::fromJson(seen.toUtf8()).array();
+        QCOMPARE(got.size(), calls.size());
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            const QString call = got.at(i).toString();
+            if (calls.at(i) == u"TRACK")
+                QVERIFY2(call.startsWith(QStringLiteral("setOption(captions,track,{"))
+                             && call.contains(QStringLiteral("\"vssId\":\"a.en\""))
+                             && call.contains(QStringLiteral("\"languageCode\":\"en\"")),
+                         qPrintable(seen));
+            else
+                QCOMPARE(call, calls.at(i));
+        }
+    }
+
+    void barQualityArrivesIntactAndPauseStopsTheClip()
+    {
+        makeGraph();
+        VideoPlayerBarServices services;
+        services.player = m_service.get();
+        VideoPlayerBarModel bar(services, false);
+        play(QStringLiteral("clip-bar"));
+        QVERIFY(waitPlaying(1.0));
+        const QString label = QStringLiteral("hd720');x=('");
+        bar.chooseQuality(label);
+        QVERIFY(waitUntil([&] {
+            return evaluate(QStringLiteral("return window.fixture.quality && window.fixture.quality.join('|');"))
+                   == std::optional<QJsonValue>(label + u'|' + label);
+        }, 3000));
+        QCOMPARE(m_service->userPinnedQuality(), std::optional<QString>(label));
+        // The user's pause: the page's video stops and so does the time label.
+        bar.playPause();
+        QVERIFY(waitUntil([&] {
+            return evaluate(QStringLiteral("return document.getElementById('clip').paused;")) == std::optional<QJsonValue>(true)
+                   && !m_service->isPlaying();
+        }, 5000));
+        const QString stopped = bar.elapsedText();
+        const auto pausedAt = evaluate(QStringLiteral("return document.getElementById('clip').currentTime;"));
+        spinFor(1200);
+        QCOMPARE(bar.elapsedText(), stopped);
+        QCOMPARE(evaluate(QStringLiteral("return document.getElementById('clip').currentTime;")), pausedAt);
+    }
+
+    // "Forward 30 seconds" on a 90-second clip moves the page's video by 30.
+    void barForwardMovesThePageByThirty()
+    {
+        if (m_longClip.isEmpty())
+            QSKIP("ffmpeg could not make the long clip");
+        makeGraph();
+        VideoPlayerBarServices services;
+        services.player = m_service.get();
+        VideoPlayerBarModel bar(services, false);
+        play(QStringLiteral("clip-long"));
+        QVERIFY(waitPlaying(1.0));
+        const auto before = evaluate(QStringLiteral("return document.getElementById('clip').currentTime;"));
+        QVERIFY(before);
+        bar.seekForward();
+        double after = 0;
+        QVERIFY2(waitUntil([&] {
+                     const auto now = evaluate(QStringLiteral("return document.getElementById('clip').currentTime;"));
+                     after = now ? now->toDouble() : 0;
+                     return after >= before->toDouble() + 29;
+                 }, 5000),
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before->toDouble()).arg(after)));
+        QVERIFY(after < before->toDouble() + 33);
     }
 
     void theConsentHopAndAMissingPage()
