@@ -123,8 +123,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"), m_video);
-        engine->rootContext()->setContextProperty(QStringLiteral("videoFeedsFixture"),
-                                                  new test::VideoFeedsFixture(this));
+        m_videoFeeds = new test::VideoFeedsFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("videoFeedsFixture"), m_videoFeeds);
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
@@ -209,6 +209,7 @@ public slots:
     void cleanupTestCase()
     {
         m_video->release();
+        m_videoFeeds->release();
         m_equalizer->release();
         m_keysApp.reset();
         m_signedIn.reset();
@@ -237,6 +238,7 @@ private:
     AppViewModel *m_shellApp = nullptr;
     AppViewModel *m_laterApp = nullptr;
     test::VideoFixture *m_video = nullptr;
+    test::VideoFeedsFixture *m_videoFeeds = nullptr;
     test::EqualizerFixture *m_equalizer = nullptr;
     // Declared in this order: the app goes first, then the world it reads.
     ManualClock m_clock;

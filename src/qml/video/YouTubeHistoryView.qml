@@ -50,7 +50,7 @@ Item {
         anchors.fill: parent
         visible: root.loaded && (root.model?.videos.count ?? 0) > 0
         videos: root.model?.videos ?? null
-        showsPaging: root.model?.hasContinuation ?? false
+        showsPaging: root.loaded && (root.model?.hasContinuation ?? false)
         pagingKey: root.model?.paginationTrigger ?? 0
         onPagingShown: root.model.loadMore()
         onPagingGone: root.model?.cancelLoadMore()

@@ -60,7 +60,8 @@ Item {
         leadingRows: root.model?.sections ?? null
         showsFooter: (root.model?.hasMoreTopicRails ?? false) || (root.model?.isLoadingTopicRails ?? false)
         showsHeading: root.model?.showsForYouHeading ?? false
-        showsPaging: root.model?.hasMoreVideos ?? false
+        // Built only once the feed shows: a page is asked for in the loaded state.
+        showsPaging: root.showsFeed && (root.model?.hasMoreVideos ?? false)
         pagingKey: root.model?.videos.count ?? 0
         onPagingShown: root.model.loadMore()
         onPagingGone: root.model?.cancelLoadMore()

@@ -48,13 +48,13 @@ Item {
         anchors.fill: parent
         visible: root.loaded
         videos: root.model?.videos ?? null
-        showsHeading: (root.model?.channels.count ?? 0) > 0
-        showsFooter: !root.hasVideos
-        headingGap: 20
-        footerGap: 0
-        headingDelegate: channelRail
-        footerDelegate: emptyState
-        showsPaging: root.hasVideos && (root.model?.hasContinuation ?? false)
+        showsFooter: (root.model?.channels.count ?? 0) > 0
+        showsHeading: !root.hasVideos
+        footerGap: 20
+        headingGap: 0
+        footerDelegate: channelRail
+        headingDelegate: emptyState
+        showsPaging: root.loaded && root.hasVideos && (root.model?.hasContinuation ?? false)
         pagingKey: root.model?.paginationTrigger ?? 0
         onPagingShown: root.model.loadMore()
         onPagingGone: root.model?.cancelLoadMore()
@@ -66,7 +66,7 @@ Item {
 
         VideoEmptyState {
             objectName: "subscriptionsEmpty"
-            height: Math.max(implicitHeight, grid.height - grid.contentItem.childrenRect.y - 40)
+            height: Math.max(implicitHeight, grid.height * 0.6)
             title: root.model?.emptyTitle ?? ""
             symbol: "rectangle.stack.badge.play"
             description: root.model?.emptyDescription ?? ""

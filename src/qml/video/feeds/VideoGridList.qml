@@ -67,7 +67,7 @@ ListView {
         readonly property real gap: row.kind === VideoGridRowsModel.Leading ? root.leadingGap
                                   : row.kind === VideoGridRowsModel.Footer ? root.footerGap
                                   : row.kind === VideoGridRowsModel.Heading ? root.headingGap
-                                  : row.index === root.count - 1 ? 0 : root.rowGap
+                                  : root.rowGap
 
         width: root.width
         height: (content.item ? content.item.height : 0) + row.gap
