@@ -11,6 +11,12 @@ Item {
     width: 1000
     height: 700
 
+    // The window's colour under the pages, as in the app.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
     Component {
         id: homePage
         YouTubeHomeView { width: root.width; height: root.height }
@@ -86,7 +92,7 @@ Item {
                 count += cards[i].objectName === "skeletonCard" ? 1 : 0;
             compare(count, 12);
             compare(page.objectName, "youtubeContent.homeGrid");
-            grabImage(page).save(storedSettings.artefactPath("video-home-loading.png"));
+            grabImage(root).save(storedSettings.artefactPath("video-home-loading.png"));
         }
 
         function test_emptyHomeSaysSo() {
@@ -107,7 +113,7 @@ Item {
             compare(findChild(empty, "emptyDescription").text, "Watch some videos to build your feed.");
             verify(!findChild(page, "errorView").showsRetry);
             verify(!findChild(page, "homeFeed").visible);
-            grabImage(page).save(storedSettings.artefactPath("video-home-empty.png"));
+            grabImage(root).save(storedSettings.artefactPath("video-home-empty.png"));
         }
 
         function test_gridOnlyFeedPagesAtOnce() {
@@ -141,8 +147,11 @@ Item {
                 compare(heading.text, "For you");
                 const rail = findChild(page, "youtubeRail");
                 compare(rail.title, "Breaking news");
+                // The rail's cards show their videos.
+                tryVerify(() => findChild(rail, "videoCard.n0") !== null);
+                compare(findChild(findChild(rail, "videoCard.n0"), "videoCard.title").text, "Video n0");
                 verify(rail.mapToItem(page, 0, 0).y < heading.mapToItem(page, 0, 0).y);
-                grabImage(page).save(storedSettings.artefactPath("video-home-rails.png"));
+                grabImage(root).save(storedSettings.artefactPath("video-home-rails.png"));
             }
         }
 
@@ -214,7 +223,7 @@ Item {
             verify(findChild(page, "loadingView").visible);
             verify(videoFeedsFixture.answerFeed("getDestinationFeed", videoFeedsFixture.madeVideos(6, "e"), ""));
             tryVerify(() => findChild(page, "exploreGrid").visible);
-            grabImage(page).save(storedSettings.artefactPath("video-explore.png"));
+            grabImage(root).save(storedSettings.artefactPath("video-explore.png"));
             mouseClick(findChild(page, "segment.news"));
             tryVerify(() => JSON.stringify(videoFeedsFixture.pending()) === JSON.stringify(["getDestinationFeed"]), 5000, "pending " + JSON.stringify(videoFeedsFixture.pending()));
             compare(videoFeedsFixture.callArguments("getDestinationFeed"), ["FEnews_destination"]);
@@ -242,7 +251,7 @@ Item {
             verify(videoFeedsFixture.failCall("getPrivateFeedContinuation", "The service refused"));
             tryVerify(() => findChild(page, "pagingRow") === null);
             compare(page.model.videos.count, 3);
-            grabImage(page).save(storedSettings.artefactPath("video-history.png"));
+            grabImage(root).save(storedSettings.artefactPath("video-history.png"));
         }
 
         function test_emptyHistory() {
@@ -267,7 +276,7 @@ Item {
             verify(empty);
             compare(findChild(empty, "emptyTitle").text, "No subscription videos");
             verify(rail.mapToItem(page, 0, 0).y < empty.mapToItem(page, 0, 0).y);
-            grabImage(page).save(storedSettings.artefactPath("video-subscriptions-empty.png"));
+            grabImage(root).save(storedSettings.artefactPath("video-subscriptions-empty.png"));
             mouseClick(findChild(rail, "subscriptionsRail.channel"));
             compare(videoFeedsFixture.pathDepth(), 1);
         }
@@ -388,7 +397,7 @@ Item {
             compare(rows(view), data.rows);
             const collection = findChild(view, "youtubeSidebar.section.Collection");
             compare(collection !== null && collection.visible, data.rows.length === 9);
-            grabImage(view).save(storedSettings.artefactPath("video-sidebar-" + data.tag.replace(" ", "-") + ".png"));
+            grabImage(root).save(storedSettings.artefactPath("video-sidebar-" + data.tag.replace(" ", "-") + ".png"));
         }
 
         function test_reselectKeepsTheSelection() {

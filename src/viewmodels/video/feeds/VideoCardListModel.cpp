@@ -5,15 +5,13 @@ namespace tamro {
 VideoCardListModel::VideoCardListModel(QObject *parent)
     : QIdentityProxyModel(parent)
 {
-    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        m_roles = sourceModel() ? VideoPresentation::VideoRoles::of(*sourceModel()) : VideoPresentation::VideoRoles{};
-    });
 }
 
 void VideoCardListModel::setSource(QAbstractItemModel *source)
 {
     if (sourceModel() == source)
         return;
+    // Before the reset: the views read the cards during it.
     m_roles = source ? VideoPresentation::VideoRoles::of(*source) : VideoPresentation::VideoRoles{};
     setSourceModel(source);
     emit sourceChanged();
