@@ -78,7 +78,7 @@ void YouTubeContentController::rebuildRootEntry()
         // Items whose page the store does not hold draw nothing yet.
         const YouTubeViewModelStore::RootPage page =
             m_s.store ? m_s.store->rootPage(*m_selection) : YouTubeViewModelStore::RootPage{};
-        m_rootEntry = new PageEntry(page.kind, page.model, this);
+        m_rootEntry = new PageEntry(page.kind, page.model, PageEntry::Borrowed{}, this);
     }
     emit rootEntryChanged();
 }
