@@ -2,7 +2,8 @@
 # Starts the real app in UI-test mode under a virtual X server with its own
 # HOME and XDG folders: its window "Tamro" must map within 20 s and show more
 # than one colour within 15 s of mapping, SIGTERM must end it with status 0 within 15 s, and its
-# output must hold no QML error. (The quit itself takes well under a second;
+# output must hold no QML error and show the web engine's resolver rule (only
+# loopback resolves) arrived whole. (The quit itself takes well under a second;
 # the sanitized build's full unwinding of every free at teardown takes the
 # rest, about 5 s on a quiet machine.)
 set -euo pipefail
@@ -17,11 +18,15 @@ export QT_QUICK_BACKEND=software
 # frame pointer and leaves a leak of the engine's unnamed.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 log="$root/app.log"
+# The engine names its start switches in this category.
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.webenginecontext.debug=true"
 
 xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'
 set -euo pipefail
 app="$1"; root="$2"; log="$3"
-"$app" -UITestMode -SkipAuth >"$log" 2>&1 &
+# The web engine resolves only loopback: nothing the app opens leaves the machine.
+"$app" -UITestMode -SkipAuth --webEngineArgs \
+  "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost" >"$log" 2>&1 &
 pid=$!
 if ! timeout 20 xdotool search --sync --name '^Tamro$' >/dev/null; then
   echo "no window named Tamro within 20 s"; cat "$log"; kill "$pid"; exit 1
@@ -44,6 +49,9 @@ for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then echo "still running 15 s after SIGTERM"; kill -KILL "$pid"; exit 1; fi
 status=0; wait "$pid" || status=$?
 if [ "$status" -ne 0 ]; then echo "exit status $status"; cat "$log"; exit 1; fi
+if ! grep -qF 'host-resolver-rules MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost' "$log"; then
+  echo "the web engine did not name its resolver rule whole"; cat "$log"; exit 1
+fi
 if grep -E 'TypeError|ReferenceError|Unable to assign|Cannot read property|qrc:/' "$log"; then
   echo "QML errors in the output"; exit 1
 fi
