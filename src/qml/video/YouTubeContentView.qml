@@ -32,6 +32,8 @@ Item {
     DetailStack {
         objectName: "youtubeContent.stack"
         anchors.fill: parent
+        // Pages slide within the content column, never over the sidebar.
+        clip: true
         visible: root.controller !== null && root.controller.selection !== "" && !root.controller.signInRequired
         registry: root.registry
         rootEntry: visible ? root.controller.rootEntry : null
