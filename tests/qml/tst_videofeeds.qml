@@ -155,6 +155,22 @@ Item {
             }
         }
 
+        function test_topicFooterLoadsByItselfInItsLoadingForm() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(2, "g"), [], 6));
+            answerHistory();
+            // The first two chips stream in as rails.
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getHomeTopicFeed", videoFeedsFixture.madeVideos(3, "a"), ""));
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getHomeTopicFeed", videoFeedsFixture.madeVideos(3, "b"), ""));
+            tryVerify(() => page.showsFeed && page.model.sections.count === 2);
+            // The footer in view loads the next batch by itself, in its loading form.
+            tryVerify(() => findChild(page, "topicFooter") !== null);
+            tryVerify(() => videoFeedsFixture.callCount("getHomeTopicFeed") > 2, 5000, "the footer's batch");
+            const footer = findChild(page, "topicFooter");
+            tryVerify(() => findChild(footer, "loadingRow").visible);
+            grabImage(root).save(storedSettings.artefactPath("video-home-topic-footer.png"));
+        }
+
         function test_cardPushesItsWatchRoute() {
             const page = makePage();
             verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(3, "g"), [], 0));
