@@ -3727,6 +3727,27 @@
     </message>
 </context>
 <context>
+    <name>VideoPresentation</name>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoPresentation.cpp"/>
+        <source>Watched %1%</source>
+        <extracomment>Accessibility label for a partially-watched video card</extracomment>
+        <translation>%1 % angesehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoPresentation.cpp"/>
+        <source>LIVE</source>
+        <extracomment>Badge on live stream thumbnails</extracomment>
+        <translation>LIVE</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoPresentation.cpp"/>
+        <source>Playlist</source>
+        <extracomment>Kind label on playlist rows</extracomment>
+        <translation>Playlist</translation>
+    </message>
+</context>
+<context>
     <name>tamro::YouTubeFeedModel</name>
     <message>
         <location filename="../viewmodels/video/YouTubeFeedModel.cpp"/>

@@ -18,6 +18,7 @@
 #include "MusicBarFixture.h"
 #include "VideoFixture.h"
 #include "VideoBarFixture.h"
+#include "VideoFeedsFixture.h"
 #include "LikeFixture.h"
 #include "LibraryFixture.h"
 #include "QueueFixture.h"
@@ -128,6 +129,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"), m_video);
         m_videoBar = new test::VideoBarFixture(*engine, this);
         engine->rootContext()->setContextProperty(QStringLiteral("videoBarFixture"), m_videoBar);
+        m_videoFeeds = new test::VideoFeedsFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("videoFeedsFixture"), m_videoFeeds);
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
@@ -213,6 +216,7 @@ public slots:
     {
         m_videoBar->release();
         m_video->release();
+        m_videoFeeds->release();
         m_equalizer->release();
         m_keysApp.reset();
         m_signedIn.reset();
@@ -242,6 +246,7 @@ private:
     AppViewModel *m_shellApp = nullptr;
     AppViewModel *m_laterApp = nullptr;
     test::VideoFixture *m_video = nullptr;
+    test::VideoFeedsFixture *m_videoFeeds = nullptr;
     test::EqualizerFixture *m_equalizer = nullptr;
     // Declared in this order: the app goes first, then the world it reads.
     ManualClock m_clock;

@@ -1,0 +1,151 @@
+// The video feed pages in the real app in UI-test mode on the mock video
+// client, driven in process: Home with its rails, History with its watched
+// bars, Explore, Shorts, Subscriptions and the video sidebar signed in and
+// as a guest. One test function per process (tests/app/uidriver.sh).
+
+#include "support/UiDriver.h"
+
+#include "AppViewModel.h"
+#include "MainWindowController.h"
+#include "NavigationPath.h"
+#include "app/TamroApp.h"
+#include "support/UiTestArguments.h"
+#include "services/auth/AuthService.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QtWebEngineQuick>
+#include <QQmlEngineExtensionPlugin>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+
+using namespace tamro;
+using namespace tamro::test;
+
+class UiVideoFeedsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Into video mode through the sidebar's switch, then to an item.
+    static bool openVideo(UiDriver &ui)
+    {
+        return ui.click(QStringLiteral("sidebar.sourceToggle.video"))
+               && ui.find(QStringLiteral("youtubeSidebar.Home")) != nullptr;
+    }
+    // The watched bars' filled widths as shares of their tracks, top left first.
+    static QList<int> watchedShares(UiDriver &ui)
+    {
+        QList<std::pair<QPointF, int>> bars;
+        for (QQuickItem *bar : ui.findAll(QStringLiteral("watchedBar"))) {
+            if (!bar->isVisible() || bar->width() <= 0)
+                continue;
+            QQuickItem *fill = bar->findChild<QQuickItem *>(QStringLiteral("watchedFill"));
+            if (fill)
+                bars.append({bar->mapToScene({}), qRound(100 * fill->width() / bar->width())});
+        }
+        std::sort(bars.begin(), bars.end(), [](const auto &a, const auto &b) {
+            return a.first.y() < b.first.y() || (a.first.y() == b.first.y() && a.first.x() < b.first.x());
+        });
+        QList<int> shares;
+        for (const auto &[at, share] : bars)
+            shares.append(share);
+        return shares;
+    }
+
+private slots:
+    void signedIn()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("video-feeds")});
+        QVERIFY(ui.start());
+        QVERIFY(openVideo(ui));
+        for (const char *row : {"Search", "Home", "Subscriptions", "Explore", "Shorts", "Liked Videos", "Watch Later",
+                                "Playlists", "History"})
+            QVERIFY2(ui.find(QStringLiteral("youtubeSidebar.") + QLatin1String(row)), row);
+
+        // Home: the mock's "Breaking news" rail and its first video.
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Home")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.homeGrid")));
+        QVERIFY(ui.waitUntil([&] {
+            for (QQuickItem *rail : ui.findAll(QStringLiteral("youtubeRail"))) {
+                if (rail->property("title").toString() == QLatin1String("Breaking news"))
+                    return true;
+            }
+            return false;
+        }));
+        QVERIFY(ui.waitUntil([&] {
+            for (QQuickItem *title : ui.findAll(QStringLiteral("videoCard.title"))) {
+                if (title->isVisible() && title->property("text").toString() == QLatin1String("Mock Video One"))
+                    return true;
+            }
+            return false;
+        }));
+        ui.grab(QStringLiteral("home"));
+
+        // A card opens its video: its watch route goes onto the path.
+        NavigationPath *path = ui.app().viewModel().mainWindow()->videoContent()->path();
+        QVERIFY(path);
+        QQuickItem *card = ui.find(QStringLiteral("videoCard.mock-video-1"));
+        QVERIFY(card);
+        QVERIFY(ui.click(card, QStringLiteral("card-clicked")));
+        QVERIFY(ui.waitUntil([&] { return path->depth() == 1; }));
+        path->clear();
+
+        // History: three videos watched 35, 80 and 100 %.
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.History")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.history")));
+        QVERIFY(ui.waitUntil([&] { return watchedShares(ui) == QList<int>({35, 80, 100}); }));
+        ui.grab(QStringLiteral("history"));
+
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Explore")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.exploreCategory")));
+        QVERIFY(ui.waitUntil([&] { return !ui.findAll(QStringLiteral("videoGridRow")).isEmpty(); }));
+        ui.grab(QStringLiteral("explore"));
+
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Shorts")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.shortsPager")));
+        QVERIFY(ui.waitUntil([&] {
+            QQuickItem *title = ui.find(QStringLiteral("shortTitle"), 0);
+            return title && title->property("text").toString() == QLatin1String("Mock Short One");
+        }));
+        ui.grab(QStringLiteral("shorts"));
+
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Subscriptions")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.subscriptionsRail")));
+        QVERIFY(ui.waitUntil([&] { return !ui.findAll(QStringLiteral("videoGridRow")).isEmpty(); }));
+        ui.grab(QStringLiteral("subscriptions"));
+    }
+
+    void guest()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("video-guest")});
+        QVERIFY(ui.start());
+        spawn(ui.app().authService().enterGuestMode());
+        QVERIFY(ui.waitUntil([&] { return ui.app().authService().isGuestModeEnabled(); }));
+        QVERIFY(openVideo(ui));
+        QVERIFY(ui.find(QStringLiteral("youtubeSidebar.Explore")));
+        QVERIFY(ui.waitGone(QStringLiteral("youtubeSidebar.Subscriptions")));
+        QVERIFY(ui.waitGone(QStringLiteral("youtubeSidebar.History"), 0));
+        QVERIFY(ui.waitGone(QStringLiteral("youtubeSidebar.section.Collection"), 0));
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Home")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.homeGrid")));
+        ui.idle(500);
+        ui.grab(QStringLiteral("sidebar"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
+    QtWebEngineQuick::initialize();
+    // The app reads its own arguments as links: it gets the program name and
+    // the web engine's switch that leaves only loopback resolvable.
+    UiTestArguments arguments(argv[0], UiTestArguments::Switches::webGuardOnly);
+    QGuiApplication app(arguments.argc(), arguments.argv());
+    UiVideoFeedsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_uivideofeeds.moc"

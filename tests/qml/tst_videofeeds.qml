@@ -1,0 +1,436 @@
+import QtQuick
+import QtTest
+import Tamro
+import Tamro.ViewModels
+
+// The video feed pages over the real page models in a store, whose requests
+// the scripted client holds until a test answers them; the video sidebar.
+Item {
+    id: root
+
+    width: 1000
+    height: 700
+
+    // The window's colour under the pages, as in the app.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    Component {
+        id: homePage
+        YouTubeHomeView { width: root.width; height: root.height }
+    }
+    Component {
+        id: explorePage
+        YouTubeExploreView { width: root.width; height: root.height }
+    }
+    Component {
+        id: historyPage
+        YouTubeHistoryView { width: root.width; height: root.height }
+    }
+    Component {
+        id: subscriptionsPage
+        YouTubeSubscriptionsView { width: root.width; height: root.height }
+    }
+    Component {
+        id: shortsPage
+        YouTubeShortsView { width: root.width; height: root.height }
+    }
+    Component {
+        id: sidebarView
+        YouTubeSidebar { width: 220; height: root.height }
+    }
+
+    // Runs `answer` once it finds its request held (tryVerify evaluates
+    // its function once more after success).
+    function whenHeld(answer) {
+        let done = false;
+        testUtil.tryVerify(() => done || (done = answer()));
+    }
+
+    TestCase {
+        id: testUtil
+    }
+
+    // Answers every held call of that name with an empty feed.
+    function answerAllEmpty(name) {
+        while (videoFeedsFixture.answerFeed(name, [], ""))
+            ;
+    }
+
+    TestCase {
+        name: "VideoHomePage"
+        when: windowShown
+
+        property var store
+
+        function init() {
+            store = videoFeedsFixture.newStore();
+            videoFeedsFixture.clearPrefetches();
+        }
+
+        // The continue-watching rail's history comes back empty.
+        function answerHistory() {
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getHistory", [], ""));
+        }
+
+        function makePage() {
+            const page = createTemporaryObject(homePage, root, { viewModel: store.home });
+            tryVerify(() => JSON.stringify(videoFeedsFixture.pending()) === JSON.stringify(["getHomeBundle"]), 5000, "pending " + JSON.stringify(videoFeedsFixture.pending()));
+            return page;
+        }
+
+        function test_loadingShowsTwelveInertSkeletons() {
+            const page = makePage();
+            const skeleton = findChild(page, "homeSkeleton");
+            verify(skeleton.visible);
+            verify(!skeleton.enabled);
+            const cards = findChild(skeleton, "skeletonGrid").children;
+            let count = 0;
+            for (let i = 0; i < cards.length; ++i)
+                count += cards[i].objectName === "skeletonCard" ? 1 : 0;
+            compare(count, 12);
+            compare(page.objectName, "youtubeContent.homeGrid");
+            grabImage(root).save(storedSettings.artefactPath("video-home-loading.png"));
+        }
+
+        function test_emptyHomeSaysSo() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome([], [], 0));
+            // The guest rails of an empty home come back empty too.
+            tryVerify(() => videoFeedsFixture.pending().length > 0 || page.loaded);
+            for (let round = 0; round < 5 && !page.loaded; ++round) {
+                root.answerAllEmpty("getDestinationFeed");
+                root.answerAllEmpty("getHomeTopicFeed");
+                root.answerAllEmpty("getHistory");
+                wait(20);
+            }
+            tryVerify(() => page.loaded);
+            const empty = findChild(page, "homeEmpty");
+            verify(empty.visible);
+            compare(findChild(empty, "emptyTitle").text, "No recommendations yet");
+            compare(findChild(empty, "emptyDescription").text, "Watch some videos to build your feed.");
+            verify(!findChild(page, "errorView").showsRetry);
+            verify(!findChild(page, "homeFeed").visible);
+            grabImage(root).save(storedSettings.artefactPath("video-home-empty.png"));
+        }
+
+        function test_gridOnlyFeedPagesAtOnce() {
+            videoFeedsFixture.setMoreHomeFeed(true);
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(3, "g"), [], 0));
+            answerHistory();
+            tryVerify(() => page.showsFeed);
+            verify(!findChild(page, "forYouHeading"));
+            // The paging row is in view below three cards: the next page is asked for at once.
+            tryVerify(() => videoFeedsFixture.callCount("getHomeFeedContinuation") === 1, 5000, "getHomeFeedContinuation");
+            tryVerify(() => findChild(page, "pagingRow") !== null);
+        }
+
+        function test_forYouHeadingOnlyUnderRails_data() {
+            return [
+                { tag: "rails and videos", shelves: true, heading: true },
+                { tag: "videos only", shelves: false, heading: false },
+            ];
+        }
+
+        function test_forYouHeadingOnlyUnderRails(data) {
+            const page = makePage();
+            const shelves = data.shelves ? [{ id: "news", title: "Breaking news", videos: videoFeedsFixture.madeVideos(4, "n") }] : [];
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(5, "g"), shelves, 0));
+            tryVerify(() => page.showsFeed);
+            waitForRendering(page);
+            const heading = findChild(page, "forYouHeading");
+            compare(heading !== null, data.heading);
+            if (data.heading) {
+                compare(heading.text, "For you");
+                const rail = findChild(page, "youtubeRail");
+                compare(rail.title, "Breaking news");
+                // The rail's cards show their videos.
+                tryVerify(() => findChild(rail, "videoCard.n0") !== null);
+                compare(findChild(findChild(rail, "videoCard.n0"), "videoCard.title").text, "Video n0");
+                verify(rail.mapToItem(page, 0, 0).y < heading.mapToItem(page, 0, 0).y);
+                grabImage(root).save(storedSettings.artefactPath("video-home-rails.png"));
+            }
+        }
+
+        function test_topicFooterLoadsByItselfInItsLoadingForm() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(2, "g"), [], 6));
+            answerHistory();
+            // The first two chips stream in as rails.
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getHomeTopicFeed", videoFeedsFixture.madeVideos(3, "a"), ""));
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getHomeTopicFeed", videoFeedsFixture.madeVideos(3, "b"), ""));
+            tryVerify(() => page.showsFeed && page.model.sections.count === 2);
+            // The footer in view loads the next batch by itself, in its loading form.
+            tryVerify(() => findChild(page, "topicFooter") !== null);
+            tryVerify(() => videoFeedsFixture.callCount("getHomeTopicFeed") > 2, 5000, "the footer's batch");
+            const footer = findChild(page, "topicFooter");
+            tryVerify(() => findChild(footer, "loadingRow").visible);
+            grabImage(root).save(storedSettings.artefactPath("video-home-topic-footer.png"));
+        }
+
+        function test_cardPushesItsWatchRoute() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(3, "g"), [], 0));
+            tryVerify(() => page.showsFeed);
+            const card = findChild(page, "videoCard.g1");
+            verify(card);
+            waitForRendering(card);
+            mouseClick(card);
+            compare(videoFeedsFixture.pathDepth(), 1);
+        }
+
+        function test_prefetchOnlyWhenTheFirstTwelveChange() {
+            videoFeedsFixture.setMoreHomeFeed(true);
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(14, "g"), [], 0));
+            answerHistory();
+            tryVerify(() => videoFeedsFixture.prefetches().length === 1);
+            const first = videoFeedsFixture.prefetches()[0];
+            compare(first.urls.length, 12);
+            compare(first.urls[0], "https://i.example.test/vi/g0/hq.jpg");
+            compare(first.width, 320);
+            compare(first.height, 180);
+            compare(first.maxConcurrent, 4);
+            // A page appended below leaves the batch alone.
+            videoFeedsFixture.setMoreHomeFeed(false);
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getHomeFeedContinuation", videoFeedsFixture.madeVideos(20, "g", 14), ""));
+            tryCompare(page.model.videos, "count", 34);
+            wait(50);
+            compare(videoFeedsFixture.prefetches().length, 1);
+        }
+
+        function test_noPrefetchWithoutURLs() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome([{ videoId: "a", title: "A" }, { videoId: "b", title: "B", thumbnailURL: "" }], [], 0));
+            tryVerify(() => page.showsFeed);
+            wait(50);
+            compare(videoFeedsFixture.prefetches().length, 0);
+        }
+
+        function test_failedLoadRetries() {
+            const page = makePage();
+            verify(videoFeedsFixture.failCall("getHomeBundle", "The service refused"));
+            const error = findChild(page, "errorView");
+            tryVerify(() => error.visible);
+            verify(error.showsRetry);
+            error.retryAction();
+            tryVerify(() => videoFeedsFixture.callCount("getHomeBundle") === 2, 5000, "getHomeBundle");
+            verify(findChild(page, "homeSkeleton").visible);
+        }
+    }
+
+    TestCase {
+        name: "VideoExploreAndHistory"
+        when: windowShown
+
+        property var store
+
+        function init() {
+            store = videoFeedsFixture.newStore();
+        }
+
+        function test_exploreAsksForGamingThenThePickedDestination() {
+            const page = createTemporaryObject(explorePage, root, { viewModel: store.explore });
+            tryVerify(() => JSON.stringify(videoFeedsFixture.pending()) === JSON.stringify(["getDestinationFeed"]), 5000, "pending " + JSON.stringify(videoFeedsFixture.pending()));
+            compare(videoFeedsFixture.callArguments("getDestinationFeed"), ["FEgaming_destination"]);
+            verify(findChild(page, "loadingView").visible);
+            verify(videoFeedsFixture.answerFeed("getDestinationFeed", videoFeedsFixture.madeVideos(6, "e"), ""));
+            tryVerify(() => findChild(page, "exploreGrid").visible);
+            grabImage(root).save(storedSettings.artefactPath("video-explore.png"));
+            mouseClick(findChild(page, "segment.news"));
+            tryVerify(() => JSON.stringify(videoFeedsFixture.pending()) === JSON.stringify(["getDestinationFeed"]), 5000, "pending " + JSON.stringify(videoFeedsFixture.pending()));
+            compare(videoFeedsFixture.callArguments("getDestinationFeed"), ["FEnews_destination"]);
+            // The same destination again sends nothing.
+            mouseClick(findChild(page, "segment.news"));
+            wait(20);
+            compare(videoFeedsFixture.callCount("getDestinationFeed"), 2);
+            verify(videoFeedsFixture.answerFeed("getDestinationFeed", [], ""));
+            const empty = findChild(page, "exploreEmpty");
+            tryVerify(() => empty.visible);
+            compare(findChild(empty, "emptyTitle").text, "Nothing here right now");
+        }
+
+        function test_historyPagesWhileItsEndIsInView() {
+            const page = createTemporaryObject(historyPage, root, { viewModel: store.history });
+            tryVerify(() => JSON.stringify(videoFeedsFixture.pending()) === JSON.stringify(["getHistory"]), 5000, "pending " + JSON.stringify(videoFeedsFixture.pending()));
+            const watched = [{ videoId: "a", title: "A", watchedPercent: 35 }, { videoId: "b", title: "B", watchedPercent: 80 },
+                             { videoId: "c", title: "C", watchedPercent: 100 }];
+            verify(videoFeedsFixture.answerFeed("getHistory", watched, "next"));
+            tryVerify(() => JSON.stringify(videoFeedsFixture.pending()) === JSON.stringify(["getPrivateFeedContinuation"]), 5000, "pending " + JSON.stringify(videoFeedsFixture.pending()));
+            compare(videoFeedsFixture.callArguments("getPrivateFeedContinuation"), ["next"]);
+            // A page of repeats still moves the key: the next page is asked for.
+            verify(videoFeedsFixture.answerFeed("getPrivateFeedContinuation", [{ videoId: "a", title: "A" }], "after"));
+            tryVerify(() => videoFeedsFixture.callCount("getPrivateFeedContinuation") === 2, 5000, "getPrivateFeedContinuation");
+            verify(videoFeedsFixture.failCall("getPrivateFeedContinuation", "The service refused"));
+            tryVerify(() => findChild(page, "pagingRow") === null);
+            compare(page.model.videos.count, 3);
+            grabImage(root).save(storedSettings.artefactPath("video-history.png"));
+        }
+
+        function test_emptyHistory() {
+            const page = createTemporaryObject(historyPage, root, { viewModel: store.history });
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getHistory", [], ""));
+            const empty = findChild(page, "historyEmpty");
+            tryVerify(() => empty.visible);
+            compare(findChild(empty, "emptyTitle").text, "No history");
+            verify(!findChild(page, "pagingRow"));
+        }
+
+        function test_subscriptionsRailAboveTheGrid() {
+            const page = createTemporaryObject(subscriptionsPage, root, { viewModel: store.subscriptions });
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getSubscriptionsFeed", [], ""));
+            // "Loading..." until the channels answer too.
+            verify(findChild(page, "loadingView").visible);
+            verify(videoFeedsFixture.answerChannels([{ channelId: "UC1", name: "First" }, { channelId: "UC2", name: "Second" }]));
+            tryVerify(() => page.loaded);
+            tryVerify(() => findChild(page, "youtubeContent.subscriptionsRail") !== null);
+            const rail = findChild(page, "youtubeContent.subscriptionsRail");
+            const empty = findChild(page, "subscriptionsEmpty");
+            verify(empty);
+            compare(findChild(empty, "emptyTitle").text, "No subscription videos");
+            verify(rail.mapToItem(page, 0, 0).y < empty.mapToItem(page, 0, 0).y);
+            grabImage(root).save(storedSettings.artefactPath("video-subscriptions-empty.png"));
+            mouseClick(findChild(rail, "subscriptionsRail.channel"));
+            compare(videoFeedsFixture.pathDepth(), 1);
+        }
+    }
+
+    TestCase {
+        name: "VideoShortsPage"
+        when: windowShown
+
+        property var store
+
+        function init() {
+            store = videoFeedsFixture.newStore();
+        }
+
+        function shorts(count) {
+            const made = videoFeedsFixture.madeVideos(count, "s");
+            made.forEach(video => video.isShort = true);
+            return made;
+        }
+
+        function makePage() {
+            const page = createTemporaryObject(shortsPage, root, { viewModel: store.shorts, content: videoFeedsFixture.shortsContent() });
+            tryVerify(() => JSON.stringify(videoFeedsFixture.pending()) === JSON.stringify(["getShorts"]), 5000, "pending " + JSON.stringify(videoFeedsFixture.pending()));
+            return page;
+        }
+
+        function test_emptyPlaysNothing() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerShorts([]));
+            const empty = findChild(page, "shortsEmpty");
+            tryVerify(() => empty.visible);
+            compare(findChild(empty, "emptyTitle").text, "No Shorts right now");
+            wait(20);
+            compare(videoFeedsFixture.plays(), []);
+        }
+
+        function test_firstLoadPlaysTheFirstShortOnce() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerShorts(shorts(3)));
+            tryVerify(() => JSON.stringify(videoFeedsFixture.plays()) === JSON.stringify(["s0"]), 5000, "plays " + JSON.stringify(videoFeedsFixture.plays()));
+            wait(50);
+            compare(videoFeedsFixture.plays(), ["s0"]);
+            compare(videoFeedsFixture.playerLocation(), "inline");
+            const first = findChild(page, "shortPage.s0");
+            tryVerify(() => first.isActive);
+            verify(findChild(first, "shortSurface").active);
+        }
+
+        function test_oneGestureMovesOnePage() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerShorts(shorts(4)));
+            tryVerify(() => JSON.stringify(videoFeedsFixture.plays()) === JSON.stringify(["s0"]), 5000, "plays " + JSON.stringify(videoFeedsFixture.plays()));
+            const pager = findChild(page, "youtubeContent.shortsPager");
+            for (let i = 0; i < 8; ++i)
+                mouseWheel(pager, 100, 100, 0, -120);
+            tryCompare(pager, "currentIndex", 1);
+            tryVerify(() => JSON.stringify(videoFeedsFixture.plays()) === JSON.stringify(["s0", "s1"]), 5000, "plays " + JSON.stringify(videoFeedsFixture.plays()));
+            wait(300);
+            mouseWheel(pager, 100, 100, 0, 120);
+            tryCompare(pager, "currentIndex", 0);
+            tryVerify(() => JSON.stringify(videoFeedsFixture.plays()) === JSON.stringify(["s0", "s1", "s0"]), 5000, "plays " + JSON.stringify(videoFeedsFixture.plays()));
+        }
+
+        function test_leavingStopsOnlyAnInlineShort_data() {
+            return [
+                { tag: "inline short", change: "", stops: true },
+                { tag: "floating short", change: "popOut", stops: false },
+                { tag: "another video", change: "other", stops: false },
+            ];
+        }
+
+        function test_leavingStopsOnlyAnInlineShort(data) {
+            const page = makePage();
+            verify(videoFeedsFixture.answerShorts(shorts(2)));
+            tryVerify(() => JSON.stringify(videoFeedsFixture.plays()) === JSON.stringify(["s0"]), 5000, "plays " + JSON.stringify(videoFeedsFixture.plays()));
+            if (data.change === "popOut")
+                videoFeedsFixture.popOut();
+            else if (data.change === "other")
+                videoFeedsFixture.playOtherVideo();
+            const playing = videoFeedsFixture.playerVideoId();
+            page.visible = false;
+            compare(videoFeedsFixture.playerVideoId(), data.stops ? "" : playing);
+        }
+    }
+
+    TestCase {
+        name: "VideoSidebar"
+        when: windowShown
+
+        function rows(view) {
+            const ids = [];
+            const list = findChild(view, "youtubeSidebar.list");
+            for (let i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, 0);
+                ids.push(list.itemAtIndex(i).children[1].objectName);
+            }
+            return ids;
+        }
+
+        function test_rowsFollowTheSignInState_data() {
+            const publicRows = ["youtubeSidebar.Search", "youtubeSidebar.Home", "youtubeSidebar.Explore", "youtubeSidebar.Shorts"];
+            return [
+                { tag: "signed in", state: "loggedIn", guest: false,
+                  rows: ["youtubeSidebar.Search", "youtubeSidebar.Home", "youtubeSidebar.Subscriptions", "youtubeSidebar.Explore",
+                         "youtubeSidebar.Shorts", "youtubeSidebar.Liked Videos", "youtubeSidebar.Watch Later",
+                         "youtubeSidebar.Playlists", "youtubeSidebar.History"] },
+                { tag: "guest", state: "loggedIn", guest: true, rows: publicRows },
+                { tag: "signed out", state: "loggedOut", guest: false, rows: publicRows },
+                { tag: "initializing", state: "initializing", guest: false, rows: publicRows },
+                { tag: "signing in", state: "loggingIn", guest: false, rows: publicRows },
+            ];
+        }
+
+        function test_rowsFollowTheSignInState(data) {
+            const view = createTemporaryObject(sidebarView, root, { viewModel: videoFeedsFixture.sidebar(data.state, data.guest) });
+            waitForRendering(view);
+            compare(rows(view), data.rows);
+            const collection = findChild(view, "youtubeSidebar.section.Collection");
+            compare(collection !== null && collection.visible, data.rows.length === 9);
+            grabImage(root).save(storedSettings.artefactPath("video-sidebar-" + data.tag.replace(" ", "-") + ".png"));
+        }
+
+        function test_reselectKeepsTheSelection() {
+            const model = videoFeedsFixture.sidebar("loggedIn", false);
+            const view = createTemporaryObject(sidebarView, root, { viewModel: model });
+            waitForRendering(view);
+            const home = findChild(view, "youtubeSidebar.Home");
+            verify(!home.isSelected);
+            mouseClick(home);
+            compare(model.selection, "Home");
+            verify(home.isSelected);
+            mouseClick(home);
+            compare(model.selection, "Home");
+            compare(videoFeedsFixture.reselected(), ["Home"]);
+            mouseClick(findChild(view, "youtubeSidebar.Liked Videos"));
+            compare(model.selection, "Liked Videos");
+            verify(!home.isSelected);
+        }
+    }
+}
