@@ -24,11 +24,22 @@ export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.webenginecont
 xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'
 set -euo pipefail
 app="$1"; root="$2"; log="$3"
+# The first window named $1 within $2 seconds. Polled: `search --sync` dies
+# on an X error when a window goes while it reads its name.
+find_window() {
+  local found=""
+  for _ in $(seq $(( $2 * 5 ))); do
+    found="$(xdotool search --name "$1" 2>/dev/null | head -1)" || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
 # The web engine resolves only loopback: nothing the app opens leaves the machine.
 "$app" -UITestMode -SkipAuth --webEngineArgs \
   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost" >"$log" 2>&1 &
 pid=$!
-if ! timeout 20 xdotool search --sync --name '^Tamro$' >/dev/null; then
+if ! find_window '^Tamro$' 20 >/dev/null; then
   echo "no window named Tamro within 20 s"; cat "$log"; kill "$pid"; exit 1
 fi
 # The first frame of the sanitized build can take seconds: look again until

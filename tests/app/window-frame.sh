@@ -16,11 +16,22 @@ app="$1"; root="$2"
 defaults="$root/config/Tamro/Tamro.json"
 pid=""
 fail() { echo "$1"; [ -z "$pid" ] || kill "$pid" 2>/dev/null || true; cat "$root/app.log"; exit 1; }
+# The first window named $1 within $2 seconds. Polled: `search --sync` dies
+# on an X error when a window goes while it reads its name.
+find_window() {
+  local found=""
+  for _ in $(seq $(( $2 * 5 ))); do
+    found="$(xdotool search --name "$1" 2>/dev/null | head -1)" || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
 
 start() {
   "$app" -UITestMode -SkipAuth >"$root/app.log" 2>&1 &
   pid=$!
-  window="$(timeout 20 xdotool search --sync --name '^Tamro$' | head -1)" || fail "no window named Tamro within 20 s"
+  window="$(find_window '^Tamro$' 20)" || fail "no window named Tamro within 20 s"
   sleep 1
 }
 stop() {
@@ -44,7 +55,7 @@ start
 # Ctrl+, opens the settings window.
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+comma
-timeout 10 xdotool search --sync --name '^Settings$' >/dev/null || fail "Ctrl+, opened no settings window"
+find_window '^Settings$' 10 >/dev/null || fail "Ctrl+, opened no settings window"
 stop
 
 # A frame saved on a monitor since removed comes back within this screen.
