@@ -883,8 +883,7 @@ void TamroApp::buildExtensionsSettings()
     ExtensionsSettingsController::Services services;
     services.registry = m_extensionsManager.get();
     WebKitManager *webKit = m_webKitManager.get();
-    // No page lookup until the options sheet exists: "Options…" would open
-    // nothing.
+    services.extensionPage = [webKit](const QString &id) { return webKit->extensionPage(id); };
     DialogPresenter *dialogs = m_dialogs.get();
     services.dialogs = dialogs;
     services.chooseFolder = [dialogs]() -> Task<std::optional<QString>> {

@@ -131,7 +131,7 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"MusicVideoWindow.engine", "set when the QML engine attaches, after the graph"},
         {"MainWindowOptions.clock", "unset means the system clock"},
         {"AccountOptions.favoritesOwnerDefaults", "unset means the standard defaults (none under tests)"},
-        {"ExtensionsSettings.extensionPage", "the extension options sheet has not landed"},
+        {"ExtensionsSettings.clock", "unset means the system clock"},
         {"WebKitOptions.profile", "handed over when the web engine starts, after the main window's first frame"},
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
@@ -173,7 +173,7 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"AppViewModel", WIRING(views.actions(), mainWindowShouldClose, requestQuit, contentLanguageKey)});
     Q_ASSERT(views.extensionsSettings());
     all.append({"ExtensionsSettings", WIRING(views.extensionsSettings()->services(), registry, extensionPage,
-                                              chooseFolder, dialogs, restart)});
+                                              chooseFolder, dialogs, restart, clock)});
     SidebarViewModel *sidebar = views.sidebar();
     Q_ASSERT(sidebar);
     all.append({"Sidebar", WIRING(sidebar->services(), window, pins, mutationOwner, creation, haptic)});
