@@ -5,8 +5,13 @@
 
 #include "AppViewModel.h"
 #include "EqualizerPaneModel.h"
+#include "ExtensionsSettingsController.h"
 #include "app/TamroApp.h"
+#include "async/TestSupport.h"
+#include "services/extensions/ExtensionsManager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -65,6 +70,52 @@ private slots:
         QCOMPARE(model.bandGains(), QList<double>(6, 0.0));
         QCOMPARE(model.availablePresets().size(), 22);
         ui.grab(QStringLiteral("reset"));
+        ui.setTarget(nullptr);
+    }
+
+    // An extension installed before the launch loads with it; "Options…"
+    // opens its options page in the sheet, and "Done" closes it.
+    void extensionOptions()
+    {
+        const QString source = QStringLiteral("/usr/share/webext/privacy-badger");
+        if (!QDir(source).exists())
+            QSKIP("webext-privacy-badger is not installed (scripts/install-deps.sh)");
+        {
+            ExtensionsManager registry(ExtensionsManager::defaultPersistencePath());
+            runSync(registry.addExtension(source), 60000);
+            QCOMPARE(registry.extensions().size(), 1);
+        }
+        UiDriver ui({{}, {}, QStringLiteral("settings-extensions")});
+        QVERIFY(ui.start());
+        ui.app().viewModel().showSettings();
+        QQuickWindow *settings = ui.findWindow(QStringLiteral("settings"));
+        QVERIFY(settings);
+        ui.setTarget(settings);
+        QVERIFY(ui.click(QStringLiteral("extensionsTab")));
+        QVERIFY(ui.find(QStringLiteral("extensionRow")));
+        // The row offers options once the extension has loaded.
+        QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("optionsButton"), "visible").toBool(); }, 30000));
+        ui.grab(QStringLiteral("installed"));
+        QVERIFY(ui.click(QStringLiteral("optionsButton")));
+        QQuickWindow *sheet = ui.findWindow(QStringLiteral("extensionOptionsSheet"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->width() >= 600 && sheet->height() >= 450);
+        ui.setTarget(sheet);
+        auto *page = ui.find(QStringLiteral("optionsPage"));
+        QVERIFY(page);
+        QQuickItem *webView = page->property("webView").value<QQuickItem *>();
+        QVERIFY(webView);
+        const QString folder = QFileInfo(ExtensionsManager::defaultPersistencePath().value_or(QString())).absolutePath();
+        QVERIFY(ui.waitUntil([&] { return !webView->property("loading").toBool()
+                                          && webView->property("url").toUrl().isLocalFile(); }, 30000));
+        const QUrl url = webView->property("url").toUrl();
+        // Inside the extension's managed copy, never the disk's root.
+        QVERIFY2(url.toLocalFile().startsWith(folder + QLatin1Char('/')), qPrintable(url.toString()));
+        QVERIFY(url.path().endsWith(QLatin1String("/skin/options.html")));
+        ui.idle(1500);
+        ui.grab(QStringLiteral("options-sheet"));
+        QVERIFY(ui.click(QStringLiteral("doneButton")));
+        QVERIFY(ui.waitUntil([&] { return !ui.app().viewModel().extensionsSettings()->isShowingOptions(); }));
         ui.setTarget(nullptr);
     }
 };
