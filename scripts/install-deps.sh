@@ -28,6 +28,7 @@ packages=(
   ffmpeg
   libpulse-dev pulseaudio-utils pipewire wireplumber pipewire-pulse
   webext-privacy-badger webext-keepassxc-browser
+  libxcb-icccm4-dev x11-utils
 )
 
 missing=()

@@ -88,6 +88,12 @@ void MiniPlayerWindowController::show()
     m_isClosing = false;
 }
 
+void MiniPlayerWindowController::bringForward()
+{
+    if (m_window && m_window->isVisible() && m_window->windowState() != Qt::WindowMinimized)
+        m_window->raise();
+}
+
 void MiniPlayerWindowController::installContent()
 {
     // Each show starts from a fresh view state: the pane shows lyrics again.

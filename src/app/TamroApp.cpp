@@ -764,6 +764,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
         return player && player->isMiniPlayerVisible()
             && player->miniPlayerMode() == PlayerService::MiniPlayerMode::switchFromMainWindow;
     };
+    // The window controller is made later in the graph.
+    collaborators.bringMiniPlayerForward = [this] {
+        if (m_miniPlayerWindow)
+            m_miniPlayerWindow->bringForward();
+    };
     collaborators.refreshMediaControlStyle = [player] {
         if (!player || !player->webPlayer().mediaControlUsesNextPrev() || !player->webPlayer().hasWebView())
             return;

@@ -190,7 +190,8 @@ QList<Wiring> wiringOf(TamroApp &app)
                                       prepareForReauthentication)});
     all.append({"AppDelegate", WIRING(app.appDelegate().collaborators(), prepareForTermination,
                                        saveQueueForPersistence, restoreQueueFromPersistence, isPlayerPlaying,
-                                       pausePlayerPageForSleep, isSwitchedToMiniPlayer, refreshMediaControlStyle)});
+                                       pausePlayerPageForSleep, isSwitchedToMiniPlayer, bringMiniPlayerForward,
+                                       refreshMediaControlStyle)});
     all.append({"Mpris", WIRING(app.mpris().hooks(), raise, position)});
     all.append({"Auth", WIRING(app.authService().neighbours(), clearAPIResponseCaches, invalidateCookieRestorePolicy,
                                 setLikeStatusAccountID, clearLikeStatusCache, switchFavoritesToGuest,
