@@ -92,7 +92,6 @@ private:
     void observeWindow();
     void onWindowStateChanged(Qt::WindowState state);
     void onClosing();
-    void saveFrame();
     void performCleanup();
     void finishClose();
 

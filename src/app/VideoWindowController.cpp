@@ -140,12 +140,7 @@ void VideoWindowController::close()
     if (m_isClosing || !m_window)
         return;
     m_isClosing = true;
-    for (const auto &connection : std::as_const(m_observers))
-        disconnect(connection);
-    m_observers.clear();
-    if (m_closeWatcher)
-        m_closeWatcher->stop();
-    saveFrame();
+    WindowFrames::beginClose(m_window, m_observers, m_closeWatcher, m_options.userDefaults, autosaveName());
     performCleanup();
 }
 
@@ -154,25 +149,15 @@ void VideoWindowController::onClosing()
     if (m_isClosing)
         return;
     m_isClosing = true;
-    saveFrame();
+    WindowFrames::beginClose(m_window, m_observers, m_closeWatcher, m_options.userDefaults, autosaveName());
     performCleanup();
     if (PlayerService *player = m_options.player; player && player->showVideo())
         player->setShowVideo(false);
 }
 
-void VideoWindowController::saveFrame()
-{
-    if (m_window && m_options.userDefaults)
-        WindowFrames::save(*m_options.userDefaults, autosaveName(), m_window->geometry());
-}
-
 void VideoWindowController::performCleanup()
 {
-    for (const auto &connection : std::as_const(m_observers))
-        disconnect(connection);
-    m_observers.clear();
-    if (m_closeWatcher)
-        m_closeWatcher->stop();
+    WindowFrames::stopWatching(m_observers, m_closeWatcher);
     m_styleRefresh.cancel();
     if (m_options.player)
         m_options.player->videoWindowDidClose();

@@ -297,7 +297,7 @@ private slots:
         QVERIFY2(landed, qPrintable(evaluate(QStringLiteral(
                                              "var v = document.getElementById('clip'); return JSON.stringify([v.paused, "
                                              "v.ended, v.currentTime, v.currentSrc, window.fixture.calls, "
-                                             "window.__tamroNativePausePending, window.__tamroPendingSeek]);"))
+                                             "window.__tamroNativePausePending, window.__tamroPendingSeek, window.fixture.playError]);"))
                                         .value_or(QJsonValue()).toString()
                                     + QStringLiteral(" service %1 %2").arg(m_service->progress()).arg(m_service->isPlaying())));
     }
