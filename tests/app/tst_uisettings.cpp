@@ -80,10 +80,13 @@ private slots:
         const QString source = QStringLiteral("/usr/share/webext/privacy-badger");
         if (!QDir(source).exists())
             QSKIP("webext-privacy-badger is not installed (scripts/install-deps.sh)");
+        const QString second = QStringLiteral("/usr/share/webext/keepassxc-browser");
         {
             ExtensionsManager registry(ExtensionsManager::defaultPersistencePath());
             runSync(registry.addExtension(source), 60000);
-            QCOMPARE(registry.extensions().size(), 1);
+            if (QDir(second).exists())
+                runSync(registry.addExtension(second), 60000);
+            QVERIFY(!registry.extensions().isEmpty());
         }
         UiDriver ui({{}, {}, QStringLiteral("settings-extensions")});
         QVERIFY(ui.start());
@@ -116,6 +119,24 @@ private slots:
         ui.grab(QStringLiteral("options-sheet"));
         QVERIFY(ui.click(QStringLiteral("doneButton")));
         QVERIFY(ui.waitUntil([&] { return !ui.app().viewModel().extensionsSettings()->isShowingOptions(); }));
+
+        // The second one's page (relative resources) draws its own content.
+        ui.setTarget(settings);
+        const QList<QQuickItem *> buttons = ui.findAll(QStringLiteral("optionsButton"));
+        if (buttons.size() > 1) {
+            QVERIFY(ui.waitUntil([&] { return buttons.at(1)->isVisible(); }, 30000));
+            QVERIFY(ui.click(buttons.at(1), QStringLiteral("keepassxc-options")));
+            QQuickWindow *another = ui.findWindow(QStringLiteral("extensionOptionsSheet"));
+            QVERIFY(another);
+            ui.setTarget(another);
+            QQuickItem *view = ui.find(QStringLiteral("optionsPage"))->property("webView").value<QQuickItem *>();
+            QVERIFY(view);
+            QVERIFY(ui.waitUntil([&] { return !view->property("loading").toBool()
+                                              && view->property("url").toUrl().path().endsWith(QLatin1String("/options/options.html")); }, 30000));
+            ui.idle(1500);
+            ui.grab(QStringLiteral("keepassxc-options-sheet"));
+            QVERIFY(ui.click(QStringLiteral("doneButton")));
+        }
         ui.setTarget(nullptr);
     }
 };
