@@ -1,13 +1,19 @@
 // Opening the mini player (its window and its whole content on a real
 // player over a recording page) beside an empty ApplicationWindow in the
-// same run, offscreen. Each is built nine times and the fastest run counts.
-// The bar: at most 4x the empty window. Exits with 2 when the run is over it.
+// same run, each up to its first drawn frame: what the user waits for is the
+// window on screen, and without the frame the empty window costs next to
+// nothing (the offscreen platform has no window server), so the ratio
+// measured only the content's instantiation. Run under a display
+// (xvfb-run -a). Each is built nine times and the fastest run counts. The
+// bar: at most 4x the empty window. Exits with 2 when the run is over it.
 
 #include "../tests/services/player/PlayerTestSupport.h"
 #include "app/MiniPlayerWindowController.h"
 #include "async/ManualClock.h"
 #include "miniplayer/MiniPlayerModel.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlComponent>
@@ -71,6 +77,18 @@ struct Scene
 
 Scene *scene = nullptr;
 
+// Waits for the window's first drawn frame (bounded).
+void waitForFrame(QQuickWindow *window)
+{
+    bool swapped = false;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    QElapsedTimer timer;
+    timer.start();
+    while (!swapped && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    QObject::disconnect(connection);
+}
+
 void flush()
 {
     QCoreApplication::processEvents();
@@ -84,9 +102,12 @@ void emptyWindow(benchmark::State &state)
     for (auto _ : state) {
         std::unique_ptr<QObject> window(component.create());
         auto *quick = qobject_cast<QQuickWindow *>(window.get());
-        quick->contentItem()->polish();
-        QCoreApplication::processEvents();
+        waitForFrame(quick);
         benchmark::DoNotOptimize(quick->contentItem()->childItems().size());
+        state.PauseTiming();
+        window.reset();
+        flush();
+        state.ResumeTiming();
     }
 }
 
@@ -95,8 +116,7 @@ void openMiniPlayer(benchmark::State &state)
     for (auto _ : state) {
         scene->controller->show();
         QQuickWindow *window = scene->controller->window();
-        window->contentItem()->polish();
-        QCoreApplication::processEvents();
+        waitForFrame(window);
         benchmark::DoNotOptimize(window->contentItem()->childItems().size());
         state.PauseTiming();
         scene->controller->close();
@@ -131,7 +151,6 @@ public:
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
     Scene benchScene;
@@ -157,7 +176,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const double ratio = mini / empty;
-    std::printf("\nmini player open vs empty ApplicationWindow: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n",
-                mini, empty, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    std::printf("\nmini player open vs empty ApplicationWindow, each to its first frame on %s: %.0f ns against %.0f ns "
+                "= %.2fx (bar %.1fx) %s\n",
+                qPrintable(QGuiApplication::platformName()), mini, empty, ratio, kMaxRatio,
+                ratio <= kMaxRatio ? "within bar" : "OVER BAR");
     return ratio <= kMaxRatio ? 0 : 2;
 }

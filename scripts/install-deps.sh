@@ -29,6 +29,7 @@ packages=(
   libpulse-dev pulseaudio-utils pipewire wireplumber pipewire-pulse
   pipewire-bin libpipewire-0.3-dev libpulse0
   webext-privacy-badger webext-keepassxc-browser
+  libxcb-icccm4-dev x11-utils
 )
 
 missing=()

@@ -116,9 +116,12 @@ void AppDelegate::applicationDidBecomeActive()
 {
     if (m_collaborators.refreshMediaControlStyle)
         m_collaborators.refreshMediaControlStyle();
-    // The mini player has no window of its own to bring forward here.
-    if (m_collaborators.isSwitchedToMiniPlayer && m_collaborators.isSwitchedToMiniPlayer())
+    // The mini player stands in for the main window: it comes forward.
+    if (m_collaborators.isSwitchedToMiniPlayer && m_collaborators.isSwitchedToMiniPlayer()) {
+        if (m_collaborators.bringMiniPlayerForward)
+            m_collaborators.bringMiniPlayerForward();
         return;
+    }
     const auto identifierOf = [](QWindow *window) -> std::optional<QString> {
         const QString name = desktop::identifier(window);
         return name.isEmpty() ? std::nullopt : std::optional(name);
@@ -130,8 +133,11 @@ void AppDelegate::applicationDidBecomeActive()
 
 bool AppDelegate::applicationShouldHandleReopen()
 {
-    if (m_collaborators.isSwitchedToMiniPlayer && m_collaborators.isSwitchedToMiniPlayer())
+    if (m_collaborators.isSwitchedToMiniPlayer && m_collaborators.isSwitchedToMiniPlayer()) {
+        if (m_collaborators.bringMiniPlayerForward)
+            m_collaborators.bringMiniPlayerForward();
         return false;
+    }
     showMainWindowIfNeeded();
     return true;
 }

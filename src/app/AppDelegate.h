@@ -51,6 +51,9 @@ public:
         std::function<bool()> pausePlayerPageForSleep;
         // The mini player stands in for the main window.
         std::function<bool()> isSwitchedToMiniPlayer;
+        // Raises the mini player's window when it exists, without
+        // activating it.
+        std::function<void()> bringMiniPlayerForward;
         // Has the player's page re-apply its media-session handlers (when it
         // uses next/previous and exists).
         std::function<void()> refreshMediaControlStyle;

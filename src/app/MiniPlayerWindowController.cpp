@@ -88,6 +88,12 @@ void MiniPlayerWindowController::show()
     m_isClosing = false;
 }
 
+void MiniPlayerWindowController::bringForward()
+{
+    if (m_window && m_window->isVisible() && m_window->windowState() != Qt::WindowMinimized)
+        m_window->raise();
+}
+
 void MiniPlayerWindowController::installContent()
 {
     // Each show starts from a fresh view state: the pane shows lyrics again.
@@ -188,12 +194,7 @@ void MiniPlayerWindowController::close()
     if (m_isClosing || !m_window)
         return;
     m_isClosing = true;
-    for (const auto &connection : std::as_const(m_observers))
-        disconnect(connection);
-    m_observers.clear();
-    if (m_closeWatcher)
-        m_closeWatcher->stop();
-    saveFrame();
+    WindowFrames::beginClose(m_window, m_observers, m_closeWatcher, m_options.userDefaults, autosaveName());
     finishClose();
 }
 
@@ -217,16 +218,10 @@ void MiniPlayerWindowController::onClosing()
     if (m_isClosing)
         return;
     m_isClosing = true;
-    saveFrame();
+    WindowFrames::beginClose(m_window, m_observers, m_closeWatcher, m_options.userDefaults, autosaveName());
     if (PlayerService *player = m_options.player)
         player->closeMiniPlayer(player->shouldRestoreMainWindowWhenMiniPlayerCloses());
     performCleanup();
-}
-
-void MiniPlayerWindowController::saveFrame()
-{
-    if (m_window && m_options.userDefaults)
-        WindowFrames::save(*m_options.userDefaults, autosaveName(), m_window->geometry());
 }
 
 void MiniPlayerWindowController::finishClose()
@@ -239,11 +234,7 @@ void MiniPlayerWindowController::finishClose()
 
 void MiniPlayerWindowController::performCleanup()
 {
-    for (const auto &connection : std::as_const(m_observers))
-        disconnect(connection);
-    m_observers.clear();
-    if (m_closeWatcher)
-        m_closeWatcher->stop();
+    WindowFrames::stopWatching(m_observers, m_closeWatcher);
     if (PlayerService *player = m_options.player; player && player->isMiniPlayerMiniaturized())
         player->setIsMiniPlayerMiniaturized(false);
     if (m_heightAnimation)

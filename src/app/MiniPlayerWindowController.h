@@ -69,6 +69,10 @@ public:
     // The return button: always brings the main window back.
     void returnToMainWindow();
     void minimize();
+    // Raises a shown window without taking the focus (the app was
+    // activated while the mini player stands in for the main window); a
+    // minimised one stays minimised.
+    void bringForward();
     // The panel or the on-top setting changed: level and height, animated.
     void syncWindowState();
 
@@ -88,7 +92,6 @@ private:
     void observeWindow();
     void onWindowStateChanged(Qt::WindowState state);
     void onClosing();
-    void saveFrame();
     void performCleanup();
     void finishClose();
 

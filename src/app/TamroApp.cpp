@@ -816,6 +816,11 @@ TamroApp::TamroApp(Options options, QObject *parent)
         return player && player->isMiniPlayerVisible()
             && player->miniPlayerMode() == PlayerService::MiniPlayerMode::switchFromMainWindow;
     };
+    // The window controller is made later in the graph.
+    collaborators.bringMiniPlayerForward = [this] {
+        if (m_miniPlayerWindow)
+            m_miniPlayerWindow->bringForward();
+    };
     collaborators.refreshMediaControlStyle = [player] {
         if (!player || !player->webPlayer().mediaControlUsesNextPrev() || !player->webPlayer().hasWebView())
             return;
@@ -936,8 +941,7 @@ void TamroApp::buildExtensionsSettings()
     ExtensionsSettingsController::Services services;
     services.registry = m_extensionsManager.get();
     WebKitManager *webKit = m_webKitManager.get();
-    // No page lookup until the options sheet exists: "Options…" would open
-    // nothing.
+    services.extensionPage = [webKit](const QString &id) { return webKit->extensionPage(id); };
     DialogPresenter *dialogs = m_dialogs.get();
     services.dialogs = dialogs;
     services.chooseFolder = [dialogs]() -> Task<std::optional<QString>> {

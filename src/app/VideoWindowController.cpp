@@ -2,6 +2,7 @@
 
 #include "app/WindowFrames.h"
 #include "async/DiagnosticsLogger.h"
+#include "platform/desktop/WindowAspectHint.h"
 #include "platform/diagnostics/AccessibilityID.h"
 #include "platform/web/PlayerViewHost.h"
 #include "services/player/PlayerService.h"
@@ -113,6 +114,8 @@ void VideoWindowController::show()
 
     window->setVisible(true);
     window->raise();
+    // After the geometry above: Qt wrote the size hints again.
+    setWindowAspectHint(*window, 16, 9);
     m_isClosing = false;
     m_closeWatcher = new WindowFrames::CloseWatcher(window, [this] { onClosing(); });
     m_observers.append(connect(window, &QWindow::widthChanged, this, &VideoWindowController::onFrameChanged));
@@ -137,12 +140,7 @@ void VideoWindowController::close()
     if (m_isClosing || !m_window)
         return;
     m_isClosing = true;
-    for (const auto &connection : std::as_const(m_observers))
-        disconnect(connection);
-    m_observers.clear();
-    if (m_closeWatcher)
-        m_closeWatcher->stop();
-    saveFrame();
+    WindowFrames::beginClose(m_window, m_observers, m_closeWatcher, m_options.userDefaults, autosaveName());
     performCleanup();
 }
 
@@ -151,25 +149,15 @@ void VideoWindowController::onClosing()
     if (m_isClosing)
         return;
     m_isClosing = true;
-    saveFrame();
+    WindowFrames::beginClose(m_window, m_observers, m_closeWatcher, m_options.userDefaults, autosaveName());
     performCleanup();
     if (PlayerService *player = m_options.player; player && player->showVideo())
         player->setShowVideo(false);
 }
 
-void VideoWindowController::saveFrame()
-{
-    if (m_window && m_options.userDefaults)
-        WindowFrames::save(*m_options.userDefaults, autosaveName(), m_window->geometry());
-}
-
 void VideoWindowController::performCleanup()
 {
-    for (const auto &connection : std::as_const(m_observers))
-        disconnect(connection);
-    m_observers.clear();
-    if (m_closeWatcher)
-        m_closeWatcher->stop();
+    WindowFrames::stopWatching(m_observers, m_closeWatcher);
     m_styleRefresh.cancel();
     if (m_options.player)
         m_options.player->videoWindowDidClose();

@@ -83,7 +83,6 @@ public:
 private:
     void onClosing();
     void onFrameChanged();
-    void saveFrame();
     void performCleanup();
     void setDisplayMode(DisplayMode mode);
 

@@ -102,4 +102,21 @@ QList<QRect> availableScreens()
     return areas;
 }
 
+void stopWatching(QList<QMetaObject::Connection> &observers, CloseWatcher *watcher)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(observers))
+        QObject::disconnect(connection);
+    observers.clear();
+    if (watcher)
+        watcher->stop();
+}
+
+void beginClose(QWindow *window, QList<QMetaObject::Connection> &observers, CloseWatcher *watcher,
+                QSettings *defaults, const QString &autosaveName)
+{
+    stopWatching(observers, watcher);
+    if (window && defaults)
+        save(*defaults, autosaveName, window->geometry());
+}
+
 } // namespace tamro::WindowFrames

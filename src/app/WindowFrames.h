@@ -6,6 +6,7 @@
 // used only there; sizes always are.
 
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -45,5 +46,16 @@ protected:
 private:
     std::function<void()> m_closing;
 };
+
+// Ends the watch of a closing window: its observers are dropped and its
+// close watcher (when there is one) stopped, also from inside the watcher's
+// own call. Repeating it does nothing.
+void stopWatching(QList<QMetaObject::Connection> &observers, CloseWatcher *watcher);
+
+// The step every close path of an auxiliary window starts with, whoever
+// closes it: the watch ends, then the frame is kept under `autosaveName`
+// (when there are defaults and a window).
+void beginClose(QWindow *window, QList<QMetaObject::Connection> &observers, CloseWatcher *watcher,
+                QSettings *defaults, const QString &autosaveName);
 
 } // namespace tamro::WindowFrames

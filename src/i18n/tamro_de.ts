@@ -3420,6 +3420,14 @@
     </message>
 </context>
 <context>
+    <name>ExtensionOptionsView</name>
+    <message>
+        <location filename="../qml/settings/ExtensionOptionsView.qml"/>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
     <name>ExtensionsSettingsPane</name>
     <message>
         <location filename="../qml/settings/ExtensionsSettingsPane.qml"/>

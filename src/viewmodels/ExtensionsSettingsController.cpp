@@ -183,6 +183,10 @@ void ExtensionsSettingsController::showOptions(int row)
     std::optional<WebKitManager::ExtensionPage> page = m_services.extensionPage(target.id);
     if (!page)
         return;
+    if (m_optionsView)
+        m_optionsView->deleteLater();
+    Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
+    m_optionsView = new ExtensionOptionsPage(page->id, page->url, page->configuration, clock, this);
     m_optionsPage = std::move(page);
     m_optionsName = target.name;
     emit optionsPageChanged();
@@ -194,6 +198,10 @@ void ExtensionsSettingsController::closeOptions()
         return;
     m_optionsPage.reset();
     m_optionsName.clear();
+    // The sheet's view lets go of it first.
+    if (m_optionsView)
+        m_optionsView->deleteLater();
+    m_optionsView = nullptr;
     emit optionsPageChanged();
 }
 

@@ -5,7 +5,9 @@
 // loaded at this launch, and the restart prompt that follows every change
 // (extensions load only at launch).
 
+#include "async/Clock.h"
 #include "async/Task.h"
+#include "platform/web/ExtensionOptionsView.h"
 #include "services/webkit/WebKitManager.h"
 
 #include <QAbstractListModel>
@@ -61,6 +63,8 @@ class ExtensionsSettingsController : public QObject
     Q_PROPERTY(bool canAddExtension READ canAddExtension NOTIFY canAddExtensionChanged)
     Q_PROPERTY(bool isShowingOptions READ isShowingOptions NOTIFY optionsPageChanged)
     Q_PROPERTY(QString optionsExtensionName READ optionsExtensionName NOTIFY optionsPageChanged)
+    // What the options sheet's view shows; null while no sheet is open.
+    Q_PROPERTY(tamro::ExtensionOptionsPage *optionsView READ optionsView NOTIFY optionsPageChanged)
 
 public:
     struct Services
@@ -73,6 +77,9 @@ public:
         DialogPresenter *dialogs = nullptr;
         // Starts a new instance and quits this one.
         std::function<void()> restart;
+        // The options view's delayed reload and load deadline; the system's
+        // when unset.
+        Clock *clock = nullptr;
     };
 
     explicit ExtensionsSettingsController(Services services, QObject *parent = nullptr);
@@ -85,6 +92,7 @@ public:
     bool isShowingOptions() const { return m_optionsPage.has_value(); }
     QString optionsExtensionName() const { return m_optionsName; }
     const std::optional<WebKitManager::ExtensionPage> &optionsPage() const { return m_optionsPage; }
+    ExtensionOptionsPage *optionsView() const { return m_optionsView; }
 
     // The extensions loaded at this launch changed (they load after start):
     // which rows offer options is decided again.
@@ -112,6 +120,7 @@ private:
     bool m_choosingFolder = false;
     std::optional<WebKitManager::ExtensionPage> m_optionsPage;
     QString m_optionsName;
+    QPointer<ExtensionOptionsPage> m_optionsView;
     TaskHandle<void> m_adding;
     QList<TaskHandle<void>> m_prompts;
 };

@@ -221,14 +221,20 @@ private slots:
         main->hide();
         AppDelegate::Collaborators collaborators;
         int refreshes = 0;
+        int forward = 0;
         collaborators.isSwitchedToMiniPlayer = [] { return true; };
+        collaborators.bringMiniPlayerForward = [&] { ++forward; };
         collaborators.refreshMediaControlStyle = [&] { ++refreshes; };
         delegate.setCollaborators(collaborators);
+        // Reopen and activation each bring the mini player forward instead.
         QVERIFY(!delegate.applicationShouldHandleReopen());
+        QCOMPARE(forward, 1);
         delegate.applicationDidBecomeActive();
+        QCOMPARE(forward, 2);
         delegate.applicationDidResignActive();
         QVERIFY(!main->isVisible());
         QCOMPARE(refreshes, 2);
+        QCOMPARE(forward, 2);
 
         delegate.unregisterMainWindow(main.get());
         QCOMPARE(delegate.mainWindow(), nullptr);

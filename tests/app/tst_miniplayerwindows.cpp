@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
@@ -415,6 +416,33 @@ private slots:
         QCOMPARE(window->geometry(), QRect(200, 150, 640, 360));
         // The grace period restarted.
         QVERIFY(*rig.player.videoWindowOpenedAt() > *opened);
+    }
+
+    // On X11 the window manager is asked to keep 16:9 (read back as xprop
+    // sees it); a second show keeps the hint.
+    void videoAspectHintOnX11()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server: run through uidriver.sh");
+        Rig rig;
+        VideoWindowController controller(rig.videoOptions());
+        rig.player.setShowVideo(true);
+        const auto hints = [&] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(controller.window()->winId()),
+                                                  QStringLiteral("WM_NORMAL_HINTS")});
+            xprop.waitForFinished(10000);
+            return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+        };
+        for (int show = 0; show < 2; ++show) {
+            controller.show();
+            QVERIFY(QTest::qWaitForWindowExposed(controller.window()));
+            const QString text = hints();
+            QVERIFY2(text.contains(QLatin1String("program specified minimum aspect ratio: 16/9"))
+                         && text.contains(QLatin1String("program specified maximum aspect ratio: 16/9")),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QLatin1String("program specified minimum size: 160 by 90")), qPrintable(text));
+        }
     }
 
     void videoUserCloseLowersShowVideoOnce()

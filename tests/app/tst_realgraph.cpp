@@ -140,7 +140,7 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"MusicVideoWindow.engine", "set when the QML engine attaches, after the graph"},
         {"MainWindowOptions.clock", "unset means the system clock"},
         {"AccountOptions.favoritesOwnerDefaults", "unset means the standard defaults (none under tests)"},
-        {"ExtensionsSettings.extensionPage", "the extension options sheet has not landed"},
+        {"ExtensionsSettings.clock", "unset means the system clock"},
         {"WebKitOptions.profile", "handed over when the web engine starts, after the main window's first frame"},
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
@@ -183,7 +183,7 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"AppViewModel", WIRING(views.actions(), mainWindowShouldClose, requestQuit, contentLanguageKey)});
     Q_ASSERT(views.extensionsSettings());
     all.append({"ExtensionsSettings", WIRING(views.extensionsSettings()->services(), registry, extensionPage,
-                                              chooseFolder, dialogs, restart)});
+                                              chooseFolder, dialogs, restart, clock)});
     SidebarViewModel *sidebar = views.sidebar();
     Q_ASSERT(sidebar);
     all.append({"Sidebar", WIRING(sidebar->services(), window, pins, mutationOwner, creation, haptic)});
@@ -200,7 +200,8 @@ QList<Wiring> wiringOf(TamroApp &app)
                                       prepareForReauthentication)});
     all.append({"AppDelegate", WIRING(app.appDelegate().collaborators(), prepareForTermination,
                                        saveQueueForPersistence, restoreQueueFromPersistence, isPlayerPlaying,
-                                       pausePlayerPageForSleep, isSwitchedToMiniPlayer, refreshMediaControlStyle)});
+                                       pausePlayerPageForSleep, isSwitchedToMiniPlayer, bringMiniPlayerForward,
+                                       refreshMediaControlStyle)});
     all.append({"Mpris", WIRING(app.mpris().hooks(), raise, position)});
     all.append({"Auth", WIRING(app.authService().neighbours(), clearAPIResponseCaches, invalidateCookieRestorePolicy,
                                 setLikeStatusAccountID, clearLikeStatusCache, switchFavoritesToGuest,

@@ -7,9 +7,14 @@
 
 #include "AppViewModel.h"
 #include "EqualizerPaneModel.h"
+#include "ExtensionsSettingsController.h"
 #include "app/TamroApp.h"
 #include "services/intelligence/FoundationModelsService.h"
+#include "async/TestSupport.h"
+#include "services/extensions/ExtensionsManager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -99,6 +104,73 @@ private slots:
         QVERIFY(ui.property(QStringLiteral("enableAIToggle"), "enabled").toBool());
         QVERIFY(!modelServer.requestsTo(QStringLiteral("/v1/models")).isEmpty());
         ui.grab(QStringLiteral("available"));
+        ui.setTarget(nullptr);
+    }
+
+    // An extension installed before the launch loads with it; "Options…"
+    // opens its options page in the sheet, and "Done" closes it.
+    void extensionOptions()
+    {
+        const QString source = QStringLiteral("/usr/share/webext/privacy-badger");
+        if (!QDir(source).exists())
+            QSKIP("webext-privacy-badger is not installed (scripts/install-deps.sh)");
+        const QString second = QStringLiteral("/usr/share/webext/keepassxc-browser");
+        {
+            ExtensionsManager registry(ExtensionsManager::defaultPersistencePath());
+            runSync(registry.addExtension(source), 60000);
+            if (QDir(second).exists())
+                runSync(registry.addExtension(second), 60000);
+            QVERIFY(!registry.extensions().isEmpty());
+        }
+        UiDriver ui({{}, {}, QStringLiteral("settings-extensions")});
+        QVERIFY(ui.start());
+        ui.app().viewModel().showSettings();
+        QQuickWindow *settings = ui.findWindow(QStringLiteral("settings"));
+        QVERIFY(settings);
+        ui.setTarget(settings);
+        QVERIFY(ui.click(QStringLiteral("extensionsTab")));
+        QVERIFY(ui.find(QStringLiteral("extensionRow")));
+        // The row offers options once the extension has loaded.
+        QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("optionsButton"), "visible").toBool(); }, 30000));
+        ui.grab(QStringLiteral("installed"));
+        QVERIFY(ui.click(QStringLiteral("optionsButton")));
+        QQuickWindow *sheet = ui.findWindow(QStringLiteral("extensionOptionsSheet"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->width() >= 600 && sheet->height() >= 450);
+        ui.setTarget(sheet);
+        auto *page = ui.find(QStringLiteral("optionsPage"));
+        QVERIFY(page);
+        QQuickItem *webView = page->property("webView").value<QQuickItem *>();
+        QVERIFY(webView);
+        const QString folder = QFileInfo(ExtensionsManager::defaultPersistencePath().value_or(QString())).absolutePath();
+        QVERIFY(ui.waitUntil([&] { return !webView->property("loading").toBool()
+                                          && webView->property("url").toUrl().isLocalFile(); }, 30000));
+        const QUrl url = webView->property("url").toUrl();
+        // Inside the extension's managed copy, never the disk's root.
+        QVERIFY2(url.toLocalFile().startsWith(folder + QLatin1Char('/')), qPrintable(url.toString()));
+        QVERIFY(url.path().endsWith(QLatin1String("/skin/options.html")));
+        ui.idle(1500);
+        ui.grab(QStringLiteral("options-sheet"));
+        QVERIFY(ui.click(QStringLiteral("doneButton")));
+        QVERIFY(ui.waitUntil([&] { return !ui.app().viewModel().extensionsSettings()->isShowingOptions(); }));
+
+        // The second one's page (relative resources) draws its own content.
+        ui.setTarget(settings);
+        const QList<QQuickItem *> buttons = ui.findAll(QStringLiteral("optionsButton"));
+        if (buttons.size() > 1) {
+            QVERIFY(ui.waitUntil([&] { return buttons.at(1)->isVisible(); }, 30000));
+            QVERIFY(ui.click(buttons.at(1), QStringLiteral("keepassxc-options")));
+            QQuickWindow *another = ui.findWindow(QStringLiteral("extensionOptionsSheet"));
+            QVERIFY(another);
+            ui.setTarget(another);
+            QQuickItem *view = ui.find(QStringLiteral("optionsPage"))->property("webView").value<QQuickItem *>();
+            QVERIFY(view);
+            QVERIFY(ui.waitUntil([&] { return !view->property("loading").toBool()
+                                              && view->property("url").toUrl().path().endsWith(QLatin1String("/options/options.html")); }, 30000));
+            ui.idle(1500);
+            ui.grab(QStringLiteral("keepassxc-options-sheet"));
+            QVERIFY(ui.click(QStringLiteral("doneButton")));
+        }
         ui.setTarget(nullptr);
     }
 };

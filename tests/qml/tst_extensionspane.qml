@@ -83,6 +83,23 @@ Item {
             mouseClick(options);
             verify(extensionsFixture.controller.isShowingOptions);
             compare(extensionsFixture.controller.optionsExtensionName, "Ext");
+            const loader = findChild(view, "optionsSheetLoader");
+            const sheet = loader.object;
+            verify(sheet);
+            tryVerify(() => sheet.visible);
+            compare(sheet.title, "Ext");
+            verify(sheet.width >= 600 && sheet.height >= 450);
+            compare(findChild(sheet, "optionsPage").page, extensionsFixture.controller.optionsView);
+            // "Done" only closes the sheet.
+            const alerts = extensionsFixture.alerts.length;
+            mouseClick(findChild(sheet, "doneButton"));
+            verify(!extensionsFixture.controller.isShowingOptions);
+            verify(!loader.object);
+            compare(extensionsFixture.alerts.length, alerts);
+            compare(extensionsFixture.restarts, 0);
+            // It opens again on a page of its own.
+            mouseClick(options);
+            tryVerify(() => loader.object && loader.object.visible);
             extensionsFixture.controller.closeOptions();
             verify(!extensionsFixture.controller.isShowingOptions);
         }

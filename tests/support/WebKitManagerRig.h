@@ -71,6 +71,9 @@ public:
     }
 
     QQuickWebEngineProfile *profile() const { return m_profile.get(); }
+    QQmlEngine &engine() const { return *m_engine; }
+    // The hidden window's content item.
+    QQuickItem *host() const { return m_window->host(); }
     WebEngineDataStore &store() const { return *m_store; }
 
     // A view parked in the hidden window.

@@ -342,6 +342,7 @@ void PlayerPageAdapter::onLoadingChanged(const WebViewLoadEvent &event)
         PlayerNavigationFailure failure;
         failure.code = event.errorCode;
         failure.description = event.errorString;
+        failure.isErrorPage = event.isErrorPage;
         if (event.isErrorPage && event.errorCode >= 400 && event.errorCode <= 599)
             failure.httpStatus = event.errorCode;
         m_delegate.didFailNavigation(navigation, failure);

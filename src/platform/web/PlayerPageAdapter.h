@@ -53,6 +53,8 @@ struct PlayerNavigationFailure
     std::optional<int> httpStatus;
     int code = 0;
     QString description;
+    // The engine shows its own error page instead of the document.
+    bool isErrorPage = false;
 };
 
 // The navigation delegate's side.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -158,7 +159,7 @@ std::optional<WebExtensionContext> WebExtensionContext::load(const QString &fold
     const QString options = context.manifest.value(QLatin1String("options_ui")).toObject().value(QLatin1String("page")).toString();
     const QString optionsPage = options.isEmpty() ? context.manifest.value(QLatin1String("options_page")).toString() : options;
     if (!optionsPage.isEmpty())
-        context.optionsPageURL = context.baseURL.resolved(QUrl(optionsPage));
+        context.optionsPageURL = extensionResourceURL(optionsPage, context.baseURL).value_or(QUrl());
     for (const QJsonValue &entry : context.manifest.value(QLatin1String("content_scripts")).toArray()) {
         const QJsonObject object = entry.toObject();
         WebExtensionContentScript script;
@@ -173,6 +174,39 @@ std::optional<WebExtensionContext> WebExtensionContext::load(const QString &fold
             context.contentScripts.append(script);
     }
     return context;
+}
+
+std::optional<QUrl> extensionResourceURL(const QString &path, const QUrl &baseURL)
+{
+    QString text = path.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl parsed(text);
+    if (!parsed.scheme().isEmpty() || !parsed.host().isEmpty() || text.startsWith(QLatin1String("//")))
+        return std::nullopt;
+    // Manifests write "/page.html" for the extension's root.
+    while (text.startsWith(QLatin1Char('/')))
+        text.remove(0, 1);
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    if (text.isEmpty())
+        return std::nullopt;
+    QUrl directory = baseURL;
+    if (!directory.path().endsWith(QLatin1Char('/')))
+        directory.setPath(directory.path() + QLatin1Char('/'));
+    const QUrl resolved = directory.resolved(QUrl(text));
+    if (!resolved.isValid() || resolved.scheme() != directory.scheme() || resolved.host() != directory.host()
+        || !resolved.path().startsWith(directory.path()))
+        return std::nullopt;
+    // A link inside the folder may still point out of it.
+    if (resolved.isLocalFile()) {
+        const QString canonicalFolder = QFileInfo(directory.toLocalFile()).canonicalFilePath();
+        const QString canonicalFile = QFileInfo(resolved.toLocalFile()).canonicalFilePath();
+        if (!canonicalFile.isEmpty()
+            && (canonicalFolder.isEmpty() || !canonicalFile.startsWith(canonicalFolder + QLatin1Char('/'))))
+            return std::nullopt;
+    }
+    return resolved;
 }
 
 QList<WebExtensionMatchPattern> contentScriptMatchPatterns(const QJsonObject &manifest)

@@ -75,6 +75,12 @@ struct WebExtensionContext
     static std::optional<WebExtensionContext> load(const QString &folder, QString *error);
 };
 
+// A page path of an extension inside its folder `baseURL` (a file URL): a
+// leading "/" means the folder's root, never the disk's. None for a URL with
+// a scheme or host, an empty path, or one that leaves the folder, also
+// through a link.
+std::optional<QUrl> extensionResourceURL(const QString &path, const QUrl &baseURL);
+
 // The match patterns of a manifest's content scripts, each string once, in
 // first-seen order; invalid ones are left out.
 QList<WebExtensionMatchPattern> contentScriptMatchPatterns(const QJsonObject &manifest);

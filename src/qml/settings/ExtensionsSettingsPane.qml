@@ -234,4 +234,14 @@ ScrollView {
             }
         }
     }
+
+    // The options sheet, made while it shows: its page view lives as long.
+    LazyInstance {
+        id: optionsSheet
+
+        objectName: "optionsSheetLoader"
+        active: root.controller.isShowingOptions
+        source: Qt.resolvedUrl("ExtensionOptionsView.qml")
+        properties: ({ controller: root.controller, transientParent: root.Window.window, visible: true })
+    }
 }

@@ -1267,27 +1267,7 @@ std::optional<WebKitManager::ExtensionPage> WebKitManager::extensionPage(const Q
 
 std::optional<QUrl> WebKitManager::extensionResourceURL(const QString &relativePath, const QUrl &baseURL)
 {
-    QString text = relativePath.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    const QUrl parsed(text);
-    if (!parsed.scheme().isEmpty() || !parsed.host().isEmpty() || text.startsWith(QLatin1String("//")))
-        return std::nullopt;
-    while (text.startsWith(QLatin1Char('/')))
-        text.remove(0, 1);
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    if (text.isEmpty())
-        return std::nullopt;
-    QUrl directory = baseURL;
-    if (!directory.path().endsWith(QLatin1Char('/')))
-        directory.setPath(directory.path() + QLatin1Char('/'));
-    const QUrl resolved = directory.resolved(QUrl(text));
-    // Mended: a path that climbs out of the extension's folder gives nothing.
-    if (!resolved.isValid() || resolved.scheme() != directory.scheme() || resolved.host() != directory.host() ||
-        !resolved.path().startsWith(directory.path()))
-        return std::nullopt;
-    return resolved;
+    return tamro::extensionResourceURL(relativePath, baseURL);
 }
 
 WebExtensionHost *WebKitManager::webExtensionHost()

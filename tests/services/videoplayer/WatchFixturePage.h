@@ -11,6 +11,11 @@
 // makes getOption throw, "-long" plays a 90-second clip.
 
 #include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+#include <optional>
 
 namespace tamro::test {
 
@@ -108,6 +113,28 @@ inline QByteArray watchFixturePage(const QByteArray &playerResponse)
 )HTML";
     page.replace("%RESPONSE%", playerResponse);
     return page;
+}
+
+// A VP9 and Opus test clip of `seconds` made by ffmpeg at `path` (a test
+// pattern and a 440 Hz tone); none when ffmpeg cannot make it.
+inline std::optional<QByteArray> makeFixtureClip(const QString &path, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc=size=320x180:rate=25:duration=%1").arg(seconds), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
+                  QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
+                  QStringLiteral("-b:v"), QStringLiteral("150k"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
+                  QStringLiteral("-shortest"), path});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
 }
 
 } // namespace tamro::test

@@ -32,6 +32,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickWebEngineProfile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -62,26 +63,6 @@ public:
 FixtureResponse html(const QByteArray &body, int status = 200)
 {
     return {status, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
-}
-
-std::optional<QByteArray> makeClip(const QString &path, double seconds = kClipSeconds)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=320x180:rate=25:duration=%1").arg(seconds), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
-                  QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
-                  QStringLiteral("-b:v"), QStringLiteral("150k"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
-                  QStringLiteral("-shortest"), path});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
 }
 
 } // namespace watchtest
@@ -176,11 +157,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const auto clip = makeClip(m_dir.filePath(QStringLiteral("clip.webm")));
+        const auto clip = makeFixtureClip(m_dir.filePath(QStringLiteral("clip.webm")), kClipSeconds);
         if (!clip)
             QSKIP("ffmpeg could not make the test clip");
         m_clip = *clip;
-        if (const auto longClip = makeClip(m_dir.filePath(QStringLiteral("long.webm")), 90))
+        if (const auto longClip = makeFixtureClip(m_dir.filePath(QStringLiteral("long.webm")), 90))
             m_longClip = *longClip;
         const auto tls = makeLoopbackTls();
         QVERIFY2(tls, "openssl could not make a certificate");
@@ -323,7 +304,7 @@ private slots:
         QVERIFY2(landed, qPrintable(evaluate(QStringLiteral(
                                              "var v = document.getElementById('clip'); return JSON.stringify([v.paused, "
                                              "v.ended, v.currentTime, v.currentSrc, window.fixture.calls, "
-                                             "window.__tamroNativePausePending, window.__tamroPendingSeek]);"))
+                                             "window.__tamroNativePausePending, window.__tamroPendingSeek, window.fixture.playError]);"))
                                         .value_or(QJsonValue()).toString()
                                     + QStringLiteral(" service %1 %2").arg(m_service->progress()).arg(m_service->isPlaying())));
     }
@@ -553,6 +534,86 @@ private slots:
         QCOMPARE(m_service->pendingPausedIdentityReloadResumeAt(), std::optional<double>(5.0));
         QVERIFY(!m_view->documentGeneration().inFlightGeneration);
         QVERIFY(!m_view->currentVideoId());
+    }
+
+    // Inline, then the floating window, then inline again: the same
+    // document throughout (no second load), its timers and its sound going
+    // on in each window.
+    void poppingOutAndDockingKeepsThePage()
+    {
+        makeGraph();
+        QQuickWindow inlineWindow;
+        inlineWindow.resize(640, 360);
+        QQuickItem inlineContainer(inlineWindow.contentItem());
+        inlineContainer.setSize({640, 360});
+        inlineWindow.show();
+        QQuickWindow floating;
+        floating.setObjectName(QStringLiteral("youtubeContent.videoWindow"));
+        floating.resize(640, 360);
+        QQuickItem floatingContainer(floating.contentItem());
+        floatingContainer.setSize({640, 360});
+
+        const QString id = QStringLiteral("clip9-surfaces");
+        play(id);
+        m_view->ensureInHierarchy(&inlineContainer, id, id);
+        QVERIFY(waitPlaying(1.0));
+        QVERIFY(evaluate(QStringLiteral("window.__ticks = 0; setInterval(function () { window.__ticks++; }, 50); return 1;")));
+        const quint64 generation = m_view->documentGeneration().currentGeneration;
+        const qsizetype loads = m_server.requestsTo(QStringLiteral("/watch")).size();
+        const auto ticks = [&] { return evaluate(QStringLiteral("return window.__ticks;")).value_or(QJsonValue(-1)).toInt(); };
+        const auto sounding = [&] {
+            return evaluate(QStringLiteral("var v = document.getElementById('clip'); "
+                                           "return !v.paused && !v.muted && v.volume > 0 && v.readyState >= 3;"))
+                   == std::optional<QJsonValue>(true);
+        };
+        // Time and the page's own counter go on, and the sound plays.
+        const auto goesOn = [&](const char *where) {
+            const double progress = m_service->progress();
+            const int counted = ticks();
+            const bool moved = waitUntil([&] { return m_service->progress() > progress + 0.8 && ticks() > counted + 10; },
+                                         8000);
+            if (!moved || !sounding() || !m_service->isPlaying())
+                qWarning("%s: progress %.2f -> %.2f, ticks %d -> %d", where, progress, m_service->progress(), counted,
+                         ticks());
+            return moved && sounding() && m_service->isPlaying();
+        };
+        QVERIFY(goesOn("inline"));
+
+        m_service->popOutToWindow();
+        QCOMPARE(m_service->surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
+        floating.show();
+        m_view->ensureInHierarchy(&floatingContainer, id, id);
+        QCOMPARE(m_view->item()->window(), &floating);
+        QCOMPARE(m_view->currentContainer(), &floatingContainer);
+        QVERIFY(goesOn("floating"));
+        // On a display the window shows the page (the offscreen platform
+        // draws no web content).
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            spinFor(500);
+            const QImage shot = floating.grabWindow();
+            QVERIFY(!shot.isNull());
+            const QRgb first = shot.pixel(0, 0);
+            bool varied = false;
+            for (int y = 0; y < shot.height() && !varied; y += 7)
+                for (int x = 0; x < shot.width() && !varied; x += 7)
+                    varied = shot.pixel(x, y) != first;
+            QVERIFY2(varied, "the floating window's grab is one colour");
+        }
+        if (!qEnvironmentVariableIsEmpty("TAMRO_WATCH_SHOTS")) {
+            QDir().mkpath(qEnvironmentVariable("TAMRO_WATCH_SHOTS"));
+            floating.grabWindow().save(QDir(qEnvironmentVariable("TAMRO_WATCH_SHOTS")).filePath(QStringLiteral("watch-floating.png")));
+        }
+
+        m_service->dockInline();
+        QCOMPARE(m_service->surfaceLocation(), YouTubePlayerService::SurfaceLocation::inline_);
+        m_view->ensureInHierarchy(&inlineContainer, id, id);
+        floating.hide();
+        QCOMPARE(m_view->item()->window(), &inlineWindow);
+        QVERIFY(goesOn("docked"));
+
+        QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/watch")).size(), loads);
+        m_view->tearDown();
     }
 
     void theExtensionTabFollowsTheView()

@@ -2,6 +2,7 @@
 #include "async/TestSupport.h"
 #include "platform/cookies/CookiePersistence.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
+#include "platform/web/WebExtensions.h"
 #include "platform/web/WebViewHandle.h"
 #include "services/webkit/TamroWebExtensionHost.h"
 #include "services/webkit/WebKitManager.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -756,6 +759,46 @@ private slots:
         QFETCH(QString, expected);
         const auto url = WebKitManager::extensionResourceURL(path, QUrl(QStringLiteral("file:///ext")));
         QCOMPARE(url ? url->toString() : QString(), expected);
+    }
+
+    // The manifest's options page resolves inside the extension's folder,
+    // whatever form its path takes.
+    void optionsPagesStayInTheFolder_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absolute path is the folder's root") << "/skin/options.html" << "skin/options.html";
+        QTest::newRow("relative") << "skin/options.html" << "skin/options.html";
+        QTest::newRow("climbs out") << "../outside.html" << "";
+        QTest::newRow("link out of the folder") << "link.html" << "";
+        QTest::newRow("another scheme") << "https://evil.example/x.html" << "";
+    }
+
+    void optionsPagesStayInTheFolder()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("ext"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/skin")));
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(folder + QStringLiteral("/skin/options.html"), "<p>in</p>"));
+        QVERIFY(write(dir.filePath(QStringLiteral("outside.html")), "<p>out</p>"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("outside.html")), folder + QStringLiteral("/link.html")));
+        QJsonObject manifest{{QStringLiteral("manifest_version"), 3},
+                             {QStringLiteral("name"), QStringLiteral("E")},
+                             {QStringLiteral("version"), QStringLiteral("1")},
+                             {QStringLiteral("options_ui"), QJsonObject{{QStringLiteral("page"), page}}}};
+        QVERIFY(write(folder + QStringLiteral("/manifest.json"), QJsonDocument(manifest).toJson()));
+        QString error;
+        const std::optional<WebExtensionContext> context = WebExtensionContext::load(folder, &error);
+        QVERIFY2(context, qPrintable(error));
+        const QString want = expected.isEmpty() ? QString()
+                                                : QUrl::fromLocalFile(folder + QLatin1Char('/') + expected).toString();
+        QCOMPARE(context->optionsPageURL.toString(), want);
     }
 
     void matchPatterns_data()

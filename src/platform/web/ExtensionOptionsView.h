@@ -1,0 +1,123 @@
+#pragma once
+
+// One page of a loaded extension (its options page, else its popup page) in
+// a web view of its own: the page's console output and uncaught errors go to
+// the "Extensions" log, as do its navigations. It shows nothing of its own.
+// The page is fixed for the item's life; an update (a new page assigned, the
+// window activated again) brings the view back to the page once it has left
+// it and stopped loading.
+
+#include "async/Clock.h"
+#include "async/Task.h"
+#include "platform/web/PlayerPageAdapter.h"
+#include "platform/web/WebViewConfiguration.h"
+
+#include <QObject>
+#include <QQuickItem>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace tamro {
+
+class WebViewHandle;
+struct WebViewLoadEvent;
+
+// What the view shows: the extension's id, the page and the configuration
+// its views are made with.
+class ExtensionOptionsPage : public QObject
+{
+    Q_OBJECT
+
+public:
+    ExtensionOptionsPage(QString id, QUrl url, WebViewConfiguration configuration, Clock &clock,
+                         QObject *parent = nullptr);
+
+    const QString &id() const { return m_id; }
+    const QUrl &url() const { return m_url; }
+    const WebViewConfiguration &configuration() const { return m_configuration; }
+    Clock &clock() const { return m_clock; }
+
+private:
+    QString m_id;
+    QUrl m_url;
+    WebViewConfiguration m_configuration;
+    Clock &m_clock;
+};
+
+// The page's navigations and console messages, as log lines.
+class ExtensionOptionsCoordinator final : public PlayerPageDelegate
+{
+public:
+    static constexpr const char *kHandlerName = "optionsDebug";
+
+    bool allowsNavigation(const QUrl &, bool, const std::optional<QUrl> &, bool) override { return true; }
+    void didStartNavigation(const PlayerNavigationRef &navigation) override;
+    void didRedirectNavigation(const PlayerNavigationRef &) override {}
+    void didCommitNavigation(const PlayerNavigationRef &navigation, const QUrl &url) override;
+    void didFinishNavigation(const PlayerNavigationRef &navigation) override;
+    void didFailNavigation(const PlayerNavigationRef &navigation, const PlayerNavigationFailure &failure) override;
+    void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
+                           const QUrl &pageUrl) override;
+    void contentProcessDidTerminate() override {}
+};
+
+class ExtensionOptionsWebView : public QQuickItem
+{
+    Q_OBJECT
+    Q_PROPERTY(tamro::ExtensionOptionsPage *page READ page WRITE setPage NOTIFY pageChanged)
+    Q_PROPERTY(QQuickItem *webView READ webView NOTIFY webViewChanged)
+
+public:
+    static constexpr Duration kLoadTimeout = std::chrono::seconds(60);
+    static constexpr Duration kReloadDelay = std::chrono::milliseconds(100);
+
+    explicit ExtensionOptionsWebView(QQuickItem *parent = nullptr);
+    ~ExtensionOptionsWebView() override;
+
+    ExtensionOptionsPage *page() const { return m_page; }
+    // The first page stays; a later one is ignored.
+    void setPage(ExtensionOptionsPage *page);
+    QQuickItem *webView() const;
+    WebViewHandle *view() const { return m_view.get(); }
+
+    // Makes the view in `engine` and loads the page; once. A QML item does
+    // this itself when complete.
+    void makeView(QQmlEngine &engine);
+    // The view's inputs changed: back to the page, after a short wait, when
+    // the view shows another one and is not loading.
+    Q_INVOKABLE void update();
+    // Whether the page's web inspector may attach (debug builds only).
+    static bool isInspectable();
+
+    // Runs first in every document of the view's main frame.
+    static QString consoleScript();
+
+signals:
+    void pageChanged();
+    void webViewChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void load();
+    void onLoadingChanged(const WebViewLoadEvent &event);
+    static Task<void> reloadLater(QPointer<ExtensionOptionsWebView> self, Clock *clock);
+    static Task<void> enforceTimeout(QPointer<ExtensionOptionsWebView> self, Clock *clock, quint64 load);
+
+    QPointer<ExtensionOptionsPage> m_page;
+    ExtensionOptionsCoordinator m_coordinator;
+    std::unique_ptr<PlayerPageAdapter> m_adapter;
+    std::unique_ptr<WebViewHandle> m_view;
+    bool m_loading = false;
+    quint64 m_load = 0;
+    TaskHandle<void> m_reload;
+    TaskHandle<void> m_timeout;
+};
+
+} // namespace tamro
