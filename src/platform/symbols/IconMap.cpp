@@ -69,6 +69,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"info.circle.fill", 0xe88e},
     {"keyboard.fill", 0xe312},
     {"link", 0xe157},
+    {"list.and.film", 0xe04a},
     {"list.bullet", 0xe03d},
     {"list.number", 0xe242},
     {"lock.shield", 0xe32a},

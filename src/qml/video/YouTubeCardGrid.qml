@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import Tamro
+import Tamro.ViewModels
+
+// The card grid of the channel, playlist and user-playlists pages: a list of
+// rows of n cards, centred inside the pages' 24-point insets, so cards are
+// built only near the visible area. An optional header scrolls with it and
+// an empty grid shows `emptyItem` below the header. Not a bound-components
+// file: the list makes its rows outside this file's context.
+ListView {
+    id: root
+
+    // A grid model with `get(row)` (YouTubeVideoGridModel or
+    // YouTubePlaylistGridModel).
+    property QtObject cards: null
+    property bool playlistCards: false
+    property Component headerItem: null
+    property Component emptyItem: null
+
+    readonly property real innerWidth: Math.max(0, root.width - 48)
+    // TODO(merge): the video feeds' one column function replaces these two.
+    readonly property int columns: Math.max(1, Math.floor((root.innerWidth + 16) / 226))
+    readonly property real cardWidth: Math.min(320, (root.innerWidth - 16 * (root.columns - 1)) / root.columns)
+    readonly property int cardCount: root.cards ? root.cards.count : 0
+
+    signal activated(int index)
+
+    clip: true
+    spacing: 20
+    topMargin: 20
+    bottomMargin: 20
+    model: root.cardCount > 0 ? Math.ceil(root.cardCount / root.columns) : 0
+    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+    header: Column {
+        width: root.width
+        bottomPadding: root.headerItem ? 16 : 0
+
+        Loader {
+            x: 24
+            width: root.width - 48
+            sourceComponent: root.headerItem
+        }
+        Loader {
+            width: root.width
+            active: root.cardCount === 0 && root.emptyItem !== null
+            sourceComponent: root.emptyItem
+        }
+    }
+
+    delegate: Item {
+        id: row
+
+        required property int index
+
+        width: root.width
+        height: cards.implicitHeight
+
+        Row {
+            id: cards
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 16
+
+            Repeater {
+                model: Math.min(root.columns, root.cardCount - row.index * root.columns)
+
+                delegate: YouTubeGridCard {
+                    required property int index
+                    readonly property int cardIndex: row.index * root.columns + index
+
+                    width: root.cardWidth
+                    item: root.cards.get(cardIndex)
+                    isPlaylist: root.playlistCards
+                    onClicked: root.activated(cardIndex)
+                }
+            }
+        }
+    }
+}
