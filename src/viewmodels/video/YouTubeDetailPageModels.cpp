@@ -173,12 +173,13 @@ QUrl YouTubeChannelViewModel::thumbnailURL() const
 
 Task<void> YouTubeChannelViewModel::load()
 {
+    // Not a coroutine itself: the callables live in the load's frame.
     qCDebug(lcAPI, "Loading YouTube channel %s", qUtf8Printable(m_channelId));
     YouTubeClientProtocol *client = m_client;
     const QString id = m_channelId;
-    co_await runLoad<YouTubeChannelDetail>([client, id] { return client->getChannel(id); },
-                                           [this](YouTubeChannelDetail detail) { setDetail(std::move(detail)); },
-                                           "Failed to load YouTube channel: ");
+    return runLoad<YouTubeChannelDetail>([client, id] { return client->getChannel(id); },
+                                         [this](YouTubeChannelDetail detail) { setDetail(std::move(detail)); },
+                                         "Failed to load YouTube channel: ");
 }
 
 // MARK: - playlist
@@ -217,12 +218,13 @@ bool YouTubePlaylistViewModel::showsSubtitle() const
 
 Task<void> YouTubePlaylistViewModel::load()
 {
+    // Not a coroutine itself: the callables live in the load's frame.
     qCDebug(lcAPI, "Loading YouTube playlist %s", qUtf8Printable(m_playlistId));
     YouTubeClientProtocol *client = m_client;
     const QString id = m_playlistId;
-    co_await runLoad<YouTubePlaylistDetail>([client, id] { return client->getPlaylist(id); },
-                                            [this](YouTubePlaylistDetail detail) { setDetail(std::move(detail)); },
-                                            "Failed to load YouTube playlist: ");
+    return runLoad<YouTubePlaylistDetail>([client, id] { return client->getPlaylist(id); },
+                                          [this](YouTubePlaylistDetail detail) { setDetail(std::move(detail)); },
+                                          "Failed to load YouTube playlist: ");
 }
 
 } // namespace tamro

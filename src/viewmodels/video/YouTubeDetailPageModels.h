@@ -7,6 +7,7 @@
 // model returns to idle; a retry runs on its own, tied to no page.
 
 #include "PageModels.h"
+#include "NavigationPath.h"
 #include "YouTubePageGridModels.h"
 #include "async/Task.h"
 #include "models/LoadingState.h"

@@ -97,13 +97,10 @@ Task<void> YouTubePlaylistsViewModel::load()
 Task<void> YouTubePlaylistsViewModel::performLoad(qint64 runID)
 {
     const QPointer<YouTubePlaylistsViewModel> guard(this);
-    // On every way out: only the current run lets go of the handle.
-    const auto finish = [&] {
-        if (guard && m_loadGeneration == runID)
-            m_loadTask = {};
-    };
+    // On every way out only the current run lets go of the handle.
     if (m_loadGeneration != runID || isCancelled()) {
-        finish();
+        if (m_loadGeneration == runID)
+            m_loadTask = {};
         co_return;
     }
     setLoadingState(LoadingState::loading());
@@ -125,7 +122,8 @@ Task<void> YouTubePlaylistsViewModel::performLoad(qint64 runID)
             setLoadingState(LoadingState::error(LoadingError::from(failure)));
         }
     }
-    finish();
+    if (guard && m_loadGeneration == runID)
+        m_loadTask = {};
 }
 
 void YouTubePlaylistsViewModel::cancelLoad()

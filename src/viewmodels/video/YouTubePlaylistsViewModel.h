@@ -5,6 +5,7 @@
 // loaded list is not fetched again, and a run is a task of its own: leaving
 // the page does not cancel it, only cancelLoad() does.
 
+#include "NavigationPath.h"
 #include "YouTubePageGridModels.h"
 #include "async/Task.h"
 #include "models/LoadingState.h"
@@ -17,7 +18,6 @@
 
 namespace tamro {
 
-class NavigationPath;
 class YouTubeClientProtocol;
 
 class YouTubePlaylistsViewModel : public QObject, public std::enable_shared_from_this<YouTubePlaylistsViewModel>

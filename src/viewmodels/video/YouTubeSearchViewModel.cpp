@@ -339,9 +339,8 @@ Task<void> YouTubeSearchViewModel::performLoadMore(PaginationRequest request)
     }
     if (!guard)
         co_return;
-    const auto current = [&] { return isCurrentPublishedSearch(request.context, request.generation); };
     if (failure) {
-        if (current()) {
+        if (isCurrentPublishedSearch(request.context, request.generation)) {
             if (!isCancellationError(failure)) {
                 qCCritical(lcAPI, "YouTube search continuation failed: %s",
                            qUtf8Printable(localizedDescription(failure)));
@@ -353,17 +352,17 @@ Task<void> YouTubeSearchViewModel::performLoadMore(PaginationRequest request)
             }
         }
     } else if (!page) {
-        if (current()) {
+        if (isCurrentPublishedSearch(request.context, request.generation)) {
             setContinuation(std::nullopt);
-            if (current())
+            if (isCurrentPublishedSearch(request.context, request.generation))
                 setLoadingState(LoadingState::loaded());
         }
-    } else if (current()) {
+    } else if (isCurrentPublishedSearch(request.context, request.generation)) {
         if (isCancelled()) {
             setLoadingState(LoadingState::loaded());
         } else {
             mergePage(*page);
-            if (current())
+            if (isCurrentPublishedSearch(request.context, request.generation))
                 setLoadingState(LoadingState::loaded());
         }
     }

@@ -7,6 +7,7 @@
 // answer that no longer matches them is dropped without a trace. Editing the
 // query never starts a request by itself.
 
+#include "NavigationPath.h"
 #include "async/KeyedTask.h"
 #include "async/Task.h"
 #include "models/LoadingState.h"
@@ -23,7 +24,6 @@
 
 namespace tamro {
 
-class NavigationPath;
 class YouTubeClientProtocol;
 class YouTubeSearchResultsModel;
 
