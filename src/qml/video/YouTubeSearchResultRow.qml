@@ -8,19 +8,18 @@ import Tamro.ViewModels
 InteractiveRowStyle {
     id: root
 
-    required property int index
-    required property int kind
-    required property string itemId
-    required property string title
-    required property url thumbnailURL
-    required property string channelName
-    required property string viewCountText
-    required property string publishedText
-    required property string lengthText
-    required property bool isLive
-    required property string handle
-    required property string subscriberCountText
-    required property string videoCountText
+    property int kind
+    property string itemId
+    property string title
+    property url thumbnailURL
+    property string channelName
+    property string viewCountText
+    property string publishedText
+    property string lengthText
+    property bool isLive
+    property string handle
+    property string subscriberCountText
+    property string videoCountText
 
     readonly property bool isChannel: root.kind === YouTubeSearchResultsModel.ChannelRow
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt.labs.qmlmodels
 import Tamro
 import Tamro.ViewModels
 
@@ -161,43 +160,9 @@ Item {
                 model: root.viewModel.rows
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-                delegate: DelegateChooser {
-                    role: "kind"
-
-                    DelegateChoice {
-                        roleValue: YouTubeSearchResultsModel.HeaderRow
-                        delegate: PlainLabel {
-                            required property string title
-                            objectName: "youtubeSearch.header." + title
-                            width: results.width - 40
-                            topPadding: 8
-                            text: title
-                            font.pixelSize: Theme.titleSize
-                            font.weight: Font.Bold
-                        }
-                    }
-                    DelegateChoice {
-                        roleValue: YouTubeSearchResultsModel.PagingRow
-                        delegate: Item {
-                            objectName: "youtubeSearch.pagingRow"
-                            width: results.width - 40
-                            height: 32
-                            Component.onCompleted: root.viewModel.setPagingRowVisible(true)
-                            Component.onDestruction: root.viewModel.setPagingRowVisible(false)
-                            BusyIndicator {
-                                anchors.centerIn: parent
-                                width: 20
-                                height: 20
-                                running: parent.visible
-                            }
-                        }
-                    }
-                    DelegateChoice {
-                        delegate: YouTubeSearchResultRow {
-                            width: results.width - 40
-                            onClicked: root.viewModel.activate(index)
-                        }
-                    }
+                delegate: YouTubeSearchResultDelegate {
+                    width: results.width - 40
+                    viewModel: root.viewModel
                 }
             }
         }
