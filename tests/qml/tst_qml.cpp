@@ -18,6 +18,7 @@
 #include "MusicBarFixture.h"
 #include "VideoFixture.h"
 #include "VideoPagesFixture.h"
+#include "VideoFeedsFixture.h"
 #include "LikeFixture.h"
 #include "LibraryFixture.h"
 #include "QueueFixture.h"
@@ -125,6 +126,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"), m_video);
         engine->rootContext()->setContextProperty(QStringLiteral("videoPagesFixture"),
                                                   new test::VideoPagesFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("videoFeedsFixture"),
+                                                  new test::VideoFeedsFixture(this));
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
