@@ -38,7 +38,7 @@ class YTMusicClientProtocol;
 
 // Where the bar reads the sub-track list of the long video playing now:
 // `read` gives it (or null), `notifier` emits tracklistChanged(). Empty
-// without a provider (no video client, as in UI-test mode).
+// without a provider (no video client).
 struct PlayerBarTracklist
 {
     QPointer<QObject> notifier;
