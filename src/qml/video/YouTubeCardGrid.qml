@@ -19,9 +19,8 @@ ListView {
     property Component emptyItem: null
 
     readonly property real innerWidth: Math.max(0, root.width - 48)
-    // TODO(merge): the video feeds' one column function replaces these two.
-    readonly property int columns: Math.max(1, Math.floor((root.innerWidth + 16) / 226))
-    readonly property real cardWidth: Math.min(320, (root.innerWidth - 16 * (root.columns - 1)) / root.columns)
+    readonly property int columns: VideoGrid.columnCount(root.innerWidth)
+    readonly property real cardWidth: VideoGrid.cardWidth(root.innerWidth)
     readonly property int cardCount: root.cards ? root.cards.count : 0
 
     signal activated(int index)
@@ -60,7 +59,7 @@ ListView {
         Row {
             id: cards
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 16
+            spacing: VideoGrid.spacing
 
             Repeater {
                 model: Math.min(root.columns, root.cardCount - row.index * root.columns)

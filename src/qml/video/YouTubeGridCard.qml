@@ -1,12 +1,14 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tamro
 import Tamro.ViewModels
 
-// One card of a page grid: a video's or a playlist's thumbnail and lines.
+// One card of a page grid: the shared video or playlist card, grown on
+// hover and pressed like every card. Not a bound-components file: the
+// loader makes the card outside this file's context.
 InteractiveCardStyle {
     id: root
 
+    // VideoPresentation's map of the item, with its "itemId".
     property var item: ({})
     property bool isPlaylist: false
 
@@ -14,34 +16,28 @@ InteractiveCardStyle {
     showShadow: true
     hoverScale: 1.02
     pressScale: 0.98
-    height: column.implicitHeight
+    height: card.item ? card.item.implicitHeight : 0
     Accessible.role: Accessible.Button
-    Accessible.name: root.item.title ?? ""
+    Accessible.name: root.item.accessibilityText ?? ""
 
-    Column {
-        id: column
+    Loader {
+        id: card
         width: root.width
-        spacing: 6
+        sourceComponent: root.isPlaylist ? playlistCard : videoCard
+    }
 
-        ArtistArtwork {
-            width: parent.width
-            height: parent.width * 9 / 16
-            radius: 8
-            url: root.item.thumbnailURL ?? ""
-            symbol: root.isPlaylist ? "list.and.film" : "play.rectangle"
+    Component {
+        id: videoCard
+        VideoCard {
+            width: root.width
+            card: root.item
         }
-        PlainLabel {
-            width: parent.width
-            text: root.item.title ?? ""
-            font.weight: Font.DemiBold
-            maximumLineCount: 2
-            wrapMode: Text.WordWrap
-        }
-        PlainLabel {
-            width: parent.width
-            text: root.item.channelName ?? ""
-            color: Theme.textSecondary
-            font.pixelSize: Theme.calloutSize
+    }
+    Component {
+        id: playlistCard
+        YouTubePlaylistCard {
+            width: root.width
+            playlist: root.item
         }
     }
 }

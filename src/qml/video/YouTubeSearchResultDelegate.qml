@@ -15,15 +15,7 @@ Item {
     required property int kind
     required property string itemId
     required property string title
-    required property url thumbnailURL
-    required property string channelName
-    required property string viewCountText
-    required property string publishedText
-    required property string lengthText
-    required property bool isLive
-    required property string handle
-    required property string subscriberCountText
-    required property string videoCountText
+    required property var card
 
     readonly property bool isHeader: root.kind === YouTubeSearchResultsModel.HeaderRow
     readonly property bool isPaging: root.kind === YouTubeSearchResultsModel.PagingRow
@@ -59,16 +51,7 @@ Item {
         width: root.width
         kind: root.kind
         itemId: root.itemId
-        title: root.title
-        thumbnailURL: root.thumbnailURL
-        channelName: root.channelName
-        viewCountText: root.viewCountText
-        publishedText: root.publishedText
-        lengthText: root.lengthText
-        isLive: root.isLive
-        handle: root.handle
-        subscriberCountText: root.subscriberCountText
-        videoCountText: root.videoCountText
+        card: root.card
         onClicked: root.viewModel.activate(root.index)
     }
 }

@@ -1,68 +1,45 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tamro
 import Tamro.ViewModels
 
-// One result of the video search: the row of its kind under the shared row
-// highlight. The click is the page's: it opens the row's route.
+// One result of the video search: the shared row view of its kind under
+// the row highlight. The click is the page's: it opens the row's route.
+// Not a bound-components file: the loader makes the row view outside this
+// file's context.
 InteractiveRowStyle {
     id: root
 
     property int kind
     property string itemId
-    property string title
-    property url thumbnailURL
-    property string channelName
-    property string viewCountText
-    property string publishedText
-    property string lengthText
-    property bool isLive
-    property string handle
-    property string subscriberCountText
-    property string videoCountText
-
-    readonly property bool isChannel: root.kind === YouTubeSearchResultsModel.ChannelRow
+    // VideoPresentation's map of the item.
+    property var card: ({})
 
     objectName: "youtubeSearch.row." + root.itemId
     cornerRadius: 8
     hoverColor: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, 0.06)
-    height: 80
+    height: (rowView.item ? rowView.item.implicitHeight : 0) + 12
     Accessible.role: Accessible.Button
-    Accessible.name: root.title
+    Accessible.name: root.card.accessibilityText ?? ""
 
-    ArtistArtwork {
-        id: thumbnail
+    Loader {
+        id: rowView
         x: 6
-        anchors.verticalCenter: parent.verticalCenter
-        width: root.isChannel ? 64 : 120
-        height: root.isChannel ? 64 : 68
-        radius: root.isChannel ? 32 : 6
-        url: root.thumbnailURL
-        symbol: root.isChannel ? "person.fill" : "play.rectangle"
+        y: 6
+        width: root.width - 12
+        sourceComponent: root.kind === YouTubeSearchResultsModel.ChannelRow ? channelRow
+                         : root.kind === YouTubeSearchResultsModel.PlaylistRow ? playlistRow : videoRow
     }
-    Column {
-        anchors.left: thumbnail.right
-        anchors.leftMargin: 12
-        anchors.right: parent.right
-        anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
 
-        PlainLabel {
-            width: parent.width
-            text: root.title
-            font.weight: Font.DemiBold
-            maximumLineCount: 2
-            wrapMode: Text.WordWrap
-        }
-        PlainLabel {
-            width: parent.width
-            text: root.isChannel ? [root.handle, root.subscriberCountText].filter(s => s.length > 0).join(" · ")
-                  : root.kind === YouTubeSearchResultsModel.PlaylistRow
-                    ? [root.channelName, root.videoCountText].filter(s => s.length > 0).join(" · ")
-                    : [root.channelName, root.viewCountText, root.publishedText].filter(s => s.length > 0).join(" · ")
-            color: Theme.textSecondary
-            font.pixelSize: Theme.calloutSize
-        }
+    Component {
+        id: videoRow
+        VideoRowView { card: root.card }
+    }
+    Component {
+        id: channelRow
+        ChannelRowView { channel: root.card }
+    }
+    Component {
+        id: playlistRow
+        YouTubePlaylistRowView { playlist: root.card }
     }
 }

@@ -1,6 +1,7 @@
 #include "YouTubeDetailPageModels.h"
 
 #include "NavigationPath.h"
+#include "feeds/VideoPresentation.h"
 #include "async/DiagnosticsLogger.h"
 #include "feed/PageChrome.h"
 #include "models/video/YouTubeRoute.h"
@@ -8,15 +9,6 @@
 #include "services/api/video/YouTubeClientProtocol.h"
 
 namespace tamro {
-
-std::optional<QString> joinPresentParts(const std::optional<QString> &first, const std::optional<QString> &second)
-{
-    if (first && second)
-        return *first + QStringLiteral(" \u00B7 ") + *second;
-    if (first)
-        return first;
-    return second;
-}
 
 // MARK: - shared page
 
@@ -153,12 +145,14 @@ QString YouTubeChannelViewModel::metadataLine() const
 {
     if (!m_detail)
         return {};
-    return joinPresentParts(m_detail->channel.handle, m_detail->channel.subscriberCountText).value_or(QString());
+    const YouTubeChannel &channel = m_detail->channel;
+    return VideoPresentation::joined({channel.handle, channel.subscriberCountText}).value_or(QString());
 }
 
 bool YouTubeChannelViewModel::showsMetadataLine() const
 {
-    return m_detail && joinPresentParts(m_detail->channel.handle, m_detail->channel.subscriberCountText);
+    return m_detail
+        && VideoPresentation::joined({m_detail->channel.handle, m_detail->channel.subscriberCountText}).has_value();
 }
 
 QString YouTubeChannelViewModel::descriptionSnippet() const
@@ -208,12 +202,14 @@ QString YouTubePlaylistViewModel::subtitle() const
 {
     if (!m_detail)
         return {};
-    return joinPresentParts(m_detail->playlist.channelName, m_detail->playlist.videoCountText).value_or(QString());
+    const YouTubePlaylist &playlist = m_detail->playlist;
+    return VideoPresentation::joined({playlist.channelName, playlist.videoCountText}).value_or(QString());
 }
 
 bool YouTubePlaylistViewModel::showsSubtitle() const
 {
-    return m_detail && joinPresentParts(m_detail->playlist.channelName, m_detail->playlist.videoCountText);
+    return m_detail
+        && VideoPresentation::joined({m_detail->playlist.channelName, m_detail->playlist.videoCountText}).has_value();
 }
 
 Task<void> YouTubePlaylistViewModel::load()

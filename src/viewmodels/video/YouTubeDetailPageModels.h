@@ -157,8 +157,4 @@ private:
     std::optional<YouTubePlaylistDetail> m_detail;
 };
 
-// Those of the parts that are present, joined by a space, a middle dot and
-// a space; none when no part is present (an empty string is present).
-std::optional<QString> joinPresentParts(const std::optional<QString> &first, const std::optional<QString> &second);
-
 } // namespace tamro

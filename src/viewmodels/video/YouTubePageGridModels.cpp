@@ -1,20 +1,10 @@
 #include "YouTubePageGridModels.h"
 
+#include "feeds/VideoPresentation.h"
+
 namespace tamro {
 
 namespace {
-
-QVariantMap rolesOf(const QAbstractListModel &model, int row)
-{
-    QVariantMap map;
-    if (row < 0 || row >= model.rowCount())
-        return map;
-    const QModelIndex index = model.index(row);
-    const QHash<int, QByteArray> names = model.roleNames();
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        map.insert(QString::fromLatin1(it.value()), model.data(index, it.key()));
-    return map;
-}
 
 QString text(const std::optional<QString> &value)
 {
@@ -37,7 +27,11 @@ void YouTubeVideoGridModel::setVideos(const QList<YouTubeVideo> &videos)
 
 QVariantMap YouTubeVideoGridModel::get(int row) const
 {
-    return rolesOf(*this, row);
+    if (row < 0 || row >= m_videos.size())
+        return {};
+    QVariantMap card = VideoPresentation::videoCard(m_videos.at(row));
+    card.insert(QStringLiteral("itemId"), m_videos.at(row).videoId);
+    return card;
 }
 
 int YouTubeVideoGridModel::rowCount(const QModelIndex &parent) const
@@ -109,7 +103,11 @@ void YouTubePlaylistGridModel::setPlaylists(const QList<YouTubePlaylist> &playli
 
 QVariantMap YouTubePlaylistGridModel::get(int row) const
 {
-    return rolesOf(*this, row);
+    if (row < 0 || row >= m_playlists.size())
+        return {};
+    QVariantMap card = VideoPresentation::playlistCard(m_playlists.at(row));
+    card.insert(QStringLiteral("itemId"), m_playlists.at(row).playlistId);
+    return card;
 }
 
 int YouTubePlaylistGridModel::rowCount(const QModelIndex &parent) const

@@ -37,7 +37,7 @@ public:
 
     void setVideos(const QList<YouTubeVideo> &videos);
     const QList<YouTubeVideo> &videos() const { return m_videos; }
-    // A row's roles by name, for a card that is handed one item.
+    // A card's values (VideoPresentation's map) and its "itemId".
     Q_INVOKABLE QVariantMap get(int row) const;
     int count() const { return rowCount(); }
 

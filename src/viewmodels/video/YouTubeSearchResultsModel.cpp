@@ -1,5 +1,7 @@
 #include "YouTubeSearchResultsModel.h"
 
+#include "feeds/VideoPresentation.h"
+
 namespace tamro {
 
 YouTubeSearchResultsModel::YouTubeSearchResultsModel(const YouTubeSearchResponse &results, QObject *parent)
@@ -161,6 +163,8 @@ QVariant YouTubeSearchResultsModel::data(const QModelIndex &index, int role) con
     case ChannelRow: {
         const YouTubeChannel &channel = m_results.channels.at(row.index);
         switch (role) {
+        case CardRole:
+            return VideoPresentation::channelRow(channel);
         case ItemIdRole:
         case ChannelIdRole:
             return channel.channelId;
@@ -181,6 +185,8 @@ QVariant YouTubeSearchResultsModel::data(const QModelIndex &index, int role) con
     case VideoRow: {
         const YouTubeVideo &video = m_results.videos.at(row.index);
         switch (role) {
+        case CardRole:
+            return VideoPresentation::videoCard(video);
         case ItemIdRole:
             return video.videoId;
         case TitleRole:
@@ -210,6 +216,8 @@ QVariant YouTubeSearchResultsModel::data(const QModelIndex &index, int role) con
     case PlaylistRow: {
         const YouTubePlaylist &playlist = m_results.playlists.at(row.index);
         switch (role) {
+        case CardRole:
+            return VideoPresentation::playlistCard(playlist);
         case ItemIdRole:
             return playlist.playlistId;
         case TitleRole:
@@ -247,6 +255,7 @@ QHash<int, QByteArray> YouTubeSearchResultsModel::roleNames() const
         {DescriptionRole, "descriptionSnippet"},
         {VideoCountRole, "videoCountText"},
         {ChannelIdRole, "channelId"},
+        {CardRole, "card"},
     };
 }
 

@@ -40,6 +40,8 @@ public:
         DescriptionRole,
         VideoCountRole,
         ChannelIdRole,
+        // What the row view shows: VideoPresentation's map of the item.
+        CardRole,
     };
 
     explicit YouTubeSearchResultsModel(const YouTubeSearchResponse &results, QObject *parent = nullptr);
