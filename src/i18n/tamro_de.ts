@@ -3588,4 +3588,113 @@
         <translation>Sammlung</translation>
     </message>
 </context>
+<context>
+    <name>YouTubeSearchViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchViewModel.cpp"/>
+        <source>No Results for “%1”</source>
+        <extracomment>Video search found nothing; %1 is the query as typed</extracomment>
+        <translation>Keine Ergebnisse für „%1“</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchViewModel.cpp"/>
+        <source>Check the spelling or try a new search.</source>
+        <translation>Prüfe die Schreibweise oder versuche eine neue Suche.</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeSearchResultsModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchResultsModel.cpp"/>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchResultsModel.cpp"/>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchResultsModel.cpp"/>
+        <source>Playlists</source>
+        <translation>Playlists</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeVideoPageModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeDetailPageModels.cpp"/>
+        <source>No videos</source>
+        <translation>Keine Videos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeDetailPageModels.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubePlaylistsViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubePlaylistsViewModel.cpp"/>
+        <source>Playlists</source>
+        <extracomment>YouTube playlists title</extracomment>
+        <translation>Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubePlaylistsViewModel.cpp"/>
+        <source>No playlists</source>
+        <translation>Keine Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubePlaylistsViewModel.cpp"/>
+        <source>Playlists you create or save appear here.</source>
+        <extracomment>Empty YouTube playlists description</extracomment>
+        <translation>Playlists, die du erstellst oder speicherst, erscheinen hier.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubePlaylistsViewModel.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeSearchView</name>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Search</source>
+        <extracomment>YouTube search title</extracomment>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Search YouTube</source>
+        <translation>YouTube durchsuchen</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Clear search</source>
+        <translation>Suche leeren</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Find videos, channels, and playlists.</source>
+        <extracomment>YouTube search empty state</extracomment>
+        <translation>Finde Videos, Kanäle und Playlists.</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeSearchFilterPicker</name>
+    <message>
+        <location filename="../qml/video/YouTubeSearchFilterPicker.qml"/>
+        <source>Filter</source>
+        <extracomment>The hidden label of the video search&apos;s filter picker</extracomment>
+        <translation>Filter</translation>
+    </message>
+</context>
 </TS>

@@ -38,8 +38,11 @@ public:
     // A fresh client and fresh page models; the old ones go.
     Q_INVOKABLE void reset()
     {
-        for (const QPointer<QObject> &model : std::as_const(m_models))
-            delete model.data();
+        // After the pages of the last test, whose removal is posted too.
+        for (const QPointer<QObject> &model : std::as_const(m_models)) {
+            if (model)
+                model->deleteLater();
+        }
         m_models.clear();
         if (m_client)
             m_client->cancelAll();

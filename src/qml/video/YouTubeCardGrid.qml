@@ -22,6 +22,9 @@ ListView {
     readonly property int columns: VideoGrid.columnCount(root.innerWidth)
     readonly property real cardWidth: VideoGrid.cardWidth(root.innerWidth)
     readonly property int cardCount: root.cards ? root.cards.count : 0
+    // Bumped when the cards are replaced, so the rows are built again even
+    // when their number stays.
+    property int revision: 0
 
     signal activated(int index)
 
@@ -29,7 +32,11 @@ ListView {
     spacing: 20
     topMargin: 20
     bottomMargin: 20
-    model: root.cardCount > 0 ? Math.ceil(root.cardCount / root.columns) : 0
+    model: {
+        void root.revision;
+        const rows = root.cardCount > 0 ? Math.ceil(root.cardCount / root.columns) : 0;
+        return Array.from({length: rows}, (_, row) => row);
+    }
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
     header: Column {
@@ -45,6 +52,13 @@ ListView {
             width: root.width
             active: root.cardCount === 0 && root.emptyItem !== null
             sourceComponent: root.emptyItem
+        }
+    }
+
+    Connections {
+        target: root.cards
+        function onModelReset() {
+            root.revision++;
         }
     }
 
@@ -69,7 +83,8 @@ ListView {
                     readonly property int cardIndex: row.index * root.columns + index
 
                     width: root.cardWidth
-                    item: root.cards.get(cardIndex)
+                    // Taken once: a card's content never changes in place.
+                    item: root.cards ? root.cards.get(cardIndex) : ({})
                     isPlaylist: root.playlistCards
                     onClicked: root.activated(cardIndex)
                 }

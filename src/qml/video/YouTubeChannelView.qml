@@ -10,45 +10,45 @@ Item {
     id: root
 
     required property YouTubeChannelViewModel viewModel
-    readonly property string navigationTitle: root.viewModel.navigationTitle
-    readonly property int loadState: root.viewModel.loadingState
+    readonly property string navigationTitle: (root.viewModel?.navigationTitle ?? "")
+    readonly property int loadState: (root.viewModel?.loadingState ?? PageLoadState.Idle)
 
     objectName: "youtubeChannelView"
 
     function updateAppearance(): void {
         if (root.visible)
-            root.viewModel.appeared();
+            root.viewModel?.appeared();
         else
-            root.viewModel.disappeared();
+            root.viewModel?.disappeared();
     }
     Component.onCompleted: root.updateAppearance()
     onVisibleChanged: root.updateAppearance()
-    Component.onDestruction: root.viewModel.disappeared()
+    Component.onDestruction: root.viewModel?.disappeared()
 
     LoadingView {
         objectName: "youtubeChannel.loading"
         anchors.fill: parent
         visible: root.loadState === PageLoadState.Idle || root.loadState === PageLoadState.Loading
-        message: root.viewModel.loadingText
+        message: (root.viewModel?.loadingText ?? "")
     }
 
     ErrorView {
         objectName: "youtubeChannel.error"
         anchors.fill: parent
         visible: root.loadState === PageLoadState.Failed
-        title: root.viewModel.errorTitle
-        message: root.viewModel.errorMessage
-        isRetryable: root.viewModel.errorRetryable
-        retryAction: () => root.viewModel.retry()
+        title: (root.viewModel?.errorTitle ?? "")
+        message: (root.viewModel?.errorMessage ?? "")
+        isRetryable: (root.viewModel?.errorRetryable ?? false)
+        retryAction: () => root.viewModel?.retry()
     }
 
     YouTubeCardGrid {
         objectName: "youtubeChannel.grid"
         anchors.fill: parent
         visible: (root.loadState === PageLoadState.Loaded || root.loadState === PageLoadState.LoadingMore)
-                 && root.viewModel.hasDetail
-        cards: root.viewModel.videos
-        onActivated: index => root.viewModel.activateVideo(index)
+                 && (root.viewModel?.hasDetail ?? false)
+        cards: (root.viewModel?.videos ?? null)
+        onActivated: index => root.viewModel?.activateVideo(index)
 
         headerItem: Row {
             spacing: 16
@@ -59,7 +59,7 @@ Item {
                 width: 80
                 height: 80
                 radius: 40
-                url: root.viewModel.thumbnailURL
+                url: (root.viewModel?.thumbnailURL ?? "")
                 symbol: "person.fill"
                 symbolSize: 28
             }
@@ -71,7 +71,7 @@ Item {
                 PlainLabel {
                     objectName: "youtubeChannel.name"
                     width: parent.width
-                    text: root.viewModel.name
+                    text: (root.viewModel?.name ?? "")
                     font.pixelSize: Theme.title2Size
                     font.weight: Font.Bold
                     maximumLineCount: 1
@@ -79,16 +79,16 @@ Item {
                 PlainLabel {
                     objectName: "youtubeChannel.metadata"
                     width: parent.width
-                    visible: root.viewModel.showsMetadataLine
-                    text: root.viewModel.metadataLine
+                    visible: (root.viewModel?.showsMetadataLine ?? false)
+                    text: (root.viewModel?.metadataLine ?? "")
                     font.pixelSize: Theme.calloutSize
                     color: Theme.textSecondary
                 }
                 PlainLabel {
                     objectName: "youtubeChannel.description"
                     width: parent.width
-                    visible: root.viewModel.descriptionSnippet.length > 0
-                    text: root.viewModel.descriptionSnippet
+                    visible: (root.viewModel?.descriptionSnippet ?? "").length > 0
+                    text: (root.viewModel?.descriptionSnippet ?? "")
                     font.pixelSize: Theme.calloutSize
                     color: Theme.textTertiary
                     wrapMode: Text.WordWrap
@@ -99,8 +99,8 @@ Item {
         emptyItem: YouTubeUnavailableView {
             objectName: "youtubeChannel.empty"
             height: 200
-            symbol: root.viewModel.emptySymbol
-            title: root.viewModel.emptyText
+            symbol: (root.viewModel?.emptySymbol ?? "")
+            title: (root.viewModel?.emptyText ?? "")
         }
     }
 }

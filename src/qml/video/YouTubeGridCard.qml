@@ -22,6 +22,7 @@ InteractiveCardStyle {
 
     Loader {
         id: card
+        active: root.item.accessibilityText !== undefined
         width: root.width
         sourceComponent: root.isPlaylist ? playlistCard : videoCard
     }

@@ -10,45 +10,45 @@ Item {
     id: root
 
     required property YouTubePlaylistViewModel viewModel
-    readonly property string navigationTitle: root.viewModel.navigationTitle
-    readonly property int loadState: root.viewModel.loadingState
+    readonly property string navigationTitle: (root.viewModel?.navigationTitle ?? "")
+    readonly property int loadState: (root.viewModel?.loadingState ?? PageLoadState.Idle)
 
     objectName: "youtubePlaylistDetailView"
 
     function updateAppearance(): void {
         if (root.visible)
-            root.viewModel.appeared();
+            root.viewModel?.appeared();
         else
-            root.viewModel.disappeared();
+            root.viewModel?.disappeared();
     }
     Component.onCompleted: root.updateAppearance()
     onVisibleChanged: root.updateAppearance()
-    Component.onDestruction: root.viewModel.disappeared()
+    Component.onDestruction: root.viewModel?.disappeared()
 
     LoadingView {
         objectName: "youtubePlaylist.loading"
         anchors.fill: parent
         visible: root.loadState === PageLoadState.Idle || root.loadState === PageLoadState.Loading
-        message: root.viewModel.loadingText
+        message: (root.viewModel?.loadingText ?? "")
     }
 
     ErrorView {
         objectName: "youtubePlaylist.error"
         anchors.fill: parent
         visible: root.loadState === PageLoadState.Failed
-        title: root.viewModel.errorTitle
-        message: root.viewModel.errorMessage
-        isRetryable: root.viewModel.errorRetryable
-        retryAction: () => root.viewModel.retry()
+        title: (root.viewModel?.errorTitle ?? "")
+        message: (root.viewModel?.errorMessage ?? "")
+        isRetryable: (root.viewModel?.errorRetryable ?? false)
+        retryAction: () => root.viewModel?.retry()
     }
 
     YouTubeCardGrid {
         objectName: "youtubePlaylist.grid"
         anchors.fill: parent
         visible: (root.loadState === PageLoadState.Loaded || root.loadState === PageLoadState.LoadingMore)
-                 && root.viewModel.hasDetail
-        cards: root.viewModel.videos
-        onActivated: index => root.viewModel.activateVideo(index)
+                 && (root.viewModel?.hasDetail ?? false)
+        cards: (root.viewModel?.videos ?? null)
+        onActivated: index => root.viewModel?.activateVideo(index)
 
         headerItem: Column {
             spacing: 4
@@ -56,7 +56,7 @@ Item {
             PlainLabel {
                 objectName: "youtubePlaylist.title"
                 width: parent.width
-                text: root.viewModel.title
+                text: (root.viewModel?.title ?? "")
                 font.pixelSize: Theme.title2Size
                 font.weight: Font.Bold
                 wrapMode: Text.Wrap
@@ -65,8 +65,8 @@ Item {
             PlainLabel {
                 objectName: "youtubePlaylist.subtitle"
                 width: parent.width
-                visible: root.viewModel.showsSubtitle
-                text: root.viewModel.subtitle
+                visible: (root.viewModel?.showsSubtitle ?? false)
+                text: (root.viewModel?.subtitle ?? "")
                 font.pixelSize: Theme.calloutSize
                 color: Theme.textSecondary
             }
@@ -74,8 +74,8 @@ Item {
         emptyItem: YouTubeUnavailableView {
             objectName: "youtubePlaylist.empty"
             height: 200
-            symbol: root.viewModel.emptySymbol
-            title: root.viewModel.emptyText
+            symbol: (root.viewModel?.emptySymbol ?? "")
+            title: (root.viewModel?.emptyText ?? "")
         }
     }
 }

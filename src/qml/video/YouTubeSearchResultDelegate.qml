@@ -24,8 +24,15 @@ Item {
                               : root.isPaging ? "youtubeSearch.pagingRow" : "youtubeSearch.item." + root.itemId
     height: root.isHeader ? header.implicitHeight : root.isPaging ? 32 : row.height
 
-    Component.onCompleted: if (root.isPaging) root.viewModel.setPagingRowVisible(true)
-    Component.onDestruction: if (root.isPaging) root.viewModel.setPagingRowVisible(false)
+    Component.onCompleted: {
+        // A result row's content never changes: taken once, so the row
+        // reads nothing from a model that is going away.
+        if (!root.isHeader && !root.isPaging)
+            row.card = root.card;
+        if (root.isPaging)
+            root.viewModel.setPagingRowVisible(true);
+    }
+    Component.onDestruction: if (root.isPaging && root.viewModel) root.viewModel.setPagingRowVisible(false)
 
     PlainLabel {
         id: header
@@ -51,7 +58,6 @@ Item {
         width: root.width
         kind: root.kind
         itemId: root.itemId
-        card: root.card
-        onClicked: root.viewModel.activate(root.index)
+        onClicked: root.viewModel?.activate(root.index)
     }
 }

@@ -23,6 +23,7 @@ InteractiveRowStyle {
 
     Loader {
         id: rowView
+        active: root.card.accessibilityText !== undefined
         x: 6
         y: 6
         width: root.width - 12

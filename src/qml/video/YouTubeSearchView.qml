@@ -14,7 +14,7 @@ Item {
     required property YouTubeSearchViewModel viewModel
     //: YouTube search title
     readonly property string navigationTitle: qsTr("Search")
-    readonly property int loadState: root.viewModel.loadingState
+    readonly property int loadState: (root.viewModel?.loadingState ?? PageLoadState.Idle)
     readonly property bool showsResultsState: root.loadState === PageLoadState.Loaded
                                               || root.loadState === PageLoadState.LoadingMore
 
@@ -65,10 +65,10 @@ Item {
                     placeholderText: qsTr("Search YouTube")
                     // Programmatic changes come through the binding; only
                     // the user's edits write back.
-                    text: root.viewModel.query
-                    onTextEdited: root.viewModel.query = field.text
-                    Keys.onReturnPressed: root.viewModel.submit()
-                    Keys.onEnterPressed: root.viewModel.submit()
+                    text: (root.viewModel?.query ?? "")
+                    onTextEdited: if (root.viewModel) root.viewModel.query = field.text
+                    Keys.onReturnPressed: root.viewModel?.submit()
+                    Keys.onEnterPressed: root.viewModel?.submit()
                 }
                 AbstractButton {
                     id: clearButton
@@ -79,23 +79,26 @@ Item {
                     width: 16
                     height: 16
                     // Any character at all, spaces included.
-                    visible: root.viewModel.query.length > 0
+                    visible: (root.viewModel?.query ?? "").length > 0
                     Accessible.name: qsTr("Clear search")
                     contentItem: SymbolIcon {
                         name: "xmark.circle.fill"
                         size: 14
                         color: Theme.textSecondary
                     }
-                    onClicked: root.viewModel.query = ""
+                    onClicked: if (root.viewModel) root.viewModel.query = ""
                 }
             }
 
             YouTubeSearchFilterPicker {
                 objectName: AccessibilityID.youtubeContentSearchFilter
                 width: parent.width
-                names: root.viewModel.filterNames
-                selectedIndex: root.viewModel.selectedFilter
-                onSelected: index => root.viewModel.selectedFilter = index
+                names: (root.viewModel?.filterNames ?? [])
+                selectedIndex: (root.viewModel?.selectedFilter ?? 0)
+                onSelected: index => {
+                    if (root.viewModel)
+                        root.viewModel.selectedFilter = index;
+                }
             }
         }
 
@@ -128,27 +131,27 @@ Item {
             YouTubeUnavailableView {
                 objectName: "youtubeSearch.noResults"
                 anchors.fill: parent
-                visible: root.showsResultsState && !root.viewModel.hasResults
+                visible: root.showsResultsState && !(root.viewModel?.hasResults ?? false)
                 symbol: "magnifyingglass"
-                title: root.viewModel.emptyTitle
-                description: root.viewModel.emptyDescription
+                title: (root.viewModel?.emptyTitle ?? "")
+                description: (root.viewModel?.emptyDescription ?? "")
             }
 
             ErrorView {
                 objectName: "youtubeSearch.error"
                 anchors.fill: parent
                 visible: root.loadState === PageLoadState.Failed
-                title: root.viewModel.errorTitle
-                message: root.viewModel.errorMessage
-                isRetryable: root.viewModel.errorRetryable
-                retryAction: () => root.viewModel.submit()
+                title: (root.viewModel?.errorTitle ?? "")
+                message: (root.viewModel?.errorMessage ?? "")
+                isRetryable: (root.viewModel?.errorRetryable ?? false)
+                retryAction: () => root.viewModel?.submit()
             }
 
             ListView {
                 id: results
                 objectName: AccessibilityID.youtubeContentSearchResults
                 anchors.fill: parent
-                visible: root.showsResultsState && root.viewModel.hasResults
+                visible: root.showsResultsState && (root.viewModel?.hasResults ?? false)
                 clip: true
                 // Rows are built only where they show, so the paging row
                 // asks for a page when it comes into view.
@@ -157,7 +160,7 @@ Item {
                 leftMargin: 20
                 rightMargin: 20
                 bottomMargin: 20
-                model: root.viewModel.rows
+                model: (root.viewModel?.rows ?? null)
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
                 delegate: YouTubeSearchResultDelegate {
