@@ -60,6 +60,12 @@ QtObject {
     // Pushed channel and playlist routes; also Liked Videos ("LL") and Watch Later ("WL").
     property Component videoChannel: Component { YouTubeChannelView {} }
     property Component videoPlaylist: Component { YouTubePlaylistDetailView {} }
+    property Component videoSidebar: Component { YouTubeSidebar {} }
+    property Component videoHome: Component { YouTubeHomeView {} }
+    property Component videoExplore: Component { YouTubeExploreView {} }
+    property Component videoHistory: Component { YouTubeHistoryView {} }
+    property Component videoShorts: Component { YouTubeShortsView {} }
+    property Component videoSubscriptions: Component { YouTubeSubscriptionsView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
     property Component playlistDetail: Component { PlaylistDetailPage {} }
     property Component simplePlaylistDetail: Component { SimplePlaylistDetailPage {} }
@@ -104,6 +110,12 @@ QtObject {
         [PageKind.VideoPlaylists]: root.videoPlaylists,
         [PageKind.VideoChannel]: root.videoChannel,
         [PageKind.VideoPlaylist]: root.videoPlaylist,
+        [PageKind.VideoSidebar]: root.videoSidebar,
+        [PageKind.VideoHome]: root.videoHome,
+        [PageKind.VideoExplore]: root.videoExplore,
+        [PageKind.VideoHistory]: root.videoHistory,
+        [PageKind.VideoShorts]: root.videoShorts,
+        [PageKind.VideoSubscriptions]: root.videoSubscriptions,
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
         [PageKind.PlaylistDetail]: root.playlistDetail,
