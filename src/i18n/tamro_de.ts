@@ -3697,4 +3697,162 @@
         <translation>Filter</translation>
     </message>
 </context>
+<context>
+    <name>tamro::YouTubeFeedModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeFeedModel.cpp"/>
+        <source>The video service is not available.</source>
+        <translation>Der Videodienst ist nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::YouTubeHomeViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHomeViewModel.cpp"/>
+        <source>Home</source>
+        <extracomment>YouTube home feed title</extracomment>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHomeViewModel.cpp"/>
+        <source>No recommendations yet</source>
+        <translation>Noch keine Empfehlungen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHomeViewModel.cpp"/>
+        <source>Watch some videos to build your feed.</source>
+        <extracomment>Empty YouTube home feed description</extracomment>
+        <translation>Sieh dir ein paar Videos an, damit dein Feed entsteht.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHomeViewModel.cpp"/>
+        <source>For you</source>
+        <extracomment>YouTube home recommendation grid heading</extracomment>
+        <translation>Für dich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHomeViewModel.cpp"/>
+        <source>Load more topics</source>
+        <translation>Weitere Themen laden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHomeViewModel.cpp"/>
+        <source>Loading topics...</source>
+        <translation>Themen werden geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHomeViewModel.cpp"/>
+        <source>Continue Watching</source>
+        <extracomment>YouTube home rail of partially-watched videos</extracomment>
+        <translation>Weiterschauen</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::YouTubeExploreViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeExploreViewModel.cpp"/>
+        <source>Explore</source>
+        <extracomment>YouTube explore title</extracomment>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeExploreViewModel.cpp"/>
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeExploreViewModel.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeExploreViewModel.cpp"/>
+        <source>Nothing here right now</source>
+        <translation>Hier gibt es gerade nichts</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::YouTubeHistoryViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHistoryViewModel.cpp"/>
+        <source>History</source>
+        <extracomment>YouTube history title</extracomment>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHistoryViewModel.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHistoryViewModel.cpp"/>
+        <source>No history</source>
+        <translation>Kein Verlauf</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeHistoryViewModel.cpp"/>
+        <source>Videos you watch appear here.</source>
+        <extracomment>Empty YouTube history description</extracomment>
+        <translation>Videos, die du ansiehst, erscheinen hier.</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::YouTubeShortsViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeShortsViewModel.cpp"/>
+        <source>Shorts</source>
+        <translation>Shorts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeShortsViewModel.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeShortsViewModel.cpp"/>
+        <source>No Shorts right now</source>
+        <translation>Gerade keine Shorts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeShortsViewModel.cpp"/>
+        <source>Shorts from your feed appear here.</source>
+        <translation>Shorts aus deinem Feed erscheinen hier.</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::YouTubeSubscriptionsViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSubscriptionsViewModel.cpp"/>
+        <source>Subscriptions</source>
+        <translation>Abos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSubscriptionsViewModel.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSubscriptionsViewModel.cpp"/>
+        <source>No subscription videos</source>
+        <translation>Keine Videos aus deinen Abos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSubscriptionsViewModel.cpp"/>
+        <source>Videos from channels you subscribe to appear here.</source>
+        <translation>Videos von Kanälen, die du abonniert hast, erscheinen hier.</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::YouTubeSidebarModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSidebarModel.cpp"/>
+        <source>Discover</source>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSidebarModel.cpp"/>
+        <source>Collection</source>
+        <translation>Sammlung</translation>
+    </message>
+</context>
 </TS>

@@ -13,6 +13,13 @@ PageEntry::PageEntry(PageKind::Value kind, QObject *viewModel, QObject *parent, 
         viewModel->setParent(this);
 }
 
+PageEntry::PageEntry(PageKind::Value kind, QObject *viewModel, Borrowed, QObject *parent)
+    : QObject(parent)
+    , m_kind(kind)
+    , m_viewModel(viewModel)
+{
+}
+
 DestinationPage resolveDestination(const NavigationDestination &value, bool usesLegacyUI)
 {
     if (const auto *playlist = std::get_if<Playlist>(&value)) {

@@ -26,7 +26,13 @@ class PageEntry : public QObject
     Q_PROPERTY(QString message READ message CONSTANT)
 
 public:
+    // A view model without a parent becomes the entry's.
     PageEntry(PageKind::Value kind, QObject *viewModel, QObject *parent, QString title = {}, QString message = {});
+    // A view model someone else owns (the video store's), left as it is.
+    struct Borrowed
+    {
+    };
+    PageEntry(PageKind::Value kind, QObject *viewModel, Borrowed, QObject *parent);
 
     int kind() const { return m_kind; }
     QObject *viewModel() const { return m_viewModel; }

@@ -75,6 +75,8 @@ public:
     QHash<QString, std::any> ready;
     static QString readyKey(const QString &name, const QString &argument = {}) { return name + u'|' + argument; }
     bool endOnCancel = true;
+    // The names of the calls whose callers were cancelled, in that order.
+    QStringList cancellations;
     // What hasMoreHomeFeed answers.
     bool moreHomeFeed = false;
     int sessionResets = 0;
@@ -312,7 +314,9 @@ protected:
                 call->finish(*it, {});
         }
         const bool ends = endOnCancel;
-        auto onCancelled = [call, ends] {
+        auto onCancelled = [this, call, ends] {
+            if (!call->cancelled && !call->done)
+                cancellations.append(call->name);
             call->cancelled = true;
             if (ends)
                 call->finish({}, std::make_exception_ptr(CancellationError()));

@@ -5,7 +5,11 @@
 #include "MainWindowServices.h"
 #include "NavigationPath.h"
 #include "models/video/YouTubeRoute.h"
+#include "support/ScriptedVideoClient.h"
 #include "video/YouTubeContentController.h"
+#include "video/YouTubeHistoryViewModel.h"
+#include "video/YouTubeHomeViewModel.h"
+#include "video/YouTubeViewModelStore.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -225,6 +229,36 @@ private slots:
         // Clearing again does nothing.
         r.h.service->setSkipNavigationRequest(std::nullopt);
         QCOMPARE(r.path.depth(), 2);
+    }
+
+    // Each item's root page is the store's model for it, under its page
+    // kind; a reset of the store's models gives the root page the new one.
+    void rootPageIsTheStoresModel()
+    {
+        ScriptedVideoClient client;
+        YouTubeViewModelStore store(&client, nullptr);
+        GateAuth auth;
+        YouTubeContentController::Services services;
+        services.auth = &auth;
+        services.path = &store.navigationPath();
+        services.store = &store;
+        YouTubeContentController content(std::move(services));
+        QVERIFY(!content.rootEntry());
+        content.setSelection(Item::history);
+        QCOMPARE(content.rootEntry()->kind(), int(PageKind::VideoHistory));
+        QCOMPARE(content.rootEntry()->viewModel(), store.history());
+        content.setSelection(Item::home);
+        QCOMPARE(content.rootEntry()->kind(), int(PageKind::VideoHome));
+        QSignalSpy rebuilt(&content, &YouTubeContentController::rootEntryChanged);
+        QObject *old = store.home();
+        store.resetForAccountChange();
+        QCOMPARE(rebuilt.count(), 1);
+        QVERIFY(content.rootEntry()->viewModel() != old);
+        QCOMPARE(content.rootEntry()->viewModel(), store.home());
+        // Items whose page the store does not hold draw nothing yet.
+        content.setSelection(Item::watchLater);
+        QCOMPARE(content.rootEntry()->kind(), int(PageKind::None));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

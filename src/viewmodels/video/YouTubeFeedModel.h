@@ -8,6 +8,7 @@
 // deleteLater(); a model made otherwise (a test's local) has no holder and
 // must outlive its requests itself.
 
+#include "NavigationPath.h"
 #include "models/LoadingState.h"
 #include "models/video/YouTubeRoute.h"
 
@@ -19,7 +20,6 @@
 
 namespace tamro {
 
-class NavigationPath;
 class YouTubeClientProtocol;
 
 class YouTubeFeedModel : public QObject, public std::enable_shared_from_this<YouTubeFeedModel>

@@ -112,7 +112,7 @@ YouTubeViewModelStore::RootPage YouTubeViewModelStore::rootPage(YouTubeNavigatio
         if (!page)
             break;
         page->setNavigationPath(&m_path);
-        return {PageKind::VideoPlaylist, page};
+        return {PageKind::VideoPlaylist, page, true};
     }
     }
     return {};

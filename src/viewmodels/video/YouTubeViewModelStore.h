@@ -90,6 +90,8 @@ public:
     {
         PageKind::Value kind = PageKind::None;
         QObject *model = nullptr;
+        // The model is the caller's to keep (a fresh page); else the store's.
+        bool owned = false;
     };
     RootPage rootPage(YouTubeNavigationItem item);
 
