@@ -47,8 +47,10 @@ QStringList shownTexts(QQuickItem *root, const QStringList &names)
         return pa.y() < pb.y() || (qFuzzyCompare(pa.y(), pb.y()) && pa.x() < pb.x());
     });
     QStringList texts;
-    for (QQuickItem *item : items)
-        texts.append(item->property("text").toString());
+    for (QQuickItem *item : items) {
+        const QVariant text = item->property("text");
+        texts.append(text.isValid() ? text.toString() : item->property("title").toString());
+    }
     return texts;
 }
 
