@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 using namespace tamro;
 
@@ -56,15 +55,16 @@ void mergePage(benchmark::State &state)
     YouTubeSearchViewModel model(&client);
     model.setQuery(QStringLiteral("bench"));
     for (auto _ : state) {
-        // A fresh search publishes the held results again.
+        // A fresh search publishes the held results again, untimed.
+        state.PauseTiming();
         waitFor(spawn(model.search()));
         client.calls.clear();
-        const auto begin = std::chrono::steady_clock::now();
+        state.ResumeTiming();
         waitFor(spawn(model.loadMore()));
-        const auto end = std::chrono::steady_clock::now();
+        state.PauseTiming();
         if (model.results().videos.size() != held + kPage - 2)
             state.SkipWithError("the page was not merged");
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        state.ResumeTiming();
     }
 }
 
@@ -77,7 +77,6 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("video-search-merge-20", mergePage)
         ->Arg(1000)
         ->Arg(10000)
-        ->UseManualTime()
         ->Repetitions(5)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);

@@ -73,6 +73,13 @@ class UiVideoSearchTest : public QObject
         return options;
     }
 
+    // A grab once the stack's transitions have settled.
+    static void settled(UiDriver &ui, const QString &step)
+    {
+        ui.idle(700);
+        ui.grabIfChanged(step);
+    }
+
     // Video mode, on the sidebar row of `item` ("Search", "Liked Videos").
     static bool openVideoItem(UiDriver &ui, const QString &item)
     {
@@ -94,7 +101,7 @@ private slots:
         QVERIFY(field);
         QVERIFY(ui.find(QStringLiteral("youtubeContent.searchFilter")));
         QVERIFY(ui.find(QStringLiteral("youtubeSearch.idle")));
-        ui.grabIfChanged(QStringLiteral("idle"));
+        settled(ui, QStringLiteral("idle"));
 
         QVERIFY(ui.click(QStringLiteral("youtubeContent.searchField")));
         ui.type(QStringLiteral("mock"));
@@ -109,14 +116,14 @@ private slots:
         QVERIFY2(all.indexOf(QStringLiteral("Mock Playlist")) > all.indexOf(QStringLiteral("Mock Video One")),
                  qPrintable(all.join(QStringLiteral(", "))));
         QCOMPARE(ui.shownText(QStringLiteral("youtubeSearch.header.Channels")), QStringLiteral("Channels"));
-        ui.grabIfChanged(QStringLiteral("all"));
+        settled(ui, QStringLiteral("all"));
 
         QVERIFY(ui.click(QStringLiteral("searchFilter.segment.2")));
         QVERIFY(ui.waitUntil([&] {
             return results->isVisible()
                    && shownTexts(results, kResultTitles) == QStringList({"Channels", "Mock Channel"});
         }));
-        ui.grabIfChanged(QStringLiteral("channels"));
+        settled(ui, QStringLiteral("channels"));
 
         QVERIFY(ui.click(QStringLiteral("youtubeSearch.row.UCmockchannel")));
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubeChannel.name")) == "Mock Channel"; }));
@@ -126,7 +133,7 @@ private slots:
         QVERIFY(grid);
         QVERIFY(ui.waitUntil([&] { return shownTexts(grid, {QStringLiteral("videoCard.title")}).size() == 3; }));
         QCOMPARE(shownTexts(grid, {QStringLiteral("videoCard.title")}).first(), QStringLiteral("Mock Video One"));
-        ui.grabIfChanged(QStringLiteral("channel"));
+        settled(ui, QStringLiteral("channel"));
         QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(ui.shotFaults().join(u'\n')));
     }
 
@@ -144,20 +151,20 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubePlaylist.title")) == "Mock Playlist"; }));
         QCOMPARE(ui.shownText(QStringLiteral("youtubePlaylist.subtitle")),
                  QStringLiteral("Mock Channel \u00B7 3 videos"));
-        ui.grabIfChanged(QStringLiteral("mock-playlist"));
+        settled(ui, QStringLiteral("mock-playlist"));
 
         QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Liked Videos")));
         QVERIFY(ui.waitUntil([&] {
             QQuickItem *grid = ui.find(QStringLiteral("youtubePlaylist.grid"), 0);
             return grid && shownTexts(grid, {QStringLiteral("videoCard.title")}).size() == 3;
         }));
-        ui.grabIfChanged(QStringLiteral("liked-videos"));
+        settled(ui, QStringLiteral("liked-videos"));
 
         QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Playlists")));
         QQuickItem *grid = ui.find(QStringLiteral("youtubePlaylists.grid"));
         QVERIFY(grid);
         QVERIFY(ui.waitUntil([&] { return ui.find(QStringLiteral("youtubeGridCard.PLmockplaylist"), 0) != nullptr; }));
-        ui.grabIfChanged(QStringLiteral("user-playlists"));
+        settled(ui, QStringLiteral("user-playlists"));
         QVERIFY(ui.click(QStringLiteral("youtubeGridCard.PLmockplaylist")));
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubePlaylist.title")) == "Mock Playlist"; }));
         QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(ui.shotFaults().join(u'\n')));

@@ -17,6 +17,8 @@ ListView {
     property bool playlistCards: false
     property Component headerItem: null
     property Component emptyItem: null
+    // Between the header and the cards (or the empty state).
+    property real headerSpacing: 16
 
     readonly property real innerWidth: Math.max(0, root.width - 48)
     readonly property int columns: VideoGrid.columnCount(root.innerWidth)
@@ -41,7 +43,7 @@ ListView {
 
     header: Column {
         width: root.width
-        bottomPadding: root.headerItem ? 16 : 0
+        bottomPadding: root.headerItem ? root.headerSpacing : 0
 
         Loader {
             x: 24

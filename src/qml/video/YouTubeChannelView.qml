@@ -48,6 +48,7 @@ Item {
         visible: (root.loadState === PageLoadState.Loaded || root.loadState === PageLoadState.LoadingMore)
                  && (root.viewModel?.hasDetail ?? false)
         cards: (root.viewModel?.videos ?? null)
+        headerSpacing: 20
         onActivated: index => root.viewModel?.activateVideo(index)
 
         headerItem: Row {

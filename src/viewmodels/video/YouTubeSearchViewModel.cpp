@@ -140,6 +140,12 @@ void YouTubeSearchViewModel::setPublished(std::optional<SearchContext> context, 
 void YouTubeSearchViewModel::replaceResults(YouTubeSearchResponse results)
 {
     m_results = std::move(results);
+    // Held alone and with room to grow, so a later page appends in place
+    // rather than copying a list the sender still shares or has filled.
+    const auto makeRoom = [](auto &list) { list.reserve(list.size() + std::max<qsizetype>(64, list.size() / 2)); };
+    makeRoom(m_results.videos);
+    makeRoom(m_results.channels);
+    makeRoom(m_results.playlists);
     m_videoIds.clear();
     m_channelIds.clear();
     m_playlistIds.clear();
