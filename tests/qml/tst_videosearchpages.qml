@@ -333,6 +333,27 @@ Rectangle {
             compare(grid.count, Math.ceil(5 / data.columns));
         }
 
+        // The cards follow the header (the empty state, loaded before the
+        // answer, leaves no room behind), and a short row starts at the
+        // grid's leading column.
+        function test_cardsFollowTheHeader() {
+            const model = videoPagesFixture.playlist("PL1");
+            const page = createTemporaryObject(playlistView, root, {viewModel: model});
+            page.width = 710;
+            tryVerify(() => videoPagesFixture.pendingCount("getPlaylist") === 1);
+            verify(videoPagesFixture.answerPlaylist({title: "Cats", owner: "Owner", videos: ["One"]}));
+            const grid = findChild(page, "youtubePlaylist.grid");
+            tryVerify(() => grid.visible && grid.itemAtIndex(0) !== null);
+            waitForRendering(grid);
+            const subtitle = findChild(grid, "youtubePlaylist.subtitle");
+            const card = findChild(grid.itemAtIndex(0), "youtubeGridCard." + model.videos.get(0).itemId);
+            verify(card);
+            const subtitleBottom = subtitle.mapToItem(grid, 0, subtitle.height).y;
+            const cardTop = card.mapToItem(grid, 0, 0).y;
+            verify(cardTop - subtitleBottom <= 16 + 1, "gap " + (cardTop - subtitleBottom));
+            verify(card.mapToItem(grid, 0, 0).x < grid.width / 3, "the card sits in the first column");
+        }
+
         // MARK: - user playlists page
 
         function test_noPlaylistsOutsideTheScrollView() {

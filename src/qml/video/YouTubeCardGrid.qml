@@ -52,6 +52,8 @@ ListView {
         }
         Loader {
             width: root.width
+            // A loader keeps its last item's size once unloaded.
+            height: active && item ? item.height : 0
             active: root.cardCount === 0 && root.emptyItem !== null
             sourceComponent: root.emptyItem
         }
@@ -72,9 +74,11 @@ ListView {
         width: root.width
         height: cards.implicitHeight
 
+        // The grid's full width is centred; a short last row starts at its
+        // leading column.
         Row {
             id: cards
-            anchors.horizontalCenter: parent.horizontalCenter
+            x: (root.width - (root.columns * root.cardWidth + (root.columns - 1) * VideoGrid.spacing)) / 2
             spacing: VideoGrid.spacing
 
             Repeater {
