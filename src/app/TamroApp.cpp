@@ -118,6 +118,9 @@
 #include "video/YouTubeSidebarModel.h"
 #include "video/YouTubeViewModelStore.h"
 #include "videobar/VideoPlayerBars.h"
+#include "video/YouTubeBrowsePageFactory.h"
+#include "video/YouTubePlaylistsViewModel.h"
+#include "video/YouTubeSearchViewModel.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "AppViewModel.h"
 
@@ -667,7 +670,33 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
     // The video mode's store: its navigation path and root page models, over
     // the video client.
-    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), nullptr);
+    // Channel and playlist routes (and Liked Videos, Watch Later) make their
+    // pages over the video client; the search and user-playlists models are
+    // held like the feeds, released with deleteLater once unheld.
+    m_videoPages = std::make_unique<YouTubeBrowsePageFactory>(m_videoClient.get());
+    YouTubeViewModelStore::PageHooks videoHooks;
+    videoHooks.makeSearch = [](YouTubeClientProtocol *client, NavigationPath *path) -> std::shared_ptr<QObject> {
+        std::shared_ptr<YouTubeSearchViewModel> search(new YouTubeSearchViewModel(client),
+                                                       [](QObject *model) { model->deleteLater(); });
+        search->setNavigationPath(path);
+        return search;
+    };
+    videoHooks.resetSearch = [](QObject *model) {
+        auto *search = static_cast<YouTubeSearchViewModel *>(model);
+        search->invalidateInFlightSearch();
+        search->resetForEmptyQuery();
+    };
+    videoHooks.makePlaylists = [](YouTubeClientProtocol *client, NavigationPath *path) -> std::shared_ptr<QObject> {
+        std::shared_ptr<YouTubePlaylistsViewModel> playlists(new YouTubePlaylistsViewModel(client),
+                                                             [](QObject *model) { model->deleteLater(); });
+        playlists->setNavigationPath(path);
+        return playlists;
+    };
+    videoHooks.cancelPlaylistsLoad = [](QObject *model) {
+        static_cast<YouTubePlaylistsViewModel *>(model)->cancelLoad();
+    };
+    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), m_videoPages.get(),
+                                                           std::move(videoHooks));
 
     // The main window.
     MainWindowController::Services services;

@@ -113,6 +113,7 @@ class YouTubePlayerService;
 class YouTubeVideoWindowController;
 class MiniPlayerWindowController;
 class VideoWindowController;
+class YouTubeBrowsePageFactory;
 class YouTubeViewModelStore;
 class YouTubeWatchWebView;
 class WebKitManagerAccess;
@@ -395,6 +396,7 @@ private:
     std::unique_ptr<ScriptCommands> m_scriptCommands;
     QPointer<ScriptingAdaptor> m_scriptingAdaptor;
     // Outlives the main window's video root, which reads its path.
+    std::unique_ptr<YouTubeBrowsePageFactory> m_videoPages;
     std::unique_ptr<YouTubeViewModelStore> m_videoStore;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;

@@ -3918,4 +3918,235 @@
         <translation>Sammlung</translation>
     </message>
 </context>
+<context>
+    <name>LanguageModelBackend</name>
+    <message>
+        <location filename="../platform/ai/LanguageModelBackend.cpp"/>
+        <source>No local language model is set up.</source>
+        <translation>Es ist kein lokales Sprachmodell eingerichtet.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFeedTexts</name>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Home</source>
+        <extracomment>YouTube home feed title</extracomment>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Explore</source>
+        <extracomment>YouTube explore title</extracomment>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>History</source>
+        <extracomment>YouTube history title</extracomment>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Shorts</source>
+        <translation>Shorts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Subscriptions</source>
+        <translation>Abos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>No recommendations yet</source>
+        <translation>Noch keine Empfehlungen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Watch some videos to build your feed.</source>
+        <extracomment>Empty YouTube home feed description</extracomment>
+        <translation>Sieh dir ein paar Videos an, um deinen Feed aufzubauen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>For you</source>
+        <extracomment>YouTube home recommendation grid heading</extracomment>
+        <translation>Für dich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Load more topics</source>
+        <translation>Weitere Themen laden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Loading topics...</source>
+        <translation>Themen werden geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Nothing here right now</source>
+        <translation>Hier gibt es gerade nichts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>No history</source>
+        <translation>Kein Verlauf</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Videos you watch appear here.</source>
+        <extracomment>Empty YouTube history description</extracomment>
+        <translation>Videos, die du ansiehst, erscheinen hier.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>No Shorts right now</source>
+        <translation>Gerade keine Shorts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Shorts from your feed appear here.</source>
+        <translation>Shorts aus deinem Feed erscheinen hier.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>No subscription videos</source>
+        <translation>Keine Videos aus Abos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Videos from channels you subscribe to appear here.</source>
+        <translation>Videos von Kanälen, die du abonniert hast, erscheinen hier.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Discover</source>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Collection</source>
+        <translation>Sammlung</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeSearchViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchViewModel.cpp"/>
+        <source>No Results for “%1”</source>
+        <extracomment>Video search found nothing; %1 is the query as typed</extracomment>
+        <translation>Keine Ergebnisse für „%1“</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchViewModel.cpp"/>
+        <source>Check the spelling or try a new search.</source>
+        <translation>Prüfe die Schreibweise oder versuche eine neue Suche.</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeSearchResultsModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchResultsModel.cpp"/>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchResultsModel.cpp"/>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeSearchResultsModel.cpp"/>
+        <source>Playlists</source>
+        <translation>Playlists</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeVideoPageModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubeDetailPageModels.cpp"/>
+        <source>No videos</source>
+        <translation>Keine Videos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubeDetailPageModels.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubePlaylistsViewModel</name>
+    <message>
+        <location filename="../viewmodels/video/YouTubePlaylistsViewModel.cpp"/>
+        <source>Playlists</source>
+        <extracomment>YouTube playlists title</extracomment>
+        <translation>Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubePlaylistsViewModel.cpp"/>
+        <source>No playlists</source>
+        <translation>Keine Playlists</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubePlaylistsViewModel.cpp"/>
+        <source>Playlists you create or save appear here.</source>
+        <extracomment>Empty YouTube playlists description</extracomment>
+        <translation>Playlists, die du erstellst oder speicherst, erscheinen hier.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/YouTubePlaylistsViewModel.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeSearchView</name>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Search</source>
+        <extracomment>YouTube search title</extracomment>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Search YouTube</source>
+        <translation>YouTube durchsuchen</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Clear search</source>
+        <translation>Suche leeren</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Find videos, channels, and playlists.</source>
+        <extracomment>YouTube search empty state</extracomment>
+        <translation>Finde Videos, Kanäle und Playlists.</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/YouTubeSearchView.qml"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>YouTubeSearchFilterPicker</name>
+    <message>
+        <location filename="../qml/video/YouTubeSearchFilterPicker.qml"/>
+        <source>Filter</source>
+        <extracomment>The hidden label of the video search&apos;s filter picker</extracomment>
+        <translation>Filter</translation>
+    </message>
+</context>
 </TS>

@@ -130,10 +130,6 @@ struct Wiring
 const QHash<QString, QString> &deliberatelyUnset()
 {
     static const QHash<QString, QString> reasons{
-        {"VideoStore.makeSearch", "the video search model is plugged in with the search pages"},
-        {"VideoStore.resetSearch", "the video search model is plugged in with the search pages"},
-        {"VideoStore.makePlaylists", "the user playlists model is plugged in with the playlists page"},
-        {"VideoStore.cancelPlaylistsLoad", "the user playlists model is plugged in with the playlists page"},
         {"VideoStore.clock", "unset means the system clock"},
         {"MainWindow.configureNowPlaying", "the Now Playing routing is configured once as the graph is built"},
         {"MiniPlayerWindow.engine", "set when the QML engine attaches, after the graph"},

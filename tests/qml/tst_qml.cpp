@@ -18,6 +18,7 @@
 #include "MusicBarFixture.h"
 #include "VideoFixture.h"
 #include "VideoBarFixture.h"
+#include "VideoPagesFixture.h"
 #include "VideoFeedsFixture.h"
 #include "LikeFixture.h"
 #include "LibraryFixture.h"
@@ -131,6 +132,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("videoBarFixture"), m_videoBar);
         m_videoFeeds = new test::VideoFeedsFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("videoFeedsFixture"), m_videoFeeds);
+        engine->rootContext()->setContextProperty(QStringLiteral("videoPagesFixture"),
+                                                  new test::VideoPagesFixture(this));
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);

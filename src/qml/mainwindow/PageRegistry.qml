@@ -55,6 +55,11 @@ QtObject {
     property Component artistDiscography: Component { ArtistDiscographyPage {} }
     property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
+    property Component videoSearch: Component { YouTubeSearchView {} }
+    property Component videoPlaylists: Component { YouTubePlaylistsView {} }
+    // Pushed channel and playlist routes; also Liked Videos ("LL") and Watch Later ("WL").
+    property Component videoChannel: Component { YouTubeChannelView {} }
+    property Component videoPlaylist: Component { YouTubePlaylistDetailView {} }
     property Component videoSidebar: Component { YouTubeSidebar {} }
     property Component videoHome: Component { YouTubeHomeView {} }
     property Component videoExplore: Component { YouTubeExploreView {} }
@@ -101,6 +106,10 @@ QtObject {
         [PageKind.ArtistDiscography]: root.artistDiscography,
         [PageKind.ArtistEpisodesList]: root.artistEpisodesList,
         [PageKind.VideoContent]: root.videoContent,
+        [PageKind.VideoSearch]: root.videoSearch,
+        [PageKind.VideoPlaylists]: root.videoPlaylists,
+        [PageKind.VideoChannel]: root.videoChannel,
+        [PageKind.VideoPlaylist]: root.videoPlaylist,
         [PageKind.VideoSidebar]: root.videoSidebar,
         [PageKind.VideoHome]: root.videoHome,
         [PageKind.VideoExplore]: root.videoExplore,

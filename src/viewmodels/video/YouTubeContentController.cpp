@@ -78,7 +78,9 @@ void YouTubeContentController::rebuildRootEntry()
         // Items whose page the store does not hold draw nothing yet.
         const YouTubeViewModelStore::RootPage page =
             m_s.store ? m_s.store->rootPage(*m_selection) : YouTubeViewModelStore::RootPage{};
-        m_rootEntry = new PageEntry(page.kind, page.model, PageEntry::Borrowed{}, this);
+        // The store's models stay the store's; a fresh page is the entry's.
+        m_rootEntry = page.owned ? new PageEntry(page.kind, page.model, this)
+                                 : new PageEntry(page.kind, page.model, PageEntry::Borrowed{}, this);
     }
     emit rootEntryChanged();
 }

@@ -6,6 +6,8 @@
 #include "YouTubeShortsViewModel.h"
 #include "YouTubeSubscriptionsViewModel.h"
 
+#include "models/video/YouTubeRoute.h"
+
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -45,6 +47,7 @@ YouTubeViewModelStore::YouTubeViewModelStore(YouTubeClientProtocol *client, Page
     : VideoStorePort(parent)
     , m_client(client)
     , m_hooks(std::move(hooks))
+    , m_pages(pages)
     , m_resolver(DestinationResolver::Context{pages, {}, {}})
     , m_path(m_resolver)
 {
@@ -58,7 +61,7 @@ void YouTubeViewModelStore::makePages()
     auto home = keptByCpp(YouTubeFeedModel::makeShared<YouTubeHomeViewModel>(m_client, m_hooks.clock));
     home->setNavigationPath(&m_path);
     replace(m_home, std::move(home), this, &YouTubeViewModelStore::homeChanged);
-    replace(m_search, keptByCpp(m_hooks.makeSearch ? m_hooks.makeSearch(m_client) : nullptr), this,
+    replace(m_search, keptByCpp(m_hooks.makeSearch ? m_hooks.makeSearch(m_client, &m_path) : nullptr), this,
             &YouTubeViewModelStore::searchChanged);
     auto explore = keptByCpp(YouTubeFeedModel::makeShared<YouTubeExploreViewModel>(m_client));
     explore->setNavigationPath(&m_path);
@@ -72,7 +75,7 @@ void YouTubeViewModelStore::makePages()
     auto history = keptByCpp(YouTubeFeedModel::makeShared<YouTubeHistoryViewModel>(m_client));
     history->setNavigationPath(&m_path);
     replace(m_history, std::move(history), this, &YouTubeViewModelStore::historyChanged);
-    replace(m_playlists, keptByCpp(m_hooks.makePlaylists ? m_hooks.makePlaylists(m_client) : nullptr), this,
+    replace(m_playlists, keptByCpp(m_hooks.makePlaylists ? m_hooks.makePlaylists(m_client, &m_path) : nullptr), this,
             &YouTubeViewModelStore::playlistsChanged);
 }
 
@@ -81,7 +84,7 @@ void YouTubeViewModelStore::setNavigationPath(const QList<NavigationDestination>
     m_path.replace(values);
 }
 
-YouTubeViewModelStore::RootPage YouTubeViewModelStore::rootPage(YouTubeNavigationItem item) const
+YouTubeViewModelStore::RootPage YouTubeViewModelStore::rootPage(YouTubeNavigationItem item)
 {
     switch (item) {
     case YouTubeNavigationItem::home:
@@ -99,8 +102,18 @@ YouTubeViewModelStore::RootPage YouTubeViewModelStore::rootPage(YouTubeNavigatio
     case YouTubeNavigationItem::history:
         return {PageKind::VideoHistory, history()};
     case YouTubeNavigationItem::likedVideos:
-    case YouTubeNavigationItem::watchLater:
-        break;
+    case YouTubeNavigationItem::watchLater: {
+        // The site's own playlists, built like a pushed playlist page.
+        if (!m_pages)
+            break;
+        const QString id = item == YouTubeNavigationItem::likedVideos ? QStringLiteral("LL") : QStringLiteral("WL");
+        PageModel *page = m_pages->makeDestination(PageKind::VideoPlaylist, YouTubeRoute::playlist(id), nullptr,
+                                                   PlayerBarNavigationAction::appending(&m_path), nullptr);
+        if (!page)
+            break;
+        page->setNavigationPath(&m_path);
+        return {PageKind::VideoPlaylist, page, true};
+    }
     }
     return {};
 }

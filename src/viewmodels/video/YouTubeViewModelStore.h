@@ -48,14 +48,14 @@ class YouTubeViewModelStore : public VideoStorePort
 
 public:
     // The search and user-playlists models: how to make one over the
-    // client, and how to stop one before it is replaced. Unset, the store
-    // holds none.
+    // client (its clicks pushing onto the given path), and how to stop one
+    // before it is replaced. Unset, the store holds none.
     struct PageHooks
     {
-        std::function<std::shared_ptr<QObject>(YouTubeClientProtocol *)> makeSearch;
+        std::function<std::shared_ptr<QObject>(YouTubeClientProtocol *, NavigationPath *)> makeSearch;
         // invalidateInFlightSearch(), then resetForEmptyQuery().
         std::function<void(QObject *)> resetSearch;
-        std::function<std::shared_ptr<QObject>(YouTubeClientProtocol *)> makePlaylists;
+        std::function<std::shared_ptr<QObject>(YouTubeClientProtocol *, NavigationPath *)> makePlaylists;
         std::function<void(QObject *)> cancelPlaylistsLoad;
         // Times the home model's continue-watching refresh; the system clock when null.
         Clock *clock = nullptr;
@@ -83,13 +83,17 @@ public:
     QObject *playlists() const { return m_playlists.get(); }
 
     // The root page of a sidebar item: its page kind and model (None and
-    // null for items whose page the store does not hold).
+    // null for items whose page the store does not hold). Liked Videos and
+    // Watch Later get a fresh playlist page ("LL", "WL") from the page
+    // factory each time, without a parent: the caller owns it.
     struct RootPage
     {
         PageKind::Value kind = PageKind::None;
         QObject *model = nullptr;
+        // The model is the caller's to keep (a fresh page); else the store's.
+        bool owned = false;
     };
-    RootPage rootPage(YouTubeNavigationItem item) const;
+    RootPage rootPage(YouTubeNavigationItem item);
 
     // VideoStorePort
     void clearNavigationPath() override;
@@ -113,6 +117,7 @@ private:
 
     YouTubeClientProtocol *m_client;
     PageHooks m_hooks;
+    PageViewModelFactory *m_pages;
     DestinationResolver m_resolver;
     NavigationPath m_path;
     std::shared_ptr<YouTubeHomeViewModel> m_home;

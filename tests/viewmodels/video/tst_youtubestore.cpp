@@ -32,9 +32,9 @@ namespace {
 YouTubeViewModelStore::PageHooks hooksLoggingTo(QStringList &log)
 {
     YouTubeViewModelStore::PageHooks hooks;
-    hooks.makeSearch = [](YouTubeClientProtocol *) { return std::make_shared<QObject>(); };
+    hooks.makeSearch = [](YouTubeClientProtocol *, NavigationPath *) { return std::make_shared<QObject>(); };
     hooks.resetSearch = [&log](QObject *) { log << QStringLiteral("search.invalidate") << QStringLiteral("search.reset"); };
-    hooks.makePlaylists = [](YouTubeClientProtocol *) { return std::make_shared<QObject>(); };
+    hooks.makePlaylists = [](YouTubeClientProtocol *, NavigationPath *) { return std::make_shared<QObject>(); };
     hooks.cancelPlaylistsLoad = [&log](QObject *) { log << QStringLiteral("playlists.cancel"); };
     return hooks;
 }
