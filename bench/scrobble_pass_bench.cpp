@@ -12,7 +12,7 @@
 #include "services/scrobbling/ScrobbleQueue.h"
 #include "services/scrobbling/ScrobblingCoordinator.h"
 
-#include "ScriptedVideoClient.h"
+#include "support/ScriptedVideoClient.h"
 #include "ScrobblingCoordinatorFakes.h"
 #include "WallReporter.h"
 

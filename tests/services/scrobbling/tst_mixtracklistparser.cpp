@@ -9,7 +9,7 @@
 #include "services/api/video/YouTubeClientProtocol.h"
 #include "services/scrobbling/MixTracklistParser.h"
 #include "support/Fixtures.h"
-#include "ScriptedVideoClient.h"
+#include "support/ScriptedVideoClient.h"
 
 #include <QtTest>
 

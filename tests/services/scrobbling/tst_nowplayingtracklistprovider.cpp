@@ -5,7 +5,7 @@
 #include "services/scrobbling/MixTracklistParser.h"
 #include "services/scrobbling/NowPlayingTracklistProvider.h"
 
-#include "ScriptedVideoClient.h"
+#include "support/ScriptedVideoClient.h"
 
 #include <QSignalSpy>
 #include <QtTest>

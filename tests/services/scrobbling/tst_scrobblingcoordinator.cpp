@@ -13,7 +13,7 @@
 #include "services/settings/ScrobblingSettingsProviding.h"
 
 #include "../../support/LogCapture.h"
-#include "ScriptedVideoClient.h"
+#include "support/ScriptedVideoClient.h"
 #include "ScrobblingCoordinatorFakes.h"
 
 #include <QDir>
