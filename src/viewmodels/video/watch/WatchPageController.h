@@ -7,6 +7,7 @@
 // details, chapters, related and comments sections' texts and rules; and the
 // disappearance that hands the inline surface back. Main thread.
 
+#include "NavigationPath.h"
 #include "PageModels.h"
 #include "async/KeyedTask.h"
 #include "models/video/YouTubeItems.h"
