@@ -110,6 +110,7 @@
 #include "app/VideoWindowController.h"
 #include "miniplayer/MiniPlayerModel.h"
 #include "video/YouTubeViewModelStore.h"
+#include "video/watch/WatchPageFactory.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "AppViewModel.h"
 
@@ -712,7 +713,19 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_viewModel->setMainWindow(mainWindow);
     // The video mode's root over its store's path. The video pages have not
     // landed: the store makes no page models yet.
-    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), nullptr);
+    // A watch route makes its page controller over the shared services.
+    WatchPageController::Services watch;
+    watch.client = m_videoClient.get();
+    watch.player = m_youtubePlayerService.get();
+    watch.auth = m_authAdapter.get();
+    watch.accounts = m_accountAdapter.get();
+    watch.settings = m_settings;
+    QPointer<AuthService> authForWatch = m_authService.get();
+    watch.usesCookieFreePlaybackDataStore = [authForWatch] {
+        return authForWatch && authForWatch->shouldUseCookieFreePlaybackDataStore();
+    };
+    m_watchPages = std::make_unique<WatchPageFactory>(std::move(watch));
+    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), m_watchPages.get());
     YouTubeContentController::Services videoContent;
     videoContent.auth = m_authAdapter.get();
     videoContent.player = m_youtubePlayerService.get();

@@ -113,6 +113,7 @@ class YouTubeVideoWindowController;
 class MiniPlayerWindowController;
 class VideoWindowController;
 class YouTubeViewModelStore;
+class WatchPageFactory;
 class YouTubeWatchWebView;
 class WebKitManagerAccess;
 class PlayerServiceAdapter;
@@ -390,6 +391,8 @@ private:
     std::unique_ptr<ScriptCommands> m_scriptCommands;
     QPointer<ScriptingAdaptor> m_scriptingAdaptor;
     // Outlives the main window's video root, which reads its path.
+    // Declared before the store, which holds it.
+    std::unique_ptr<WatchPageFactory> m_watchPages;
     std::unique_ptr<YouTubeViewModelStore> m_videoStore;
     std::unique_ptr<AppViewModel> m_viewModel;
     std::optional<NavigationItem> m_navigationSelection;

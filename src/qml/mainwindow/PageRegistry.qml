@@ -55,6 +55,7 @@ QtObject {
     property Component artistDiscography: Component { ArtistDiscographyPage {} }
     property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
+    property Component videoWatch: Component { YouTubeWatchView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
     property Component playlistDetail: Component { PlaylistDetailPage {} }
     property Component simplePlaylistDetail: Component { SimplePlaylistDetailPage {} }
@@ -95,6 +96,7 @@ QtObject {
         [PageKind.ArtistDiscography]: root.artistDiscography,
         [PageKind.ArtistEpisodesList]: root.artistEpisodesList,
         [PageKind.VideoContent]: root.videoContent,
+        [PageKind.VideoWatch]: root.videoWatch,
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
         [PageKind.PlaylistDetail]: root.playlistDetail,

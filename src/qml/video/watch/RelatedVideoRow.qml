@@ -1,0 +1,71 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tamro
+import Tamro.ViewModels
+
+// One related video: its thumbnail beside its title, channel and views.
+RowLayout {
+    id: root
+
+    required property string title
+    required property string channelName
+    required property string viewCountText
+    required property url thumbnailUrl
+    required property string lengthText
+
+    spacing: 10
+    Accessible.role: Accessible.Button
+    Accessible.name: [root.title, root.channelName, root.viewCountText].filter(t => t !== "").join(", ")
+
+    Item {
+        Layout.alignment: Qt.AlignTop
+        Layout.preferredWidth: Theme.watchRelatedThumbWidth
+        Layout.preferredHeight: Theme.watchRelatedThumbHeight
+
+        WatchRoundedImage {
+            anchors.fill: parent
+            url: root.thumbnailUrl
+            targetSize: Qt.size(320, 180)
+            radius: 8
+            placeholderSymbol: "play.rectangle"
+        }
+        PlainLabel {
+            visible: root.lengthText !== ""
+            anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
+            text: root.lengthText
+            color: "white"
+            font.pixelSize: Theme.caption2Size
+            background: Rectangle { color: Qt.rgba(0, 0, 0, 0.75); radius: 3 }
+            leftPadding: 3
+            rightPadding: 3
+        }
+    }
+    ColumnLayout {
+        Layout.alignment: Qt.AlignTop
+        Layout.fillWidth: true
+        spacing: 3
+        PlainLabel {
+            Layout.fillWidth: true
+            text: root.title
+            font.pixelSize: Theme.calloutSize
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+        }
+        PlainLabel {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.channelName
+            color: Theme.textSecondary
+            font.pixelSize: Theme.captionSize
+        }
+        PlainLabel {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.viewCountText
+            color: Theme.textTertiary
+            font.pixelSize: Theme.captionSize
+        }
+    }
+}
