@@ -167,6 +167,8 @@ public:
     ScrobbleQueue &scrobbleQueue() { return *m_scrobbleQueue; }
     TaskHandle<void> scrobbleSessionsRestored() const { return m_scrobbleSessionsRestored; }
     YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
+    // Makes the watch pages the video store pushes.
+    WatchPageFactory &watchPages() { return *m_watchPages; }
     // The music playback core, also published as `PlayerService::shared`.
     PlayerService &playerService() { return *m_playerService; }
     // What each page's player bar reads beside the player: the long video's

@@ -8,6 +8,7 @@
 #include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
 #include "app/YouTubeVideoWindowController.h"
+#include "video/watch/WatchPageFactory.h"
 #include "app/MiniPlayerWindowController.h"
 #include "app/VideoWindowController.h"
 #include "AppViewModel.h"
@@ -208,6 +209,8 @@ QList<Wiring> wiringOf(TamroApp &app)
                                        lowPowerMode)});
     all.append({"VideoContent", WIRING(window->videoContent()->services(), auth, player, path,
                                         refreshContinueWatching)});
+    all.append({"WatchPage", WIRING(app.watchPages().services(), client, player, auth, accounts, settings,
+                                     usesCookieFreePlaybackDataStore)});
     all.append({"VideoContentSignIn", {{"signInModel", !window->videoContent()->signInModel()}}});
     all.append({"MiniPlayerWindow", WIRING(app.miniPlayerWindowController().options(), engine, player, userDefaults,
                                             keepOnTop, makeModel, availableScreens, content)});

@@ -7,6 +7,10 @@
 #include "MainWindowServices.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/settings/SettingsManager.h"
+#include "models/JsonValue.h"
+#include "services/api/video/WatchNextParser.h"
+#include "services/api/video/YouTubeCommentsParser.h"
+#include "support/Fixtures.h"
 #include "support/ScriptedVideoClient.h"
 #include "video/ask/YouTubeAskViewModel.h"
 #include "video/watch/WatchListModels.h"
@@ -520,6 +524,78 @@ private slots:
         rig.client.fail(rig.client.firstPending(QStringLiteral("getComments")));
         rig.settle();
         QCOMPARE(rig.page->commentsFooter(), Footer::None);
+    }
+
+    // MARK: - Recorded answers
+
+    void recordedCommentsAndReplies()
+    {
+        TAMRO_REAL_FIXTURE_OR_SKIP(watchBytes, QStringLiteral("newpipe-youtubecommentsextractor-replies-2.json"));
+        TAMRO_REAL_FIXTURE_OR_SKIP(firstBytes, QStringLiteral("newpipe-youtubecommentsextractor-replies-3.json"));
+        TAMRO_REAL_FIXTURE_OR_SKIP(replyBytes, QStringLiteral("newpipe-youtubecommentsextractor-replies-4.json"));
+        const JsonDocument watchDocument = JsonDocument::parse(watchBytes);
+        const JsonDocument firstDocument = JsonDocument::parse(firstBytes);
+        const JsonDocument replyDocument = JsonDocument::parse(replyBytes);
+        YouTubeWatchPage watch;
+        watch.data = WatchNextParser::parse(watchDocument.root());
+        const YouTubeCommentsPage first = YouTubeCommentsParser::parse(firstDocument.root());
+        const YouTubeCommentsPage replies = YouTubeCommentsParser::parse(replyDocument.root());
+        QVERIFY(watch.data.commentsContinuation);
+        QVERIFY(!first.comments.isEmpty() && first.comments.first().repliesContinuation);
+
+        // A replay client: the watch page for any id, comment pages by token.
+        Rig rig;
+        rig.auth.status.kind = AuthState::loggedOut;
+        rig.client.ready.insert(ScriptedVideoClient::readyKey(QStringLiteral("getWatchPage"), QStringLiteral("*")),
+                                watch);
+        rig.client.ready.insert(
+            ScriptedVideoClient::readyKey(QStringLiteral("getComments"), *watch.data.commentsContinuation), first);
+        rig.client.ready.insert(ScriptedVideoClient::readyKey(QStringLiteral("getComments"),
+                                                              *first.comments.first().repliesContinuation),
+                                replies);
+        rig.page->appeared();
+        rig.settle();
+
+        const QList<YouTubeComment> &listed = rig.page->viewModel()->comments();
+        QCOMPARE(listed.size(), 20);
+        QSet<QString> seen;
+        for (const YouTubeComment &comment : listed)
+            seen.insert(comment.id);
+        QCOMPARE(seen.size(), 20);
+        QCOMPARE(rig.page->commentsFooter(), Footer::ShowMore);
+        QCOMPARE(rig.page->composerPlaceholder(), QStringLiteral("Sign in to comment"));
+
+        const QString parent = listed.first().id;
+        rig.page->openReplies(parent);
+        rig.settle();
+        WatchReplyThread *thread = rig.page->thread(parent);
+        QVERIFY(thread->hasReplies());
+        QCOMPARE(thread->replies()->count(), 10);
+        QVERIFY(!thread->replies()->find(parent));
+    }
+
+    void recordedChapters()
+    {
+        TAMRO_REAL_FIXTURE_OR_SKIP(bytes,
+                                   QStringLiteral("newpipe-stream-youtubestreamextractordefault-descriptionunboxing-8.json"));
+        const JsonDocument document = JsonDocument::parse(bytes);
+        YouTubeWatchPage watch;
+        watch.data = WatchNextParser::parse(document.root());
+        Rig rig;
+        rig.showLoaded(watch);
+        WatchChapterListModel *chapters = rig.page->chapters();
+        QCOMPARE(chapters->count(), 7);
+        // The card's time: the chapter's own text where the answer gives one,
+        // else its formatted start; both read as the description's stamps.
+        QStringList shown;
+        for (int row = 0; row < chapters->count(); ++row) {
+            const YouTubeChapter &chapter = chapters->rows().at(row);
+            const QString text = chapters->data(chapters->index(row), WatchChapterListModel::TimeTextRole).toString();
+            if (chapter.timeText)
+                QCOMPARE(WatchChapterListModel::formatTime(chapter.startTime), *chapter.timeText);
+            shown << text;
+        }
+        QCOMPARE(shown, QStringList({"0:00", "0:30", "1:10", "2:50", "3:30", "4:35", "5:33"}));
     }
 };
 

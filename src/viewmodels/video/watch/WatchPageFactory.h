@@ -18,6 +18,8 @@ public:
     {
     }
 
+    const WatchPageController::Services &services() const { return m_services; }
+
     PageModel *makeDestination(PageKind::Value kind, const NavigationDestination &value, LibraryPageModel *library,
                                const PlayerBarNavigationAction &navigation, QObject *parent) override;
 
