@@ -138,6 +138,7 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
         {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
+        {"WatchPage.client", "UI-test mode has no video client"},
     };
     return reasons;
 }
