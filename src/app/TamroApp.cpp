@@ -57,6 +57,7 @@
 #include "services/scrobbling/NowPlayingTracklistProvider.h"
 #include "platform/audio/AudioOutputRouter.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
+#include "services/api/mock/MockUITestYouTubeClient.h"
 #include "services/equalizer/EQModel.h"
 #include "services/equalizer/EqualizerAudioEngine.h"
 #include "services/equalizer/EqualizerPlayback.h"
@@ -356,13 +357,13 @@ TamroApp::TamroApp(Options options, QObject *parent)
     m_playerService->setQueuePlaylistLibrary(m_queuePlaylistLibrary.get());
     step("wirePlayer");
 
-    // The video client; UI-test mode has no fixtures for the video site, so
-    // it goes without.
-    if (!m_options.uiTestMode)
+    // The video client: in UI-test mode the mock answers from its catalogue,
+    // Ask included when "MOCK_ASK_GEMINI_ENABLED" says so.
+    if (m_options.uiTestMode)
+        m_videoClient = std::make_unique<MockUITestYouTubeClient>();
+    else
         m_videoClient = std::make_unique<YouTubeClient>(*m_authService, *m_webKitManager, *m_settings,
                                                         APICache::shared(), Clock::system());
-    else
-        qCDebug(lcAPI, "YouTubeClient: none in UI-test mode");
     step("videoClient");
 
     // Accounts, after the sign-in service and both clients.

@@ -1,6 +1,8 @@
 #include "services/accounts/AccountService.h"
 #include "support/WebEngineSanitizerDefaults.h"
 #include "services/api/YTMusicClient.h"
+#include "services/api/mock/MockUITestYTMusicClient.h"
+#include "services/api/mock/MockUITestYouTubeClient.h"
 #include "app/AppDelegate.h"
 #include "app/TamroApp.h"
 #include "viewmodels/AppViewModel.h"
@@ -20,6 +22,7 @@
 #include "services/webplayback/SingletonPlayerWebView.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QtWebEngineQuick>
@@ -161,6 +164,34 @@ private slots:
         QCOMPARE(displayName(NavigationItem::home), QStringLiteral("Home"));
         localization.setOverrideLanguageCode(std::nullopt);
         QCOMPARE(spy.count(), 3);
+    }
+
+    // UI-test mode builds both clients as mocks, each shared with its player;
+    // the video mock reads its Ask switch from the process as the app starts.
+    void uiTestModeInstallsBothMocks_data()
+    {
+        QTest::addColumn<QByteArray>("askVariable");
+        QTest::addColumn<bool>("askEligible");
+        QTest::newRow("Ask on") << QByteArray("true") << true;
+        QTest::newRow("Ask off") << QByteArray("TRUE") << false;
+    }
+    void uiTestModeInstallsBothMocks()
+    {
+        QFETCH(QByteArray, askVariable);
+        QFETCH(bool, askEligible);
+        qputenv("MOCK_ASK_GEMINI_ENABLED", askVariable);
+        const auto restore = qScopeGuard([] { qunsetenv("MOCK_ASK_GEMINI_ENABLED"); });
+        QTemporaryDir dir;
+        const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
+        TamroApp::Options options = appOptions(dir, *defaults);
+        options.uiTestMode = true;
+        TamroApp app(std::move(options));
+        QVERIFY(dynamic_cast<MockUITestYTMusicClient *>(app.musicClient()));
+        QCOMPARE(app.playerService().ytMusicClient(), app.musicClient());
+        auto *video = dynamic_cast<MockUITestYouTubeClient *>(app.videoClient());
+        QVERIFY(video);
+        QCOMPARE(app.youtubePlayerService().youtubeClient(), app.videoClient());
+        QCOMPARE(video->isAskGeminiEligible(), askEligible);
     }
 
     // Links opened at launch wait in the delegate, then in the app until the

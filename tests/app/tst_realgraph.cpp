@@ -135,7 +135,6 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"ExtensionsSettings.extensionPage", "the extension options sheet has not landed"},
         {"WebKitOptions.profile", "handed over when the web engine starts, after the main window's first frame"},
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
-        {"Player.nowPlayingTracklistProvider", "UI-test mode has no video client to read mixes with"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
         {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
         {"WatchPage.client", "UI-test mode has no video client"},

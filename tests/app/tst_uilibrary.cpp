@@ -3,6 +3,7 @@
 // card's menu. tests/app/uidriver.sh runs each function under xvfb-run.
 
 #include "support/UiDriver.h"
+#include "support/UiTestArguments.h"
 
 #include "models/FavoriteItem.h"
 
@@ -132,8 +133,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
     QtWebEngineQuick::initialize();
-    int appArgc = 1;
-    QGuiApplication app(appArgc, argv);
+    // The app reads its own arguments as links: it gets the program name and
+    // the web engine's switch that leaves only loopback resolvable.
+    UiTestArguments arguments(argv[0], UiTestArguments::Switches::webGuardOnly);
+    QGuiApplication app(arguments.argc(), arguments.argv());
     UiLibraryTest test;
     return QTest::qExec(&test, argc, argv);
 }

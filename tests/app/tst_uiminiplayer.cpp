@@ -4,6 +4,7 @@
 // main window, and the video window opened and closed by the user.
 
 #include "support/UiDriver.h"
+#include "support/UiTestArguments.h"
 
 #include "app/MiniPlayerWindowController.h"
 #include "app/TamroApp.h"
@@ -141,9 +142,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
     QtWebEngineQuick::initialize();
-    // The app reads its own arguments as links: it gets the program name only.
-    int appArgc = 1;
-    QGuiApplication app(appArgc, argv);
+    // The app reads its own arguments as links: it gets the program name and
+    // the web engine's switch that leaves only loopback resolvable.
+    UiTestArguments arguments(argv[0], UiTestArguments::Switches::webGuardOnly);
+    QGuiApplication app(arguments.argc(), arguments.argv());
     UiMiniPlayerTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -4,6 +4,7 @@
 // runs them one by one under xvfb-run.
 
 #include "support/UiDriver.h"
+#include "support/UiTestArguments.h"
 
 #include "app/TamroApp.h"
 #include "services/likes/SongLikeStatusManager.h"
@@ -765,9 +766,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
     QtWebEngineQuick::initialize();
-    // The app reads its own arguments as links: it gets the program name only.
-    int appArgc = 1;
-    QGuiApplication app(appArgc, argv);
+    // The app reads its own arguments as links: it gets the program name and
+    // the web engine's switch that leaves only loopback resolvable.
+    UiTestArguments arguments(argv[0], UiTestArguments::Switches::webGuardOnly);
+    QGuiApplication app(arguments.argc(), arguments.argv());
     UiPagesTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,6 +2,7 @@
 // process; one test function per process (tests/app/uidriver.sh).
 
 #include "support/UiDriver.h"
+#include "support/UiTestArguments.h"
 
 #include "AppViewModel.h"
 #include "EqualizerPaneModel.h"
@@ -73,9 +74,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
     QtWebEngineQuick::initialize();
-    // The app reads its own arguments as links: it gets the program name only.
-    int appArgc = 1;
-    QGuiApplication app(appArgc, argv);
+    // The app reads its own arguments as links: it gets the program name and
+    // the web engine's switch that leaves only loopback resolvable.
+    UiTestArguments arguments(argv[0], UiTestArguments::Switches::webGuardOnly);
+    QGuiApplication app(arguments.argc(), arguments.argv());
     UiSettingsTest test;
     return QTest::qExec(&test, argc, argv);
 }

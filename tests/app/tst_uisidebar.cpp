@@ -3,6 +3,7 @@
 // environment (tests/app/uidriver.sh runs them one by one under xvfb-run).
 
 #include "support/UiDriver.h"
+#include "support/UiTestArguments.h"
 
 #include "AppViewModel.h"
 #include "MainWindowController.h"
@@ -111,9 +112,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
     QtWebEngineQuick::initialize();
-    // The app reads its own arguments as links: it gets the program name only.
-    int appArgc = 1;
-    QGuiApplication app(appArgc, argv);
+    // The app reads its own arguments as links: it gets the program name and
+    // the web engine's switch that leaves only loopback resolvable.
+    UiTestArguments arguments(argv[0], UiTestArguments::Switches::webGuardOnly);
+    QGuiApplication app(arguments.argc(), arguments.argv());
     UiSidebarTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -8,11 +8,16 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
+#include <optional>
 
 namespace tamro::test {
 
@@ -45,6 +50,47 @@ void collectVisible(QQuickItem *item, const QString &objectName, QList<QQuickIte
         collectVisible(child, objectName, found);
 }
 
+// Why a grab fails the screenshot checks, or nothing: it must have the
+// window's size and at least 1 % of its pixels off its commonest colour.
+std::optional<QString> grabFault(const QImage &image, const QSize &expected)
+{
+    if (image.size() != expected)
+        return QStringLiteral("%1x%2, not the window's %3x%4")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, qint64> counts;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            ++counts[line[x]];
+    }
+    qint64 background = 0;
+    for (const qint64 count : std::as_const(counts))
+        background = std::max(background, count);
+    const qint64 total = qint64(pixels.width()) * pixels.height();
+    if ((total - background) * 100 < total)
+        return QStringLiteral("nearly uniform: %1 of %2 pixels off the background").arg(total - background).arg(total);
+    return std::nullopt;
+}
+
+// Whether the rectangle holds more than one colour.
+bool isUniform(const QImage &image, const QRect &rect)
+{
+    const QImage part = image.copy(rect).convertToFormat(QImage::Format_RGB32);
+    const QRgb first = part.pixel(0, 0);
+    for (int y = 0; y < part.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(part.constScanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            if (line[x] != first)
+                return false;
+        }
+    }
+    return true;
+}
+
 QString safeStepName(QString step)
 {
     for (QChar &c : step) {
@@ -71,8 +117,14 @@ UiDriver::~UiDriver()
 bool UiDriver::start()
 {
     // What the app reads at start: UI-test mode, no sign-in, the mock's knobs.
-    qputenv("UI_TEST_MODE", "1");
-    qputenv("SKIP_AUTH", "1");
+    if (m_options.modeFromArguments) {
+        const QStringList arguments = QCoreApplication::arguments();
+        if (!arguments.contains(QStringLiteral("-UITestMode")) || !arguments.contains(QStringLiteral("-SkipAuth")))
+            return false;
+    } else {
+        qputenv("UI_TEST_MODE", "1");
+        qputenv("SKIP_AUTH", "1");
+    }
     for (auto it = m_options.environment.cbegin(); it != m_options.environment.cend(); ++it)
         qputenv(it.key().toUtf8().constData(), it.value().toUtf8());
 
@@ -100,6 +152,9 @@ bool UiDriver::start()
     if (!waitUntil([this] { return app().isWebEngineStarted(); }, 60000))
         return false;
     grab(QStringLiteral("start"));
+    // The first step is compared with nothing: Home may already have drawn
+    // what the row's first step reads.
+    m_previousGrab = QImage();
     return true;
 }
 
@@ -302,7 +357,55 @@ QString UiDriver::grab(const QString &step)
     if (image.isNull() || !image.save(file))
         return {};
     m_grabs.append(file);
+    m_lastImage = image;
+    if (m_options.checkShots) {
+        const QString name = QFileInfo(file).fileName();
+        const QSize expected = window()->size() * window()->devicePixelRatio();
+        if (const std::optional<QString> fault = grabFault(image, expected))
+            m_shotFaults.append(name + QStringLiteral(": ") + *fault);
+        if (!m_previousGrab.isNull() && image == m_previousGrab)
+            m_shotFaults.append(name + QStringLiteral(": the same as the step before"));
+        m_previousGrab = image;
+    }
     return file;
+}
+
+QString UiDriver::grabIfChanged(const QString &step)
+{
+    if (window() && !m_lastImage.isNull() && window()->grabWindow() == m_lastImage)
+        return m_grabs.constLast();
+    return grab(step);
+}
+
+QString UiDriver::shownText(QQuickItem *item)
+{
+    if (!item || !window()) {
+        m_shotFaults.append(QStringLiteral("a text to read is not shown"));
+        return {};
+    }
+    const QString name = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                      : item->objectName();
+    const QVariant property = item->property("text");
+    const QString text = property.isValid() ? property.toString() : item->property("title").toString();
+    const QImage image = window()->grabWindow();
+    const qreal ratio = window()->devicePixelRatio();
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRect pixels = QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect() & image.rect();
+    if (pixels.isEmpty())
+        m_shotFaults.append(QStringLiteral("\"%1\" (%2) is off screen").arg(text, name));
+    else if (isUniform(image, pixels))
+        m_shotFaults.append(QStringLiteral("\"%1\" (%2) is not drawn: its rectangle is one colour").arg(text, name));
+    return text;
+}
+
+QString UiDriver::shownText(const QString &objectName)
+{
+    QQuickItem *item = find(objectName);
+    if (!item) {
+        m_shotFaults.append(objectName + QStringLiteral(" is not shown"));
+        return {};
+    }
+    return shownText(item);
 }
 
 } // namespace tamro::test

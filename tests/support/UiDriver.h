@@ -8,6 +8,7 @@
 // under xvfb-run with its own HOME and XDG folders (tests/app/uidriver.sh).
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -41,6 +42,12 @@ public:
         // Prefix of this run's grab names.
         QString name = QStringLiteral("ui");
         int timeoutMs = 10000;
+        // The app's mode comes from its launch arguments ("-UITestMode",
+        // "-SkipAuth"), which the test's QGuiApplication carries; the driver
+        // sets no mode variables, and start() fails when the arguments lack them.
+        bool modeFromArguments = false;
+        // Every grab is checked (see shotFaults()).
+        bool checkShots = false;
     };
 
     explicit UiDriver(Options options);
@@ -86,8 +93,21 @@ public:
     // A property of the named item.
     QVariant property(const QString &objectName, const char *name);
 
-    // Saves the window as "<name>-<NN>-<step>.png"; the file's path.
+    // Saves the window as "<name>-<NN>-<step>.png"; the file's path. With
+    // checkShots, a grab that is not the window's size, is nearly uniform (under
+    // 1 % of its pixels off the commonest colour) or equals the previous grab
+    // adds a fault.
     QString grab(const QString &step);
+    // A grab after a wait rather than an action: saved as grab() does when
+    // the window changed since the last grab, else nothing is saved and the
+    // last grab's path comes back.
+    QString grabIfChanged(const QString &step);
+    // The item's text (as text()), after checking on a fresh grab that its
+    // rectangle is on screen and not uniform, its glyphs drawn; a fault else.
+    QString shownText(QQuickItem *item);
+    QString shownText(const QString &objectName);
+    // What the checks found, one line each naming the grab or the item.
+    const QStringList &shotFaults() const { return m_shotFaults; }
     // The pointer moves over the item's centre, or out of the window (null).
     void hover(QQuickItem *item);
     const QStringList &grabs() const { return m_grabs; }
@@ -100,6 +120,10 @@ private:
     std::unique_ptr<FixtureServer> m_images;
     std::unique_ptr<TamroSession> m_session;
     QStringList m_grabs;
+    QStringList m_shotFaults;
+    // The last grab saved, and the one the next is compared with.
+    QImage m_lastImage;
+    QImage m_previousGrab;
     QPointer<QQuickWindow> m_target;
     int m_step = 0;
 };

@@ -1,0 +1,365 @@
+#include "services/api/mock/MockUITestYouTubeClient.h"
+
+#include <QStringList>
+#include <QUuid>
+
+namespace tamro {
+
+const QString MockUITestYouTubeClient::suggestionAnswer =
+    QStringLiteral("This is a synthetic YouTube-generated response for UI tests.");
+const QString MockUITestYouTubeClient::freeTextAnswer =
+    QStringLiteral("This is a synthetic free-text response for UI tests.");
+
+namespace {
+
+const QString mockChannelId = QStringLiteral("UCmockchannel");
+const QString mockChannelName = QStringLiteral("Mock Channel");
+
+YouTubeVideo video(const char *videoId, const char *title, const QString &channelName, const QString &channelId,
+                   const char *length, const char *views, const char *published,
+                   std::optional<int> watchedPercent = std::nullopt)
+{
+    YouTubeVideo made;
+    made.videoId = QLatin1String(videoId);
+    made.title = QLatin1String(title);
+    made.channelName = channelName;
+    made.channelId = channelId;
+    made.lengthText = QLatin1String(length);
+    made.viewCountText = QLatin1String(views);
+    made.publishedText = QLatin1String(published);
+    made.watchedPercent = watchedPercent;
+    return made;
+}
+
+YouTubeVideo shortVideo(const char *videoId, const char *title, const char *views)
+{
+    YouTubeVideo made;
+    made.videoId = QLatin1String(videoId);
+    made.title = QLatin1String(title);
+    made.viewCountText = QLatin1String(views);
+    made.isShort = true;
+    return made;
+}
+
+YouTubeFeed sampleFeed()
+{
+    YouTubeFeed feed;
+    feed.videos = MockUITestYouTubeClient::sampleVideos();
+    return feed;
+}
+
+const WatchNextData &sampleWatchNext()
+{
+    static const WatchNextData data = [] {
+        WatchNextData made;
+        made.videoTitle = QStringLiteral("Mock Video One");
+        made.viewCountText = QStringLiteral("1,234 views");
+        made.publishedText = QStringLiteral("1 day ago");
+        made.channel = MockUITestYouTubeClient::sampleChannel();
+        made.related = MockUITestYouTubeClient::sampleVideos().mid(1);
+        return made;
+    }();
+    return data;
+}
+
+YouTubeHomeBundle homeBundle()
+{
+    YouTubeHomeBundle bundle;
+    bundle.feed = sampleFeed();
+    bundle.chips = {YouTubeHomeChip{QStringLiteral("Gaming"), QStringLiteral("mock-chip-gaming")},
+                    YouTubeHomeChip{QStringLiteral("Music"), QStringLiteral("mock-chip-music")}};
+    bundle.shelves = {YouTubeHomeSection{QStringLiteral("shelf-1-Breaking news"), QStringLiteral("Breaking news"),
+                                         MockUITestYouTubeClient::sampleVideos(), YouTubeHomeSection::Kind::shelf}};
+    return bundle;
+}
+
+YouTubeSearchResponse searchResults(YouTubeSearchFilter filter)
+{
+    const bool all = filter == YouTubeSearchFilter::all;
+    YouTubeSearchResponse response;
+    if (all || filter == YouTubeSearchFilter::videos)
+        response.videos = MockUITestYouTubeClient::sampleVideos();
+    if (all || filter == YouTubeSearchFilter::channels)
+        response.channels = {MockUITestYouTubeClient::sampleChannel()};
+    if (all || filter == YouTubeSearchFilter::playlists)
+        response.playlists = {MockUITestYouTubeClient::samplePlaylist()};
+    return response;
+}
+
+YouTubeCommentsPage commentsPage()
+{
+    YouTubeComment comment;
+    comment.id = QStringLiteral("mock-comment-1");
+    comment.author = QStringLiteral("Mock Commenter");
+    comment.text = QStringLiteral("Great video!");
+    comment.publishedText = QStringLiteral("1 day ago");
+    comment.likeCountText = QStringLiteral("12");
+    YouTubeCommentsPage page;
+    page.comments = {comment};
+    page.createCommentParams = QStringLiteral("mock-create-params");
+    return page;
+}
+
+YouTubeChannelDetail channelDetail(const QString &channelId)
+{
+    YouTubeChannelDetail detail;
+    detail.channel = MockUITestYouTubeClient::sampleChannel();
+    detail.channel.channelId = channelId;
+    detail.videos = MockUITestYouTubeClient::sampleVideos();
+    return detail;
+}
+
+YouTubePlaylistDetail playlistDetail(const QString &playlistId)
+{
+    YouTubePlaylistDetail detail;
+    detail.playlist.playlistId = playlistId;
+    detail.playlist.title = QStringLiteral("Mock Playlist");
+    detail.playlist.channelName = MockUITestYouTubeClient::sampleChannel().name;
+    detail.playlist.videoCountText = QStringLiteral("3 videos");
+    detail.videos = MockUITestYouTubeClient::sampleVideos();
+    return detail;
+}
+
+YouTubeWatchPage watchPage(bool withAsk)
+{
+    YouTubeWatchPage page;
+    page.data = sampleWatchNext();
+    // The same fixture bootstrap whatever video was asked for.
+    if (withAsk) {
+        const QStringList suggestions{QStringLiteral("Explain the main idea"), QStringLiteral("List the key moments")};
+        page.askBootstrap = makeFixtureBootstrap(QStringLiteral("fixture-video"), suggestions, true);
+    }
+    return page;
+}
+
+} // namespace
+
+bool MockUITestYouTubeClient::askGeminiEnabled(const Environment &environment)
+{
+    return environment(QStringLiteral("MOCK_ASK_GEMINI_ENABLED")) == QLatin1String("true");
+}
+
+MockUITestYouTubeClient::MockUITestYouTubeClient(const Environment &environment)
+    : m_isAskGeminiEligible(askGeminiEnabled(environment))
+{
+}
+
+const QList<YouTubeVideo> &MockUITestYouTubeClient::sampleVideos()
+{
+    static const QList<YouTubeVideo> videos{
+        video("mock-video-1", "Mock Video One", mockChannelName, mockChannelId, "10:00", "1K views", "1 day ago"),
+        video("mock-video-2", "Mock Video Two", mockChannelName, mockChannelId, "5:30", "2K views", "2 days ago"),
+        video("mock-video-3", "Mock Video Three", QStringLiteral("Another Channel"),
+              QStringLiteral("UCanotherchannel"), "1:02:03", "3K views", "3 days ago"),
+    };
+    return videos;
+}
+
+const QList<YouTubeVideo> &MockUITestYouTubeClient::sampleHistoryVideos()
+{
+    static const QList<YouTubeVideo> videos{
+        video("mock-history-1", "Mock History One", mockChannelName, mockChannelId, "12:00", "5K views", "1 day ago",
+              35),
+        video("mock-history-2", "Mock History Two", QStringLiteral("Another Channel"),
+              QStringLiteral("UCanotherchannel"), "8:20", "9K views", "2 days ago", 80),
+        video("mock-history-3", "Mock History Three", mockChannelName, mockChannelId, "4:10", "1K views", "3 days ago",
+              100),
+    };
+    return videos;
+}
+
+const YouTubeChannel &MockUITestYouTubeClient::sampleChannel()
+{
+    static const YouTubeChannel channel = [] {
+        YouTubeChannel made;
+        made.channelId = mockChannelId;
+        made.name = mockChannelName;
+        made.handle = QStringLiteral("@mockchannel");
+        made.subscriberCountText = QStringLiteral("10K subscribers");
+        return made;
+    }();
+    return channel;
+}
+
+const YouTubePlaylist &MockUITestYouTubeClient::samplePlaylist()
+{
+    static const YouTubePlaylist playlist = [] {
+        YouTubePlaylist made;
+        made.playlistId = QStringLiteral("PLmockplaylist");
+        made.title = QStringLiteral("Mock Playlist");
+        made.channelName = mockChannelName;
+        made.videoCountText = QStringLiteral("3 videos");
+        made.firstVideoId = QStringLiteral("mock-video-1");
+        return made;
+    }();
+    return playlist;
+}
+
+YouTubeAskConversation MockUITestYouTubeClient::answered(const YouTubeAskConversation &conversation,
+                                                         const QString &answer) const
+{
+    QList<YouTubeAskMessage> messages = conversation.messages;
+    messages.append(YouTubeAskMessage{QUuid::createUuid(), YouTubeAskMessage::Role::assistant, answer, false});
+    return YouTubeAskConversation::testing(messages, QStringList{QStringLiteral("Show another detail")},
+                                           m_isAskGeminiEligible);
+}
+
+// ---- Feeds ----------------------------------------------------------------------
+
+void MockUITestYouTubeClient::resetSessionStateForAccountSwitch()
+{
+}
+
+Task<YouTubeHomeBundle> MockUITestYouTubeClient::getHomeBundle(bool)
+{
+    co_return homeBundle();
+}
+
+Task<std::optional<YouTubeFeed>> MockUITestYouTubeClient::getHomeFeedContinuation()
+{
+    co_return std::nullopt;
+}
+
+bool MockUITestYouTubeClient::hasMoreHomeFeed() const
+{
+    return false;
+}
+
+Task<YouTubeFeed> MockUITestYouTubeClient::getHomeTopicFeed(QString, bool)
+{
+    co_return sampleFeed();
+}
+
+Task<YouTubeFeed> MockUITestYouTubeClient::getDestinationFeed(YouTubeDestination)
+{
+    co_return sampleFeed();
+}
+
+Task<QList<YouTubeVideo>> MockUITestYouTubeClient::getShorts()
+{
+    QList<YouTubeVideo> shorts;
+    shorts.append(shortVideo("mock-short-1", "Mock Short One", "1M views"));
+    shorts.append(shortVideo("mock-short-2", "Mock Short Two", "2M views"));
+    co_return shorts;
+}
+
+Task<YouTubeFeed> MockUITestYouTubeClient::getPrivateFeedContinuation(QString)
+{
+    co_return YouTubeFeed::empty;
+}
+
+Task<YouTubeFeed> MockUITestYouTubeClient::getSubscriptionsFeed()
+{
+    co_return sampleFeed();
+}
+
+Task<QList<YouTubeChannel>> MockUITestYouTubeClient::getSubscribedChannels()
+{
+    QList<YouTubeChannel> channels;
+    channels.append(sampleChannel());
+    co_return channels;
+}
+
+Task<YouTubeFeed> MockUITestYouTubeClient::getHistory(bool)
+{
+    YouTubeFeed feed;
+    feed.videos = sampleHistoryVideos();
+    co_return feed;
+}
+
+Task<QList<YouTubePlaylist>> MockUITestYouTubeClient::getUserPlaylists()
+{
+    QList<YouTubePlaylist> playlists;
+    playlists.append(samplePlaylist());
+    co_return playlists;
+}
+
+// ---- Search, watch page, channel and playlist -------------------------------------
+
+Task<YouTubeSearchResponse> MockUITestYouTubeClient::search(QString, YouTubeSearchFilter filter)
+{
+    co_return searchResults(filter);
+}
+
+Task<std::optional<YouTubeSearchResponse>> MockUITestYouTubeClient::getSearchContinuation(QString)
+{
+    co_return std::nullopt;
+}
+
+Task<WatchNextData> MockUITestYouTubeClient::getWatchNext(QString)
+{
+    co_return sampleWatchNext();
+}
+
+Task<YouTubeWatchPage> MockUITestYouTubeClient::getWatchPage(QString)
+{
+    co_return watchPage(m_isAskGeminiEligible);
+}
+
+Task<YouTubeCommentsPage> MockUITestYouTubeClient::getComments(QString)
+{
+    co_return commentsPage();
+}
+
+Task<YouTubeChannelDetail> MockUITestYouTubeClient::getChannel(QString channelId)
+{
+    co_return channelDetail(channelId);
+}
+
+Task<YouTubePlaylistDetail> MockUITestYouTubeClient::getPlaylist(QString playlistId)
+{
+    co_return playlistDetail(playlistId);
+}
+
+// ---- Mutations: accepted, remembered nowhere -----------------------------------------
+
+Task<void> MockUITestYouTubeClient::postComment(QString, QString)
+{
+    co_return;
+}
+
+Task<void> MockUITestYouTubeClient::performCommentAction(QString)
+{
+    co_return;
+}
+
+Task<void> MockUITestYouTubeClient::rateVideo(QString, YouTubeRating)
+{
+    co_return;
+}
+
+Task<void> MockUITestYouTubeClient::setSubscribed(bool, QString)
+{
+    co_return;
+}
+
+Task<void> MockUITestYouTubeClient::addToWatchLater(QString)
+{
+    co_return;
+}
+
+Task<void> MockUITestYouTubeClient::removeFromWatchLater(QString)
+{
+    co_return;
+}
+
+// ---- Ask ----------------------------------------------------------------------------
+
+Task<YouTubeAskConversation> MockUITestYouTubeClient::loadAskConversation(YouTubeAskBootstrap bootstrap)
+{
+    co_return makeDirectConversation(bootstrap);
+}
+
+Task<YouTubeAskConversation> MockUITestYouTubeClient::continueAskConversation(YouTubeAskConversation conversation,
+                                                                              YouTubeAskSuggestion::ID)
+{
+    co_return answered(conversation, suggestionAnswer);
+}
+
+Task<YouTubeAskConversation> MockUITestYouTubeClient::continueAskConversation(YouTubeAskConversation conversation,
+                                                                              QString, qint64)
+{
+    co_return answered(conversation, freeTextAnswer);
+}
+
+} // namespace tamro

@@ -1,0 +1,91 @@
+#pragma once
+
+// The video client of UI-test mode: answers every operation at once from a
+// small fixed catalogue (three videos, one channel, one playlist, one
+// comment), so the pages take their "answered at once" paths. Nothing it does
+// changes what it answers later; it sends nothing, never fails and never logs.
+//
+// "MOCK_ASK_GEMINI_ENABLED" = "true" (exactly) gives its watch pages an Ask
+// bootstrap and lets its Ask conversations take typed questions; the answers
+// are made up. Main thread only.
+
+#include "services/api/mock/MockUITestYTMusicClient.h"
+#include "services/api/video/YouTubeClientProtocol.h"
+
+#include <QList>
+
+namespace tamro {
+
+class MockUITestYouTubeClient final : public YouTubeClientProtocol
+{
+public:
+    using Environment = MockUITestYTMusicClient::Environment;
+
+    static const QString suggestionAnswer;
+    static const QString freeTextAnswer;
+
+    // Whether `environment` turns Ask on: "MOCK_ASK_GEMINI_ENABLED" is "true", case-sensitive.
+    static bool askGeminiEnabled(const Environment &environment);
+
+    // Reads the Ask switch once, here.
+    explicit MockUITestYouTubeClient(const Environment &environment = MockUITestYTMusicClient::processEnvironment());
+
+    MockUITestYouTubeClient(const MockUITestYouTubeClient &) = delete;
+    MockUITestYouTubeClient &operator=(const MockUITestYouTubeClient &) = delete;
+
+    bool isAskGeminiEligible() const { return m_isAskGeminiEligible; }
+
+    // ---- Sample data: made on first use, never changed ---------------------
+    static const QList<YouTubeVideo> &sampleVideos();
+    static const QList<YouTubeVideo> &sampleHistoryVideos();
+    static const YouTubeChannel &sampleChannel();
+    static const YouTubePlaylist &samplePlaylist();
+
+    // ---- YouTubeClientProtocol ---------------------------------------------
+    void resetSessionStateForAccountSwitch() override;
+
+    Task<YouTubeHomeBundle> getHomeBundle(bool forceRefresh) override;
+    Task<std::optional<YouTubeFeed>> getHomeFeedContinuation() override;
+    bool hasMoreHomeFeed() const override;
+    Task<YouTubeFeed> getHomeTopicFeed(QString continuation, bool forceRefresh) override;
+
+    Task<YouTubeSearchResponse> search(QString query, YouTubeSearchFilter filter) override;
+    Task<std::optional<YouTubeSearchResponse>> getSearchContinuation(QString continuation) override;
+
+    Task<WatchNextData> getWatchNext(QString videoId) override;
+    Task<YouTubeWatchPage> getWatchPage(QString videoId) override;
+
+    Task<YouTubeCommentsPage> getComments(QString continuation) override;
+    Task<void> postComment(QString text, QString createCommentParams) override;
+    Task<void> performCommentAction(QString action) override;
+
+    Task<YouTubeChannelDetail> getChannel(QString channelId) override;
+    Task<YouTubePlaylistDetail> getPlaylist(QString playlistId) override;
+    Task<YouTubeFeed> getDestinationFeed(YouTubeDestination destination) override;
+    Task<QList<YouTubeVideo>> getShorts() override;
+    Task<YouTubeFeed> getPrivateFeedContinuation(QString continuation) override;
+    Task<YouTubeFeed> getSubscriptionsFeed() override;
+    Task<QList<YouTubeChannel>> getSubscribedChannels() override;
+    using YouTubeClientProtocol::getHistory;
+    Task<YouTubeFeed> getHistory(bool forceRefresh) override;
+    Task<QList<YouTubePlaylist>> getUserPlaylists() override;
+
+    Task<void> rateVideo(QString videoId, YouTubeRating rating) override;
+    Task<void> setSubscribed(bool subscribed, QString channelId) override;
+    Task<void> addToWatchLater(QString videoId) override;
+    Task<void> removeFromWatchLater(QString videoId) override;
+
+    Task<YouTubeAskConversation> loadAskConversation(YouTubeAskBootstrap bootstrap) override;
+    Task<YouTubeAskConversation> continueAskConversation(YouTubeAskConversation conversation,
+                                                         YouTubeAskSuggestion::ID suggestionID) override;
+    Task<YouTubeAskConversation> continueAskConversation(YouTubeAskConversation conversation, QString text,
+                                                         qint64 playerOffsetMilliseconds) override;
+
+private:
+    // The given conversation plus one made-up assistant answer.
+    YouTubeAskConversation answered(const YouTubeAskConversation &conversation, const QString &answer) const;
+
+    const bool m_isAskGeminiEligible;
+};
+
+} // namespace tamro
