@@ -110,6 +110,8 @@
 #include "app/MiniPlayerWindowController.h"
 #include "app/VideoWindowController.h"
 #include "miniplayer/MiniPlayerModel.h"
+#include "video/YouTubeHomeViewModel.h"
+#include "video/YouTubeSidebarModel.h"
 #include "video/YouTubeViewModelStore.h"
 #include "video/watch/WatchPageFactory.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
@@ -648,9 +650,25 @@ TamroApp::TamroApp(Options options, QObject *parent)
     // The mini player and the music video window follow the player's flags.
     buildAuxiliaryPlayerWindows(defaults);
 
+    // The video mode's store: its navigation path and root page models, over
+    // the video client.
+    // A watch route makes its page controller over the shared services (the
+    // sign-in and account ones join with the main window's adapters).
+    WatchPageController::Services watch;
+    watch.client = m_videoClient.get();
+    watch.player = m_youtubePlayerService.get();
+    watch.settings = m_settings;
+    QPointer<AuthService> authForWatch = m_authService.get();
+    watch.usesCookieFreePlaybackDataStore = [authForWatch] {
+        return authForWatch && authForWatch->shouldUseCookieFreePlaybackDataStore();
+    };
+    m_watchPages = std::make_unique<WatchPageFactory>(std::move(watch));
+    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), m_watchPages.get());
+
     // The main window.
     MainWindowController::Services services;
     services.pages = m_pages.get();
+    services.videoStore = m_videoStore.get();
     services.settings = m_settings;
     m_likeStatus = std::make_unique<LikeStatusAdapter>(SongLikeStatusManager::shared());
     services.likes = m_likeStatus.get();
@@ -712,26 +730,31 @@ TamroApp::TamroApp(Options options, QObject *parent)
                 mainWindow->setCommittedRemovalGenerations(pins->committedRemovalGenerations());
             });
     m_viewModel->setMainWindow(mainWindow);
-    // The video mode's root over its store's path. The video pages have not
-    // landed: the store makes no page models yet.
-    // A watch route makes its page controller over the shared services.
-    WatchPageController::Services watch;
-    watch.client = m_videoClient.get();
-    watch.player = m_youtubePlayerService.get();
-    watch.auth = m_authAdapter.get();
-    watch.accounts = m_accountAdapter.get();
-    watch.settings = m_settings;
-    QPointer<AuthService> authForWatch = m_authService.get();
-    watch.usesCookieFreePlaybackDataStore = [authForWatch] {
-        return authForWatch && authForWatch->shouldUseCookieFreePlaybackDataStore();
-    };
-    m_watchPages = std::make_unique<WatchPageFactory>(std::move(watch));
-    m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), m_watchPages.get());
+    // The watch pages' sign-in and account services, now that they exist.
+    m_watchPages->services().auth = m_authAdapter.get();
+    m_watchPages->services().accounts = m_accountAdapter.get();
+    // The video mode's root over its store's path and page models.
+    YouTubeViewModelStore *videoStore = m_videoStore.get();
     YouTubeContentController::Services videoContent;
     videoContent.auth = m_authAdapter.get();
     videoContent.player = m_youtubePlayerService.get();
-    videoContent.path = &m_videoStore->navigationPath();
+    videoContent.path = &videoStore->navigationPath();
+    videoContent.store = videoStore;
+    videoContent.refreshContinueWatching = [videoStore](int generation) {
+        videoStore->home()->refreshContinueWatching(generation);
+    };
     mainWindow->setVideoContent(new YouTubeContentController(std::move(videoContent)));
+    // The video sidebar's picks are the window's selection; picking the
+    // selected item again returns its screen to the root.
+    YouTubeSidebarModel::Services videoSidebar;
+    videoSidebar.auth = m_authAdapter.get();
+    videoSidebar.selection = [mainWindow] { return mainWindow->youtubeNavigationSelection(); };
+    videoSidebar.setSelection = [mainWindow](std::optional<YouTubeNavigationItem> item) {
+        mainWindow->setYoutubeNavigationSelection(item);
+    };
+    videoSidebar.onReselect = [videoStore](YouTubeNavigationItem) { videoStore->clearNavigationPath(); };
+    videoSidebar.haptic = [] { HapticService::perform(HapticService::FeedbackType::navigation); };
+    mainWindow->setVideoSidebar(new YouTubeSidebarModel(std::move(videoSidebar)));
     LoginSheetPresenter::Services sheet;
     sheet.auth = m_authService.get();
     sheet.webKitManager = m_webKitManager.get();

@@ -11,6 +11,7 @@
 #include "models/NavigationItem.h"
 #include "models/video/YouTubeNavigationItem.h"
 #include "video/YouTubeContentController.h"
+#include "video/YouTubeSidebarModel.h"
 #include "MainWindowServices.h"
 #include "NavigationPath.h"
 #include "PageModels.h"
@@ -40,6 +41,8 @@ class MainWindowController : public QObject
     Q_PROPERTY(QString contentResetID READ contentResetID NOTIFY contentResetIDChanged)
     Q_PROPERTY(bool videoMode READ videoMode NOTIFY contentChanged)
     Q_PROPERTY(tamro::YouTubeContentController *videoContent READ videoContent CONSTANT)
+    // The video mode's sidebar list.
+    Q_PROPERTY(tamro::YouTubeSidebarModel *videoSidebar READ videoSidebar CONSTANT)
     Q_PROPERTY(tamro::PageEntry *detailRoot READ detailRoot NOTIFY detailChanged)
     Q_PROPERTY(tamro::NavigationPath *detailPath READ detailPath NOTIFY detailChanged)
     Q_PROPERTY(bool detailKeepsStack READ detailKeepsStack NOTIFY detailChanged)
@@ -200,6 +203,9 @@ public:
     // The video mode's root; set once, before the windows load.
     YouTubeContentController *videoContent() const { return m_videoContent; }
     void setVideoContent(YouTubeContentController *content);
+    YouTubeSidebarModel *videoSidebar() const { return m_videoSidebar; }
+    // Set once, before the window is shown; the window owns it.
+    void setVideoSidebar(YouTubeSidebarModel *sidebar);
     const std::optional<SidebarPinnedItem> &selectedPinnedItem() const { return m_selectedPin; }
     void setSelectedPinnedItem(std::optional<SidebarPinnedItem> pin);
     // A click on a sidebar row: selects it, or re-selects the current one.
@@ -326,6 +332,7 @@ private:
     std::optional<NavigationItem> m_navigationSelection;
     std::optional<YouTubeNavigationItem> m_youtubeSelection;
     YouTubeContentController *m_videoContent = nullptr;
+    YouTubeSidebarModel *m_videoSidebar = nullptr;
     QHash<NavigationItem, int> m_reselectGenerations;
     QHash<QString, quint64> m_committedRemovals;
     QPointer<QObject> m_signInRequiredModel;

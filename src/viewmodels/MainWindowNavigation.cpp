@@ -61,6 +61,16 @@ void MainWindowController::setVideoContent(YouTubeContentController *content)
     content->setSelection(m_youtubeSelection);
 }
 
+void MainWindowController::setVideoSidebar(YouTubeSidebarModel *sidebar)
+{
+    m_videoSidebar = sidebar;
+    if (!sidebar)
+        return;
+    sidebar->setParent(this);
+    connect(this, &MainWindowController::navigationSelectionChanged, sidebar,
+            &YouTubeSidebarModel::notifySelectionChanged);
+}
+
 void MainWindowController::setSelectedPinnedItem(std::optional<SidebarPinnedItem> pin)
 {
     const std::optional<QString> oldId = m_selectedPin ? std::optional(m_selectedPin->id()) : std::nullopt;

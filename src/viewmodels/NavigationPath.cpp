@@ -106,4 +106,17 @@ void NavigationPath::clear()
     emit changed();
 }
 
+void NavigationPath::replace(const QList<NavigationDestination> &values)
+{
+    if (values == m_values)
+        return;
+    for (PageEntry *entry : std::as_const(m_entries))
+        entry->deleteLater();
+    m_entries.clear();
+    m_values = values;
+    for (const NavigationDestination &value : values)
+        m_entries.append(m_resolver.makePage(value, this));
+    emit changed();
+}
+
 } // namespace tamro

@@ -94,6 +94,8 @@ public:
     Q_INVOKABLE void pop();
     // Back to the root page.
     Q_INVOKABLE void clear();
+    // The whole stack at once; an equal one changes nothing.
+    void replace(const QList<NavigationDestination> &values);
 
 signals:
     void changed();

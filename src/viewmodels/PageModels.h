@@ -48,6 +48,14 @@ enum Value {
         VideoWatch,
         VideoChannel,
         VideoPlaylist,
+        // the video mode's root pages, each over its model in the video store
+        VideoHome,
+        VideoExplore,
+        VideoShorts,
+        VideoSubscriptions,
+        VideoHistory,
+        VideoSearch,
+        VideoPlaylists,
         Empty,
         // placeholders and chrome
         SignInRequired,

@@ -25,6 +25,8 @@
 #include "sidebar/SidebarViewModel.h"
 #include "sidebar/SignInRequiredModel.h"
 #include "sidebar/SourceToggleModel.h"
+#include "video/YouTubeSidebarModel.h"
+#include "video/YouTubeViewModelStore.h"
 #include "platform/diagnostics/HapticService.h"
 #include "platform/media/MprisService.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
@@ -125,8 +127,11 @@ struct Wiring
 const QHash<QString, QString> &deliberatelyUnset()
 {
     static const QHash<QString, QString> reasons{
-        {"MainWindow.videoStore", "the video pages have not landed"},
-        {"VideoContent.refreshContinueWatching", "the video home model has not landed"},
+        {"VideoStore.makeSearch", "the video search model is plugged in with the search pages"},
+        {"VideoStore.resetSearch", "the video search model is plugged in with the search pages"},
+        {"VideoStore.makePlaylists", "the user playlists model is plugged in with the playlists page"},
+        {"VideoStore.cancelPlaylistsLoad", "the user playlists model is plugged in with the playlists page"},
+        {"VideoStore.clock", "unset means the system clock"},
         {"MainWindow.configureNowPlaying", "the Now Playing routing is configured once as the graph is built"},
         {"MiniPlayerWindow.engine", "set when the QML engine attaches, after the graph"},
         {"MusicVideoWindow.engine", "set when the QML engine attaches, after the graph"},
@@ -137,7 +142,6 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
         {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
-        {"WatchPage.client", "UI-test mode has no video client"},
     };
     return reasons;
 }
@@ -208,7 +212,14 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"VideoPlayer", WIRING(app.youtubePlayerService().environment(), resolvedAmbientStyle, reduceMotion,
                                        lowPowerMode)});
     all.append({"VideoContent", WIRING(window->videoContent()->services(), auth, player, path,
-                                        refreshContinueWatching)});
+                                        refreshContinueWatching, store)});
+    auto *videoStore = dynamic_cast<YouTubeViewModelStore *>(window->services().videoStore);
+    Q_ASSERT(videoStore);
+    all.append({"VideoStore", WIRING(videoStore->hooks(), makeSearch, resetSearch, makePlaylists,
+                                      cancelPlaylistsLoad, clock)});
+    Q_ASSERT(window->videoSidebar());
+    all.append({"VideoSidebar", WIRING(window->videoSidebar()->services(), auth, selection, setSelection,
+                                        onReselect, haptic)});
     all.append({"WatchPage", WIRING(app.watchPages().services(), client, player, auth, accounts, settings,
                                      usesCookieFreePlaybackDataStore)});
     all.append({"VideoContentSignIn", {{"signInModel", !window->videoContent()->signInModel()}}});

@@ -4,6 +4,7 @@
 #include "NavigationPath.h"
 #include "models/video/YouTubeRoute.h"
 #include "services/videoplayer/YouTubePlayerService.h"
+#include "YouTubeViewModelStore.h"
 
 namespace tamro {
 
@@ -53,6 +54,9 @@ YouTubeContentController::YouTubeContentController(Services services, QObject *p
     }
     if (m_s.auth)
         connect(m_s.auth, &AuthServicePort::changed, this, &YouTubeContentController::gateChanged);
+    // A reset gives every page a new model: the root page follows.
+    if (m_s.store)
+        connect(m_s.store, &YouTubeViewModelStore::pagesReplaced, this, &YouTubeContentController::rebuildRootEntry);
 }
 
 void YouTubeContentController::setSelection(std::optional<YouTubeNavigationItem> item)
@@ -60,13 +64,23 @@ void YouTubeContentController::setSelection(std::optional<YouTubeNavigationItem>
     if (m_selection == item)
         return;
     m_selection = item;
-    // The video root screens register their kinds with the pages; until
-    // then the root draws nothing.
-    if (m_rootEntry)
-        m_rootEntry->deleteLater();
-    m_rootEntry = item ? new PageEntry(PageKind::None, nullptr, this) : nullptr;
+    rebuildRootEntry();
     emit selectionChanged();
     emit gateChanged();
+}
+
+void YouTubeContentController::rebuildRootEntry()
+{
+    if (m_rootEntry)
+        m_rootEntry->deleteLater();
+    m_rootEntry = nullptr;
+    if (m_selection) {
+        // Items whose page the store does not hold draw nothing yet.
+        const YouTubeViewModelStore::RootPage page =
+            m_s.store ? m_s.store->rootPage(*m_selection) : YouTubeViewModelStore::RootPage{};
+        m_rootEntry = new PageEntry(page.kind, page.model, this);
+    }
+    emit rootEntryChanged();
 }
 
 QString YouTubeContentController::selectionRawValue() const

@@ -22,6 +22,7 @@ class AuthServicePort;
 class NavigationPath;
 class PageEntry;
 class YouTubePlayerService;
+class YouTubeViewModelStore;
 
 class YouTubeContentController : public QObject
 {
@@ -32,8 +33,9 @@ class YouTubeContentController : public QObject
     Q_PROPERTY(QString selection READ selectionRawValue NOTIFY selectionChanged)
     Q_PROPERTY(bool keepsBar READ keepsBar NOTIFY selectionChanged)
     Q_PROPERTY(tamro::NavigationPath *path READ path CONSTANT)
-    // The item's root screen under the pushed pages; a new one per item.
-    Q_PROPERTY(tamro::PageEntry *rootEntry READ rootEntry NOTIFY selectionChanged)
+    // The item's root screen under the pushed pages, over the store's model
+    // for it; a new one per item and when the store replaces its models.
+    Q_PROPERTY(tamro::PageEntry *rootEntry READ rootEntry NOTIFY rootEntryChanged)
     Q_PROPERTY(bool signInRequired READ signInRequired NOTIFY gateChanged)
     Q_PROPERTY(QString signInTitle READ signInTitle NOTIFY gateChanged)
     Q_PROPERTY(QString signInMessage READ signInMessage NOTIFY gateChanged)
@@ -52,6 +54,8 @@ public:
         // The home model's continue-watching refresh, given the service's
         // watch activity generation.
         std::function<void(int generation)> refreshContinueWatching;
+        // The root pages' models.
+        YouTubeViewModelStore *store = nullptr;
     };
 
     explicit YouTubeContentController(Services services, QObject *parent = nullptr);
@@ -79,11 +83,13 @@ public:
 
 signals:
     void selectionChanged();
+    void rootEntryChanged();
     void gateChanged();
     void signInModelChanged();
 
 private:
     void refreshContinueWatching();
+    void rebuildRootEntry();
     bool showsHomeRoot() const;
     void handlePopInRequest(const std::optional<YouTubeVideo> &video);
     void handleSkipNavigationRequest(const std::optional<YouTubeVideo> &video);

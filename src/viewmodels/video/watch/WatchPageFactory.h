@@ -19,6 +19,8 @@ public:
     }
 
     const WatchPageController::Services &services() const { return m_services; }
+    // The composition root fills in the services built after the factory.
+    WatchPageController::Services &services() { return m_services; }
 
     PageModel *makeDestination(PageKind::Value kind, const NavigationDestination &value, LibraryPageModel *library,
                                const PlayerBarNavigationAction &navigation, QObject *parent) override;

@@ -1,0 +1,128 @@
+#include "YouTubeExploreViewModel.h"
+
+#include "async/DiagnosticsLogger.h"
+#include "services/api/YTMusicError.h"
+#include "services/api/video/YouTubeClientProtocol.h"
+
+namespace tamro {
+
+YouTubeExploreViewModel::YouTubeExploreViewModel(YouTubeClientProtocol *client, QObject *parent)
+    : YouTubeFeedModel(client, parent)
+    , m_videos(new YouTubeVideoListModel(this))
+{
+}
+
+void YouTubeExploreViewModel::setSelectedDestination(YouTubeDestination destination)
+{
+    if (m_selectedDestination == destination)
+        return;
+    m_selectedDestination = destination;
+    cancelLoad();
+    m_videos->setVideos({});
+    setLoadingState(LoadingState::idle());
+    emit selectedDestinationChanged();
+}
+
+void YouTubeExploreViewModel::setSelectedDestinationRawValue(const QString &rawValue)
+{
+    if (const std::optional<YouTubeDestination> destination = YouTubeDestination::fromRawValue(rawValue))
+        setSelectedDestination(*destination);
+}
+
+QVariantList YouTubeExploreViewModel::destinations() const
+{
+    QVariantList all;
+    for (const YouTubeDestination &destination : YouTubeDestination::allCases())
+        all.append(QVariantMap{{QStringLiteral("rawValue"), destination.rawValue()},
+                               {QStringLiteral("displayName"), destination.displayName()}});
+    return all;
+}
+
+QString YouTubeExploreViewModel::title() const
+{
+    //: YouTube explore title
+    return tr("Explore");
+}
+
+QString YouTubeExploreViewModel::categoryLabel() const
+{
+    return tr("Category");
+}
+
+QString YouTubeExploreViewModel::loadingText() const
+{
+    return tr("Loading...");
+}
+
+QString YouTubeExploreViewModel::emptyTitle() const
+{
+    return tr("Nothing here right now");
+}
+
+Task<void> YouTubeExploreViewModel::loadAsync()
+{
+    return m_load.load(loadingState().kind() == LoadingState::Case::loaded,
+                       [this](qint64 runID) { return performLoad(runID); }, holder());
+}
+
+Task<void> YouTubeExploreViewModel::performLoad(qint64 runID)
+{
+    if (!m_load.isCurrent(runID) || isCancelled())
+        co_return;
+    setLoadingState(LoadingState::loading());
+    const YouTubeDestination destination = m_selectedDestination;
+    std::exception_ptr failure;
+    YouTubeFeed feed;
+    try {
+        feed = co_await requireClient().getDestinationFeed(destination);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A superseded run, or one for another destination, leaves no trace.
+    if (!m_load.isCurrent(runID) || m_selectedDestination != destination)
+        co_return;
+    if (!failure) {
+        m_videos->setVideos(feed.videos);
+        setLoadingState(LoadingState::loaded());
+        co_return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError &) {
+        setLoadingState(LoadingState::idle());
+    } catch (...) {
+        qCCritical(lcAPI, "Failed to load destination feed: %s", qUtf8Printable(localizedDescription(failure)));
+        setLoadingState(LoadingState::error(LoadingError::from(failure)));
+    }
+}
+
+Task<void> YouTubeExploreViewModel::refreshAsync()
+{
+    cancelLoad();
+    setLoadingState(LoadingState::idle());
+    m_videos->setVideos({});
+    co_await loadAsync();
+}
+
+void YouTubeExploreViewModel::load()
+{
+    spawn(loadAsync());
+}
+
+void YouTubeExploreViewModel::refresh()
+{
+    spawn(refreshAsync());
+}
+
+void YouTubeExploreViewModel::cancelLoad()
+{
+    m_load.cancel(true);
+}
+
+void YouTubeExploreViewModel::openVideo(int index)
+{
+    if (index >= 0 && index < m_videos->count())
+        openRoute(YouTubeRoute::watch(m_videos->videos().at(index)));
+}
+
+} // namespace tamro

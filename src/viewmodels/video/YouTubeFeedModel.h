@@ -1,0 +1,79 @@
+#pragma once
+
+// What every video feed page model shares: the loading state as the page
+// reads it, the navigation path its cards push routes onto, and the
+// shared-ownership holder a running request keeps its model alive with.
+//
+// The store owns its models through std::shared_ptr whose deleter calls
+// deleteLater(); a model made otherwise (a test's local) has no holder and
+// must outlive its requests itself.
+
+#include "models/LoadingState.h"
+#include "models/video/YouTubeRoute.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace tamro {
+
+class NavigationPath;
+class YouTubeClientProtocol;
+
+class YouTubeFeedModel : public QObject, public std::enable_shared_from_this<YouTubeFeedModel>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a base of the video page models")
+    // LoadingState::Case as an int: idle 0, loading 1, loaded 2,
+    // loadingMore 3, error 4.
+    Q_PROPERTY(int loadingState READ loadingStateValue NOTIFY loadingStateChanged)
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY loadingStateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY loadingStateChanged)
+    Q_PROPERTY(bool errorRetryable READ errorRetryable NOTIFY loadingStateChanged)
+
+public:
+    explicit YouTubeFeedModel(YouTubeClientProtocol *client, QObject *parent = nullptr);
+
+    const LoadingState &loadingState() const { return m_loadingState; }
+    // An equal state notifies nobody.
+    void setLoadingState(const LoadingState &state);
+    int loadingStateValue() const { return int(m_loadingState.kind()); }
+    QString errorTitle() const;
+    QString errorMessage() const;
+    bool errorRetryable() const;
+
+    YouTubeClientProtocol *client() const { return m_client; }
+    // The client, for a request; without one the request fails.
+    YouTubeClientProtocol &requireClient() const;
+    // Where card clicks push their routes; the store sets it.
+    void setNavigationPath(NavigationPath *path) { m_path = path; }
+    NavigationPath *navigationPath() const { return m_path; }
+
+    // Makes a model owned by a shared pointer that deletes it with
+    // deleteLater(), as the store holds its models.
+    template<class T, class... Args>
+    static std::shared_ptr<T> makeShared(Args &&...args)
+    {
+        return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T *model) { model->deleteLater(); });
+    }
+
+signals:
+    void loadingStateChanged();
+
+protected:
+    // Keeps the model alive for a running request; null for a model not
+    // owned by a shared pointer.
+    std::shared_ptr<void> holder() { return weak_from_this().lock(); }
+    // Pushes the video's watch route onto the navigation path.
+    void openRoute(const YouTubeRoute &route);
+
+private:
+    YouTubeClientProtocol *m_client;
+    LoadingState m_loadingState;
+    QPointer<NavigationPath> m_path;
+};
+
+} // namespace tamro

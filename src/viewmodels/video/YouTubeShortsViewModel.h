@@ -1,0 +1,51 @@
+#pragma once
+
+// The Shorts page's model: the list of short videos, fetched at most once
+// at a time; a superseded or cancelled fetch never changes the page.
+
+#include "SingleFlightLoad.h"
+#include "YouTubeFeedModel.h"
+#include "YouTubeListModels.h"
+
+namespace tamro {
+
+class YouTubeShortsViewModel : public YouTubeFeedModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the video view-model store")
+    Q_PROPERTY(tamro::YouTubeVideoListModel *shorts READ shortsModel CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
+
+public:
+    explicit YouTubeShortsViewModel(YouTubeClientProtocol *client, QObject *parent = nullptr);
+
+    YouTubeVideoListModel *shortsModel() const { return m_shorts; }
+    const QList<YouTubeVideo> &shorts() const { return m_shorts->videos(); }
+    void setShorts(const QList<YouTubeVideo> &shorts) { m_shorts->setVideos(shorts); }
+    QString title() const;
+    QString loadingText() const;
+    QString emptyTitle() const;
+    QString emptyDescription() const;
+
+    qint64 loadGeneration() const { return m_load.generation(); }
+    bool isLoadRunning() const { return m_load.isRunning(); }
+
+    Task<void> loadAsync();
+
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void cancelLoad();
+    // The error view's retry: cancelLoad(), idle, no shorts, load().
+    Q_INVOKABLE void retry();
+
+private:
+    Task<void> performLoad(qint64 runID);
+
+    YouTubeVideoListModel *m_shorts;
+    SingleFlightLoad m_load;
+};
+
+} // namespace tamro
