@@ -3453,4 +3453,139 @@
         <translation>Probiere Befehle wie:</translation>
     </message>
 </context>
+<context>
+    <name>VideoPresentation</name>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoPresentation.cpp"/>
+        <source>Watched %1%</source>
+        <extracomment>Accessibility label for a partially-watched video card</extracomment>
+        <translation>%1 % angesehen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoPresentation.cpp"/>
+        <source>LIVE</source>
+        <extracomment>Badge on live stream thumbnails</extracomment>
+        <translation>LIVE</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoPresentation.cpp"/>
+        <source>Playlist</source>
+        <extracomment>Kind label on playlist rows</extracomment>
+        <translation>Playlist</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFeedTexts</name>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Home</source>
+        <extracomment>YouTube home feed title</extracomment>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Explore</source>
+        <extracomment>YouTube explore title</extracomment>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>History</source>
+        <extracomment>YouTube history title</extracomment>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Shorts</source>
+        <translation>Shorts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Subscriptions</source>
+        <translation>Abos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>No recommendations yet</source>
+        <translation>Noch keine Empfehlungen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Watch some videos to build your feed.</source>
+        <extracomment>Empty YouTube home feed description</extracomment>
+        <translation>Sieh dir ein paar Videos an, um deinen Feed aufzubauen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>For you</source>
+        <extracomment>YouTube home recommendation grid heading</extracomment>
+        <translation>Für dich</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Load more topics</source>
+        <translation>Weitere Themen laden</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Loading topics...</source>
+        <translation>Themen werden geladen …</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Nothing here right now</source>
+        <translation>Hier gibt es gerade nichts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>No history</source>
+        <translation>Kein Verlauf</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Videos you watch appear here.</source>
+        <extracomment>Empty YouTube history description</extracomment>
+        <translation>Videos, die du ansiehst, erscheinen hier.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>No Shorts right now</source>
+        <translation>Gerade keine Shorts</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Shorts from your feed appear here.</source>
+        <translation>Shorts aus deinem Feed erscheinen hier.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>No subscription videos</source>
+        <translation>Keine Videos aus Abos</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Videos from channels you subscribe to appear here.</source>
+        <translation>Videos von Kanälen, die du abonniert hast, erscheinen hier.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Discover</source>
+        <translation>Entdecken</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
+        <source>Collection</source>
+        <translation>Sammlung</translation>
+    </message>
+</context>
 </TS>

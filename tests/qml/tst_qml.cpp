@@ -17,6 +17,7 @@
 #include "PlayerBarFixture.h"
 #include "MusicBarFixture.h"
 #include "VideoFixture.h"
+#include "VideoFeedsFixture.h"
 #include "LikeFixture.h"
 #include "LibraryFixture.h"
 #include "QueueFixture.h"
@@ -122,6 +123,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"), m_video);
+        engine->rootContext()->setContextProperty(QStringLiteral("videoFeedsFixture"),
+                                                  new test::VideoFeedsFixture(this));
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);

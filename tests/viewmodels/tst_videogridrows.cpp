@@ -1,0 +1,160 @@
+// The video grids' rows: paging appends rows without a reset, the column
+// count regroups the cards in place, and the rows keep their order around
+// the cards.
+
+#include "VideoGridRowsModel.h"
+#include "support/VideoListFake.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace tamro;
+using tamro::test::makeVideos;
+using tamro::test::VideoListFake;
+
+class TestVideoGridRows : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList kinds(const VideoGridRowsModel &rows)
+    {
+        QStringList out;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const int kind = rows.data(rows.index(row), VideoGridRowsModel::KindRole).toInt();
+            out.append(QString::fromLatin1(QMetaEnum::fromType<VideoGridRowsModel::RowKind>().valueToKey(kind)));
+        }
+        return out;
+    }
+    static QStringList cardIds(const VideoGridRowsModel &rows, int row)
+    {
+        QStringList ids;
+        for (const QVariant &card : rows.data(rows.index(row), VideoGridRowsModel::CardsRole).toList())
+            ids.append(card.toMap().value(QStringLiteral("videoId")).toString());
+        return ids;
+    }
+
+private slots:
+    void pagingAppendsRowsWithoutReset()
+    {
+        VideoListFake videos;
+        videos.reset(makeVideos(5));
+        VideoGridRowsModel rows;
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rows.setSource(&videos);
+        rows.setColumns(2);
+        rows.setShowsPaging(true);
+        QCOMPARE(kinds(rows), (QStringList{"Cards", "Cards", "Cards", "Paging"}));
+        QCOMPARE(cardIds(rows, 2), QStringList{"v4"});
+
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+        videos.append(makeVideos(3, QStringLiteral("v"), 5));
+
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserts.count(), 1);
+        QCOMPARE(inserts.at(0).at(1).toInt(), 3);
+        QCOMPARE(inserts.at(0).at(2).toInt(), 3);
+        // The partly filled row takes the first new card.
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.at(0).at(0).toModelIndex().row(), 2);
+        QCOMPARE(cardIds(rows, 2), (QStringList{"v4", "v5"}));
+        QCOMPARE(cardIds(rows, 3), (QStringList{"v6", "v7"}));
+        QCOMPARE(kinds(rows).last(), QStringLiteral("Paging"));
+
+        // A first page replaces everything.
+        videos.reset(makeVideos(1, QStringLiteral("w")));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(kinds(rows), (QStringList{"Cards", "Paging"}));
+        QCOMPARE(cardIds(rows, 0), QStringList{"w0"});
+    }
+
+    void columnsRegroupCardsInPlace()
+    {
+        VideoListFake videos;
+        videos.reset(makeVideos(7));
+        VideoGridRowsModel rows;
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rows.setSource(&videos);
+        rows.setColumns(3);
+        QCOMPARE(rows.rowCount(), 3);
+
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        rows.setColumns(2);
+        QCOMPARE(rows.rowCount(), 4);
+        QCOMPARE(cardIds(rows, 1), (QStringList{"v2", "v3"}));
+        QCOMPARE(cardIds(rows, 3), QStringList{"v6"});
+        rows.setColumns(7);
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(cardIds(rows, 0).size(), 7);
+        rows.setColumns(0);
+        QCOMPARE(rows.columns(), 1);
+        QCOMPARE(rows.rowCount(), 7);
+        QCOMPARE(resets.count(), 0);
+    }
+
+    void rowsKeepTheirOrderAroundTheCards()
+    {
+        QStandardItemModel rails;
+        rails.setItemRoleNames({{Qt::UserRole + 1, "title"}});
+        const auto rail = [](const QString &title) {
+            auto *item = new QStandardItem;
+            item->setData(title, Qt::UserRole + 1);
+            return item;
+        };
+        rails.appendRow(rail(QStringLiteral("Breaking news")));
+        VideoListFake videos;
+        videos.reset(makeVideos(3));
+        VideoGridRowsModel rows;
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rows.setSource(&videos);
+        rows.setLeading(&rails);
+        rows.setColumns(2);
+        rows.setShowsPaging(true);
+        rows.setShowsHeading(true);
+        rows.setShowsFooter(true);
+        QCOMPARE(kinds(rows), (QStringList{"Leading", "Footer", "Heading", "Cards", "Cards", "Paging"}));
+
+        rails.appendRow(rail(QStringLiteral("Gaming")));
+        QCOMPARE(kinds(rows), (QStringList{"Leading", "Leading", "Footer", "Heading", "Cards", "Cards", "Paging"}));
+        QCOMPARE(rows.data(rows.index(1), VideoGridRowsModel::LeadingRole).toMap().value("title").toString(),
+                 QStringLiteral("Gaming"));
+        rails.removeRow(0);
+        rows.setShowsFooter(false);
+        rows.setShowsHeading(false);
+        QCOMPARE(kinds(rows), (QStringList{"Leading", "Cards", "Cards", "Paging"}));
+        QCOMPARE(rows.data(rows.index(1), VideoGridRowsModel::FirstIndexRole).toInt(), 0);
+        QCOMPARE(rows.data(rows.index(2), VideoGridRowsModel::FirstIndexRole).toInt(), 2);
+        rows.setShowsPaging(false);
+        QCOMPARE(kinds(rows).last(), QStringLiteral("Cards"));
+    }
+
+    void thumbnailBatchFollowsTheFirstTwelve()
+    {
+        VideoListFake videos;
+        QList<YouTubeVideo> first = makeVideos(12);
+        first[1].thumbnailURL = QUrl(QStringLiteral("http://127.0.0.1:9/plain.jpg"));
+        first[2].thumbnailURL.reset();
+        videos.reset(first);
+        VideoGridRowsModel rows;
+        rows.setSource(&videos);
+        QSignalSpy batches(&rows, &VideoGridRowsModel::firstBatchChanged);
+        QCOMPARE(rows.firstThumbnailBatchKey().split(QLatin1Char(',')).size(), 12);
+        QCOMPARE(rows.firstThumbnailURLs().size(), 10);
+        QVERIFY(!rows.firstThumbnailURLs().contains(QUrl(QStringLiteral("http://127.0.0.1:9/plain.jpg"))));
+
+        videos.append(makeVideos(20, QStringLiteral("v"), 12));
+        QCOMPARE(batches.count(), 0);
+        videos.reset(makeVideos(2, QStringLiteral("r")));
+        QCOMPARE(batches.count(), 1);
+        QCOMPARE(rows.firstThumbnailBatchKey(), QStringLiteral("r0,r1"));
+        videos.reset({});
+        QCOMPARE(rows.firstThumbnailBatchKey(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVideoGridRows)
+#include "tst_videogridrows.moc"
