@@ -17,6 +17,7 @@
 #include "PlayerBarFixture.h"
 #include "MusicBarFixture.h"
 #include "VideoFixture.h"
+#include "WatchFixture.h"
 #include "VideoFeedsFixture.h"
 #include "LikeFixture.h"
 #include "LibraryFixture.h"
@@ -123,6 +124,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("sidebarFixture"), m_sidebar);
         m_video = new test::VideoFixture(*engine, this);
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"), m_video);
+        m_watch = new test::WatchFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("watchFixture"), m_watch);
         engine->rootContext()->setContextProperty(QStringLiteral("videoFeedsFixture"),
                                                   new test::VideoFeedsFixture(this));
         // The window with its menus over a player on a recording page,
@@ -208,6 +211,7 @@ public slots:
     // Before the application goes: its controller's tasks need it.
     void cleanupTestCase()
     {
+        m_watch->release();
         m_video->release();
         m_equalizer->release();
         m_keysApp.reset();
@@ -237,6 +241,7 @@ private:
     AppViewModel *m_shellApp = nullptr;
     AppViewModel *m_laterApp = nullptr;
     test::VideoFixture *m_video = nullptr;
+    test::WatchFixture *m_watch = nullptr;
     test::EqualizerFixture *m_equalizer = nullptr;
     // Declared in this order: the app goes first, then the world it reads.
     ManualClock m_clock;

@@ -11,35 +11,18 @@ RowLayout {
     required property string title
     required property string channelName
     required property string viewCountText
-    required property url thumbnailUrl
-    required property string lengthText
+    required property var card
 
     spacing: 10
     Accessible.role: Accessible.Button
     Accessible.name: [root.title, root.channelName, root.viewCountText].filter(t => t !== "").join(", ")
 
-    Item {
+    VideoThumbnailView {
         Layout.alignment: Qt.AlignTop
         Layout.preferredWidth: Theme.watchRelatedThumbWidth
-        Layout.preferredHeight: Theme.watchRelatedThumbHeight
-
-        WatchRoundedImage {
-            anchors.fill: parent
-            url: root.thumbnailUrl
-            targetSize: Qt.size(320, 180)
-            radius: 8
-            placeholderSymbol: "play.rectangle"
-        }
-        PlainLabel {
-            visible: root.lengthText !== ""
-            anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
-            text: root.lengthText
-            color: "white"
-            font.pixelSize: Theme.caption2Size
-            background: Rectangle { color: Qt.rgba(0, 0, 0, 0.75); radius: 3 }
-            leftPadding: 3
-            rightPadding: 3
-        }
+        Layout.preferredHeight: Theme.watchRelatedThumbWidth * 9 / 16
+        card: root.card
+        targetSize: Qt.size(320, 180)
     }
     ColumnLayout {
         Layout.alignment: Qt.AlignTop

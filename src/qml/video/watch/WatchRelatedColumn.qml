@@ -53,8 +53,7 @@ Column {
             required property string title
             required property string channelName
             required property string viewCountText
-            required property url thumbnailUrl
-            required property string lengthText
+            required property var card
 
             objectName: "relatedRow"
             width: root.width
@@ -68,8 +67,7 @@ Column {
                 title: row.title
                 channelName: row.channelName
                 viewCountText: row.viewCountText
-                thumbnailUrl: row.thumbnailUrl
-                lengthText: row.lengthText
+                card: row.card
             }
         }
     }

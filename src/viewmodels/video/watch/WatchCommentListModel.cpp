@@ -1,5 +1,7 @@
 #include "WatchCommentListModel.h"
 
+#include "feeds/VideoPresentation.h"
+
 namespace tamro {
 
 WatchCommentListModel::WatchCommentListModel(Marks marks, QObject *parent)
@@ -24,7 +26,7 @@ QVariant WatchCommentListModel::data(const QModelIndex &index, int role) const
     case AuthorRole:
         return comment.author;
     case AvatarUrlRole:
-        return comment.authorAvatarURL.value_or(QUrl());
+        return VideoPresentation::imageURL(comment.authorAvatarURL);
     case TextRole:
         return comment.text;
     case PublishedTextRole:

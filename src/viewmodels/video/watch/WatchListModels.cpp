@@ -1,5 +1,6 @@
 #include "WatchListModels.h"
 
+#include "feeds/VideoPresentation.h"
 #include "playerbar/PlayerBarModel.h"
 
 namespace tamro {
@@ -28,7 +29,7 @@ QVariant WatchChapterListModel::data(const QModelIndex &index, int role) const
     case TimeTextRole:
         return chapter.timeText ? *chapter.timeText : formatTime(chapter.startTime);
     case ThumbnailUrlRole:
-        return chapter.thumbnailURL.value_or(QUrl());
+        return VideoPresentation::imageURL(chapter.thumbnailURL);
     case IsActiveRole:
         return m_cached.at(size_t(index.row())).first;
     case CanSeekRole:
@@ -98,13 +99,15 @@ QVariant WatchRelatedListModel::data(const QModelIndex &index, int role) const
     case ViewCountTextRole:
         return video.viewCountText.value_or(QString());
     case ThumbnailUrlRole:
-        return video.thumbnailURL.value_or(QUrl());
+        return VideoPresentation::imageURL(video.thumbnailURL);
     case LengthTextRole:
         return video.lengthText.value_or(QString());
     case IsLiveRole:
         return video.isLive;
     case WatchedPercentRole:
         return video.watchedPercent.value_or(0);
+    case CardRole:
+        return VideoPresentation::videoCard(video);
     default:
         return {};
     }
@@ -119,7 +122,8 @@ QHash<int, QByteArray> WatchRelatedListModel::roleNames() const
             {ThumbnailUrlRole, "thumbnailUrl"},
             {LengthTextRole, "lengthText"},
             {IsLiveRole, "isLive"},
-            {WatchedPercentRole, "watchedPercent"}};
+            {WatchedPercentRole, "watchedPercent"},
+            {CardRole, "card"}};
 }
 
 void WatchRelatedListModel::setVideos(const QList<YouTubeVideo> &videos)

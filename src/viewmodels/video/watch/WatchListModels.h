@@ -70,6 +70,8 @@ public:
         LengthTextRole,
         IsLiveRole,
         WatchedPercentRole,
+        // The shared thumbnail view's map.
+        CardRole,
     };
     using QAbstractListModel::QAbstractListModel;
 

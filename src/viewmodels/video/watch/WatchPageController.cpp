@@ -1,6 +1,7 @@
 #include "WatchPageController.h"
 
 #include "WatchListModels.h"
+#include "feeds/VideoPresentation.h"
 
 #include "MainWindowServices.h"
 #include "NavigationPath.h"
@@ -114,6 +115,11 @@ WatchPageController::WatchPageController(YouTubeVideo video, Services services, 
 WatchPageController::~WatchPageController()
 {
     disappeared();
+}
+
+QUrl WatchPageController::thumbnailUrl() const
+{
+    return VideoPresentation::imageURL(m_video.thumbnailURL);
 }
 
 QObject *WatchPageController::playerObject() const
@@ -343,7 +349,7 @@ QString WatchPageController::subscriberCountText() const
 QUrl WatchPageController::channelAvatarUrl() const
 {
     const auto &channel = m_viewModel->data().channel;
-    return channel ? channel->thumbnailURL.value_or(QUrl()) : QUrl();
+    return channel ? VideoPresentation::imageURL(channel->thumbnailURL) : QUrl();
 }
 
 bool WatchPageController::allowsAccountActions() const

@@ -111,7 +111,7 @@ public:
     QObject *playerObject() const;
     const YouTubeVideo &video() const { return m_video; }
     QString videoId() const { return m_video.videoId; }
-    QUrl thumbnailUrl() const { return m_video.thumbnailURL.value_or(QUrl()); }
+    QUrl thumbnailUrl() const;
 
     bool isCurrent() const;
     bool presentsLiveSurface() const;
