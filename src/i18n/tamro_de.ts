@@ -3588,4 +3588,123 @@
         <translation>Sammlung</translation>
     </message>
 </context>
+<context>
+    <name>tamro::WatchPageController</name>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Subscribed</source>
+        <translation>Abonniert</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Subscribe</source>
+        <translation>Abonnieren</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Play video</source>
+        <translation>Video abspielen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Add a comment…</source>
+        <translation>Kommentar hinzufügen…</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Sign in to comment</source>
+        <translation>Zum Kommentieren anmelden</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::WatchChapterListModel</name>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchListModels.cpp"/>
+        <source>Jump to chapter: %1</source>
+        <translation>Zu Kapitel springen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>WatchSurface</name>
+    <message>
+        <location filename="../qml/video/watch/WatchSurface.qml"/>
+        <source>This video is playing in the pop-out player.</source>
+        <translation>Dieses Video läuft im ausgelagerten Player.</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchSurface.qml"/>
+        <source>Move Video Here</source>
+        <translation>Video hierher holen</translation>
+    </message>
+</context>
+<context>
+    <name>WatchChaptersSection</name>
+    <message>
+        <location filename="../qml/video/watch/WatchChaptersSection.qml"/>
+        <source>Chapters</source>
+        <translation>Kapitel</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchChaptersSection.qml"/>
+        <source>Video chapters</source>
+        <translation>Videokapitel</translation>
+    </message>
+</context>
+<context>
+    <name>WatchRelatedColumn</name>
+    <message>
+        <location filename="../qml/video/watch/WatchRelatedColumn.qml"/>
+        <source>Related</source>
+        <translation>Ähnliche Videos</translation>
+    </message>
+</context>
+<context>
+    <name>WatchCommentsSection</name>
+    <message>
+        <location filename="../qml/video/watch/WatchCommentsSection.qml"/>
+        <source>Comments</source>
+        <translation>Kommentare</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchCommentsSection.qml"/>
+        <source>Post comment</source>
+        <translation>Kommentar senden</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchCommentsSection.qml"/>
+        <source>No comments yet.</source>
+        <translation>Noch keine Kommentare.</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchCommentsSection.qml"/>
+        <source>Show more comments</source>
+        <translation>Weitere Kommentare anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>CommentThread</name>
+    <message>
+        <location filename="../qml/video/watch/CommentThread.qml"/>
+        <source>Hide replies</source>
+        <translation>Antworten ausblenden</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/CommentThread.qml"/>
+        <source>View replies</source>
+        <translation>Antworten anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>CommentRow</name>
+    <message>
+        <location filename="../qml/video/watch/CommentRow.qml"/>
+        <source>Like comment</source>
+        <translation>Kommentar mögen</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/CommentRow.qml"/>
+        <source>Dislike comment</source>
+        <translation>Kommentar nicht mögen</translation>
+    </message>
+</context>
 </TS>

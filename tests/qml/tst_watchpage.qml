@@ -9,7 +9,12 @@ import Tamro.ViewModels
 Item {
     id: root
     width: 1100
-    height: 900
+    height: 1700
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
 
     Component {
         id: pageComponent
@@ -87,27 +92,32 @@ Item {
             compare(watchFixture.serverRequests(), before);
         }
 
+        // A page drawn whole: tall enough for the surface and the sections.
+        function grab(viewModel, name) {
+            const page = pageComponent.createObject(root, { viewModel: viewModel, height: 1700 });
+            watchFixture.settle();
+            return page;
+        }
+
         function test_recordedCommentsAndChapters() {
             if (!watchFixture.hasRecordings())
                 skip("recorded responses are not available");
-            let page = open("signedIn", false, false, false);
-            page.destroy();
-            page = createTemporaryObject(pageComponent, root, { viewModel: watchFixture.recordedPage(false) });
-            watchFixture.settle();
-            const first = findChild(page, "repliesToggle");
-            verify(first && first.visible);
-            mouseClick(first);
+            let page = grab(watchFixture.recordedPage(false));
+            const toggle = findChild(page, "repliesToggle");
+            verify(toggle && toggle.visible);
+            mouseClick(toggle);
             watchFixture.settle();
             wait(300);
             grabImage(page).save(storedSettings.artefactPath("watch-recorded-comments.png"));
+            page.destroy();
+            wait(50);
 
-            page = createTemporaryObject(pageComponent, root, { viewModel: watchFixture.recordedPage(true) });
-            watchFixture.settle();
-            const section = find(page, "youtubeContent.chaptersSection");
-            compare(section.visible, true);
+            page = grab(watchFixture.recordedPage(true));
+            compare(find(page, "youtubeContent.chaptersSection").visible, true);
             compare(page.viewModel.chapters.count, 7);
             wait(300);
             grabImage(page).save(storedSettings.artefactPath("watch-recorded-chapters.png"));
+            page.destroy();
         }
     }
 }

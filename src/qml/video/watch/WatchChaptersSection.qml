@@ -19,7 +19,7 @@ Column {
     }
     CarouselShelf {
         width: root.width
-        height: 180
+        height: Theme.watchChapterThumbHeight + 74
         accessibilityLabel: qsTr("Video chapters")
         pageFraction: 0.82
         contentInset: 0

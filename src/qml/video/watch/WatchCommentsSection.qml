@@ -33,6 +33,7 @@ ColumnLayout {
             rightPadding: 12
             enabled: root.controller.isCommentingOpen
             placeholderText: root.controller.composerPlaceholder
+            placeholderTextColor: Theme.textSecondary
             text: root.controller.commentDraft
             color: Theme.textPrimary
             font.pixelSize: Theme.calloutSize

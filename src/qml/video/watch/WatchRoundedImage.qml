@@ -16,27 +16,24 @@ Item {
     property string placeholderSymbol: ""
     property real placeholderSymbolSize: Theme.captionSize
 
-    Item {
-        id: content
+    Rectangle {
         anchors.fill: parent
+        radius: root.radius
+        color: root.placeholderColor
+
+        SymbolIcon {
+            anchors.centerIn: parent
+            name: root.placeholderSymbol
+            size: root.placeholderSymbolSize
+            color: Theme.textSecondary
+        }
+    }
+    CachedAsyncImage {
+        id: image
+        anchors.fill: parent
+        url: root.url
+        targetSize: root.targetSize
         visible: false
-
-        Rectangle {
-            anchors.fill: parent
-            color: root.placeholderColor
-
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: root.placeholderSymbol
-                size: root.placeholderSymbolSize
-                color: Theme.textSecondary
-            }
-        }
-        CachedAsyncImage {
-            anchors.fill: parent
-            url: root.url
-            targetSize: root.targetSize
-        }
     }
     Rectangle {
         id: mask
@@ -46,7 +43,8 @@ Item {
     }
     OpacityMask {
         anchors.fill: parent
-        source: content
+        visible: image.showsImage
+        source: image
         maskSource: mask
     }
 }
