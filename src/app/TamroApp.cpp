@@ -740,6 +740,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
     videoContent.player = m_youtubePlayerService.get();
     videoContent.path = &videoStore->navigationPath();
     videoContent.store = videoStore;
+    videoContent.usesCookieFreePlaybackDataStore = [this] {
+        return m_authService->shouldUseCookieFreePlaybackDataStore();
+    };
     videoContent.refreshContinueWatching = [videoStore](int generation) {
         videoStore->home()->refreshContinueWatching(generation);
     };

@@ -45,6 +45,7 @@ QtObject {
     }
     // The main window.
     readonly property int sidebarWidth: 240
+    readonly property int videoSidebarWidth: 220
     readonly property int toolbarHeight: 40
     readonly property int toolbarGlyphSize: 14
     readonly property int toolTipDelay: 600

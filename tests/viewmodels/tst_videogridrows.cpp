@@ -1,8 +1,9 @@
 // The video grids' rows: paging appends rows without a reset, the column
-// count regroups the cards in place, and the rows keep their order around
-// the cards.
+// count regroups the cards in place, the rows keep their order around the
+// cards, and a page model's list reads back as its videos.
 
 #include "VideoGridRowsModel.h"
+#include "YouTubeListModels.h"
 #include "support/VideoListFake.h"
 
 #include <QAbstractItemModelTester>
@@ -132,27 +133,34 @@ private slots:
         QCOMPARE(kinds(rows).last(), QStringLiteral("Cards"));
     }
 
-    void thumbnailBatchFollowsTheFirstTwelve()
-    {
-        VideoListFake videos;
-        QList<YouTubeVideo> first = makeVideos(12);
-        first[1].thumbnailURL = QUrl(QStringLiteral("http://127.0.0.1:9/plain.jpg"));
-        first[2].thumbnailURL.reset();
-        videos.reset(first);
-        VideoGridRowsModel rows;
-        rows.setSource(&videos);
-        QSignalSpy batches(&rows, &VideoGridRowsModel::firstBatchChanged);
-        QCOMPARE(rows.firstThumbnailBatchKey().split(QLatin1Char(',')).size(), 12);
-        QCOMPARE(rows.firstThumbnailURLs().size(), 10);
-        QVERIFY(!rows.firstThumbnailURLs().contains(QUrl(QStringLiteral("http://127.0.0.1:9/plain.jpg"))));
 
-        videos.append(makeVideos(20, QStringLiteral("v"), 12));
-        QCOMPARE(batches.count(), 0);
-        videos.reset(makeVideos(2, QStringLiteral("r")));
-        QCOMPARE(batches.count(), 1);
-        QCOMPARE(rows.firstThumbnailBatchKey(), QStringLiteral("r0,r1"));
-        videos.reset({});
-        QCOMPARE(rows.firstThumbnailBatchKey(), QString());
+    // The page models' lists mark absence their own way: null texts, an
+    // empty thumbnail, -1 for no progress.
+    void pageListsReadBackAsTheirVideos()
+    {
+        YouTubeVideo watched;
+        watched.videoId = QStringLiteral("a");
+        watched.title = QStringLiteral("A");
+        watched.channelName = QStringLiteral("");
+        watched.watchedPercent = 35;
+        watched.thumbnailURL = QUrl(QStringLiteral("https://i.example.test/a.jpg"));
+        YouTubeVideo bare;
+        bare.videoId = QStringLiteral("b");
+        bare.title = QStringLiteral("B");
+        bare.isLive = true;
+        YouTubeVideoListModel list;
+        list.setVideos({watched, bare});
+        VideoGridRowsModel rows;
+        rows.setSource(&list);
+        rows.setColumns(2);
+        QCOMPARE(rows.video(0), watched);
+        QCOMPARE(rows.video(1), bare);
+        const QVariantList cards = rows.data(rows.index(0), VideoGridRowsModel::CardsRole).toList();
+        QCOMPARE(cards.at(0).toMap().value("hasChannel").toBool(), true);
+        QCOMPARE(cards.at(0).toMap().value("progressLabel").toString(), QStringLiteral("Watched 35%"));
+        QCOMPARE(cards.at(1).toMap().value("hasProgress").toBool(), false);
+        QCOMPARE(cards.at(1).toMap().value("hasChannel").toBool(), false);
+        QCOMPARE(cards.at(1).toMap().value("badgeText").toString(), QStringLiteral("LIVE"));
     }
 };
 

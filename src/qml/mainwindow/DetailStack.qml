@@ -7,13 +7,18 @@ import Tamro.ViewModels
 StackView {
     id: root
 
-    required property PageRegistry registry
+    // A PageRegistry, typed loosely: the video root places a stack too, and
+    // naming the registry's type there would make the types a cycle.
+    required property QtObject registry
     property PageEntry rootEntry: null
     property NavigationPath path: null
+    // Extra initial properties of the root page.
+    property var rootProperties: ({})
     // The top page's title.
     readonly property string navigationTitle: root.currentItem?.navigationTitle ?? ""
 
     onRootEntryChanged: root.rebuild()
+    onRootPropertiesChanged: root.rebuild()
     onPathChanged: root.sync()
     Component.onCompleted: root.rebuild()
 
@@ -39,8 +44,11 @@ StackView {
 
     function rebuild(): void {
         root.clear(StackView.Immediate);
-        if (root.rootEntry)
-            root.push(slot, root.pageOf(root.rootEntry), StackView.Immediate);
+        if (root.rootEntry) {
+            const page = root.pageOf(root.rootEntry);
+            page.pageProperties = Object.assign(page.pageProperties, root.rootProperties);
+            root.push(slot, page, StackView.Immediate);
+        }
         root.sync();
     }
 

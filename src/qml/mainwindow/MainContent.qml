@@ -63,8 +63,10 @@ Item {
             sourceComponent: RowLayout {
                 spacing: 0
 
+                // The video sidebar's column is narrower (200 to 300, 220 ideal).
                 Rectangle {
-                    Layout.preferredWidth: root.controller.allColumnsVisible ? Theme.sidebarWidth : 0
+                    Layout.preferredWidth: !root.controller.allColumnsVisible ? 0
+                                           : root.controller.videoMode ? Theme.videoSidebarWidth : Theme.sidebarWidth
                     Layout.fillHeight: true
                     visible: root.controller.allColumnsVisible
                     color: Theme.surface
@@ -75,7 +77,11 @@ Item {
                         registry: root.registry
                         kind: root.controller.videoMode ? PageKind.VideoSidebar
                                                         : root.sidebar ? PageKind.MusicSidebar : PageKind.None
-                        viewModel: root.controller.videoMode ? root.controller : root.sidebar
+                        viewModel: root.controller.videoMode ? root.controller.videoSidebar : root.sidebar
+                        // The video sidebar's foot is the music sidebar's.
+                        pageProperties: root.controller.videoMode
+                                        ? { profile: root.sidebar?.profile ?? null, sourceToggle: root.sidebar?.sourceToggle ?? null }
+                                        : ({})
                     }
                 }
 

@@ -55,6 +55,12 @@ QtObject {
     property Component artistDiscography: Component { ArtistDiscographyPage {} }
     property Component artistEpisodesList: Component { ArtistEpisodesListPage {} }
     property Component videoContent: Component { YouTubeContentView {} }
+    property Component videoSidebar: Component { YouTubeSidebar {} }
+    property Component videoHome: Component { YouTubeHomeView {} }
+    property Component videoExplore: Component { YouTubeExploreView {} }
+    property Component videoHistory: Component { YouTubeHistoryView {} }
+    property Component videoShorts: Component { YouTubeShortsView {} }
+    property Component videoSubscriptions: Component { YouTubeSubscriptionsView {} }
     property Component videoWatch: Component { YouTubeWatchView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
     property Component playlistDetail: Component { PlaylistDetailPage {} }
@@ -96,6 +102,12 @@ QtObject {
         [PageKind.ArtistDiscography]: root.artistDiscography,
         [PageKind.ArtistEpisodesList]: root.artistEpisodesList,
         [PageKind.VideoContent]: root.videoContent,
+        [PageKind.VideoSidebar]: root.videoSidebar,
+        [PageKind.VideoHome]: root.videoHome,
+        [PageKind.VideoExplore]: root.videoExplore,
+        [PageKind.VideoHistory]: root.videoHistory,
+        [PageKind.VideoShorts]: root.videoShorts,
+        [PageKind.VideoSubscriptions]: root.videoSubscriptions,
         [PageKind.VideoWatch]: root.videoWatch,
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,

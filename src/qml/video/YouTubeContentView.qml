@@ -3,14 +3,16 @@ import QtQuick
 import Tamro
 import Tamro.ViewModels
 
-// The video mode's root: the sign-in gate of the personal items or the hint
-// to pick an item; the item's screens and the pages pushed by route join
-// with the video pages. What shows and every reaction are the controller's.
+// The video mode's root: the selected item's screen with the pages pushed
+// by route above it, the sign-in gate of the personal items, or the hint to
+// pick an item. What shows and every reaction are the controller's.
 Item {
     id: root
 
     required property QtObject viewModel
     readonly property YouTubeContentController controller: root.viewModel as YouTubeContentController
+    // The page components (set by the slot that shows this view).
+    property QtObject registry: null
 
     objectName: "youtubeContent"
 
@@ -23,6 +25,18 @@ Item {
         visible: root.controller !== null && root.controller.selection === ""
         text: root.controller?.placeholderText ?? ""
         color: Theme.textSecondary
+    }
+
+    // The item's screen with the pages pushed by route above it; the Shorts
+    // page also gets the root itself, for playback.
+    DetailStack {
+        objectName: "youtubeContent.stack"
+        anchors.fill: parent
+        visible: root.controller !== null && root.controller.selection !== "" && !root.controller.signInRequired
+        registry: root.registry
+        rootEntry: visible ? root.controller.rootEntry : null
+        path: root.controller?.path ?? null
+        rootProperties: root.controller?.rootEntry?.kind === PageKind.VideoShorts ? { content: root.controller } : ({})
     }
 
     SignInRequiredView {

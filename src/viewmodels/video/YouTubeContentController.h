@@ -56,6 +56,9 @@ public:
         std::function<void(int generation)> refreshContinueWatching;
         // The root pages' models.
         YouTubeViewModelStore *store = nullptr;
+        // Whether playback must use the data store without the sign-in
+        // cookies (the Shorts page's playback); false when unset.
+        std::function<bool()> usesCookieFreePlaybackDataStore;
     };
 
     explicit YouTubeContentController(Services services, QObject *parent = nullptr);

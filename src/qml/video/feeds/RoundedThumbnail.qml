@@ -16,6 +16,8 @@ Item {
     property real radius: 8
     property string placeholderSymbol: "play.rectangle"
     property real placeholderSymbolSize: 24
+    // Replaces the symbol placeholder when set.
+    property Component placeholder: null
     default property alias overlay: clipped.data
     readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software
 
@@ -31,17 +33,21 @@ Item {
             url: root.url
             targetSize: root.targetSize
             reduceMotion: DesktopPreferences.reduceMotion
-            placeholder: Component {
-                Rectangle {
-                    color: Theme.quaternaryFill
+            placeholder: root.placeholder ?? symbolPlaceholder
+        }
+    }
 
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        name: root.placeholderSymbol
-                        size: root.placeholderSymbolSize
-                        color: Theme.textTertiary
-                    }
-                }
+    Component {
+        id: symbolPlaceholder
+
+        Rectangle {
+            color: Theme.quaternaryFill
+
+            SymbolIcon {
+                anchors.centerIn: parent
+                name: root.placeholderSymbol
+                size: root.placeholderSymbolSize
+                color: Theme.textTertiary
             }
         }
     }

@@ -1,7 +1,8 @@
 #include "ThumbnailPrefetch.h"
 
-#include "VideoGridRowsModel.h"
 #include "services/images/ImageCache.h"
+
+#include <QTimer>
 
 namespace tamro {
 
@@ -27,16 +28,22 @@ void ThumbnailPrefetch::setPrefetcher(Prefetcher value)
     prefetcher() = std::move(value);
 }
 
-void ThumbnailPrefetch::setRows(VideoGridRowsModel *rows)
+void ThumbnailPrefetch::setBatchKey(const QString &key)
 {
-    if (m_rows == rows)
+    if (m_key == key)
         return;
-    disconnect(m_keyConnection);
-    m_rows = rows;
-    if (rows)
-        m_keyConnection = connect(rows, &VideoGridRowsModel::firstBatchChanged, this, &ThumbnailPrefetch::update);
-    emit rowsChanged();
-    update();
+    m_key = key;
+    emit changed();
+    scheduleUpdate();
+}
+
+void ThumbnailPrefetch::setUrls(const QStringList &urls)
+{
+    if (m_urls == urls)
+        return;
+    m_urls = urls;
+    emit changed();
+    scheduleUpdate();
 }
 
 void ThumbnailPrefetch::setActive(bool on)
@@ -44,18 +51,34 @@ void ThumbnailPrefetch::setActive(bool on)
     if (m_active == on)
         return;
     m_active = on;
-    emit activeChanged();
-    update();
+    emit changed();
+    scheduleUpdate();
+}
+
+// The key and its URLs change together: the batch starts once both are in.
+void ThumbnailPrefetch::scheduleUpdate()
+{
+    if (m_updateScheduled)
+        return;
+    m_updateScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updateScheduled = false;
+        update();
+    });
 }
 
 void ThumbnailPrefetch::update()
 {
-    if (!m_active || !m_rows || m_rows->firstThumbnailBatchKey().isEmpty()) {
+    if (!m_active || m_key.isEmpty()) {
         m_task.cancel();
         return;
     }
-    const QList<QUrl> urls = m_rows->firstThumbnailURLs();
-    m_task.start(m_rows->firstThumbnailBatchKey(), [urls](QString) -> Task<void> {
+    QList<QUrl> urls;
+    for (const QString &url : std::as_const(m_urls)) {
+        if (!url.isEmpty())
+            urls.append(QUrl(url));
+    }
+    m_task.start(m_key, [urls](QString) -> Task<void> {
         if (urls.isEmpty())
             co_return;
         if (const Prefetcher &prefetch = prefetcher())

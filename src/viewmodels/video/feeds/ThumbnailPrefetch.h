@@ -1,18 +1,17 @@
 #pragma once
 
-// A grid's thumbnail prefetch: while active, warms the image cache with the
-// first twelve videos' thumbnails at 320 × 180, four at a time, once per
-// batch key; a batch without https thumbnails asks for nothing. Appending
-// videos leaves the key, so nothing runs again.
+// A page's thumbnail prefetch, the task of its "For you" block: while
+// active, warms the image cache with the batch's thumbnails at 320 × 180,
+// four at a time, once per batch key; a batch without URLs asks for
+// nothing. Appending videos leaves the key, so nothing runs again.
 
-#include "VideoGridRowsModel.h"
 #include "async/KeyedTask.h"
 #include "async/Task.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSizeF>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,8 +23,11 @@ class ThumbnailPrefetch : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tamro::VideoGridRowsModel *rows READ rows WRITE setRows NOTIFY rowsChanged)
-    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    // The first videos' ids joined by ","; empty for none.
+    Q_PROPERTY(QString batchKey READ batchKey WRITE setBatchKey NOTIFY changed)
+    // Their thumbnails, read when a batch starts.
+    Q_PROPERTY(QStringList urls READ urls WRITE setUrls NOTIFY changed)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY changed)
 public:
     using Prefetcher = std::function<Task<void>(QList<QUrl> urls, QSizeF targetSize, int maxConcurrent)>;
 
@@ -38,21 +40,24 @@ public:
     // Where every prefetch goes: the shared image cache unless set (tests).
     static void setPrefetcher(Prefetcher prefetcher);
 
-    VideoGridRowsModel *rows() const { return m_rows; }
-    void setRows(VideoGridRowsModel *rows);
+    QString batchKey() const { return m_key; }
+    void setBatchKey(const QString &key);
+    QStringList urls() const { return m_urls; }
+    void setUrls(const QStringList &urls);
     bool isActive() const { return m_active; }
     void setActive(bool on);
 
 signals:
-    void rowsChanged();
-    void activeChanged();
+    void changed();
 
 private:
+    void scheduleUpdate();
     void update();
 
-    QPointer<VideoGridRowsModel> m_rows;
-    QMetaObject::Connection m_keyConnection;
+    QString m_key;
+    QStringList m_urls;
     bool m_active = false;
+    bool m_updateScheduled = false;
     KeyedTask<QString> m_task;
 };
 

@@ -125,18 +125,6 @@ void VideoGridRowsModel::setShowsPaging(bool on)
     emit showsPagingChanged();
 }
 
-QList<QUrl> VideoGridRowsModel::firstThumbnailURLs() const
-{
-    QList<QUrl> urls;
-    const int count = std::min(m_videoCount, thumbnailBatchSize);
-    for (int i = 0; i < count; ++i) {
-        const QUrl url = VideoPresentation::imageURL(video(i).thumbnailURL);
-        if (!url.isEmpty())
-            urls.append(url);
-    }
-    return urls;
-}
-
 YouTubeVideo VideoGridRowsModel::video(int index) const
 {
     if (!m_source || index < 0 || index >= m_videoCount)
@@ -215,7 +203,6 @@ void VideoGridRowsModel::resetAll()
     m_leadingCount = m_leading ? m_leading->rowCount() : 0;
     endResetModel();
     emit videoCountChanged();
-    updateBatchKey();
 }
 
 void VideoGridRowsModel::videosInserted(int first, int last)
@@ -240,8 +227,6 @@ void VideoGridRowsModel::videosInserted(int first, int last)
     if (oldCount % m_columns != 0)
         emit dataChanged(index(firstRow + oldRows - 1), index(firstRow + oldRows - 1), {CardsRole});
     emit videoCountChanged();
-    if (oldCount < thumbnailBatchSize)
-        updateBatchKey();
 }
 
 void VideoGridRowsModel::videosChanged(int first, int last)
@@ -251,8 +236,6 @@ void VideoGridRowsModel::videosChanged(int first, int last)
     last = std::min(last, m_videoCount - 1);
     const int firstRow = firstCardRow();
     emit dataChanged(index(firstRow + first / m_columns), index(firstRow + last / m_columns), {CardsRole});
-    if (first < thumbnailBatchSize)
-        updateBatchKey();
 }
 
 void VideoGridRowsModel::leadingInserted(int first, int last)
@@ -282,19 +265,6 @@ void VideoGridRowsModel::leadingDataChanged(int first, int last)
     if (first < 0 || last < first || first >= m_leadingCount)
         return;
     emit dataChanged(index(first), index(std::min(last, m_leadingCount - 1)), {LeadingRole});
-}
-
-void VideoGridRowsModel::updateBatchKey()
-{
-    QStringList ids;
-    const int count = std::min(m_videoCount, thumbnailBatchSize);
-    for (int i = 0; i < count; ++i)
-        ids.append(video(i).videoId);
-    const QString key = ids.join(QLatin1Char(','));
-    if (key == m_batchKey)
-        return;
-    m_batchKey = key;
-    emit firstBatchChanged();
 }
 
 } // namespace tamro

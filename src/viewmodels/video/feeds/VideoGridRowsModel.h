@@ -29,16 +29,11 @@ class VideoGridRowsModel : public QAbstractListModel
     Q_PROPERTY(bool showsHeading READ showsHeading WRITE setShowsHeading NOTIFY showsHeadingChanged)
     Q_PROPERTY(bool showsPaging READ showsPaging WRITE setShowsPaging NOTIFY showsPagingChanged)
     Q_PROPERTY(int videoCount READ videoCount NOTIFY videoCountChanged)
-    // The ids of the first twelve videos, joined with ",": the key of the
-    // thumbnail batch a page prefetches.
-    Q_PROPERTY(QString firstThumbnailBatchKey READ firstThumbnailBatchKey NOTIFY firstBatchChanged)
 
 public:
     enum RowKind { Leading, Footer, Heading, Cards, Paging };
     Q_ENUM(RowKind)
     enum Role { KindRole = Qt::UserRole + 1, LeadingIndexRole, LeadingRole, CardsRole, FirstIndexRole };
-
-    static constexpr int thumbnailBatchSize = 12;
 
     explicit VideoGridRowsModel(QObject *parent = nullptr);
 
@@ -55,9 +50,6 @@ public:
     bool showsPaging() const { return m_showsPaging; }
     void setShowsPaging(bool on);
     int videoCount() const { return m_videoCount; }
-    QString firstThumbnailBatchKey() const { return m_batchKey; }
-    // The https thumbnails of the first twelve videos, in order.
-    Q_INVOKABLE QList<QUrl> firstThumbnailURLs() const;
     // The video behind a card, for the page's route.
     YouTubeVideo video(int index) const;
 
@@ -73,7 +65,6 @@ signals:
     void showsHeadingChanged();
     void showsPagingChanged();
     void videoCountChanged();
-    void firstBatchChanged();
 
 private:
     int leadingCount() const { return m_leadingCount; }
@@ -90,7 +81,6 @@ private:
     void leadingInserted(int first, int last);
     void leadingRemoved(int first, int last);
     void leadingDataChanged(int first, int last);
-    void updateBatchKey();
     void setVideoCount(int count);
 
     QPointer<QAbstractItemModel> m_source;
@@ -104,7 +94,6 @@ private:
     bool m_showsFooter = false;
     bool m_showsHeading = false;
     bool m_showsPaging = false;
-    QString m_batchKey;
 };
 
 } // namespace tamro

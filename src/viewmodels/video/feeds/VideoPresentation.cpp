@@ -15,11 +15,16 @@ QString text(const char *source, const char *comment = nullptr)
     return QCoreApplication::translate("VideoPresentation", source, comment);
 }
 
+// Absent reads as an invalid or null value, or a null string (an empty
+// string is present).
 std::optional<QString> optionalText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
-    return value.toString();
+    const QString text = value.toString();
+    if (text.isNull())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -91,6 +96,7 @@ QVariantMap videoCard(const YouTubeVideo &video)
 {
     const std::optional<QString> meta = metaText(video);
     const std::optional<QString> badge = badgeText(video);
+    const std::optional<QString> shortDetail = joined({video.channelName, video.viewCountText});
     return {
         {QStringLiteral("videoId"), video.videoId},
         {QStringLiteral("title"), video.title},
@@ -106,6 +112,9 @@ QVariantMap videoCard(const YouTubeVideo &video)
         {QStringLiteral("hasProgress"), video.watchedPercent.has_value()},
         {QStringLiteral("progressFraction"), video.watchedPercent ? watchedFraction(*video.watchedPercent) : 0.0},
         {QStringLiteral("progressLabel"), video.watchedPercent ? watchedLabel(*video.watchedPercent) : QString()},
+        // A short's line: channel and views.
+        {QStringLiteral("hasShortDetail"), shortDetail.has_value()},
+        {QStringLiteral("shortDetailText"), shortDetail.value_or(QString())},
     };
 }
 
@@ -188,11 +197,12 @@ YouTubeVideo VideoRoles::read(const QAbstractItemModel &model, int row) const
     video.lengthText = optionalText(value(lengthText));
     video.viewCountText = optionalText(value(viewCountText));
     video.publishedText = optionalText(value(publishedText));
-    if (const QVariant url = value(thumbnailURL); url.isValid() && !url.isNull())
-        video.thumbnailURL = url.toUrl();
+    if (const std::optional<QString> url = optionalText(value(thumbnailURL)); url && !url->isEmpty())
+        video.thumbnailURL = QUrl(*url);
     video.isLive = value(isLive).toBool();
     video.isShort = value(isShort).toBool();
-    if (const QVariant percent = value(watchedPercent); percent.isValid() && !percent.isNull())
+    // -1 stands for no progress in the page models' lists.
+    if (const QVariant percent = value(watchedPercent); percent.isValid() && !percent.isNull() && percent.toInt() != -1)
         video.watchedPercent = percent.toInt();
     return video;
 }

@@ -45,8 +45,9 @@ QVariantMap channelRow(const YouTubeChannel &channel);
 QVariantMap playlistCard(const YouTubePlaylist &playlist);
 
 // A video read back from a list model's roles named as its fields
-// ("videoId", "title", "channelName", …); absent roles read as absent. The
-// role numbers are looked up once per model.
+// ("videoId", "title", "channelName", …); absent roles, null texts, an
+// empty thumbnail and a watched percentage of -1 read as absent. The role
+// numbers are looked up once per model.
 struct VideoRoles
 {
     int videoId = -1, title = -1, channelName = -1, channelId = -1, lengthText = -1, viewCountText = -1,

@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls
+import Tamro
+import Tamro.ViewModels
+
+// A video grid as one list of rows (VideoGridRowsModel): the page's own
+// leading, footer and heading rows, the cards n to a row, centred within
+// the 24-point insets, and the paging row. Rows are built only near the
+// visible area, so the paging row exists only while the grid's end is near.
+// Not a bound-components file: the pages hand it components of their own.
+ListView {
+    id: root
+
+    // The videos: a page model's list.
+    property QtObject videos: null
+    property QtObject leadingRows: null
+    property bool showsFooter: false
+    property bool showsHeading: false
+    property bool showsPaging: false
+    // A new value while the paging row is built asks for the next page again.
+    property var pagingKey: 0
+    // Rows the page draws; each gets `leading` (the row's roles by name) and
+    // `leadingIndex`.
+    property Component leadingDelegate: null
+    property Component footerDelegate: null
+    property Component headingDelegate: null
+    // Points below each kind of row.
+    property real leadingGap: 32
+    property real footerGap: 32
+    property real headingGap: 12
+    property real rowGap: 20
+    readonly property real gridWidth: Math.max(0, root.width - 48)
+    readonly property int columns: VideoGrid.columnCount(root.gridWidth)
+    readonly property real cardWidth: VideoGrid.cardWidth(root.gridWidth)
+
+    signal cardActivated(int index)
+    signal pagingShown()
+    signal pagingGone()
+
+    clip: true
+    topMargin: 20
+    bottomMargin: 20
+    cacheBuffer: 400
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    model: VideoGridRowsModel {
+        id: rows
+        source: root.videos
+        leading: root.leadingRows
+        columns: root.columns
+        showsFooter: root.showsFooter
+        showsHeading: root.showsHeading
+        showsPaging: root.showsPaging
+    }
+
+    delegate: Item {
+        id: row
+
+        required property int index
+        required property int kind
+        required property int leadingIndex
+        required property var leading
+        required property var cards
+        required property int firstIndex
+
+        readonly property real gap: row.kind === VideoGridRowsModel.Leading ? root.leadingGap
+                                  : row.kind === VideoGridRowsModel.Footer ? root.footerGap
+                                  : row.kind === VideoGridRowsModel.Heading ? root.headingGap
+                                  : row.index === root.count - 1 ? 0 : root.rowGap
+
+        width: root.width
+        height: (content.item ? content.item.height : 0) + row.gap
+
+        Loader {
+            id: content
+            width: parent.width
+            sourceComponent: row.kind === VideoGridRowsModel.Cards ? cardsRow
+                           : row.kind === VideoGridRowsModel.Paging ? pagingRow
+                           : row.kind === VideoGridRowsModel.Leading ? root.leadingDelegate
+                           : row.kind === VideoGridRowsModel.Footer ? root.footerDelegate
+                           : root.headingDelegate
+            onLoaded: {
+                if ("leading" in content.item)
+                    content.item.leading = Qt.binding(() => row.leading);
+                if ("leadingIndex" in content.item)
+                    content.item.leadingIndex = Qt.binding(() => row.leadingIndex);
+                if ("cards" in content.item)
+                    content.item.cards = Qt.binding(() => row.cards);
+                if ("firstIndex" in content.item)
+                    content.item.firstIndex = Qt.binding(() => row.firstIndex);
+            }
+        }
+    }
+
+    Component {
+        id: cardsRow
+
+        Item {
+            id: cardsItem
+
+            property var cards: []
+            property int firstIndex: 0
+
+            height: cardsLine.height
+
+            Row {
+                id: cardsLine
+                objectName: "videoGridRow"
+                x: Math.max(0, (cardsItem.width - (root.columns * root.cardWidth + (root.columns - 1) * VideoGrid.spacing)) / 2)
+                spacing: VideoGrid.spacing
+
+                Repeater {
+                    model: cardsItem.cards
+
+                    InteractiveCardStyle {
+                        id: button
+
+                        required property var modelData
+                        required property int index
+
+                        objectName: "videoCard." + button.modelData.videoId
+                        width: root.cardWidth
+                        height: card.height
+                        showShadow: true
+                        hoverScale: 1.02
+                        pressScale: 0.98
+                        Accessible.role: Accessible.Button
+                        Accessible.name: button.modelData.accessibilityText
+                        onClicked: root.cardActivated(cardsItem.firstIndex + button.index)
+
+                        VideoCard {
+                            id: card
+                            width: root.cardWidth
+                            card: button.modelData
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: pagingRow
+
+        Item {
+            objectName: "pagingRow"
+            height: 40
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                running: true
+            }
+
+            readonly property var key: root.pagingKey
+            onKeyChanged: root.pagingShown()
+            Component.onCompleted: root.pagingShown()
+            Component.onDestruction: root.pagingGone()
+        }
+    }
+}
