@@ -8,6 +8,7 @@
 #include "BenchSupport.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "support/ScriptedVideoClient.h"
+#include "video/watch/WatchCommentListModel.h"
 #include "video/watch/WatchPageController.h"
 #include "video/watch/YouTubeWatchViewModel.h"
 

@@ -86,7 +86,10 @@ ColumnLayout {
             }
         }
     }
-    ColumnLayout {
+    // A positioner, not a layout: a page of comments adds its rows without
+    // the earlier threads' sizes being asked again.
+    Column {
+        id: threads
         Layout.fillWidth: true
         visible: root.controller.showsCommentList
         spacing: 16
@@ -94,7 +97,7 @@ ColumnLayout {
         Repeater {
             model: root.controller.viewModel.comments
             delegate: CommentThread {
-                Layout.fillWidth: true
+                width: threads.width
                 controller: root.controller
                 allowsActions: root.controller.allowsAccountActions
             }
