@@ -74,61 +74,82 @@ void settle(ManualClock &clock)
     }
 }
 
-void appendPage(benchmark::State &state)
+// One shown watch page over a client that answers the watch page and the
+// first `pages` comment pages at once.
+struct Rig
 {
-    const int measured = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        ManualClock clock;
-        test::ScriptedVideoClient client;
+    ManualClock clock;
+    test::ScriptedVideoClient client;
+    YouTubePlayerService player{nullptr, nullptr, [] { return false; }, std::chrono::seconds(15), clock};
+    std::unique_ptr<WatchPageController> page;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+
+    explicit Rig(int pages)
+    {
         YouTubeWatchPage watch;
         watch.data.videoTitle = QStringLiteral("Bench video");
         watch.data.commentsContinuation = QStringLiteral("c1");
         client.ready.insert(test::ScriptedVideoClient::readyKey(QStringLiteral("getWatchPage"), QStringLiteral("*")),
                             watch);
-        for (int k = 1; k <= measured; ++k)
+        for (int k = 1; k <= pages; ++k)
             client.ready.insert(test::ScriptedVideoClient::readyKey(QStringLiteral("getComments"),
                                                                     QStringLiteral("c%1").arg(k)),
                                 commentsPage(k));
-        YouTubePlayerService player(nullptr, nullptr, [] { return false; }, std::chrono::seconds(15), clock);
         WatchPageController::Services services;
         services.client = &client;
         services.player = &player;
         YouTubeVideo video;
         video.videoId = QStringLiteral("bench");
         video.title = QStringLiteral("Bench video");
-        auto page = std::make_unique<WatchPageController>(video, services);
-        QQmlEngine engine;
+        page = std::make_unique<WatchPageController>(video, services);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.rootContext()->setContextProperty(QStringLiteral("benchPage"), page.get());
         QQmlComponent component(&engine);
         component.setData(kPage, QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        root.reset(component.create());
+        error = component.errorString();
+    }
+    ~Rig()
+    {
+        root.reset();
+        page.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root.get()); }
+    QString error;
+};
+
+void appendPage(benchmark::State &state)
+{
+    const int measured = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rig = std::make_unique<Rig>(measured);
+        QQuickWindow *window = rig->window();
         if (!window) {
-            state.SkipWithError(qPrintable(component.errorString()));
+            state.SkipWithError(qPrintable(rig->error));
             return;
         }
         // The watch page and the first comments page arrive with the page's appearance.
-        settle(clock);
+        settle(rig->clock);
         window->grabWindow();
         for (int k = 2; k < measured; ++k) {
-            spawn(page->viewModel()->loadCommentsPage());
-            settle(clock);
+            spawn(rig->page->viewModel()->loadCommentsPage());
+            settle(rig->clock);
             window->grabWindow();
         }
-        const int before = page->viewModel()->commentsModel()->count();
+        const int before = rig->page->viewModel()->commentsModel()->count();
         state.ResumeTiming();
 
-        spawn(page->viewModel()->loadCommentsPage());
-        settle(clock);
+        spawn(rig->page->viewModel()->loadCommentsPage());
+        settle(rig->clock);
         benchmark::DoNotOptimize(window->grabWindow());
 
         state.PauseTiming();
-        if (page->viewModel()->commentsModel()->count() != before + kPerPage)
+        if (rig->page->viewModel()->commentsModel()->count() != before + kPerPage)
             state.SkipWithError("the page was not appended");
-        root.reset();
-        page.reset();
+        rig.reset();
         state.ResumeTiming();
     }
 }

@@ -11,6 +11,10 @@ ColumnLayout {
     id: root
 
     required property WatchPageController controller
+    // The part of the page on screen, in this section's coordinates: blocks
+    // of comments away from it draw nothing (they keep their size).
+    property real visibleTop: -Infinity
+    property real visibleBottom: Infinity
 
     objectName: "youtubeContent.commentsSection"
     spacing: 14
@@ -86,8 +90,8 @@ ColumnLayout {
             }
         }
     }
-    // A positioner, not a layout: a page of comments adds its rows without
-    // the earlier threads' sizes being asked again.
+    // One positioned block per arrived page: a new page is placed without
+    // the earlier threads being placed again.
     Column {
         id: threads
         Layout.fillWidth: true
@@ -95,11 +99,29 @@ ColumnLayout {
         spacing: 16
 
         Repeater {
-            model: root.controller.viewModel.comments
-            delegate: CommentThread {
+            model: root.controller.viewModel.commentPages
+            delegate: Item {
+                id: block
+                required property WatchCommentListModel comments
+                readonly property real blockTop: threads.y + block.y
                 width: threads.width
-                controller: root.controller
-                allowsActions: root.controller.allowsAccountActions
+                height: blockThreads.height
+
+                Column {
+                    id: blockThreads
+                    width: parent.width
+                    spacing: 16
+                    visible: block.blockTop + block.height >= root.visibleTop && block.blockTop <= root.visibleBottom
+
+                    Repeater {
+                        model: block.comments
+                        delegate: CommentThread {
+                            width: blockThreads.width
+                            controller: root.controller
+                            allowsActions: root.controller.allowsAccountActions
+                        }
+                    }
+                }
             }
         }
     }

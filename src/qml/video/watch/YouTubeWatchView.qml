@@ -65,10 +65,12 @@ Item {
                 onHeightChanged: root.updateControlsRegion()
             }
             Row {
+                id: columns
                 width: parent.width
                 spacing: Theme.watchColumnGap
 
                 Column {
+                    id: mainColumn
                     objectName: "youtubeContent.watchMainColumn"
                     width: parent.width - Theme.watchColumnGap - Theme.watchRelatedWidth
                     spacing: 16
@@ -95,8 +97,13 @@ Item {
                         color: Theme.separator
                     }
                     WatchCommentsSection {
+                        id: comments
                         width: parent.width
                         controller: root.controller
+                        // Where the scroll view's viewport lies in the section.
+                        readonly property real offset: content.y + columns.y + mainColumn.y + comments.y
+                        visibleTop: scroll.contentY - offset
+                        visibleBottom: scroll.contentY + scroll.height - offset
                     }
                 }
                 WatchRelatedColumn {

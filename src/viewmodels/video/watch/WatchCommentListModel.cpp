@@ -113,4 +113,59 @@ void WatchCommentListModel::refreshMarks(const QString &id)
     }
 }
 
+// MARK: - Pages
+
+WatchCommentPagesModel::WatchCommentPagesModel(WatchCommentListModel::Marks marks, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_marks(std::move(marks))
+{
+}
+
+int WatchCommentPagesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_pages.size());
+}
+
+QVariant WatchCommentPagesModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+        || role != CommentsRole)
+        return {};
+    return QVariant::fromValue<QObject *>(m_pages.at(index.row()));
+}
+
+QHash<int, QByteArray> WatchCommentPagesModel::roleNames() const
+{
+    return {{CommentsRole, "comments"}};
+}
+
+void WatchCommentPagesModel::appendPage(const QList<YouTubeComment> &comments)
+{
+    if (comments.isEmpty())
+        return;
+    auto *page = new WatchCommentListModel(m_marks, this);
+    page->append(comments);
+    const int row = int(m_pages.size());
+    beginInsertRows({}, row, row);
+    m_pages.append(page);
+    endInsertRows();
+}
+
+void WatchCommentPagesModel::clear()
+{
+    if (m_pages.isEmpty())
+        return;
+    beginResetModel();
+    const QList<WatchCommentListModel *> gone = std::exchange(m_pages, {});
+    endResetModel();
+    for (WatchCommentListModel *page : gone)
+        page->deleteLater();
+}
+
+void WatchCommentPagesModel::refreshMarks(const QString &id)
+{
+    for (WatchCommentListModel *page : std::as_const(m_pages))
+        page->refreshMarks(id);
+}
+
 } // namespace tamro

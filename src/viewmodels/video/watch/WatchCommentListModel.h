@@ -63,4 +63,29 @@ private:
     QList<YouTubeComment> m_rows;
 };
 
+// The same comments grouped by the page they arrived in: a view that lays
+// out one block per page places a new page without touching earlier ones.
+class WatchCommentPagesModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the watch page's view model")
+
+public:
+    enum Role { CommentsRole = Qt::UserRole + 1 };
+    explicit WatchCommentPagesModel(WatchCommentListModel::Marks marks, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void appendPage(const QList<YouTubeComment> &comments);
+    void clear();
+    void refreshMarks(const QString &id);
+
+private:
+    WatchCommentListModel::Marks m_marks;
+    QList<WatchCommentListModel *> m_pages;
+};
+
 } // namespace tamro

@@ -51,6 +51,11 @@ YouTubeWatchViewModel::YouTubeWatchViewModel(YouTubeVideo video, YouTubeClientPr
               return std::pair{m_likedComments.contains(id), m_dislikedComments.contains(id)};
           },
           this))
+    , m_commentPages(new WatchCommentPagesModel(
+          [this](const QString &id) {
+              return std::pair{m_likedComments.contains(id), m_dislikedComments.contains(id)};
+          },
+          this))
 {
 }
 
@@ -148,6 +153,7 @@ void YouTubeWatchViewModel::resetAccountScopedWatchState()
     setSubscribed(false);
     m_comments.clear();
     m_commentsModel->clear();
+    m_commentPages->clear();
     setLoadingComments(false);
     setCommentsContinuation(std::nullopt);
     setCreateCommentParams(std::nullopt);
@@ -268,6 +274,7 @@ void YouTubeWatchViewModel::appendComments(const QList<YouTubeComment> &page)
     }
     m_comments.append(fresh);
     m_commentsModel->append(fresh);
+    m_commentPages->appendPage(fresh);
 }
 
 // MARK: - Replies
@@ -355,6 +362,7 @@ Task<void> YouTubeWatchViewModel::runMark(Self self, YouTubeComment comment, Mar
     }
     emit self->commentMarksChanged(comment.id);
     self->m_commentsModel->refreshMarks(comment.id);
+    self->m_commentPages->refreshMarks(comment.id);
     HapticService::perform(Haptic::toggle);
 }
 

@@ -31,6 +31,7 @@ namespace tamro {
 class YouTubeAskViewModel;
 class YouTubeClientProtocol;
 class WatchCommentListModel;
+class WatchCommentPagesModel;
 
 // The account identity a watch page's data and Ask state belong to. Its
 // text form never shows the fields.
@@ -61,6 +62,8 @@ class YouTubeWatchViewModel : public QObject
     Q_PROPERTY(bool isPostingComment READ isPostingComment NOTIFY isPostingCommentChanged)
     // Top-level comments as rows, appended page by page.
     Q_PROPERTY(tamro::WatchCommentListModel *comments READ commentsModel CONSTANT)
+    // The same rows, one block per arrived page.
+    Q_PROPERTY(tamro::WatchCommentPagesModel *commentPages READ commentPagesModel CONSTANT)
 
 public:
     // Plain enumeration, ordered as declared.
@@ -93,6 +96,7 @@ public:
     const QHash<QString, QList<YouTubeComment>> &repliesByComment() const { return m_repliesByComment; }
     const QSet<QString> &loadingReplies() const { return m_loadingReplies; }
     WatchCommentListModel *commentsModel() const { return m_commentsModel; }
+    WatchCommentPagesModel *commentPagesModel() const { return m_commentPages; }
 
     // Runs on appearing and on every change of the observed scope.
     Task<void> load(std::optional<YouTubeAskAccountScopeObservation> accountScope);
@@ -172,6 +176,7 @@ private:
     QHash<QString, QList<YouTubeComment>> m_repliesByComment;
     QSet<QString> m_loadingReplies;
     WatchCommentListModel *m_commentsModel;
+    WatchCommentPagesModel *m_commentPages;
 };
 
 } // namespace tamro
