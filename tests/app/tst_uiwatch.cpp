@@ -109,6 +109,10 @@ private slots:
             return related.contains(QStringLiteral("Mock Video Two")) && related.contains(QStringLiteral("Mock Video Three"));
         }));
         ui.grab(QStringLiteral("loaded"));
+        // Down to the comments: blocks of comments off screen draw nothing.
+        QQuickItem *scroll = ui.find(QStringLiteral("youtubeContent.watchScroll"));
+        QVERIFY(scroll);
+        scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
         QVERIFY(ui.waitUntil([&] {
             return ui.property(QStringLiteral("commentBody"), "text").toString() == QStringLiteral("Great video!");
         }));
