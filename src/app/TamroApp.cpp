@@ -121,6 +121,7 @@
 #include "video/YouTubeBrowsePageFactory.h"
 #include "video/YouTubePlaylistsViewModel.h"
 #include "video/YouTubeSearchViewModel.h"
+#include "video/watch/WatchPageFactory.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "AppViewModel.h"
 
@@ -670,10 +671,21 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
     // The video mode's store: its navigation path and root page models, over
     // the video client.
+    // A watch route makes its page controller over the shared services (the
+    // sign-in and account ones join with the main window's adapters).
+    WatchPageController::Services watch;
+    watch.client = m_videoClient.get();
+    watch.player = m_youtubePlayerService.get();
+    watch.settings = m_settings;
+    QPointer<AuthService> authForWatch = m_authService.get();
+    watch.usesCookieFreePlaybackDataStore = [authForWatch] {
+        return authForWatch && authForWatch->shouldUseCookieFreePlaybackDataStore();
+    };
+    m_watchPages = std::make_unique<WatchPageFactory>(std::move(watch));
     // Channel and playlist routes (and Liked Videos, Watch Later) make their
     // pages over the video client; the search and user-playlists models are
     // held like the feeds, released with deleteLater once unheld.
-    m_videoPages = std::make_unique<YouTubeBrowsePageFactory>(m_videoClient.get());
+    m_videoPages = std::make_unique<YouTubeBrowsePageFactory>(m_videoClient.get(), m_watchPages.get());
     YouTubeViewModelStore::PageHooks videoHooks;
     videoHooks.makeSearch = [](YouTubeClientProtocol *client, NavigationPath *path) -> std::shared_ptr<QObject> {
         std::shared_ptr<YouTubeSearchViewModel> search(new YouTubeSearchViewModel(client),
@@ -763,6 +775,9 @@ TamroApp::TamroApp(Options options, QObject *parent)
                 mainWindow->setCommittedRemovalGenerations(pins->committedRemovalGenerations());
             });
     m_viewModel->setMainWindow(mainWindow);
+    // The watch pages' sign-in and account services, now that they exist.
+    m_watchPages->services().auth = m_authAdapter.get();
+    m_watchPages->services().accounts = m_accountAdapter.get();
     // The video mode's root over its store's path and page models.
     YouTubeViewModelStore *videoStore = m_videoStore.get();
     YouTubeContentController::Services videoContent;

@@ -115,6 +115,7 @@ class MiniPlayerWindowController;
 class VideoWindowController;
 class YouTubeBrowsePageFactory;
 class YouTubeViewModelStore;
+class WatchPageFactory;
 class YouTubeWatchWebView;
 class WebKitManagerAccess;
 class PlayerServiceAdapter;
@@ -168,6 +169,8 @@ public:
     ScrobbleQueue &scrobbleQueue() { return *m_scrobbleQueue; }
     TaskHandle<void> scrobbleSessionsRestored() const { return m_scrobbleSessionsRestored; }
     YouTubePlayerService &youtubePlayerService() { return *m_youtubePlayerService; }
+    // Makes the watch pages the video store pushes.
+    WatchPageFactory &watchPages() { return *m_watchPages; }
     // The music playback core, also published as `PlayerService::shared`.
     PlayerService &playerService() { return *m_playerService; }
     // What each page's player bar reads beside the player: the long video's
@@ -396,6 +399,8 @@ private:
     std::unique_ptr<ScriptCommands> m_scriptCommands;
     QPointer<ScriptingAdaptor> m_scriptingAdaptor;
     // Outlives the main window's video root, which reads its path.
+    // Declared before the store, which holds it.
+    std::unique_ptr<WatchPageFactory> m_watchPages;
     std::unique_ptr<YouTubeBrowsePageFactory> m_videoPages;
     std::unique_ptr<YouTubeViewModelStore> m_videoStore;
     std::unique_ptr<AppViewModel> m_viewModel;

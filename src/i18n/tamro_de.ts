@@ -3927,120 +3927,6 @@
     </message>
 </context>
 <context>
-    <name>VideoFeedTexts</name>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Home</source>
-        <extracomment>YouTube home feed title</extracomment>
-        <translation>Startseite</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Explore</source>
-        <extracomment>YouTube explore title</extracomment>
-        <translation>Entdecken</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>History</source>
-        <extracomment>YouTube history title</extracomment>
-        <translation>Verlauf</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Shorts</source>
-        <translation>Shorts</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Subscriptions</source>
-        <translation>Abos</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Loading...</source>
-        <translation>Wird geladen …</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>No recommendations yet</source>
-        <translation>Noch keine Empfehlungen</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Watch some videos to build your feed.</source>
-        <extracomment>Empty YouTube home feed description</extracomment>
-        <translation>Sieh dir ein paar Videos an, um deinen Feed aufzubauen.</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>For you</source>
-        <extracomment>YouTube home recommendation grid heading</extracomment>
-        <translation>Für dich</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Load more topics</source>
-        <translation>Weitere Themen laden</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Loading topics...</source>
-        <translation>Themen werden geladen …</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Category</source>
-        <translation>Kategorie</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Nothing here right now</source>
-        <translation>Hier gibt es gerade nichts</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>No history</source>
-        <translation>Kein Verlauf</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Videos you watch appear here.</source>
-        <extracomment>Empty YouTube history description</extracomment>
-        <translation>Videos, die du ansiehst, erscheinen hier.</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>No Shorts right now</source>
-        <translation>Gerade keine Shorts</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Shorts from your feed appear here.</source>
-        <translation>Shorts aus deinem Feed erscheinen hier.</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>No subscription videos</source>
-        <translation>Keine Videos aus Abos</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Videos from channels you subscribe to appear here.</source>
-        <translation>Videos von Kanälen, die du abonniert hast, erscheinen hier.</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Discover</source>
-        <translation>Entdecken</translation>
-    </message>
-    <message>
-        <location filename="../viewmodels/video/feeds/VideoFeedTexts.cpp"/>
-        <source>Collection</source>
-        <translation>Sammlung</translation>
-    </message>
-</context>
-<context>
     <name>YouTubeSearchViewModel</name>
     <message>
         <location filename="../viewmodels/video/YouTubeSearchViewModel.cpp"/>
@@ -4147,6 +4033,125 @@
         <source>Filter</source>
         <extracomment>The hidden label of the video search&apos;s filter picker</extracomment>
         <translation>Filter</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::WatchPageController</name>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Subscribed</source>
+        <translation>Abonniert</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Subscribe</source>
+        <translation>Abonnieren</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Play video</source>
+        <translation>Video abspielen</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Add a comment…</source>
+        <translation>Kommentar hinzufügen…</translation>
+    </message>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchPageController.cpp"/>
+        <source>Sign in to comment</source>
+        <translation>Zum Kommentieren anmelden</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::WatchChapterListModel</name>
+    <message>
+        <location filename="../viewmodels/video/watch/WatchListModels.cpp"/>
+        <source>Jump to chapter: %1</source>
+        <translation>Zu Kapitel springen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>WatchSurface</name>
+    <message>
+        <location filename="../qml/video/watch/WatchSurface.qml"/>
+        <source>This video is playing in the pop-out player.</source>
+        <translation>Dieses Video läuft im ausgelagerten Player.</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchSurface.qml"/>
+        <source>Move Video Here</source>
+        <translation>Video hierher holen</translation>
+    </message>
+</context>
+<context>
+    <name>WatchChaptersSection</name>
+    <message>
+        <location filename="../qml/video/watch/WatchChaptersSection.qml"/>
+        <source>Chapters</source>
+        <translation>Kapitel</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchChaptersSection.qml"/>
+        <source>Video chapters</source>
+        <translation>Videokapitel</translation>
+    </message>
+</context>
+<context>
+    <name>WatchRelatedColumn</name>
+    <message>
+        <location filename="../qml/video/watch/WatchRelatedColumn.qml"/>
+        <source>Related</source>
+        <translation>Ähnliche Videos</translation>
+    </message>
+</context>
+<context>
+    <name>WatchCommentsSection</name>
+    <message>
+        <location filename="../qml/video/watch/WatchCommentsSection.qml"/>
+        <source>Comments</source>
+        <translation>Kommentare</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchCommentsSection.qml"/>
+        <source>Post comment</source>
+        <translation>Kommentar senden</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchCommentsSection.qml"/>
+        <source>No comments yet.</source>
+        <translation>Noch keine Kommentare.</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/WatchCommentsSection.qml"/>
+        <source>Show more comments</source>
+        <translation>Weitere Kommentare anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>CommentThread</name>
+    <message>
+        <location filename="../qml/video/watch/CommentThread.qml"/>
+        <source>Hide replies</source>
+        <translation>Antworten ausblenden</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/CommentThread.qml"/>
+        <source>View replies</source>
+        <translation>Antworten anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>CommentRow</name>
+    <message>
+        <location filename="../qml/video/watch/CommentRow.qml"/>
+        <source>Like comment</source>
+        <translation>Kommentar mögen</translation>
+    </message>
+    <message>
+        <location filename="../qml/video/watch/CommentRow.qml"/>
+        <source>Dislike comment</source>
+        <translation>Kommentar nicht mögen</translation>
     </message>
 </context>
 </TS>

@@ -119,4 +119,24 @@ QtObject {
     readonly property real whatsNewRowBorder: dark ? 0.05 : 0.18
     readonly property int headlineSize: 13
     readonly property int title2Size: 20
+
+    // The watch page: its paddings, the related column, the surface and the
+    // cards and rows of its sections.
+    readonly property int watchPageInset: 16
+    readonly property int watchPageTop: 20
+    readonly property int watchColumnGap: 24
+    readonly property int watchRelatedWidth: 360
+    readonly property int watchSurfaceRadius: 12
+    readonly property int watchSurfaceSymbolSize: 56
+    readonly property int watchFloatingSymbolSize: 40
+    readonly property int watchChannelAvatarSize: 36
+    readonly property int watchChapterCardWidth: 176
+    readonly property int watchChapterThumbWidth: 160
+    readonly property int watchChapterThumbHeight: 90
+    readonly property int watchRelatedThumbWidth: 140
+    readonly property int watchRelatedThumbHeight: 79
+    readonly property int watchCommentAvatarSize: 28
+    readonly property int watchReplyIndent: 38
+    readonly property int watchComposerHeight: 30
+    readonly property int watchControlsStrip: 60
 }

@@ -8,6 +8,7 @@
 #include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
 #include "app/YouTubeVideoWindowController.h"
+#include "video/watch/WatchPageFactory.h"
 #include "app/MiniPlayerWindowController.h"
 #include "app/VideoWindowController.h"
 #include "AppViewModel.h"
@@ -222,6 +223,8 @@ QList<Wiring> wiringOf(TamroApp &app)
     Q_ASSERT(window->videoSidebar());
     all.append({"VideoSidebar", WIRING(window->videoSidebar()->services(), auth, selection, setSelection,
                                         onReselect, haptic)});
+    all.append({"WatchPage", WIRING(app.watchPages().services(), client, player, auth, accounts, settings,
+                                     usesCookieFreePlaybackDataStore)});
     all.append({"VideoContentSignIn", {{"signInModel", !window->videoContent()->signInModel()}}});
     all.append({"MiniPlayerWindow", WIRING(app.miniPlayerWindowController().options(), engine, player, userDefaults,
                                             keepOnTop, makeModel, availableScreens, content)});

@@ -19,6 +19,7 @@
 #include "VideoFixture.h"
 #include "VideoBarFixture.h"
 #include "VideoPagesFixture.h"
+#include "WatchFixture.h"
 #include "VideoFeedsFixture.h"
 #include "LikeFixture.h"
 #include "LibraryFixture.h"
@@ -134,6 +135,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("videoFeedsFixture"), m_videoFeeds);
         engine->rootContext()->setContextProperty(QStringLiteral("videoPagesFixture"),
                                                   new test::VideoPagesFixture(this));
+        m_watch = new test::WatchFixture(this);
+        engine->rootContext()->setContextProperty(QStringLiteral("watchFixture"), m_watch);
         // The window with its menus over a player on a recording page,
         // holding the queue [a, b] at a.
         m_player = std::make_unique<test::TestPlayerService>(*m_playerPrefs.settings, m_page);
@@ -218,6 +221,7 @@ public slots:
     void cleanupTestCase()
     {
         m_videoBar->release();
+        m_watch->release();
         m_video->release();
         m_videoFeeds->release();
         m_equalizer->release();
@@ -250,6 +254,7 @@ private:
     AppViewModel *m_laterApp = nullptr;
     test::VideoFixture *m_video = nullptr;
     test::VideoFeedsFixture *m_videoFeeds = nullptr;
+    test::WatchFixture *m_watch = nullptr;
     test::EqualizerFixture *m_equalizer = nullptr;
     // Declared in this order: the app goes first, then the world it reads.
     ManualClock m_clock;

@@ -92,6 +92,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"minus.circle.fill", 0xe15c},
     {"music.note", 0xe405},
     {"music.note.list", 0xe030},
+    {"paperplane.fill", 0xe163},
     {"pause.circle", 0xe036},
     {"pause.fill", 0xe034},
     {"person", 0xe7fd},

@@ -66,6 +66,7 @@ QtObject {
     property Component videoHistory: Component { YouTubeHistoryView {} }
     property Component videoShorts: Component { YouTubeShortsView {} }
     property Component videoSubscriptions: Component { YouTubeSubscriptionsView {} }
+    property Component videoWatch: Component { YouTubeWatchView {} }
     property Component itemMenu: Component { ItemContextMenu {} }
     property Component playlistDetail: Component { PlaylistDetailPage {} }
     property Component simplePlaylistDetail: Component { SimplePlaylistDetailPage {} }
@@ -116,6 +117,7 @@ QtObject {
         [PageKind.VideoHistory]: root.videoHistory,
         [PageKind.VideoShorts]: root.videoShorts,
         [PageKind.VideoSubscriptions]: root.videoSubscriptions,
+        [PageKind.VideoWatch]: root.videoWatch,
         [PageKind.PlayerBar]: root.playerBar,
         [PageKind.ItemMenu]: root.itemMenu,
         [PageKind.PlaylistDetail]: root.playlistDetail,

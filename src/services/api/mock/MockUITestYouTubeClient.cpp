@@ -57,6 +57,8 @@ const WatchNextData &sampleWatchNext()
         made.publishedText = QStringLiteral("1 day ago");
         made.channel = MockUITestYouTubeClient::sampleChannel();
         made.related = MockUITestYouTubeClient::sampleVideos().mid(1);
+        // The watch page asks for its first comments page with this token.
+        made.commentsContinuation = QStringLiteral("mock-comments");
         return made;
     }();
     return data;

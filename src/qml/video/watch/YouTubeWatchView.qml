@@ -1,0 +1,146 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Tamro
+import Tamro.ViewModels
+
+// The watch page of one video: the ambient backdrop, the playback surface,
+// the details, chapters and comments beside the related column, the Ask
+// button and panel, and the strip of the video player bar under the page.
+Item {
+    id: root
+
+    required property QtObject viewModel
+    readonly property WatchPageController controller: root.viewModel as WatchPageController
+    readonly property YouTubeAskViewModel ask: root.controller.viewModel.ask
+    readonly property string navigationTitle: ""
+    // The video player bar's strip and the inline controls go here.
+    readonly property Item playerBarSlot: barSlot
+    readonly property Item inlineControlsSlot: surface.inlineControlsSlot
+
+    objectName: "youtubeContent.watchPage"
+    clip: true
+
+    // Shown, covered by a pushed page, or popped.
+    Component.onCompleted: if (root.visible) root.controller.appeared()
+    onVisibleChanged: root.visible ? root.controller.appeared() : root.controller.disappeared()
+    Component.onDestruction: root.controller?.disappeared()
+
+    AmbientVideoBackdrop {
+        anchors.fill: parent
+        videoId: root.controller.videoId
+        thumbnailUrl: root.controller.thumbnailUrl
+        style: root.controller.ambientStyle
+        liveFraction: root.controller.ambientLiveFraction
+        storyboardSpec: root.controller.ambientStoryboardSpec
+        dark: Theme.dark
+        windowColor: Theme.background
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "youtubeContent.watchScroll"
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: barSlot.top }
+        enabled: !root.ask.isExpanded
+        contentWidth: width
+        contentHeight: content.implicitHeight + Theme.watchPageTop * 2
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+        onContentYChanged: root.updateControlsRegion()
+        onHeightChanged: root.updateControlsRegion()
+
+        Column {
+            id: content
+            x: Theme.watchPageInset
+            y: Theme.watchPageTop
+            width: scroll.width - Theme.watchPageInset * 2
+            spacing: 16
+
+            WatchSurface {
+                id: surface
+                width: parent.width
+                height: implicitHeight
+                controller: root.controller
+                onHeightChanged: root.updateControlsRegion()
+            }
+            Row {
+                id: columns
+                width: parent.width
+                spacing: Theme.watchColumnGap
+
+                Column {
+                    id: mainColumn
+                    objectName: "youtubeContent.watchMainColumn"
+                    width: parent.width - Theme.watchColumnGap - Theme.watchRelatedWidth
+                    spacing: 16
+
+                    WatchDetailsSection {
+                        width: parent.width
+                        controller: root.controller
+                    }
+                    Rectangle {
+                        objectName: "chaptersDivider"
+                        visible: root.controller.hasChapters
+                        width: parent.width
+                        height: 1
+                        color: Theme.separator
+                    }
+                    WatchChaptersSection {
+                        visible: root.controller.hasChapters
+                        width: parent.width
+                        controller: root.controller
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Theme.separator
+                    }
+                    WatchCommentsSection {
+                        id: comments
+                        width: parent.width
+                        controller: root.controller
+                        // Where the scroll view's viewport lies in the section.
+                        readonly property real offset: content.y + columns.y + mainColumn.y + comments.y
+                        visibleTop: scroll.contentY - offset
+                        visibleBottom: scroll.contentY + scroll.height - offset
+                    }
+                }
+                WatchRelatedColumn {
+                    width: Theme.watchRelatedWidth
+                    controller: root.controller
+                }
+            }
+        }
+    }
+
+    // Ask floats at the top-trailing corner while Ask is offered.
+    YouTubeAskToolbarButton {
+        objectName: "youtubeContent.askButton"
+        anchors { top: parent.top; right: parent.right; margins: Theme.watchPageInset }
+        visible: root.ask.isAvailable
+        viewModel: root.ask
+    }
+    YouTubeAskFloatingOverlay {
+        anchors.fill: parent
+        viewModel: root.ask
+        playerOffsetMilliseconds: root.controller.askPlayerOffsetMilliseconds
+    }
+    YouTubeAskAnnouncements {
+        viewModel: root.ask
+    }
+
+    // The video player bar's strip: hidden while its controls are on the video.
+    Item {
+        id: barSlot
+        objectName: "youtubeContent.playerBarSlot"
+        property bool isHidden: root.controller.showsControlsOnVideo
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: isHidden ? 0 : childrenRect.height
+    }
+
+    function updateControlsRegion(): void {
+        const top = scroll.contentY - content.y - surface.y;
+        root.controller.updateControlsRegion(surface.height, top, top + scroll.height);
+    }
+}

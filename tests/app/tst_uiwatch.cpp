@@ -1,0 +1,188 @@
+// The watch page in the real app in UI-test mode on the mock video client,
+// driven in process: from Home to "Mock Video One", signed in and out, and
+// the Ask panel placed on the page. One test function per process
+// (tests/app/uidriver.sh runs each under xvfb-run); the surface stays black
+// (no watch web view in UI-test mode).
+
+#include "support/UiDriver.h"
+#include "support/UiTestArguments.h"
+
+#include "AppViewModel.h"
+#include "MainWindowController.h"
+#include "NavigationPath.h"
+#include "app/TamroApp.h"
+#include "video/YouTubeContentController.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtWebEngineQuick>
+#include <QQmlEngineExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+
+using namespace tamro;
+using namespace tamro::test;
+
+namespace {
+
+// Every visible text under `item`, depth first.
+void collectTexts(UiDriver &ui, QQuickItem *item, QStringList &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    const QString text = ui.shownText(item);
+    if (!text.isEmpty())
+        out << text;
+    for (QQuickItem *child : item->childItems())
+        collectTexts(ui, child, out);
+}
+
+QStringList textsUnder(UiDriver &ui, const QString &objectName)
+{
+    QStringList out;
+    collectTexts(ui, ui.find(objectName), out);
+    return out;
+}
+
+QQuickItem *firstVisible(QQuickItem *item, const QString &objectName)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = firstVisible(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+// Video mode, Home, then the first mock video's card.
+bool openMockVideoOne(UiDriver &ui)
+{
+    if (!ui.start() || !ui.click(QStringLiteral("sidebar.sourceToggle.video")))
+        return false;
+    if (!ui.click(QStringLiteral("youtubeSidebar.Home")))
+        return false;
+    // Mock Video One's card on Home opens its page. While the Home rails'
+    // cards carry no video id, the same route is pushed onto the video
+    // store's path as the card's click does.
+    QQuickItem *card = nullptr;
+    ui.waitUntil(
+        [&] {
+            card = firstVisible(ui.find(QStringLiteral("youtubeContent"), 0), QStringLiteral("videoCard.mock-video-1"));
+            return card != nullptr;
+        },
+        3000);
+    if (card) {
+        if (!ui.click(card, QStringLiteral("mock-video-one")))
+            return false;
+    } else {
+        YouTubeVideo video;
+        video.videoId = QStringLiteral("mock-video-1");
+        video.title = QStringLiteral("Mock Video One");
+        ui.app().viewModel().mainWindow()->videoContent()->path()->push(YouTubeRoute::watch(video));
+    }
+    // The stack's push transition ends before the page is read.
+    return ui.find(QStringLiteral("youtubeContent.watchPage")) != nullptr
+        && ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); });
+}
+
+} // namespace
+
+class UiWatchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void signedIn()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-signed-in")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubeContent.watchTitle")) == "Mock Video One"; }));
+        QCOMPARE(ui.text(QStringLiteral("youtubeContent.watchCounts")), QStringLiteral("1,234 views \u00B7 1 day ago"));
+        QVERIFY(ui.waitUntil([&] {
+            const QStringList related = textsUnder(ui, QStringLiteral("youtubeContent.relatedColumn"));
+            return related.contains(QStringLiteral("Mock Video Two")) && related.contains(QStringLiteral("Mock Video Three"));
+        }));
+        ui.grab(QStringLiteral("loaded"));
+        // Down to the comments: blocks of comments off screen draw nothing.
+        QQuickItem *scroll = ui.find(QStringLiteral("youtubeContent.watchScroll"));
+        QVERIFY(scroll);
+        scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+        QVERIFY(ui.waitUntil([&] {
+            return ui.property(QStringLiteral("commentBody"), "text").toString() == QStringLiteral("Great video!");
+        }));
+        QCOMPARE(ui.property(QStringLiteral("youtubeContent.commentField"), "placeholderText").toString(),
+                 QStringLiteral("Add a comment\u2026"));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.subscribeButton"))->isVisible());
+        ui.grab(QStringLiteral("page"));
+    }
+
+    void signedOut()
+    {
+        UiDriver ui({{{QStringLiteral("MOCK_LOGGED_OUT"), QStringLiteral("true")}}, {},
+                     QStringLiteral("watch-signed-out")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(ui.waitUntil([&] {
+            return ui.property(QStringLiteral("youtubeContent.commentField"), "placeholderText").toString()
+                == QStringLiteral("Sign in to comment");
+        }));
+        QVERIFY(ui.waitGone(QStringLiteral("youtubeContent.subscribeButton")));
+        ui.grab(QStringLiteral("page"));
+    }
+
+    void ask()
+    {
+        UiDriver ui({{{QStringLiteral("MOCK_ASK_GEMINI_ENABLED"), QStringLiteral("true")}}, {},
+                     QStringLiteral("watch-ask")});
+        QVERIFY(openMockVideoOne(ui));
+        QQuickItem *button = ui.find(QStringLiteral("youtubeContent.askButton"));
+        QVERIFY(button);
+        QVERIFY(ui.waitUntil([&] { return button->isVisible(); }));
+        ui.grab(QStringLiteral("button"));
+        QVERIFY(ui.click(button, QStringLiteral("open")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.askPanel")));
+        QVERIFY(!ui.property(QStringLiteral("youtubeContent.watchScroll"), "enabled").toBool());
+
+        QQuickItem *chip = ui.find(QStringLiteral("youtubeContent.askSuggestion.0"));
+        QVERIFY(chip);
+        QVERIFY(textsUnder(ui, QStringLiteral("youtubeContent.askSuggestion.0")).contains(QStringLiteral("Explain the main idea")));
+        QVERIFY(ui.click(chip, QStringLiteral("chip")));
+        QVERIFY(ui.waitUntil([&] {
+            return textsUnder(ui, QStringLiteral("youtubeContent.askPanel"))
+                .join(u'\n')
+                .contains(QStringLiteral("synthetic YouTube-generated response"));
+        }));
+        ui.grab(QStringLiteral("answered"));
+
+        QVERIFY(ui.click(QStringLiteral("youtubeContent.askInput")));
+        ui.type(QStringLiteral("What happens next?"));
+        QTest::keyClick(button->window(), Qt::Key_Return);
+        QVERIFY(ui.waitUntil([&] {
+            return textsUnder(ui, QStringLiteral("youtubeContent.askPanel"))
+                .join(u'\n')
+                .contains(QStringLiteral("synthetic free-text response"));
+        }));
+        ui.grab(QStringLiteral("typed"));
+
+        QTest::keyClick(button->window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("youtubeContent.watchScroll"), "enabled").toBool(); }));
+        ui.grab(QStringLiteral("closed"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
+    QtWebEngineQuick::initialize();
+    UiTestArguments arguments(argv[0], UiTestArguments::Switches::webGuardOnly);
+    QGuiApplication app(arguments.argc(), arguments.argv());
+    UiWatchTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_uiwatch.moc"
