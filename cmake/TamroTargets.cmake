@@ -58,6 +58,10 @@ function(tamro_add_test)
     tamro_apply_defaults(${ARG_NAME} PCH NONE)
   else()
     tamro_apply_defaults(${ARG_NAME} PCH tamro_testsupport)
+    # A test includes its own moc output, so this file is nearly always empty;
+    # loading the precompiled header into it costs a third of a second each.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   set(_env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" "TAMRO_UNIT_TEST=1" ${ARG_ENVIRONMENT})

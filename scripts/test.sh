@@ -28,7 +28,9 @@ jobs="$(nproc)"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
-cmake --preset dev
+# The benchmarks are measured from the release preset only; building them
+# sanitized here cost the run minutes and ran nothing.
+cmake --preset dev -DTAMRO_BUILD_BENCHMARKS=OFF
 cmake --build --preset dev --parallel "$jobs"
 ctest --preset dev --parallel "$jobs" -LE integration
 # D-Bus and keyring tests, on a private session bus.
