@@ -21,16 +21,18 @@ Item {
         anchors.fill: parent
         visible: root.controller.surfaceForm === WatchPageController.Live
 
-        YouTubeWatchSurfaceView {
-            anchors.fill: parent
-            youtubePlayer: root.controller.player
-        }
-        // The player bar's inline controls, enabled while they are on the video.
-        Item {
+        // The player bar's inline controls over the video, enabled while the
+        // setting puts them there.
+        YouTubeInlineVideoControls {
             id: inlineControls
             objectName: "youtubeContent.inlineControlsSlot"
             anchors.fill: parent
-            enabled: root.controller.showsControlsOnVideo
+            isEnabled: root.controller.showsControlsOnVideo
+
+            YouTubeWatchSurfaceView {
+                anchors.fill: parent
+                youtubePlayer: root.controller.player
+            }
         }
     }
 

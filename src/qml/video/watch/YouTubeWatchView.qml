@@ -131,12 +131,12 @@ Item {
     }
 
     // The video player bar's strip: hidden while its controls are on the video.
-    Item {
+    YouTubePlayerBarInset {
         id: barSlot
         objectName: "youtubeContent.playerBarSlot"
-        property bool isHidden: root.controller.showsControlsOnVideo
+        isHidden: root.controller.showsControlsOnVideo
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: isHidden ? 0 : childrenRect.height
+        height: barSlot.bar !== null ? barSlot.bar.parent.height : 0
     }
 
     function updateControlsRegion(): void {
