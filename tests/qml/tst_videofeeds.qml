@@ -171,6 +171,35 @@ Item {
             grabImage(root).save(storedSettings.artefactPath("video-home-topic-footer.png"));
         }
 
+        // The delegate row of the grid list that holds `item`.
+        function rowOf(item) {
+            let row = item;
+            while (row && row.kind === undefined)
+                row = row.parent;
+            return row;
+        }
+
+        function test_railsFadeInCardsDoNot() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(5, "g"), [], 2));
+            answerHistory();
+            tryVerify(() => page.showsFeed);
+            waitForRendering(page);
+            compare(rowOf(findChild(page, "videoCard.g0")).opacity, 1);
+            // A rail streamed in after the grid fades in from transparent.
+            let faintest = 1;
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getHomeTopicFeed", videoFeedsFixture.madeVideos(3, "a"), ""));
+            tryVerify(() => {
+                const rail = findChild(page, "youtubeRail");
+                if (!rail)
+                    return false;
+                faintest = Math.min(faintest, rowOf(rail).opacity);
+                return rowOf(rail).opacity === 1;
+            }, 5000, "the rail fades in");
+            verify(faintest < 1);
+            compare(rowOf(findChild(page, "videoCard.g0")).opacity, 1);
+        }
+
         function test_cardPushesItsWatchRoute() {
             const page = makePage();
             verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(3, "g"), [], 0));

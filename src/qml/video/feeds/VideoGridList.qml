@@ -44,6 +44,37 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
 
+    // The page's own rows (Home's rails, the topic footer) fade in and out
+    // and the rows below glide to their places; appended or regrouped cards
+    // do not animate.
+    function fades(item: Item): bool {
+        return item !== null && (item.kind === VideoGridRowsModel.Leading || item.kind === VideoGridRowsModel.Footer);
+    }
+    add: Transition {
+        NumberAnimation {
+            property: "opacity"
+            from: root.fades(ViewTransition.item) ? 0 : 1
+            to: 1
+            duration: root.fades(ViewTransition.item) ? AppAnimation.smoothDuration : 0
+            easing: AppAnimation.smoothCurve
+        }
+    }
+    remove: Transition {
+        NumberAnimation {
+            property: "opacity"
+            to: root.fades(ViewTransition.item) ? 0 : 1
+            duration: root.fades(ViewTransition.item) ? AppAnimation.smoothDuration : 0
+            easing: AppAnimation.smoothCurve
+        }
+    }
+    displaced: Transition {
+        NumberAnimation {
+            property: "y"
+            duration: AppAnimation.smoothDuration
+            easing: AppAnimation.smoothCurve
+        }
+    }
+
     model: VideoGridRowsModel {
         id: rows
         source: root.videos
