@@ -51,19 +51,21 @@ ListView {
         return item !== null && (item.kind === VideoGridRowsModel.Leading || item.kind === VideoGridRowsModel.Footer);
     }
     add: Transition {
+        id: rowAdded
         NumberAnimation {
             property: "opacity"
-            from: root.fades(ViewTransition.item) ? 0 : 1
+            from: root.fades(rowAdded.ViewTransition.item) ? 0 : 1
             to: 1
-            duration: root.fades(ViewTransition.item) ? AppAnimation.smoothDuration : 0
+            duration: root.fades(rowAdded.ViewTransition.item) ? AppAnimation.smoothDuration : 0
             easing: AppAnimation.smoothCurve
         }
     }
     remove: Transition {
+        id: rowRemoved
         NumberAnimation {
             property: "opacity"
-            to: root.fades(ViewTransition.item) ? 0 : 1
-            duration: root.fades(ViewTransition.item) ? AppAnimation.smoothDuration : 0
+            to: root.fades(rowRemoved.ViewTransition.item) ? 0 : 1
+            duration: root.fades(rowRemoved.ViewTransition.item) ? AppAnimation.smoothDuration : 0
             easing: AppAnimation.smoothCurve
         }
     }

@@ -90,7 +90,7 @@ const QString channel = QStringLiteral("UCmockchannel \"Mock Channel\" @mockchan
 const QString playlist = QStringLiteral("PLmockplaylist \"Mock Playlist\" Mock Channel 3 videos first=mock-video-1");
 const QString feed = "videos=" + videos + " shorts=[] next=-";
 const QString watchNext = "Mock Video One | 1,234 views | 1 day ago | " + channel + " | related=[" + video2 + "; "
-    + video3 + "] chapters=0 desc=- subscribed=- comments=-";
+    + video3 + "] chapters=0 desc=- subscribed=- comments=mock-comments";
 
 // One operation, reduced to a text that states its answer.
 struct Operation
