@@ -177,6 +177,22 @@ bool regionChanged(const QImage &before, const QImage &after, QQuickItem *item)
     return !pixels.isEmpty() && before.size() == after.size() && before.copy(pixels) != after.copy(pixels);
 }
 
+// Whether the item lies under the player bar that floats over the page's foot.
+bool underBar(QQuickItem *item, QQuickItem *bar)
+{
+    return item && bar
+        && item->mapRectToScene(item->boundingRect()).intersects(bar->mapRectToScene(bar->boundingRect()));
+}
+
+// Scrolls the flickable just far enough that the item clears the bar.
+void revealAboveBar(QQuickItem *flickable, QQuickItem *item, QQuickItem *bar)
+{
+    const qreal overlap = item->mapRectToScene(item->boundingRect()).bottom()
+        - bar->mapRectToScene(bar->boundingRect()).top() + 16;
+    if (overlap > 0)
+        flickable->setProperty("contentY", flickable->property("contentY").toDouble() + overlap);
+}
+
 QString faults(const UiDriver &ui)
 {
     return QStringLiteral("row %1: ").arg(QLatin1String(QTest::currentTestFunction()))
@@ -349,8 +365,21 @@ private slots:
         }), "results");
         ui.idle(700);
         ui.grabIfChanged(QStringLiteral("results"));
-        for (const QString &title : expected)
-            QCOMPARE(ui.shownText(textItem(results, title)), title);
+        // Each title clear of the player bar that floats over the list's
+        // foot, the list scrolled to its end for those under it.
+        QQuickItem *bar = ui.find(QStringLiteral("youtubePlayerBar"));
+        STEP_VERIFY(bar, "results");
+        for (const QString &title : expected) {
+            QQuickItem *item = textItem(results, title);
+            if (underBar(item, bar)) {
+                QMetaObject::invokeMethod(results, "positionViewAtEnd");
+                STEP_VERIFY(ui.waitUntil([&] { return (item = textItem(results, title)) && !underBar(item, bar); }),
+                            "scrolled");
+                ui.idle(300);
+                ui.grabIfChanged(QStringLiteral("scrolled"));
+            }
+            QCOMPARE(ui.shownText(item), title);
+        }
 
         STEP_VERIFY(ui.click(QStringLiteral("searchFilter.segment.2")), "click-channels");
         STEP_VERIFY(ui.waitUntil([&] {
@@ -400,15 +429,24 @@ private slots:
         QCOMPARE(ui.shownText(QStringLiteral("youtubeContent.watchTitle")), QStringLiteral("Mock Video One"));
         QCOMPARE(ui.shownText(QStringLiteral("youtubeContent.watchCounts")),
                  QStringLiteral("1,234 views \u00B7 1 day ago"));
-        for (const QString &title : {QStringLiteral("Mock Video Two"), QStringLiteral("Mock Video Three")})
-            QCOMPARE(ui.shownText(textItem(related, title)), title);
         // The surface (the thumbnail: no video plays in UI-test mode) and the bar's play control are drawn.
         ui.shownText(QStringLiteral("youtubeContent.watchSurface"));
         ui.shownText(QStringLiteral("youtubeContent.watchPlayPause"));
+        // The related videos, scrolled clear of the floating bar.
+        QQuickItem *scroll = ui.find(QStringLiteral("youtubeContent.watchScroll"));
+        QQuickItem *bar = ui.find(QStringLiteral("youtubePlayerBar"));
+        STEP_VERIFY(scroll && bar, "related");
+        for (const QString &title : {QStringLiteral("Mock Video Two"), QStringLiteral("Mock Video Three")}) {
+            if (underBar(textItem(related, title), bar)) {
+                revealAboveBar(scroll, textItem(related, title), bar);
+                STEP_VERIFY(ui.waitUntil([&] { return !underBar(textItem(related, title), bar); }), "related");
+                ui.idle(300);
+                ui.grabIfChanged(QStringLiteral("related"));
+            }
+            QCOMPARE(ui.shownText(textItem(related, title)), title);
+        }
 
         // Down to the comments.
-        QQuickItem *scroll = ui.find(QStringLiteral("youtubeContent.watchScroll"));
-        STEP_VERIFY(scroll, "comments");
         scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
         // A comment's body is selectable text, not a label.
         const auto greatVideo = [&]() -> QQuickItem * {
