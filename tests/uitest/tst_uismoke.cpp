@@ -269,9 +269,11 @@ private slots:
     {
         UiDriver ui(rowOptions());
         STEP_VERIFY(ui.start(), "start");
+        // Home is found once settled: the account's boundary rebuilds the
+        // music pages, and the first Home goes with it.
+        STEP_VERIFY(settled(ui), "home");
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         STEP_VERIFY(home, "home");
-        STEP_VERIFY(settled(ui), "home");
         STEP_VERIFY(ui.waitUntil([&] { return shelfTitles(home).mid(0, 3) == kShelves; }), "home");
         STEP_VERIFY(ui.waitUntil([&] { return textItem(home, QStringLiteral("Test Song 1")); }), "home");
         ui.idle(300);
@@ -326,9 +328,9 @@ private slots:
     {
         UiDriver ui(rowOptions({{QStringLiteral("MOCK_HOME_SECTIONS"), QStringLiteral("[]")}}));
         STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "empty-home");
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         STEP_VERIFY(home, "empty-home");
-        STEP_VERIFY(settled(ui), "empty-home");
         STEP_VERIFY(ui.waitGone(QStringLiteral("homeSkeleton")), "empty-home");
         STEP_VERIFY(ui.waitGone(QStringLiteral("errorView"), 0), "empty-home");
         ui.idle(300);
