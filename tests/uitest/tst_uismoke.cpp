@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QTest>
@@ -107,6 +108,91 @@ bool settled(UiDriver &ui)
     }, 30000);
 }
 
+// Video mode's Search, "mock" typed into its field and Return: the results list.
+QQuickItem *searchVideos(UiDriver &ui)
+{
+    if (!ui.click(QStringLiteral("sidebar.sourceToggle.video")) || !ui.click(QStringLiteral("youtubeSidebar.Search")))
+        return nullptr;
+    QQuickItem *field = ui.find(QStringLiteral("youtubeContent.searchField"));
+    if (!field || !ui.click(field, QStringLiteral("search-field")))
+        return nullptr;
+    ui.type(QStringLiteral("mock"));
+    if (field->property("text").toString() != QLatin1String("mock"))
+        return nullptr;
+    QTest::keyClick(ui.window(), Qt::Key_Return);
+    return ui.find(QStringLiteral("youtubeContent.searchResults"));
+}
+
+// The watch page of "Mock Video One", opened from its search result, the
+// stack's push transition over.
+bool openMockVideoOne(UiDriver &ui)
+{
+    QQuickItem *results = searchVideos(ui);
+    if (!results || !ui.find(QStringLiteral("youtubeSearch.row.mock-video-1")))
+        return false;
+    if (!ui.click(QStringLiteral("youtubeSearch.row.mock-video-1")))
+        return false;
+    return ui.find(QStringLiteral("youtubeContent.watchPage"))
+        && ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); })
+        && ui.waitUntil([&] { return ui.text(QStringLiteral("youtubeContent.watchTitle")) == "Mock Video One"; });
+}
+
+// Every visible text under `item`, depth first.
+void collectTexts(QQuickItem *item, QStringList &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    const QString text = item->property("text").toString();
+    if (!text.isEmpty())
+        out << text;
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+QString textsUnder(QQuickItem *item)
+{
+    QStringList out;
+    collectTexts(item, out);
+    return out.join(u'\n');
+}
+
+// The first visible item under `root` whose text holds `text`.
+QQuickItem *itemContaining(QQuickItem *root, const QString &text)
+{
+    QList<QQuickItem *> found;
+    if (root) {
+        collect(root, [&](QQuickItem *item) {
+            return item->property("text").toString().contains(text) && item->width() > 0;
+        }, found);
+    }
+    return found.isEmpty() ? nullptr : found.constFirst();
+}
+
+// Whether the pixels under the item's rectangle differ between two grabs.
+bool regionChanged(const QImage &before, const QImage &after, QQuickItem *item)
+{
+    const qreal ratio = item->window()->devicePixelRatio();
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRect pixels = QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect() & after.rect();
+    return !pixels.isEmpty() && before.size() == after.size() && before.copy(pixels) != after.copy(pixels);
+}
+
+// Whether the item lies under the player bar that floats over the page's foot.
+bool underBar(QQuickItem *item, QQuickItem *bar)
+{
+    return item && bar
+        && item->mapRectToScene(item->boundingRect()).intersects(bar->mapRectToScene(bar->boundingRect()));
+}
+
+// Scrolls the flickable just far enough that the item clears the bar.
+void revealAboveBar(QQuickItem *flickable, QQuickItem *item, QQuickItem *bar)
+{
+    const qreal overlap = item->mapRectToScene(item->boundingRect()).bottom()
+        - bar->mapRectToScene(bar->boundingRect()).top() + 16;
+    if (overlap > 0)
+        flickable->setProperty("contentY", flickable->property("contentY").toDouble() + overlap);
+}
+
 QString faults(const UiDriver &ui)
 {
     return QStringLiteral("row %1: ").arg(QLatin1String(QTest::currentTestFunction()))
@@ -183,9 +269,11 @@ private slots:
     {
         UiDriver ui(rowOptions());
         STEP_VERIFY(ui.start(), "start");
+        // Home is found once settled: the account's boundary rebuilds the
+        // music pages, and the first Home goes with it.
+        STEP_VERIFY(settled(ui), "home");
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         STEP_VERIFY(home, "home");
-        STEP_VERIFY(settled(ui), "home");
         STEP_VERIFY(ui.waitUntil([&] { return shelfTitles(home).mid(0, 3) == kShelves; }), "home");
         STEP_VERIFY(ui.waitUntil([&] { return textItem(home, QStringLiteral("Test Song 1")); }), "home");
         ui.idle(300);
@@ -240,9 +328,9 @@ private slots:
     {
         UiDriver ui(rowOptions({{QStringLiteral("MOCK_HOME_SECTIONS"), QStringLiteral("[]")}}));
         STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "empty-home");
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         STEP_VERIFY(home, "empty-home");
-        STEP_VERIFY(settled(ui), "empty-home");
         STEP_VERIFY(ui.waitGone(QStringLiteral("homeSkeleton")), "empty-home");
         STEP_VERIFY(ui.waitGone(QStringLiteral("errorView"), 0), "empty-home");
         ui.idle(300);
@@ -259,6 +347,206 @@ private slots:
         ui.grabIfChanged(QStringLiteral("charts"));
         for (const QString &text : kShelves + QStringList{QStringLiteral("Test Song 1")})
             QCOMPARE(ui.shownText(textItem(charts, text)), text);
+        QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(faults(ui)));
+    }
+
+    // Video mode's search: "mock" lists the channel, the video and the
+    // playlist; Channels leaves the channel alone; its page reads its handle
+    // and subscribers over three cards.
+    void videoSearch()
+    {
+        UiDriver ui(rowOptions());
+        STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "start");
+        QQuickItem *results = searchVideos(ui);
+        STEP_VERIFY(results, "results");
+        const QStringList expected{QStringLiteral("Mock Channel"), QStringLiteral("Mock Video One"),
+                                   QStringLiteral("Mock Playlist")};
+        STEP_VERIFY(ui.waitUntil([&] {
+            return std::all_of(expected.begin(), expected.end(), [&](const QString &t) { return textItem(results, t); });
+        }), "results");
+        ui.idle(700);
+        ui.grabIfChanged(QStringLiteral("results"));
+        // Each title clear of the player bar that floats over the list's
+        // foot, the list scrolled to its end for those under it.
+        QQuickItem *bar = ui.find(QStringLiteral("youtubePlayerBar"));
+        STEP_VERIFY(bar, "results");
+        for (const QString &title : expected) {
+            QQuickItem *item = textItem(results, title);
+            if (underBar(item, bar)) {
+                QMetaObject::invokeMethod(results, "positionViewAtEnd");
+                STEP_VERIFY(ui.waitUntil([&] { return (item = textItem(results, title)) && !underBar(item, bar); }),
+                            "scrolled");
+                ui.idle(300);
+                ui.grabIfChanged(QStringLiteral("scrolled"));
+            }
+            QCOMPARE(ui.shownText(item), title);
+        }
+
+        STEP_VERIFY(ui.click(QStringLiteral("searchFilter.segment.2")), "click-channels");
+        STEP_VERIFY(ui.waitUntil([&] {
+            return results->isVisible() && textItem(results, QStringLiteral("Mock Channel"))
+                && !textItem(results, QStringLiteral("Mock Video One"))
+                && !textItem(results, QStringLiteral("Mock Playlist"));
+        }), "channels");
+        ui.idle(700);
+        ui.grabIfChanged(QStringLiteral("channels"));
+        QCOMPARE(ui.shownText(textItem(results, QStringLiteral("Mock Channel"))), QStringLiteral("Mock Channel"));
+
+        STEP_VERIFY(ui.click(QStringLiteral("youtubeSearch.row.UCmockchannel")), "click-channel");
+        STEP_VERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubeChannel.name")) == "Mock Channel"; }),
+                    "channel");
+        QQuickItem *grid = ui.find(QStringLiteral("youtubeChannel.grid"));
+        STEP_VERIFY(grid, "channel");
+        STEP_VERIFY(ui.waitUntil([&] { return ui.findAll(QStringLiteral("videoCard.title")).size() == 3; }), "channel");
+        ui.idle(700);
+        ui.grabIfChanged(QStringLiteral("channel"));
+        QCOMPARE(ui.shownText(QStringLiteral("youtubeChannel.name")), QStringLiteral("Mock Channel"));
+        QCOMPARE(ui.shownText(QStringLiteral("youtubeChannel.metadata")),
+                 QStringLiteral("@mockchannel \u00B7 10K subscribers"));
+        for (QQuickItem *title : ui.findAll(QStringLiteral("videoCard.title")))
+            QVERIFY(!ui.shownText(title).isEmpty());
+        QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(faults(ui)));
+    }
+
+    // The watch page of "Mock Video One", signed in: counts, related videos,
+    // the surface and the bar's controls, the comments; no Ask without its switch.
+    void watchSignedIn()
+    {
+        UiDriver ui(rowOptions());
+        STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "start");
+        STEP_VERIFY(openMockVideoOne(ui), "watch");
+        QQuickItem *related = ui.find(QStringLiteral("youtubeContent.relatedColumn"));
+        STEP_VERIFY(related, "watch");
+        STEP_VERIFY(ui.waitUntil([&] {
+            return textItem(related, QStringLiteral("Mock Video Two")) && textItem(related, QStringLiteral("Mock Video Three"));
+        }), "watch");
+        STEP_VERIFY(ui.find(QStringLiteral("youtubeContent.watchSurface")), "watch");
+        STEP_VERIFY(ui.find(QStringLiteral("youtubeContent.watchPlayPause")), "watch");
+        STEP_VERIFY(ui.find(QStringLiteral("youtubeContent.watchLikeButton")), "watch");
+        STEP_VERIFY(ui.waitGone(QStringLiteral("youtubeContent.askButton"), 0), "watch");
+        ui.idle(700);
+        ui.grabIfChanged(QStringLiteral("watch"));
+        QCOMPARE(ui.shownText(QStringLiteral("youtubeContent.watchTitle")), QStringLiteral("Mock Video One"));
+        QCOMPARE(ui.shownText(QStringLiteral("youtubeContent.watchCounts")),
+                 QStringLiteral("1,234 views \u00B7 1 day ago"));
+        // The surface (the thumbnail: no video plays in UI-test mode) and the bar's play control are drawn.
+        ui.shownText(QStringLiteral("youtubeContent.watchSurface"));
+        ui.shownText(QStringLiteral("youtubeContent.watchPlayPause"));
+        // The related videos, scrolled clear of the floating bar.
+        QQuickItem *scroll = ui.find(QStringLiteral("youtubeContent.watchScroll"));
+        QQuickItem *bar = ui.find(QStringLiteral("youtubePlayerBar"));
+        STEP_VERIFY(scroll && bar, "related");
+        for (const QString &title : {QStringLiteral("Mock Video Two"), QStringLiteral("Mock Video Three")}) {
+            if (underBar(textItem(related, title), bar)) {
+                revealAboveBar(scroll, textItem(related, title), bar);
+                STEP_VERIFY(ui.waitUntil([&] { return !underBar(textItem(related, title), bar); }), "related");
+                ui.idle(300);
+                ui.grabIfChanged(QStringLiteral("related"));
+            }
+            QCOMPARE(ui.shownText(textItem(related, title)), title);
+        }
+
+        // Down to the comments.
+        scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+        // A comment's body is selectable text, not a label.
+        const auto greatVideo = [&]() -> QQuickItem * {
+            const QList<QQuickItem *> bodies = ui.findAll(QStringLiteral("commentBody"));
+            const auto it = std::find_if(bodies.begin(), bodies.end(), [](QQuickItem *body) {
+                return body->property("text").toString() == QLatin1String("Great video!");
+            });
+            return it == bodies.end() ? nullptr : *it;
+        };
+        STEP_VERIFY(ui.waitUntil([&] { return greatVideo(); }), "comments");
+        ui.idle(700);
+        ui.grabIfChanged(QStringLiteral("comments"));
+        QCOMPARE(ui.shownText(greatVideo()), QStringLiteral("Great video!"));
+        QQuickItem *field = ui.find(QStringLiteral("youtubeContent.commentField"));
+        STEP_VERIFY(field, "comments");
+        QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("Add a comment\u2026"));
+        ui.shownText(field);
+        QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(faults(ui)));
+    }
+
+    // Signed out, the same page asks to sign in to comment and has no Like.
+    void watchSignedOut()
+    {
+        UiDriver ui(rowOptions({{QStringLiteral("MOCK_LOGGED_OUT"), QStringLiteral("true")}}));
+        STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(openMockVideoOne(ui), "watch");
+        QQuickItem *scroll = ui.find(QStringLiteral("youtubeContent.watchScroll"));
+        STEP_VERIFY(scroll, "watch");
+        STEP_VERIFY(ui.find(QStringLiteral("youtubeContent.watchPlayPause")), "watch");
+        STEP_VERIFY(ui.waitGone(QStringLiteral("youtubeContent.watchLikeButton")), "watch");
+        scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+        STEP_VERIFY(ui.waitUntil([&] {
+            return ui.property(QStringLiteral("youtubeContent.commentField"), "placeholderText").toString()
+                == QStringLiteral("Sign in to comment");
+        }), "comments");
+        ui.idle(700);
+        ui.grabIfChanged(QStringLiteral("comments"));
+        ui.shownText(QStringLiteral("youtubeContent.commentField"));
+        STEP_VERIFY(ui.findAll(QStringLiteral("youtubeContent.watchLikeButton")).isEmpty(), "comments");
+        QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(faults(ui)));
+    }
+
+    // Ask on the watch page: the button opens the panel over the page, a
+    // suggestion and a question each get their synthetic answer, Escape closes.
+    void ask()
+    {
+        UiDriver ui(rowOptions({{QStringLiteral("MOCK_ASK_GEMINI_ENABLED"), QStringLiteral("true")}}));
+        STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "start");
+        STEP_VERIFY(openMockVideoOne(ui), "watch");
+        QQuickItem *button = ui.find(QStringLiteral("youtubeContent.askButton"));
+        STEP_VERIFY(button, "watch");
+        ui.idle(700);
+        ui.grabIfChanged(QStringLiteral("watch"));
+        ui.shownText(button);
+        const QImage closed = QImage(ui.grabs().constLast());
+
+        STEP_VERIFY(ui.click(button, QStringLiteral("open")), "open");
+        QQuickItem *panel = ui.find(QStringLiteral("youtubeContent.askPanel"));
+        STEP_VERIFY(panel, "open");
+        STEP_VERIFY(ui.waitUntil([&] { return qFuzzyCompare(panel->opacity(), 1.0) && qFuzzyCompare(panel->scale(), 1.0); }),
+                    "open");
+        ui.idle(300);
+        ui.grabIfChanged(QStringLiteral("opened"));
+        STEP_VERIFY(regionChanged(closed, QImage(ui.grabs().constLast()), panel), "opened");
+
+        QQuickItem *chip = ui.find(QStringLiteral("youtubeContent.askSuggestion.0"));
+        STEP_VERIFY(chip, "opened");
+        STEP_VERIFY(textsUnder(chip).contains(QStringLiteral("Explain the main idea")), "opened");
+        QCOMPARE(ui.shownText(textItem(chip, QStringLiteral("Explain the main idea"))),
+                 QStringLiteral("Explain the main idea"));
+        STEP_VERIFY(ui.click(chip, QStringLiteral("chip")), "chip");
+        const QString chipAnswer = QStringLiteral("This is a synthetic YouTube-generated response for UI tests.");
+        // The page names its turns' list "youtubeContent.askScroll".
+        QQuickItem *transcript = ui.find(QStringLiteral("youtubeContent.askScroll"));
+        STEP_VERIFY(transcript, "chip");
+        STEP_VERIFY(ui.waitUntil([&] { return textsUnder(transcript).contains(chipAnswer); }), "answered");
+        ui.idle(500);
+        ui.grabIfChanged(QStringLiteral("answered"));
+        STEP_VERIFY(ui.shownText(itemContaining(transcript, chipAnswer)).contains(chipAnswer), "answered");
+
+        STEP_VERIFY(ui.click(QStringLiteral("youtubeContent.askInput")), "click-input");
+        ui.type(QStringLiteral("What happens next?"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        const QString freeAnswer = QStringLiteral("This is a synthetic free-text response for UI tests.");
+        STEP_VERIFY(ui.waitUntil([&] { return textsUnder(transcript).contains(freeAnswer); }), "typed");
+        STEP_VERIFY(textsUnder(transcript).contains(chipAnswer), "typed");
+        ui.idle(500);
+        ui.grabIfChanged(QStringLiteral("typed"));
+        STEP_VERIFY(ui.shownText(itemContaining(transcript, freeAnswer)).contains(freeAnswer), "typed");
+
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        STEP_VERIFY(ui.waitGone(QStringLiteral("youtubeContent.askPanel")), "closed");
+        STEP_VERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("youtubeContent.watchScroll"), "enabled").toBool(); }),
+                    "closed");
+        ui.idle(500);
+        ui.grabIfChanged(QStringLiteral("closed"));
+        STEP_VERIFY(button->isVisible(), "closed");
         QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(faults(ui)));
     }
 
