@@ -3426,11 +3426,6 @@
         <source>Done</source>
         <translation>Fertig</translation>
     </message>
-    <message>
-        <location filename="../qml/settings/ExtensionOptionsView.qml"/>
-        <source>Inspector — %1</source>
-        <translation>Inspektor – %1</translation>
-    </message>
 </context>
 <context>
     <name>ExtensionsSettingsPane</name>

@@ -151,13 +151,6 @@ private slots:
         QVERIFY(url.path().endsWith(QLatin1String("/skin/options.html")));
         ui.idle(1500);
         ui.grab(QStringLiteral("options-sheet"));
-        // This is a debug build: F12 opens the page's inspector.
-        QVERIFY(page->property("inspectable").toBool());
-        QTest::keyClick(sheet, Qt::Key_F12);
-        QQuickWindow *inspector = ui.findWindow(QStringLiteral("extensionInspector"));
-        QVERIFY(inspector);
-        inspector->close();
-        ui.setTarget(sheet);
         QVERIFY(ui.click(QStringLiteral("doneButton")));
         QVERIFY(ui.waitUntil([&] { return !ui.app().viewModel().extensionsSettings()->isShowingOptions(); }));
 

@@ -70,9 +70,6 @@ class ExtensionOptionsWebView : public QQuickItem
     Q_OBJECT
     Q_PROPERTY(tamro::ExtensionOptionsPage *page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(QQuickItem *webView READ webView NOTIFY webViewChanged)
-    // Debug builds only: F12 opens an in-process inspector (never a remote
-    // debugging port, which would expose the profile's cookies).
-    Q_PROPERTY(bool inspectable READ isInspectable CONSTANT)
 
 public:
     static constexpr Duration kLoadTimeout = std::chrono::seconds(60);

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtWebEngine
 import Tamro
 import Tamro.ViewModels
 
@@ -31,32 +30,6 @@ Window {
     onActiveChanged: {
         if (root.active)
             optionsPage.update();
-    }
-
-    Shortcut {
-        sequence: "F12"
-        enabled: optionsPage.inspectable && optionsPage.webView !== null
-        onActivated: inspector.active = true
-    }
-
-    // The page's inspector, in a window of its own while it is open.
-    Loader {
-        id: inspector
-
-        active: false
-        sourceComponent: Window {
-            objectName: "extensionInspector"
-            title: qsTr("Inspector — %1").arg(root.controller.optionsExtensionName)
-            width: 900
-            height: 600
-            visible: true
-            onClosing: inspector.active = false
-
-            WebEngineView {
-                anchors.fill: parent
-                inspectedView: optionsPage.webView as WebEngineView
-            }
-        }
     }
 
     ColumnLayout {
