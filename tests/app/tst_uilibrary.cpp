@@ -102,6 +102,9 @@ private slots:
             QJsonDocument(tamro::FavoriteItem::listToJson(favorites)).toJson(QJsonDocument::Compact));
         UiDriver ui({{{QStringLiteral("MOCK_FAVORITES"), json}}, {}, QStringLiteral("favorites")});
         QVERIFY(ui.start());
+        // The account's arrival rebuilds the music pages: Home is read after it.
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
+                             30000));
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
         QVERIFY(ui.find(QStringLiteral("favoritesShelf")));

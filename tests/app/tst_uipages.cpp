@@ -149,6 +149,9 @@ private slots:
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-feed")});
         QVERIFY(ui.start());
+        // The account's arrival rebuilds the music pages: Home is read after it.
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
+                             30000));
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
         QVERIFY(ui.waitUntil([&] { return shelfTitles(home).mid(0, 3) == kShelves; }));
