@@ -263,6 +263,9 @@ private slots:
         QFETCH(QString, artist);
         UiDriver ui({environment, {}, QStringLiteral("pages-bar-%1").arg(QTest::currentDataTag())});
         QVERIFY(ui.start());
+        // The account's arrival rebuilds the music pages: read them after it.
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
+                             30000));
         // The bar sits over the loaded feed.
         QQuickItem *feed = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(feed);
