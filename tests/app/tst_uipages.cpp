@@ -140,6 +140,14 @@ QStringList menuLabels(const UiDriver &ui, const QString &prefix)
 
 } // namespace
 
+// The signed-in account's arrival rebuilds the music pages: a test reads
+// them after it, or holds a page that goes.
+bool accountArrived(UiDriver &ui)
+{
+    return ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
+                        30000);
+}
+
 class UiPagesTest : public QObject
 {
     Q_OBJECT
@@ -149,9 +157,7 @@ private slots:
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-feed")});
         QVERIFY(ui.start());
-        // The account's arrival rebuilds the music pages: Home is read after it.
-        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
-                             30000));
+        QVERIFY(accountArrived(ui));
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
         QVERIFY(ui.waitUntil([&] { return shelfTitles(home).mid(0, 3) == kShelves; }));
@@ -173,6 +179,7 @@ private slots:
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-itemmenu")});
         QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
         // The menu shows the like status known when it opens: liked, once
@@ -202,6 +209,7 @@ private slots:
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-itemdialogs")});
         QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
         QVERIFY(ui.waitUntil([&] { return settledHome(ui.app(), home, QStringLiteral("Test Song 1")); }));
@@ -236,6 +244,7 @@ private slots:
         UiDriver ui({{{QStringLiteral("MOCK_HOME_SECTIONS"), QStringLiteral("[]")}}, {},
                      QStringLiteral("pages-empty-home")});
         QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
         QVERIFY(ui.waitGone(QStringLiteral("homeSkeleton")));
@@ -263,9 +272,7 @@ private slots:
         QFETCH(QString, artist);
         UiDriver ui({environment, {}, QStringLiteral("pages-bar-%1").arg(QTest::currentDataTag())});
         QVERIFY(ui.start());
-        // The account's arrival rebuilds the music pages: read them after it.
-        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
-                             30000));
+        QVERIFY(accountArrived(ui));
         // The bar sits over the loaded feed.
         QQuickItem *feed = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(feed);
