@@ -17,10 +17,18 @@ StackView {
     // The top page's title.
     readonly property string navigationTitle: root.currentItem?.navigationTitle ?? ""
 
-    onRootEntryChanged: root.rebuild()
-    onRootPropertiesChanged: root.rebuild()
-    onPathChanged: root.sync()
-    Component.onCompleted: root.rebuild()
+    // Built once complete: a push while the stack is still being made leaves
+    // a page that a later clear does not remove (a second page drawn at the
+    // stack's corner).
+    property bool _complete: false
+
+    onRootEntryChanged: if (root._complete) root.rebuild()
+    onRootPropertiesChanged: if (root._complete) root.rebuild()
+    onPathChanged: if (root._complete) root.sync()
+    Component.onCompleted: {
+        root._complete = true;
+        root.rebuild();
+    }
 
     Connections {
         target: root.path
