@@ -147,6 +147,12 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("youtubeContent.searchField")));
         ui.type(QStringLiteral("mock"));
         QTest::keyClick(ui.window(), Qt::Key_Return);
+        // The playlist row is the last: scrolled clear of the player bar's strip.
+        QQuickItem *results = ui.find(QStringLiteral("youtubeContent.searchResults"));
+        QVERIFY(results);
+        QVERIFY(ui.waitUntil([&] { return ui.find(QStringLiteral("youtubeSearch.row.PLmockplaylist"), 0) != nullptr; }));
+        QMetaObject::invokeMethod(results, "positionViewAtEnd");
+        ui.idle(300);
         QVERIFY(ui.click(QStringLiteral("youtubeSearch.row.PLmockplaylist")));
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubePlaylist.title")) == "Mock Playlist"; }));
         QCOMPARE(ui.shownText(QStringLiteral("youtubePlaylist.subtitle")),
