@@ -130,13 +130,14 @@ Item {
         viewModel: root.ask
     }
 
-    // The video player bar's strip: hidden while its controls are on the video.
-    YouTubePlayerBarInset {
+    // The video player bar's strip is the video root's, around every page it
+    // shows; this page adds none of its own.
+    Item {
         id: barSlot
         objectName: "youtubeContent.playerBarSlot"
-        isHidden: root.controller.showsControlsOnVideo
+        property bool isHidden: root.controller.showsControlsOnVideo
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: barSlot.bar !== null ? barSlot.bar.parent.height : 0
+        height: 0
     }
 
     function updateControlsRegion(): void {
