@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <cstdlib>
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -23,7 +25,7 @@ bool setWindowAspectHint(QWindow &window, int numerator, int denominator)
     const xcb_get_property_cookie_t cookie = xcb_icccm_get_wm_normal_hints(connection, id);
     if (!xcb_icccm_get_wm_normal_hints_reply(connection, cookie, &hints, &error))
         hints = xcb_size_hints_t{};
-    free(error);
+    std::free(error);
     xcb_icccm_size_hints_set_aspect(&hints, numerator, denominator, numerator, denominator);
     xcb_icccm_set_wm_normal_hints(connection, id, &hints);
     xcb_flush(connection);

@@ -6,7 +6,7 @@ namespace tamro {
 
 namespace {
 
-struct RowSpec
+struct SidebarRowKind
 {
     YouTubeNavigationItem item;
     const char *symbol;
@@ -14,7 +14,7 @@ struct RowSpec
 };
 
 // Display order; a group of "" has no header.
-constexpr RowSpec rowSpecs[] = {
+constexpr SidebarRowKind sidebarRowKinds[] = {
     {YouTubeNavigationItem::search, "magnifyingglass", ""},
     {YouTubeNavigationItem::home, "house", ""},
     {YouTubeNavigationItem::subscriptions, "rectangle.stack.badge.play", ""},
@@ -51,9 +51,9 @@ QList<YouTubeNavigationItem> YouTubeSidebarModel::items() const
 {
     const bool signedIn = isSignedIn();
     QList<YouTubeNavigationItem> shown;
-    for (const RowSpec &spec : rowSpecs) {
-        if (signedIn || !needsAccount(spec.item))
-            shown.append(spec.item);
+    for (const SidebarRowKind &kind : sidebarRowKinds) {
+        if (signedIn || !needsAccount(kind.item))
+            shown.append(kind.item);
     }
     return shown;
 }
@@ -62,20 +62,20 @@ QVariantList YouTubeSidebarModel::rows() const
 {
     const QList<YouTubeNavigationItem> shown = items();
     QVariantList all;
-    for (const RowSpec &spec : rowSpecs) {
-        if (!shown.contains(spec.item))
+    for (const SidebarRowKind &kind : sidebarRowKinds) {
+        if (!shown.contains(kind.item))
             continue;
-        const QString group = QString::fromLatin1(spec.group);
+        const QString group = QString::fromLatin1(kind.group);
         QString groupTitle;
         if (group == QLatin1String("Discover"))
             groupTitle = tr("Discover");
         else if (group == QLatin1String("Collection"))
             groupTitle = tr("Collection");
-        const QString raw = rawValue(spec.item);
+        const QString raw = rawValue(kind.item);
         all.append(QVariantMap{
             {QStringLiteral("item"), raw},
-            {QStringLiteral("title"), displayName(spec.item)},
-            {QStringLiteral("symbol"), QString::fromLatin1(spec.symbol)},
+            {QStringLiteral("title"), displayName(kind.item)},
+            {QStringLiteral("symbol"), QString::fromLatin1(kind.symbol)},
             {QStringLiteral("group"), group},
             {QStringLiteral("groupTitle"), groupTitle},
             // The raw value is never translated, spaces included.
