@@ -537,10 +537,12 @@ private slots:
         QCOMPARE(ui.text(QStringLiteral("podcastShow.title")), QStringLiteral("Search Podcast"));
         QCOMPARE(ui.text(QStringLiteral("podcastShow.author")), QStringLiteral("Podcast Host"));
         // The mock's show answers without episodes: the heading alone.
-        QVERIFY(ui.waitUntil([&] { return !ui.property(QStringLiteral("podcastShow.loading"), "visible").toBool(); }));
-        QVERIFY(!ui.property(QStringLiteral("podcastShow.playLatest"), "visible").toBool());
-        QVERIFY(!ui.property(QStringLiteral("podcastShow.showAll"), "visible").toBool());
-        QVERIFY(!ui.property(QStringLiteral("podcastShow.error"), "visible").toBool());
+        // The driver finds shown items only: a hidden one is checked at once,
+        // never waited for.
+        QVERIFY(ui.waitGone(QStringLiteral("podcastShow.loading")));
+        QVERIFY(ui.findAll(QStringLiteral("podcastShow.playLatest")).isEmpty());
+        QVERIFY(ui.findAll(QStringLiteral("podcastShow.showAll")).isEmpty());
+        QVERIFY(ui.findAll(QStringLiteral("podcastShow.error")).isEmpty());
         ui.idle(800);
         ui.grab(QStringLiteral("show"));
     }

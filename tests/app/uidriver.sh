@@ -9,6 +9,6 @@ unset QT_QPA_PLATFORM TAMRO_UNIT_TEST
 export QT_QUICK_BACKEND=software
 # The web engine frees some of its objects through a base of another size and
 # keeps memory at exit (as the app's own defaults say).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0:new_delete_type_mismatch=0:detect_leaks=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0:detect_leaks=0"
 export TAMRO_UI_SHOTS="${TAMRO_UI_SHOTS:-$PWD/ui-shots}"
 xvfb-run -a -s "-screen 0 1400x900x24" "$binary" "$function"

@@ -14,7 +14,7 @@ unset TAMRO_UNIT_TEST UI_TEST_MODE SKIP_AUTH
 export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1
 # The web engine frees some of its objects through a base of another size and
 # keeps memory at exit (as the app's own defaults say).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0:new_delete_type_mismatch=0:detect_leaks=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0:detect_leaks=0"
 export TAMRO_UI_SHOTS="$shots"
 # The engine names its start switches in this category (the web guard row reads them).
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.webenginecontext.debug=true"

@@ -7,6 +7,10 @@ import Tamro.ViewModels
 StackView {
     id: root
 
+    // A push or pop slides pages sideways: they stay inside the column, not
+    // drawn over the sidebar.
+    clip: true
+
     // A PageRegistry, typed loosely: the video root places a stack too, and
     // naming the registry's type there would make the types a cycle.
     required property QtObject registry
