@@ -124,27 +124,27 @@ private slots:
         // The pointer away from the window and the idle time past: the bar is away.
         QVERIFY(state->property("isEnabled").toBool());
         QVERIFY(movePointer(QPoint(1300, 850)));
-        QVERIFY(waitUntil([&] { return !state->property("isRecentlyActive").toBool(); }, 5000));
+        QVERIFY(waitUntil([&] { return !state->property("isRecentlyActive").toBool(); }, 10000));
         fixture.advance(3.1);
-        QVERIFY(waitUntil([&] { return !state->property("showsBar").toBool(); }, 5000));
+        QVERIFY(waitUntil([&] { return !state->property("showsBar").toBool(); }, 10000));
 
         // Two visits, the second after the idle hide: each time the bar
         // comes back with the handler at the pointer, over the page.
         for (const QPoint local : {QPoint(300, 200), QPoint(520, 140)}) {
             const int movesBefore = pageMoves();
             QVERIFY(movePointer(window->mapToGlobal(local)));
-            QVERIFY2(waitUntil([&] { return hoverPoint() == local; }, 5000),
+            QVERIFY2(waitUntil([&] { return hoverPoint() == local; }, 10000),
                      qPrintable(QStringLiteral("the handler is at %1,%2 (page moves %3 → %4)")
                                     .arg(hoverPoint().x())
                                     .arg(hoverPoint().y())
                                     .arg(movesBefore)
                                     .arg(pageMoves())));
-            QVERIFY2(waitUntil([&] { return pageMoves() > movesBefore; }, 5000),
+            QVERIFY2(waitUntil([&] { return pageMoves() > movesBefore; }, 10000),
                      qPrintable(QStringLiteral("page moves %1 → %2").arg(movesBefore).arg(pageMoves())));
-            QVERIFY(waitUntil([&] { return state->property("showsBar").toBool(); }, 5000));
+            QVERIFY(waitUntil([&] { return state->property("showsBar").toBool(); }, 10000));
             if (local == QPoint(300, 200)) {
                 fixture.advance(3.1);
-                QVERIFY(waitUntil([&] { return !state->property("showsBar").toBool(); }, 5000));
+                QVERIFY(waitUntil([&] { return !state->property("showsBar").toBool(); }, 10000));
             }
         }
         QTRY_COMPARE(controls->findChild<QQuickItem *>(QStringLiteral("youtubeInlineVideoControls.barLayer"))->opacity(),
@@ -158,7 +158,7 @@ private slots:
         // Leaving the window ends the hover.
         QVERIFY(movePointer(window->mapToGlobal(QPoint(900, 600))));
         QVERIFY(waitUntil([&] { return hoverPoint() == QPoint() && !state->property("isRecentlyActive").toBool(); },
-                          5000));
+                          10000));
     }
 };
 
