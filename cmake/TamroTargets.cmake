@@ -49,12 +49,14 @@ function(tamro_apply_defaults target)
 endfunction()
 
 # tamro_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>]
-#                [LABELS <labels...>] [ENVIRONMENT <k=v...>] [TIMEOUT <s>] [NO_PCH])
+#                [LABELS <labels...>] [ENVIRONMENT <k=v...>] [TIMEOUT <s>] [NO_PCH]
+#                [LAUNCHER <command...>])
 # Builds one Qt Test executable and registers it with CTest. Tests link the
 # test-support library and reuse its precompiled header; pass NO_PCH when
-# LIBS bring in further Qt modules, whose defines that header lacks.
+# LIBS bring in further Qt modules, whose defines that header lacks. LAUNCHER
+# runs the test inside a command (e.g. a private session bus).
 function(tamro_add_test)
-  cmake_parse_arguments(ARG "NO_PCH" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -72,7 +74,11 @@ function(tamro_add_test)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/mocs_compilation.cpp
       PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  if(ARG_LAUNCHER)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${ARG_NAME}>)
+  else()
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  endif()
   set(_env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" "TAMRO_UNIT_TEST=1" ${ARG_ENVIRONMENT})
   set_tests_properties(${ARG_NAME} PROPERTIES
     LABELS "${ARG_LABELS}"
