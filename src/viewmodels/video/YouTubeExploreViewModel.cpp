@@ -1,13 +1,11 @@
 #include "YouTubeExploreViewModel.h"
 
-#include "async/DiagnosticsLogger.h"
-#include "services/api/YTMusicError.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
 namespace tamro {
 
 YouTubeExploreViewModel::YouTubeExploreViewModel(YouTubeClientProtocol *client, QObject *parent)
-    : YouTubeFeedModel(client, parent)
+    : YouTubeFirstPageModel(client, parent)
     , m_videos(new YouTubeVideoListModel(this))
 {
 }
@@ -59,15 +57,9 @@ QString YouTubeExploreViewModel::emptyTitle() const
     return tr("Nothing here right now");
 }
 
-Task<void> YouTubeExploreViewModel::loadAsync()
-{
-    return m_load.load(loadingState().kind() == LoadingState::Case::loaded,
-                       [this](qint64 runID) { return performLoad(runID); }, holder());
-}
-
 Task<void> YouTubeExploreViewModel::performLoad(qint64 runID)
 {
-    if (!m_load.isCurrent(runID) || isCancelled())
+    if (!isCurrentRun(runID) || isCancelled())
         co_return;
     setLoadingState(LoadingState::loading());
     const YouTubeDestination destination = m_selectedDestination;
@@ -79,21 +71,14 @@ Task<void> YouTubeExploreViewModel::performLoad(qint64 runID)
         failure = std::current_exception();
     }
     // A superseded run, or one for another destination, leaves no trace.
-    if (!m_load.isCurrent(runID) || m_selectedDestination != destination)
+    if (!isCurrentRun(runID) || m_selectedDestination != destination)
         co_return;
     if (!failure) {
         m_videos->setVideos(feed.videos);
         setLoadingState(LoadingState::loaded());
         co_return;
     }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancellationError &) {
-        setLoadingState(LoadingState::idle());
-    } catch (...) {
-        qCCritical(lcAPI, "Failed to load destination feed: %s", qUtf8Printable(localizedDescription(failure)));
-        setLoadingState(LoadingState::error(LoadingError::from(failure)));
-    }
+    failLoad(failure, "Failed to load destination feed");
 }
 
 Task<void> YouTubeExploreViewModel::refreshAsync()
@@ -104,19 +89,9 @@ Task<void> YouTubeExploreViewModel::refreshAsync()
     co_await loadAsync();
 }
 
-void YouTubeExploreViewModel::load()
-{
-    spawn(loadAsync());
-}
-
 void YouTubeExploreViewModel::refresh()
 {
     spawn(refreshAsync());
-}
-
-void YouTubeExploreViewModel::cancelLoad()
-{
-    m_load.cancel(true);
 }
 
 void YouTubeExploreViewModel::openVideo(int index)

@@ -4,15 +4,14 @@
 // the page's segmented control.
 
 #include "models/video/YouTubeOptions.h"
-#include "SingleFlightLoad.h"
-#include "YouTubeFeedModel.h"
+#include "YouTubeFirstPageModel.h"
 #include "YouTubeListModels.h"
 
 #include <QVariantList>
 
 namespace tamro {
 
-class YouTubeExploreViewModel : public YouTubeFeedModel
+class YouTubeExploreViewModel : public YouTubeFirstPageModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,28 +44,21 @@ public:
     QString loadingText() const;
     QString emptyTitle() const;
 
-    qint64 loadGeneration() const { return m_load.generation(); }
-    bool isLoadRunning() const { return m_load.isRunning(); }
-
-    Task<void> loadAsync();
     Task<void> refreshAsync();
 
-    // The page's task, keyed on the destination.
-    Q_INVOKABLE void load();
     // The error view's retry.
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE void cancelLoad();
     Q_INVOKABLE void openVideo(int index);
 
 signals:
     void selectedDestinationChanged();
 
-private:
-    Task<void> performLoad(qint64 runID);
+protected:
+    Task<void> performLoad(qint64 runID) override;
 
+private:
     YouTubeVideoListModel *m_videos;
     YouTubeDestination m_selectedDestination = YouTubeDestination::gaming;
-    SingleFlightLoad m_load;
 };
 
 } // namespace tamro

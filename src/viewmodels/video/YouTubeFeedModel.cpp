@@ -1,7 +1,10 @@
 #include "YouTubeFeedModel.h"
 
 #include "NavigationPath.h"
+#include "async/DiagnosticsLogger.h"
 #include "async/Error.h"
+#include "feed/PageChrome.h"
+#include "services/api/YTMusicError.h"
 
 namespace tamro {
 
@@ -28,26 +31,35 @@ void YouTubeFeedModel::setLoadingState(const LoadingState &state)
 
 QString YouTubeFeedModel::errorTitle() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->title : QString();
+    return PageChrome::errorTitle(m_loadingState);
 }
 
 QString YouTubeFeedModel::errorMessage() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error ? error->message : QString();
+    return PageChrome::errorMessage(m_loadingState);
 }
 
 bool YouTubeFeedModel::errorRetryable() const
 {
-    const LoadingError *error = m_loadingState.loadingError();
-    return error && error->isRetryable;
+    return PageChrome::errorRetryable(m_loadingState);
 }
 
 void YouTubeFeedModel::openRoute(const YouTubeRoute &route)
 {
     if (m_path)
         m_path->push(route);
+}
+
+void YouTubeFeedModel::failLoad(const std::exception_ptr &failure, const char *what)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError &) {
+        setLoadingState(LoadingState::idle());
+    } catch (...) {
+        qCCritical(lcAPI, "%s: %s", what, qUtf8Printable(localizedDescription(failure)));
+        setLoadingState(LoadingState::error(LoadingError::from(failure)));
+    }
 }
 
 } // namespace tamro

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <memory>
 
 namespace tamro {
@@ -69,6 +70,9 @@ protected:
     std::shared_ptr<void> holder() { return weak_from_this().lock(); }
     // Pushes the video's watch route onto the navigation path.
     void openRoute(const YouTubeRoute &route);
+    // A failed first-page load: a cancelled one goes back to idle unlogged;
+    // any other is logged as "`what`: description" and shown as the error.
+    void failLoad(const std::exception_ptr &failure, const char *what);
 
 private:
     YouTubeClientProtocol *m_client;

@@ -240,16 +240,8 @@ Task<void> YouTubeHomeViewModel::performLoad(qint64 token, bool forceRefresh)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && m_load.isCurrent(token)) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const CancellationError &) {
-            setLoadingState(LoadingState::idle());
-        } catch (...) {
-            qCCritical(lcAPI, "Failed to load YouTube home feed: %s", qUtf8Printable(localizedDescription(failure)));
-            setLoadingState(LoadingState::error(LoadingError::from(failure)));
-        }
-    }
+    if (failure && m_load.isCurrent(token))
+        failLoad(failure, "Failed to load YouTube home feed");
     if (m_load.isCurrent(token))
         m_isStreamingInitialRails = false;
 }

@@ -1,50 +1,17 @@
 #include "YouTubePlaylistsViewModel.h"
 
-#include "NavigationPath.h"
-#include "async/DiagnosticsLogger.h"
-#include "feed/PageChrome.h"
 #include "models/video/YouTubeRoute.h"
-#include "services/api/YTMusicError.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
 namespace tamro {
 
 YouTubePlaylistsViewModel::YouTubePlaylistsViewModel(YouTubeClientProtocol *client, QObject *parent)
-    : QObject(parent)
+    : YouTubeFeedModel(client, parent)
     , m_playlists(new YouTubePlaylistGridModel(this))
-    , m_client(client)
 {
 }
 
 YouTubePlaylistsViewModel::~YouTubePlaylistsViewModel() = default;
-
-std::shared_ptr<YouTubePlaylistsViewModel> YouTubePlaylistsViewModel::keepAlive()
-{
-    return weak_from_this().lock();
-}
-
-void YouTubePlaylistsViewModel::setLoadingState(LoadingState state)
-{
-    if (m_loadingState == state)
-        return;
-    m_loadingState = std::move(state);
-    emit loadingStateChanged();
-}
-
-QString YouTubePlaylistsViewModel::errorTitle() const
-{
-    return PageChrome::errorTitle(m_loadingState);
-}
-
-QString YouTubePlaylistsViewModel::errorMessage() const
-{
-    return PageChrome::errorMessage(m_loadingState);
-}
-
-bool YouTubePlaylistsViewModel::errorRetryable() const
-{
-    return PageChrome::errorRetryable(m_loadingState);
-}
 
 void YouTubePlaylistsViewModel::setPlaylists(const QList<YouTubePlaylist> &playlists)
 {
@@ -78,13 +45,13 @@ QString YouTubePlaylistsViewModel::loadingText() const
 
 Task<void> YouTubePlaylistsViewModel::load()
 {
-    if (m_loadingState.kind() == LoadingState::Case::loaded)
+    if (loadingState().kind() == LoadingState::Case::loaded)
         co_return;
     TaskHandle<void> run = m_loadTask;
     if (!run.isValid()) {
         const qint64 runID = ++m_loadGeneration;
         // Stored before the run's body starts: spawn posts its start.
-        m_loadTask = spawn([this, keep = keepAlive(), runID]() { return performLoad(runID); });
+        m_loadTask = spawn([this, keep = holder(), runID]() { return performLoad(runID); });
         run = m_loadTask;
     }
     try {
@@ -107,7 +74,7 @@ Task<void> YouTubePlaylistsViewModel::performLoad(qint64 runID)
     std::optional<QList<YouTubePlaylist>> playlists;
     std::exception_ptr failure;
     try {
-        playlists = co_await m_client->getUserPlaylists();
+        playlists = co_await client()->getUserPlaylists();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -115,11 +82,8 @@ Task<void> YouTubePlaylistsViewModel::performLoad(qint64 runID)
         if (playlists) {
             setPlaylists(*playlists);
             setLoadingState(LoadingState::loaded());
-        } else if (isCancellationError(failure)) {
-            setLoadingState(LoadingState::idle());
         } else {
-            qCCritical(lcAPI, "Failed to load YouTube playlists: %s", qUtf8Printable(localizedDescription(failure)));
-            setLoadingState(LoadingState::error(LoadingError::from(failure)));
+            failLoad(failure, "Failed to load YouTube playlists");
         }
     }
     if (guard && m_loadGeneration == runID)
@@ -144,7 +108,7 @@ void YouTubePlaylistsViewModel::appeared()
 
 void YouTubePlaylistsViewModel::retry()
 {
-    spawn([guard = QPointer<YouTubePlaylistsViewModel>(this), keep = keepAlive()]() -> Task<void> {
+    spawn([guard = QPointer<YouTubePlaylistsViewModel>(this), keep = holder()]() -> Task<void> {
         if (!guard)
             co_return;
         guard->cancelLoad();
@@ -157,9 +121,8 @@ void YouTubePlaylistsViewModel::retry()
 void YouTubePlaylistsViewModel::activate(int index)
 {
     const QList<YouTubePlaylist> &list = playlists();
-    if (!m_path || index < 0 || index >= list.size())
-        return;
-    m_path->push(YouTubeRoute::playlist(list.at(index).playlistId));
+    if (index >= 0 && index < list.size())
+        openRoute(YouTubeRoute::playlist(list.at(index).playlistId));
 }
 
 } // namespace tamro

@@ -5,30 +5,19 @@
 // loaded list is not fetched again, and a run is a task of its own: leaving
 // the page does not cancel it, only cancelLoad() does.
 
-#include "NavigationPath.h"
+#include "YouTubeFeedModel.h"
 #include "YouTubePageGridModels.h"
 #include "async/Task.h"
-#include "models/LoadingState.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QtQml/qqmlregistration.h>
-
-#include <memory>
 
 namespace tamro {
 
 class YouTubeClientProtocol;
 
-class YouTubePlaylistsViewModel : public QObject, public std::enable_shared_from_this<YouTubePlaylistsViewModel>
+class YouTubePlaylistsViewModel : public YouTubeFeedModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the video view-model store")
-    Q_PROPERTY(int loadingState READ loadingStateValue NOTIFY loadingStateChanged)
-    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY loadingStateChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY loadingStateChanged)
-    Q_PROPERTY(bool errorRetryable READ errorRetryable NOTIFY loadingStateChanged)
     Q_PROPERTY(tamro::YouTubePlaylistGridModel *playlists READ playlistsModel CONSTANT)
     Q_PROPERTY(QString navigationTitle READ navigationTitle CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
@@ -39,12 +28,6 @@ public:
     explicit YouTubePlaylistsViewModel(YouTubeClientProtocol *client, QObject *parent = nullptr);
     ~YouTubePlaylistsViewModel() override;
 
-    const LoadingState &loadingState() const { return m_loadingState; }
-    void setLoadingState(LoadingState state);
-    int loadingStateValue() const { return int(m_loadingState.kind()); }
-    QString errorTitle() const;
-    QString errorMessage() const;
-    bool errorRetryable() const;
     const QList<YouTubePlaylist> &playlists() const { return m_playlists->playlists(); }
     void setPlaylists(const QList<YouTubePlaylist> &playlists);
     YouTubePlaylistGridModel *playlistsModel() const { return m_playlists; }
@@ -67,23 +50,16 @@ public:
     Q_INVOKABLE void retry();
     // A playlist card chosen: its route onto the navigation path.
     Q_INVOKABLE void activate(int index);
-    void setNavigationPath(NavigationPath *path) { m_path = path; }
-    NavigationPath *navigationPath() const { return m_path; }
 
 signals:
-    void loadingStateChanged();
     void playlistsChanged();
 
 private:
     Task<void> performLoad(qint64 runID);
-    std::shared_ptr<YouTubePlaylistsViewModel> keepAlive();
 
-    LoadingState m_loadingState;
     YouTubePlaylistGridModel *m_playlists;
     qint64 m_loadGeneration = 0;
     TaskHandle<void> m_loadTask;
-    YouTubeClientProtocol *m_client;
-    QPointer<NavigationPath> m_path;
 };
 
 } // namespace tamro

@@ -1,6 +1,5 @@
 #include "YouTubeSearchResultsModel.h"
 
-#include "feeds/VideoPresentation.h"
 
 namespace tamro {
 
@@ -153,110 +152,26 @@ QVariant YouTubeSearchResultsModel::data(const QModelIndex &index, int role) con
     const Row row = rowAt(index.row());
     if (role == KindRole)
         return int(row.kind);
-    const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
-    const auto url = [](const std::optional<QUrl> &value) { return value.value_or(QUrl()); };
     switch (row.kind) {
     case HeaderRow:
         return role == TitleRole ? QVariant(headerTitle(row.section)) : QVariant();
     case PagingRow:
         return role == ItemIdRole ? QVariant(m_results.continuation.value_or(QString())) : QVariant();
-    case ChannelRow: {
-        const YouTubeChannel &channel = m_results.channels.at(row.index);
-        switch (role) {
-        case CardRole:
-            return VideoPresentation::channelRow(channel);
-        case ItemIdRole:
-        case ChannelIdRole:
-            return channel.channelId;
-        case TitleRole:
-            return channel.name;
-        case ThumbnailRole:
-            return url(channel.thumbnailURL);
-        case HandleRole:
-            return text(channel.handle);
-        case SubscriberCountRole:
-            return text(channel.subscriberCountText);
-        case DescriptionRole:
-            return text(channel.descriptionSnippet);
-        default:
-            return {};
-        }
-    }
-    case VideoRow: {
-        const YouTubeVideo &video = m_results.videos.at(row.index);
-        switch (role) {
-        case CardRole:
-            return VideoPresentation::videoCard(video);
-        case ItemIdRole:
-            return video.videoId;
-        case TitleRole:
-            return video.title;
-        case ThumbnailRole:
-            return url(video.thumbnailURL);
-        case ChannelNameRole:
-            return text(video.channelName);
-        case ChannelIdRole:
-            return text(video.channelId);
-        case ViewCountRole:
-            return text(video.viewCountText);
-        case PublishedRole:
-            return text(video.publishedText);
-        case LengthRole:
-            return text(video.lengthText);
-        case IsLiveRole:
-            return video.isLive;
-        case IsShortRole:
-            return video.isShort;
-        case WatchedPercentRole:
-            return video.watchedPercent ? QVariant(*video.watchedPercent) : QVariant();
-        default:
-            return {};
-        }
-    }
-    case PlaylistRow: {
-        const YouTubePlaylist &playlist = m_results.playlists.at(row.index);
-        switch (role) {
-        case CardRole:
-            return VideoPresentation::playlistCard(playlist);
-        case ItemIdRole:
-            return playlist.playlistId;
-        case TitleRole:
-            return playlist.title;
-        case ThumbnailRole:
-            return url(playlist.thumbnailURL);
-        case ChannelNameRole:
-            return text(playlist.channelName);
-        case VideoCountRole:
-            return text(playlist.videoCountText);
-        default:
-            return {};
-        }
-    }
+    case ChannelRow:
+        return channelValue(m_results.channels.at(row.index), role);
+    case VideoRow:
+        return videoValue(m_results.videos.at(row.index), role);
+    case PlaylistRow:
+        return playlistValue(m_results.playlists.at(row.index), role);
     }
     return {};
 }
 
 QHash<int, QByteArray> YouTubeSearchResultsModel::roleNames() const
 {
-    return {
-        {KindRole, "kind"},
-        {ItemIdRole, "itemId"},
-        {TitleRole, "title"},
-        {ThumbnailRole, "thumbnailURL"},
-        {ChannelNameRole, "channelName"},
-        {ViewCountRole, "viewCountText"},
-        {PublishedRole, "publishedText"},
-        {LengthRole, "lengthText"},
-        {IsLiveRole, "isLive"},
-        {IsShortRole, "isShort"},
-        {WatchedPercentRole, "watchedPercent"},
-        {HandleRole, "handle"},
-        {SubscriberCountRole, "subscriberCountText"},
-        {DescriptionRole, "descriptionSnippet"},
-        {VideoCountRole, "videoCountText"},
-        {ChannelIdRole, "channelId"},
-        {CardRole, "card"},
-    };
+    return namesOf({KindRole, ItemIdRole, TitleRole, ThumbnailRole, ChannelNameRole, ViewCountRole, PublishedRole,
+                    LengthRole, IsLiveRole, IsShortRole, WatchedPercentRole, HandleRole, SubscriberCountRole,
+                    DescriptionRole, VideoCountRole, ChannelIdRole, CardRole});
 }
 
 } // namespace tamro

@@ -5,6 +5,7 @@
 // paging row while there is a next page. It reads the view model's results
 // in place: a merge inserts rows, only a replacement of the results resets.
 
+#include "feeds/YouTubeCardRoles.h"
 #include "models/video/YouTubeFeeds.h"
 #include "models/video/YouTubeOptions.h"
 
@@ -13,7 +14,7 @@
 
 namespace tamro {
 
-class YouTubeSearchResultsModel : public QAbstractListModel
+class YouTubeSearchResultsModel : public QAbstractListModel, public YouTubeCardRoles
 {
     Q_OBJECT
     QML_ELEMENT
@@ -22,27 +23,6 @@ class YouTubeSearchResultsModel : public QAbstractListModel
 public:
     enum Kind { HeaderRow, ChannelRow, VideoRow, PlaylistRow, PagingRow };
     Q_ENUM(Kind)
-    enum Role {
-        KindRole = Qt::UserRole + 1,
-        ItemIdRole,
-        TitleRole,
-        ThumbnailRole,
-        // video: channel name; playlist: owner name
-        ChannelNameRole,
-        ViewCountRole,
-        PublishedRole,
-        LengthRole,
-        IsLiveRole,
-        IsShortRole,
-        WatchedPercentRole,
-        HandleRole,
-        SubscriberCountRole,
-        DescriptionRole,
-        VideoCountRole,
-        ChannelIdRole,
-        // What the row view shows: VideoPresentation's map of the item.
-        CardRole,
-    };
 
     explicit YouTubeSearchResultsModel(const YouTubeSearchResponse &results, QObject *parent = nullptr);
 

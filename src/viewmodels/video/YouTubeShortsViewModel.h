@@ -3,13 +3,12 @@
 // The Shorts page's model: the list of short videos, fetched at most once
 // at a time; a superseded or cancelled fetch never changes the page.
 
-#include "SingleFlightLoad.h"
-#include "YouTubeFeedModel.h"
+#include "YouTubeFirstPageModel.h"
 #include "YouTubeListModels.h"
 
 namespace tamro {
 
-class YouTubeShortsViewModel : public YouTubeFeedModel
+class YouTubeShortsViewModel : public YouTubeFirstPageModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,21 +30,14 @@ public:
     QString emptyTitle() const;
     QString emptyDescription() const;
 
-    qint64 loadGeneration() const { return m_load.generation(); }
-    bool isLoadRunning() const { return m_load.isRunning(); }
-
-    Task<void> loadAsync();
-
-    Q_INVOKABLE void load();
-    Q_INVOKABLE void cancelLoad();
     // The error view's retry: cancelLoad(), idle, no shorts, load().
     Q_INVOKABLE void retry();
 
-private:
-    Task<void> performLoad(qint64 runID);
+protected:
+    Task<void> performLoad(qint64 runID) override;
 
+private:
     YouTubeVideoListModel *m_shorts;
-    SingleFlightLoad m_load;
 };
 
 } // namespace tamro

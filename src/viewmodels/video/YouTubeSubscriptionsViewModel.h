@@ -3,24 +3,16 @@
 // The subscriptions page's model: the first page of the subscriptions feed
 // and the subscribed channels, requested together, then further pages.
 
-#include "async/KeyedTask.h"
-#include "SingleFlightLoad.h"
-#include "YouTubeFeedModel.h"
-#include "YouTubeListModels.h"
-
-#include <optional>
+#include "YouTubePagedFeedModel.h"
 
 namespace tamro {
 
-class YouTubeSubscriptionsViewModel : public YouTubeFeedModel
+class YouTubeSubscriptionsViewModel : public YouTubePagedFeedModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the video view-model store")
     Q_PROPERTY(tamro::YouTubeChannelListModel *channels READ channelsModel CONSTANT)
-    Q_PROPERTY(tamro::YouTubeVideoListModel *videos READ videosModel CONSTANT)
-    Q_PROPERTY(bool hasContinuation READ hasContinuation NOTIFY continuationChanged)
-    Q_PROPERTY(int paginationTrigger READ paginationTrigger NOTIFY paginationTriggerChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
@@ -30,48 +22,20 @@ public:
     explicit YouTubeSubscriptionsViewModel(YouTubeClientProtocol *client, QObject *parent = nullptr);
 
     YouTubeChannelListModel *channelsModel() const { return m_channels; }
-    YouTubeVideoListModel *videosModel() const { return m_videos; }
     const QList<YouTubeChannel> &channels() const { return m_channels->channels(); }
-    const QList<YouTubeVideo> &videos() const { return m_videos->videos(); }
-    const std::optional<QString> &continuation() const { return m_continuation; }
-    bool hasContinuation() const { return m_continuation.has_value(); }
-    int paginationTrigger() const { return m_paginationTrigger; }
     QString title() const;
     QString loadingText() const;
     QString emptyTitle() const;
     QString emptyDescription() const;
 
-    qint64 loadGeneration() const { return m_load.generation(); }
-    bool isLoadRunning() const { return m_load.isRunning(); }
-
-    Task<void> loadAsync();
-    Task<void> refreshAsync();
-    Task<void> loadMoreAsync();
-
-    Q_INVOKABLE void load();
-    Q_INVOKABLE void refresh();
-    // The paging cell: keyed on paginationTrigger; its leaving cancels it.
-    Q_INVOKABLE void loadMore();
-    Q_INVOKABLE void cancelLoadMore();
-    Q_INVOKABLE void cancelLoad();
-    Q_INVOKABLE void openVideo(int index);
     Q_INVOKABLE void openChannel(int index);
 
-signals:
-    void continuationChanged();
-    void paginationTriggerChanged();
+protected:
+    Task<void> performLoad(qint64 runID) override;
+    void clearExtras() override;
 
 private:
-    Task<void> performLoad(qint64 runID);
-    void setContinuation(std::optional<QString> continuation);
-    void raisePaginationTrigger();
-
     YouTubeChannelListModel *m_channels;
-    YouTubeVideoListModel *m_videos;
-    std::optional<QString> m_continuation;
-    int m_paginationTrigger = 0;
-    SingleFlightLoad m_load;
-    KeyedTask<int> m_pagingTask;
 };
 
 } // namespace tamro

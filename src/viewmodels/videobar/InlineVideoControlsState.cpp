@@ -6,6 +6,7 @@
 #include "async/Error.h"
 #include "platform/desktop/DesktopPreferences.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QStyleHints>
 

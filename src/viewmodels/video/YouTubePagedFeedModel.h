@@ -1,0 +1,73 @@
+#pragma once
+
+// What the history and subscriptions models share: a list of videos whose
+// first page one load brings and whose further pages the grid's paging
+// cell appends, with the continuation token and the trigger the cell is
+// keyed on. A subclass supplies the first-page run.
+
+#include "async/KeyedTask.h"
+#include "YouTubeFirstPageModel.h"
+#include "YouTubeListModels.h"
+
+#include <optional>
+
+namespace tamro {
+
+class YouTubePagedFeedModel : public YouTubeFirstPageModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a base of the video page models")
+    Q_PROPERTY(tamro::YouTubeVideoListModel *videos READ videosModel CONSTANT)
+    // A further page is known: the grid shows its paging cell.
+    Q_PROPERTY(bool hasContinuation READ hasContinuation NOTIFY continuationChanged)
+    Q_PROPERTY(int paginationTrigger READ paginationTrigger NOTIFY paginationTriggerChanged)
+
+public:
+    // What becomes of a further page that arrives after a new first load
+    // began: dropped, or appended whenever it comes.
+    enum class LatePage { dropped, applied };
+
+    YouTubeVideoListModel *videosModel() const { return m_videos; }
+    const QList<YouTubeVideo> &videos() const { return m_videos->videos(); }
+    const std::optional<QString> &continuation() const { return m_continuation; }
+    bool hasContinuation() const { return m_continuation.has_value(); }
+    int paginationTrigger() const { return m_paginationTrigger; }
+
+    Task<void> refreshAsync();
+    Task<void> loadMoreAsync();
+
+    Q_INVOKABLE void refresh();
+    // The paging cell: keyed on paginationTrigger; its leaving cancels it.
+    Q_INVOKABLE void loadMore();
+    Q_INVOKABLE void cancelLoadMore();
+    Q_INVOKABLE void openVideo(int index);
+
+signals:
+    void continuationChanged();
+    void paginationTriggerChanged();
+
+protected:
+    // `feedName` ends the log line of a failed further page.
+    YouTubePagedFeedModel(YouTubeClientProtocol *client, const char *feedName, LatePage latePage,
+                          QObject *parent);
+
+    // Empties what the subclass shows beside the videos, for a refresh.
+    virtual void clearExtras() {}
+
+    // A new first page: its videos, its token, and a new trigger.
+    void setFirstPage(const YouTubeFeed &feed);
+
+private:
+    void setContinuation(std::optional<QString> continuation);
+    void raisePaginationTrigger();
+
+    YouTubeVideoListModel *m_videos;
+    const char *m_feedName;
+    LatePage m_latePage;
+    std::optional<QString> m_continuation;
+    int m_paginationTrigger = 0;
+    KeyedTask<int> m_pagingTask;
+};
+
+} // namespace tamro
