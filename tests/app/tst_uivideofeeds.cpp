@@ -113,8 +113,21 @@ private slots:
         ui.grab(QStringLiteral("shorts"));
 
         QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Subscriptions")));
-        QVERIFY(ui.find(QStringLiteral("youtubeContent.subscriptionsRail")));
-        QVERIFY(ui.waitUntil([&] { return !ui.findAll(QStringLiteral("videoGridRow")).isEmpty(); }));
+        QQuickItem *rail = ui.find(QStringLiteral("youtubeContent.subscriptionsRail"));
+        QVERIFY(rail);
+        // The rail fades in and the cards glide up under it: grab once the
+        // first card row sits right below a fully drawn rail.
+        QVERIFY(ui.waitUntil([&] {
+            const QList<QQuickItem *> cardRows = ui.findAll(QStringLiteral("videoGridRow"));
+            qreal opacity = 1.0;
+            for (QQuickItem *item = rail; item; item = item->parentItem())
+                opacity *= item->opacity();
+            if (cardRows.isEmpty() || opacity < 0.999)
+                return false;
+            const qreal railBottom = rail->mapToScene(QPointF(0, rail->height())).y();
+            const qreal rowTop = cardRows.first()->mapToScene(QPointF(0, 0)).y();
+            return rowTop >= railBottom && rowTop - railBottom < 60;
+        }));
         ui.grab(QStringLiteral("subscriptions"));
     }
 
