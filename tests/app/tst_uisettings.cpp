@@ -171,7 +171,8 @@ private slots:
         // Its scripts and styles loaded. The page stays hidden (its own
         // "visibility:hidden") until its background page answers, and no
         // background page runs here.
-        QVERIFY(pageHolds(ui, page, QStringLiteral("typeof jQuery === 'function' && document.styleSheets.length >= 8")));
+        QVERIFY(pageHolds(ui, page,
+                          QStringLiteral("typeof jQuery === 'function' && document.styleSheets.length >= 8")));
         ui.idle(1500);
         ui.grab(QStringLiteral("options-sheet"));
         QVERIFY(ui.click(QStringLiteral("doneButton")));

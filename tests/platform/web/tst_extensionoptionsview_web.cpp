@@ -193,7 +193,8 @@ private slots:
         auto view = makeView(reach, Clock::system(), page);
         QVERIFY(view && view->webView());
         QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(), QStringLiteral("refused"), 20000);
-        QVERIFY(logs.contains(QStringLiteral("Refused a request for %1").arg(pageUrl(QStringLiteral("lib/x.js")).toString())));
+        QVERIFY(logs.contains(
+            QStringLiteral("Refused a request for %1").arg(pageUrl(QStringLiteral("lib/x.js")).toString())));
     }
 
     void consoleAndErrorsReachTheLog()

@@ -832,7 +832,8 @@ private slots:
         // One host per extension, whatever the case of its id.
         QVERIFY(!server.addFolder(QStringLiteral("ext"), dir.path()));
         const std::optional<QString> path = server.filePath(QUrl(url));
-        const QString want = expected.isEmpty() ? QString() : QFileInfo(folder + QLatin1Char('/') + expected).canonicalFilePath();
+        const QString want =
+            expected.isEmpty() ? QString() : QFileInfo(folder + QLatin1Char('/') + expected).canonicalFilePath();
         QCOMPARE(path.value_or(QString()), want);
     }
 
@@ -891,7 +892,8 @@ private slots:
                              {QStringLiteral("options_ui"), QJsonObject{{QStringLiteral("page"), page}}}};
         QVERIFY(write(folder + QStringLiteral("/manifest.json"), QJsonDocument(manifest).toJson()));
         QString error;
-        const std::optional<WebExtensionContext> context = WebExtensionContext::load(folder, QStringLiteral("ID"), &error);
+        const std::optional<WebExtensionContext> context =
+            WebExtensionContext::load(folder, QStringLiteral("ID"), &error);
         QVERIFY2(context, qPrintable(error));
         const QString want = expected.isEmpty() ? QString() : QStringLiteral("tamro-extension://id/") + expected;
         QCOMPARE(context->optionsPageURL.toString(), want);
