@@ -8,6 +8,7 @@
 #include "platform/instance/ApplicationInstance.h"
 #include "platform/power/LogindSleepMonitor.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/web/ExtensionUrlScheme.h"
 #include "platform/settings/JsonSettings.h"
 #include "platform/localization/AppLocalization.h"
 #include "AppViewModel.h"
@@ -175,7 +176,9 @@ int runTamro(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tamro.Tamro"));
 
-    // Before the application object: the engine shares its GL contexts.
+    // Before the application object: the engine shares its GL contexts and
+    // fixes its schemes.
+    registerExtensionUrlScheme();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     int status = EXIT_SUCCESS;

@@ -12,6 +12,9 @@
 #include "services/intelligence/FoundationModelsService.h"
 #include "async/TestSupport.h"
 #include "services/extensions/ExtensionsManager.h"
+#include "platform/web/ExtensionOptionsView.h"
+#include "platform/web/ExtensionUrlScheme.h"
+#include "platform/web/WebViewHandle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +34,21 @@ using namespace tamro::test;
 class UiSettingsTest : public QObject
 {
     Q_OBJECT
+
+    // Waits until the options page in `item` has loaded and `condition`
+    // holds in it.
+    static bool pageHolds(UiDriver &ui, QQuickItem *item, const QString &condition)
+    {
+        auto *options = qobject_cast<ExtensionOptionsWebView *>(item);
+        if (!options || !options->view())
+            return false;
+        return ui.waitUntil([&] {
+            const std::optional<QString> value = runSync(options->view()->evaluateJavaScript(
+                QStringLiteral("document.readyState === 'complete' && (%1)").arg(condition), 0,
+                std::chrono::seconds(5), Clock::system()), 8000);
+            return value == QStringLiteral("true");
+        }, 30000);
+    }
 
 private slots:
     void equalizer()
@@ -115,12 +133,14 @@ private slots:
         if (!QDir(source).exists())
             QSKIP("webext-privacy-badger is not installed (scripts/install-deps.sh)");
         const QString second = QStringLiteral("/usr/share/webext/keepassxc-browser");
+        QString badgerId;
         {
             ExtensionsManager registry(ExtensionsManager::defaultPersistencePath());
             runSync(registry.addExtension(source), 60000);
             if (QDir(second).exists())
                 runSync(registry.addExtension(second), 60000);
             QVERIFY(!registry.extensions().isEmpty());
+            badgerId = registry.extensions().first().id;
         }
         UiDriver ui({{}, {}, QStringLiteral("settings-extensions")});
         QVERIFY(ui.start());
@@ -142,13 +162,17 @@ private slots:
         QVERIFY(page);
         QQuickItem *webView = page->property("webView").value<QQuickItem *>();
         QVERIFY(webView);
-        const QString folder = QFileInfo(ExtensionsManager::defaultPersistencePath().value_or(QString())).absolutePath();
         QVERIFY(ui.waitUntil([&] { return !webView->property("loading").toBool()
-                                          && webView->property("url").toUrl().isLocalFile(); }, 30000));
+                                          && !webView->property("url").toUrl().isEmpty(); }, 30000));
+        // Under the extension's own root, never a file URL: its "/lib/…"
+        // scripts and "/skin/…" styles come from its folder.
         const QUrl url = webView->property("url").toUrl();
-        // Inside the extension's managed copy, never the disk's root.
-        QVERIFY2(url.toLocalFile().startsWith(folder + QLatin1Char('/')), qPrintable(url.toString()));
-        QVERIFY(url.path().endsWith(QLatin1String("/skin/options.html")));
+        QCOMPARE(url, QUrl(QStringLiteral("tamro-extension://%1/skin/options.html").arg(badgerId.toLower())));
+        // Its scripts and styles loaded. The page stays hidden (its own
+        // "visibility:hidden") until its background page answers, and no
+        // background page runs here.
+        QVERIFY(pageHolds(ui, page,
+                          QStringLiteral("typeof jQuery === 'function' && document.styleSheets.length >= 8")));
         ui.idle(1500);
         ui.grab(QStringLiteral("options-sheet"));
         QVERIFY(ui.click(QStringLiteral("doneButton")));
@@ -167,6 +191,8 @@ private slots:
             QVERIFY(view);
             QVERIFY(ui.waitUntil([&] { return !view->property("loading").toBool()
                                               && view->property("url").toUrl().path().endsWith(QLatin1String("/options/options.html")); }, 30000));
+            QVERIFY(pageHolds(ui, ui.find(QStringLiteral("optionsPage")),
+                              QStringLiteral("document.styleSheets.length >= 4 && document.body.innerText.length > 0")));
             ui.idle(1500);
             ui.grab(QStringLiteral("keepassxc-options-sheet"));
             QVERIFY(ui.click(QStringLiteral("doneButton")));
@@ -178,6 +204,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
+    registerExtensionUrlScheme();
     QtWebEngineQuick::initialize();
     // The app reads its own arguments as links: it gets the program name and
     // the web engine's switch that leaves only loopback resolvable.

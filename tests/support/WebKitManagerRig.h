@@ -100,12 +100,14 @@ struct WebKitManagerRig
                                   dir.filePath(QStringLiteral("cookies.dat"))};
     std::unique_ptr<WebKitManager> manager;
 
-    // Builds the manager on `web`'s profile; extensions stay off.
-    void startManager(const WebProfileRig &web, bool restoresCookies)
+    // Builds the manager on `web`'s profile; extensions load only from a
+    // registry given here.
+    void startManager(const WebProfileRig &web, bool restoresCookies, WebExtensionRegistry *extensions = nullptr)
     {
         WebKitManager::Options options;
         options.restoresCookies = restoresCookies;
-        options.loadsExtensions = false;
+        options.loadsExtensions = extensions != nullptr;
+        options.extensionRegistry = extensions;
         options.profile = web.profile();
         options.makeHiddenWebView = [&web](const WebViewConfiguration &configuration) {
             return web.makeHiddenView(configuration);

@@ -1,5 +1,6 @@
 #include "platform/web/WebExtensions.h"
 
+#include "platform/web/ExtensionUrlScheme.h"
 #include "platform/web/ScriptTemplate.h"
 
 #include <QDir>
@@ -48,14 +49,25 @@ QStringList stringsOf(const QJsonValue &value)
     return result;
 }
 
-// A file of the extension, refused when its path leaves the folder.
-std::optional<QByteArray> readExtensionFile(const QUrl &base, const QString &relative)
+// The cleaned path of `path` inside `folder`; none when it climbs out.
+std::optional<QString> joinedInside(const QString &folder, const QString &path)
 {
-    const QString root = QDir::cleanPath(base.toLocalFile());
-    const QString path = QDir::cleanPath(root + QLatin1Char('/') + relative);
-    if (!path.startsWith(root + QLatin1Char('/')))
+    if (folder.isEmpty() || path.contains(QChar(u'\0')))
         return std::nullopt;
-    QFile file(path);
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString joined = QDir::cleanPath(root + QLatin1Char('/') + path);
+    if (!joined.startsWith(root + QLatin1Char('/')))
+        return std::nullopt;
+    return joined;
+}
+
+// A file of the extension, refused when its path leaves the folder.
+std::optional<QByteArray> readExtensionFile(const QString &folder, const QString &relative)
+{
+    const std::optional<QString> path = extensionFilePath(folder, relative);
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
@@ -132,7 +144,8 @@ bool WebExtensionMatchPattern::matches(const QUrl &url) const
     return globMatches(m_path, path);
 }
 
-std::optional<WebExtensionContext> WebExtensionContext::load(const QString &folder, QString *error)
+std::optional<WebExtensionContext> WebExtensionContext::load(const QString &folder, const QString &id,
+                                                            QString *error)
 {
     const auto fail = [error](const QString &message) {
         if (error)
@@ -155,11 +168,13 @@ std::optional<WebExtensionContext> WebExtensionContext::load(const QString &fold
         return fail(QStringLiteral("Unsupported manifest version"));
     if (context.displayName.isEmpty() || context.version.isEmpty())
         return fail(QStringLiteral("The manifest lacks a name or a version"));
-    context.baseURL = QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/'));
+    context.uniqueIdentifier = id;
+    context.folder = QDir::cleanPath(QDir(folder).absolutePath());
+    context.baseURL = extensionBaseURL(id);
     const QString options = context.manifest.value(QLatin1String("options_ui")).toObject().value(QLatin1String("page")).toString();
     const QString optionsPage = options.isEmpty() ? context.manifest.value(QLatin1String("options_page")).toString() : options;
     if (!optionsPage.isEmpty())
-        context.optionsPageURL = extensionResourceURL(optionsPage, context.baseURL).value_or(QUrl());
+        context.optionsPageURL = context.resourceURL(optionsPage).value_or(QUrl());
     for (const QJsonValue &entry : context.manifest.value(QLatin1String("content_scripts")).toArray()) {
         const QJsonObject object = entry.toObject();
         WebExtensionContentScript script;
@@ -176,6 +191,36 @@ std::optional<WebExtensionContext> WebExtensionContext::load(const QString &fold
     return context;
 }
 
+std::optional<QUrl> WebExtensionContext::resourceURL(const QString &path) const
+{
+    if (!baseURL.isValid())
+        return std::nullopt;
+    const std::optional<QUrl> url = extensionResourceURL(path, baseURL);
+    if (!url)
+        return std::nullopt;
+    // A page that is not there yet may still be named; one that is there
+    // must be a file inside the folder.
+    const std::optional<QString> joined = joinedInside(folder, url->path(QUrl::FullyDecoded));
+    if (!joined)
+        return std::nullopt;
+    if (QFileInfo(*joined).exists() || QFileInfo(*joined).isSymLink())
+        return extensionFilePath(folder, url->path(QUrl::FullyDecoded)) ? url : std::nullopt;
+    return url;
+}
+
+std::optional<QString> extensionFilePath(const QString &folder, const QString &path)
+{
+    const std::optional<QString> joined = joinedInside(folder, path);
+    if (!joined)
+        return std::nullopt;
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo file(QFileInfo(*joined).canonicalFilePath());
+    if (canonicalFolder.isEmpty() || file.filePath().isEmpty()
+        || !file.filePath().startsWith(canonicalFolder + QLatin1Char('/')) || !file.isFile())
+        return std::nullopt;
+    return file.filePath();
+}
+
 std::optional<QUrl> extensionResourceURL(const QString &path, const QUrl &baseURL)
 {
     QString text = path.trimmed();
@@ -190,6 +235,11 @@ std::optional<QUrl> extensionResourceURL(const QString &path, const QUrl &baseUR
     while (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     if (text.isEmpty())
+        return std::nullopt;
+    // At a URL's root ".." stays at the root: refuse it before resolving, so
+    // a path that climbs out is refused whatever the base.
+    const QString probe = QStringLiteral("/root/") + QUrl::fromPercentEncoding(text.toUtf8());
+    if (!QDir::cleanPath(probe).startsWith(QLatin1String("/root/")))
         return std::nullopt;
     QUrl directory = baseURL;
     if (!directory.path().endsWith(QLatin1Char('/')))
@@ -243,7 +293,7 @@ bool WebExtensionController::load(WebExtensionContext &context, QString *error)
         header += QStringLiteral("// ==/UserScript==\n");
         QString source;
         for (const QString &css : entry.css) {
-            const std::optional<QByteArray> text = readExtensionFile(context.baseURL, css);
+            const std::optional<QByteArray> text = readExtensionFile(context.folder, css);
             if (!text) {
                 if (error)
                     *error = QStringLiteral("Missing content style %1").arg(css);
@@ -258,7 +308,7 @@ bool WebExtensionController::load(WebExtensionContext &context, QString *error)
                                  {{u"STYLE", ScriptValue::string(QString::fromUtf8(*text))}});
         }
         for (const QString &js : entry.js) {
-            const std::optional<QByteArray> text = readExtensionFile(context.baseURL, js);
+            const std::optional<QByteArray> text = readExtensionFile(context.folder, js);
             if (!text) {
                 if (error)
                     *error = QStringLiteral("Missing content script %1").arg(js);

@@ -59,7 +59,9 @@ struct WebExtensionContext
     QString displayName;
     QString version;
     int manifestVersion = 0;
-    // The folder, as a directory URL.
+    // The extension's folder on disk, absolute.
+    QString folder;
+    // Its root as the pages see it: "tamro-extension://<id>/".
     QUrl baseURL;
     QJsonObject manifest;
     // From "options_ui.page" or "options_page"; empty when none.
@@ -71,15 +73,26 @@ struct WebExtensionContext
     quint32 worldId = 0;
 
     // Reads and checks "manifest.json" (name, version, manifest version 2 or
-    // 3); absent with `error` set when the folder is no extension.
-    static std::optional<WebExtensionContext> load(const QString &folder, QString *error);
+    // 3) of the extension `id`; absent with `error` set when the folder is no
+    // extension. Without an id it has no pages.
+    static std::optional<WebExtensionContext> load(const QString &folder, const QString &id, QString *error);
+
+    // A page path of the manifest or the registry as a URL of this extension;
+    // none when it is no path inside the folder (extensionResourceURL) or a
+    // link takes it out of the folder.
+    std::optional<QUrl> resourceURL(const QString &path) const;
 };
 
-// A page path of an extension inside its folder `baseURL` (a file URL): a
-// leading "/" means the folder's root, never the disk's. None for a URL with
-// a scheme or host, an empty path, or one that leaves the folder, also
-// through a link.
+// A page path of an extension inside its root `baseURL`: a leading "/" means
+// the extension's root, never the disk's. None for a URL with a scheme or
+// host, an empty path, or one that leaves the root (for a file URL also
+// through a link).
 std::optional<QUrl> extensionResourceURL(const QString &path, const QUrl &baseURL);
+
+// The file at `path` inside `folder` ("/" is the folder's root): canonical,
+// a regular file, and inside the folder also after following links; else
+// none. Every read of an extension's files goes through here.
+std::optional<QString> extensionFilePath(const QString &folder, const QString &path);
 
 // The match patterns of a manifest's content scripts, each string once, in
 // first-seen order; invalid ones are left out.

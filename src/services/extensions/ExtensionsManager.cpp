@@ -179,7 +179,7 @@ Task<void> ExtensionsManager::addExtension(QString folder)
         throw unreadable();
     // What the loader would refuse at start is refused now, with its reason.
     QString readerError;
-    if (!WebExtensionContext::load(folder, &readerError))
+    if (!WebExtensionContext::load(folder, QString(), &readerError))
         throw ExtensionsManagerError(ExtensionsManagerError::manifestUnreadable,
                                      text("Could not read or parse manifest.json: %1.").arg(readerError));
     const QJsonObject manifest = document.object();

@@ -1195,13 +1195,12 @@ Task<void> WebKitManager::loadExtensions()
 bool WebKitManager::loadSingleExtension(const QUrl &folder, const QString &id)
 {
     QString error;
-    std::optional<WebExtensionContext> context = WebExtensionContext::load(folder.toLocalFile(), &error);
+    std::optional<WebExtensionContext> context = WebExtensionContext::load(folder.toLocalFile(), id, &error);
     if (!context) {
         webkitlog::error("Failed to load extension at %s: %s", qUtf8Printable(folder.toLocalFile()),
                          qUtf8Printable(error));
         return false;
     }
-    context->uniqueIdentifier = id;
     // Everything it asks for is granted.
     const QStringList requested = [&] {
         QStringList all;
@@ -1222,6 +1221,11 @@ bool WebKitManager::loadSingleExtension(const QUrl &folder, const QString &id)
             context->grantedMatchPatterns.append(pattern);
     const bool loaded = m_extensionController.load(*context, &error);
     m_extensionContexts.insert(id, *context);
+    // Its pages and files come from its folder through the extension scheme.
+    if (!m_extensionResources.addFolder(id, context->folder))
+        webkitlog::error("Extension %s has an id that forms no page address", qUtf8Printable(id));
+    else if (m_options.profile)
+        m_extensionResources.attach(m_options.profile);
     emit extensionContextsChanged();
     if (!loaded) {
         webkitlog::error("Failed to load extension at %s: %s", qUtf8Printable(folder.toLocalFile()),
@@ -1257,12 +1261,19 @@ std::optional<WebKitManager::ExtensionPage> WebKitManager::extensionPage(const Q
         const std::optional<QString> path = record.optionsPath ? record.optionsPath : record.popupPath;
         if (!path)
             return std::nullopt;
-        const std::optional<QUrl> url = extensionResourceURL(*path, context->baseURL);
+        const std::optional<QUrl> url = context->resourceURL(*path);
         if (!url)
             return std::nullopt;
         return ExtensionPage{extensionId, *url, configuration};
     }
     return std::nullopt;
+}
+
+void WebKitManager::setProfile(QQuickWebEngineProfile *profile)
+{
+    m_options.profile = profile;
+    if (profile && !m_extensionResources.isEmpty())
+        m_extensionResources.attach(profile);
 }
 
 std::optional<QUrl> WebKitManager::extensionResourceURL(const QString &relativePath, const QUrl &baseURL)

@@ -17,6 +17,7 @@
 #include "models/ServiceProtocols.h"
 #include "platform/cookies/CookieArchiveSnapshot.h"
 #include "platform/cookies/CookieArchiveWriteQueue.h"
+#include "platform/web/ExtensionUrlScheme.h"
 #include "platform/web/WebExtensions.h"
 #include "platform/web/WebViewConfiguration.h"
 #include "services/api/ClientEnvironment.h"
@@ -159,7 +160,8 @@ public:
     WebDataStore &dataStore() const { return m_dataStore; }
     // The profile, once the web engine has started (after the main window's
     // first frame); no session-switch view is made before.
-    void setProfile(QQuickWebEngineProfile *profile) { m_options.profile = profile; }
+    // Extensions loaded before it have their pages served on it from now on.
+    void setProfile(QQuickWebEngineProfile *profile);
     CookieArchiveWriteQueue &cookieArchiveQueue() const { return m_queue; }
     const AuthCookieDomains &domains() const { return m_options.domains; }
 
@@ -342,6 +344,7 @@ private:
     Duration m_sessionSwitchTimeout = kSessionSwitchTimeout;
     WebExtensionController m_extensionController;
     QHash<QString, WebExtensionContext> m_extensionContexts;
+    ExtensionResourceServer m_extensionResources;
     std::unique_ptr<WebExtensionHost> m_extensionHost;
 };
 

@@ -1,7 +1,9 @@
 #include "support/WebEngineSanitizerDefaults.h"
 #include "async/ManualClock.h"
 #include "platform/web/ExtensionOptionsView.h"
+#include "platform/web/ExtensionUrlScheme.h"
 #include "support/EventWait.h"
+#include "support/FixtureServer.h"
 #include "support/LogCapture.h"
 #include "support/WebKitManagerRig.h"
 
@@ -33,6 +35,21 @@ QStringList extensionLines(const LogCapture &logs)
     return lines;
 }
 
+// A registry id as the registry makes them: upper case; page hosts are lower.
+const QString kId = QStringLiteral("0F3A1B2C-1111-4222-8333-944455556666");
+
+const QString kOtherId = QStringLiteral("5A5A5A5A-2222-4333-8444-955566667777");
+
+// The extensions the manager loads: the test's folders.
+class TestExtensions final : public WebExtensionRegistry
+{
+public:
+    QList<QPair<QString, QUrl>> folders;
+
+    QList<QPair<QString, QUrl>> resolvedURLs() const override { return folders; }
+    QList<ManagedExtensionRecord> pageRecords() const override { return {}; }
+};
+
 } // namespace
 
 class ExtensionOptionsViewTest : public QObject
@@ -41,15 +58,22 @@ class ExtensionOptionsViewTest : public QObject
 
     QTemporaryDir m_dir;
     WebProfileRig m_web;
+    TestExtensions m_registry;
+    WebKitManagerRig m_rig;
+    FixtureServer m_server;
 
-    QUrl pageUrl(const QString &name) const { return QUrl::fromLocalFile(m_dir.filePath(name)); }
+    QString extensionFile(const QString &name) const { return m_dir.filePath(QStringLiteral("ext/") + name); }
+    QUrl pageUrl(const QString &name) const { return extensionBaseURL(kId).resolved(QUrl(name)); }
 
-    // A view of `url` in the hidden window, on `clock`.
+    // A view of `url` in the hidden window, on `clock`, with the
+    // configuration the manager gives the extension's pages.
     std::unique_ptr<ExtensionOptionsWebView> makeView(const QUrl &url, Clock &clock,
                                                       std::unique_ptr<ExtensionOptionsPage> &page)
     {
-        page = std::make_unique<ExtensionOptionsPage>(QStringLiteral("ID"), url,
-                                                      WebViewConfiguration{m_web.profile(), {}, {}, {}}, clock);
+        const std::optional<WebKitManager::ExtensionPage> options = m_rig.manager->extensionPage(kId);
+        if (!options)
+            return nullptr;
+        page = std::make_unique<ExtensionOptionsPage>(kId, url, options->configuration, clock);
         auto view = std::make_unique<ExtensionOptionsWebView>();
         view->setParentItem(m_web.host());
         view->setSize({600, 450});
@@ -63,24 +87,122 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(m_web.start(m_dir.filePath(QStringLiteral("profile")), nullptr));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("ext/lib"))));
+        QVERIFY(writeFile(extensionFile(QStringLiteral("manifest.json")),
+                          R"({"manifest_version": 3, "name": "E", "version": "1",)"
+                          R"( "options_ui": {"page": "/options.html"}})"));
         // Line 3 throws at column 7; the page's own listener still runs.
-        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("options.html")),
+        QVERIFY(writeFile(extensionFile(QStringLiteral("options.html")),
                           "<!DOCTYPE html><title>t</title>\n"
                           "<script>window.addEventListener('error', function () { document.title = 'handled'; });"
                           "console.log('a', 1); console.warn(); console.error('e', null);</script><script>\n"
                           "      throw new Error('m');\n"
                           "</script>\n"));
-        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("other.html")), "<!DOCTYPE html><title>other</title>\n"));
+        QVERIFY(writeFile(extensionFile(QStringLiteral("other.html")), "<!DOCTYPE html><title>other</title>\n"));
+
+        // The page's own absolute paths, a climb out of the folder (the
+        // engine keeps an encoded "/" encoded), a link out of it, and the
+        // disk through file URLs. The engine has no fetch() for a custom
+        // scheme: a page reads its files by XMLHttpRequest.
+        const QByteArray secret = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("secret.txt"))).toEncoded();
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("secret.txt")), "secret"));
+        QVERIFY(writeFile(extensionFile(QStringLiteral("lib/x.js")), "window.fromLib = 'lib';"));
+        QVERIFY(writeFile(extensionFile(QStringLiteral("lib/data.txt")), "data"));
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("secret.txt")), extensionFile(QStringLiteral("link.txt"))));
+        QVERIFY(writeFile(extensionFile(QStringLiteral("probe.html")),
+                          "<!DOCTYPE html><title>t</title><script src=\"/lib/x.js\"></script><script>\n"
+                          "function viaFetch(url) { return fetch(url).then(function (r) {"
+                          " return r.ok ? r.text().then(function (t) { return 'read:' + t; }) : 'status' + r.status; },"
+                          " function () { return 'refused'; }); }\n"
+                          "function viaXhr(url) { return new Promise(function (resolve) { try {"
+                          " var x = new XMLHttpRequest(); x.open('GET', url);"
+                          " x.onload = function () { resolve('read:' + x.responseText); };"
+                          " x.onerror = function () { resolve('refused'); }; x.send();"
+                          " } catch (e) { resolve('refused'); } }); }\n"
+                          "Promise.all([viaXhr('/lib/data.txt'), viaXhr('/..%2fsecret.txt'), viaXhr('/link.txt'),"
+                          " viaXhr('" + secret + "'), viaFetch('" + secret + "')]).then(function (r) {"
+                          " document.title = (window.fromLib || 'none') + ' ' + r.join(' '); });\n"
+                          "</script>\n"));
+
+        // A web page reaching for the extension's files.
+        QVERIFY(m_server.listen());
+        const QByteArray script = pageUrl(QStringLiteral("lib/x.js")).toEncoded();
+        m_server.setResponse(
+            QStringLiteral("/web"),
+            {200,
+             "<!DOCTYPE html><title>t</title><script>\n"
+             "var tag = new Promise(function (resolve) { var s = document.createElement('script');"
+             " s.onload = function () { resolve('loaded'); }; s.onerror = function () { resolve('refused'); };"
+             " s.src = '" + script + "'; document.head.appendChild(s); });\n"
+             "var read = new Promise(function (resolve) { var x = new XMLHttpRequest(); x.open('GET', '" + script + "');"
+             " x.onload = function () { resolve('read'); }; x.onerror = function () { resolve('refused'); }; x.send(); });\n"
+             "Promise.all([tag, read]).then(function (r) { document.title = r.join(' '); });\n"
+             "</script>",
+             {{"Content-Type", "text/html"}},
+             0,
+             false});
+
+        // Another extension's page reaching for the first one's files.
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("other"))));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("other/manifest.json")),
+                          R"({"manifest_version": 3, "name": "O", "version": "1", "options_page": "reach.html"})"));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("other/reach.html")),
+                          "<!DOCTYPE html><title>t</title><script>\n"
+                          "var tag = new Promise(function (resolve) { var s = document.createElement('script');"
+                          " s.onload = function () { resolve('loaded'); }; s.onerror = function () { resolve('refused'); };"
+                          " s.src = '" + script + "'; document.head.appendChild(s); });\n"
+                          "tag.then(function (r) { document.title = r; });\n"
+                          "</script>\n"));
+
+        m_registry.folders = {{kId, QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("ext")))},
+                              {kOtherId, QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("other")))}};
+        m_rig.startManager(m_web, false, &m_registry);
+        QTRY_VERIFY(m_rig.manager->extensionPage(kOtherId).has_value());
     }
 
-    void cleanupTestCase() { m_web.stop(); }
+    void cleanupTestCase()
+    {
+        m_rig.manager.reset();
+        m_web.stop();
+    }
+
+    // The manager's page is under the extension's own root, and that root is
+    // the folder: absolute paths load from it, and nothing outside it does.
+    void pagesReadTheirFolderAndNothingElse()
+    {
+        QCOMPARE(m_rig.manager->extensionPage(kId)->url, pageUrl(QStringLiteral("options.html")));
+        QCOMPARE(pageUrl(QStringLiteral("options.html")).host(), kId.toLower());
+        std::unique_ptr<ExtensionOptionsPage> page;
+        auto view = makeView(pageUrl(QStringLiteral("probe.html")), Clock::system(), page);
+        QVERIFY(view && view->webView());
+        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(),
+                                  QStringLiteral("lib read:data refused refused refused refused"), 20000);
+    }
+
+    // Only the extension's own pages (and the app) read its files.
+    void otherPagesCannotReadAnExtension()
+    {
+        auto web = m_web.makeHiddenView({m_web.profile(), {}, {}, {}});
+        QVERIFY(loadAndWait(*web, m_server.baseUrl().resolved(QUrl(QStringLiteral("/web")))));
+        QTRY_COMPARE_WITH_TIMEOUT(web->item()->property("title").toString(), QStringLiteral("refused refused"), 20000);
+
+        LogCapture logs;
+        std::unique_ptr<ExtensionOptionsPage> page;
+        const QUrl reach = m_rig.manager->extensionPage(kOtherId)->url;
+        QCOMPARE(reach, extensionBaseURL(kOtherId).resolved(QUrl(QStringLiteral("reach.html"))));
+        auto view = makeView(reach, Clock::system(), page);
+        QVERIFY(view && view->webView());
+        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(), QStringLiteral("refused"), 20000);
+        QVERIFY(logs.contains(
+            QStringLiteral("Refused a request for %1").arg(pageUrl(QStringLiteral("lib/x.js")).toString())));
+    }
 
     void consoleAndErrorsReachTheLog()
     {
         LogCapture logs;
         std::unique_ptr<ExtensionOptionsPage> page;
         auto view = makeView(pageUrl(QStringLiteral("options.html")), Clock::system(), page);
-        QVERIFY(view->webView());
+        QVERIFY(view && view->webView());
         QTRY_VERIFY_WITH_TIMEOUT(extensionLines(logs).contains(QStringLiteral("Options page loaded successfully.")),
                                  20000);
         QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(), QStringLiteral("handled"), 10000);
@@ -103,6 +225,7 @@ private slots:
         LogCapture logs;
         std::unique_ptr<ExtensionOptionsPage> page;
         auto view = makeView(pageUrl(QStringLiteral("missing.html")), clock, page);
+        QVERIFY(view);
         // Still loading: nothing is due.
         view->update();
         clock.advance(200ms);
@@ -122,6 +245,7 @@ private slots:
         LogCapture logs;
         std::unique_ptr<ExtensionOptionsPage> page;
         auto view = makeView(pageUrl(QStringLiteral("other.html")), clock, page);
+        QVERIFY(view);
         QTRY_VERIFY_WITH_TIMEOUT(logs.contains(QStringLiteral("Options page loaded successfully.")), 20000);
         // On its own page an update does nothing.
         view->update();
@@ -151,6 +275,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    registerExtensionUrlScheme();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     ExtensionOptionsViewTest test;

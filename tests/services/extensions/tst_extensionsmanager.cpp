@@ -284,7 +284,8 @@ private slots:
         const QList<QPair<QString, QUrl>> pairs = manager.resolvedURLs();
         QCOMPARE(pairs.size(), 1);
         QString error;
-        QVERIFY2(WebExtensionContext::load(pairs.first().second.toLocalFile(), &error), qPrintable(error));
+        QVERIFY2(WebExtensionContext::load(pairs.first().second.toLocalFile(), pairs.first().first, &error),
+                 qPrintable(error));
 
         QVERIFY(manager.removeExtension(record.id));
         QVERIFY(!QFileInfo::exists(copy));

@@ -2,6 +2,7 @@
 #include "async/TestSupport.h"
 #include "platform/cookies/CookiePersistence.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
+#include "platform/web/ExtensionUrlScheme.h"
 #include "platform/web/WebExtensions.h"
 #include "platform/web/WebViewHandle.h"
 #include "services/webkit/TamroWebExtensionHost.h"
@@ -704,10 +705,11 @@ private slots:
         QCOMPARE(patterns, (QStringList{QStringLiteral("https://*.example.com/*"), QStringLiteral("https://music.example/*")}));
         QCOMPARE(manager.webExtensionController().contentScripts().size(), 2);
 
-        // No options page in the manifest: the record's popup path, inside the folder.
+        // No options page in the manifest: the record's popup path, under
+        // the extension's own root, never a file URL.
         const auto page = manager.extensionPage(QStringLiteral("good"));
         QVERIFY(page.has_value());
-        QCOMPARE(page->url, good.baseURL.resolved(QUrl(QStringLiteral("popup/index.html"))));
+        QCOMPARE(page->url, QUrl(QStringLiteral("tamro-extension://good/popup/index.html")));
         QVERIFY(!manager.extensionPage(QStringLiteral("old")).has_value());
 
         // No tab registered: no window is open or focused. A view attached to
@@ -751,14 +753,110 @@ private slots:
         QTest::newRow("empty") << "  / " << "";
         QTest::newRow("leaves the folder") << "../secret.html" << "";
         QTest::newRow("leaves it further in") << "pages/../../secret.html" << "";
+        // Under an extension's own root ".." would stay at the root: refused all the same.
+        QTest::newRow("scheme root") << "/skin/options.html" << "tamro-extension://id/skin/options.html";
+        QTest::newRow("climbs above the scheme root") << "../secret.html" << "";
+        QTest::newRow("encoded dots above the scheme root") << "%2e%2e/secret.html" << "";
     }
 
     void extensionResourceUrls()
     {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        const auto url = WebKitManager::extensionResourceURL(path, QUrl(QStringLiteral("file:///ext")));
+        const QUrl base = QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("scheme root"))
+                              ? extensionBaseURL(QStringLiteral("ID"))
+                              : QUrl(QStringLiteral("file:///ext"));
+        const auto url = WebKitManager::extensionResourceURL(path, base);
         QCOMPARE(url ? url->toString() : QString(), expected);
+    }
+
+    void extensionBaseUrls_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("registry id, host lowered") << "0F3A1B2C-1111-4222-8333-944455556666"
+                                                   << "tamro-extension://0f3a1b2c-1111-4222-8333-944455556666/";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("no host") << "a/b" << "";
+        QTest::newRow("space") << "a b" << "";
+    }
+
+    void extensionBaseUrls()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, expected);
+        QCOMPARE(extensionBaseURL(id).toString(), expected);
+    }
+
+    // What the scheme serves: files inside the extension's folder only, to
+    // the app and the extension's own pages only.
+    void extensionFilesStayInTheFolder_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absolute path") << "tamro-extension://ext/lib/x.js" << "lib/x.js";
+        QTest::newRow("host in capitals") << "tamro-extension://EXT/lib/x.js" << "lib/x.js";
+        QTest::newRow("query and fragment") << "tamro-extension://ext/lib/x.js?v=1#top" << "lib/x.js";
+        QTest::newRow("encoded name") << "tamro-extension://ext/lib/a%20b.js" << "lib/a b.js";
+        QTest::newRow("link inside") << "tamro-extension://ext/inner.js" << "lib/x.js";
+        QTest::newRow("encoded slashes out") << "tamro-extension://ext/..%2f..%2fsecret.txt" << "";
+        QTest::newRow("encoded dots out") << "tamro-extension://ext/lib/%2e%2e/%2e%2e/secret.txt" << "";
+        QTest::newRow("dots out") << "tamro-extension://ext/../secret.txt" << "";
+        QTest::newRow("link to a file outside") << "tamro-extension://ext/out.txt" << "";
+        QTest::newRow("link to a folder outside") << "tamro-extension://ext/outdir/secret.txt" << "";
+        QTest::newRow("a folder") << "tamro-extension://ext/lib" << "";
+        QTest::newRow("the root") << "tamro-extension://ext/" << "";
+        QTest::newRow("missing") << "tamro-extension://ext/none.js" << "";
+        QTest::newRow("NUL") << "tamro-extension://ext/lib/x.js%00.png" << "";
+        QTest::newRow("unknown extension") << "tamro-extension://other/lib/x.js" << "";
+        QTest::newRow("another scheme") << "file:///lib/x.js" << "";
+    }
+
+    void extensionFilesStayInTheFolder()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("ext"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/lib")));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("outdir"))));
+        writeFile(folder + QStringLiteral("/lib/x.js"), "1;");
+        writeFile(folder + QStringLiteral("/lib/a b.js"), "2;");
+        writeFile(dir.filePath(QStringLiteral("secret.txt")), "secret");
+        writeFile(dir.filePath(QStringLiteral("outdir/secret.txt")), "secret");
+        QVERIFY(QFile::link(folder + QStringLiteral("/lib/x.js"), folder + QStringLiteral("/inner.js")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("secret.txt")), folder + QStringLiteral("/out.txt")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("outdir")), folder + QStringLiteral("/outdir")));
+        ExtensionResourceServer server;
+        QVERIFY(server.addFolder(QStringLiteral("EXT"), folder));
+        // One host per extension, whatever the case of its id.
+        QVERIFY(!server.addFolder(QStringLiteral("ext"), dir.path()));
+        const std::optional<QString> path = server.filePath(QUrl(url));
+        const QString want =
+            expected.isEmpty() ? QString() : QFileInfo(folder + QLatin1Char('/') + expected).canonicalFilePath();
+        QCOMPARE(path.value_or(QString()), want);
+    }
+
+    void extensionFilesOnlyForTheirOwnPages_data()
+    {
+        QTest::addColumn<QString>("initiator");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("the app") << "" << true;
+        QTest::newRow("its own page") << "tamro-extension://ext" << true;
+        QTest::newRow("its own page, capitals") << "tamro-extension://EXT" << true;
+        QTest::newRow("another extension") << "tamro-extension://other" << false;
+        QTest::newRow("a web page") << "https://music.example" << false;
+        QTest::newRow("a file page") << "file://" << false;
+        QTest::newRow("an opaque origin") << "null" << false;
+    }
+
+    void extensionFilesOnlyForTheirOwnPages()
+    {
+        QFETCH(QString, initiator);
+        QFETCH(bool, allowed);
+        QCOMPARE(ExtensionResourceServer::allowsInitiator(QUrl(QStringLiteral("tamro-extension://ext/x.js")),
+                                                          QUrl(initiator)),
+                 allowed);
     }
 
     // The manifest's options page resolves inside the extension's folder,
@@ -794,10 +892,10 @@ private slots:
                              {QStringLiteral("options_ui"), QJsonObject{{QStringLiteral("page"), page}}}};
         QVERIFY(write(folder + QStringLiteral("/manifest.json"), QJsonDocument(manifest).toJson()));
         QString error;
-        const std::optional<WebExtensionContext> context = WebExtensionContext::load(folder, &error);
+        const std::optional<WebExtensionContext> context =
+            WebExtensionContext::load(folder, QStringLiteral("ID"), &error);
         QVERIFY2(context, qPrintable(error));
-        const QString want = expected.isEmpty() ? QString()
-                                                : QUrl::fromLocalFile(folder + QLatin1Char('/') + expected).toString();
+        const QString want = expected.isEmpty() ? QString() : QStringLiteral("tamro-extension://id/") + expected;
         QCOMPARE(context->optionsPageURL.toString(), want);
     }
 
