@@ -1,8 +1,8 @@
 // The watch page in the real app in UI-test mode on the mock video client,
 // driven in process: from Home to "Mock Video One", signed in and out, and
-// the Ask panel placed on the page. One test function per process
-// (tests/app/uidriver.sh runs each under xvfb-run); the surface stays black
-// (no watch web view in UI-test mode).
+// the Ask panel placed on the page, the player bar at three widths and the
+// pop-out. One test function per process (tests/app/uidriver.sh runs each
+// under xvfb-run); the surface stays black (UI-test mode's stand-in page).
 
 #include "support/UiDriver.h"
 #include "support/UiTestArguments.h"
@@ -11,7 +11,11 @@
 #include "MainWindowController.h"
 #include "NavigationPath.h"
 #include "app/TamroApp.h"
+#include "platform/diagnostics/AccessibilityID.h"
+#include "services/videoplayer/MockUITestWatchPlayback.h"
+#include "services/videoplayer/YouTubePlayerService.h"
 #include "video/YouTubeContentController.h"
+#include "videobar/VideoPlayerBarModel.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -89,6 +93,23 @@ bool openMockVideoOne(UiDriver &ui)
     // The stack's push transition ends before the page is read.
     return ui.find(QStringLiteral("youtubeContent.watchPage")) != nullptr
         && ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); });
+}
+
+// Mock Video One playing on its page, on the stand-in watch page.
+bool playsInline(UiDriver &ui)
+{
+    YouTubePlayerService &player = ui.app().youtubePlayerService();
+    return ui.waitUntil([&] {
+        return player.currentVideo() && player.currentVideo()->videoId == QLatin1String("mock-video-1")
+            && player.isPlaying() && !player.isPlaybackLoading()
+            && player.surfaceLocation() == YouTubePlayerService::SurfaceLocation::inline_;
+    });
+}
+
+// The bar in the video root's strip, under the page.
+QQuickItem *stripBar(UiDriver &ui)
+{
+    return firstVisible(ui.find(QStringLiteral("youtubePagePlayerBarInset")), QStringLiteral("youtubePlayerBar"));
 }
 
 } // namespace
@@ -172,6 +193,97 @@ private slots:
         QTest::keyClick(button->window(), Qt::Key_Escape);
         QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("youtubeContent.watchScroll"), "enabled").toBool(); }));
         ui.grab(QStringLiteral("closed"));
+    }
+
+    // The bar under the playing video's page at three window widths (the
+    // sidebar keeps its 220): full details, then none; the transport and
+    // options stay.
+    void barWidths()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-bar")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        QQuickItem *bar = stripBar(ui);
+        QVERIFY(bar);
+        auto *model = bar->property("model").value<VideoPlayerBarModel *>();
+        QVERIFY(model);
+        struct Row
+        {
+            int windowWidth;
+            bool compact;
+            bool detailsHidden;
+        };
+        for (const Row &row : {Row{1000, false, false}, Row{700, true, true}, Row{560, true, true}}) {
+            const QByteArray at = QByteArray::number(row.windowWidth);
+            ui.window()->resize(row.windowWidth, ui.window()->height());
+            QVERIFY2(ui.waitUntil([&] { return ui.window()->width() == row.windowWidth; }), at);
+            ui.idle(500);
+            qInfo("window %d: bar %.0f", row.windowWidth, model->barWidth());
+            QVERIFY2(model->usesCompactDetails() == row.compact, at);
+            QVERIFY2(model->hidesDetails() == row.detailsHidden, at);
+            QQuickItem *details = firstVisible(bar, QStringLiteral("youtubePlayerBar.details"));
+            QVERIFY2((details != nullptr) == !row.detailsHidden, at);
+            if (details) {
+                QCOMPARE(details->width(), row.compact ? 141.0 : 294.0);
+                QCOMPARE(ui.shownText(firstVisible(details, QStringLiteral("youtubePlayerBar.title"))),
+                         QStringLiteral("Mock Video One"));
+            }
+            // Transport and options whatever the width; the video plays.
+            for (const QString &name : {AccessibilityID::youtubeContentWatchPlayPause,
+                                        QStringLiteral("youtubePlayerBar.back30"),
+                                        QStringLiteral("youtubePlayerBar.forward30"),
+                                        QStringLiteral("youtubePlayerBar.volume"),
+                                        AccessibilityID::youtubeContentWatchFullView,
+                                        AccessibilityID::youtubeContentWatchPictureInPicture}) {
+                QQuickItem *control = firstVisible(bar, name);
+                QVERIFY2(control && control->isEnabled(), qPrintable(name + u' ' + QString::fromLatin1(at)));
+            }
+            QVERIFY(!firstVisible(bar, AccessibilityID::youtubeContentVideoWindowFloatOnTop));
+            QVERIFY(model->isPlaying());
+            QCOMPARE(model->playPauseLabel(), QStringLiteral("Pause"));
+            ui.grab(QStringLiteral("width-") + QString::fromLatin1(at));
+        }
+    }
+
+    // Pop-out from the page: the video goes on playing in the floating
+    // window, and the page offers to move it back.
+    void popOut()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-popout")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        QQuickItem *bar = stripBar(ui);
+        QVERIFY(bar);
+        QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
+                         QStringLiteral("popOut")));
+        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QVERIFY(floating);
+        QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
+        QVERIFY(player.isPlaying());
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.watchMoveHere")));
+        ui.idle(300);
+        ui.grab(QStringLiteral("page"));
+
+        ui.setTarget(floating);
+        QQuickItem *surface = ui.find(QStringLiteral("videoWindow.surface"));
+        QVERIFY(surface);
+        QVERIFY(ui.waitUntil([&] {
+            QQuickItem *shown = ui.app().mockWatchPlayback()->surface();
+            return shown && surface->isAncestorOf(shown);
+        }));
+        ui.hover(surface);
+        QQuickItem *windowBar = ui.find(QStringLiteral("youtubePlayerBar"));
+        QVERIFY(windowBar);
+        QVERIFY(ui.waitUntil([&] { return windowBar->parentItem()->isVisible(); }));
+        auto *model = windowBar->property("model").value<VideoPlayerBarModel *>();
+        QVERIFY(model);
+        QVERIFY(model->isFloating());
+        QVERIFY(model->isPlaying());
+        QCOMPARE(model->videoDetailsTitle(), QStringLiteral("Mock Video One"));
+        ui.idle(300);
+        ui.grab(QStringLiteral("floating"));
+        ui.setTarget(nullptr);
     }
 };
 
