@@ -112,6 +112,42 @@ QQuickItem *stripBar(UiDriver &ui)
     return firstVisible(ui.find(QStringLiteral("youtubePagePlayerBarInset")), QStringLiteral("youtubePlayerBar"));
 }
 
+// The bar's width class and controls: details (compact or full, or none),
+// transport and options, the video playing.
+bool barShows(UiDriver &ui, QQuickItem *bar, double width, bool compact, bool detailsHidden)
+{
+    auto *model = bar->property("model").value<VideoPlayerBarModel *>();
+    if (!model)
+        return false;
+    qInfo("bar %.0f wide, compact %d, details hidden %d, playing %d", model->barWidth(),
+          int(model->usesCompactDetails()), int(model->hidesDetails()), int(model->isPlaying()));
+    bool ok = model->barWidth() == width && model->usesCompactDetails() == compact
+        && model->hidesDetails() == detailsHidden && model->isPlaying()
+        && model->playPauseLabel() == QLatin1String("Pause");
+    QQuickItem *details = firstVisible(bar, QStringLiteral("youtubePlayerBar.details"));
+    ok = ok && (details != nullptr) == !detailsHidden;
+    // Compact details are the thumbnail and the rating buttons; full ones add the title.
+    if (details) {
+        QQuickItem *title = firstVisible(details, QStringLiteral("youtubePlayerBar.title"));
+        ok = ok && details->width() == (compact ? 141.0 : 294.0)
+            && firstVisible(details, QStringLiteral("youtubePlayerBar.thumbnail"))
+            && firstVisible(details, AccessibilityID::youtubeContentWatchLikeButton)
+            && (compact ? !title : ui.shownText(title) == QLatin1String("Mock Video One"));
+    }
+    for (const QString &name : {AccessibilityID::youtubeContentWatchPlayPause, QStringLiteral("youtubePlayerBar.back30"),
+                                QStringLiteral("youtubePlayerBar.forward30"), QStringLiteral("youtubePlayerBar.volume"),
+                                QStringLiteral("youtubePlayerBar.progressLane"),
+                                AccessibilityID::youtubeContentWatchFullView,
+                                AccessibilityID::youtubeContentWatchPictureInPicture}) {
+        QQuickItem *control = firstVisible(bar, name);
+        if (!control || !control->isEnabled()) {
+            qWarning("%s missing or disabled", qPrintable(name));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 class UiWatchTest : public QObject
@@ -195,54 +231,52 @@ private slots:
         ui.grab(QStringLiteral("closed"));
     }
 
-    // The bar under the playing video's page at three window widths (the
-    // sidebar keeps its 220): full details, then none; the transport and
-    // options stay.
+    // The bar at its three width classes: under the playing video's page in
+    // a 1000-wide main window (full details), then, as the main window goes
+    // no narrower than 980, in the floating window made 700 and 560 wide
+    // (compact details, then none). The transport and options stay.
     void barWidths()
     {
         UiDriver ui({{}, {}, QStringLiteral("watch-bar")});
         QVERIFY(openMockVideoOne(ui));
         QVERIFY(playsInline(ui));
+        QCOMPARE(ui.window()->minimumWidth(), 980);
         QQuickItem *bar = stripBar(ui);
         QVERIFY(bar);
-        auto *model = bar->property("model").value<VideoPlayerBarModel *>();
-        QVERIFY(model);
+        ui.window()->resize(1000, ui.window()->height());
+        QVERIFY(ui.waitUntil([&] { return ui.window()->width() == 1000; }));
+        ui.idle(500);
+        QVERIFY(barShows(ui, bar, 747, false, false));
+        QVERIFY(!firstVisible(bar, AccessibilityID::youtubeContentVideoWindowFloatOnTop));
+        ui.grab(QStringLiteral("page-1000"));
+
+        QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
+                         QStringLiteral("popOut")));
+        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QVERIFY(floating);
+        ui.setTarget(floating);
+        QQuickItem *surface = ui.find(QStringLiteral("videoWindow.surface"));
+        QVERIFY(surface);
         struct Row
         {
-            int windowWidth;
-            bool compact;
+            int width;
+            int height;
             bool detailsHidden;
         };
-        for (const Row &row : {Row{1000, false, false}, Row{700, true, true}, Row{560, true, true}}) {
-            const QByteArray at = QByteArray::number(row.windowWidth);
-            ui.window()->resize(row.windowWidth, ui.window()->height());
-            QVERIFY2(ui.waitUntil([&] { return ui.window()->width() == row.windowWidth; }), at);
-            ui.idle(500);
-            qInfo("window %d: bar %.0f", row.windowWidth, model->barWidth());
-            QVERIFY2(model->usesCompactDetails() == row.compact, at);
-            QVERIFY2(model->hidesDetails() == row.detailsHidden, at);
-            QQuickItem *details = firstVisible(bar, QStringLiteral("youtubePlayerBar.details"));
-            QVERIFY2((details != nullptr) == !row.detailsHidden, at);
-            if (details) {
-                QCOMPARE(details->width(), row.compact ? 141.0 : 294.0);
-                QCOMPARE(ui.shownText(firstVisible(details, QStringLiteral("youtubePlayerBar.title"))),
-                         QStringLiteral("Mock Video One"));
-            }
-            // Transport and options whatever the width; the video plays.
-            for (const QString &name : {AccessibilityID::youtubeContentWatchPlayPause,
-                                        QStringLiteral("youtubePlayerBar.back30"),
-                                        QStringLiteral("youtubePlayerBar.forward30"),
-                                        QStringLiteral("youtubePlayerBar.volume"),
-                                        AccessibilityID::youtubeContentWatchFullView,
-                                        AccessibilityID::youtubeContentWatchPictureInPicture}) {
-                QQuickItem *control = firstVisible(bar, name);
-                QVERIFY2(control && control->isEnabled(), qPrintable(name + u' ' + QString::fromLatin1(at)));
-            }
-            QVERIFY(!firstVisible(bar, AccessibilityID::youtubeContentVideoWindowFloatOnTop));
-            QVERIFY(model->isPlaying());
-            QCOMPARE(model->playPauseLabel(), QStringLiteral("Pause"));
-            ui.grab(QStringLiteral("width-") + QString::fromLatin1(at));
+        // A change of width settles at 16:9 for that width.
+        for (const Row &row : {Row{700, 394, false}, Row{560, 315, true}}) {
+            floating->resize(row.width, floating->height());
+            QVERIFY(ui.waitUntil([&] { return floating->size() == QSize(row.width, row.height); }));
+            ui.hover(surface);
+            QQuickItem *windowBar = ui.find(QStringLiteral("youtubePlayerBar"));
+            QVERIFY(windowBar);
+            QVERIFY(ui.waitUntil([&] { return windowBar->parentItem()->isVisible(); }));
+            ui.idle(300);
+            QVERIFY(barShows(ui, windowBar, row.width - 32, true, row.detailsHidden));
+            QVERIFY(firstVisible(windowBar, AccessibilityID::youtubeContentVideoWindowFloatOnTop));
+            ui.grab(QStringLiteral("window-") + QString::number(row.width));
         }
+        ui.setTarget(nullptr);
     }
 
     // Pop-out from the page: the video goes on playing in the floating
