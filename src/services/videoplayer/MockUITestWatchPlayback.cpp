@@ -74,8 +74,7 @@ void MockUITestWatchPlayback::tearDown()
     m_playerService = nullptr;
     m_videoId.reset();
     m_isPlaying = false;
-    if (m_surface)
-        m_surface->setParentItem(nullptr);
+    park();
 }
 
 void MockUITestWatchPlayback::ensureInHierarchy(QQuickItem *container, const std::optional<QString> &expectedVideoId,
@@ -89,17 +88,22 @@ void MockUITestWatchPlayback::ensureInHierarchy(QQuickItem *container, const std
         m_surface = new BlackSurface;
     if (m_container == container)
         return;
-    if (m_container)
-        disconnect(m_container, nullptr, this, nullptr);
+    disconnect(m_containerConnection);
     m_container = container;
     m_surface->setParentItem(container);
     // Out of a container that leaves its window, as the real view is parked.
-    connect(container, &QQuickItem::windowChanged, this, [this, container](QQuickWindow *window) {
-        if (!window && m_container == container && m_surface) {
-            m_surface->setParentItem(nullptr);
-            m_container = nullptr;
-        }
+    m_containerConnection = connect(container, &QQuickItem::windowChanged, this, [this](QQuickWindow *window) {
+        if (!window)
+            park();
     });
+}
+
+void MockUITestWatchPlayback::park()
+{
+    disconnect(m_containerConnection);
+    m_container = nullptr;
+    if (m_surface)
+        m_surface->setParentItem(nullptr);
 }
 
 void MockUITestWatchPlayback::seek(double seconds)

@@ -64,6 +64,8 @@ public:
 
 private:
     void start(const QString &videoId, double position);
+    // Takes the surface out of its container.
+    void park();
     // Reports the current state as the page's next update, for the video
     // shown now; a report overtaken by another load is dropped.
     void report(bool didApplySeek = false);
@@ -77,6 +79,7 @@ private:
     quint64 m_loadGeneration = 0;
     QPointer<QQuickItem> m_surface;
     QPointer<QQuickItem> m_container;
+    QMetaObject::Connection m_containerConnection;
 };
 
 } // namespace tamro
