@@ -123,6 +123,7 @@
 #include "video/YouTubeSearchViewModel.h"
 #include "video/watch/WatchPageFactory.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
+#include "services/videoplayer/MockUITestWatchPlayback.h"
 #include "AppViewModel.h"
 
 #include <QDBusConnection>
@@ -396,21 +397,25 @@ TamroApp::TamroApp(Options options, QObject *parent)
 
     // The video player's watch web view, on the web data store's profile and
     // waiting in the hidden window until a surface takes it; its views need
-    // the QML engine (attachQmlEngine). UI-test mode has no watch page: the
-    // service then reports video playback unavailable.
+    // the QML engine (attachQmlEngine). UI-test mode has no watch page: a
+    // stand-in reports a loaded, playing video and shows black surfaces.
     m_watchWebKitManager = std::make_unique<WebKitManagerAccess>(m_webKitManager.get());
+    YouTubeWatchPlaybackControlling *watchPlayback = nullptr;
     if (!m_options.uiTestMode) {
         YouTubeWatchWebViewEnvironment environment;
         environment.parkingHost = m_hiddenWebWindow->host();
         environment.siteOrigin = QUrl(YouTubeClient::defaultOptions().origin);
         m_watchWebView = std::make_unique<YouTubeWatchWebView>(std::move(environment));
+        watchPlayback = m_watchWebView.get();
     } else {
-        qCDebug(lcPlayer, "YouTubePlayer: no watch web view in UI-test mode");
+        qCDebug(lcPlayer, "YouTubePlayer: UI-test mode plays videos on a stand-in watch page");
+        m_mockWatchPlayback = std::make_unique<MockUITestWatchPlayback>();
+        watchPlayback = m_mockWatchPlayback.get();
     }
     step("watchWebView");
     SettingsManager *settings = m_settings;
     m_youtubePlayerService = std::make_unique<YouTubePlayerService>(
-        m_watchWebKitManager.get(), m_watchWebView.get(), [settings] { return settings->popOutVideoOnNavigateAway(); },
+        m_watchWebKitManager.get(), watchPlayback, [settings] { return settings->popOutVideoOnNavigateAway(); },
         std::chrono::seconds(15));
     m_youtubePlayerService->setYoutubeClient(m_videoClient.get());
     step("youtubePlayer");
@@ -1525,6 +1530,8 @@ void TamroApp::prepareForQuit()
         m_singletonPlayerWebView->tearDown();
     if (m_watchWebView)
         m_watchWebView->tearDown();
+    if (m_mockWatchPlayback)
+        m_mockWatchPlayback->tearDown();
 }
 
 bool TamroApp::performLauncherAction(const QString &action)

@@ -117,6 +117,7 @@ class YouTubeBrowsePageFactory;
 class YouTubeViewModelStore;
 class WatchPageFactory;
 class YouTubeWatchWebView;
+class MockUITestWatchPlayback;
 class WebKitManagerAccess;
 class PlayerServiceAdapter;
 class QueuePlaylistLibraryAdapter;
@@ -196,6 +197,7 @@ public:
     FoundationModelsService &foundationModels() { return *m_foundationModels; }
     // The video service's watch web view; null in UI-test mode.
     YouTubeWatchWebView *watchWebView() const { return m_watchWebView.get(); }
+    MockUITestWatchPlayback *mockWatchPlayback() const { return m_mockWatchPlayback.get(); }
     // The floating video window, shown while the video floats.
     YouTubeVideoWindowController &videoWindowController() { return *m_videoWindow; }
     MiniPlayerWindowController &miniPlayerWindowController() { return *m_miniPlayerWindow; }
@@ -361,6 +363,8 @@ private:
     // outlive the service that drives them.
     std::unique_ptr<WebKitManagerAccess> m_watchWebKitManager;
     std::unique_ptr<YouTubeWatchWebView> m_watchWebView;
+    // UI-test mode's watch page in place of the web view.
+    std::unique_ptr<MockUITestWatchPlayback> m_mockWatchPlayback;
     std::unique_ptr<YouTubePlayerService> m_youtubePlayerService;
     std::unique_ptr<YouTubeVideoWindowController> m_videoWindow;
     std::unique_ptr<MiniPlayerWindowController> m_miniPlayerWindow;

@@ -49,6 +49,7 @@
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "videobar/VideoPlayerBars.h"
+#include "services/videoplayer/MockUITestWatchPlayback.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "services/webkit/WebKitManager.h"
 
@@ -141,7 +142,6 @@ const QHash<QString, QString> &deliberatelyUnset()
         {"WebKitOptions.profile", "handed over when the web engine starts, after the main window's first frame"},
         {"Player.rebuildWebPlayerForAuthDataStoreChange", "UI-test mode has no player page"},
         {"Player.onMusicPlaybackNavigationRequested", "nothing listens for page loads yet"},
-        {"VideoPlayerPage.playbackController", "UI-test mode has no watch page"},
         {"VideoPlayerBar.haptic", "unset means HapticService"},
         {"VideoPlayerBar.clock", "unset means the system clock"},
     };
@@ -330,7 +330,7 @@ private slots:
     void equalizerAndHapticsReadTheGraph();
     void scriptQueueSurvivesARestartSignedOut();
     void startUpTaskOutlivedByTheApp();
-    void videoLinkWithoutWatchPageLeavesMusicAlone();
+    void videoLinkPlaysOnTheStandInWatchPage();
     void videoPlaybackReachesTheWatchView();
     void nowPlayingPositionIsTheRoutedPlayers();
     void lyricsPanelReadsTheMockClient();
@@ -469,23 +469,54 @@ void RealGraphTest::startUpTaskOutlivedByTheApp()
     QTest::qWait(300);
 }
 
-void RealGraphTest::videoLinkWithoutWatchPageLeavesMusicAlone()
+void RealGraphTest::videoLinkPlaysOnTheStandInWatchPage()
 {
+    // UI-test mode's stand-in page: a video link plays, pops out to the
+    // floating window and takes the media keys from music; pause, resume and
+    // seek reach it and come back as its reports.
     QTemporaryDir home;
     ScopedEnv skipAuth("SKIP_AUTH", "1");
     Launch launch(home);
     launch.settleStartup();
     PlayerService &music = launch.app->playerService();
     music.setState(PlaybackState::Kind::playing);
-    QVERIFY(!launch.app->playbackArbiter().routesMediaKeysToVideo());
+    YouTubePlayerService &video = launch.app->youtubePlayerService();
+    MockUITestWatchPlayback *page = launch.app->mockWatchPlayback();
+    QVERIFY(page);
+    QVERIFY(video.playbackController() == page);
+    QVERIFY(!launch.app->watchWebView());
 
-    QTest::ignoreMessage(QtWarningMsg, "YouTubePlayer: video playback is unavailable");
-    launch.app->handleIncomingURL(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"));
-    QCoreApplication::processEvents();
-    QVERIFY(music.isPlaying());
-    QVERIFY(!launch.app->youtubePlayerService().currentVideo());
-    QVERIFY(!launch.app->youtubePlayerService().isPlaybackLoading());
-    QVERIFY(!launch.app->playbackArbiter().routesMediaKeysToVideo());
+    launch.app->handleIncomingURL(QStringLiteral("https://www.youtube.com/watch?v=mock-video-1"));
+    QCOMPARE(video.currentVideo()->videoId, QStringLiteral("mock-video-1"));
+    QCOMPARE(video.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
+    QVERIFY(video.isPlaybackLoading());
+    QTRY_VERIFY(video.isPlaying());
+    QVERIFY(!video.isPlaybackLoading());
+    QCOMPARE(video.duration(), MockUITestWatchPlayback::kDurationSeconds);
+    QCOMPARE(video.progress(), 0.0);
+    QVERIFY(launch.app->playbackArbiter().routesMediaKeysToVideo());
+    QVERIFY(!music.isPlaying());
+
+    video.performPause();
+    QTRY_VERIFY(!video.isPlaying());
+    QVERIFY(!page->isPlaying());
+    video.performPlayPause(std::nullopt);
+    QTRY_VERIFY(video.isPlaying());
+    video.seek(125);
+    QCOMPARE(page->position(), 125.0);
+    QTest::qWait(50);
+    QCOMPARE(video.progress(), 125.0);
+    video.setVolume(0.25);
+    QCOMPARE(page->volume(), 0.25);
+
+    // Another video starts from its start on the same page.
+    YouTubeVideo two;
+    two.videoId = QStringLiteral("mock-video-2");
+    video.play(two);
+    QTRY_VERIFY(!video.isPlaybackLoading());
+    QCOMPARE(page->currentVideoId(), std::optional<QString>(two.videoId));
+    QCOMPARE(video.progress(), 0.0);
+    QVERIFY(video.isPlaying());
 }
 
 void RealGraphTest::videoPlaybackReachesTheWatchView()

@@ -1,15 +1,19 @@
 // The video player bar in the real app in UI-test mode on the mock video
 // client, driven in process under Xvfb: the video mode's root view with the
-// bar in its strip.
+// bar in its strip, and a video link playing in the floating window.
 
 #include "support/UiDriver.h"
 #include "support/UiTestArguments.h"
 
 #include "app/TamroApp.h"
+#include "platform/diagnostics/AccessibilityID.h"
+#include "services/videoplayer/MockUITestWatchPlayback.h"
 #include "services/videoplayer/YouTubePlayerService.h"
+#include "videobar/VideoPlayerBarModel.h"
 
 #include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -36,14 +40,86 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("youtubePlayerBar")));
         QCOMPARE(ui.text(QStringLiteral("youtubePlayerBar.title")), QStringLiteral("Not Playing"));
         ui.grab(QStringLiteral("root-not-playing"));
-
-        // A video link: UI-test mode has no watch page, so the service refuses
-        // to play and the bar stays on "Not Playing" with its video controls off.
-        ui.app().handleIncomingURL(QStringLiteral("https://www.youtube.com/watch?v=mock-video-1"));
-        ui.idle(300);
-        QVERIFY(!ui.app().youtubePlayerService().currentVideo());
         QVERIFY(!ui.property(QStringLiteral("youtubeContent.watchPlayPause"), "enabled").toBool());
         QVERIFY(ui.property(QStringLiteral("youtubePlayerBar.volume"), "enabled").toBool());
+    }
+
+    // A video link from outside plays in the floating window, on UI-test
+    // mode's stand-in watch page (black surface); the window's chrome shows
+    // while the pointer is over it, and its bar docks the video back.
+    void videoLink()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("videolink")});
+        QVERIFY(ui.start());
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        ui.app().handleIncomingURL(QStringLiteral("https://www.youtube.com/watch?v=mock-video-1"));
+        QPointer<QQuickWindow> floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QVERIFY(floating);
+        QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
+        QCOMPARE(player.currentVideo()->videoId, QStringLiteral("mock-video-1"));
+        QVERIFY(ui.waitUntil([&] { return player.isPlaying() && !player.isPlaybackLoading(); }));
+        // First placement: 640 x 360, 40 px in from the screen's top-right corner.
+        const QRect area = floating->screen()->availableGeometry();
+        QCOMPARE(floating->size(), QSize(640, 360));
+        QCOMPARE(floating->x() + floating->width(), area.right() + 1 - 40);
+
+        ui.setTarget(floating);
+        QQuickItem *surface = ui.find(QStringLiteral("videoWindow.surface"));
+        QVERIFY(surface);
+        QVERIFY(ui.waitUntil([&] {
+            QQuickItem *shown = ui.app().mockWatchPlayback()->surface();
+            return shown && surface->isAncestorOf(shown);
+        }));
+
+        ui.hover(surface);
+        QVERIFY(ui.find(QStringLiteral("videoWindow.buttons")));
+        QVERIFY(ui.find(QStringLiteral("videoWindow.grabBar")));
+        QQuickItem *bar = ui.find(QStringLiteral("youtubePlayerBar"));
+        QVERIFY(bar);
+        QVERIFY(ui.waitUntil([&] { return bar->opacity() == 1 && bar->parentItem()->isVisible(); }));
+        auto *model = bar->property("model").value<VideoPlayerBarModel *>();
+        QVERIFY(model);
+        QVERIFY(model->isDetachedWindow());
+        QVERIFY(model->isPlaying());
+        QVERIFY(model->isFloating());
+        QVERIFY(model->showsFloatOnTopControl());
+        // 640 wide: the bar's details make room for Float on Top.
+        QCOMPARE(model->videoDetailsTitle(), QStringLiteral("YouTube video"));
+        QVERIFY(model->hidesDetails());
+        QCOMPARE(model->remainingText(), QStringLiteral("-10:00"));
+        QVERIFY(ui.find(AccessibilityID::youtubeContentVideoWindowFloatOnTop));
+        ui.idle(300);
+        ui.grab(QStringLiteral("hover"));
+
+        ui.hover(nullptr);
+        QVERIFY(ui.waitGone(QStringLiteral("videoWindow.buttons")));
+        QVERIFY(ui.waitGone(QStringLiteral("videoWindow.barSlot")));
+        ui.grab(QStringLiteral("away"));
+
+        // The link left the video sidebar without a selection, where a pushed
+        // page has no stack to show in: Home first, as a user would.
+        ui.setTarget(nullptr);
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Home")));
+        // The bar's pop-back: the video's page opens over Home and takes the
+        // video, still playing.
+        ui.setTarget(floating);
+        ui.hover(surface);
+        QVERIFY(ui.click(ui.find(AccessibilityID::youtubeContentWatchPictureInPicture), QStringLiteral("popIn")));
+        ui.setTarget(nullptr);
+        QVERIFY(ui.waitUntil([&] { return player.surfaceLocation() == YouTubePlayerService::SurfaceLocation::inline_; }));
+        // The window closes, and is let go.
+        QVERIFY(ui.waitUntil([&] { return !floating || !floating->isVisible(); }));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.watchPage")));
+        QVERIFY(ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); }));
+        QCOMPARE(player.activeInlineVideoId(), std::optional<QString>(QStringLiteral("mock-video-1")));
+        QVERIFY(player.isPlaying());
+        QVERIFY(ui.waitUntil([&] {
+            QQuickItem *shown = ui.app().mockWatchPlayback()->surface();
+            QQuickItem *pageSurface = ui.find(AccessibilityID::youtubeContentWatchSurface, 0);
+            return shown && pageSurface && pageSurface->isAncestorOf(shown);
+        }));
+        ui.idle(300);
+        ui.grab(QStringLiteral("docked"));
     }
 };
 

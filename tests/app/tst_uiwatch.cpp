@@ -1,8 +1,8 @@
 // The watch page in the real app in UI-test mode on the mock video client,
 // driven in process: from Home to "Mock Video One", signed in and out, and
-// the Ask panel placed on the page. One test function per process
-// (tests/app/uidriver.sh runs each under xvfb-run); the surface stays black
-// (no watch web view in UI-test mode).
+// the Ask panel placed on the page, the player bar at three widths and the
+// pop-out. One test function per process (tests/app/uidriver.sh runs each
+// under xvfb-run); the surface stays black (UI-test mode's stand-in page).
 
 #include "support/UiDriver.h"
 #include "support/UiTestArguments.h"
@@ -11,7 +11,11 @@
 #include "MainWindowController.h"
 #include "NavigationPath.h"
 #include "app/TamroApp.h"
+#include "platform/diagnostics/AccessibilityID.h"
+#include "services/videoplayer/MockUITestWatchPlayback.h"
+#include "services/videoplayer/YouTubePlayerService.h"
 #include "video/YouTubeContentController.h"
+#include "videobar/VideoPlayerBarModel.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -89,6 +93,59 @@ bool openMockVideoOne(UiDriver &ui)
     // The stack's push transition ends before the page is read.
     return ui.find(QStringLiteral("youtubeContent.watchPage")) != nullptr
         && ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); });
+}
+
+// Mock Video One playing on its page, on the stand-in watch page.
+bool playsInline(UiDriver &ui)
+{
+    YouTubePlayerService &player = ui.app().youtubePlayerService();
+    return ui.waitUntil([&] {
+        return player.currentVideo() && player.currentVideo()->videoId == QLatin1String("mock-video-1")
+            && player.isPlaying() && !player.isPlaybackLoading()
+            && player.surfaceLocation() == YouTubePlayerService::SurfaceLocation::inline_;
+    });
+}
+
+// The bar in the video root's strip, under the page.
+QQuickItem *stripBar(UiDriver &ui)
+{
+    return firstVisible(ui.find(QStringLiteral("youtubePagePlayerBarInset")), QStringLiteral("youtubePlayerBar"));
+}
+
+// The bar's width class and controls: details (compact or full, or none),
+// transport and options, the video playing.
+bool barShows(UiDriver &ui, QQuickItem *bar, double width, bool compact, bool detailsHidden)
+{
+    auto *model = bar->property("model").value<VideoPlayerBarModel *>();
+    if (!model)
+        return false;
+    qInfo("bar %.0f wide, compact %d, details hidden %d, playing %d", model->barWidth(),
+          int(model->usesCompactDetails()), int(model->hidesDetails()), int(model->isPlaying()));
+    bool ok = model->barWidth() == width && model->usesCompactDetails() == compact
+        && model->hidesDetails() == detailsHidden && model->isPlaying()
+        && model->playPauseLabel() == QLatin1String("Pause");
+    QQuickItem *details = firstVisible(bar, QStringLiteral("youtubePlayerBar.details"));
+    ok = ok && (details != nullptr) == !detailsHidden;
+    // Compact details are the thumbnail and the rating buttons; full ones add the title.
+    if (details) {
+        QQuickItem *title = firstVisible(details, QStringLiteral("youtubePlayerBar.title"));
+        ok = ok && details->width() == (compact ? 141.0 : 294.0)
+            && firstVisible(details, QStringLiteral("youtubePlayerBar.thumbnail"))
+            && firstVisible(details, AccessibilityID::youtubeContentWatchLikeButton)
+            && (compact ? !title : ui.shownText(title) == QLatin1String("Mock Video One"));
+    }
+    for (const QString &name : {AccessibilityID::youtubeContentWatchPlayPause, QStringLiteral("youtubePlayerBar.back30"),
+                                QStringLiteral("youtubePlayerBar.forward30"), QStringLiteral("youtubePlayerBar.volume"),
+                                QStringLiteral("youtubePlayerBar.progressLane"),
+                                AccessibilityID::youtubeContentWatchFullView,
+                                AccessibilityID::youtubeContentWatchPictureInPicture}) {
+        QQuickItem *control = firstVisible(bar, name);
+        if (!control || !control->isEnabled()) {
+            qWarning("%s missing or disabled", qPrintable(name));
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 } // namespace
@@ -172,6 +229,95 @@ private slots:
         QTest::keyClick(button->window(), Qt::Key_Escape);
         QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("youtubeContent.watchScroll"), "enabled").toBool(); }));
         ui.grab(QStringLiteral("closed"));
+    }
+
+    // The bar at its three width classes: under the playing video's page in
+    // a 1000-wide main window (full details), then, as the main window goes
+    // no narrower than 980, in the floating window made 700 and 560 wide
+    // (compact details, then none). The transport and options stay.
+    void barWidths()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-bar")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        QCOMPARE(ui.window()->minimumWidth(), 980);
+        QQuickItem *bar = stripBar(ui);
+        QVERIFY(bar);
+        ui.window()->resize(1000, ui.window()->height());
+        QVERIFY(ui.waitUntil([&] { return ui.window()->width() == 1000; }));
+        ui.idle(500);
+        QVERIFY(barShows(ui, bar, 747, false, false));
+        QVERIFY(!firstVisible(bar, AccessibilityID::youtubeContentVideoWindowFloatOnTop));
+        ui.grab(QStringLiteral("page-1000"));
+
+        QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
+                         QStringLiteral("popOut")));
+        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QVERIFY(floating);
+        ui.setTarget(floating);
+        QQuickItem *surface = ui.find(QStringLiteral("videoWindow.surface"));
+        QVERIFY(surface);
+        struct Row
+        {
+            int width;
+            int height;
+            bool detailsHidden;
+        };
+        // A change of width settles at 16:9 for that width.
+        for (const Row &row : {Row{700, 394, false}, Row{560, 315, true}}) {
+            floating->resize(row.width, floating->height());
+            QVERIFY(ui.waitUntil([&] { return floating->size() == QSize(row.width, row.height); }));
+            ui.hover(surface);
+            QQuickItem *windowBar = ui.find(QStringLiteral("youtubePlayerBar"));
+            QVERIFY(windowBar);
+            QVERIFY(ui.waitUntil([&] { return windowBar->parentItem()->isVisible(); }));
+            ui.idle(300);
+            QVERIFY(barShows(ui, windowBar, row.width - 32, true, row.detailsHidden));
+            QVERIFY(firstVisible(windowBar, AccessibilityID::youtubeContentVideoWindowFloatOnTop));
+            ui.grab(QStringLiteral("window-") + QString::number(row.width));
+        }
+        ui.setTarget(nullptr);
+    }
+
+    // Pop-out from the page: the video goes on playing in the floating
+    // window, and the page offers to move it back.
+    void popOut()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-popout")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        QQuickItem *bar = stripBar(ui);
+        QVERIFY(bar);
+        QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
+                         QStringLiteral("popOut")));
+        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QVERIFY(floating);
+        QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
+        QVERIFY(player.isPlaying());
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.watchMoveHere")));
+        ui.idle(300);
+        ui.grab(QStringLiteral("page"));
+
+        ui.setTarget(floating);
+        QQuickItem *surface = ui.find(QStringLiteral("videoWindow.surface"));
+        QVERIFY(surface);
+        QVERIFY(ui.waitUntil([&] {
+            QQuickItem *shown = ui.app().mockWatchPlayback()->surface();
+            return shown && surface->isAncestorOf(shown);
+        }));
+        ui.hover(surface);
+        QQuickItem *windowBar = ui.find(QStringLiteral("youtubePlayerBar"));
+        QVERIFY(windowBar);
+        QVERIFY(ui.waitUntil([&] { return windowBar->parentItem()->isVisible(); }));
+        auto *model = windowBar->property("model").value<VideoPlayerBarModel *>();
+        QVERIFY(model);
+        QVERIFY(model->isFloating());
+        QVERIFY(model->isPlaying());
+        QCOMPARE(model->videoDetailsTitle(), QStringLiteral("Mock Video One"));
+        ui.idle(300);
+        ui.grab(QStringLiteral("floating"));
+        ui.setTarget(nullptr);
     }
 };
 

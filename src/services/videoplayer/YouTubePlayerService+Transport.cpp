@@ -31,6 +31,16 @@ const QString resumeScript = QStringLiteral(
 
 } // namespace
 
+const QString &YouTubePlayerService::pausePageScript()
+{
+    return pauseScript;
+}
+
+const QString &YouTubePlayerService::resumePageScript()
+{
+    return resumeScript;
+}
+
 double YouTubePlayerService::wallNow() const
 {
     return m_clock.wallMilliseconds();

@@ -224,6 +224,9 @@ public:
     void performPause();
     Task<void> skipForward(quint64 ownedBy);
     void skipBackwardWithoutBeginningIntent();
+    // The page scripts a pause and a resume evaluate in the watch page.
+    static const QString &pausePageScript();
+    static const QString &resumePageScript();
     double volume() const { return m_volume; }
     void setVolume(double volume);
 
