@@ -796,6 +796,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     videoContent.refreshContinueWatching = [videoStore](int generation) {
         videoStore->home()->refreshContinueWatching(generation);
     };
+    videoContent.select = [mainWindow](YouTubeNavigationItem item) { mainWindow->setYoutubeNavigationSelection(item); };
     mainWindow->setVideoContent(new YouTubeContentController(std::move(videoContent)));
     // The video sidebar's picks are the window's selection; picking the
     // selected item again returns its screen to the root.

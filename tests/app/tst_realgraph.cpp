@@ -215,7 +215,7 @@ QList<Wiring> wiringOf(TamroApp &app)
     all.append({"VideoPlayer", WIRING(app.youtubePlayerService().environment(), resolvedAmbientStyle, reduceMotion,
                                        lowPowerMode)});
     all.append({"VideoContent", WIRING(window->videoContent()->services(), auth, player, path,
-                                        refreshContinueWatching, store, usesCookieFreePlaybackDataStore)});
+                                        refreshContinueWatching, store, usesCookieFreePlaybackDataStore, select)});
     auto *videoStore = dynamic_cast<YouTubeViewModelStore *>(window->services().videoStore);
     Q_ASSERT(videoStore);
     all.append({"VideoStore", WIRING(videoStore->hooks(), makeSearch, resetSearch, makePlaylists,

@@ -96,12 +96,9 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("videoWindow.barSlot")));
         ui.grab(QStringLiteral("away"));
 
-        // The link left the video sidebar without a selection, where a pushed
-        // page has no stack to show in: Home first, as a user would.
-        ui.setTarget(nullptr);
-        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Home")));
-        // The bar's pop-back: the video's page opens over Home and takes the
-        // video, still playing.
+        // The bar's pop-back: the link left the video sidebar without a
+        // selection, so Home is picked and the video's page opens over it and
+        // takes the video, still playing.
         ui.setTarget(floating);
         ui.hover(surface);
         QVERIFY(ui.click(ui.find(AccessibilityID::youtubeContentWatchPictureInPicture), QStringLiteral("popIn")));
@@ -110,6 +107,7 @@ private slots:
         // The window closes, and is let go.
         QVERIFY(ui.waitUntil([&] { return !floating || !floating->isVisible(); }));
         QVERIFY(ui.find(QStringLiteral("youtubeContent.watchPage")));
+        QVERIFY(ui.property(QStringLiteral("youtubeSidebar.Home"), "isSelected").toBool());
         QVERIFY(ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); }));
         QCOMPARE(player.activeInlineVideoId(), std::optional<QString>(QStringLiteral("mock-video-1")));
         QVERIFY(player.isPlaying());

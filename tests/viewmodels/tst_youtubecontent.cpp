@@ -61,6 +61,8 @@ struct Rig
         services.player = h.service.get();
         services.path = &path;
         services.refreshContinueWatching = [this](int generation) { refreshes << generation; };
+        // As the window does: its selection is the controller's.
+        services.select = [this](Item item) { content->setSelection(item); };
         content = std::make_unique<YouTubeContentController>(std::move(services));
         content->setSelection(selection);
         refreshes.clear();
@@ -196,15 +198,19 @@ private slots:
     {
         QTest::addColumn<QString>("inlineId");
         QTest::addColumn<bool>("docks");
-        QTest::newRow("its page is inline: docks") << "a" << true;
-        QTest::newRow("another page: pushes") << "b" << false;
-        QTest::newRow("no inline page: pushes") << "" << false;
+        QTest::addColumn<std::optional<Item>>("selection");
+        QTest::newRow("its page is inline: docks") << "a" << true << std::optional<Item>(Item::home);
+        QTest::newRow("another page: pushes") << "b" << false << std::optional<Item>(Item::home);
+        QTest::newRow("no inline page: pushes") << "" << false << std::optional<Item>(Item::explore);
+        // A video link leaves nothing selected: Home is picked, then the page pushed onto it.
+        QTest::newRow("nothing selected: Home, then pushes") << "" << false << std::optional<Item>();
     }
     void popIn()
     {
         QFETCH(QString, inlineId);
         QFETCH(bool, docks);
-        Rig r(Item::home);
+        QFETCH(std::optional<Item>, selection);
+        Rig r(selection);
         r.h.playAndReport(QStringLiteral("a"));
         r.h.service->popOutToWindow();
         if (!inlineId.isEmpty())
@@ -216,6 +222,7 @@ private slots:
         QCOMPARE(r.path.depth(), docks ? 0 : 1);
         if (!docks)
             QCOMPARE(*r.top(), *r.h.service->currentVideo());
+        QCOMPARE(r.content->selection(), selection ? selection : std::optional<Item>(Item::home));
     }
 
     void skipPushesOnTop()

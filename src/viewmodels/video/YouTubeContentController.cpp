@@ -142,8 +142,8 @@ void YouTubeContentController::handlePopInRequest(const std::optional<YouTubeVid
     // That video's own page is on screen: the video goes back into it.
     if (m_s.player->activeInlineVideoId() == video->videoId)
         m_s.player->dockInline();
-    else if (m_s.path)
-        m_s.path->push(YouTubeRoute::watch(*video));
+    else
+        pushWatchPage(*video);
     m_s.player->setPopInRequest(std::nullopt);
 }
 
@@ -151,9 +151,18 @@ void YouTubeContentController::handleSkipNavigationRequest(const std::optional<Y
 {
     if (!video || !m_s.player)
         return;
-    if (m_s.path)
-        m_s.path->push(YouTubeRoute::watch(*video));
+    pushWatchPage(*video);
     m_s.player->setSkipNavigationRequest(std::nullopt);
+}
+
+void YouTubeContentController::pushWatchPage(const YouTubeVideo &video)
+{
+    // With no item selected no stack is on screen (a video link opens the
+    // mode that way): the page would be pushed where nobody sees it.
+    if (!m_selection && m_s.select)
+        m_s.select(YouTubeNavigationItem::home);
+    if (m_s.path)
+        m_s.path->push(YouTubeRoute::watch(video));
 }
 
 void YouTubeContentController::setSignInModel(QObject *model)

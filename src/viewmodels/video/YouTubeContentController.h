@@ -59,6 +59,9 @@ public:
         // Whether playback must use the data store without the sign-in
         // cookies (the Shorts page's playback); false when unset.
         std::function<bool()> usesCookieFreePlaybackDataStore;
+        // Picks a sidebar item in the window, whose selection is this
+        // controller's.
+        std::function<void(YouTubeNavigationItem)> select;
     };
 
     explicit YouTubeContentController(Services services, QObject *parent = nullptr);
@@ -96,6 +99,7 @@ private:
     bool showsHomeRoot() const;
     void handlePopInRequest(const std::optional<YouTubeVideo> &video);
     void handleSkipNavigationRequest(const std::optional<YouTubeVideo> &video);
+    void pushWatchPage(const YouTubeVideo &video);
 
     Services m_s;
     std::optional<YouTubeNavigationItem> m_selection;
