@@ -4,6 +4,7 @@
 // time texts and the chapter spans. Bar: at most 2x, so spans are built once
 // per (chapters, duration) and not per report. Exits with 2 when over it.
 
+#include "BenchSupport.h"
 #include "async/ManualClock.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "services/videoplayer/YouTubeWatchPlaybackControlling.h"
@@ -11,11 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
-#include <QMap>
-
-#include <cstdio>
 #include <memory>
 
 using namespace tamro;
@@ -105,47 +101,11 @@ void BM_ProgressReport(benchmark::State &state)
 }
 BENCHMARK(BM_ProgressReport)->Arg(0)->Arg(200)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the median real time per benchmark and argument.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median")
-                medians[QString::fromStdString(run.run_name.str())] = run.GetAdjustedRealTime();
-        }
-    }
-    QMap<QString, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    double none = 0, chaptered = 0;
-    for (auto it = reporter.medians.cbegin(); it != reporter.medians.cend(); ++it) {
-        if (it.key().contains(QStringLiteral("BM_ProgressReport/0")))
-            none = it.value();
-        if (it.key().contains(QStringLiteral("BM_ProgressReport/200")))
-            chaptered = it.value();
-    }
-    if (none <= 0 || chaptered <= 0)
-        return 0; // filtered run: nothing to compare
-    const double ratio = chaptered / none;
-    std::printf("\n%-48s %12s %8s %6s\n", "comparison (20k reports)", "ns", "ratio", "bar");
-    std::printf("%-48s %12.0f\n", "no chapters", none);
-    std::printf("%-48s %12.0f %7.2fx %5.1fx %s\n", "200 chapters / none", chaptered, ratio, kMaxRatio,
-                ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio ? 0 : 2;
+    return bench::runMedianComparison(argc, argv,
+                                      {"comparison (20k reports)", "BM_ProgressReport/0", "no chapters",
+                                       "BM_ProgressReport/200", "200 chapters / none", kMaxRatio});
 }
