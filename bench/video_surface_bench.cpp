@@ -69,9 +69,17 @@ struct Scene
     SurfaceWindow inlineSurface;
     SurfaceWindow floating;
     SurfaceWindow emptyFloating;
-    SurfaceWindow plainInline;
     SurfaceWindow plainFloating;
+    // The plain view's inline place: in the same window as the watch view and
+    // beneath it, so each round trip ends on a frame of that window.
+    QQuickItem plainDock{inlineSurface.window.contentItem()};
     QQuickItem *plainView = nullptr;
+
+    Scene()
+    {
+        plainDock.setSize({640, 360});
+        plainDock.setZ(-1);
+    }
     YouTubeWatchWebView *view = nullptr;
     YouTubePlayerService *service = nullptr;
     QString videoId;
@@ -110,9 +118,9 @@ void plainViewRoundTrip(benchmark::State &state)
         scene->plainFloating.window.show();
         scene->plainView->setParentItem(&scene->plainFloating.container);
         scene->plainFloating.nextFrame();
-        scene->plainView->setParentItem(&scene->plainInline.container);
+        scene->plainView->setParentItem(&scene->plainDock);
         scene->plainFloating.window.hide();
-        scene->plainInline.nextFrame();
+        scene->inlineSurface.nextFrame();
     }
 }
 
@@ -186,8 +194,7 @@ int main(int argc, char **argv)
     benchScene.videoId = QStringLiteral("bench-surfaces");
 
     benchScene.inlineSurface.window.show();
-    benchScene.plainInline.window.show();
-    const std::unique_ptr<QQuickItem> plainView = makePlainView(stage.engine(), &benchScene.plainInline.container);
+    const std::unique_ptr<QQuickItem> plainView = makePlainView(stage.engine(), &benchScene.plainDock);
     if (!plainView)
         return 1;
     benchScene.plainView = plainView.get();
