@@ -5,9 +5,9 @@
 // per (chapters, duration) and not per report. Exits with 2 when over it.
 
 #include "BenchSupport.h"
+#include "SilentWatchPage.h"
 #include "async/ManualClock.h"
 #include "services/videoplayer/YouTubePlayerService.h"
-#include "services/videoplayer/YouTubeWatchPlaybackControlling.h"
 #include "videobar/VideoPlayerBarModel.h"
 
 #include <benchmark/benchmark.h>
@@ -22,41 +22,11 @@ constexpr int kReports = 20'000;
 constexpr double kMaxRatio = 2.0;
 constexpr double kDuration = 12'000;
 
-// A page that takes every command and reports nothing.
-class SilentPage final : public YouTubeWatchPlaybackControlling
-{
-public:
-    void getWebView(WebKitManaging *, YouTubePlayerService *, bool) override {}
-    void loadVideo(const QString &) override {}
-    void reloadVideo(const QString &, std::optional<double>) override {}
-    bool cancelPendingLoad() override { return false; }
-    void tearDown() override {}
-    void ensureInHierarchy(QQuickItem *, const std::optional<QString> &, const std::optional<QString> &) override {}
-    void seek(double) override {}
-    void seekWithRecovery(double) override {}
-    void cancelPendingRecoverySeek() override {}
-    void markCurrentPlaybackOccurrenceEnded() override {}
-    void setVolume(double) override {}
-    void setQualityLevel(const QString &) override {}
-    Task<QList<YouTubeCaptionTrack>> availableCaptionTracks() override { co_return {}; }
-    Task<std::optional<QString>> currentCaptionLanguageCode() override { co_return std::nullopt; }
-    Task<QStringList> availableQualityLevels() override { co_return {}; }
-    Task<std::optional<QString>> currentQualityLevel() override { co_return std::nullopt; }
-    Task<std::optional<QString>> storyboardSpec(QString) override { co_return std::nullopt; }
-    bool hasWebView() const override { return false; }
-    void evaluatePageScript(const QString &) override {}
-    std::optional<QString> currentVideoId() const override { return m_id; }
-    void setCurrentVideoId(const std::optional<QString> &id) override { m_id = id; }
-
-private:
-    std::optional<QString> m_id;
-};
-
 void BM_ProgressReport(benchmark::State &state)
 {
     const int chapterCount = int(state.range(0));
     ManualClock clock;
-    SilentPage page;
+    bench::SilentWatchPage page;
     YouTubePlayerService service(nullptr, &page, [] { return false; }, std::chrono::seconds(15), clock);
     YouTubeVideo video;
     video.videoId = QStringLiteral("bench");

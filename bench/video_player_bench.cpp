@@ -5,6 +5,7 @@
 // when the run is over the bar.
 
 #include "BenchSupport.h"
+#include "SilentWatchPage.h"
 #include "async/ManualClock.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 
@@ -29,13 +30,14 @@ YouTubeVideo makeVideo(int index)
     return video;
 }
 
-std::unique_ptr<YouTubePlayerService> makeService(ManualClock &clock, bool fullLists)
+std::unique_ptr<YouTubePlayerService> makeService(ManualClock &clock, bench::SilentWatchPage &page,
+                                                  bool fullLists)
 {
     YouTubePlayerService::Environment environment;
     environment.resolvedAmbientStyle = [] { return AmbientBackdropStyle::soft; };
     environment.reduceMotion = [] { return false; };
     environment.lowPowerMode = [] { return false; };
-    auto service = std::make_unique<YouTubePlayerService>(nullptr, nullptr, [] { return true; },
+    auto service = std::make_unique<YouTubePlayerService>(nullptr, &page, [] { return true; },
                                                           std::chrono::seconds(15), clock, environment);
     const int watched = fullLists ? 51 : 0;
     for (int i = 0; i < watched; ++i)
@@ -54,8 +56,10 @@ void BM_UpdatePlaybackState(benchmark::State &state)
 {
     const bool fullLists = state.range(0) != 0;
     ManualClock clock;
-    const std::unique_ptr<YouTubePlayerService> service = makeService(clock, fullLists);
-    if (service->upNext().size() != (fullLists ? 5000 : 0) || service->history().size() != (fullLists ? 50 : 0)) {
+    bench::SilentWatchPage page;
+    const std::unique_ptr<YouTubePlayerService> service = makeService(clock, page, fullLists);
+    if (!service->currentVideo() || service->upNext().size() != (fullLists ? 5000 : 0)
+        || service->history().size() != (fullLists ? 50 : 0)) {
         state.SkipWithError("lists not set up");
         return;
     }
