@@ -5,7 +5,7 @@
 // per (chapters, duration) and not per report. Exits with 2 when over it.
 
 #include "BenchSupport.h"
-#include "SilentWatchPage.h"
+#include "../tests/services/videoplayer/SilentWatchController.h"
 #include "async/ManualClock.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "videobar/VideoPlayerBarModel.h"
@@ -26,7 +26,7 @@ void BM_ProgressReport(benchmark::State &state)
 {
     const int chapterCount = int(state.range(0));
     ManualClock clock;
-    bench::SilentWatchPage page;
+    test::SilentWatchController page;
     YouTubePlayerService service(nullptr, &page, [] { return false; }, std::chrono::seconds(15), clock);
     YouTubeVideo video;
     video.videoId = QStringLiteral("bench");

@@ -5,7 +5,7 @@
 // when the run is over the bar.
 
 #include "BenchSupport.h"
-#include "SilentWatchPage.h"
+#include "../tests/services/videoplayer/SilentWatchController.h"
 #include "async/ManualClock.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 
@@ -30,7 +30,7 @@ YouTubeVideo makeVideo(int index)
     return video;
 }
 
-std::unique_ptr<YouTubePlayerService> makeService(ManualClock &clock, bench::SilentWatchPage &page,
+std::unique_ptr<YouTubePlayerService> makeService(ManualClock &clock, test::SilentWatchController &page,
                                                   bool fullLists)
 {
     YouTubePlayerService::Environment environment;
@@ -56,7 +56,7 @@ void BM_UpdatePlaybackState(benchmark::State &state)
 {
     const bool fullLists = state.range(0) != 0;
     ManualClock clock;
-    bench::SilentWatchPage page;
+    test::SilentWatchController page;
     const std::unique_ptr<YouTubePlayerService> service = makeService(clock, page, fullLists);
     if (!service->currentVideo() || service->upNext().size() != (fullLists ? 5000 : 0)
         || service->history().size() != (fullLists ? 50 : 0)) {

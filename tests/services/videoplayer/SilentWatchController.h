@@ -1,17 +1,17 @@
 #pragma once
 
-// The watch page of the video player benches: it takes every command and
-// reports nothing, so a bench times the service and what reads it alone
-// (the service plays nothing without a page).
+// A watch page that takes every command and never reports: the video
+// surfaces stay black, as in UI-test mode, and a bench times the playback
+// service and what reads it alone (the service plays nothing without a page).
 
 #include "async/Task.h"
 #include "services/videoplayer/YouTubeWatchPlaybackControlling.h"
 
 #include <optional>
 
-namespace tamro::bench {
+namespace tamro::test {
 
-class SilentWatchPage final : public YouTubeWatchPlaybackControlling
+class SilentWatchController final : public YouTubeWatchPlaybackControlling
 {
 public:
     void getWebView(WebKitManaging *, YouTubePlayerService *, bool) override {}
@@ -34,10 +34,10 @@ public:
     bool hasWebView() const override { return false; }
     void evaluatePageScript(const QString &) override {}
     std::optional<QString> currentVideoId() const override { return m_id; }
-    void setCurrentVideoId(const std::optional<QString> &id) override { m_id = id; }
+    void setCurrentVideoId(const std::optional<QString> &videoId) override { m_id = videoId; }
 
 private:
     std::optional<QString> m_id;
 };
 
-} // namespace tamro::bench
+} // namespace tamro::test
