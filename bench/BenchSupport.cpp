@@ -1,15 +1,17 @@
 #include "BenchSupport.h"
+#include "WallReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMap>
 
 #include <cstdio>
 #include <map>
-#include <string>
 #include <string>
 
 namespace tamro::bench {
@@ -186,6 +188,26 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
                     ratio <= bar.maxRatio ? "within bar" : "OVER BAR");
     }
     return withinBar ? 0 : 2;
+}
+
+int runMedianComparison(int argc, char **argv, const MedianComparison &comparison)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+    AggregateReporter reporter;
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
+
+    const double base = reporter.median(comparison.baseName);
+    const double compared = reporter.median(comparison.comparedName);
+    if (base <= 0 || compared <= 0)
+        return 0; // filtered run: nothing to compare
+    const double ratio = compared / base;
+    std::printf("\n%-48s %12s %8s %6s\n", comparison.heading, "ns", "ratio", "bar");
+    std::printf("%-48s %12.0f\n", comparison.baseLabel, base);
+    std::printf("%-48s %12.0f %7.2fx %5.1fx %s\n", comparison.comparedLabel, compared, ratio, comparison.maxRatio,
+                ratio <= comparison.maxRatio ? "within bar" : "OVER BAR");
+    return ratio <= comparison.maxRatio ? 0 : 2;
 }
 
 } // namespace tamro::bench

@@ -56,4 +56,24 @@ struct ScalingBar
 // unrecognised arguments.
 int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar);
 
+// Two benchmarks compared by the medians of their repetitions: `compared`
+// may cost at most `maxRatio` times `base` (wall time, in one run).
+struct MedianComparison
+{
+    // The table's heading, e.g. "comparison (100k reports)".
+    const char *heading;
+    // A benchmark's name and arguments, e.g. "BM_Report/0", and its row.
+    const char *baseName;
+    const char *baseLabel;
+    const char *comparedName;
+    const char *comparedLabel;
+    double maxRatio;
+};
+
+// Runs the registered benchmarks under a QCoreApplication with the app's
+// logging off, then prints the two medians and their ratio against the bar.
+// Returns 0 within it (or when a filter left either out), 2 over it, 1 for
+// unrecognised arguments.
+int runMedianComparison(int argc, char **argv, const MedianComparison &comparison);
+
 } // namespace tamro::bench

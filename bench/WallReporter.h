@@ -28,6 +28,41 @@ public:
     std::map<std::string, double> cpuNanoseconds;
 };
 
+// Keeps each aggregate of repeated benchmarks ("median", "min", ...) as
+// adjusted wall time in ns, by the benchmark's name and arguments
+// ("name/200"), for benches that compare the medians or the fastest of their
+// repetitions.
+class AggregateReporter : public WallReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        WallReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate)
+                continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            aggregates[run.aggregate_name][name] =
+                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    // 0 when the benchmark did not run (a filter, an error).
+    double at(const std::string &aggregate, const std::string &name) const
+    {
+        const auto kind = aggregates.find(aggregate);
+        if (kind == aggregates.end())
+            return 0;
+        const auto it = kind->second.find(name);
+        return it == kind->second.end() ? 0 : it->second;
+    }
+    double median(const std::string &name) const { return at("median", name); }
+    double fastest(const std::string &name) const { return at("min", name); }
+
+    std::map<std::string, std::map<std::string, double>> aggregates;
+};
+
 // Runs the registered benchmarks into `reporter`; false on arguments the
 // library does not know.
 inline bool runBenchmarks(int &argc, char **argv, WallReporter &reporter)

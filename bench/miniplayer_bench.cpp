@@ -4,10 +4,13 @@
 // window on screen, and without the frame the empty window costs next to
 // nothing (the offscreen platform has no window server), so the ratio
 // measured only the content's instantiation. Run under a display
-// (xvfb-run -a). Each is built nine times and the fastest run counts. The
-// bar: at most 4x the empty window. Exits with 2 when the run is over it.
+// (xvfb-run -a). Beside them the floor: a window with one label and one
+// button, the least a mini player can cost. Each is built nine times and the
+// fastest run counts. The bar: at most 4x the empty window. Exits with 2 when
+// the run is over it.
 
 #include "../tests/services/player/PlayerTestSupport.h"
+#include "WallReporter.h"
 #include "app/MiniPlayerWindowController.h"
 #include "async/ManualClock.h"
 #include "miniplayer/MiniPlayerModel.h"
@@ -22,13 +25,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -43,6 +42,18 @@ const char *const kEmptyWindow = R"(
 import QtQuick
 import QtQuick.Controls
 ApplicationWindow { width: 320; height: 184; visible: true }
+)";
+
+// The floor: the least a mini player can be, a window with the Controls
+// style, one label and one button.
+const char *const kFloorWindow = R"(
+import QtQuick
+import QtQuick.Controls
+ApplicationWindow {
+    width: 320; height: 184; visible: true
+    Label { x: 16; y: 45; text: "A Song" }
+    Button { x: 16; y: 100; text: "Play" }
+}
 )";
 
 struct Scene
@@ -95,10 +106,10 @@ void flush()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void emptyWindow(benchmark::State &state)
+void plainWindow(benchmark::State &state, const char *source)
 {
     QQmlComponent component(&scene->engine);
-    component.setData(kEmptyWindow, QUrl());
+    component.setData(source, QUrl());
     for (auto _ : state) {
         std::unique_ptr<QObject> window(component.create());
         auto *quick = qobject_cast<QQuickWindow *>(window.get());
@@ -125,28 +136,6 @@ void openMiniPlayer(benchmark::State &state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            // The fastest repetition: other work only ever adds time.
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min")
-                continue;
-            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
-        }
-    }
-    double at(const std::string &name) const
-    {
-        const auto it = nanoseconds.find(name);
-        return it == nanoseconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,20 +146,20 @@ int main(int argc, char **argv)
     scene = &benchScene;
 
     const auto min = [](const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); };
-    benchmark::RegisterBenchmark("empty-application-window", emptyWindow)
+    benchmark::RegisterBenchmark("empty-application-window", plainWindow, kEmptyWindow)
+        ->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
+    benchmark::RegisterBenchmark("label-and-button-window", plainWindow, kFloorWindow)
         ->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
     benchmark::RegisterBenchmark("mini-player-open", openMiniPlayer)
         ->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::AggregateReporter reporter;
+    if (!bench::runBenchmarks(argc, argv, reporter))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
-    const double mini = reporter.at("mini-player-open/repeats:9/real_time_min");
-    const double empty = reporter.at("empty-application-window/repeats:9/real_time_min");
+    const double mini = reporter.fastest("mini-player-open");
+    const double empty = reporter.fastest("empty-application-window");
+    const double floor = reporter.fastest("label-and-button-window");
     if (mini <= 0 || empty <= 0) {
         std::printf("\nmini player: no result\n");
         return 2;
@@ -180,5 +169,10 @@ int main(int argc, char **argv)
                 "= %.2fx (bar %.1fx) %s\n",
                 qPrintable(QGuiApplication::platformName()), mini, empty, ratio, kMaxRatio,
                 ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    // What the platform allows: a window holding one label and one button.
+    if (floor > 0)
+        std::printf("floor (label and button) vs empty ApplicationWindow: %.0f ns = %.2fx; mini player vs the floor: "
+                    "%.2fx\n",
+                    floor, floor / empty, mini / floor);
     return ratio <= kMaxRatio ? 0 : 2;
 }

@@ -4,18 +4,14 @@
 // time texts and the chapter spans. Bar: at most 2x, so spans are built once
 // per (chapters, duration) and not per report. Exits with 2 when over it.
 
+#include "BenchSupport.h"
+#include "../tests/services/videoplayer/SilentWatchController.h"
 #include "async/ManualClock.h"
 #include "services/videoplayer/YouTubePlayerService.h"
-#include "services/videoplayer/YouTubeWatchPlaybackControlling.h"
 #include "videobar/VideoPlayerBarModel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
-#include <QMap>
-
-#include <cstdio>
 #include <memory>
 
 using namespace tamro;
@@ -26,41 +22,11 @@ constexpr int kReports = 20'000;
 constexpr double kMaxRatio = 2.0;
 constexpr double kDuration = 12'000;
 
-// A page that takes every command and reports nothing.
-class SilentPage final : public YouTubeWatchPlaybackControlling
-{
-public:
-    void getWebView(WebKitManaging *, YouTubePlayerService *, bool) override {}
-    void loadVideo(const QString &) override {}
-    void reloadVideo(const QString &, std::optional<double>) override {}
-    bool cancelPendingLoad() override { return false; }
-    void tearDown() override {}
-    void ensureInHierarchy(QQuickItem *, const std::optional<QString> &, const std::optional<QString> &) override {}
-    void seek(double) override {}
-    void seekWithRecovery(double) override {}
-    void cancelPendingRecoverySeek() override {}
-    void markCurrentPlaybackOccurrenceEnded() override {}
-    void setVolume(double) override {}
-    void setQualityLevel(const QString &) override {}
-    Task<QList<YouTubeCaptionTrack>> availableCaptionTracks() override { co_return {}; }
-    Task<std::optional<QString>> currentCaptionLanguageCode() override { co_return std::nullopt; }
-    Task<QStringList> availableQualityLevels() override { co_return {}; }
-    Task<std::optional<QString>> currentQualityLevel() override { co_return std::nullopt; }
-    Task<std::optional<QString>> storyboardSpec(QString) override { co_return std::nullopt; }
-    bool hasWebView() const override { return false; }
-    void evaluatePageScript(const QString &) override {}
-    std::optional<QString> currentVideoId() const override { return m_id; }
-    void setCurrentVideoId(const std::optional<QString> &id) override { m_id = id; }
-
-private:
-    std::optional<QString> m_id;
-};
-
 void BM_ProgressReport(benchmark::State &state)
 {
     const int chapterCount = int(state.range(0));
     ManualClock clock;
-    SilentPage page;
+    test::SilentWatchController page;
     YouTubePlayerService service(nullptr, &page, [] { return false; }, std::chrono::seconds(15), clock);
     YouTubeVideo video;
     video.videoId = QStringLiteral("bench");
@@ -105,47 +71,11 @@ void BM_ProgressReport(benchmark::State &state)
 }
 BENCHMARK(BM_ProgressReport)->Arg(0)->Arg(200)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the median real time per benchmark and argument.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median")
-                medians[QString::fromStdString(run.run_name.str())] = run.GetAdjustedRealTime();
-        }
-    }
-    QMap<QString, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    double none = 0, chaptered = 0;
-    for (auto it = reporter.medians.cbegin(); it != reporter.medians.cend(); ++it) {
-        if (it.key().contains(QStringLiteral("BM_ProgressReport/0")))
-            none = it.value();
-        if (it.key().contains(QStringLiteral("BM_ProgressReport/200")))
-            chaptered = it.value();
-    }
-    if (none <= 0 || chaptered <= 0)
-        return 0; // filtered run: nothing to compare
-    const double ratio = chaptered / none;
-    std::printf("\n%-48s %12s %8s %6s\n", "comparison (20k reports)", "ns", "ratio", "bar");
-    std::printf("%-48s %12.0f\n", "no chapters", none);
-    std::printf("%-48s %12.0f %7.2fx %5.1fx %s\n", "200 chapters / none", chaptered, ratio, kMaxRatio,
-                ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio ? 0 : 2;
+    return bench::runMedianComparison(argc, argv,
+                                      {"comparison (20k reports)", "BM_ProgressReport/0", "no chapters",
+                                       "BM_ProgressReport/200", "200 chapters / none", kMaxRatio});
 }

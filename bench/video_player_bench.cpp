@@ -4,16 +4,13 @@
 // ones (a report must not copy or compare the lists). The program exits with 2
 // when the run is over the bar.
 
+#include "BenchSupport.h"
+#include "../tests/services/videoplayer/SilentWatchController.h"
 #include "async/ManualClock.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
-#include <QMap>
-
-#include <cstdio>
 #include <memory>
 
 using namespace tamro;
@@ -33,13 +30,14 @@ YouTubeVideo makeVideo(int index)
     return video;
 }
 
-std::unique_ptr<YouTubePlayerService> makeService(ManualClock &clock, bool fullLists)
+std::unique_ptr<YouTubePlayerService> makeService(ManualClock &clock, test::SilentWatchController &page,
+                                                  bool fullLists)
 {
     YouTubePlayerService::Environment environment;
     environment.resolvedAmbientStyle = [] { return AmbientBackdropStyle::soft; };
     environment.reduceMotion = [] { return false; };
     environment.lowPowerMode = [] { return false; };
-    auto service = std::make_unique<YouTubePlayerService>(nullptr, nullptr, [] { return true; },
+    auto service = std::make_unique<YouTubePlayerService>(nullptr, &page, [] { return true; },
                                                           std::chrono::seconds(15), clock, environment);
     const int watched = fullLists ? 51 : 0;
     for (int i = 0; i < watched; ++i)
@@ -58,8 +56,10 @@ void BM_UpdatePlaybackState(benchmark::State &state)
 {
     const bool fullLists = state.range(0) != 0;
     ManualClock clock;
-    const std::unique_ptr<YouTubePlayerService> service = makeService(clock, fullLists);
-    if (service->upNext().size() != (fullLists ? 5000 : 0) || service->history().size() != (fullLists ? 50 : 0)) {
+    test::SilentWatchController page;
+    const std::unique_ptr<YouTubePlayerService> service = makeService(clock, page, fullLists);
+    if (!service->currentVideo() || service->upNext().size() != (fullLists ? 5000 : 0)
+        || service->history().size() != (fullLists ? 50 : 0)) {
         state.SkipWithError("lists not set up");
         return;
     }
@@ -83,47 +83,12 @@ void BM_UpdatePlaybackState(benchmark::State &state)
 }
 BENCHMARK(BM_UpdatePlaybackState)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the median real time per benchmark and argument.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median")
-                medians[QString::fromStdString(run.run_name.str())] = run.GetAdjustedRealTime();
-        }
-    }
-    QMap<QString, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    double empty = 0, full = 0;
-    for (auto it = reporter.medians.cbegin(); it != reporter.medians.cend(); ++it) {
-        if (it.key().contains(QStringLiteral("BM_UpdatePlaybackState/0")))
-            empty = it.value();
-        if (it.key().contains(QStringLiteral("BM_UpdatePlaybackState/1")))
-            full = it.value();
-    }
-    if (empty <= 0 || full <= 0)
-        return 0; // filtered run: nothing to compare
-    const double ratio = full / empty;
-    std::printf("\n%-48s %12s %8s %6s\n", "comparison (100k reports)", "ns", "ratio", "bar");
-    std::printf("%-48s %12.0f\n", "empty up next and history", empty);
-    std::printf("%-48s %12.0f %7.2fx %5.1fx %s\n", "5,000 up next, 50 history / empty", full, ratio, kMaxRatio,
-                ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio ? 0 : 2;
+    return bench::runMedianComparison(argc, argv,
+                                      {"comparison (100k reports)", "BM_UpdatePlaybackState/0",
+                                       "empty up next and history", "BM_UpdatePlaybackState/1",
+                                       "5,000 up next, 50 history / empty", kMaxRatio});
 }

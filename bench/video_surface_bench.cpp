@@ -1,7 +1,9 @@
 // A playing video popped out to the floating window and docked back (the
 // window made beforehand): the round trip beside the same window shown and
 // hidden with an empty container, each step waiting for the window's next
-// frame. Medians of five repetitions in one run; bar 1.5x. The fixture
+// frame. Beside them the floor: the same round trip of a plain web view on a
+// blank local page, what any web view costs to move between windows.
+// Medians of five repetitions in one run; bar 1.5x. The fixture
 // server must see no request during the round trips (the page is moved,
 // never loaded again). Run under a display (xvfb-run): the offscreen
 // platform draws no web content. Exits with 2 over the bar or on a request.
@@ -15,6 +17,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtWebEngineQuick>
@@ -66,6 +69,17 @@ struct Scene
     SurfaceWindow inlineSurface;
     SurfaceWindow floating;
     SurfaceWindow emptyFloating;
+    SurfaceWindow plainFloating;
+    // The plain view's inline place: in the same window as the watch view and
+    // beneath it, so each round trip ends on a frame of that window.
+    QQuickItem plainDock{inlineSurface.window.contentItem()};
+    QQuickItem *plainView = nullptr;
+
+    Scene()
+    {
+        plainDock.setSize({640, 360});
+        plainDock.setZ(-1);
+    }
     YouTubeWatchWebView *view = nullptr;
     YouTubePlayerService *service = nullptr;
     QString videoId;
@@ -98,19 +112,43 @@ void popOutAndDock(benchmark::State &state)
     }
 }
 
-class MedianReporter : public bench::WallReporter
+void plainViewRoundTrip(benchmark::State &state)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        WallReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    for (auto _ : state) {
+        scene->plainFloating.window.show();
+        scene->plainView->setParentItem(&scene->plainFloating.container);
+        scene->plainFloating.nextFrame();
+        scene->plainView->setParentItem(&scene->plainDock);
+        scene->plainFloating.window.hide();
+        scene->inlineSurface.nextFrame();
     }
-    std::map<std::string, double> medians;
-};
+}
+
+// A bare WebEngineView on the default profile, shown in `host` on a blank
+// page made here; null when it cannot be made or the page does not load.
+std::unique_ptr<QQuickItem> makePlainView(QQmlEngine &engine, QQuickItem *host)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtWebEngine\nWebEngineView {}\n", QUrl());
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.create()));
+    if (!view) {
+        std::fprintf(stderr, "no plain web view: %s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    view->setParentItem(host);
+    view->setSize(host->size());
+    QMetaObject::invokeMethod(view.get(), "loadHtml", Q_ARG(QString, QStringLiteral("<html><body></body></html>")),
+                              Q_ARG(QUrl, QUrl(QStringLiteral("file:///blank.html"))));
+    QQuickItem *item = view.get();
+    const auto loaded = [item] {
+        return item->property("loadProgress").toInt() == 100 && !item->property("loading").toBool();
+    };
+    if (!bench::spinUntil(loaded, 10000)) {
+        std::fprintf(stderr, "the blank page never loaded\n");
+        return nullptr;
+    }
+    return view;
+}
 
 } // namespace
 
@@ -156,6 +194,10 @@ int main(int argc, char **argv)
     benchScene.videoId = QStringLiteral("bench-surfaces");
 
     benchScene.inlineSurface.window.show();
+    const std::unique_ptr<QQuickItem> plainView = makePlainView(stage.engine(), &benchScene.plainDock);
+    if (!plainView)
+        return 1;
+    benchScene.plainView = plainView.get();
     YouTubeVideo video;
     video.videoId = benchScene.videoId;
     video.title = QStringLiteral("Fixture clip");
@@ -173,20 +215,28 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("empty-window-round-trip", emptyWindowRoundTrip)
         ->UseRealTime()->Iterations(10)->Repetitions(5);
     benchmark::RegisterBenchmark("pop-out-and-dock", popOutAndDock)->UseRealTime()->Iterations(10)->Repetitions(5);
-    MedianReporter reporter;
+    benchmark::RegisterBenchmark("plain-web-view-round-trip", plainViewRoundTrip)
+        ->UseRealTime()->Iterations(10)->Repetitions(5);
+    bench::AggregateReporter reporter;
     if (!bench::runBenchmarks(argc, argv, reporter))
         return 1;
 
     const qsizetype requestsDuring = stage.server.requests().size() - requestsBefore;
     const bool sameDocument = view.documentGeneration().currentGeneration == generation;
     const bool stillPlaying = service.isPlaying();
-    const double empty = reporter.medians["empty-window-round-trip"];
-    const double moved = reporter.medians["pop-out-and-dock"];
+    const double empty = reporter.median("empty-window-round-trip");
+    const double moved = reporter.median("pop-out-and-dock");
+    const double plain = reporter.median("plain-web-view-round-trip");
     const double ratio = empty > 0 ? moved / empty : -1;
     std::printf("\npop-out and dock %.0f ns against the empty window's %.0f ns = %.2fx (bar 1.5x); "
                 "%lld request(s) meanwhile, same document %s, playing %s\n",
                 moved, empty, ratio, qlonglong(requestsDuring), sameDocument ? "yes" : "no",
                 stillPlaying ? "yes" : "no");
+    // What the platform allows: any web view moved between the same windows.
+    if (plain > 0 && empty > 0)
+        std::printf("floor: a plain web view's round trip %.0f ns = %.2fx the empty window's; pop-out and dock "
+                    "%.2fx the plain view's\n",
+                    plain, plain / empty, moved / plain);
     view.tearDown();
     if (ratio < 0 || ratio > 1.5 || requestsDuring != 0 || !sameDocument)
         return 2;

@@ -84,76 +84,86 @@ Item {
             opacity: 0.6
         }
 
-        Row {
+        // The buttons are made at the first hover and kept: most opens never
+        // show the pill, and it is hidden until then.
+        Loader {
             id: pill
             anchors.verticalCenter: parent.verticalCenter
-            leftPadding: 10
-            rightPadding: 10
-            spacing: 11
+            active: false
+            Binding on active {
+                when: root.model.chromeVisible
+                value: true
+                restoreMode: Binding.RestoreNone
+            }
+            sourceComponent: Row {
+                leftPadding: 10
+                rightPadding: 10
+                spacing: 11
 
-            MiniPlayerIconButton {
-                objectName: AccessibilityID.miniPlayerReturnToTamro
-                systemName: "macwindow"
-                label: qsTr("Return to Tamro")
-                onClicked: root.model.requestReturnToMainWindow()
-            }
-            MiniPlayerIconButton {
-                objectName: AccessibilityID.miniPlayerPanelToggle
-                systemName: root.model.panelToggleSymbol
-                label: root.model.panelToggleLabel
-                isActive: root.model.isExpanded
-                onClicked: root.model.togglePanel()
-            }
-            MiniPlayerIconButton {
-                objectName: AccessibilityID.miniPlayerLyrics
-                systemName: "quote.bubble"
-                label: qsTr("Lyrics")
-                isActive: root.model.isLyricsActive
-                enabled: root.model.hasTrack
-                onClicked: root.model.toggleLyrics()
-            }
-            MiniPlayerIconButton {
-                objectName: AccessibilityID.miniPlayerQueue
-                systemName: "list.bullet"
-                label: qsTr("Queue")
-                isActive: root.model.isQueueActive
-                enabled: root.model.hasTrack
-                onClicked: root.model.toggleQueue()
-            }
-            MiniPlayerIconButton {
-                id: outputButton
-                objectName: AccessibilityID.miniPlayerAirplay
-                systemName: "airplayaudio"
-                label: qsTr("Audio Output")
-                readonly property QtObject outputs: root.model.audioOutputs
-                enabled: root.model.hasTrack && outputButton.outputs !== null && outputButton.outputs.available
-                property Menu menu: null
-                onClicked: {
-                    root.model.audioOutputPressed();
-                    if (!outputButton.menu)
-                        outputButton.menu = outputMenuComponent.createObject(outputButton) as Menu;
-                    outputButton.menu.opened ? outputButton.menu.close()
-                                             : outputButton.menu.popup(outputButton, 0, outputButton.height);
+                MiniPlayerIconButton {
+                    objectName: AccessibilityID.miniPlayerReturnToTamro
+                    systemName: "macwindow"
+                    label: qsTr("Return to Tamro")
+                    onClicked: root.model.requestReturnToMainWindow()
                 }
-                // Made on first use, like the track menu.
-                Component {
-                    id: outputMenuComponent
-                    Menu {
-                        id: outputMenu
-                        objectName: "miniPlayer.audioOutputMenu"
-                        AudioOutputItems {
-                            menu: outputMenu
-                            audioOutputs: outputButton.outputs
+                MiniPlayerIconButton {
+                    objectName: AccessibilityID.miniPlayerPanelToggle
+                    systemName: root.model.panelToggleSymbol
+                    label: root.model.panelToggleLabel
+                    isActive: root.model.isExpanded
+                    onClicked: root.model.togglePanel()
+                }
+                MiniPlayerIconButton {
+                    objectName: AccessibilityID.miniPlayerLyrics
+                    systemName: "quote.bubble"
+                    label: qsTr("Lyrics")
+                    isActive: root.model.isLyricsActive
+                    enabled: root.model.hasTrack
+                    onClicked: root.model.toggleLyrics()
+                }
+                MiniPlayerIconButton {
+                    objectName: AccessibilityID.miniPlayerQueue
+                    systemName: "list.bullet"
+                    label: qsTr("Queue")
+                    isActive: root.model.isQueueActive
+                    enabled: root.model.hasTrack
+                    onClicked: root.model.toggleQueue()
+                }
+                MiniPlayerIconButton {
+                    id: outputButton
+                    objectName: AccessibilityID.miniPlayerAirplay
+                    systemName: "airplayaudio"
+                    label: qsTr("Audio Output")
+                    readonly property QtObject outputs: root.model.audioOutputs
+                    enabled: root.model.hasTrack && outputButton.outputs !== null && outputButton.outputs.available
+                    property Menu menu: null
+                    onClicked: {
+                        root.model.audioOutputPressed();
+                        if (!outputButton.menu)
+                            outputButton.menu = outputMenuComponent.createObject(outputButton) as Menu;
+                        outputButton.menu.opened ? outputButton.menu.close()
+                                                 : outputButton.menu.popup(outputButton, 0, outputButton.height);
+                    }
+                    // Made on first use, like the track menu.
+                    Component {
+                        id: outputMenuComponent
+                        Menu {
+                            id: outputMenu
+                            objectName: "miniPlayer.audioOutputMenu"
+                            AudioOutputItems {
+                                menu: outputMenu
+                                audioOutputs: outputButton.outputs
+                            }
                         }
                     }
                 }
-            }
-            MiniPlayerIconButton {
-                objectName: AccessibilityID.miniPlayerVolumeButton
-                systemName: root.model.volumeSymbol
-                label: qsTr("Volume")
-                isActive: root.model.isMuted
-                onClicked: root.model.toggleMute()
+                MiniPlayerIconButton {
+                    objectName: AccessibilityID.miniPlayerVolumeButton
+                    systemName: root.model.volumeSymbol
+                    label: qsTr("Volume")
+                    isActive: root.model.isMuted
+                    onClicked: root.model.toggleMute()
+                }
             }
         }
     }
