@@ -320,7 +320,8 @@ Item {
             const empty = findChild(page, "subscriptionsEmpty");
             verify(empty);
             compare(findChild(empty, "emptyTitle").text, "No subscription videos");
-            verify(rail.mapToItem(page, 0, 0).y < empty.mapToItem(page, 0, 0).y);
+            // The rows glide to their places as the rail comes in.
+            tryVerify(() => rail.mapToItem(page, 0, 0).y < empty.mapToItem(page, 0, 0).y);
             grabImage(root).save(storedSettings.artefactPath("video-subscriptions-empty.png"));
             mouseClick(findChild(rail, "subscriptionsRail.channel"));
             compare(videoFeedsFixture.pathDepth(), 1);
