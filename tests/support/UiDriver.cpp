@@ -7,11 +7,13 @@
 #include "viewmodels/SongThumbnailModel.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -308,7 +310,25 @@ bool UiDriver::clickWith(Qt::MouseButton button, QQuickItem *item, const QString
         return false;
     // Rendered and laid out before it takes the click.
     waitUntil([item] { return item->width() > 0 && item->height() > 0; });
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    // And at rest: a row that still glides or fades in under a transition
+    // would take the click somewhere else.
+    QPointer<QQuickItem> guarded(item);
+    const auto centreOf = [&guarded] {
+        return guarded ? guarded->mapToScene(QPointF(guarded->width() / 2, guarded->height() / 2)) : QPointF();
+    };
+    QPointF centre = centreOf();
+    QElapsedTimer still;
+    still.start();
+    waitUntil([&] {
+        const QPointF now = centreOf();
+        if (now != centre) {
+            centre = now;
+            still.restart();
+        }
+        return still.elapsed() >= 120;
+    }, 3000);
+    if (!guarded)
+        return false;
     QTest::mouseClick(window(), button, Qt::NoModifier, centre.toPoint());
     idle(50);
     grab(step);
