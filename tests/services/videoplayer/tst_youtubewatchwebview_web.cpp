@@ -139,6 +139,21 @@ private:
                + QStringLiteral(" service %1 %2").arg(m_service->progress()).arg(m_service->isPlaying());
     }
 
+    // Whether every seek of the page's media came after its first frame
+    // (the engine's decoder can fail on one set before it) and one came.
+    bool seeksWaitedForTheFirstFrame()
+    {
+        return evaluate(QStringLiteral("var frame = false, ok = true, seeks = 0;"
+                                       "window.fixtureLog.forEach(function (line) {"
+                                       "  var name = line.split(' ')[1];"
+                                       "  if (name === 'loadstart') { frame = false; }"
+                                       "  if (name === 'loadeddata') { frame = true; }"
+                                       "  if (name === 'seeking') { seeks += 1; ok = ok && frame; }"
+                                       "});"
+                                       "return ok && seeks > 0;"))
+               == std::optional<QJsonValue>(true);
+    }
+
     template<class T>
     T await(Task<T> task)
     {
@@ -278,6 +293,7 @@ private slots:
         QVERIFY2(waitPlaying(4.0), qPrintable(pageLog()));
         // It plays on from there: a seek during the start leaves no stopped element.
         QVERIFY2(waitUntil([&] { return m_service->isPlaying() && m_service->progress() >= 5.0; }, 5000), qPrintable(pageLog()));
+        QVERIFY2(seeksWaitedForTheFirstFrame(), qPrintable(pageLog()));
         const double before = m_service->progress();
         const quint64 generation = m_view->documentGeneration().currentGeneration;
         const qint64 pid = m_view->handle()->renderProcessPid();
@@ -293,6 +309,7 @@ private slots:
         const double resumed = m_service->progress();
         QVERIFY2(waitUntil([&] { return m_service->isPlaying() && m_service->progress() >= resumed + 1.0; }, 5000),
                  qPrintable(pageLog()));
+        QVERIFY2(seeksWaitedForTheFirstFrame(), qPrintable(pageLog()));
         if (!qEnvironmentVariableIsEmpty("TAMRO_WATCH_SHOTS"))
             qInfo("after recovery at %.2f s", m_service->progress());
         saveShot(QStringLiteral("watch-after-recovery.png"));
@@ -308,6 +325,7 @@ private slots:
                            10000),
                  qPrintable(pageLog()));
         QVERIFY2(waitUntil([&] { return m_service->isPlaying() && m_service->progress() >= 6.0; }, 5000), qPrintable(pageLog()));
+        QVERIFY2(seeksWaitedForTheFirstFrame(), qPrintable(pageLog()));
     }
 
     void missedSeeksExhaustOnce()
