@@ -8,7 +8,8 @@
 // content's source replaces it), "-autonav" turns autoplay on, "-noseek"
 // makes the element ignore seeks, "-churn" inserts 1,000 nodes a second,
 // "-throwset" makes setOption throw for a track given by vssId, "-throwget"
-// makes getOption throw, "-long" plays a 90-second clip.
+// makes getOption throw, "-long" plays a 90-second clip. `fixtureLog` lists
+// the media events with the element's time, state and error.
 
 #include <QByteArray>
 #include <QFile>
@@ -36,6 +37,20 @@ inline QByteArray watchFixturePage(const QByteArray &playerResponse)
     QByteArray page = R"HTML(<!doctype html>
 <html><head><title>Fixture clip - YouTube</title>
 <script>var ytInitialPlayerResponse = %RESPONSE%;</script>
+<script>
+// What the media element went through, for a failing test's message.
+(function () {
+  var log = window.fixtureLog = [], start = performance.now();
+  ['loadstart', 'emptied', 'loadedmetadata', 'loadeddata', 'canplay', 'play', 'playing', 'pause', 'waiting', 'seeking',
+   'seeked', 'ended', 'error'].forEach(function (name) {
+    document.addEventListener(name, function (event) {
+      var media = event.target, error = media.error;
+      log.push(Math.round(performance.now() - start) + 'ms ' + name + ' t=' + media.currentTime.toFixed(2)
+               + ' paused=' + media.paused + ' ready=' + media.readyState + (error ? ' ' + error.code + ' ' + error.message : ''));
+    }, true);
+  });
+})();
+</script>
 </head><body>
 <div id="page-chrome">masthead</div>
 <div id="movie_player" class="html5-video-player">

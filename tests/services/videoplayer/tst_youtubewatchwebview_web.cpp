@@ -129,6 +129,31 @@ private:
         return PlayerPageAdapter::awaitedValue(raw);
     }
 
+    // What the page's media element went through, for a failure message.
+    QString pageLog()
+    {
+        return evaluate(QStringLiteral("return JSON.stringify({log: window.fixtureLog,"
+                                       " playError: window.fixture && window.fixture.playError});"))
+                   .value_or(QJsonValue())
+                   .toString()
+               + QStringLiteral(" service %1 %2").arg(m_service->progress()).arg(m_service->isPlaying());
+    }
+
+    // Whether every seek of the page's media came after its first frame
+    // (the engine's decoder can fail on one set before it) and one came.
+    bool seeksWaitedForTheFirstFrame()
+    {
+        return evaluate(QStringLiteral("var frame = false, ok = true, seeks = 0;"
+                                       "window.fixtureLog.forEach(function (line) {"
+                                       "  var name = line.split(' ')[1];"
+                                       "  if (name === 'loadstart') { frame = false; }"
+                                       "  if (name === 'loadeddata') { frame = true; }"
+                                       "  if (name === 'seeking') { seeks += 1; ok = ok && frame; }"
+                                       "});"
+                                       "return ok && seeks > 0;"))
+               == std::optional<QJsonValue>(true);
+    }
+
     template<class T>
     T await(Task<T> task)
     {
@@ -263,14 +288,12 @@ private slots:
 
     void seeksLandThroughTheBootstrapAndAfterTheRendererDies()
     {
-        // A seek landing during the page's start sometimes leaves the clip
-        // paused (seen on loaded machines): kept out of the default run
-        // until that is mended.
-        if (qEnvironmentVariableIntValue("TAMRO_PLAYBACK_TIMING_TESTS") != 1)
-            QSKIP("set TAMRO_PLAYBACK_TIMING_TESTS=1: a seek during the page's start is not yet reliable");
         makeGraph();
         play(QStringLiteral("clip2"), 4.0);
-        QVERIFY(waitPlaying(4.0));
+        QVERIFY2(waitPlaying(4.0), qPrintable(pageLog()));
+        // It plays on from there: a seek during the start leaves no stopped element.
+        QVERIFY2(waitUntil([&] { return m_service->isPlaying() && m_service->progress() >= 5.0; }, 5000), qPrintable(pageLog()));
+        QVERIFY2(seeksWaitedForTheFirstFrame(), qPrintable(pageLog()));
         const double before = m_service->progress();
         const quint64 generation = m_view->documentGeneration().currentGeneration;
         const qint64 pid = m_view->handle()->renderProcessPid();
@@ -282,7 +305,11 @@ private slots:
                                        && m_service->currentPlaybackOccurrence()->documentGeneration > generation; },
                           25000));
         QVERIFY2(waitUntil([&] { return m_service->progress() >= before - 1.0 && m_service->progress() < before + 2.5; }, 2000),
-                 qPrintable(QString::number(m_service->progress())));
+                 qPrintable(pageLog()));
+        const double resumed = m_service->progress();
+        QVERIFY2(waitUntil([&] { return m_service->isPlaying() && m_service->progress() >= resumed + 1.0; }, 5000),
+                 qPrintable(pageLog()));
+        QVERIFY2(seeksWaitedForTheFirstFrame(), qPrintable(pageLog()));
         if (!qEnvironmentVariableIsEmpty("TAMRO_WATCH_SHOTS"))
             qInfo("after recovery at %.2f s", m_service->progress());
         saveShot(QStringLiteral("watch-after-recovery.png"));
@@ -290,23 +317,15 @@ private slots:
 
     void aSeekDuringAnAdLandsAfterIt()
     {
-        // A seek landing during the page's start sometimes leaves the clip
-        // paused (seen on loaded machines): kept out of the default run
-        // until that is mended.
-        if (qEnvironmentVariableIntValue("TAMRO_PLAYBACK_TIMING_TESTS") != 1)
-            QSKIP("set TAMRO_PLAYBACK_TIMING_TESTS=1: a seek during the page's start is not yet reliable");
         makeGraph();
         play(QStringLiteral("clip3-ad"), 5.0);
         QVERIFY(waitUntil([&] { return m_service->isShowingAd(); }, 10000));
         QVERIFY(m_service->progress() < 4.0);
-        const bool landed = waitUntil(
-            [&] { return !m_service->isShowingAd() && m_service->isPlaying() && m_service->progress() >= 5.0; }, 10000);
-        QVERIFY2(landed, qPrintable(evaluate(QStringLiteral(
-                                             "var v = document.getElementById('clip'); return JSON.stringify([v.paused, "
-                                             "v.ended, v.currentTime, v.currentSrc, window.fixture.calls, "
-                                             "window.__tamroNativePausePending, window.__tamroPendingSeek, window.fixture.playError]);"))
-                                        .value_or(QJsonValue()).toString()
-                                    + QStringLiteral(" service %1 %2").arg(m_service->progress()).arg(m_service->isPlaying())));
+        QVERIFY2(waitUntil([&] { return !m_service->isShowingAd() && m_service->isPlaying() && m_service->progress() >= 5.0; },
+                           10000),
+                 qPrintable(pageLog()));
+        QVERIFY2(waitUntil([&] { return m_service->isPlaying() && m_service->progress() >= 6.0; }, 5000), qPrintable(pageLog()));
+        QVERIFY2(seeksWaitedForTheFirstFrame(), qPrintable(pageLog()));
     }
 
     void missedSeeksExhaustOnce()

@@ -11,7 +11,7 @@
   if (!%SEEK_NOW%) { return 'armed'; }
 %ADS%
   var video = document.querySelector('video');
-  if (isAdShowing() || !video || video.readyState < 1 || !video.currentSrc) { return 'armed'; }
+  if (isAdShowing() || !video || video.readyState < 2 || !video.currentSrc) { return 'armed'; }
   if (expected !== null && video.__tamroBoundVideoId && video.__tamroBoundVideoId !== expected) { return 'armed'; }
   if (!video.seekable || video.seekable.length === 0) { return 'armed'; }
   video.currentTime = %TARGET%;

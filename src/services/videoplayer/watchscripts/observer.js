@@ -136,7 +136,10 @@
   function tryPendingSeek(element) {
     var target = window.__tamroPendingSeek;
     if (typeof target !== 'number' || !element || isAdShowing()) { return; }
-    if (element.readyState < 1 || !element.currentSrc) { return; }
+    // Not before the first frame: a seek while the engine is still starting
+    // the media at its first position can fail the decoder ("video decode
+    // error"), which stops the element for good.
+    if (element.readyState < 2 || !element.currentSrc) { return; }
     var seekVideoId = typeof window.__tamroPendingSeekVideoId === 'string' && window.__tamroPendingSeekVideoId !== ''
       ? window.__tamroPendingSeekVideoId : null;
     if (seekVideoId !== null && element.__tamroBoundVideoId !== seekVideoId) { return; }
@@ -337,6 +340,11 @@
         if (name === 'seeked' || name === 'loadedmetadata' || name === 'canplay') { armEndedReport(element); }
         sendUpdate(true);
       });
+    });
+    // The first frame is there: the moment a waiting seek may land.
+    element.addEventListener('loadeddata', function () {
+      bind(element, false);
+      tryPendingSeek(element);
     });
     element.addEventListener('timeupdate', function () {
       bind(element, false);
