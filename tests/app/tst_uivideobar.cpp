@@ -7,7 +7,6 @@
 
 #include "app/TamroApp.h"
 #include "platform/diagnostics/AccessibilityID.h"
-#include "services/videoplayer/MockUITestWatchPlayback.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "videobar/VideoPlayerBarModel.h"
 
@@ -64,12 +63,8 @@ private slots:
         QCOMPARE(floating->x() + floating->width(), area.right() + 1 - 40);
 
         ui.setTarget(floating);
-        QQuickItem *surface = ui.find(QStringLiteral("videoWindow.surface"));
+        QQuickItem *surface = ui.waitForStandInVideo(QStringLiteral("videoWindow.surface"));
         QVERIFY(surface);
-        QVERIFY(ui.waitUntil([&] {
-            QQuickItem *shown = ui.app().mockWatchPlayback()->surface();
-            return shown && surface->isAncestorOf(shown);
-        }));
 
         ui.hover(surface);
         QVERIFY(ui.find(QStringLiteral("videoWindow.buttons")));
@@ -111,11 +106,7 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); }));
         QCOMPARE(player.activeInlineVideoId(), std::optional<QString>(QStringLiteral("mock-video-1")));
         QVERIFY(player.isPlaying());
-        QVERIFY(ui.waitUntil([&] {
-            QQuickItem *shown = ui.app().mockWatchPlayback()->surface();
-            QQuickItem *pageSurface = ui.find(AccessibilityID::youtubeContentWatchSurface, 0);
-            return shown && pageSurface && pageSurface->isAncestorOf(shown);
-        }));
+        QVERIFY(ui.waitForStandInVideo(AccessibilityID::youtubeContentWatchSurface));
         ui.idle(300);
         ui.grab(QStringLiteral("docked"));
     }

@@ -12,7 +12,6 @@
 #include "NavigationPath.h"
 #include "app/TamroApp.h"
 #include "platform/diagnostics/AccessibilityID.h"
-#include "services/videoplayer/MockUITestWatchPlayback.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "video/YouTubeContentController.h"
 #include "videobar/VideoPlayerBarModel.h"
@@ -74,6 +73,9 @@ bool openMockVideoOne(UiDriver &ui)
     // Mock Video One's card on Home opens its page. While the Home rails'
     // cards carry no video id, the same route is pushed onto the video
     // store's path as the card's click does.
+    // Signed in, the continue-watching rail comes in above the cards and
+    // moves them down: the click waits for it.
+    ui.waitUntil([&] { return !ui.findAll(QStringLiteral("videoCard.mock-history-1")).isEmpty(); }, 3000);
     QQuickItem *card = nullptr;
     ui.waitUntil(
         [&] {
@@ -300,12 +302,8 @@ private slots:
         ui.grab(QStringLiteral("page"));
 
         ui.setTarget(floating);
-        QQuickItem *surface = ui.find(QStringLiteral("videoWindow.surface"));
+        QQuickItem *surface = ui.waitForStandInVideo(QStringLiteral("videoWindow.surface"));
         QVERIFY(surface);
-        QVERIFY(ui.waitUntil([&] {
-            QQuickItem *shown = ui.app().mockWatchPlayback()->surface();
-            return shown && surface->isAncestorOf(shown);
-        }));
         ui.hover(surface);
         QQuickItem *windowBar = ui.find(QStringLiteral("youtubePlayerBar"));
         QVERIFY(windowBar);

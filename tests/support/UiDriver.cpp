@@ -2,6 +2,7 @@
 
 #include "app/AppMain.h"
 #include "app/TamroApp.h"
+#include "services/videoplayer/MockUITestWatchPlayback.h"
 #include "services/images/Storyboard.h"
 #include "support/FixtureServer.h"
 #include "viewmodels/SongThumbnailModel.h"
@@ -279,6 +280,17 @@ QQuickItem *UiDriver::find(const QString &objectName, int timeoutMs)
     return found;
 }
 
+QQuickItem *UiDriver::waitForStandInVideo(const QString &surfaceName)
+{
+    QQuickItem *surface = nullptr;
+    const bool holds = waitUntil([&] {
+        QQuickItem *shown = app().mockWatchPlayback() ? app().mockWatchPlayback()->surface() : nullptr;
+        surface = findNow(surfaceName);
+        return shown && surface && surface->isAncestorOf(shown);
+    });
+    return holds ? surface : nullptr;
+}
+
 bool UiDriver::waitGone(const QString &objectName, int timeoutMs)
 {
     return waitUntil([&] { return findNow(objectName) == nullptr; }, timeoutMs);
@@ -286,7 +298,18 @@ bool UiDriver::waitGone(const QString &objectName, int timeoutMs)
 
 bool UiDriver::click(const QString &objectName)
 {
-    return click(find(objectName), objectName);
+    // A view rebuilt while the item comes to rest (the sidebar is, when the
+    // account arrives) replaces it: the click goes to the new one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QPointer<QQuickItem> item = find(objectName);
+        if (!item)
+            return false;
+        if (click(item, objectName))
+            return true;
+        if (item)
+            return false;
+    }
+    return false;
 }
 
 bool UiDriver::click(QQuickItem *item, const QString &step)
@@ -317,16 +340,19 @@ bool UiDriver::clickWith(Qt::MouseButton button, QQuickItem *item, const QString
         return guarded ? guarded->mapToScene(QPointF(guarded->width() / 2, guarded->height() / 2)) : QPointF();
     };
     QPointF centre = centreOf();
-    QElapsedTimer still;
-    still.start();
-    waitUntil([&] {
-        const QPointF now = centreOf();
-        if (now != centre) {
-            centre = now;
-            still.restart();
-        }
-        return still.elapsed() >= 120;
-    }, 3000);
+    idle(30);
+    if (centreOf() != centre) {
+        QElapsedTimer still;
+        still.start();
+        waitUntil([&] {
+            const QPointF now = centreOf();
+            if (now != centre) {
+                centre = now;
+                still.restart();
+            }
+            return still.elapsed() >= 120;
+        }, 3000);
+    }
     if (!guarded)
         return false;
     QTest::mouseClick(window(), button, Qt::NoModifier, centre.toPoint());

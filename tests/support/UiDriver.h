@@ -72,6 +72,9 @@ public:
     // The first visible item of that objectName, waiting up to the timeout
     // (the driver's own when negative); null when none came.
     QQuickItem *find(const QString &objectName, int timeoutMs = -1);
+    // Waits until the UI-test stand-in's black video item lies inside the
+    // shown item of that name (the surface playing the video); that item.
+    QQuickItem *waitForStandInVideo(const QString &surfaceName);
     // Every visible item of that objectName, now.
     QList<QQuickItem *> findAll(const QString &objectName) const;
     // Whether no visible item of that name shows, waiting up to the timeout.

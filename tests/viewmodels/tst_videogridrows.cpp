@@ -123,6 +123,21 @@ private slots:
         QCOMPARE(kinds(rows), (QStringList{"Leading", "Leading", "Footer", "Heading", "Cards", "Cards", "Paging"}));
         QCOMPARE(rows.data(rows.index(1), VideoGridRowsModel::LeadingRole).toMap().value("title").toString(),
                  QStringLiteral("Gaming"));
+        // A rail that arrives above the others (continue watching does)
+        // moves them down; a card's click names its rail by this index.
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        rails.insertRow(0, rail(QStringLiteral("Continue watching")));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+        QVERIFY(changed.first().at(2).value<QList<int>>().contains(VideoGridRowsModel::LeadingIndexRole));
+        QCOMPARE(rows.data(rows.index(2), VideoGridRowsModel::LeadingIndexRole).toInt(), 2);
+        QCOMPARE(rows.data(rows.index(2), VideoGridRowsModel::LeadingRole).toMap().value("title").toString(),
+                 QStringLiteral("Gaming"));
+        changed.clear();
+        rails.removeRow(0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
         rails.removeRow(0);
         rows.setShowsFooter(false);
         rows.setShowsHeading(false);

@@ -7,6 +7,7 @@
 // the real reports arrive. Pause, play, seek and volume orders change that
 // state; the surfaces show a plain black item. Main thread only.
 
+#include "services/videoplayer/YouTubePlayerService.h"
 #include "services/videoplayer/YouTubeWatchPlaybackControlling.h"
 
 #include <QObject>

@@ -247,6 +247,9 @@ void VideoGridRowsModel::leadingInserted(int first, int last)
     beginInsertRows({}, first, last);
     m_leadingCount += last - first + 1;
     endInsertRows();
+    // The rows below moved down: their index is what a card's click names.
+    if (last + 1 < m_leadingCount)
+        emit dataChanged(index(last + 1), index(m_leadingCount - 1), {LeadingIndexRole});
 }
 
 void VideoGridRowsModel::leadingRemoved(int first, int last)
@@ -258,6 +261,8 @@ void VideoGridRowsModel::leadingRemoved(int first, int last)
     beginRemoveRows({}, first, last);
     m_leadingCount -= last - first + 1;
     endRemoveRows();
+    if (first < m_leadingCount)
+        emit dataChanged(index(first), index(m_leadingCount - 1), {LeadingIndexRole});
 }
 
 void VideoGridRowsModel::leadingDataChanged(int first, int last)
