@@ -2,7 +2,7 @@
 
 #include "app/WindowFrames.h"
 #include "async/DiagnosticsLogger.h"
-#include "platform/desktop/WindowAspectHint.h"
+#include "platform/desktop/WindowRatioHint.h"
 #include "platform/diagnostics/AccessibilityID.h"
 #include "platform/web/PlayerViewHost.h"
 #include "services/player/PlayerService.h"
@@ -115,7 +115,7 @@ void VideoWindowController::show()
     window->setVisible(true);
     window->raise();
     // After the geometry above: Qt wrote the size hints again.
-    setWindowAspectHint(*window, 16, 9);
+    setWindowRatioHint(*window, 16, 9);
     m_isClosing = false;
     m_closeWatcher = new WindowFrames::CloseWatcher(window, [this] { onClosing(); });
     m_observers.append(connect(window, &QWindow::widthChanged, this, &VideoWindowController::onFrameChanged));

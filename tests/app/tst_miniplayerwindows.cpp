@@ -420,7 +420,7 @@ private slots:
 
     // On X11 the window manager is asked to keep 16:9 (read back as xprop
     // sees it); a second show keeps the hint.
-    void videoAspectHintOnX11()
+    void videoRatioHintOnX11()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server: run through uidriver.sh");

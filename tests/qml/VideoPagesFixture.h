@@ -71,37 +71,37 @@ public:
     Q_INVOKABLE int pushedCount() const { return m_path ? m_path->depth() : 0; }
 
     // { videos: [titles], channels: [...], playlists: [...], continuation }
-    Q_INVOKABLE bool answerSearch(const QVariantMap &spec)
+    Q_INVOKABLE bool answerSearch(const QVariantMap &reply)
     {
-        return answerFirst(QStringLiteral("search"), std::any(searchResponse(spec)));
+        return answerFirst(QStringLiteral("search"), std::any(searchResponse(reply)));
     }
-    Q_INVOKABLE bool answerContinuation(const QVariantMap &spec)
+    Q_INVOKABLE bool answerContinuation(const QVariantMap &reply)
     {
         return answerFirst(QStringLiteral("getSearchContinuation"),
-                           std::any(std::optional<YouTubeSearchResponse>(searchResponse(spec))));
+                           std::any(std::optional<YouTubeSearchResponse>(searchResponse(reply))));
     }
     // { name, handle, subscribers, description, videos: [titles] }; a key
     // left out is an absent field.
-    Q_INVOKABLE bool answerChannel(const QVariantMap &spec)
+    Q_INVOKABLE bool answerChannel(const QVariantMap &reply)
     {
         YouTubeChannelDetail detail;
         detail.channel.channelId = QStringLiteral("UC1");
-        detail.channel.name = spec.value(QStringLiteral("name")).toString();
-        detail.channel.handle = optionalText(spec, QStringLiteral("handle"));
-        detail.channel.subscriberCountText = optionalText(spec, QStringLiteral("subscribers"));
-        detail.channel.descriptionSnippet = optionalText(spec, QStringLiteral("description"));
-        detail.videos = videos(spec.value(QStringLiteral("videos")).toStringList());
+        detail.channel.name = reply.value(QStringLiteral("name")).toString();
+        detail.channel.handle = optionalText(reply, QStringLiteral("handle"));
+        detail.channel.subscriberCountText = optionalText(reply, QStringLiteral("subscribers"));
+        detail.channel.descriptionSnippet = optionalText(reply, QStringLiteral("description"));
+        detail.videos = videos(reply.value(QStringLiteral("videos")).toStringList());
         return answerFirst(QStringLiteral("getChannel"), std::any(detail));
     }
     // { title, owner, count, videos: [titles] }
-    Q_INVOKABLE bool answerPlaylist(const QVariantMap &spec)
+    Q_INVOKABLE bool answerPlaylist(const QVariantMap &reply)
     {
         YouTubePlaylistDetail detail;
         detail.playlist.playlistId = QStringLiteral("PL1");
-        detail.playlist.title = spec.value(QStringLiteral("title")).toString();
-        detail.playlist.channelName = optionalText(spec, QStringLiteral("owner"));
-        detail.playlist.videoCountText = optionalText(spec, QStringLiteral("count"));
-        detail.videos = videos(spec.value(QStringLiteral("videos")).toStringList());
+        detail.playlist.title = reply.value(QStringLiteral("title")).toString();
+        detail.playlist.channelName = optionalText(reply, QStringLiteral("owner"));
+        detail.playlist.videoCountText = optionalText(reply, QStringLiteral("count"));
+        detail.videos = videos(reply.value(QStringLiteral("videos")).toStringList());
         return answerFirst(QStringLiteral("getPlaylist"), std::any(detail));
     }
     Q_INVOKABLE bool answerPlaylists(const QStringList &titles)
@@ -149,9 +149,9 @@ private:
         m_client->calls[index]->finish(std::move(value), {});
         return true;
     }
-    static std::optional<QString> optionalText(const QVariantMap &spec, const QString &key)
+    static std::optional<QString> optionalText(const QVariantMap &reply, const QString &key)
     {
-        return spec.contains(key) ? std::optional(spec.value(key).toString()) : std::nullopt;
+        return reply.contains(key) ? std::optional(reply.value(key).toString()) : std::nullopt;
     }
     QList<YouTubeVideo> videos(const QStringList &titles) const
     {
@@ -165,22 +165,22 @@ private:
         }
         return list;
     }
-    YouTubeSearchResponse searchResponse(const QVariantMap &spec) const
+    YouTubeSearchResponse searchResponse(const QVariantMap &reply) const
     {
         YouTubeSearchResponse response;
-        response.videos = videos(spec.value(QStringLiteral("videos")).toStringList());
-        const QStringList channels = spec.value(QStringLiteral("channels")).toStringList();
+        response.videos = videos(reply.value(QStringLiteral("videos")).toStringList());
+        const QStringList channels = reply.value(QStringLiteral("channels")).toStringList();
         for (qsizetype i = 0; i < channels.size(); ++i)
             response.channels.append(YouTubeChannel{QStringLiteral("UC%1-%2").arg(m_serial++).arg(i), channels.at(i),
                                                     QStringLiteral("@handle"), QStringLiteral("1K subscribers"),
                                                     std::nullopt, std::nullopt});
-        const QStringList playlists = spec.value(QStringLiteral("playlists")).toStringList();
+        const QStringList playlists = reply.value(QStringLiteral("playlists")).toStringList();
         for (qsizetype i = 0; i < playlists.size(); ++i)
             response.playlists.append(YouTubePlaylist{QStringLiteral("PL%1-%2").arg(m_serial++).arg(i),
                                                       playlists.at(i), QStringLiteral("Owner"),
                                                       QStringLiteral("5 videos"), std::nullopt, std::nullopt});
-        if (spec.contains(QStringLiteral("continuation")))
-            response.continuation = spec.value(QStringLiteral("continuation")).toString();
+        if (reply.contains(QStringLiteral("continuation")))
+            response.continuation = reply.value(QStringLiteral("continuation")).toString();
         return response;
     }
 

@@ -255,19 +255,19 @@ Rectangle {
 
         function test_channelHeaderLine_data() {
             return [
-                {tag: "handle alone", spec: {handle: "@cats"}, shown: true, line: "@cats"},
-                {tag: "both", spec: {handle: "@cats", subscribers: "10K subscribers"}, shown: true,
+                {tag: "handle alone", reply: {handle: "@cats"}, shown: true, line: "@cats"},
+                {tag: "both", reply: {handle: "@cats", subscribers: "10K subscribers"}, shown: true,
                  line: "@cats · 10K subscribers"},
-                {tag: "neither", spec: {}, shown: false, line: ""},
-                {tag: "an empty string counts", spec: {handle: ""}, shown: true, line: ""},
+                {tag: "neither", reply: {}, shown: false, line: ""},
+                {tag: "an empty string counts", reply: {handle: ""}, shown: true, line: ""},
             ];
         }
         function test_channelHeaderLine(data) {
             const model = videoPagesFixture.channel("UC1");
             const page = createTemporaryObject(channelView, root, {viewModel: model});
             tryVerify(() => videoPagesFixture.pendingCount("getChannel") === 1);
-            const spec = Object.assign({name: "Cats", videos: ["One"]}, data.spec);
-            verify(videoPagesFixture.answerChannel(spec));
+            const reply = Object.assign({name: "Cats", videos: ["One"]}, data.reply);
+            verify(videoPagesFixture.answerChannel(reply));
             tryVerify(() => shown(page, "youtubeChannel.grid"));
             const grid = findChild(page, "youtubeChannel.grid");
             waitForRendering(grid);

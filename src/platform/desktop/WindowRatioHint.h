@@ -12,6 +12,6 @@ namespace tamro {
 // Sets `numerator`:`denominator` as the minimum and maximum aspect of
 // `window` (made native if it is not yet); false where there is no X11
 // connection (Wayland, offscreen).
-bool setWindowAspectHint(QWindow &window, int numerator, int denominator);
+bool setWindowRatioHint(QWindow &window, int numerator, int denominator);
 
 } // namespace tamro

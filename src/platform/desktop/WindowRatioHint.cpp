@@ -1,4 +1,4 @@
-#include "platform/desktop/WindowAspectHint.h"
+#include "platform/desktop/WindowRatioHint.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -10,7 +10,7 @@
 
 namespace tamro {
 
-bool setWindowAspectHint(QWindow &window, int numerator, int denominator)
+bool setWindowRatioHint(QWindow &window, int numerator, int denominator)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || numerator <= 0 || denominator <= 0)
         return false;
