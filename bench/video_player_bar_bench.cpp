@@ -32,12 +32,8 @@ void BM_ProgressReport(benchmark::State &state)
     video.videoId = QStringLiteral("bench");
     video.title = QStringLiteral("A long video");
     service.play(video);
-    YouTubePlayerService::PlaybackUpdate update;
-    update.isPlaying = true;
-    update.duration = kDuration;
-    update.hasReadyMedia = true;
-    update.videoId = video.videoId;
-    update.boundVideoId = video.videoId;
+    YouTubePlayerService::PlaybackUpdate update =
+        YouTubePlayerService::PlaybackUpdate::ready(video.videoId, true, 0, kDuration);
     service.updatePlaybackState(update);
     QList<YouTubeChapter> chapters;
     for (int i = 0; i < chapterCount; ++i) {

@@ -63,12 +63,8 @@ void BM_UpdatePlaybackState(benchmark::State &state)
         state.SkipWithError("lists not set up");
         return;
     }
-    YouTubePlayerService::PlaybackUpdate update;
-    update.isPlaying = true;
-    update.duration = 600;
-    update.hasReadyMedia = true;
-    update.videoId = service->currentVideo()->videoId;
-    update.boundVideoId = update.videoId;
+    YouTubePlayerService::PlaybackUpdate update =
+        YouTubePlayerService::PlaybackUpdate::ready(service->currentVideo()->videoId, true, 0, 600);
     update.playbackOccurrence = YouTubePlaybackOccurrence{1, 1};
     for (auto _ : state) {
         for (int i = 0; i < kUpdates; ++i) {

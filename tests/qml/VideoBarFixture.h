@@ -75,20 +75,6 @@ private:
     std::optional<QString> m_id;
 };
 
-// A ready, bound page report.
-inline YouTubePlayerService::PlaybackUpdate barReport(const QString &id, bool playing, double progress,
-                                                      double duration)
-{
-    YouTubePlayerService::PlaybackUpdate u;
-    u.isPlaying = playing;
-    u.progress = progress;
-    u.duration = duration;
-    u.hasReadyMedia = true;
-    u.videoId = id;
-    u.boundVideoId = id;
-    return u;
-}
-
 class VideoBarFixture : public QObject
 {
     Q_OBJECT
@@ -145,13 +131,13 @@ public:
         v.channelName = QStringLiteral("Mock Channel");
         v.channelId = QStringLiteral("UCmock");
         m_service->play(v);
-        auto u = barReport(id, true, progress, duration);
+        auto u = YouTubePlayerService::PlaybackUpdate::ready(id, true, progress, duration);
         u.isLive = live;
         m_service->updatePlaybackState(u);
     }
     Q_INVOKABLE void setAd(bool ad)
     {
-        auto u = barReport(m_service->currentVideo()->videoId, true, m_service->progress(),
+        auto u = YouTubePlayerService::PlaybackUpdate::ready(m_service->currentVideo()->videoId, true, m_service->progress(),
                         m_service->duration());
         u.isAd = ad;
         m_service->updatePlaybackState(u);
@@ -207,7 +193,7 @@ public:
     }
     Q_INVOKABLE void setPlaying(bool playing)
     {
-        auto u = barReport(m_service->currentVideo()->videoId, playing, m_service->progress(),
+        auto u = YouTubePlayerService::PlaybackUpdate::ready(m_service->currentVideo()->videoId, playing, m_service->progress(),
                         m_service->duration());
         m_service->updatePlaybackState(u);
     }

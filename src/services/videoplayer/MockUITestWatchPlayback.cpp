@@ -164,13 +164,8 @@ void MockUITestWatchPlayback::report(bool didApplySeek)
 {
     if (!m_playerService || !m_videoId)
         return;
-    YouTubePlayerService::PlaybackUpdate update;
-    update.isPlaying = m_isPlaying;
-    update.progress = m_position;
-    update.duration = kDurationSeconds;
-    update.hasReadyMedia = true;
-    update.videoId = m_videoId;
-    update.boundVideoId = m_videoId;
+    YouTubePlayerService::PlaybackUpdate update =
+        YouTubePlayerService::PlaybackUpdate::ready(*m_videoId, m_isPlaying, m_position, kDurationSeconds);
     if (didApplySeek) {
         update.didApplyPendingSeek = true;
         update.pendingSeekTarget = m_position;

@@ -119,6 +119,19 @@ public:
         // Reads a message body posted by the document of `documentGeneration`;
         // a key that is absent or of another type takes its default.
         static PlaybackUpdate read(const JsonValue &message, quint64 documentGeneration);
+        // What a page reports once `videoId` is loaded and bound: ready media,
+        // its duration, where it plays and whether it plays.
+        static PlaybackUpdate ready(const QString &videoId, bool isPlaying, double progress, double duration)
+        {
+            PlaybackUpdate update;
+            update.isPlaying = isPlaying;
+            update.progress = progress;
+            update.duration = duration;
+            update.hasReadyMedia = true;
+            update.videoId = videoId;
+            update.boundVideoId = videoId;
+            return update;
+        }
 
         friend bool operator==(const PlaybackUpdate &, const PlaybackUpdate &) = default;
     };

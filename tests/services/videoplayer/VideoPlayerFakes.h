@@ -301,14 +301,7 @@ inline YouTubeVideo video(const QString &id, bool isShort = false, bool isLive =
 inline YouTubePlayerService::PlaybackUpdate report(const QString &id, bool playing, double progress,
                                                    double duration = 300)
 {
-    YouTubePlayerService::PlaybackUpdate u;
-    u.isPlaying = playing;
-    u.progress = progress;
-    u.duration = duration;
-    u.hasReadyMedia = true;
-    u.videoId = id;
-    u.boundVideoId = id;
-    return u;
+    return YouTubePlayerService::PlaybackUpdate::ready(id, playing, progress, duration);
 }
 
 struct Harness
