@@ -7,6 +7,7 @@
 #include "services/intelligence/CommandExecutor.h"
 
 #include "models/HomeSection.h"
+#include "WallReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,6 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
-#include <map>
 
 using namespace tamro;
 
@@ -79,26 +79,6 @@ void normaliseEveryTitle(benchmark::State &state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type == Run::RT_Aggregate)
-                continue;
-            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e9 / multiplier;
-        }
-    }
-    double at(const std::string &name) const
-    {
-        const auto it = nanoseconds.find(name);
-        return it == nanoseconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> nanoseconds;
-};
 
 } // namespace
 
@@ -108,12 +88,11 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
     benchmark::RegisterBenchmark("rank-10x30-12-terms", rankPage);
     benchmark::RegisterBenchmark("normalise-every-title", normaliseEveryTitle);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double rank = reporter.at("rank-10x30-12-terms");
-    const double normalise = reporter.at("normalise-every-title");
+    bench::WallReporter reporter;
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
+    const double rank = reporter.cpuNanoseconds["rank-10x30-12-terms"];
+    const double normalise = reporter.cpuNanoseconds["normalise-every-title"];
     if (rank <= 0 || normalise <= 0)
         return 0;
     const double ratio = rank / normalise;
