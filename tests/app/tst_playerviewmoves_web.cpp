@@ -79,22 +79,13 @@ class PlayerViewMovesWebTest : public QObject
 {
     Q_OBJECT
 
-    // Destroyed in reverse: the windows go first (their hosts park the view
-    // in the hidden window), then the view, then the stage.
-    QTemporaryDir m_dir;
-    FixtureServer m_server;
-    std::unique_ptr<QQuickWebEngineProfile> m_profile;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<HiddenWebWindow> m_parking;
-    TempSettings m_prefs;
-    std::unique_ptr<CountingPlayerWebView> m_view;
-    std::unique_ptr<PlayerService> m_player;
+    // The view and player go before the stage that serves their page.
+    PlayerWebStage m_stage;
+    std::unique_ptr<PlayerWebRig<CountingPlayerWebView, PlayerService>> m_rig;
+    CountingPlayerWebView *m_view = nullptr;
+    PlayerService *m_player = nullptr;
 
-    std::optional<QString> evaluate(const QString &script)
-    {
-        return runSync(m_view->handle()->evaluateJavaScript(script, 0, std::chrono::seconds(5), Clock::system()),
-                       8000);
-    }
+    std::optional<QString> evaluate(const QString &script) { return m_rig->evaluate(script); }
 
     // [currentTime, paused, the marker] from the page.
     QJsonArray page()
@@ -129,48 +120,31 @@ class PlayerViewMovesWebTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
+        QTemporaryDir toneDir;
+        QVERIFY(toneDir.isValid());
         QString failure;
-        const QByteArray tone = makeOpusTone(m_dir, &failure);
+        const QByteArray tone = makeOpusTone(toneDir, &failure);
         if (tone.isEmpty())
             QSKIP(qPrintable(failure));
-        const auto tls = makeLoopbackTls();
-        QVERIFY2(tls, "openssl could not make a certificate");
-        QVERIFY(m_server.listenTls(tls->server));
-        m_server.setHandler(QStringLiteral("/watch"),
-                            [](const RecordedRequest &) { return htmlResponse(kPlayerFixturePage); });
-        m_server.setHandler(QStringLiteral("/media/tone.wav"),
-                            [tone](const RecordedRequest &request) { return rangedTrackResponse(tone, request); });
-
-        m_profile.reset(createPersistentWebProfile(
-            {m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("cache"))}));
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_parking = std::make_unique<HiddenWebWindow>();
-        PlayerWebViewEnvironment environment;
-        environment.engine = m_engine.get();
-        environment.persistentProfile = m_profile.get();
-        environment.parkingHost = m_parking->host();
-        QUrl origin;
-        origin.setScheme(QStringLiteral("https"));
-        origin.setHost(kPlayerServiceHost);
-        origin.setPort(m_server.port());
-        environment.serviceOrigin = origin;
-        environment.suppressesHomePreload = true;
-        m_view = std::make_unique<CountingPlayerWebView>(environment);
-        m_player = std::make_unique<PlayerService>(*m_prefs.settings, *m_view);
-        m_view->setPlayer(&m_player->bridgePlayer(), &m_player->webViewPlayer());
+        failure = m_stage.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_stage.server.setHandler(QStringLiteral("/watch"),
+                                  [](const RecordedRequest &) { return htmlResponse(kPlayerFixturePage); });
+        m_stage.server.setHandler(QStringLiteral("/media/tone.wav"), [tone](const RecordedRequest &request) {
+            return rangedTrackResponse(tone, request);
+        });
+        m_rig = std::make_unique<PlayerWebRig<CountingPlayerWebView, PlayerService>>();
+        m_stage.wire(*m_rig);
+        m_view = m_rig->view.get();
+        m_player = m_rig->player.get();
     }
 
     void cleanupTestCase()
     {
         if (m_view)
             m_view->tearDown();
-        m_view.reset();
-        m_player.reset();
-        m_parking.reset();
-        m_engine.reset();
-        m_profile.reset();
+        m_rig.reset();
+        m_stage.stop();
     }
 
     void mainToMiniToVideoToMain()
@@ -189,7 +163,7 @@ private slots:
         QQuickWindow mainWindow;
         mainWindow.resize(800, 600);
         mainWindow.show();
-        QQmlComponent hostComponent(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Tamro/mainwindow/PlayerHost.qml")));
+        QQmlComponent hostComponent(m_stage.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Tamro/mainwindow/PlayerHost.qml")));
         QVERIFY2(hostComponent.isReady(), qPrintable(hostComponent.errorString()));
         const auto makeMainHost = [&] {
             auto *host = qobject_cast<QQuickItem *>(hostComponent.create());
@@ -215,13 +189,13 @@ private slots:
 
         // Main → mini.
         MiniPlayerWindowController::Options miniOptions;
-        miniOptions.engine = m_engine.get();
-        miniOptions.player = m_player.get();
-        miniOptions.userDefaults = m_prefs.settings.get();
+        miniOptions.engine = m_stage.engine();
+        miniOptions.player = m_player;
+        miniOptions.userDefaults = m_rig->prefs.settings.get();
         miniOptions.keepOnTop = [] { return false; };
         miniOptions.makeModel = [this](QObject *parent) {
             MiniPlayerModel::Services services;
-            services.player = m_player.get();
+            services.player = m_player;
             services.clock = &Clock::system();
             return new MiniPlayerModel(services, parent);
         };
@@ -236,10 +210,10 @@ private slots:
 
         // Mini → video: the mini player stops hosting while the video shows.
         VideoWindowController::Options videoOptions;
-        videoOptions.engine = m_engine.get();
-        videoOptions.player = m_player.get();
-        videoOptions.userDefaults = m_prefs.settings.get();
-        videoOptions.display = VideoWindowController::WebViewDisplay::of(m_view.get());
+        videoOptions.engine = m_stage.engine();
+        videoOptions.player = m_player;
+        videoOptions.userDefaults = m_rig->prefs.settings.get();
+        videoOptions.display = VideoWindowController::WebViewDisplay::of(m_view);
         videoOptions.clock = &Clock::system();
         VideoWindowController video(videoOptions);
         m_player->setShowVideo(true);
@@ -261,13 +235,13 @@ private slots:
         mini.window()->close();
         QTRY_VERIFY(!mini.window());
         QVERIFY(!m_player->shouldHostPlaybackInMiniPlayer());
-        expectCarriedOn(m_parking->host(), "parked after the mini player closed");
+        expectCarriedOn(m_stage.parkingHost(), "parked after the mini player closed");
         mainHost = makeMainHost();
         QCOMPARE(placement.host(), mainHost.data());
         expectCarriedOn(mainHost, "main again");
 
         QCOMPARE(loadStarts, 1);
-        QCOMPARE(m_server.requestsTo(QStringLiteral("/watch")).size(), qsizetype(1));
+        QCOMPARE(m_stage.server.requestsTo(QStringLiteral("/watch")).size(), qsizetype(1));
         QCOMPARE(m_player->state().kind(), PlaybackState::Kind::playing);
         delete mainHost;
     }

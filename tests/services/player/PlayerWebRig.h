@@ -104,9 +104,15 @@ public:
         m_profile.reset(createPersistentWebProfile(
             {m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("cache"))}));
         m_engine = std::make_unique<QQmlEngine>();
+        // The app's own QML types (the window hosts), for tests that make them.
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_window = std::make_unique<HiddenWebWindow>();
         return {};
     }
+
+    QQmlEngine *engine() const { return m_engine.get(); }
+    // Where the view waits while no window shows it.
+    QQuickItem *parkingHost() const { return m_window->host(); }
 
     void stop()
     {
