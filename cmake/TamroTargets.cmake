@@ -27,8 +27,11 @@ function(tamro_apply_defaults target)
     if(_under_tests EQUAL 0)
       target_compile_options(${target} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
     else()
+      # Null and alignment checks instrument every member access and load:
+      # they doubled a library's compile and catch little that ASan's SEGV
+      # report does not on x86-64. The fuzz preset keeps them.
       target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                               -fno-sanitize-recover=undefined)
+                                               -fno-sanitize=alignment,null -fno-sanitize-recover=undefined)
     endif()
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
