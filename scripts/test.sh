@@ -5,6 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 trap 'echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"' EXIT
+phase_started=$SECONDS
+# phase_done NAME: prints how long the phase that just ended took.
+phase_done() {
+  echo "test.sh: $1 took $(( (SECONDS - phase_started) / 60 )) min $(( (SECONDS - phase_started) % 60 )) s"
+  phase_started=$SECONDS
+}
 
 # Tests on recorded responses fail instead of skipping when a recording is
 # missing, and the recordings must be there at all.
@@ -16,6 +22,7 @@ if [ ! -d "$real_fixtures" ]; then
 fi
 
 bash scripts/install-deps.sh
+phase_done "set-up"
 
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
@@ -32,8 +39,12 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 # sanitized here cost the run minutes and ran nothing.
 cmake --preset dev -DTAMRO_BUILD_BENCHMARKS=OFF
 cmake --build --preset dev --parallel "$jobs"
+phase_done "build"
 ctest --preset dev --parallel "$jobs" -LE integration
+phase_done "tests"
 # D-Bus and keyring tests, on a private session bus.
 bash scripts/integration-tests.sh
+phase_done "integration tests"
 
 bash scripts/fuzz-smoke.sh
+phase_done "fuzz pass"
