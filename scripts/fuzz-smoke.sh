@@ -2,6 +2,7 @@
 # Builds the fuzz preset and runs each fuzzer for a bounded number of
 # executions from its seeds. Exits non-zero on any finding.
 # FUZZ_RUNS overrides the count (longer runs: scripts/fuzz-long.sh).
+# --build-only builds the fuzzers and runs none.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -11,6 +12,7 @@ runs="${FUZZ_RUNS:-20000}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target quorvel_decoder_fuzzer video_parsers_fuzzer music_parsers_fuzzer \
   model_readers_fuzzer generation_fuzzer
+[ "${1:-}" = "--build-only" ] && exit 0
 
 # run_fuzzer NAME TARGET
 run_fuzzer() {

@@ -40,11 +40,25 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 cmake --preset dev -DTAMRO_BUILD_BENCHMARKS=OFF
 cmake --build --preset dev --parallel "$jobs"
 phase_done "build"
+# The fuzzers build at the lowest priority beside the tests: they take the
+# processor time the tests leave while waiting on pages, timers and servers,
+# not time from the tests.
+fuzz_build_log="$(mktemp)"
+nice -n 19 bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1 &
+fuzz_build=$!
+trap 'kill "$fuzz_build" 2>/dev/null || true; echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"' EXIT
 ctest --preset dev --parallel "$jobs" -LE integration
 phase_done "tests"
 # D-Bus and keyring tests, on a private session bus.
 bash scripts/integration-tests.sh
 phase_done "integration tests"
 
+if ! wait "$fuzz_build"; then
+  tail -n 40 "$fuzz_build_log"
+  echo "test.sh: the fuzz build failed" >&2
+  exit 1
+fi
+rm -f "$fuzz_build_log"
+phase_done "fuzz build (what was left of it after the tests)"
 bash scripts/fuzz-smoke.sh
 phase_done "fuzz pass"
