@@ -44,9 +44,9 @@ phase_done "build"
 # processor time the tests leave while waiting on pages, timers and servers,
 # not time from the tests.
 fuzz_build_log="$(mktemp)"
-nice -n 19 bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1 &
+setsid nice -n 19 bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1 &
 fuzz_build=$!
-trap 'kill "$fuzz_build" 2>/dev/null || true; echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"' EXIT
+trap 'kill -- "-$fuzz_build" 2>/dev/null || true; echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"' EXIT
 ctest --preset dev --parallel "$jobs" -LE integration
 phase_done "tests"
 # D-Bus and keyring tests, on a private session bus.
