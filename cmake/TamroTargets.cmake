@@ -52,14 +52,14 @@ function(tamro_apply_defaults target)
 endfunction()
 
 # tamro_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>]
-#                [LABELS <labels...>] [ENVIRONMENT <k=v...>] [TIMEOUT <s>] [NO_PCH]
+#                [LABELS <labels...>] [ENVIRONMENT <k=v...>] [TIMEOUT <s>]
 #                [LAUNCHER <command...>])
 # Builds one Qt Test executable and registers it with CTest. Tests link the
-# test-support library and reuse its precompiled header; pass NO_PCH when
-# LIBS bring in further Qt modules, whose defines that header lacks. LAUNCHER
+# test-support library and reuse its precompiled header, whatever further Qt
+# modules LIBS bring in (that header is built with the fewest defines). LAUNCHER
 # runs the test inside a command (e.g. a private session bus).
 function(tamro_add_test)
-  cmake_parse_arguments(ARG "NO_PCH" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -68,15 +68,11 @@ function(tamro_add_test)
   endif()
   qt_add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE tamro_testsupport Qt6::Test ${ARG_LIBS})
-  if(ARG_NO_PCH)
-    tamro_apply_defaults(${ARG_NAME} PCH NONE)
-  else()
-    tamro_apply_defaults(${ARG_NAME} PCH tamro_testsupport)
-    # A test includes its own moc output, so this file is nearly always empty;
-    # loading the precompiled header into it costs a third of a second each.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/mocs_compilation.cpp
-      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  endif()
+  tamro_apply_defaults(${ARG_NAME} PCH tamro_testsupport)
+  # A test includes its own moc output, so this file is nearly always empty;
+  # loading the precompiled header into it costs a third of a second each.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(ARG_LAUNCHER)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${ARG_NAME}>)
   else()
