@@ -42,9 +42,9 @@ cmake --build --preset dev --parallel "$jobs"
 phase_done "build"
 # The fuzzers build at the lowest priority beside the tests: they take the
 # processor time the tests leave while waiting on pages, timers and servers,
-# not time from the tests.
+# not time from the tests. One compile at a time, to leave the tests memory.
 fuzz_build_log="$(mktemp)"
-setsid nice -n 19 bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1 &
+CMAKE_BUILD_PARALLEL_LEVEL=1 setsid nice -n 19 bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1 &
 fuzz_build=$!
 trap 'kill -- "-$fuzz_build" 2>/dev/null || true; echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"' EXIT
 ctest --preset dev --parallel "$jobs" -LE integration
