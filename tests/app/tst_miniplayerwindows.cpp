@@ -10,6 +10,8 @@
 #include "app/WindowFrames.h"
 #include "MiniPlayerModel.h"
 #include "async/ManualClock.h"
+#include "models/ServiceProtocols.h"
+#include "platform/diagnostics/AccessibilityID.h"
 #include "platform/web/PlayerViewHost.h"
 #include "support/LogCapture.h"
 
@@ -45,6 +47,15 @@ void settle()
     }
 }
 
+// A signed-in account outside guest mode: the track actions show.
+struct SignedIn final : AuthStateSource
+{
+    AuthState authState() const override { return AuthState::loggedIn; }
+    bool isGuestModeEnabled() const override { return false; }
+    quint64 accountIdentityGeneration() const override { return 0; }
+    void sessionExpired() override {}
+};
+
 struct Rig
 {
     ManualClock clock;
@@ -53,6 +64,7 @@ struct Rig
     TestPlayerService player{*prefs.settings, web, clock};
     QQmlEngine engine;
     bool onTop = false;
+    const AuthStateSource *auth = nullptr;
 
     Rig() { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
 
@@ -67,6 +79,7 @@ struct Rig
             MiniPlayerModel::Services services;
             services.player = &player;
             services.clock = &clock;
+            services.auth = auth;
             return new MiniPlayerModel(services, parent);
         };
         options.availableScreens = [] { return QList<QRect>{kScreen}; };
@@ -384,6 +397,30 @@ private slots:
         QVERIFY(empty->isVisible());
         QVERIFY(empty->height() >= 210);
         QVERIFY(!item("miniPlayer.queueList")->isVisible());
+    }
+
+    // The track actions are made at the first hover; their room is kept from
+    // the start, so the title does not narrow when they come.
+    void trackActionsComeWithoutMovingTheTitle()
+    {
+        Rig rig;
+        SignedIn signedIn;
+        rig.auth = &signedIn;
+        rig.player.setCurrentTrack(test::song("v1", "A Title"));
+        MiniPlayerWindowController controller(rig.miniOptions());
+        controller.show();
+        settle();
+        QQuickItem *content = controller.content();
+        const QList<QQuickItem *> titles = itemsNamed(content, AccessibilityID::miniPlayerTrackTitle);
+        QCOMPARE(titles.size(), 1);
+        const qreal width = titles.first()->width();
+        QVERIFY(width > 0);
+        QVERIFY(itemsNamed(content, AccessibilityID::miniPlayerLike).isEmpty());
+
+        controller.model()->setHovering(true);
+        settle();
+        QCOMPARE(itemsNamed(content, AccessibilityID::miniPlayerLike).size(), 1);
+        QCOMPARE(titles.first()->width(), width);
     }
 
     // ---- the music video window

@@ -15,8 +15,9 @@ Item {
     property real cornerRadius: 4
     property bool reduceMotion: DesktopPreferences.reduceMotion
     // The software scene graph draws no shader effects: the artwork is shown
-    // unmasked there rather than not at all.
-    readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software
+    // unmasked there rather than not at all. Before the view is in a window
+    // the back end is not known yet, and nothing is masked.
+    readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
 
     width: size
     height: size
@@ -50,17 +51,26 @@ Item {
         }
     }
 
-    Rectangle {
-        id: mask
-        anchors.fill: parent
-        radius: root.cornerRadius
-        visible: false
-    }
+    // Made only where it is drawn: on the software scene graph it would be
+    // built for nothing, and lists hold many of these. (An Instantiator: a
+    // Loader cannot make this file's components.)
+    Instantiator {
+        active: root.masks
+        delegate: Item {
+            parent: root
+            anchors.fill: parent
 
-    OpacityMask {
-        anchors.fill: parent
-        visible: root.masks
-        source: artwork
-        maskSource: mask
+            Rectangle {
+                id: mask
+                anchors.fill: parent
+                radius: root.cornerRadius
+                visible: false
+            }
+            OpacityMask {
+                anchors.fill: parent
+                source: artwork
+                maskSource: mask
+            }
+        }
     }
 }

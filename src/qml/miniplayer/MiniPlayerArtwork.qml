@@ -16,27 +16,32 @@ Item {
     width: root.size
     height: root.size
 
+    // Only the shown one is made.
     Loader {
         anchors.fill: parent
-        active: root.model.hasTrack
-        sourceComponent: SongThumbnailView {
+        sourceComponent: root.model.hasTrack ? thumbnail : placeholder
+    }
+    Component {
+        id: thumbnail
+        SongThumbnailView {
             videoId: root.model.videoId
             thumbnailUrl: root.model.thumbnailUrl
             size: root.size
             cornerRadius: root.cornerRadius
         }
     }
-    Rectangle {
-        visible: !root.model.hasTrack
-        anchors.fill: parent
-        radius: root.cornerRadius
-        color: Qt.rgba(1, 1, 1, 0.88)
-        SymbolIcon {
-            anchors.centerIn: parent
-            name: "music.note"
-            size: root.noteSize
-            font.bold: true
-            color: Qt.rgba(0, 0, 0, 0.32)
+    Component {
+        id: placeholder
+        Rectangle {
+            radius: root.cornerRadius
+            color: Qt.rgba(1, 1, 1, 0.88)
+            SymbolIcon {
+                anchors.centerIn: parent
+                name: "music.note"
+                size: root.noteSize
+                font.bold: true
+                color: Qt.rgba(0, 0, 0, 0.32)
+            }
         }
     }
 }

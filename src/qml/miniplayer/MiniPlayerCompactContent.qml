@@ -9,6 +9,9 @@ Column {
 
     required property MiniPlayerModel model
 
+    // MiniPlayerTrackActions' width: two 23-point buttons 5 apart.
+    readonly property real trackActionsWidth: 2 * 23 + 5
+
     spacing: 7
 
     Row {
@@ -48,15 +51,26 @@ Column {
                 styleColor: Qt.rgba(0, 0, 0, 0.58)
             }
         }
+        // The actions are made at the first hover and kept; until then their
+        // width is held free, so the title does not shift when they come.
         MiniPlayerHoverOnly {
             id: actions
             anchors.verticalCenter: parent.verticalCenter
             model: root.model
-            width: trackActions.visible ? trackActions.implicitWidth : 0
-            height: trackActions.implicitHeight
-            MiniPlayerTrackActions {
+            width: !root.model.showsTrackActions ? 0
+                 : trackActions.item ? trackActions.item.implicitWidth : root.trackActionsWidth
+            height: trackActions.item ? trackActions.item.implicitHeight : 0
+            Loader {
                 id: trackActions
-                model: root.model
+                active: false
+                Binding on active {
+                    when: root.model.isHovering && root.model.showsTrackActions
+                    value: true
+                    restoreMode: Binding.RestoreNone
+                }
+                sourceComponent: MiniPlayerTrackActions {
+                    model: root.model
+                }
             }
         }
     }

@@ -26,8 +26,9 @@ AbstractButton {
     ToolTip.visible: root.hovered && root.label !== ""
     ToolTip.text: root.label
     ToolTip.delay: 600
-    background: null
-    contentItem: MiniPlayerGlassIconLabel {
+    // A plain child rather than the content item, as the transport's.
+    MiniPlayerGlassIconLabel {
+        anchors.fill: parent
         systemName: root.systemName
         isActive: root.isActive
         size: root.size

@@ -21,8 +21,10 @@ AbstractButton {
     text: root.label
     Accessible.role: Accessible.Button
     Accessible.name: root.label
-    background: null
-    contentItem: SymbolIcon {
+    // A plain child rather than the content item: a control makes its
+    // content item late and at a cost, and this one needs no padding.
+    SymbolIcon {
+        anchors.fill: parent
         name: root.systemName
         size: root.symbolSize
         font.bold: true

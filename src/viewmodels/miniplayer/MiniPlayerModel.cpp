@@ -27,7 +27,6 @@ MiniPlayerModel::MiniPlayerModel(Services services, QObject *parent)
     , m_player(*services.player)
     , m_auth(services.auth)
     , m_clock(services.clock ? *services.clock : Clock::system())
-    , m_queueRows(new MiniPlayerQueueRows(*services.player, this))
     , m_lyrics(services.lyrics)
     , m_audioOutputs(services.audioOutputs)
 {
@@ -72,9 +71,16 @@ MiniPlayerModel::MiniPlayerModel(Services services, QObject *parent)
 
 MiniPlayerModel::~MiniPlayerModel() = default;
 
+MiniPlayerQueueRows *MiniPlayerModel::queueRows() const
+{
+    if (!m_queueRows)
+        m_queueRows = new MiniPlayerQueueRows(m_player, const_cast<MiniPlayerModel *>(this));
+    return m_queueRows;
+}
+
 QObject *MiniPlayerModel::queueRowsObject() const
 {
-    return m_queueRows;
+    return queueRows();
 }
 
 // ---- rules

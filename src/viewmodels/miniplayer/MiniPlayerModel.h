@@ -183,7 +183,9 @@ public:
     Q_INVOKABLE void dislike();
     Q_INVOKABLE void toggleLibrary();
 
-    MiniPlayerQueueRows *queueRows() const { return m_queueRows; }
+    // Made on first use: only the queue pane reads it, and most opens never
+    // show that pane.
+    MiniPlayerQueueRows *queueRows() const;
     QObject *queueRowsObject() const;
     QObject *lyrics() const { return m_lyrics; }
     QObject *audioOutputs() const { return m_audioOutputs.data(); }
@@ -209,7 +211,7 @@ private:
     PlayerService &m_player;
     const AuthStateSource *m_auth;
     Clock &m_clock;
-    MiniPlayerQueueRows *m_queueRows = nullptr;
+    mutable MiniPlayerQueueRows *m_queueRows = nullptr;
     QObject *m_lyrics = nullptr;
     QPointer<QObject> m_audioOutputs;
 
