@@ -46,8 +46,22 @@ run_fuzzer() {
   rm -rf "$work"
 }
 
-run_fuzzer "quorvel decoder" quorvel_decoder
-run_fuzzer "video parsers" video_parsers
-run_fuzzer "music parsers" music_parsers
-run_fuzzer "model readers" model_readers
-run_fuzzer "generation readers" generation
+# One fuzzer per core at a time; each one's report is printed whole, in order.
+max_running="$(nproc)"
+logs="$(mktemp -d)"
+pids=()
+for entry in "quorvel decoder:quorvel_decoder" "video parsers:video_parsers" "music parsers:music_parsers" \
+    "model readers:model_readers" "generation readers:generation"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$max_running" ]; do sleep 0.2; done
+  run_fuzzer "${entry%%:*}" "${entry##*:}" >"$logs/${#pids[@]}.log" 2>&1 &
+  pids+=("$!")
+done
+failed=0
+for i in "${!pids[@]}"; do
+  status=0
+  wait "${pids[$i]}" || status=$?
+  cat "$logs/$i.log"
+  [ "$status" -eq 0 ] || failed=1
+done
+rm -rf "$logs"
+exit "$failed"
