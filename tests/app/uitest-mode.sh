@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real app in UI-test mode under a virtual X server with its own
 # HOME and XDG folders: its window "Tamro" must map within 20 s and show more
-# than one colour within 15 s of mapping, SIGTERM must end it with status 0 within 15 s, and its
+# than one colour within 15 s of mapping, SIGTERM must end it with status 0 within 30 s, and its
 # output must hold no QML error and show the web engine's resolver rule (only
 # loopback resolves) arrived whole. (The quit itself takes well under a second;
 # the sanitized build's full unwinding of every free at teardown takes the
-# rest, about 5 s on a quiet machine.)
+# rest, about 5 s on a quiet machine and over 15 s on a busy two-core one.)
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/private-home.sh"
@@ -56,8 +56,8 @@ if [ "$colours" -le 1 ]; then echo "the screenshot is one colour"; kill "$pid"; 
 # fault, not yet mended): the quit comes once start-up has settled.
 sleep 3
 kill -TERM "$pid"
-for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then echo "still running 15 s after SIGTERM"; kill -KILL "$pid"; exit 1; fi
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "still running 30 s after SIGTERM"; kill -KILL "$pid"; exit 1; fi
 status=0; wait "$pid" || status=$?
 if [ "$status" -ne 0 ]; then echo "exit status $status"; cat "$log"; exit 1; fi
 if ! grep -qF 'host-resolver-rules MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost' "$log"; then
