@@ -4,7 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
-trap 'echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"' EXIT
+fuzz_build=""
+# At the end, however it comes: stop a fuzz build still running, print the wall time.
+on_exit() {
+  [ -z "$fuzz_build" ] || kill -- "-$fuzz_build" 2>/dev/null || true
+  echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
+}
+trap on_exit EXIT
 phase_started=$SECONDS
 # phase_done NAME: prints how long the phase that just ended took.
 phase_done() {
@@ -46,7 +52,6 @@ phase_done "build"
 fuzz_build_log="$(mktemp)"
 CMAKE_BUILD_PARALLEL_LEVEL=1 setsid nice -n 19 bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1 &
 fuzz_build=$!
-trap 'kill -- "-$fuzz_build" 2>/dev/null || true; echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"' EXIT
 ctest --preset dev --parallel "$jobs" -LE integration
 phase_done "tests"
 # D-Bus and keyring tests, on a private session bus.
@@ -59,6 +64,7 @@ if ! wait "$fuzz_build"; then
   exit 1
 fi
 rm -f "$fuzz_build_log"
+fuzz_build=""
 phase_done "fuzz build (what was left of it after the tests)"
 bash scripts/fuzz-smoke.sh
 phase_done "fuzz pass"
