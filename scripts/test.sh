@@ -5,9 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 fuzz_build=""
-# At the end, however it comes: stop a fuzz build still running, print the wall time.
+integration=""
+# At the end, however it comes: stop a fuzz build or integration run still
+# going, print the wall time.
 on_exit() {
   [ -z "$fuzz_build" ] || kill -- "-$fuzz_build" 2>/dev/null || true
+  [ -z "$integration" ] || kill -- "-$integration" 2>/dev/null || true
   echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
 }
 trap on_exit EXIT
@@ -52,11 +55,26 @@ phase_done "build"
 fuzz_build_log="$(mktemp)"
 CMAKE_BUILD_PARALLEL_LEVEL=1 setsid nice -n 19 bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1 &
 fuzz_build=$!
-ctest --preset dev --parallel "$jobs" -LE integration
+# D-Bus and keyring tests on a private session bus, beside the others: they
+# mostly wait on daemons and clocks. Their output follows the other tests'.
+integration_log="$(mktemp)"
+setsid bash scripts/integration-tests.sh >"$integration_log" 2>&1 &
+integration=$!
+# Twice as many tests as processors: most of a test's time is waits on
+# pages, timers, servers and windows, with its processor idle. The page and
+# UI runs take locks of their own (tests/ and cmake/), one of each at a time.
+ctest --preset dev --parallel "$(( 2 * jobs ))" -LE integration
 phase_done "tests"
-# D-Bus and keyring tests, on a private session bus.
-bash scripts/integration-tests.sh
-phase_done "integration tests"
+integration_rc=0
+wait "$integration" || integration_rc=$?
+integration=""
+cat "$integration_log"
+rm -f "$integration_log"
+if [ "$integration_rc" -ne 0 ]; then
+  echo "test.sh: the integration tests failed" >&2
+  exit "$integration_rc"
+fi
+phase_done "integration tests (what was left of them after the others)"
 
 if ! wait "$fuzz_build"; then
   tail -n 40 "$fuzz_build_log"

@@ -260,3 +260,5 @@ private slots:
 
 QTEST_MAIN(TestMainWindowAdapters)
 #include "tst_mainwindowadapters.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "../viewmodels/moc_MainWindowFakes.cpp"

@@ -170,3 +170,5 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_webviewhover.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "../qml/moc_VideoBarFixture.cpp"

@@ -877,3 +877,5 @@ private slots:
 QTEST_GUILESS_MAIN(TestMainWindow)
 
 #include "tst_mainwindow.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "moc_MainWindowFakes.cpp"

@@ -191,3 +191,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestPlayerBarNavigation)
 #include "tst_playerbarnavigation.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "moc_MainWindowFakes.cpp"

@@ -150,3 +150,5 @@ private:
 
 QTEST_GUILESS_MAIN(TestScrobbleServiceRows)
 #include "tst_scrobbleservicerows.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "../support/moc_FakeScrobbleService.cpp"

@@ -442,3 +442,5 @@ private slots:
 
 QTEST_MAIN(TestSidebarViewModels)
 #include "tst_sidebarviewmodels.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "moc_MainWindowFakes.cpp"

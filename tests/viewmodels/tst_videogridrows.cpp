@@ -181,3 +181,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestVideoGridRows)
 #include "tst_videogridrows.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "../support/moc_VideoListFake.cpp"

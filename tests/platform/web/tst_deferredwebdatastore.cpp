@@ -72,3 +72,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(DeferredWebDataStoreTest)
 #include "tst_deferredwebdatastore.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "../../services/webkit/moc_FakeWebDataStore.cpp"

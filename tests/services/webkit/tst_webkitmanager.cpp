@@ -985,3 +985,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(WebKitManagerTest)
 #include "tst_webkitmanager.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "moc_FakeWebDataStore.cpp"

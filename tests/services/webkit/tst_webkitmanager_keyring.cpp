@@ -125,3 +125,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(WebKitManagerKeyringTest)
 #include "tst_webkitmanager_keyring.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "moc_FakeWebDataStore.cpp"

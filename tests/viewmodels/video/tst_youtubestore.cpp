@@ -375,3 +375,5 @@ private slots:
 
 QTEST_MAIN(YouTubeStoreTest)
 #include "tst_youtubestore.moc"
+// The fake's meta-object code here, where its inline bodies are compiled anyway.
+#include "../moc_MainWindowFakes.cpp"
