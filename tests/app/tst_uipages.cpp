@@ -454,13 +454,17 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("historyView.count")) == "8 songs listened today"; }));
         QCOMPARE(toolbarTitle(), QStringLiteral("Listening History"));
         QQuickItem *page = ui.find(QStringLiteral("historyPage"));
-        QList<QQuickItem *> titles;
-        collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("historyView.songTitle"); },
-                titles);
-        QVERIFY(!titles.isEmpty());
-        std::sort(titles.begin(), titles.end(),
-                  [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
-        QCOMPARE(titles.first()->property("text").toString(), QStringLiteral("Test Song 1"));
+        // The rows are placed at the list's next polish, which a busy machine
+        // can hold back past the count's change: read the top row once laid out.
+        const auto topTitle = [page] {
+            QList<QQuickItem *> titles;
+            collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("historyView.songTitle"); },
+                    titles);
+            std::sort(titles.begin(), titles.end(),
+                      [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+            return titles.isEmpty() ? QString() : titles.first()->property("text").toString();
+        };
+        QVERIFY2(ui.waitUntil([&] { return topTitle() == QLatin1String("Test Song 1"); }), qPrintable(topTitle()));
         ui.idle(500);
         ui.grab(QStringLiteral("history"));
 

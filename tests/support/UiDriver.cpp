@@ -399,7 +399,18 @@ QString UiDriver::grab(const QString &step)
                                            .arg(m_options.name)
                                            .arg(++m_step, 2, 10, QLatin1Char('0'))
                                            .arg(safeStepName(step)));
-    const QImage image = window()->grabWindow();
+    QImage image = window()->grabWindow();
+    // A step's effect can lag its event on a busy machine (an animation
+    // advances with the render loop's clock): give it a second to show
+    // before calling the step one that changed nothing.
+    if (m_options.checkShots && !m_previousGrab.isNull()) {
+        QElapsedTimer lag;
+        lag.start();
+        while (image == m_previousGrab && lag.elapsed() < 1000) {
+            idle(50);
+            image = window()->grabWindow();
+        }
+    }
     if (image.isNull() || !image.save(file))
         return {};
     m_grabs.append(file);
