@@ -78,7 +78,9 @@ function(tamro_add_test)
   else()
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   endif()
-  set(_env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" "TAMRO_UNIT_TEST=1" ${ARG_ENVIRONMENT})
+  # A test's own LSAN_OPTIONS, later in the list, replaces the shared one.
+  set(_env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" "TAMRO_UNIT_TEST=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp" ${ARG_ENVIRONMENT})
   set_tests_properties(${ARG_NAME} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
