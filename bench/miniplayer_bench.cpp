@@ -4,10 +4,13 @@
 // window on screen, and without the frame the empty window costs next to
 // nothing (the offscreen platform has no window server), so the ratio
 // measured only the content's instantiation. Run under a display
-// (xvfb-run -a). Beside them the floor: a window with one label and one
-// button, the least a mini player can cost. Each is built nine times and the
-// fastest run counts. The bar: at most 4x the empty window. Exits with 2 when
-// the run is over it.
+// (xvfb-run -a). Beside them two floors: a window with one label and one
+// button, the least a mini player can cost, and the content the compact mini
+// player shows at opening as bare stock Controls (four labels, a slider,
+// eight buttons, an image; no model, no bindings), which tells whether the
+// bar sits below what the platform allows for that content. Each is built
+// nine times and the fastest run counts. The bar: at most 4x the empty
+// window. Exits with 2 when the run is over it.
 
 #include "../tests/services/player/PlayerTestSupport.h"
 #include "WallReporter.h"
@@ -18,12 +21,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +58,31 @@ ApplicationWindow {
     width: 320; height: 184; visible: true
     Label { x: 16; y: 45; text: "A Song" }
     Button { x: 16; y: 100; text: "Play" }
+}
+)";
+
+// The compact mini player's content at opening as stock Controls: title,
+// artist and the two times as labels, the seek slider, three window buttons
+// and five transport buttons, the artwork as an image ("%1", a 42 x 42 file).
+const char *const kRequiredContentWindow = R"(
+import QtQuick
+import QtQuick.Controls
+ApplicationWindow {
+    width: 320; height: 184; visible: true
+    Button { x: 16; y: 12; width: 13; height: 13 }
+    Button { x: 36; y: 12; width: 13; height: 13 }
+    Button { x: 56; y: 12; width: 13; height: 13 }
+    Image { x: 16; y: 45; width: 42; height: 42; source: "%1" }
+    Label { x: 68; y: 50; text: "A Song" }
+    Label { x: 68; y: 68; text: "An Artist" }
+    Slider { x: 16; y: 94; width: 288; height: 14; value: 0.2 }
+    Label { x: 16; y: 116; text: "0:40" }
+    Label { x: 280; y: 116; text: "-2:40" }
+    Button { x: 30; y: 140; width: 23; height: 23; text: "S" }
+    Button { x: 83; y: 140; width: 25; height: 25; text: "B" }
+    Button { x: 138; y: 136; width: 32; height: 32; text: "P" }
+    Button { x: 200; y: 140; width: 25; height: 25; text: "F" }
+    Button { x: 255; y: 140; width: 23; height: 23; text: "R" }
 }
 )";
 
@@ -150,6 +180,16 @@ int main(int argc, char **argv)
         ->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
     benchmark::RegisterBenchmark("label-and-button-window", plainWindow, kFloorWindow)
         ->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
+    // The artwork file of the required-content window.
+    QTemporaryDir folder;
+    const QString artwork = folder.filePath(QStringLiteral("artwork.png"));
+    QImage square(42, 42, QImage::Format_RGB32);
+    square.fill(QColor(200, 60, 60));
+    square.save(artwork);
+    const QByteArray requiredContent =
+        QString::fromUtf8(kRequiredContentWindow).arg(QUrl::fromLocalFile(artwork).toString()).toUtf8();
+    benchmark::RegisterBenchmark("required-content-window", plainWindow, requiredContent.constData())
+        ->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
     benchmark::RegisterBenchmark("mini-player-open", openMiniPlayer)
         ->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
 
@@ -160,6 +200,7 @@ int main(int argc, char **argv)
     const double mini = reporter.fastest("mini-player-open");
     const double empty = reporter.fastest("empty-application-window");
     const double floor = reporter.fastest("label-and-button-window");
+    const double required = reporter.fastest("required-content-window");
     if (mini <= 0 || empty <= 0) {
         std::printf("\nmini player: no result\n");
         return 2;
@@ -174,5 +215,10 @@ int main(int argc, char **argv)
         std::printf("floor (label and button) vs empty ApplicationWindow: %.0f ns = %.2fx; mini player vs the floor: "
                     "%.2fx\n",
                     floor, floor / empty, mini / floor);
+    // What the platform allows for the content itself.
+    if (required > 0)
+        std::printf("required content as stock Controls (4 labels, a slider, 8 buttons, an image) vs empty "
+                    "ApplicationWindow: %.0f ns = %.2fx; mini player vs it: %.2fx\n",
+                    required, required / empty, mini / required);
     return ratio <= kMaxRatio ? 0 : 2;
 }

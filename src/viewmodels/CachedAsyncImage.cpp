@@ -3,11 +3,14 @@
 #include "services/images/ImageCache.h"
 
 #include <QEasingCurve>
+#include <QPainter>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
 #include <QSGTexture>
+
+#include <algorithm>
 
 namespace tamro {
 
@@ -23,6 +26,23 @@ QRectF coverSourceRect(QSizeF image, QSizeF target)
     const double scale = std::max(target.width() / image.width(), target.height() / image.height());
     const QSizeF shown(target.width() / scale, target.height() / scale);
     return QRectF(QPointF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2), shown);
+}
+
+// The part of `image` that covers `pixels`, drawn at that size with rounded
+// corners (antialiased, transparent outside).
+QImage roundedCover(const QImage &image, QSize pixels, qreal radius)
+{
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), radius, radius);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), image, coverSourceRect(image.size(), QSizeF(pixels)));
+    return out;
 }
 
 } // namespace
@@ -88,6 +108,17 @@ void CachedAsyncImage::setReduceMotion(bool on)
         return;
     m_reduceMotion = on;
     emit reduceMotionChanged();
+}
+
+void CachedAsyncImage::setCornerRadius(qreal radius)
+{
+    radius = std::max<qreal>(0, radius);
+    if (radius == m_cornerRadius)
+        return;
+    m_cornerRadius = radius;
+    m_textureDirty = true;
+    emit cornerRadiusChanged();
+    update();
 }
 
 double CachedAsyncImage::contentOpacity() const
@@ -227,6 +258,9 @@ void CachedAsyncImage::itemChange(ItemChange change, const ItemChangeData &value
         else
             m_task.cancel();
         m_textureDirty = true;
+    } else if (change == ItemDevicePixelRatioHasChanged && m_cornerRadius > 0) {
+        m_textureDirty = true;
+        update();
     }
     QQuickItem::itemChange(change, value);
 }
@@ -234,6 +268,9 @@ void CachedAsyncImage::itemChange(ItemChange change, const ItemChangeData &value
 void CachedAsyncImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
+    // Rounded corners are drawn at the item's size.
+    if (m_cornerRadius > 0 && newGeometry.size() != oldGeometry.size())
+        m_textureDirty = true;
     layOutPlaceholder();
     update();
 }
@@ -256,14 +293,21 @@ QSGNode *CachedAsyncImage::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
     } else {
         imageNode = static_cast<QSGImageNode *>(opacityNode->firstChild());
     }
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QSize pixels(std::max(1, qRound(width() * ratio)), std::max(1, qRound(height() * ratio)));
+    const bool rounded = m_cornerRadius > 0;
     if (m_textureDirty || image.cacheKey() != m_textureKey) {
-        imageNode->setTexture(window()->createTextureFromImage(image));
+        imageNode->setTexture(window()->createTextureFromImage(
+            rounded ? roundedCover(image, pixels, m_cornerRadius * ratio) : image));
         m_textureKey = image.cacheKey();
         m_textureDirty = false;
     }
     imageNode->setFiltering(QSGTexture::Linear);
     imageNode->setRect(boundingRect());
-    imageNode->setSourceRect(coverSourceRect(image.size(), size()));
+    if (rounded)
+        imageNode->setSourceRect(QRectF(QPointF(0, 0), QSizeF(imageNode->texture()->textureSize())));
+    else
+        imageNode->setSourceRect(coverSourceRect(image.size(), size()));
     opacityNode->setOpacity(contentOpacity());
     return opacityNode;
 }

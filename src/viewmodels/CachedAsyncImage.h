@@ -4,7 +4,9 @@
 // for the URL at the size it is drawn, shows an image the cache already
 // holds in memory in the very first frame (no placeholder, no fade, no
 // load), and otherwise shows its placeholder until its own load ends, then
-// fades the image in. The load is one task per request (URL, size, memory
+// fades the image in. With a corner radius the image is drawn with rounded
+// corners of its own, so no mask effect (a shader and two offscreen passes)
+// is needed around it. The load is one task per request (URL, size, memory
 // hit), started while the item is in a window and cancelled when it leaves
 // or the request changes; a late result of an old request is dropped.
 
@@ -31,6 +33,7 @@ class CachedAsyncImage : public QQuickItem
     Q_PROPERTY(QSizeF targetSize READ targetSize WRITE setTargetSize NOTIFY requestChanged)
     Q_PROPERTY(QQmlComponent *placeholder READ placeholder WRITE setPlaceholder NOTIFY placeholderChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
     Q_PROPERTY(bool showsImage READ showsImage NOTIFY displayChanged)
     Q_PROPERTY(bool isMemoryHit READ isMemoryHit NOTIFY displayChanged)
     Q_PROPERTY(double contentOpacity READ contentOpacity NOTIFY displayChanged)
@@ -51,6 +54,8 @@ public:
     void setPlaceholder(QQmlComponent *component);
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool on);
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
 
     bool showsImage() const { return !displayedImage().isNull(); }
     bool isMemoryHit() const { return m_image.isNull() && !m_memoryImage.isNull(); }
@@ -60,6 +65,7 @@ signals:
     void requestChanged();
     void placeholderChanged();
     void reduceMotionChanged();
+    void cornerRadiusChanged();
     void displayChanged();
     // A load for the current request ended with no image.
     void failure();
@@ -98,6 +104,7 @@ private:
     QPointer<QQmlComponent> m_defaultPlaceholder;
     QPointer<QQuickItem> m_placeholderItem;
     bool m_reduceMotion = false;
+    qreal m_cornerRadius = 0;
     QImage m_image;       // this item's own load
     bool m_isLoaded = false;
     QImage m_memoryImage; // the cache's memory tier, looked up per request

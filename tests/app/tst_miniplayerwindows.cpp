@@ -15,6 +15,7 @@
 #include "platform/web/PlayerViewHost.h"
 #include "support/LogCapture.h"
 
+#include <QAccessible>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -421,6 +422,75 @@ private slots:
         settle();
         QCOMPARE(itemsNamed(content, AccessibilityID::miniPlayerLike).size(), 1);
         QCOMPARE(titles.first()->width(), width);
+    }
+
+    // The window and transport buttons of the first frame act as buttons do:
+    // on a left press released inside (not outside), on Space while focused,
+    // and on assistive technology's press action, which finds a button
+    // with a name.
+    void firstFrameButtonsPressLikeButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("acts");
+        for (const QString &button : {AccessibilityID::miniPlayerMinimize, AccessibilityID::miniPlayerRepeat}) {
+            for (const char *way : {"pointer", "space", "assistive"})
+                QTest::addRow("%s, %s", qPrintable(button), way) << button << QString::fromLatin1(way) << true;
+            QTest::addRow("%s, released outside", qPrintable(button)) << button << QStringLiteral("outside") << false;
+        }
+    }
+    void firstFrameButtonsPressLikeButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, way);
+        QFETCH(bool, acts);
+        Rig rig;
+        rig.player.setCurrentTrack(test::song("v1", "A Title"));
+        MiniPlayerWindowController controller(rig.miniOptions());
+        controller.show();
+        QQuickWindow *window = controller.window();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        settle();
+        const QList<QQuickItem *> found = itemsNamed(controller.content(), button);
+        QCOMPARE(found.size(), 1);
+        QQuickItem *item = found.first();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
+
+        MiniPlayerModel *model = controller.model();
+        QSignalSpy minimised(model, &MiniPlayerModel::minimizeRequested);
+        const auto repeatState = [model] {
+            return model->repeatSymbol() + (model->property("isRepeatActive").toBool() ? "+" : "-");
+        };
+        const QString repeat = repeatState();
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        if (way == "pointer") {
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        } else if (way == "outside") {
+            QTest::mousePress(window, Qt::LeftButton, {}, centre);
+            QTest::mouseMove(window, centre + QPoint(0, 60));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, centre + QPoint(0, 60));
+        } else if (way == "space") {
+            item->forceActiveFocus(Qt::TabFocusReason);
+            QVERIFY(item->hasActiveFocus());
+            QTest::keyClick(window, Qt::Key_Space);
+        } else {
+            QVERIFY(accessible->actionInterface());
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        const auto acted = [&] {
+            return button == AccessibilityID::miniPlayerMinimize ? !minimised.isEmpty() : repeatState() != repeat;
+        };
+        if (acts) {
+            QTRY_VERIFY(acted());
+        } else {
+            QTest::qWait(100);
+            QVERIFY(!acted());
+        }
+        QVERIFY(minimised.size() <= 1);
     }
 
     // ---- the music video window

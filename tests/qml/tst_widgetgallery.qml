@@ -117,6 +117,16 @@ Rectangle {
         HomeLoadingView { width: 860; height: 600 }
     }
 
+    Component {
+        id: symbols
+        Row {
+            property alias known: known
+            property alias unknown: unknown
+            SymbolIcon { id: known; name: "house"; size: 24 }
+            SymbolIcon { id: unknown; name: "no.such.symbol"; size: 24 }
+        }
+    }
+
     TestCase {
         name: "WidgetGallery"
         when: windowShown
@@ -126,6 +136,18 @@ Rectangle {
             const image = grabImage(item);
             image.save(storedSettings.artefactPath("gallery-" + name + ".png"));
             verify(image.width > 0 && image.height > 0);
+        }
+
+        // Every symbol draws from the one icon font the app adds: a glyph
+        // of that font is one em wide, a fallback font's box is not.
+        function test_symbolsDrawFromTheIconFont() {
+            const row = createTemporaryObject(symbols, root, {});
+            verify(IconMap.fontFamily !== "");
+            compare(row.known.font.family, IconMap.fontFamily);
+            verify(row.known.hasGlyph);
+            compare(row.known.implicitWidth, 24);
+            verify(!row.unknown.hasGlyph);
+            compare(row.unknown.implicitWidth, 0);
         }
 
         function test_states() {

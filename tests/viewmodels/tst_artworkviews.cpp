@@ -127,6 +127,47 @@ private slots:
         QCOMPARE(m_source.loads.value(kRed), 0);
     }
 
+    // Rounded corners are the image's own: outside them the window shows
+    // through, and the rounding keeps the centred cover crop of a wide image
+    // (green edges cropped away, red centre shown).
+    void cornersRoundTheCoverCrop_data()
+    {
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<bool>("cornerShowsImage");
+        QTest::newRow("square") << 0.0 << true;
+        QTest::newRow("rounded") << 20.0 << false;
+    }
+    void cornersRoundTheCoverCrop()
+    {
+        QFETCH(qreal, radius);
+        QFETCH(bool, cornerShowsImage);
+        QImage wide(24, 8, QImage::Format_RGB32);
+        wide.fill(Qt::green);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 8; x < 16; ++x)
+                wide.setPixelColor(x, y, Qt::red);
+        m_source.memory.insert(FakeSource::key(kRed, QSizeF(100, 100)), wide);
+        CachedAsyncImage *item = show(QStringLiteral("url: \"%1\"; targetSize: Qt.size(100, 100); cornerRadius: %2")
+                                          .arg(kRed.toString())
+                                          .arg(radius));
+        QVERIFY(item);
+        QVERIFY(item->isMemoryHit());
+        const QImage frame = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40
+                   && std::abs(a.blue() - b.blue()) < 40;
+        };
+        const QColor background = m_view->color();
+        QVERIFY(near(frame.pixelColor(50, 50), Qt::red));
+        // The middle of each edge is inside the corners and cropped to red.
+        QVERIFY(near(frame.pixelColor(2, 50), Qt::red));
+        QVERIFY(near(frame.pixelColor(97, 50), Qt::red));
+        QVERIFY(near(frame.pixelColor(50, 1), Qt::red));
+        for (const QPoint corner : {QPoint(1, 1), QPoint(98, 1), QPoint(1, 98), QPoint(98, 98)})
+            QVERIFY2(near(frame.pixelColor(corner), cornerShowsImage ? QColor(Qt::red) : background),
+                     qPrintable(frame.pixelColor(corner).name()));
+    }
+
     void noUrlNoLoadNoFailure()
     {
         CachedAsyncImage *item = show(QStringLiteral("targetSize: Qt.size(100, 100)"));

@@ -3,6 +3,7 @@
 #include "async/DiagnosticsLogger.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 
 #include <algorithm>
 #include <array>
@@ -175,6 +176,20 @@ IconMap::IconMap(QObject *parent)
 QString IconMap::fontSource()
 {
     return QStringLiteral("qrc:/qt/qml/Tamro/fonts/MaterialIcons-Regular.ttf");
+}
+
+QString IconMap::fontFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(fontSource().mid(3)); // without "qrc"
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            qCWarning(lcUI, "The icon font %s did not load", qUtf8Printable(fontSource()));
+            return QString();
+        }
+        return families.first();
+    }();
+    return family;
 }
 
 char32_t IconMap::codePoint(QStringView symbolName)

@@ -1,11 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tamro
 import Tamro.ViewModels
 
 // A song's square artwork: its own thumbnail, then the video's still once
-// that fails; a note on a quiet fill while there is nothing to show.
+// that fails; a note on a quiet fill while there is nothing to show. The
+// image and the fill round their own corners: no mask effect, which would
+// cost a shader and two offscreen passes per thumbnail.
 Item {
     id: root
 
@@ -14,10 +15,6 @@ Item {
     property real size: 40
     property real cornerRadius: 4
     property bool reduceMotion: DesktopPreferences.reduceMotion
-    // The software scene graph draws no shader effects: the artwork is shown
-    // unmasked there rather than not at all. Before the view is in a window
-    // the back end is not known yet, and nothing is masked.
-    readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
 
     width: size
     height: size
@@ -34,12 +31,13 @@ Item {
         anchors.fill: parent
         url: source.activeUrl
         targetSize: Qt.size(Math.max(1, root.size), Math.max(1, root.size))
+        cornerRadius: root.cornerRadius
         reduceMotion: root.reduceMotion
-        visible: !root.masks
         onFailure: source.shownUrlFailed()
         placeholder: Component {
             Rectangle {
                 color: Theme.surfaceRaised
+                radius: root.cornerRadius
 
                 Text {
                     anchors.centerIn: parent
@@ -47,29 +45,6 @@ Item {
                     color: Theme.textSecondary
                     font.pixelSize: Math.max(8, root.size * 0.4)
                 }
-            }
-        }
-    }
-
-    // Made only where it is drawn: on the software scene graph it would be
-    // built for nothing, and lists hold many of these. (An Instantiator: a
-    // Loader cannot make this file's components.)
-    Instantiator {
-        active: root.masks
-        delegate: Item {
-            parent: root
-            anchors.fill: parent
-
-            Rectangle {
-                id: mask
-                anchors.fill: parent
-                radius: root.cornerRadius
-                visible: false
-            }
-            OpacityMask {
-                anchors.fill: parent
-                source: artwork
-                maskSource: mask
             }
         }
     }

@@ -13,13 +13,8 @@ Text {
 
     readonly property bool hasGlyph: text.length > 0
 
-    FontLoader {
-        id: iconFont
-        source: IconMap.fontSource
-    }
-
     text: IconMap.glyph(root.name)
-    font.family: iconFont.name
+    font.family: IconMap.fontFamily
     font.pixelSize: root.size
     color: Theme.textPrimary
     textFormat: Text.PlainText

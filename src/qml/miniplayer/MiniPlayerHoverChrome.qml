@@ -14,13 +14,11 @@ Item {
     implicitHeight: 30
 
     // One round window button; its text is its accessible name.
-    component TrafficLight: AbstractButton {
+    component TrafficLight: MiniPlayerButtonBase {
         id: light
         property color color
         width: 13
         height: 13
-        Accessible.role: Accessible.Button
-        Accessible.name: light.text
         Rectangle {
             anchors.fill: parent
             radius: 6.5

@@ -52,20 +52,22 @@ Column {
     Item {
         width: parent.width
         height: elapsed.implicitHeight
-        PlainLabel {
+        Text {
             id: elapsed
             objectName: "miniPlayer.elapsed"
             text: root.model.elapsedText
+            textFormat: Text.PlainText
             font.pixelSize: 9
             font.weight: Font.DemiBold
             color: Qt.rgba(1, 1, 1, 0.76)
             style: Text.Raised
             styleColor: Qt.rgba(0, 0, 0, 0.56)
         }
-        PlainLabel {
+        Text {
             objectName: "miniPlayer.remaining"
             anchors.right: parent.right
             text: root.model.remainingText
+            textFormat: Text.PlainText
             font.pixelSize: 9
             font.weight: Font.DemiBold
             color: Qt.rgba(1, 1, 1, 0.76)

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import Tamro
 import Tamro.ViewModels
 
 // One transport button: the bold symbol, accent when active, in a square
 // frame never under 21 points.
-AbstractButton {
+MiniPlayerButtonBase {
     id: root
 
     property string systemName
@@ -16,13 +15,9 @@ AbstractButton {
 
     implicitWidth: root.side
     implicitHeight: root.side
-    padding: 0
     opacity: root.enabled ? 1 : 0.4
     text: root.label
-    Accessible.role: Accessible.Button
-    Accessible.name: root.label
-    // A plain child rather than the content item: a control makes its
-    // content item late and at a cost, and this one needs no padding.
+
     SymbolIcon {
         anchors.fill: parent
         name: root.systemName
