@@ -131,7 +131,7 @@ private slots:
         m_stage.server.setHandler(QStringLiteral("/watch"),
                                   [](const RecordedRequest &) { return htmlResponse(kPlayerFixturePage); });
         m_stage.server.setHandler(QStringLiteral("/media/tone.wav"), [tone](const RecordedRequest &request) {
-            return rangedTrackResponse(tone, request);
+            return byteRangeResponse(request, tone, "audio/ogg");
         });
         m_rig = std::make_unique<PlayerWebRig<CountingPlayerWebView, PlayerService>>();
         m_stage.wire(*m_rig);

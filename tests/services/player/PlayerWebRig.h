@@ -40,27 +40,6 @@ inline FixtureResponse htmlResponse(const QByteArray &body, int status = 200)
     return {status, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
 }
 
-// The track as a media server serves it: byte ranges honoured, so the
-// engine can read the last page and know the track's length.
-inline FixtureResponse rangedTrackResponse(const QByteArray &track, const RecordedRequest &request)
-{
-    const QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "audio/ogg"}, {"Accept-Ranges", "bytes"}};
-    const QByteArray range = request.header("range");
-    if (!range.startsWith("bytes="))
-        return {200, track, headers, 0, false};
-    const QList<QByteArray> bounds = range.mid(6).split('-');
-    const qsizetype first = bounds.value(0).toLongLong();
-    const QByteArray lastText = bounds.value(1);
-    const qsizetype last =
-        lastText.isEmpty() ? track.size() - 1 : std::min(lastText.toLongLong(), qint64(track.size() - 1));
-    if (first >= track.size() || first > last)
-        return {416, {}, {{"Content-Range", "bytes */" + QByteArray::number(track.size())}}, 0, false};
-    FixtureResponse partial{206, track.mid(first, last - first + 1), headers, 0, false};
-    partial.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
-                                                 + '/' + QByteArray::number(track.size())});
-    return partial;
-}
-
 template<class View, class Player>
 struct PlayerWebRig
 {

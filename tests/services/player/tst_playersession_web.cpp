@@ -139,7 +139,7 @@ private slots:
         });
         const QByteArray track = silentOpusTrack(10);
         m_server.setHandler(QStringLiteral("/media/") + kVideo + QStringLiteral(".wav"),
-                            [track](const RecordedRequest &request) { return rangedTrackResponse(track, request); });
+                            [track](const RecordedRequest &request) { return byteRangeResponse(request, track, "audio/ogg"); });
     }
 
     void cleanupTestCase() { m_stage.stop(); }

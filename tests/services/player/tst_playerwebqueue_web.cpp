@@ -166,7 +166,7 @@ private slots:
         for (const QString &prefix : kPrefixes) {
             for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
                 m_server.setHandler(QStringLiteral("/media/%1_%2.wav").arg(prefix, n),
-                                    [track](const RecordedRequest &request) { return rangedTrackResponse(track, request); });
+                                    [track](const RecordedRequest &request) { return byteRangeResponse(request, track, "audio/ogg"); });
         }
     }
 
