@@ -1,7 +1,9 @@
 #pragma once
 
 // A console report that keeps each benchmark's adjusted wall time in ns (and
-// its CPU time), for the closing ratio of a bench.
+// its CPU time), for the closing ratio of a bench. `named` keeps every run
+// and aggregate by its full name as the console prints it
+// ("name/1000/real_time", "name/repeats:9/real_time_min").
 
 #include <benchmark/benchmark.h>
 
@@ -17,15 +19,26 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type != Run::RT_Aggregate) {
-                const double toNanoseconds = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const double toNanoseconds = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            named[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds;
+            if (run.run_type != Run::RT_Aggregate) {
                 nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime() * toNanoseconds;
                 cpuNanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime() * toNanoseconds;
             }
+        }
+    }
+    // 0 when nothing ran by that name (a filter, an error).
+    double byName(const std::string &name) const
+    {
+        const auto it = named.find(name);
+        return it == named.end() ? 0 : it->second;
     }
     std::map<std::string, double> nanoseconds;
     std::map<std::string, double> cpuNanoseconds;
+    std::map<std::string, double> named;
 };
 
 // Keeps each aggregate of repeated benchmarks ("median", "min", ...) as

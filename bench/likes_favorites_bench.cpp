@@ -9,6 +9,7 @@
 #include "models/FavoriteItem.h"
 #include "services/favorites/FavoritesManager.h"
 #include "services/likes/SongLikeStatusManager.h"
+#include "WallReporter.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace tamro;
@@ -94,27 +94,6 @@ void bareSaveFile(benchmark::State &state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
-                continue;
-            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
-        }
-    }
-    double at(const std::string &name) const
-    {
-        const auto it = nanoseconds.find(name);
-        return it == nanoseconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 bool verdict(const char *what, double numerator, double denominator, double bar)
 {
     if (numerator <= 0 || denominator <= 0)
@@ -139,14 +118,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    bench::WallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::printf("\n");
-    const bool cacheOK = verdict("100-song page, 10k-entry cache vs 1k", reporter.at("liked-music-page/10000/real_time"),
-                                 reporter.at("liked-music-page/1000/real_time"), kMaxCacheRatio);
-    const bool flushOK = verdict("flush of 500 favorites vs bare QSaveFile", reporter.at("favorites-flush-500/real_time"),
-                                 reporter.at("bare-qsavefile-500/real_time"), kMaxFlushRatio);
+    const bool cacheOK = verdict("100-song page, 10k-entry cache vs 1k", reporter.byName("liked-music-page/10000/real_time"),
+                                 reporter.byName("liked-music-page/1000/real_time"), kMaxCacheRatio);
+    const bool flushOK = verdict("flush of 500 favorites vs bare QSaveFile", reporter.byName("favorites-flush-500/real_time"),
+                                 reporter.byName("bare-qsavefile-500/real_time"), kMaxFlushRatio);
     return cacheOK && flushOK ? 0 : 2;
 }

@@ -12,6 +12,7 @@
 #include "MainWindowFakes.h"
 #include "feed/HomeViewModel.h"
 #include "feed/ShelfModel.h"
+#include "WallReporter.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -159,30 +159,6 @@ void reapplyFeed(benchmark::State &state)
     state.counters["rebuilds"] = scene->home.shelves()->shelf(0)->rebuildCount();
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            // The fastest repetition: other work on the machine only ever
-            // adds time, so the minimum is the building's own cost.
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate
-                || (run.aggregate_name != "min" && run.aggregate_name != "median"))
-                continue;
-            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
-        }
-    }
-    double at(const std::string &name) const
-    {
-        const auto it = nanoseconds.find(name);
-        return it == nanoseconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -204,14 +180,16 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    bench::WallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double content = reporter.at("main-window-content/repeats:9/real_time_min");
-    const double empty = reporter.at("empty-application-window/repeats:9/real_time_min");
-    const double fresh = reporter.at("home-feed-fresh-40x25/repeats:5/real_time_median");
-    const double equal = reporter.at("home-feed-equal-40x25/repeats:5/real_time_median");
+    // The fastest repetition: other work on the machine only ever adds time,
+    // so the minimum is the building's own cost.
+    const double content = reporter.byName("main-window-content/repeats:9/real_time_min");
+    const double empty = reporter.byName("empty-application-window/repeats:9/real_time_min");
+    const double fresh = reporter.byName("home-feed-fresh-40x25/repeats:5/real_time_median");
+    const double equal = reporter.byName("home-feed-equal-40x25/repeats:5/real_time_median");
     bool feedWithin = false;
     if (fresh > 0 && equal > 0) {
         const double feedRatio = equal / fresh;

@@ -3,6 +3,7 @@
 // main loop. Bar: the capture costs at most as much as the post.
 
 #include "services/nowplaying/RemoteMusicCommandIngress.h"
+#include "WallReporter.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 using namespace tamro;
 
@@ -55,27 +55,6 @@ void queuedPost(benchmark::State &state)
     benchmark::DoNotOptimize(delivered);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
-                continue;
-            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
-        }
-    }
-    double at(const std::string &name) const
-    {
-        const auto it = nanoseconds.find(name);
-        return it == nanoseconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,11 +64,11 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("remote-command-capture", capture)->UseRealTime();
     benchmark::RegisterBenchmark("queued-invoke-post", queuedPost)->UseRealTime();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::WallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double captureNs = reporter.at("remote-command-capture/real_time");
-    const double postNs = reporter.at("queued-invoke-post/real_time");
+    const double captureNs = reporter.byName("remote-command-capture/real_time");
+    const double postNs = reporter.byName("queued-invoke-post/real_time");
     if (captureNs <= 0 || postNs <= 0)
         return 0;
     const double ratio = captureNs / postNs;

@@ -5,6 +5,7 @@
 
 #include "async/ManualClock.h"
 #include "services/scrobbling/ScrobbleQueue.h"
+#include "WallReporter.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace tamro;
@@ -49,27 +49,6 @@ void enqueueInto(benchmark::State &state)
         state.SkipWithError("the queue changed size");
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
-                continue;
-            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
-        }
-    }
-    double at(const std::string &name) const
-    {
-        const auto it = nanoseconds.find(name);
-        return it == nanoseconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,12 +57,12 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
     benchmark::RegisterBenchmark("scrobble-enqueue", enqueueInto)->Arg(100)->Arg(1000)->UseRealTime();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::WallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double small = reporter.at("scrobble-enqueue/100/real_time");
-    const double large = reporter.at("scrobble-enqueue/1000/real_time");
+    const double small = reporter.byName("scrobble-enqueue/100/real_time");
+    const double large = reporter.byName("scrobble-enqueue/1000/real_time");
     if (small <= 0 || large <= 0)
         return 0;
     const double ratio = large / small;
