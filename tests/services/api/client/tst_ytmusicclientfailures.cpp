@@ -69,8 +69,12 @@ void TestYTMusicClientFailures::firstRequestFailure()
     QFETCH(QString, outcome);
 
     APISessionConfiguration configuration;
-    configuration.requestTimeout = 150ms;
-    configuration.resourceTimeout = 300ms;
+    // Only the rows that wait for a deadline get a short one: on a busy
+    // machine an answer can take longer than 150 ms and read as a timeout.
+    if (outcome == QLatin1String("timeout")) {
+        configuration.requestTimeout = 150ms;
+        configuration.resourceTimeout = 300ms;
+    }
     ClientHarness h(configuration);
     h.signIn();
     FixtureResponse response = FixtureResponse::json(R"({"ok":true})");
