@@ -57,8 +57,9 @@ CMAKE_BUILD_PARALLEL_LEVEL=1 setsid nice -n 19 bash scripts/fuzz-smoke.sh --buil
 fuzz_build=$!
 # D-Bus and keyring tests on a private session bus, beside the others: they
 # mostly wait on daemons and clocks. Their output follows the other tests'.
+# Those labelled `quiet` measure real-time audio and run once the rest is done.
 integration_log="$(mktemp)"
-setsid bash scripts/integration-tests.sh >"$integration_log" 2>&1 &
+setsid bash scripts/integration-tests.sh -LE quiet >"$integration_log" 2>&1 &
 integration=$!
 # Twice as many tests as processors: most of a test's time is waits on
 # pages, timers, servers and windows, with its processor idle. The page and
@@ -74,7 +75,8 @@ if [ "$integration_rc" -ne 0 ]; then
   echo "test.sh: the integration tests failed" >&2
   exit "$integration_rc"
 fi
-phase_done "integration tests (what was left of them after the others)"
+bash scripts/integration-tests.sh -L quiet
+phase_done "integration tests (what was left of them after the others, and the quiet ones)"
 
 if ! wait "$fuzz_build"; then
   tail -n 40 "$fuzz_build_log"
