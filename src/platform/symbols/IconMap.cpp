@@ -173,18 +173,14 @@ IconMap::IconMap(QObject *parent)
 {
 }
 
-QString IconMap::fontSource()
-{
-    return QStringLiteral("qrc:/qt/qml/Tamro/fonts/MaterialIcons-Regular.ttf");
-}
-
 QString IconMap::fontFamily()
 {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(fontSource().mid(3)); // without "qrc"
+        const QString path = QStringLiteral(":/qt/qml/Tamro/fonts/MaterialIcons-Regular.ttf");
+        const int id = QFontDatabase::addApplicationFont(path);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
-            qCWarning(lcUI, "The icon font %s did not load", qUtf8Printable(fontSource()));
+            qCWarning(lcUI, "The icon font %s did not load", qUtf8Printable(path));
             return QString();
         }
         return families.first();

@@ -13,13 +13,10 @@ namespace tamro {
 class IconMap : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString fontSource READ fontSource CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
 public:
     explicit IconMap(QObject *parent = nullptr);
 
-    // The resource path of the icon font ("qrc:" URL form for QML).
-    static QString fontSource();
     // The icon font's family: the font is added to the application once, on
     // the first read, rather than loaded by every symbol. Empty (with a
     // warning) when it does not load; symbols then draw nothing.
