@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace tamro::test {
 
 FixtureResponse FixtureResponse::json(const QByteArray &body, int status)
@@ -241,11 +243,24 @@ void FixtureServer::answer(QTcpSocket *socket, const FixtureResponse &response)
             }
             return;
         }
-        if (response.holdOpen)
+        if (response.holdOpen) {
+            m_held.append(QPointer<QTcpSocket>(socket));
             return;
+        }
         break;
     }
     socket->disconnectFromHost();
+}
+
+void FixtureServer::finishHeldAnswers(const QByteArray &tail)
+{
+    const QList<QPointer<QTcpSocket>> held = std::exchange(m_held, {});
+    for (const QPointer<QTcpSocket> &socket : held) {
+        if (!socket || !m_owed.remove(socket.data()))
+            continue;
+        socket->write(tail);
+        socket->disconnectFromHost();
+    }
 }
 
 } // namespace tamro::test

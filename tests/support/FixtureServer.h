@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
@@ -94,6 +95,9 @@ public:
 
     // Requests whose client closed the connection before its answer.
     QStringList abandonedPaths() const { return m_abandoned; }
+    // Writes `tail` to every answer held open (holdOpen without later parts)
+    // and ends it: a document that finishes loading when the test says so.
+    void finishHeldAnswers(const QByteArray &tail);
 
 signals:
     void requestReceived(const tamro::test::RecordedRequest &request);
@@ -116,6 +120,7 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     // Sockets owed an answer, with the path asked for.
     QHash<QTcpSocket *, QString> m_owed;
+    QList<QPointer<QTcpSocket>> m_held;
     QStringList m_abandoned;
 };
 

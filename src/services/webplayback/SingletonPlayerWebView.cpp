@@ -21,6 +21,7 @@
 #include <QUrlQuery>
 
 #include <cmath>
+#include <utility>
 
 namespace tamro {
 
@@ -1000,8 +1001,17 @@ void SingletonPlayerWebView::restartInPlaceFromBeginning()
         return;
     if (m_player)
         setNativePlaybackGeneration(m_player->nativePlaybackGeneration());
-    if (const std::optional<quint64> generation = guardedDocumentGeneration())
-        run(restartInPlaceScript(*generation) + QLatin1Char(';'));
+    const std::optional<quint64> generation = guardedDocumentGeneration();
+    if (!generation)
+        return;
+    // Until its load ends, a committed document may lack the video element
+    // and the page scripts the restart goes through, and the load's end then
+    // syncs the autoplay intent (a pause without it): the restart follows it.
+    if (m_isDocumentNavigationInProgress) {
+        m_restartInPlaceAfterLoad = generation;
+        return;
+    }
+    run(restartInPlaceScript(*generation) + QLatin1Char(';'));
 }
 
 bool SingletonPlayerWebView::injectNextSong(const QString &videoId, const QString &afterVideoId,
@@ -1114,6 +1124,7 @@ void SingletonPlayerWebView::loadVideo(const QString &videoId, VideoLoadStrategy
         return;
     }
     m_isHomePreloadSuppressedForDeferredRestore = false;
+    m_restartInPlaceAfterLoad.reset();
     const std::optional<QString> previous = m_currentVideoId;
     bool forceFullPage = false;
     if (previous == videoId) {
@@ -1758,12 +1769,17 @@ void SingletonPlayerWebView::didFinishNavigation(const PlayerNavigationRef &navi
         return;
     }
     if (!handleDocumentNavigationFinish(navigation)) {
+        if (!m_isDocumentNavigationInProgress)
+            m_restartInPlaceAfterLoad.reset();
         reportTabStoppedLoading();
         return;
     }
+    const std::optional<quint64> restart = std::exchange(m_restartInPlaceAfterLoad, std::nullopt);
     const QUrl url = m_adapter->url();
     if (isHttpsOn(url, playbackHost())) {
         syncAutoplayIntent();
+        if (restart && guardedDocumentGeneration() == restart)
+            run(restartInPlaceScript(*restart) + QLatin1Char(';'));
         if (m_player)
             m_player->syncWebQueue();
         qCInfo(lcPlayer, "Singleton WebView finished loading: %s", qPrintable(logSafeUrl(url)));
@@ -1789,6 +1805,7 @@ void SingletonPlayerWebView::didFailNavigation(const PlayerNavigationRef &naviga
         m_hasActiveDocumentNavigation = false;
         m_activeDocumentNavigationID.reset();
         m_isDocumentNavigationInProgress = false;
+        m_restartInPlaceAfterLoad.reset();
     }
     if (!navigation) {
         reportTabStoppedLoading();

@@ -347,6 +347,9 @@ private:
     std::optional<qint64> m_activeDocumentNavigationID;
     std::optional<qint64> m_committedDocumentID;
     bool m_isDocumentNavigationInProgress = false;
+    // An in-place restart asked of a committed document still loading: it
+    // runs once that load ends, for that document only.
+    std::optional<quint64> m_restartInPlaceAfterLoad;
     WebPlaybackDocumentGeneration m_documentGeneration;
     std::optional<double> m_documentNavigationStartedAtMilliseconds;
     // Navigation handles by serial, held weakly.

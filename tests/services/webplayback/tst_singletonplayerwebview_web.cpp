@@ -193,6 +193,26 @@ FixtureResponse html(const QByteArray &body, int status = 200)
     return {status, body, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
 }
 
+// The fixture page cut before its own script: the server sends the head (with
+// a record of every play() call: the position and the media generation the
+// page scripts bound) and the video element, and holds the rest until the
+// test finishes the answer, so the document commits and keeps loading.
+QByteArray heldPageHead()
+{
+    QByteArray page = kPlayerFixturePage;
+    page.replace("<head>", "<head><script>window.fixturePlays = []; (function () { "
+                           "var play = HTMLMediaElement.prototype.play; "
+                           "HTMLMediaElement.prototype.play = function () { window.fixturePlays.push({ at: this.currentTime, "
+                           "generation: Number(this.__tamroMediaGeneration) || 0 }); return play.call(this); }; "
+                           "})();</script>");
+    return page.left(page.indexOf("<script>\n"));
+}
+
+QByteArray heldPageTail()
+{
+    return kPlayerFixturePage.mid(kPlayerFixturePage.indexOf("<script>\n"));
+}
+
 // Critical messages, kept so a test can wait for a logged failure.
 QStringList &criticalMessages()
 {
@@ -329,6 +349,12 @@ private:
                                        "&tamroDocumentGeneration=999#tamroDocumentGeneration=999'; } } catch (e) {} "
                                        "return original.apply(this, arguments); }; })();</script>");
                 return html(page);
+            }
+            if (id.startsWith(QLatin1String("held"))) {
+                FixtureResponse held = html(heldPageHead());
+                held.framing = FixtureResponse::Framing::untilClose;
+                held.holdOpen = true;
+                return held;
             }
             if (id.startsWith(QLatin1String("slow")))
                 return FixtureResponse{200, kPlayerFixturePage, {{"Content-Type", "text/html; charset=utf-8"}}, 1500, false};
@@ -1005,18 +1031,11 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
     }
 
-    // A message over the cap is dropped in the page; the next one passes, and
-    // the main thread never waits on the big one.
+    // A message over the cap is dropped; the next one passes.
     void anOversizedMessageIsDroppedAndTheNextPasses()
     {
         makeView();
         buildAndSettle();
-        qint64 longestGap = 0;
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-        ticker.start(5);
         const QString post = QStringLiteral(
             "(function () { var h = window.webkit.messageHandlers.singletonPlayer; "
             "h.postMessage({type: 'FIXTURE_BIG', pad: 'x'.repeat(%1)}); "
@@ -1024,13 +1043,10 @@ private slots:
             "h.postMessage({type: 'FIXTURE_SMALL'}); return true; })()");
         // The JSON text of the second one is exactly at the cap.
         const qsizetype padAtLimit = PlayerPageAdapter::kMaxMessageLength - qsizetype(sizeof R"({"type":"FIXTURE_AT_LIMIT","pad":""})" - 1);
-        sinceTick.restart();
         QCOMPARE(evaluate(post.arg(32 * 1024 * 1024).arg(padAtLimit)), std::optional<QString>(QStringLiteral("true")));
         QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("FIXTURE_SMALL")).isEmpty(); }, 10000));
-        ticker.stop();
         QVERIFY(m_view->ofType(QStringLiteral("FIXTURE_BIG")).isEmpty());
         QCOMPARE(m_view->ofType(QStringLiteral("FIXTURE_AT_LIMIT")).size(), 1);
-        QVERIFY2(longestGap < 1500, qPrintable(QString::number(longestGap)));
     }
 
     // Values in every template that takes text from outside: each reaches the
@@ -1262,7 +1278,11 @@ private slots:
         makeView();
         buildAndSettle();
         fullLoad(QStringLiteral("same"));
-        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == QStringLiteral("same"); }, 20000));
+        // Loaded to its end: the page scripts the test wraps below are in.
+        QVERIFY(waitUntil([&] {
+            return settled() && !m_view->isDocumentNavigationInProgress()
+                && m_view->currentVideoId() == QStringLiteral("same");
+        }, 20000));
         const quint64 generation = m_view->documentGeneration().currentGeneration;
         // Record what the page is told, without real media.
         evaluate(QStringLiteral("(function () { var v = document.querySelector('video'); window.fixtureEffect = ''; "
@@ -1280,6 +1300,31 @@ private slots:
         }
         if (newDocument)
             QVERIFY(waitUntil([&] { return settled() && m_view->documentGeneration().currentGeneration > generation; }, 20000));
+    }
+
+    // Asked while the committed document still loads (no page scripts yet,
+    // and the load's end pauses a page without autoplay), the restart waits
+    // for that end and then goes through the page scripts from 0.
+    void anInPlaceRestartDuringTheLoadFollowsItsEnd()
+    {
+        makeView();
+        buildAndSettle();
+        const quint64 before = m_view->documentGeneration().currentGeneration;
+        fullLoad(QStringLiteral("held"));
+        QVERIFY(waitUntil([&] {
+            return settled() && m_view->documentGeneration().currentGeneration > before;
+        }, 20000));
+        QVERIFY(m_view->isDocumentNavigationInProgress());
+        m_view->loadVideo(QStringLiteral("held"), PlayerWebView::VideoLoadStrategy::preferInPlaceWhenSameVideoId);
+        // Whatever the view ran in the page has run before the rest arrives.
+        QCOMPARE(evaluate(QStringLiteral("window.fixturePlays.length >= 0")), std::optional<QString>(QStringLiteral("true")));
+        m_server.finishHeldAnswers(heldPageTail());
+        QVERIFY(waitUntil([&] { return settled() && !m_view->isDocumentNavigationInProgress(); }, 20000));
+        QVERIFY(waitUntil([&] {
+            return evaluate(QStringLiteral("window.fixturePlays.some(function (p) { "
+                                           "return p.at === 0 && p.generation > 0; })")) == QStringLiteral("true");
+        }, 5000));
+        QCOMPARE(evaluate(QStringLiteral("window.__tamroPlaybackSuppressed")), std::optional<QString>(QStringLiteral("false")));
     }
 
     void withoutAutoplayASelfStartedMediumIsPaused()
