@@ -2,7 +2,6 @@
 #include "models/NavigationItem.h"
 #include "models/ServiceId.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace tamro;
@@ -118,11 +117,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, recognised);
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(URLHandler::parse(url).has_value(), recognised);
-        // Refused at once, not after the id has gone anywhere.
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void parse()

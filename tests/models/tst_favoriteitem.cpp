@@ -150,10 +150,14 @@ void TestFavoriteItem::timestampsUseTheReferenceDate()
     // 2024-01-01T00:00:00Z is 725760000 s after the reference date (date -u).
     QCOMPARE(Timestamp{725760000}.toDateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
 
+    // Pinned now: between the readings around it (a second either side for
+    // the stored precision), however long the call took.
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const FavoriteItem item = FavoriteItem::make(FavoriteItem::ItemType::artist(
         Artist{QStringLiteral("UC1"), QStringLiteral("A"), {}, {}, ArtistProfileKind::artist}));
-    QVERIFY(qAbs(item.pinnedAt.toDateTime().msecsTo(before)) < 5000);
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    QVERIFY(item.pinnedAt.toDateTime() >= before.addSecs(-1));
+    QVERIFY(item.pinnedAt.toDateTime() <= after.addSecs(1));
     QVERIFY(!item.id.isNull());
 }
 

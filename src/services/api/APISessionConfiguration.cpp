@@ -23,9 +23,10 @@ const QString APISessionConfiguration::userAgent = QStringLiteral(
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 "
     "Safari/605.1.15");
 
-APISession::APISession(APISessionConfiguration configuration, QObject *parent)
+APISession::APISession(APISessionConfiguration configuration, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_configuration(configuration)
+    , m_clock(clock)
 {
     m_manager.setCookieJar(new ApiSessionNullCookieJar(&m_manager));
     m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);

@@ -4,6 +4,8 @@
 // common user agent and time limits. The music client and the video client
 // each make one from make().
 
+#include "async/Clock.h"
+
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
@@ -29,18 +31,21 @@ struct APISessionConfiguration
 
 // The session every request of one client goes through. Its manager keeps no
 // cookies: a cookie only ever travels in a header the client sets itself.
+// The time limits run on `clock`.
 class APISession : public QObject
 {
     Q_OBJECT
 public:
     explicit APISession(APISessionConfiguration configuration = APISessionConfiguration::make(),
-                        QObject *parent = nullptr);
+                        Clock &clock = Clock::system(), QObject *parent = nullptr);
 
     QNetworkAccessManager &manager() { return m_manager; }
     const APISessionConfiguration &configuration() const { return m_configuration; }
+    Clock &clock() const { return m_clock; }
 
 private:
     APISessionConfiguration m_configuration;
+    Clock &m_clock;
     QNetworkAccessManager m_manager;
 };
 

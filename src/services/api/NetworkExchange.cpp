@@ -4,7 +4,6 @@
 
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -15,42 +14,54 @@ namespace tamro {
 namespace exchange_detail {
 
 // Our own limits rather than the request's transfer timeout: an abort for
-// time must read as a time-out, not as a cancellation.
+// time must read as a time-out, not as a cancellation. They run on the
+// session's clock.
+struct LimitState
+{
+    QPointer<QNetworkReply> reply;
+    Instant lastProgress;
+    bool timedOut = false;
+};
+
+Task<void> watchLimits(std::shared_ptr<LimitState> state, Clock &clock, Duration idle, Instant end)
+{
+    for (;;) {
+        const Instant deadline = std::min(state->lastProgress + idle, end);
+        const Instant now = clock.now();
+        if (now >= deadline)
+            break;
+        co_await clock.sleep(deadline - now);
+    }
+    if (state->reply && !state->reply->isFinished()) {
+        state->timedOut = true;
+        state->reply->abort();
+    }
+}
+
 class ExchangeTimeouts
 {
 public:
-    ExchangeTimeouts(QNetworkReply *reply, std::chrono::milliseconds idle, std::chrono::milliseconds total)
+    ExchangeTimeouts(QNetworkReply *reply, Clock &clock, std::chrono::milliseconds idle,
+                     std::chrono::milliseconds total)
+        : m_state(std::make_shared<LimitState>())
     {
-        m_idle.setSingleShot(true);
-        m_total.setSingleShot(true);
-        const auto expire = [this, reply = QPointer<QNetworkReply>(reply)] {
-            if (reply && !reply->isFinished()) {
-                m_timedOut = true;
-                reply->abort();
-            }
-        };
-        QObject::connect(&m_idle, &QTimer::timeout, &m_idle, expire);
-        QObject::connect(&m_total, &QTimer::timeout, &m_total, expire);
-        const auto progressed = [this] { m_idle.start(); };
-        QObject::connect(reply, &QNetworkReply::downloadProgress, &m_idle, progressed);
-        QObject::connect(reply, &QNetworkReply::uploadProgress, &m_idle, progressed);
-        m_idle.start(idle);
-        m_total.start(total);
+        m_state->reply = reply;
+        m_state->lastProgress = clock.now();
+        const auto progressed = [state = m_state, &clock] { state->lastProgress = clock.now(); };
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progressed);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, progressed);
+        m_watch = spawn(watchLimits(m_state, clock, idle, clock.now() + total));
     }
+    ~ExchangeTimeouts() { stop(); }
     ExchangeTimeouts(const ExchangeTimeouts &) = delete;
     ExchangeTimeouts &operator=(const ExchangeTimeouts &) = delete;
 
-    bool timedOut() const { return m_timedOut; }
-    void stop()
-    {
-        m_idle.stop();
-        m_total.stop();
-    }
+    bool timedOut() const { return m_state->timedOut; }
+    void stop() { m_watch.cancel(); }
 
 private:
-    QTimer m_idle;
-    QTimer m_total;
-    bool m_timedOut = false;
+    std::shared_ptr<LimitState> m_state;
+    TaskHandle<void> m_watch;
 };
 
 NetworkResult classifyFinishedReply(QNetworkReply &reply)
@@ -92,7 +103,8 @@ Task<NetworkResult> performNetworkRequest(APISession &session, QNetworkRequest r
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     const OwnedReply reply(session.manager().sendCustomRequest(request, verb, body));
-    exchange_detail::ExchangeTimeouts timeouts(reply.get(), std::min(requestTimeout, configuration.requestTimeout),
+    exchange_detail::ExchangeTimeouts timeouts(reply.get(), session.clock(),
+                                               std::min(requestTimeout, configuration.requestTimeout),
                                                configuration.resourceTimeout);
 
     // Ends with CancellationError when the reply was deleted meanwhile.

@@ -50,7 +50,7 @@ YTMusicClient::YTMusicClient(AuthStateSource &authService, WebCookieSource &cook
     if (options.session) {
         m_session = options.session;
     } else {
-        m_ownSession = std::make_unique<APISession>();
+        m_ownSession = std::make_unique<APISession>(APISessionConfiguration::make(), m_clock);
         m_session = m_ownSession.get();
     }
     if (options.keyResolver) {

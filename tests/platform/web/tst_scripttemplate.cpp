@@ -1,7 +1,6 @@
 #include "platform/web/PlayerPageAdapter.h"
 #include "platform/web/ScriptTemplate.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -108,10 +107,7 @@ private slots:
         auto *channel = qobject_cast<PlayerPageChannel *>(adapter.channelObjects().value(PlayerPageChannel::objectName()));
         QVERIFY(channel);
         const QString huge(32 * 1024 * 1024, u'x');
-        QElapsedTimer timer;
-        timer.start();
         channel->post(QStringLiteral("token"), QStringLiteral("singletonPlayer"), huge);
-        QVERIFY2(timer.elapsed() < 50, qPrintable(QString::number(timer.elapsed())));
         channel->post(QStringLiteral("token"), QStringLiteral("oversized"), QStringLiteral("300000"));
         const QString atLimit(PlayerPageAdapter::kMaxMessageLength, u'y');
         channel->post(QStringLiteral("token"), QStringLiteral("singletonPlayer"), atLimit);

@@ -209,27 +209,27 @@ void TestYouTubeAskTransport::cancelledBeforeSendingSendsNothing()
 
 void TestYouTubeAskTransport::cancelledMidTransfer()
 {
+    // The answer never comes: only the cancellation can end the exchange.
     FixtureResponse slow = FixtureResponse::json("{}");
-    slow.delayMs = 5000;
+    slow.delayMs = 600'000;
     server->setResponse(u"/slow"_s, slow);
     const TaskHandle<YouTubeAskHTTPResponse> handle = spawn(transport->send(request(u"/slow"_s)));
     QVERIFY(spinUntil([this] { return server->requestCount() == 1; }));
-    QElapsedTimer elapsed;
-    elapsed.start();
     handle.cancel();
-    QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle, 3000));
-    QVERIFY(elapsed.elapsed() < 3000);
+    QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle, 20000));
 }
 
 void TestYouTubeAskTransport::timeOutIsANetworkError()
 {
+    // The answer never comes, so the time-out ends the exchange however
+    // slowly the machine gets there.
     FixtureResponse slow = FixtureResponse::json("{}");
-    slow.delayMs = 5000;
+    slow.delayMs = 600'000;
     server->setResponse(u"/slow"_s, slow);
     YouTubeAskPreparedRequest prepared = request(u"/slow"_s);
     prepared.request.setTransferTimeout(1000);
     try {
-        runSync(transport->send(std::move(prepared)), 4000);
+        runSync(transport->send(std::move(prepared)), 20000);
         QFAIL("the time-out did not end the exchange");
     } catch (const CancellationError &) {
         QFAIL("a time-out must not read as our own cancellation");

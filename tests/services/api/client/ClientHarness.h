@@ -34,10 +34,12 @@ struct ClientHarness
     std::unique_ptr<YTMusicAPIKeyResolver> resolver;
     std::unique_ptr<YTMusicClient> client;
 
-    explicit ClientHarness(APISessionConfiguration configuration = APISessionConfiguration::make())
+    // The session's time limits run on `limits`.
+    explicit ClientHarness(APISessionConfiguration configuration = APISessionConfiguration::make(),
+                           Clock &limits = Clock::system())
     {
         server.listen();
-        session = std::make_unique<APISession>(configuration);
+        session = std::make_unique<APISession>(configuration, limits);
         resolver = std::make_unique<YTMusicAPIKeyResolver>(
             *session, server.baseUrl(), [](const QString &) { return std::optional<QString>(QString::fromLatin1(apiKey)); });
         YTMusicClient::Options options = YTMusicClient::defaultOptions();

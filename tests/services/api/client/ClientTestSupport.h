@@ -11,12 +11,16 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace tamro::test {
 
+// `between`, when given, runs after each pass of the event loop, before the
+// clock moves.
 template<class T>
-T driveWithClock(const TaskHandle<T> &handle, ManualClock &clock, int timeoutMs = 20000)
+T driveWithClock(const TaskHandle<T> &handle, ManualClock &clock, int timeoutMs = 20000,
+                 const std::function<void()> &between = {})
 {
     QTimer tick;
     tick.start(10);
@@ -28,6 +32,8 @@ T driveWithClock(const TaskHandle<T> &handle, ManualClock &clock, int timeoutMs 
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (handle.isFinished())
             break;
+        if (between)
+            between();
         if (const std::optional<Instant> next = clock.nextDeadline())
             clock.advance(*next - clock.now());
     }

@@ -68,26 +68,43 @@ void TestYTMusicClientFailures::firstRequestFailure()
     QFETCH(int, family);
     QFETCH(QString, outcome);
 
+    // The session's limits run on their own clock, which moves only when a
+    // row lets it: a slow answer on a busy machine is never a time-out, and
+    // a time-out never depends on how fast the attempt reached the server.
+    // The whole-exchange limit ends a held attempt: progress that reaches the
+    // client after the clock moved could push an idle limit back, not this one.
     APISessionConfiguration configuration;
-    // Only the rows that wait for a deadline get a short one: on a busy
-    // machine an answer can take longer than 150 ms and read as a timeout.
-    if (outcome == QLatin1String("timeout")) {
-        configuration.requestTimeout = 150ms;
-        configuration.resourceTimeout = 300ms;
-    }
-    ClientHarness h(configuration);
+    configuration.requestTimeout = 2 * configuration.resourceTimeout;
+    ManualClock limits;
+    const Instant limitsStart = limits.now();
+    ClientHarness h(configuration, limits);
     h.signIn();
     FixtureResponse response = FixtureResponse::json(R"({"ok":true})");
     if (outcome == QLatin1String("malformed"))
         response.body = "<html>not json";
     else if (outcome == QLatin1String("timeout"))
-        response.delayMs = 2000;
+        response.delayMs = 600'000;
     else
         response.status = outcome.toInt();
     h.server.setDefaultResponse(response);
 
     const Instant start = h.clock.now();
-    const std::exception_ptr failure = h.fail(kFamilies[family].run(*h.client));
+    // Each attempt's limit passes once the server holds that attempt.
+    int expired = 0;
+    const auto expireHeldAttempt = [&] {
+        if (outcome != QLatin1String("timeout") || h.server.requestCount() <= expired)
+            return;
+        if (const std::optional<Instant> deadline = limits.nextDeadline()) {
+            ++expired;
+            limits.advance(*deadline - limits.now());
+        }
+    };
+    std::exception_ptr failure;
+    try {
+        driveWithClock(spawn(kFamilies[family].run(*h.client)), h.clock, 20000, expireHeldAttempt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     QVERIFY(failure);
     const std::optional<YTMusicError> error = musicError(failure);
 
@@ -113,6 +130,9 @@ void TestYTMusicClientFailures::firstRequestFailure()
     if (outcome != QLatin1String("401") && outcome != QLatin1String("403"))
         QCOMPARE(h.auth.sessionExpiredCalls, 0);
     QCOMPARE(h.cache.count(), 0);
+    // A timed-out attempt ran to the session's limit; no other row waited on one.
+    QCOMPARE(limits.now() - limitsStart,
+             outcome == QLatin1String("timeout") ? Duration(3 * configuration.resourceTimeout) : Duration(0));
 }
 
 void TestYTMusicClientFailures::failuresReadAsLoadingErrors_data()
