@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "support/MissingTool.h"
+
 namespace audiotest {
 
 inline QString run(const QString &program, const QStringList &arguments)

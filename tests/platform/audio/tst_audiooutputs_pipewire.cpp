@@ -48,7 +48,7 @@ private slots:
         if (const QString missing = audiotest::PipeWireSession::missingTool(
                 {"pipewire", "wireplumber", "pipewire-pulse", "pactl", "pacat"});
             !missing.isEmpty())
-            QSKIP(qPrintable(missing));
+            TAMRO_WITHOUT_TOOL(qPrintable(missing));
         QVERIFY2(m_session.start({QStringLiteral("tamro_first"), QStringLiteral("tamro_second")}),
                  "run through scripts/integration-tests.sh: the daemons need a private runtime folder");
     }

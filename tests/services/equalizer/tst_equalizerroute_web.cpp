@@ -34,7 +34,7 @@ private slots:
         if (const QString missing = audiotest::PipeWireSession::missingTool(
                 {"pipewire", "wireplumber", "pipewire-pulse", "pactl", "sox"});
             !missing.isEmpty())
-            QSKIP(qPrintable(missing));
+            TAMRO_WITHOUT_TOOL(qPrintable(missing));
         QVERIFY2(m_session.start({QStringLiteral("tamro_eq")}),
                  "run through scripts/integration-tests.sh: the daemons need a private runtime folder");
         audiotest::pactl({QStringLiteral("set-default-sink"), QStringLiteral("tamro_eq")});
