@@ -16,8 +16,19 @@ chmod 700 "$root/runtime"
 x11=()
 [ -n "${DISPLAY:-}" ] || x11=(xvfb-run -a)
 
+# The audio tests start their own PipeWire in the runtime folder: a server,
+# remote or socket folder named in the environment (PULSE_SERVER,
+# PIPEWIRE_REMOTE, PIPEWIRE_RUNTIME_DIR, ...) would lead them, their tools and
+# the code under test into the developer's own audio session.
+unset_audio=()
+for name in $(compgen -e); do
+  case "$name" in
+    PULSE_*|PIPEWIRE_*) unset_audio+=(-u "$name") ;;
+  esac
+done
+
 # `echo ""` rather than no input: without a line the daemon tries to prompt.
-env -u DBUS_SESSION_BUS_ADDRESS \
+env -u DBUS_SESSION_BUS_ADDRESS "${unset_audio[@]}" \
   HOME="$home" \
   XDG_DATA_HOME="$home/.local/share" \
   XDG_CONFIG_HOME="$home/.config" \

@@ -63,6 +63,12 @@ public:
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         if (runtime.isEmpty() || !runtime.startsWith(QDir::tempPath()))
             return false;
+        // A server named in the environment would take the daemons', the
+        // tools' and the code's connections to another session.
+        for (const QString &name : QProcessEnvironment::systemEnvironment().keys()) {
+            if (name.startsWith(QLatin1String("PULSE_")) || name.startsWith(QLatin1String("PIPEWIRE_")))
+                qunsetenv(name.toLocal8Bit().constData());
+        }
         startDaemon(QStringLiteral("pipewire"));
         QTest::qWait(300);
         startDaemon(QStringLiteral("wireplumber"));
