@@ -368,6 +368,13 @@ PlaylistPageModel *AppPageViewModelFactory::makePlaylist(const Playlist &playlis
     return makePlaylistPage(playlist, nullptr, parent);
 }
 
+PlaylistPageModel *AppPageViewModelFactory::makePinnedPlaylist(const Playlist &playlist, LibraryPageModel *library,
+                                                               QObject *parent)
+{
+    auto *page = qobject_cast<LibraryPageViewModel *>(library);
+    return makePlaylistPage(playlist, page ? &page->library() : nullptr, parent);
+}
+
 PlaylistPageModel *AppPageViewModelFactory::makePlaylistPage(const Playlist &playlist, LibraryViewModel *library,
                                                              QObject *parent)
 {

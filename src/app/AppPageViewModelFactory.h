@@ -178,6 +178,9 @@ public:
     // Liked Music, pins and pushed playlists: the page over its playlist
     // view model.
     PlaylistPageModel *makePlaylist(const Playlist &playlist, QObject *parent) override;
+    // A pin's page over an adapter of its own on the window's library.
+    PlaylistPageModel *makePinnedPlaylist(const Playlist &playlist, LibraryPageModel *library,
+                                          QObject *parent) override;
     RefreshablePageModel *makeCharts(QObject *parent) override;
     RefreshablePageModel *makeMoodsAndGenres(QObject *parent) override;
     RefreshablePageModel *makeNewReleases(QObject *parent) override;

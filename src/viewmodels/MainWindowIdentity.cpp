@@ -219,8 +219,6 @@ void MainWindowController::handleLikeBatch(const std::optional<LikeStatusPort::B
             if (track && track->videoId == event.videoId)
                 m_s.player->setCurrentTrackLikeStatus(event.status);
         }
-        if (m_navigationSelection != NavigationItem::likedMusic && m_likedMusic)
-            m_likedMusic->handleLikeStatusChange(event);
     }
 }
 

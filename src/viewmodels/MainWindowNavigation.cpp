@@ -222,8 +222,14 @@ void MainWindowController::updateDetail()
                 m_pinnedRoot->deleteLater();
             m_pinnedRoot = nullptr;
             // Until playlist pages exist the pin shows nothing.
-            if (PlaylistPageModel *model =
-                    m_s.pages ? m_s.pages->makePlaylist(m_selectedPin->playlistRoute(), nullptr) : nullptr) {
+            if (PlaylistPageModel *model = m_s.pages ? m_s.pages->makePinnedPlaylist(m_selectedPin->playlistRoute(),
+                                                                                      m_library, nullptr)
+                                                     : nullptr) {
+                // Deleted from its own page, the pin leaves for Home.
+                model->setOnPlaylistDeleted([self = QPointer(this)] {
+                    if (self)
+                        self->playlistDeleted();
+                });
                 m_pinnedRoot = new PageEntry(playlistKind, model, this);
                 m_pinnedRootId = m_selectedPin->id();
             }

@@ -147,6 +147,9 @@ public:
     virtual Task<void> ensureLoaded() = 0;
     virtual bool isRemovingTrack() const = 0;
     virtual Task<bool> performRefresh() = 0;
+    // Called once the page's playlist was deleted from the page (instead of
+    // popping it); pages that cannot delete ignore it.
+    virtual void setOnPlaylistDeleted(std::function<void()>) {}
 };
 
 class LibraryPageModel : public RefreshablePageModel
@@ -194,6 +197,12 @@ public:
     virtual PodcastsPageModel *makePodcasts(QObject *) { return nullptr; }
     // A playlist page over `playlist` (Liked Music, a pin or a pushed list).
     virtual PlaylistPageModel *makePlaylist(const Playlist &, QObject *) { return nullptr; }
+    // A pinned item's root page, following `library` (the window's) as a
+    // page pushed from it does.
+    virtual PlaylistPageModel *makePinnedPlaylist(const Playlist &playlist, LibraryPageModel *, QObject *parent)
+    {
+        return makePlaylist(playlist, parent);
+    }
     virtual LibraryPageModel *makeLibrary(QObject *) { return nullptr; }
     virtual HistoryPageModel *makeHistory(QObject *) { return nullptr; }
     // A pushed page of `kind` for `value`; `library` is the window's,

@@ -21,7 +21,11 @@
 #include "accounts/AccountSwitcherModel.h"
 #include "library/LibraryPageViewModel.h"
 #include "podcasts/PodcastShowController.h"
+#include "artist/ArtistDetailPageViewModel.h"
+#include "menus/ContextMenuModel.h"
+#include "platform/dialogs/DialogPresenter.h"
 #include "playlist/PlaylistDetailPageViewModel.h"
+#include "services/likes/SongLikeStatusManager.h"
 #include "sidebar/SidebarProfileModel.h"
 #include "sidebar/SidebarViewModel.h"
 #include "sidebar/SignInRequiredModel.h"
@@ -317,6 +321,47 @@ struct ScopedEnv
     const char *m_name;
 };
 
+// Answers every alert with its first button and puts the app's presenter
+// back when it goes.
+class AcceptingDialogs final : public DialogPresenter
+{
+public:
+    AcceptingDialogs() : m_previous(DialogPresenter::shared()) { DialogPresenter::setShared(this); }
+    ~AcceptingDialogs() override { DialogPresenter::setShared(m_previous); }
+    Task<AlertAnswer> present(Alert alert) override
+    {
+        titles.append(alert.title);
+        co_return AlertAnswer{0, {}};
+    }
+    QStringList titles;
+
+private:
+    DialogPresenter *m_previous;
+};
+
+PlaylistDetailPageViewModel *pinnedPage(MainWindowController &window)
+{
+    PageEntry *root = window.detailRoot();
+    return root ? qobject_cast<PlaylistDetailPageViewModel *>(root->viewModel()) : nullptr;
+}
+
+QString headerTitle(const PlaylistDetailPageViewModel &page, const QString &key)
+{
+    for (const PlaylistDetailPageViewModel::HeaderButton &button : page.headerButtons()) {
+        if (button.key == key)
+            return button.title;
+    }
+    return {};
+}
+
+QStringList menuKeys(const ContextMenuModel &menu)
+{
+    QStringList keys;
+    for (const MenuEntry &entry : menu.entries())
+        keys.append(entry.key);
+    return keys;
+}
+
 } // namespace
 
 class RealGraphTest : public QObject
@@ -338,6 +383,10 @@ private slots:
     void likedMusicIsThePlaylistViewModel();
     void showPushedFromLibraryWritesIntoIt();
     void languageModelFollowsTheServerSetting();
+    void likedMusicFollowsLikesMadeOnAPageAboveIt();
+    void pinnedPlaylistFollowsTheWindowLibrary();
+    void deletingThePinnedPlaylistLeavesForHome();
+    void playerBarMenuSkipsThePageOnScreen();
 };
 
 void RealGraphTest::everyHookIsSet()
@@ -704,4 +753,155 @@ void RealGraphTest::languageModelFollowsTheServerSetting()
     QVERIFY(!model->isAvailable());
     QVERIFY(!launch.app->foundationModels().isAvailable());
     QCOMPARE(launch.defaults->value(QStringLiteral("intelligence.modelServerURL")).toString(), QString());
+}
+
+// A like or unlike made on an artist page opened over Liked Music reaches the
+// Liked Music list below it, which is not on screen then.
+void RealGraphTest::likedMusicFollowsLikesMadeOnAPageAboveIt()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    MainWindowController *window = launch.app->viewModel().mainWindow();
+    window->setNavigationSelection(NavigationItem::likedMusic);
+    auto *liked = qobject_cast<PlaylistDetailPageViewModel *>(window->likedMusicViewModel());
+    QVERIFY(liked);
+    liked->setShown(true);
+    QTRY_COMPARE_WITH_TIMEOUT(liked->tracks()->count(), 10, 5000);
+    const QString listed = liked->tracks()->data(liked->tracks()->index(3), PlaylistTrackListModel::VideoIdRole).toString();
+
+    Artist artist;
+    artist.id = QStringLiteral("UCabove");
+    artist.name = QStringLiteral("Above");
+    window->pushDestination(artist);
+    QCOMPARE(window->likedMusicNavigationPath()->depth(), 1);
+    liked->setShown(false);
+
+    Song song;
+    song.id = song.videoId = QStringLiteral("likedAbove1");
+    song.title = QStringLiteral("Liked Above");
+    song.artists = {artist};
+    song.isPlayable = true;
+    SongLikeStatusManager::shared().enqueueRating(song, LikeStatus::like);
+    QTRY_COMPARE_WITH_TIMEOUT(liked->tracks()->count(), 11, 5000);
+    QCOMPARE(liked->tracks()->data(liked->tracks()->index(0), PlaylistTrackListModel::VideoIdRole).toString(),
+             song.videoId);
+
+    Song unliked;
+    unliked.id = unliked.videoId = listed;
+    SongLikeStatusManager::shared().enqueueRating(unliked, LikeStatus::indifferent);
+    QTRY_COMPARE_WITH_TIMEOUT(liked->tracks()->count(), 10, 5000);
+    for (int row = 0; row < liked->tracks()->count(); ++row)
+        QVERIFY(liked->tracks()->data(liked->tracks()->index(row), PlaylistTrackListModel::VideoIdRole) != listed);
+}
+
+// A pinned playlist's page reads the window's library and is told when it
+// loads or changes, so its library button shows what tapping it would undo.
+void RealGraphTest::pinnedPlaylistFollowsTheWindowLibrary()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    MainWindowController *window = launch.app->viewModel().mainWindow();
+    auto *libraryPage = qobject_cast<LibraryPageViewModel *>(window->libraryViewModel());
+    QVERIFY(libraryPage);
+    LibraryViewModel &library = libraryPage->library();
+    Playlist saved;
+    saved.id = QStringLiteral("playlist-0");
+    saved.title = QStringLiteral("My Playlist 1");
+    const SidebarPinnedItem pin{saved};
+    launch.app->sidebarPins().add(pin);
+    window->setSelectedPinnedItem(pin);
+    PlaylistDetailPageViewModel *page = pinnedPage(*window);
+    QVERIFY(page);
+    page->setShown(true);
+    QTRY_VERIFY_WITH_TIMEOUT(page->hasDetail(), 5000);
+
+    QSignalSpy header(page, &PlaylistDetailPageViewModel::headerChanged);
+    if (libraryPage->isIdle())
+        spawn(libraryPage->load());
+    QTRY_VERIFY_WITH_TIMEOUT(library.libraryPlaylistIds().contains(saved.id), 5000);
+    QTRY_VERIFY(header.count() > 0);
+    QVERIFY(page->isInLibrary());
+    QCOMPARE(headerTitle(*page, QStringLiteral("library")), QStringLiteral("Added to Library"));
+
+    // Removed elsewhere: the header follows at once.
+    header.clear();
+    library.removeFromLibraryPlaylist(saved.id);
+    QVERIFY(header.count() > 0);
+    QCOMPARE(headerTitle(*page, QStringLiteral("library")), QStringLiteral("Add to Library"));
+}
+
+// Deleting the pinned playlist from its own page clears the pin and shows Home.
+void RealGraphTest::deletingThePinnedPlaylistLeavesForHome()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    MainWindowController *window = launch.app->viewModel().mainWindow();
+    Playlist mine;
+    mine.id = QStringLiteral("playlist-1");
+    mine.title = QStringLiteral("My Playlist 2");
+    const SidebarPinnedItem pin{mine};
+    launch.app->sidebarPins().add(pin);
+    window->setSelectedPinnedItem(pin);
+    PlaylistDetailPageViewModel *page = pinnedPage(*window);
+    QVERIFY(page);
+    page->setShown(true);
+    QTRY_VERIFY_WITH_TIMEOUT(page->hasDetail(), 5000);
+
+    AcceptingDialogs dialogs;
+    page->deletePlaylist();
+    QTRY_COMPARE(dialogs.titles.size(), 1);
+    QTRY_VERIFY(!window->selectedPinnedItem());
+    QCOMPARE(window->navigationSelection(), std::optional(NavigationItem::home));
+    QCOMPARE(window->detailRoot()->kind(), int(PageKind::Home));
+    // The deletion's later reconciliation reads the player; it ends with the app.
+    LibraryMutationActions::shared().cancelAllPendingPlaylistDeletions();
+}
+
+// The player bar's menu on the playing song's own artist page offers no way
+// back to that page, and its links go through the bar's navigation.
+void RealGraphTest::playerBarMenuSkipsThePageOnScreen()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    MainWindowController *window = launch.app->viewModel().mainWindow();
+    window->setNavigationSelection(NavigationItem::home);
+    Artist artist;
+    artist.id = QStringLiteral("UCplaying");
+    artist.name = QStringLiteral("Playing Artist");
+    Song song;
+    song.id = song.videoId = QStringLiteral("menuSong1");
+    song.title = QStringLiteral("Menu Song");
+    song.artists = {artist};
+    Album album;
+    album.id = QStringLiteral("MPREbplaying");
+    album.title = QStringLiteral("Playing Album");
+    song.album = album;
+    song.isPlayable = true;
+    launch.app->playerService().setCurrentTrack(song);
+
+    window->pushDestination(artist);
+    NavigationPath *path = window->sectionNavigationPath(NavigationItem::home);
+    QVERIFY(path && path->depth() == 1);
+    auto *page = qobject_cast<ArtistDetailPageViewModel *>(static_cast<PageEntry *>(path->entries().last())->viewModel());
+    QVERIFY(page && page->playerBar());
+    std::unique_ptr<ContextMenuModel> menu(qobject_cast<ContextMenuModel *>(page->playerBar()->itemMenu()));
+    QVERIFY(menu);
+    const QStringList keys = menuKeys(*menu);
+    QVERIFY2(!keys.contains(QStringLiteral("Go to Artist")), qPrintable(keys.join(u',')));
+    const qsizetype toAlbum = keys.indexOf(QStringLiteral("Go to Album"));
+    QVERIFY(toAlbum >= 0);
+
+    int hapticAsks = 0;
+    HapticService::setFeedbackEnabledSource([&hapticAsks] {
+        ++hapticAsks;
+        return false;
+    });
+    menu->trigger(int(toAlbum));
+    HapticService::setFeedbackEnabledSource({});
+    QCOMPARE(path->depth(), 2);
+    QVERIFY(hapticAsks > 0);
 }

@@ -16,6 +16,8 @@
 #include "services/player/PlayerService.h"
 #include "NavigationPath.h"
 #include "sidebar/SidebarViewModel.h"
+#include "services/sidebar/SidebarPinnedItemsManager.h"
+#include "library/LibraryPageViewModel.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
@@ -623,6 +625,85 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return !menuLabels(ui, QString()).isEmpty(); }));
         ui.idle(300);
         ui.grab(QStringLiteral("rowMenuOpen"));
+    }
+
+    // Liked Music under a pushed artist page follows the likes made there;
+    // a pinned playlist's library button shows the loaded library; Play and
+    // leaving at once still queues the whole playlist.
+    void musicPages()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-music")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        TamroApp &app = ui.app();
+        MainWindowController *window = app.viewModel().mainWindow();
+        Song first;
+        first.videoId = QStringLiteral("video-0");
+        QVERIFY(ui.waitUntil([&] { return app.likeStatusManager().isLiked(first); }));
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        const auto likedTitles = [&ui] {
+            QQuickItem *list = ui.find(QStringLiteral("playlistDetail.list"), 0);
+            return list ? listedTitles(list) : QStringList();
+        };
+        QVERIFY(ui.waitUntil([&] { return likedTitles().size() == 10; }));
+
+        // An artist page over Liked Music (what a row's artist link pushes;
+        // the mock's rows carry no channel ids): a song unliked there leaves
+        // the list below, and liked again comes back on top.
+        const auto overLikedMusic = [&] {
+            Artist artist;
+            artist.id = QStringLiteral("UCmockArtist");
+            artist.name = QStringLiteral("Test Artist");
+            window->pushDestination(artist);
+            return ui.waitUntil([&] { return ui.text(QStringLiteral("artistDetail.name")) == QLatin1String("Test Artist"); });
+        };
+        const auto rate = [&](const QString &entry) {
+            ui.idle(300);
+            return ui.rightClick(ui.find(QStringLiteral("artistDetail.topSong.0")), QStringLiteral("top-song"))
+                && ui.click(QStringLiteral("itemMenu.entry.") + entry);
+        };
+        QVERIFY(overLikedMusic());
+        QVERIFY(rate(QStringLiteral("Unlike")));
+        ui.grab(QStringLiteral("artist-unliked"));
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QVERIFY(ui.waitGone(QStringLiteral("artistDetailPage")));
+        QVERIFY(ui.waitUntil([&] { return likedTitles().size() == 9; }));
+        QVERIFY(!likedTitles().contains(QStringLiteral("Test Song 1")));
+        ui.idle(300);
+        ui.grab(QStringLiteral("liked-without"));
+        QVERIFY(overLikedMusic());
+        QVERIFY(rate(QStringLiteral("Like")));
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QVERIFY(ui.waitGone(QStringLiteral("artistDetailPage")));
+        QVERIFY(ui.waitUntil([&] { return likedTitles().size() == 10; }));
+        QCOMPARE(likedTitles().first(), QStringLiteral("Test Song 1"));
+        ui.idle(300);
+        ui.grab(QStringLiteral("liked-again"));
+
+        // A pinned saved playlist, once the library has loaded.
+        Playlist saved;
+        saved.id = QStringLiteral("playlist-0");
+        saved.title = QStringLiteral("My Playlist 1");
+        const SidebarPinnedItem pin{saved};
+        app.sidebarPins().add(pin);
+        QVERIFY(ui.click(QStringLiteral("sidebar.pin.0")));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("playlistDetail.title")) == saved.title; }));
+        auto *library = window->libraryViewModel();
+        QVERIFY(library);
+        if (library->isIdle())
+            spawn(library->load());
+        QVERIFY(ui.waitUntil(
+            [&] { return ui.property(QStringLiteral("playlistDetail.action.library"), "text").toString() == QLatin1String("Added to Library"); }));
+        ui.idle(300);
+        ui.grab(QStringLiteral("pinned-in-library"));
+
+        // Play, then Home at once: the queue holds the whole playlist.
+        QVERIFY(ui.click(QStringLiteral("playlistDetail.action.play")));
+        QVERIFY(ui.click(QStringLiteral("sidebar.home")));
+        QVERIFY(ui.waitUntil([&] { return app.playerService().queueEntries().size() == 10; }));
+        ui.idle(600);
+        QCOMPARE(app.playerService().queueEntries().size(), 10);
+        ui.grab(QStringLiteral("home-after-play"));
     }
 
     void artistPage()

@@ -8,6 +8,7 @@
 #include "likes/LikeButtonModel.h"
 #include "platform/diagnostics/HapticService.h"
 #include "services/likes/SongLikeStatusManager.h"
+#include "support/LogCapture.h"
 #include "support/ScriptedMusicClient.h"
 
 #include <QLoggingCategory>
@@ -677,6 +678,24 @@ private slots:
         QCOMPARE(rig.playback.installs.size(), 1);
         QCOMPARE(videoIds(rig.playback.installs[0].songs), videoIds(all));
         QTEST(rig.playback.installs[0].start, "start");
+    }
+
+    // The page is left while the full list loads and the load then fails:
+    // nothing plays, and the log says why as it does on the page.
+    void leftMidFetchSaysWhyNothingPlays()
+    {
+        Rig rig;
+        ArtistDetail detail = detailOf(QStringLiteral("Band"), songs(2));
+        detail.songsBrowseId = QStringLiteral("VLall");
+        auto page = rig.loaded(detail);
+        test::LogCapture log;
+        page->playTopSong(0);
+        rig.drain();
+        page.reset();
+        rig.client.fail(rig.client.last(QStringLiteral("getArtistSongs")));
+        rig.drain();
+        QVERIFY(rig.playback.installs.isEmpty());
+        QVERIFY(log.contains(QStringLiteral("Failed to fetch all songs")));
     }
 
     void secondClickSupersedesFirstAndShuffleDropsStaleIntent()

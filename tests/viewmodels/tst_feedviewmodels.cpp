@@ -76,6 +76,40 @@ struct HomeRig : Rig
     }
 };
 
+// Artwork warming that runs until cancelled, as a slow image fetch does.
+class HeldPrefetches : public FeedActionsPort
+{
+public:
+    explicit HeldPrefetches(Clock &clock) : m_clock(clock) {}
+    QStringList calls;
+    void playSongWithRadio(const Song &) override {}
+    void playPlaylist(const Playlist &) override {}
+    void toggleLike(const Song &, bool) override {}
+    Task<void> prefetchImages(QList<QUrl> urls, QSizeF, int) override
+    {
+        const QString name = urls.value(0).fileName();
+        calls.append(QStringLiteral("start ") + name);
+        try {
+            co_await m_clock.sleep(std::chrono::hours(1));
+        } catch (const CancellationError &) {
+            calls.append(QStringLiteral("cancelled ") + name);
+            throw;
+        }
+    }
+
+private:
+    Clock &m_clock;
+};
+
+HomeSection shelfWithArtwork(const QString &id)
+{
+    Song song;
+    song.videoId = QStringLiteral("v-") + id;
+    song.title = QStringLiteral("Song of ") + id;
+    song.thumbnailURL = QUrl(QStringLiteral("https://example.org/") + id);
+    return HomeSection{id, id, {HomeSectionItem::song(song)}, false};
+}
+
 struct ExploreRig : Rig
 {
     ExploreViewModel model{FeedServices{&client, nullptr, nullptr, nullptr}};
@@ -111,6 +145,53 @@ private slots:
         QCOMPARE(r.model.loadingState().kind(), Case::loaded);
         QVERIFY(r.model.sections().isEmpty());
         QVERIFY(log.contains(QStringLiteral("Home sections: []")));
+    }
+
+    // A refresh empties the feed before the shelves' delegates report
+    // leaving by their old index: the warming of a shelf no longer in the
+    // feed stops all the same, and a shelf still there keeps its own.
+    void refreshStopsTheWarmingOfShelvesThatLeft()
+    {
+        Rig r;
+        HeldPrefetches actions(r.clock);
+        HomeViewModel model(FeedServices{&r.client, &actions, nullptr, nullptr});
+        spawn(model.load());
+        r.drain();
+        HomeResponse first;
+        first.sections = {shelfWithArtwork(QStringLiteral("a")), shelfWithArtwork(QStringLiteral("b"))};
+        r.client.answer(r.client.last("getHome"), first);
+        r.drain();
+        model.setShelfVisible(0, true);
+        model.setShelfVisible(1, true);
+        r.drain();
+        QCOMPARE(actions.calls, (QStringList{"start a", "start b"}));
+
+        spawn(model.refresh());
+        r.drain();
+        QVERIFY(model.sections().isEmpty());
+        // What the destroyed delegates then report names no shelf.
+        model.setShelfVisible(0, false);
+        model.setShelfVisible(1, false);
+        r.drain();
+        QStringList ended = actions.calls.mid(2);
+        ended.sort();
+        QCOMPARE(actions.calls.mid(0, 2), (QStringList{"start a", "start b"}));
+        QCOMPARE(ended, (QStringList{"cancelled a", "cancelled b"}));
+
+        HomeResponse again;
+        again.sections = {shelfWithArtwork(QStringLiteral("a"))};
+        r.client.answer(r.client.last("getHome"), again);
+        r.drain();
+        model.setShelfVisible(0, true);
+        r.drain();
+        QCOMPARE(actions.calls.last(), QStringLiteral("start a"));
+        // A list that keeps the shelf leaves its warming alone.
+        emit model.sectionsChanged();
+        r.drain();
+        QCOMPARE(actions.calls.last(), QStringLiteral("start a"));
+        model.setShelfVisible(0, false);
+        r.drain();
+        QCOMPARE(actions.calls.last(), QStringLiteral("cancelled a"));
     }
 
     void failedAndCancelledFirstPages()

@@ -1,8 +1,11 @@
 #include "LyricsPanelFakes.h"
 
+#include "services/lyrics/LyricsProviders.h"
+
 #include "async/TestSupport.h"
 #include "platform/ai/GenerationError.h"
 #include "services/settings/SettingsManager.h"
+#include "support/FixtureServer.h"
 #include "support/LogCapture.h"
 #include "support/ModelServerFixture.h"
 #include "platform/ai/LoopbackLanguageModelBackend.h"
@@ -78,6 +81,7 @@ private slots:
     {
         LyricsPanelRig rig;
         LyricsPanelController panel(rig.services(), false);
+        panel.appeared();
         QCOMPARE(panel.contentState(), State::NoTrack);
         // No track wins even while the service loads.
         rig.music->hold = true;
@@ -96,6 +100,44 @@ private slots:
         rig.service->fallbackToPlainLyrics(Lyrics{QStringLiteral("p")}, QStringLiteral("a"));
         QCOMPARE(panel.contentState(), State::Plain);
         QVERIFY(!panel.hasSource());
+    }
+
+    // A panel not on screen (the mini player's while it shows no lyrics)
+    // sends nothing to the lyrics sources when the track changes; shown, it
+    // looks the playing track up.
+    void lookupsOnlyWhileOnScreen()
+    {
+        test::FixtureServer server;
+        QVERIFY(server.listen());
+        server.setResponse(QStringLiteral("/api/search"), test::FixtureResponse::json("[]"));
+        LRCLibProvider::Options options;
+        options.origin = server.baseUrl();
+        std::vector<std::unique_ptr<LyricsProvider>> providers;
+        providers.push_back(std::make_unique<LRCLibProvider>(options));
+        LyricsPanelRig rig;
+        rig.service = std::make_unique<SyncedLyricsService>(std::move(providers), nullptr, RomanizationBackends{});
+        LyricsPanelController panel(rig.services(), false);
+        const auto searches = [&server] { return server.requestsTo(QStringLiteral("/api/search")).size(); };
+
+        rig.player.play(lyricsSong(QStringLiteral("a")));
+        rig.player.play(lyricsSong(QStringLiteral("b")));
+        QTest::qWait(100);
+        QCOMPARE(searches(), 0);
+        QVERIFY(!panel.lastTask());
+
+        panel.appeared();
+        QTRY_COMPARE(searches(), 1);
+        QVERIFY(server.requestsTo(QStringLiteral("/api/search")).first().query.toString(QUrl::FullyDecoded).contains(
+            QStringLiteral("Title b")));
+        waitFor(*panel.lastTask());
+        rig.player.play(lyricsSong(QStringLiteral("c")));
+        QTRY_COMPARE(searches(), 2);
+        waitFor(*panel.lastTask());
+
+        panel.disappeared();
+        rig.player.play(lyricsSong(QStringLiteral("d")));
+        QTest::qWait(100);
+        QCOMPARE(searches(), 2);
     }
 
     void loadShowsLoadingThenSynced()

@@ -864,8 +864,9 @@ private slots:
         f.world.player.track->videoId = QStringLiteral("v1");
         f.world.likes.publish(QStringLiteral("other"), QStringLiteral("v1"), LikeStatus::like);
         QVERIFY(f.world.log.take().isEmpty());
+        // Liked Music hears its batches on its own page, whatever is selected.
         f.world.likes.publish(QStringLiteral("primary"), QStringLiteral("v1"), LikeStatus::like);
-        QCOMPARE(f.world.log.take(), (QStringList{"player.likeStatus", "playlist.like.v1"}));
+        QCOMPARE(f.world.log.take(), QStringList{"player.likeStatus"});
         f.world.auth.status = {AuthState::loggedIn, QStringLiteral("t")};
         f.window->setNavigationSelection(NavigationItem::likedMusic);
         f.world.likes.publish(QStringLiteral("primary"), QStringLiteral("v1"), LikeStatus::dislike);

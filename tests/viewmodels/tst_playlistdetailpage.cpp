@@ -181,6 +181,8 @@ private slots:
     void headerButtons_data();
     void headerButtons();
     void rowMenus();
+    void rowMenuPlaysItsOwnEntry_data();
+    void rowMenuPlaysItsOwnEntry();
     void playingARowQueuesThePlayableSongs();
     void loadAndPlayRunsItsStepsInOrder();
     void aNewerIntentOrQueueLoadStopsTheAppend();
@@ -195,6 +197,9 @@ private slots:
     void likeBatchesOnlyOnLikedMusicOfTheActiveAccount();
     void loadStateAndPlayerBar();
     void listModelFollowsTheViewModel();
+    void rowNumbersFollowShiftedRows();
+    void leavingThePageKeepsLoadingTheQueue_data();
+    void leavingThePageKeepsLoadingTheQueue();
     void formatDuration_data();
     void formatDuration();
     void fallbackRowPlaysFromItsPlayablePosition();
@@ -416,6 +421,56 @@ void TestPlaylistDetailPage::rowMenus()
     QCOMPARE(albumModel->indexOf(QStringLiteral("Go to Album")), -1);
     QCOMPARE(albumModel->indexOf(QStringLiteral("Remove from Playlist")), -1);
     QCOMPARE(album.page->rowMenu(1), nullptr);
+}
+
+void TestPlaylistDetailPage::rowMenuPlaysItsOwnEntry_data()
+{
+    QTest::addColumn<bool>("fallback");
+    QTest::addColumn<bool>("insertAbove");
+    QTest::addColumn<QString>("played");
+    QTest::newRow("a like inserted above") << false << true << "install new,v0,v1,v2@2";
+    QTest::newRow("a row removed above") << false << false << "install v1,v2@0";
+    QTest::newRow("fallback page, a like inserted above") << true << true << "play new,v0,v1,v2@2";
+}
+
+// The list changes while a row's menu is open: its Play still starts the
+// song the menu was opened on.
+void TestPlaylistDetailPage::rowMenuPlaysItsOwnEntry()
+{
+    QFETCH(bool, fallback);
+    QFETCH(bool, insertAbove);
+    QFETCH(QString, played);
+    Rig rig(playlistOf(QStringLiteral("LM")));
+    const PlaylistDetail detail = detailOf(QStringLiteral("LM"), tracks(3));
+    PlaylistDetailViewModel *vm = nullptr;
+    std::unique_ptr<QObject> menu;
+    if (fallback) {
+        rig.page.reset();
+        rig.openSimple(detail);
+        vm = rig.simple->viewModel();
+        menu.reset(rig.simple->rowMenu(1));
+    } else {
+        rig.loaded(detail);
+        vm = rig.page->viewModel();
+        menu.reset(rig.page->rowMenu(1));
+    }
+    auto *model = qobject_cast<ContextMenuModel *>(menu.get());
+    QVERIFY(model);
+    if (insertAbove) {
+        LikeStatusEvent like;
+        like.videoId = QStringLiteral("new");
+        like.status = LikeStatus::like;
+        like.song = track(QStringLiteral("new"));
+        rig.likes.batch = LikeStatusEventBatch{rig.likes.activeAccountID(), {like}, QUuid::createUuid()};
+        emit rig.likes.lastLikeEventBatchChanged();
+    } else {
+        QVERIFY(vm->beginOptimisticTrackRemoval(QStringLiteral("sv0")));
+    }
+    rig.settle();
+    model->trigger(model->indexOf(QStringLiteral("Play")));
+    rig.settle();
+    QVERIFY(!rig.player.log.isEmpty());
+    QCOMPARE(rig.player.log.first(), played);
 }
 
 void TestPlaylistDetailPage::playingARowQueuesThePlayableSongs()
@@ -682,7 +737,7 @@ void TestPlaylistDetailPage::likeBatchesOnlyOnLikedMusicOfTheActiveAccount_data(
     QTest::newRow("VLLM") << "VLLM" << "primary" << true << true;
     QTest::newRow("other account") << "LM" << "other" << true << false;
     QTest::newRow("other page") << "PL1" << "primary" << true << false;
-    QTest::newRow("off screen: the window's") << "LM" << "primary" << false << false;
+    QTest::newRow("covered by a pushed page") << "LM" << "primary" << false << true;
 }
 
 void TestPlaylistDetailPage::likeBatchesOnlyOnLikedMusicOfTheActiveAccount()
@@ -806,6 +861,100 @@ void TestPlaylistDetailPage::listModelFollowsTheViewModel()
     QCOMPARE(rows->count(), 2);
 }
 
+namespace {
+// The numbers a view shows: read when a row comes in or announces a change,
+// never re-read otherwise.
+struct ShownNumbers
+{
+    explicit ShownNumbers(QAbstractItemModel *model)
+    {
+        const auto read = [model](int row) { return model->index(row, 0).data(PlaylistTrackListModel::NumberRole).toString(); };
+        const auto readAll = [this, model, read] {
+            numbers.clear();
+            for (int row = 0; row < model->rowCount(); ++row)
+                numbers.append(read(row));
+        };
+        readAll();
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, readAll);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [this, read](const QModelIndex &, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                numbers.insert(row, read(row));
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, [this](const QModelIndex &, int first, int last) {
+            numbers.remove(first, last - first + 1);
+        });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+                         [this, read](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                             if (!roles.isEmpty() && !roles.contains(PlaylistTrackListModel::NumberRole))
+                                 return;
+                             for (int row = from.row(); row <= to.row(); ++row)
+                                 numbers[row] = read(row);
+                         });
+    }
+    QString text() const { return numbers.join(QLatin1Char(' ')); }
+    QStringList numbers;
+};
+} // namespace
+
+// A live insert at the top, a removal and its rollback shift rows: every
+// shifted row shows its new place.
+void TestPlaylistDetailPage::rowNumbersFollowShiftedRows()
+{
+    Rig rig(playlistOf(QStringLiteral("LM")));
+    PlaylistDetail detail = detailOf(QStringLiteral("LM"), tracks(3));
+    detail.canDelete = true;
+    rig.loaded(detail);
+    ShownNumbers shown(rig.page->tracks());
+    QCOMPARE(shown.text(), QStringLiteral("1 2 3"));
+
+    LikeStatusEvent like;
+    like.videoId = QStringLiteral("new");
+    like.status = LikeStatus::like;
+    like.song = track(QStringLiteral("new"));
+    rig.likes.batch = LikeStatusEventBatch{rig.likes.activeAccountID(), {like}, QUuid::createUuid()};
+    emit rig.likes.lastLikeEventBatchChanged();
+    rig.settle();
+    QCOMPARE(rig.page->tracks()->count(), 4);
+    QCOMPARE(shown.text(), QStringLiteral("1 2 3 4"));
+
+    const auto snapshot = rig.vm().beginOptimisticTrackRemoval(QStringLiteral("sv0"));
+    QVERIFY(snapshot);
+    QCOMPARE(shown.text(), QStringLiteral("1 2 3"));
+    spawn(rig.vm().rollbackTrackRemoval(*snapshot));
+    rig.settle();
+    QCOMPARE(shown.text(), QStringLiteral("1 2 3 4"));
+}
+
+void TestPlaylistDetailPage::leavingThePageKeepsLoadingTheQueue_data()
+{
+    QTest::addColumn<bool>("beforeStart");
+    QTest::newRow("left before the queue started") << true;
+    QTest::newRow("left while the rest is fetched") << false;
+}
+
+// Play, then leave the page at once: the sequence still appends the pages it
+// had still to fetch, and ends the queue load.
+void TestPlaylistDetailPage::leavingThePageKeepsLoadingTheQueue()
+{
+    QFETCH(bool, beforeStart);
+    Rig rig;
+    rig.loaded(detailOf(QStringLiteral("PL1"), tracks(3)), QStringLiteral("more"));
+    std::shared_ptr<Gate> start = beforeStart ? rig.player.holdStart() : nullptr;
+    rig.page->triggerHeaderButton(QStringLiteral("play"));
+    rig.settle();
+    const TaskHandle<void> task = rig.page->playbackTask();
+    rig.page.reset();
+    if (start) {
+        start->release();
+        rig.settle();
+    }
+    QCOMPARE(rig.client.count(kPage), 1);
+    rig.client.answer(rig.client.last(kPage), PlaylistContinuationResponse{tracks(2, 3), std::nullopt});
+    rig.settle();
+    QCOMPARE(rig.player.log, (QStringList{"install v0,v1,v2@0 defer", "start", "append v3,v4", "end 1"}));
+    QVERIFY(task.isFinished());
+}
+
 void TestPlaylistDetailPage::formatDuration_data()
 {
     QTest::addColumn<double>("seconds");
@@ -816,6 +965,8 @@ void TestPlaylistDetailPage::formatDuration_data()
     QTest::newRow("NaN") << std::nan("") << "--:--";
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "--:--";
     QTest::newRow("1e300") << 1e300 << "--:--";
+    QTest::newRow("negative reads as the start") << -5.0 << "0:00";
+    QTest::newRow("a fraction below zero") << -0.5 << "0:00";
 }
 
 void TestPlaylistDetailPage::formatDuration()

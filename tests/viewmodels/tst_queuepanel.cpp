@@ -143,6 +143,7 @@ private slots:
     void swipe();
     void swipeCooldownAndMomentum();
     void swipeCapturedIdAcrossQueueChanges();
+    void swipeRemovalOutlivesTheRowsAnimation();
     void swipeWithoutPhases();
 
     void footerEnables_data();
@@ -445,6 +446,34 @@ void TestQueuePanel::swipeCapturedIdAcrossQueueChanges()
     rig.player.removeFromQueue({next});
     panel.swipeAnimationFinished();
     QCOMPARE(rig.order(), (QStringList{"v3"}));
+}
+
+// The queue changes order 50 ms into the slide: the list is rebuilt and the
+// row's animation never reports its end. The removal still happens when the
+// slide would have ended, once.
+void TestQueuePanel::swipeRemovalOutlivesTheRowsAnimation()
+{
+    Rig rig;
+    QueueListController panel(rig.services(), QueueListController::DisplayMode::SidePanel);
+    QSignalSpy resets(panel.model(), &QAbstractItemModel::modelReset);
+    const QUuid captured = rig.id(1);
+    panel.handleWheel(wheel(Phase::began, 0, 0, 1), 300);
+    panel.handleWheel(wheel(Phase::changed, 120, 0, 1), 300);
+    QVERIFY(panel.handleWheel(wheel(Phase::ended, 0, 0, 1), 300));
+    rig.clock.advance(50ms);
+    rig.player.appendToQueue({test::song(QStringLiteral("v4"))});
+    QVERIFY(resets.count() > 0);
+    QVERIFY(rig.player.queueIndexOfEntry(captured));
+    rig.clock.advance(149ms);
+    QCoreApplication::processEvents();
+    QVERIFY(rig.player.queueIndexOfEntry(captured));
+    rig.clock.advance(1ms);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.order(), (QStringList{"v0", "v2", "v3", "v4"}));
+
+    // A late report from the row removes nothing more.
+    panel.swipeAnimationFinished();
+    QCOMPARE(rig.order(), (QStringList{"v0", "v2", "v3", "v4"}));
 }
 
 void TestQueuePanel::swipeWithoutPhases()

@@ -149,10 +149,11 @@ Task<QList<Song>> ArtistDetailViewModel::getAllSongs()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return fetched;
+    // Said even when the page has gone meanwhile: its play then has nothing.
     if (failure)
         qCCritical(lcAPI, "Failed to fetch all songs: %s", qUtf8Printable(localizedDescription(failure)));
+    if (!self)
+        co_return fetched;
     if (!fetched.isEmpty()) {
         m_allSongs = fetched;
         emit allSongsChanged();

@@ -12,6 +12,22 @@ HomeViewModel::HomeViewModel(FeedServices services, QObject *parent)
 {
     if (m_s.account)
         connect(m_s.account, &FeedAccountPort::changed, this, &HomeViewModel::showsFavoritesChanged);
+    // A shelf that left the feed (a refresh empties it) stops warming its
+    // artwork: its delegate's report by index comes too late to name it.
+    connect(this, &FeedPageModel::sectionsChanged, this, &HomeViewModel::dropLeftShelfPrefetches);
+}
+
+void HomeViewModel::dropLeftShelfPrefetches()
+{
+    QSet<QString> shown;
+    for (const HomeSection &shelf : sections())
+        shown.insert(shelf.id);
+    m_prefetches.removeIf([&shown](const auto &entry) {
+        if (shown.contains(entry.key()))
+            return false;
+        entry.value().cancel();
+        return true;
+    });
 }
 
 HomeViewModel::~HomeViewModel()

@@ -51,6 +51,7 @@ private:
     static Task<void> runRefreshLoop(QPointer<HomeViewModel> self);
     Task<void> performRefreshCycle();
     void setLoadingHome(bool value);
+    void dropLeftShelfPrefetches();
 
     bool m_isLoadingHome = false;
     TaskHandle<void> m_refreshTask;

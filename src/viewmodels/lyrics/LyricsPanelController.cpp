@@ -173,7 +173,11 @@ void LyricsPanelController::trackChanged()
         return;
     if (!m_simpleMode)
         resetExplanation();
-    m_lastTask = spawn(loadLyrics(*videoId));
+    // Off screen nothing is looked up (a hidden mini player's panel would
+    // send every track to the lyrics sources); appeared() loads the track
+    // then playing.
+    if (m_onScreen)
+        m_lastTask = spawn(loadLyrics(*videoId));
 }
 
 void LyricsPanelController::setIsLoadingFallback(bool loading)

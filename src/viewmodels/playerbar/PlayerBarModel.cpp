@@ -1191,13 +1191,15 @@ QObject *PlayerBarModel::itemMenu()
     MenuContext context;
     context.environment = m_menus;
     context.client = m_menuClient;
-    const PlayerBarNavigationAction navigation = m_navigation;
-    if (!navigation.isEmpty()) {
-        context.navigate = [navigation](const NavigationDestination &value) {
-            if (const Artist *artist = std::get_if<Artist>(&value); artist && navigation.openArtist)
-                navigation.openArtist(*artist);
-            else if (const Playlist *album = std::get_if<Playlist>(&value); album && navigation.openAlbum)
-                navigation.openAlbum(*album);
+    if (!m_navigation.isEmpty()) {
+        // Through the bar's own navigation, with its haptic.
+        context.navigate = [self = QPointer(this)](const NavigationDestination &value) {
+            if (!self)
+                return;
+            if (const Artist *artist = std::get_if<Artist>(&value))
+                self->navigate(*artist);
+            else if (const Playlist *album = std::get_if<Playlist>(&value))
+                self->navigate(*album);
         };
     }
     SongMenuOptions options;
@@ -1206,8 +1208,9 @@ QObject *PlayerBarModel::itemMenu()
                                                   if (player)
                                                       player->toggleLibraryStatus();
                                               }};
-    options.showsGoToArtist = bool(navigation.openArtist);
-    options.showsGoToAlbum = bool(navigation.openAlbum);
+    // Not to the page on screen.
+    options.showsGoToArtist = showsGoToArtist(*track);
+    options.showsGoToAlbum = showsGoToAlbum(*track);
     return ItemMenuBuilder::songMenu(*track, options, context, this);
 }
 

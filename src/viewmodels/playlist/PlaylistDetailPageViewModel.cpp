@@ -14,6 +14,8 @@
 #include "services/player/PlaylistPlaybackActions.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 
+#include <QCoreApplication>
+
 using namespace std::chrono_literals;
 
 namespace tamro {
@@ -238,15 +240,31 @@ void PlaylistDetailPageViewModel::startPlayback(const QList<Song> &initial, int 
 {
     // Taken in the gesture, so a later gesture supersedes this one.
     const MusicPlaybackIntent intent = m_env.player->beginIntent(false);
-    m_playback = spawn(runLoadAndPlay(m_model, m_env.player, initial, start, intent, fallbackArtist(detail),
+    m_playback = spawn(runLoadAndPlay(m_modelHold, m_env.player, initial, start, intent, fallbackArtist(detail),
                                       fallbackAlbum(detail)));
 }
 
-Task<void> PlaylistDetailPageViewModel::runLoadAndPlay(QPointer<PlaylistDetailViewModel> model,
+namespace {
+// Lets go of the playlist view model on a later turn: the last holder
+// deletes it, and not from inside a step that is still returning into it.
+struct ReleaseLater
+{
+    std::shared_ptr<PlaylistDetailViewModel> &model;
+    ~ReleaseLater()
+    {
+        if (model && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [held = std::move(model)] {},
+                                      Qt::QueuedConnection);
+    }
+};
+} // namespace
+
+Task<void> PlaylistDetailPageViewModel::runLoadAndPlay(std::shared_ptr<PlaylistDetailViewModel> model,
                                                        QPointer<PlaylistPlaybackPort> player, QList<Song> initial,
                                                        int start, MusicPlaybackIntent intent,
                                                        std::optional<QString> fallbackArtist, Album fallbackAlbum)
 {
+    const ReleaseLater release{model};
     if (!model || !player)
         co_return;
     std::optional<qint64> generation;
@@ -259,18 +277,13 @@ Task<void> PlaylistDetailPageViewModel::runLoadAndPlay(QPointer<PlaylistDetailVi
         generation = co_await player->startInstalledQueue(*ticket);
         if (!generation)
             co_return;
-        if (model)
-            co_await model->loadAllRemaining();
-        if (model)
-            co_await model->waitForTrackRemovalToFinish();
+        co_await model->loadAllRemaining();
+        co_await model->waitForTrackRemovalToFinish();
         if (!player || player->queueLoadGeneration() != *generation)
             co_return;
-        if (model) {
-            const std::optional<PlaylistDetail> &detail = model->playlistDetail();
-            const QList<Song> full =
-                detail ? playableTracks(detail->tracks, fallbackArtist, fallbackAlbum) : QList<Song>();
-            player->appendOriginalTracks(PlaylistPlaybackActions::remainingTracks(initial, full));
-        }
+        const std::optional<PlaylistDetail> &detail = model->playlistDetail();
+        const QList<Song> full = detail ? playableTracks(detail->tracks, fallbackArtist, fallbackAlbum) : QList<Song>();
+        player->appendOriginalTracks(PlaylistPlaybackActions::remainingTracks(initial, full));
         co_await player->endQueueLoading(*generation);
     } catch (const CancellationError &) {
     } catch (...) {
@@ -407,9 +420,10 @@ QObject *PlaylistDetailPageViewModel::rowMenu(int row)
     const Song song = detail->tracks[row];
     QList<MenuEntry> entries;
     auto *menu = new ContextMenuModel(this);
-    const auto play = [self = QPointer(this), row] {
-        if (self)
-            self->playRow(row);
+    // Bound to the entry: rows may shift while the menu is open.
+    const auto play = [self = QPointer(this), song] {
+        if (const int at = self ? self->rowOf(song) : -1; at >= 0)
+            self->playRow(at);
     };
     if (ContextMenuModel *shared = songMenu(song, play, menu))
         entries = shared->entries();

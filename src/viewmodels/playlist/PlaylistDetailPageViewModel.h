@@ -5,7 +5,8 @@
 // header, the library toggle, the row menus and the refine sheet. It holds
 // the playlist view model and answers the window's playlist-page calls by
 // forwarding to it. Sequences that outlive the page (playback, library
-// writes, removals) are static tasks holding both models by QPointer.
+// writes, removals) are static tasks; playback holds the playlist view model
+// itself, so leaving the page does not cut its queue short.
 
 #include "PlaylistPageBase.h"
 #include "RefinePlaylistSheetModel.h"
@@ -49,7 +50,7 @@ public:
     ~PlaylistDetailPageViewModel() override;
 
     // Deleted playlists go here instead of closing the page.
-    void setOnPlaylistDeleted(std::function<void()> callback) { m_onPlaylistDeleted = std::move(callback); }
+    void setOnPlaylistDeleted(std::function<void()> callback) override { m_onPlaylistDeleted = std::move(callback); }
 
     QString kindText() const;
     QString metadataText() const;
@@ -94,7 +95,7 @@ signals:
     void nowPlayingChanged();
 
 private:
-    static Task<void> runLoadAndPlay(QPointer<PlaylistDetailViewModel> model, QPointer<PlaylistPlaybackPort> player,
+    static Task<void> runLoadAndPlay(std::shared_ptr<PlaylistDetailViewModel> model, QPointer<PlaylistPlaybackPort> player,
                                      QList<Song> initial, int start, MusicPlaybackIntent intent,
                                      std::optional<QString> fallbackArtist, Album fallbackAlbum);
     static Task<void> runLibraryToggle(QPointer<PlaylistDetailPageViewModel> self,

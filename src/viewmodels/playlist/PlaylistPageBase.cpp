@@ -12,11 +12,12 @@ PlaylistPageBase::PlaylistPageBase(PlaylistDetailViewModel *model, PlaylistPageE
                                    QObject *parent)
     : PlaylistPageModel(parent)
     , m_model(model)
+    , m_modelHold(model)
     , m_env(std::move(environment))
     , m_tracks(new PlaylistTrackListModel(model, this))
     , m_pull(new PullToRefreshController(this))
 {
-    model->setParent(this);
+    model->setParent(nullptr);
     m_pull->setAction([self = QPointer(this)]() -> Task<void> {
         // A refresh would race the pending removal.
         if (!self || self->m_model->isRemovingTrack())
@@ -43,6 +44,9 @@ PlaylistPageBase::PlaylistPageBase(PlaylistDetailViewModel *model, PlaylistPageE
 PlaylistPageBase::~PlaylistPageBase()
 {
     m_loadTask.cancel();
+    // A sequence still holding the model keeps it, without this page's
+    // reactions.
+    m_model->disconnect(this);
 }
 
 void PlaylistPageBase::handleLikeStatusChange(const LikeStatusPort::Event &event)
@@ -177,6 +181,19 @@ int PlaylistPageBase::playablePosition(const QList<Song> &tracks, int row)
     return position;
 }
 
+int PlaylistPageBase::rowOf(const Song &song) const
+{
+    const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
+    if (!detail)
+        return -1;
+    for (qsizetype row = 0; row < detail->tracks.size(); ++row) {
+        const Song &listed = detail->tracks[row];
+        if (listed.videoId == song.videoId && listed.playlistSetVideoId == song.playlistSetVideoId)
+            return int(row);
+    }
+    return -1;
+}
+
 void PlaylistPageBase::setShown(bool shown)
 {
     m_shown = shown;
@@ -207,9 +224,10 @@ void PlaylistPageBase::retry()
 
 void PlaylistPageBase::applyLikeBatch()
 {
-    // Off screen the window forwards Liked Music's events itself.
+    // Shown or covered by a pushed page alike: the window leaves Liked Music
+    // to its page, so a like made on a page above it is not lost.
     PlaylistLikesPort *likes = m_env.likes;
-    if (!m_shown || !likes || !PlaylistDetailViewModel::isLikedMusicID(playlist().id))
+    if (!likes || !PlaylistDetailViewModel::isLikedMusicID(playlist().id))
         return;
     const std::optional<LikeStatusEventBatch> batch = likes->lastLikeEventBatch();
     if (!batch || batch->accountID != likes->activeAccountID())

@@ -3,7 +3,7 @@
 // What both playlist pages (the main one and the fallback) share over
 // their playlist view model: the window's playlist-page calls forwarded,
 // the load state as the page shows it, the idle-keyed load while shown,
-// Liked Music's like batches while shown, refresh (refused during a
+// Liked Music's like batches (on screen or not), refresh (refused during a
 // removal), the rows, and the player bar with the page's album ids.
 
 #include "PlaylistDetailViewModel.h"
@@ -14,6 +14,7 @@
 #include "widgets/PullToRefreshState.h"
 
 #include <QUrl>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 namespace tamro {
@@ -73,8 +74,7 @@ public:
     PlaylistTrackListModel *tracks() const { return m_tracks; }
     PullToRefreshController *pullToRefresh() const { return m_pull; }
 
-    // The page is on screen: loads from idle, and on Liked Music applies
-    // the like batches itself.
+    // The page is on screen: loads from idle.
     Q_INVOKABLE void setShown(bool shown);
     Q_INVOKABLE void retry();
     Q_INVOKABLE void loadMoreIfNeeded(int row);
@@ -98,8 +98,13 @@ protected:
     // The row's place among the playable songs; -1 when it is out of range
     // or not playable.
     static int playablePosition(const QList<Song> &tracks, int row);
+    // Where `song`'s entry (video and set id) is listed now; -1 once gone.
+    int rowOf(const Song &song) const;
 
     PlaylistDetailViewModel *m_model;
+    // Shared with sequences that outlive the page (a load-and-play under
+    // way); the last holder deletes the model.
+    std::shared_ptr<PlaylistDetailViewModel> m_modelHold;
     PlaylistPageEnvironment m_env;
 
 private:

@@ -1,5 +1,7 @@
 #include "PlaylistPageText.h"
 
+#include <algorithm>
+
 #include <QLocale>
 #include <QSet>
 
@@ -165,7 +167,8 @@ QString formatDuration(double seconds)
     if (!std::isfinite(seconds) || seconds >= double(std::numeric_limits<int>::max()) + 1.0
         || seconds <= double(std::numeric_limits<int>::min()) - 1.0)
         return QStringLiteral("--:--");
-    const int n = int(seconds);
+    // Below zero reads as the start, as the player bar shows it.
+    const int n = std::max(int(seconds), 0);
     return QString::asprintf("%d:%02d", n / 60, n % 60);
 }
 

@@ -110,7 +110,15 @@ void PlaylistTrackListModel::insert(qsizetype first, qsizetype count)
     for (qsizetype i = 0; i < count; ++i)
         m_rows.insert(first + i, next[first + i]);
     endInsertRows();
+    renumberFrom(first + count);
     emit countChanged();
+}
+
+void PlaylistTrackListModel::renumberFrom(qsizetype first)
+{
+    // The number is the row's place: the rows that moved show a new one.
+    if (first < m_rows.size())
+        emit dataChanged(index(int(first)), index(int(m_rows.size() - 1)), {NumberRole});
 }
 
 void PlaylistTrackListModel::remove(qsizetype first, qsizetype count)
@@ -123,6 +131,7 @@ void PlaylistTrackListModel::remove(qsizetype first, qsizetype count)
     beginRemoveRows({}, int(first), int(first + count - 1));
     m_rows.remove(first, count);
     endRemoveRows();
+    renumberFrom(first);
     emit countChanged();
 }
 

@@ -68,6 +68,7 @@ private:
     void insert(qsizetype first, qsizetype count);
     void remove(qsizetype first, qsizetype count);
     void markCurrent(const std::optional<QString> &videoId);
+    void renumberFrom(qsizetype first);
 
     QPointer<PlaylistDetailViewModel> m_source;
     QList<Song> m_rows;

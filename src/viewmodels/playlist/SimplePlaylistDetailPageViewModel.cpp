@@ -83,10 +83,12 @@ QObject *SimplePlaylistDetailPageViewModel::rowMenu(int row)
     const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
     if (!detail || row < 0 || row >= detail->tracks.size())
         return nullptr;
-    return songMenu(detail->tracks[row],
-                    [self = QPointer(this), row] {
-                        if (self)
-                            self->playRow(row);
+    // Bound to the entry: rows may shift while the menu is open.
+    const Song song = detail->tracks[row];
+    return songMenu(song,
+                    [self = QPointer(this), song] {
+                        if (const int at = self ? self->rowOf(song) : -1; at >= 0)
+                            self->playRow(at);
                     },
                     this);
 }

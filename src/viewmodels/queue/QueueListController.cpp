@@ -80,6 +80,8 @@ QueueListController::QueueListController(Services services, DisplayMode mode, QO
 
 QueueListController::~QueueListController()
 {
+    if (m_removalDeadline)
+        m_removalDeadline->cancel();
     if (m_swipeSource)
         m_swipeSource->removeEventFilter(this);
 }
@@ -476,13 +478,35 @@ void QueueListController::applyOutcome(const SwipeTracker::Outcome &outcome, dou
         return;
     case Kind::slideOut:
         m_pendingRemoval = outcome.removes;
+        finishRemovalAfter(slideOutMilliseconds);
         emit swipeAnimationRequested(outcome.row, outcome.direction * rowWidth, 0, slideOutMilliseconds);
         return;
     case Kind::slideOutRow:
         m_pendingRemoval = outcome.removes;
+        finishRemovalAfter(rowSlideOutMilliseconds);
         emit swipeAnimationRequested(outcome.row, outcome.direction * rowWidth, 0, rowSlideOutMilliseconds);
         return;
     }
+}
+
+void QueueListController::finishRemovalAfter(int milliseconds)
+{
+    if (m_removalDeadline)
+        m_removalDeadline->cancel();
+    m_removalDeadline.reset();
+    if (!m_pendingRemoval)
+        return;
+    // Whichever ends first, the animation or this wait, removes the entry;
+    // the other then finds nothing pending.
+    m_removalDeadline = spawn([](QPointer<QueueListController> self, QUuid id, Clock &clock,
+                                 Duration wait) -> Task<void> {
+        // The start is posted: the clock is the controller's, gone with it.
+        if (!self)
+            co_return;
+        co_await clock.sleep(wait);
+        if (self && self->m_pendingRemoval == id)
+            self->swipeAnimationFinished();
+    }(this, *m_pendingRemoval, m_swipe.clock(), std::chrono::milliseconds(milliseconds)));
 }
 
 void QueueListController::swipeAnimationFinished()

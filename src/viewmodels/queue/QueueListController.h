@@ -170,6 +170,7 @@ private:
     void playingUpdated();
     void applyPending(Pending pending);
     void applyOutcome(const SwipeTracker::Outcome &outcome, double rowWidth);
+    void finishRemovalAfter(int milliseconds);
     void setSwipe(int row, double offset);
     std::optional<QUuid> parseEntry(const QString &payload) const;
     std::optional<Song> songOf(const QString &entryId) const;
@@ -184,6 +185,9 @@ private:
     int m_swipeRow = -1;
     double m_swipeOffset = 0;
     std::optional<QUuid> m_pendingRemoval;
+    // Ends the slide-out on the clock when its row's animation does not (a
+    // queue change rebuilt the list under it).
+    std::optional<TaskHandle<void>> m_removalDeadline;
     QPointer<QQuickItem> m_swipeSource;
     QTimer m_quietTimer;
     QElapsedTimer m_monotonic;

@@ -88,6 +88,8 @@ public:
     // Resets the whole gesture, as the end of momentum scrolling does.
     void reset();
 
+    Clock &clock() const { return m_clock; }
+
 private:
     void began(QPointF delta, int row);
     void changed(QPointF delta, double rowWidth);
