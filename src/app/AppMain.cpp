@@ -21,6 +21,7 @@
 #include <QtWebEngineQuick>
 
 #include <cstdio>
+#include <vector>
 
 namespace tamro {
 
@@ -189,6 +190,23 @@ int runTamro(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tamro.Tamro"));
+
+    // UI-test mode sends nothing: its web engine resolves loopback only,
+    // whoever launched it. The engine reads that from the arguments.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    std::vector<QByteArray> guardedArguments;
+    std::vector<char *> guardedArgv;
+    if (UITestConfig::isUITestMode(arguments)) {
+        for (const QString &argument : UITestConfig::withOfflineWebEngine(arguments))
+            guardedArguments.push_back(argument.toLocal8Bit());
+        for (QByteArray &argument : guardedArguments)
+            guardedArgv.push_back(argument.data());
+        guardedArgv.push_back(nullptr);
+        argc = int(guardedArguments.size());
+        argv = guardedArgv.data();
+    }
 
     // Before the application object: the engine shares its GL contexts and
     // fixes its schemes.
