@@ -20,6 +20,9 @@
 #include <QStandardPaths>
 #include <QtWebEngineQuick>
 
+#include <cstdio>
+#include <vector>
+
 namespace tamro {
 
 std::unique_ptr<TamroSession> TamroSession::start(QGuiApplication &app, int *exitStatus)
@@ -49,12 +52,24 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
     QGuiApplication::setQuitOnLastWindowClosed(uiTestMode);
 
     // One Tamro per session: a second launch hands its links or action to
-    // the first and ends. UI tests run in parallel, each alone.
+    // the first and ends; one the first does not take ends with the reason.
+    // UI tests run in parallel, each alone.
     m_instance = std::make_unique<ApplicationInstance>();
     const ApplicationInstance::Request launch = ApplicationInstance::Request::fromArguments(app.arguments());
-    const ApplicationInstance::Role role = m_instance->start(launch, uiTestMode);
-    if (role == ApplicationInstance::Role::forwarded)
+    const ApplicationInstance::Role role =
+        m_instance->start(launch, uiTestMode, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    switch (role) {
+    case ApplicationInstance::Role::forwarded:
         return false;
+    case ApplicationInstance::Role::notTaken:
+    case ApplicationInstance::Role::dataFolderInUse:
+        std::fprintf(stderr, "tamro: %s\n", qPrintable(m_instance->refusal()));
+        *exitStatus = EXIT_FAILURE;
+        return false;
+    case ApplicationInstance::Role::primary:
+    case ApplicationInstance::Role::alone:
+        break;
+    }
 
     // The app's own folders, also those an earlier version made with the umask's mode.
     makePrivateFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
@@ -175,6 +190,23 @@ int runTamro(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tamro.Tamro"));
+
+    // UI-test mode sends nothing: its web engine resolves loopback only,
+    // whoever launched it. The engine reads that from the arguments.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    std::vector<QByteArray> guardedArguments;
+    std::vector<char *> guardedArgv;
+    if (UITestConfig::isUITestMode(arguments)) {
+        for (const QString &argument : UITestConfig::withOfflineWebEngine(arguments))
+            guardedArguments.push_back(argument.toLocal8Bit());
+        for (QByteArray &argument : guardedArguments)
+            guardedArgv.push_back(argument.data());
+        guardedArgv.push_back(nullptr);
+        argc = int(guardedArguments.size());
+        argv = guardedArgv.data();
+    }
 
     // Before the application object: the engine shares its GL contexts and
     // fixes its schemes.

@@ -939,11 +939,16 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
     m_hiddenWebWindow = std::make_unique<HiddenWebWindow>();
 
     QPointer<TamroApp> self(this);
-    m_secretStore = m_options.secretStore ? m_options.secretStore
-                                          : std::make_shared<DeferredCookieSecretStore>([self] {
-                                                if (self)
-                                                    self->reportSignInNotKept();
-                                            });
+    // UI-test mode never reaches the desktop's keyring: its secrets live in memory.
+    if (m_options.secretStore)
+        m_secretStore = m_options.secretStore;
+    else if (m_options.uiTestMode)
+        m_secretStore = std::make_shared<InMemorySecretItemStore>();
+    else
+        m_secretStore = std::make_shared<DeferredCookieSecretStore>([self] {
+            if (self)
+                self->reportSignInNotKept();
+        });
     m_cookiePersistence = std::make_unique<CookiePersistence>(*m_secretStore, defaults, Clock::system());
     // The old engine cookie file is read without the engine: its retirement
     // can run before the profile exists.

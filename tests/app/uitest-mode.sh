@@ -3,7 +3,7 @@
 # HOME and XDG folders: its window "Tamro" must map within 20 s and show more
 # than one colour within 15 s of mapping, SIGTERM must end it with status 0 within 30 s, and its
 # output must hold no QML error and show the web engine's resolver rule (only
-# loopback resolves) arrived whole. (The quit itself takes well under a second;
+# loopback resolves), which the app adds itself, arrived whole. (The quit itself takes well under a second;
 # the sanitized build's full unwinding of every free at teardown takes the
 # rest, about 5 s on a quiet machine and over 15 s on a busy two-core one.)
 set -euo pipefail
@@ -35,9 +35,9 @@ find_window() {
   done
   return 1
 }
-# The web engine resolves only loopback: nothing the app opens leaves the machine.
-"$app" -UITestMode -SkipAuth --webEngineArgs \
-  "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost" >"$log" 2>&1 &
+# Launched as a person would: the app itself makes its web engine resolve
+# only loopback, so nothing it opens leaves the machine.
+"$app" -UITestMode -SkipAuth >"$log" 2>&1 &
 pid=$!
 if ! find_window '^Tamro$' 20 >/dev/null; then
   echo "no window named Tamro within 20 s"; cat "$log"; kill "$pid"; exit 1

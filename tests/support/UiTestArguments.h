@@ -7,6 +7,8 @@
 // machine. The engine reads its switches only from the application's
 // arguments. Keep the object alive as long as the QGuiApplication built on it.
 
+#include "platform/diagnostics/UITestConfig.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 
@@ -17,11 +19,9 @@ namespace tamro::test {
 class UiTestArguments
 {
 public:
-    // Every host but loopback resolves to nothing (Chromium's "~NOTFOUND").
-    static QByteArray resolverRule()
-    {
-        return QByteArrayLiteral("MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost");
-    }
+    // Every host but loopback resolves to nothing (Chromium's "~NOTFOUND"):
+    // the rule the app itself adds in UI-test mode.
+    static QByteArray resolverRule() { return UITestConfig::offlineResolverRule().toLatin1(); }
 
     enum class Switches {
         modeAndWebGuard,

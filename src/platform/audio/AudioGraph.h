@@ -23,8 +23,14 @@ struct AudioGraphNode
 {
     quint32 id = 0;
     QString name;
-    // "application.process.id"; 0 when the node has none.
+    // The owner's process: that of the client the node belongs to
+    // ("client.id" -> the client's "pipewire.sec.pid", else its
+    // "application.process.id"), else the node's own "application.process.id";
+    // 0 when none is known.
     qint64 processId = 0;
+    // The node belongs to a client that is still connected: the daemon
+    // removes a client's nodes with it, so such a node is never orphaned.
+    bool hasClient = false;
 
     friend bool operator==(const AudioGraphNode &, const AudioGraphNode &) = default;
 };

@@ -103,8 +103,9 @@ void EqualizerRouteTap::destroyOrphanedNodes()
     for (const AudioGraphNode &node : m_graph->nodes()) {
         if (!node.name.startsWith(AudioOutputRouter::equalizerNodePrefix))
             continue;
-        // A node of a running process is that process's (this one's included).
-        if (node.processId > 0 && m_processAlive(node.processId))
+        // A node of a connected client, or of a running process, is that
+        // process's (this one's included): another Tamro's live equalizer.
+        if (node.hasClient || (node.processId > 0 && m_processAlive(node.processId)))
             continue;
         const QByteArray name = node.name.toUtf8();
         if (const int status = m_graph->destroyNode(node.id); status == 0)

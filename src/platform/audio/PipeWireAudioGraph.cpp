@@ -49,8 +49,12 @@ struct PipeWireAudioGraph::State
     spa_hook registryListener{};
     spa_hook metadataListener{};
 
-    // Loop thread, under the loop's lock.
+    // Loop thread, under the loop's lock. A node's client id rides along
+    // until the list is read: its client may be announced after it.
     QHash<quint32, AudioGraphNode> nodes;
+    QHash<quint32, quint32> nodeClients;
+    // Client id -> its process (0 when it names none).
+    QHash<quint32, qint64> clients;
     std::optional<double> settingsRate;
     std::optional<double> coreRate;
     int syncSeq = 0;
@@ -188,8 +192,21 @@ struct PipeWireAudioGraph::State
                     node.name = QString::fromUtf8(name);
                 if (const char *pid = spa_dict_lookup(props, PW_KEY_APP_PROCESS_ID))
                     node.processId = QByteArray(pid).toLongLong();
+                if (const char *client = spa_dict_lookup(props, PW_KEY_CLIENT_ID))
+                    self->nodeClients.insert(id, QByteArray(client).toUInt());
             }
             self->nodes.insert(id, node);
+        } else if (std::strcmp(type, PW_TYPE_INTERFACE_Client) == 0) {
+            // The daemon's own record of the peer (SO_PEERCRED) first: what
+            // the client says of itself comes second.
+            qint64 pid = 0;
+            if (props) {
+                for (const char *key : {PW_KEY_SEC_PID, PW_KEY_APP_PROCESS_ID}) {
+                    if (const char *value = spa_dict_lookup(props, key); value && pid <= 0)
+                        pid = QByteArray(value).toLongLong();
+                }
+            }
+            self->clients.insert(id, qMax<qint64>(pid, 0));
         } else if (std::strcmp(type, PW_TYPE_INTERFACE_Metadata) == 0 && !self->settings && props) {
             const char *name = spa_dict_lookup(props, PW_KEY_METADATA_NAME);
             if (!name || std::strcmp(name, "settings") != 0)
@@ -205,7 +222,10 @@ struct PipeWireAudioGraph::State
 
     static void onGlobalRemove(void *data, uint32_t id)
     {
-        static_cast<State *>(data)->nodes.remove(id);
+        auto *self = static_cast<State *>(data);
+        self->nodes.remove(id);
+        self->nodeClients.remove(id);
+        self->clients.remove(id);
     }
 
     static void onTapState(void *data, pw_stream_state, pw_stream_state state, const char *)
@@ -358,7 +378,17 @@ QList<AudioGraphNode> PipeWireAudioGraph::nodes()
         return {};
     pw_thread_loop_lock(d->loop);
     d->roundTrip();
-    QList<AudioGraphNode> list = d->nodes.values();
+    QList<AudioGraphNode> list;
+    list.reserve(d->nodes.size());
+    for (AudioGraphNode node : std::as_const(d->nodes)) {
+        const auto client = d->clients.constFind(d->nodeClients.value(node.id, PW_ID_ANY));
+        if (client != d->clients.constEnd()) {
+            node.hasClient = true;
+            if (*client > 0)
+                node.processId = *client;
+        }
+        list.append(node);
+    }
     pw_thread_loop_unlock(d->loop);
     std::sort(list.begin(), list.end(), [](const AudioGraphNode &a, const AudioGraphNode &b) { return a.id < b.id; });
     return list;

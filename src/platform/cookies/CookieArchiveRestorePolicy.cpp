@@ -99,13 +99,30 @@ Task<bool> CookieArchiveRestorePolicy::invalidateAndAdvanceGeneration()
     auto guard = co_await m_state.lock.lock();
     ++m_state.generation;
     setMarker(true);
-    co_return co_await m_policy.save(false);
+    co_return co_await saveDenied();
 }
 
 Task<bool> CookieArchiveRestorePolicy::setRestoreAllowed(bool allowed)
 {
     setMarker(!allowed);
-    co_return co_await m_policy.save(allowed);
+    if (!allowed)
+        co_return co_await saveDenied();
+    co_return co_await m_policy.save(true);
+}
+
+Task<bool> CookieArchiveRestorePolicy::saveDenied()
+{
+    // With neither item stored there is nothing to restore, and the marker
+    // set above already denies it: writing the item would ask a session
+    // whose keyring does not exist yet to create one. Either item there
+    // means the keyring exists; the denial is then written as ever.
+    const SecretStatus archive = co_await m_archive.findArchive();
+    if (archive.kind == SecretStatus::Kind::notFound) {
+        const SecretStatus policy = co_await m_policy.find();
+        if (policy.kind == SecretStatus::Kind::notFound)
+            co_return true;
+    }
+    co_return co_await m_policy.save(false);
 }
 
 } // namespace tamro

@@ -38,7 +38,8 @@ public:
 
     Task<CookieArchiveRestoreDecision> restoreDecision();
     // Advances the generation, sets the marker and writes "denied"; true when
-    // the denial reached the secret store.
+    // the denial reached the secret store, or neither item is stored (then
+    // the store is only searched and the marker alone denies).
     Task<bool> invalidateAndAdvanceGeneration();
     // Read under the lock.
     Task<quint64> currentGeneration();
@@ -46,13 +47,16 @@ public:
     // only when it still verifies and nothing invalidated it meanwhile.
     Task<CookieArchiveRestoreDecision> migrateLegacyArchivePolicy(QByteArray archive, quint64 expectedGeneration);
     // The policy write of the storage: the marker first, so a denial holds
-    // even when the secret store write fails.
+    // even when the secret store write fails. A denial with neither item
+    // stored writes nothing to the store.
     Task<bool> setRestoreAllowed(bool allowed);
 
     bool isMarkerSet() const;
 
 private:
     void setMarker(bool invalidated);
+    // The policy item set to denied, unless no item is stored at all.
+    Task<bool> saveDenied();
 
     CookieArchiveRestoreGenerationState &m_state;
     KeychainCookieStorage &m_archive;

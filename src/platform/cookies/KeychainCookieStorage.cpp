@@ -51,6 +51,12 @@ Task<SecretStatus> DeferredCookieSecretStore::remove(QString key)
     co_return co_await store->remove(std::move(key));
 }
 
+Task<SecretStatus> DeferredCookieSecretStore::find(QString key)
+{
+    std::shared_ptr<SecretItemStore> store = co_await opened();
+    co_return co_await store->find(std::move(key));
+}
+
 Task<std::shared_ptr<SecretItemStore>> DeferredCookieSecretStore::opened()
 {
     if (!m_opening.isValid())
@@ -103,8 +109,18 @@ Task<CookieArchiveLoadResult> KeychainCookieStorage::loadArchiveResult()
     co_return CookieArchiveLoadResult::ofData(result.bytes);
 }
 
+Task<SecretStatus> KeychainCookieStorage::findArchive()
+{
+    return m_store.find(archiveKey());
+}
+
 Task<bool> KeychainCookieStorage::deleteCookies()
 {
+    const SecretStatus present = co_await findArchive();
+    if (present.kind == SecretStatus::Kind::notFound) {
+        m_coordinator.seedPersistedArchive(std::nullopt);
+        co_return true;
+    }
     const SecretStatus status = co_await m_store.remove(archiveKey());
     if (status.kind == SecretStatus::Kind::failure) {
         webkitlog::error("Failed to delete cookies from Keychain: %d", status.code);
@@ -131,6 +147,11 @@ Task<bool> CookieRestorePolicyStorage::save(bool allowed)
 {
     const SecretStatus status = co_await m_store.write(policyKey(), encodeRestorePolicy(allowed));
     co_return status.isOk();
+}
+
+Task<SecretStatus> CookieRestorePolicyStorage::find()
+{
+    return m_store.find(policyKey());
 }
 
 Task<CookieRestorePolicyLoadResult> CookieRestorePolicyStorage::loadResult()

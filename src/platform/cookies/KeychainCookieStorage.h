@@ -32,6 +32,7 @@ public:
     Task<SecretReadResult> read(QString key) override;
     Task<SecretStatus> write(QString key, QByteArray bytes) override;
     Task<SecretStatus> remove(QString key) override;
+    Task<SecretStatus> find(QString key) override;
 
 private:
     Task<std::shared_ptr<SecretItemStore>> opened();
@@ -54,9 +55,12 @@ public:
     // Archives `cookies` and reads the item back: true when it then holds
     // cookies, so a caller may drop its own copy.
     Task<bool> archiveAndVerify(QList<HttpCookie> cookies, QDateTime now, AuthCookieDomains domains);
-    // True when the item is gone (deleted, or there was none).
+    // True when the item is gone (deleted, or there was none). With none,
+    // the store is only searched: nothing is asked of the keyring.
     Task<bool> deleteCookies();
     Task<bool> hasCookieItem();
+    // The archive item searched for (ok: present), never created or unlocked.
+    Task<SecretStatus> findArchive();
 
 private:
     SecretItemStore &m_store;
@@ -70,6 +74,8 @@ public:
 
     Task<bool> save(bool allowed);
     Task<CookieRestorePolicyLoadResult> loadResult();
+    // The item searched for (ok: present), never created or unlocked.
+    Task<SecretStatus> find();
 
 private:
     SecretItemStore &m_store;

@@ -23,6 +23,15 @@ public:
     // The same rules over explicit inputs, for tests.
     static bool isUITestMode(const QStringList &arguments);
     static bool shouldSkipAuth(const QStringList &arguments);
+
+    // The web engine's resolver rule of UI-test mode: every host but
+    // loopback resolves to nothing, so no page the app opens (the sign-in
+    // page, the player) leaves the machine.
+    static QString offlineResolverRule();
+    // `arguments` with that rule among the web engine's switches (after
+    // "--webEngineArgs", the only place the engine reads them), unless they
+    // already name a resolver rule.
+    static QStringList withOfflineWebEngine(const QStringList &arguments);
 };
 
 } // namespace tamro

@@ -7,6 +7,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDir>
+#include <QLockFile>
 
 #include <unistd.h>
 
@@ -121,27 +123,21 @@ ApplicationInstance::~ApplicationInstance()
     }
 }
 
-ApplicationInstance::Role ApplicationInstance::start(const Request &request, bool runAlone)
+ApplicationInstance::Role ApplicationInstance::start(const Request &request, bool runAlone, const QString &dataFolder)
 {
+    m_refusal.clear();
     if (runAlone)
         return Role::alone;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) {
         qCInfo(lcApp, "No session bus: running without single-instance hand-off");
-        return Role::alone;
+        return startWithoutBus(dataFolder);
     }
     // The object first, so a call that arrives right after the name is ours finds it.
     if (!bus.registerObject(objectPath, this, QDBusConnection::ExportAdaptors)) {
-        qCWarning(lcApp, "Could not export %s: running alone", qPrintable(objectPath));
-        return Role::alone;
+        qCWarning(lcApp, "Could not export %s: running without single-instance hand-off", qPrintable(objectPath));
+        return startWithoutBus(dataFolder);
     }
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-        m_registered = true;
-        return Role::primary;
-    }
-    bus.unregisterObject(objectPath);
 
     QVariantMap platformData;
     if (!request.activationToken.isEmpty())
@@ -157,14 +153,79 @@ ApplicationInstance::Role ApplicationInstance::start(const Request &request, boo
         call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Activate"));
         call << platformData;
     }
-    const QDBusMessage answer = bus.call(call, QDBus::Block, 10'000);
-    if (answer.type() == QDBusMessage::ErrorMessage) {
-        qCWarning(lcApp, "The running Tamro did not take the request (%s): running alone",
-                  qPrintable(answer.errorName()));
+
+    // An owner that quits between our claim and our call leaves the name
+    // free: claim it again, a few times.
+    QDBusMessage answer;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+            serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+        if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+            m_registered = true;
+            // The bus-less launches take this lock alone; holding it here
+            // keeps them off the folder this process writes.
+            const Role role = startWithoutBus(dataFolder);
+            if (role == Role::alone)
+                return Role::primary;
+            bus.unregisterObject(objectPath);
+            bus.unregisterService(serviceName);
+            m_registered = false;
+            return role;
+        }
+        answer = bus.call(call, QDBus::Block, handOffTimeoutMs);
+        if (answer.type() != QDBusMessage::ErrorMessage) {
+            bus.unregisterObject(objectPath);
+            qCInfo(lcApp, "Handed the launch to the running Tamro");
+            return Role::forwarded;
+        }
+        if (QDBusError(answer).type() != QDBusError::ServiceUnknown
+            && answer.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            break;
+    }
+    bus.unregisterObject(objectPath);
+
+    // Two processes would write one session, one settings file and one web
+    // profile: a running owner that does not take the launch ends it.
+    const QDBusError::ErrorType error = QDBusError(answer).type();
+    if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut) {
+        m_refusal = QStringLiteral("Tamro is already running but did not answer within %1 seconds, so this "
+                                   "launch ends. If it stays unresponsive, end it and launch Tamro again.")
+                        .arg(handOffTimeoutMs / 1000);
+    } else {
+        m_refusal = QStringLiteral("Tamro is already running but did not take this launch (%1), so this launch ends.")
+                        .arg(answer.errorName());
+    }
+    qCWarning(lcApp, "The running Tamro did not take the request (%s): not starting", qPrintable(answer.errorName()));
+    return Role::notTaken;
+}
+
+ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &dataFolder)
+{
+    if (dataFolder.isEmpty())
+        return Role::alone;
+    if (!QDir().mkpath(dataFolder)) {
+        m_refusal = QStringLiteral("Tamro cannot create its data folder %1.").arg(dataFolder);
+        return Role::dataFolderInUse;
+    }
+    // A lock whose process is gone is taken over; a live one is never stale.
+    auto lock = std::make_unique<QLockFile>(QDir(dataFolder).filePath(QStringLiteral("instance.lock")));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
         return Role::alone;
     }
-    qCInfo(lcApp, "Handed the launch to the running Tamro");
-    return Role::forwarded;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application)) {
+        m_refusal = QStringLiteral("Another Tamro (process %1) is using %2, so this launch ends.")
+                        .arg(pid)
+                        .arg(dataFolder);
+    } else {
+        m_refusal = QStringLiteral("Tamro cannot lock its data folder %1, so this launch ends.").arg(dataFolder);
+    }
+    qCWarning(lcApp, "The data folder's lock is not ours: not starting");
+    return Role::dataFolderInUse;
 }
 
 } // namespace tamro

@@ -3,7 +3,8 @@
 // One Tamro per desktop session. The first process owns "com.tamro.Tamro" on
 // the session bus and serves org.freedesktop.Application at /com/tamro/Tamro;
 // a later one hands its links, its launcher action or a plain activation to
-// that owner and exits.
+// that owner and exits. Without a session bus a lock on the data folder
+// stands in for the name.
 
 #include <QList>
 #include <QObject>
@@ -12,7 +13,10 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
+
+class QLockFile;
 
 namespace tamro {
 
@@ -43,9 +47,17 @@ public:
         primary,
         // The owner took the request; this process should exit 0.
         forwarded,
-        // No session bus (or UI-test mode): run alone.
+        // No session bus (holding the data folder's lock), or UI-test mode: run alone.
         alone,
+        // The name has an owner that did not take the request (no answer
+        // within the wait, or a refusal): this process must not start.
+        notTaken,
+        // No session bus, and another process holds the data folder's lock.
+        dataFolderInUse,
     };
+
+    // How long a second launch waits for the owner's answer.
+    static constexpr int handOffTimeoutMs = 10'000;
 
     // Calls from a peer whose user is not `permittedUid` (this process's
     // user) are refused: the bus's own policy may be wider than this user.
@@ -55,8 +67,14 @@ public:
     static uint currentUid();
 
     // Claims the name without queueing; when it is taken, forwards `request`
-    // to the owner. `runAlone` skips the bus.
-    Role start(const Request &request, bool runAlone);
+    // to the owner. `runAlone` skips the bus and the lock. Without a session
+    // bus, runs alone only while it holds the lock in `dataFolder` (made when
+    // missing); an empty `dataFolder` then runs alone unlocked.
+    Role start(const Request &request, bool runAlone, const QString &dataFolder = QString());
+
+    // Why this launch must not start (for notTaken and dataFolderInUse), in
+    // words for the person who launched it.
+    QString refusal() const { return m_refusal; }
 
 signals:
     // Links in arrival order, with the activation token (may be empty).
@@ -66,8 +84,12 @@ signals:
 
 private:
     friend class ApplicationInstanceAdaptor;
+    Role startWithoutBus(const QString &dataFolder);
+
     uint m_permittedUid;
     bool m_registered = false;
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_refusal;
 };
 
 } // namespace tamro

@@ -57,6 +57,15 @@ Task<SecretStatus> InMemorySecretItemStore::remove(QString key)
     co_return SecretStatus{SecretStatus::Kind::ok, 0};
 }
 
+Task<SecretStatus> InMemorySecretItemStore::find(QString key)
+{
+    if (const auto code = co_await enter(Operation::find, key))
+        co_return SecretStatus{SecretStatus::Kind::failure, *code};
+    if (!m_items.contains(key))
+        co_return SecretStatus{SecretStatus::Kind::notFound, 0};
+    co_return SecretStatus{SecretStatus::Kind::ok, 0};
+}
+
 std::optional<QByteArray> InMemorySecretItemStore::item(const QString &key) const
 {
     const auto found = m_items.constFind(key);

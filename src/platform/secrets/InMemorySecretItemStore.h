@@ -19,7 +19,7 @@ class InMemorySecretItemStore final : public QObject, public SecretItemStore
     Q_OBJECT
 
 public:
-    enum class Operation { read, write, remove };
+    enum class Operation { read, write, remove, find };
     Q_ENUM(Operation)
 
     explicit InMemorySecretItemStore(QObject *parent = nullptr);
@@ -27,6 +27,7 @@ public:
     Task<SecretReadResult> read(QString key) override;
     Task<SecretStatus> write(QString key, QByteArray bytes) override;
     Task<SecretStatus> remove(QString key) override;
+    Task<SecretStatus> find(QString key) override;
 
     std::optional<QByteArray> item(const QString &key) const;
     void setItem(const QString &key, const std::optional<QByteArray> &bytes);

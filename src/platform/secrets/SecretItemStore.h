@@ -38,6 +38,10 @@ public:
     // Replaces the item, or adds it.
     virtual Task<SecretStatus> write(QString key, QByteArray bytes) = 0;
     virtual Task<SecretStatus> remove(QString key) = 0;
+    // Whether the item is there (ok) or not (notFound), asked without
+    // unlocking, creating or opening anything: a session whose keyring does
+    // not exist yet is not asked to make one.
+    virtual Task<SecretStatus> find(QString key) = 0;
 
 protected:
     SecretItemStore() = default;

@@ -5,6 +5,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
@@ -120,6 +123,36 @@ Task<SecretStatus> SecretServiceItemStore::remove(QString key)
     default:
         co_return SecretStatus{SecretStatus::Kind::failure, int(job->error())};
     }
+}
+
+Task<SecretStatus> SecretServiceItemStore::find(QString key)
+{
+    // SearchItems lists locked items too and never prompts; reading would
+    // unlock, and writing would make the default collection.
+    static const QMetaType attributesType = qDBusRegisterMetaType<QMap<QString, QString>>();
+    Q_UNUSED(attributesType);
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    const QMap<QString, QString> attributes{{QStringLiteral("server"), m_service}, {QStringLiteral("user"), key}};
+    search << QVariant::fromValue(attributes);
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(search));
+    co_await awaitSignal(&watcher, &QDBusPendingCallWatcher::finished);
+    const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> found = watcher;
+    if (found.isValid()) {
+        const bool any = !found.argumentAt<0>().isEmpty() || !found.argumentAt<1>().isEmpty();
+        co_return SecretStatus{any ? SecretStatus::Kind::ok : SecretStatus::Kind::notFound, 0};
+    }
+    const SecretReadResult read = co_await this->read(std::move(key));
+    switch (read.kind) {
+    case SecretReadResult::Kind::data:
+        co_return SecretStatus{SecretStatus::Kind::ok, 0};
+    case SecretReadResult::Kind::notFound:
+        co_return SecretStatus{SecretStatus::Kind::notFound, read.code};
+    case SecretReadResult::Kind::failure:
+        break;
+    }
+    co_return SecretStatus{SecretStatus::Kind::failure, read.code};
 }
 
 Task<bool> isSecretStoreAvailable()

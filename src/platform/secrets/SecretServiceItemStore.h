@@ -19,6 +19,9 @@ public:
     Task<SecretReadResult> read(QString key) override;
     Task<SecretStatus> write(QString key, QByteArray bytes) override;
     Task<SecretStatus> remove(QString key) override;
+    // A search of the Secret Service's items by those attributes; a store
+    // that answers no search (KWallet) is read instead.
+    Task<SecretStatus> find(QString key) override;
 
 private:
     QString m_service;

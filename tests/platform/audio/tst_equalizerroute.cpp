@@ -217,6 +217,7 @@ private slots:
             {41, "com.tamro.Tamro.EQ.Tap", 100},            // this run's
             {42, "alsa_output.pci.analog-stereo", 4243},    // the user's
             {43, "com.tamro.Tamro.EQ.Tap", 0},              // no owner left
+            {44, "com.tamro.Tamro.EQ.Tap", 0, true},        // a connected client's, pid unknown
         };
         LogCapture log;
         QCOMPARE(tap()->start(), std::nullopt);

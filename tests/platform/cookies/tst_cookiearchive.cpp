@@ -407,6 +407,8 @@ void CookieArchiveTest::storageResults()
     box.setFailure(Op::read, kPolicy, 5);
     QTest::ignoreMessage(QtCriticalMsg, "Failed to read cookie restore policy from Keychain: 5");
     QCOMPARE(runSync(policy.loadResult()), CookieRestorePolicyLoadResult::failure);
+    // A stored archive whose removal fails; with none stored nothing is removed.
+    box.setItem(kArchive, archiveOf({"b"}));
     box.setFailure(Op::remove, kArchive, 6);
     QTest::ignoreMessage(QtCriticalMsg, "Failed to delete cookies from Keychain: 6");
     QVERIFY(!runSync(storage.deleteCookies()));

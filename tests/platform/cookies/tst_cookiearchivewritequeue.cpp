@@ -85,6 +85,8 @@ private slots:
     void invalidateAndDelete();
     void firstTransactionAndBeginRules();
     void beginThatCannotDisableRestoreNeedsCleanup();
+    void aRefusingKeyringMattersOnlyWhenSomethingIsStored_data();
+    void aRefusingKeyringMattersOnlyWhenSomethingIsStored();
     void transactionOperations_data();
     void transactionOperations();
     void finalizeCommitsTheSignIn();
@@ -151,6 +153,7 @@ void CookieArchiveWriteQueueTest::invalidateAndDelete()
     const quint64 latest = runSync(h.queue.reserveGeneration());
     QCOMPARE(runSync(h.queue.invalidateAndDeleteIfLatest(latest - 1)), Save::stale);
     QCOMPARE(runSync(h.queue.invalidateAndDeleteIfLatest(latest)), Save::saved);
+    h.box.setItem(kArchive, QByteArray("again"));
     h.box.setFailure(Op::remove, kArchive, 2);
     QTest::ignoreMessage(QtCriticalMsg, "Failed to delete cookies from Keychain: 2");
     QCOMPARE(runSync(h.queue.invalidateAndDeleteIfLatest(latest)), Save::failed);
@@ -192,6 +195,72 @@ void CookieArchiveWriteQueueTest::beginThatCannotDisableRestoreNeedsCleanup()
     h.box.setFailure(Op::write, kPolicy, std::nullopt);
     QVERIFY(!runSync(h.queue.consumeLoginTransactionSetupCleanupRequirement()));
     QCOMPARE(h.begin().id, quint64(2));
+}
+
+void CookieArchiveWriteQueueTest::aRefusingKeyringMattersOnlyWhenSomethingIsStored_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("archiveStored");
+    QTest::addColumn<bool>("policyStored");
+    QTest::addColumn<bool>("searchFails");
+    QTest::addColumn<bool>("completes");
+
+    for (const char *operation : {"sign out", "sign-in begin"}) {
+        const QString name = QString::fromLatin1(operation);
+        // A keyring that does not exist yet: nothing to ask it.
+        QTest::addRow("%s, nothing stored", operation) << name << false << false << false << true;
+        QTest::addRow("%s, archive stored", operation) << name << true << false << false << false;
+        QTest::addRow("%s, policy item stored", operation) << name << false << true << false << false;
+        // Unknown is not absent: the keyring is asked, and its refusal stands.
+        QTest::addRow("%s, search fails", operation) << name << false << false << true << false;
+    }
+}
+
+void CookieArchiveWriteQueueTest::aRefusingKeyringMattersOnlyWhenSomethingIsStored()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, archiveStored);
+    QFETCH(bool, policyStored);
+    QFETCH(bool, searchFails);
+    QFETCH(bool, completes);
+
+    // Every write and removal is refused, as when the desktop's "create a
+    // keyring" prompt is cancelled.
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    ManualClock clock;
+    InMemorySecretItemStore box;
+    CookiePersistence persistence(box, settings, clock, AuthCookieDomains{}, dir.filePath(QStringLiteral("cookies.dat")));
+    if (archiveStored)
+        box.setItem(kArchive, QByteArray("archive"));
+    if (policyStored)
+        box.setItem(kPolicy, kAllowed);
+    for (const QString &key : {kArchive, kPolicy}) {
+        box.setFailure(Op::write, key, 5);
+        box.setFailure(Op::remove, key, 5);
+        if (searchFails)
+            box.setFailure(Op::find, key, 9);
+    }
+
+    CookieArchiveWriteQueue &queue = persistence.writeQueue();
+    bool completed = false;
+    if (operation == QLatin1String("sign out")) {
+        completed = runSync(queue.invalidateAndDelete());
+    } else {
+        const auto transaction = runSync(queue.beginLoginTransaction({}, {}, std::nullopt));
+        completed = transaction.has_value() && !runSync(queue.consumeLoginTransactionSetupCleanupRequirement());
+    }
+    QCOMPARE(completed, completes);
+    if (completes) {
+        QCOMPARE(box.operationCount(Op::write, kPolicy) + box.operationCount(Op::write, kArchive), 0);
+        QCOMPARE(box.operationCount(Op::remove, kPolicy) + box.operationCount(Op::remove, kArchive), 0);
+    }
+    // A sign-out, done or not, leaves nothing a launch restores; so does a
+    // sign-in under way.
+    if (operation == QLatin1String("sign out") || completes) {
+        QVERIFY(persistence.restorePolicy().isMarkerSet());
+        QCOMPARE(runSync(queue.restoreDecision()), CookieArchiveRestoreDecision::denied);
+    }
 }
 
 void CookieArchiveWriteQueueTest::transactionOperations_data()
@@ -246,6 +315,8 @@ void CookieArchiveWriteQueueTest::transactionOperations()
     QFETCH(bool, writesPolicy);
 
     Harness h;
+    // A keyring with an item of ours: every denial is written there.
+    h.box.setItem(kPolicy, kAllowed);
     const CookieBackupTransaction transaction = h.begin();
     if (state == QLatin1String("rollingBack"))
         QVERIFY(runSync(h.queue.claimLoginTransactionRollback(transaction)));

@@ -156,6 +156,8 @@ void CookieRestorePolicyTest::invalidationThatFailsToWriteStillDenies()
 void CookieRestorePolicyTest::restoreAllowedWritesTheMarkerFirst()
 {
     Harness h;
+    // An item of ours is stored, so the denial is written (and fails).
+    h.box.setItem(kPolicy, QByteArray(1, '\x01'));
     h.box.setFailure(Op::write, kPolicy, 6);
     QVERIFY(!runSync(h.policy.setRestoreAllowed(false)));
     QVERIFY(h.policy.isMarkerSet());

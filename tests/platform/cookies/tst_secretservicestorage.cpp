@@ -1,15 +1,29 @@
 // Runs on a private session bus with an unlocked gnome-keyring-daemon, HOME
 // and the XDG folders in a temporary folder (scripts/test.sh sets that up).
+// One case starts a copy of itself on a bus of its own whose keyring daemon
+// has no keyring yet, without a display: a write there asks the desktop's
+// prompter to create one, which fails as a cancelled prompt does.
 
+#include "async/ManualClock.h"
 #include "async/TestSupport.h"
+#include "platform/cookies/CookiePersistence.h"
 #include "platform/cookies/KeychainCookieStorage.h"
 #include "platform/secrets/SecretServiceItemStore.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDirIterator>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace tamro;
 
@@ -44,6 +58,7 @@ private slots:
     void archiveAndPolicyRoundTrip();
     void notFoundAndDeletes();
     void itemsAreInTheSecretStoreOnly();
+    void signingOutWithoutAKeyringAsksForNone();
 };
 
 void SecretServiceStorageTest::initTestCase()
@@ -92,9 +107,14 @@ void SecretServiceStorageTest::notFoundAndDeletes()
     CookieRestorePolicyStorage policy(store);
     QVERIFY(runSync(storage.saveArchiveData("archive", 1), 20000));
     QVERIFY(runSync(policy.save(true), 20000));
+    // The search finds the items QtKeychain filed.
+    QCOMPARE(runSync(storage.findArchive(), 20000).kind, SecretStatus::Kind::ok);
+    QCOMPARE(runSync(policy.find(), 20000).kind, SecretStatus::Kind::ok);
 
     // The policy item stays when the archive goes.
     QVERIFY(runSync(storage.deleteCookies(), 20000));
+    QCOMPARE(runSync(storage.findArchive(), 20000).kind, SecretStatus::Kind::notFound);
+    QCOMPARE(runSync(policy.find(), 20000).kind, SecretStatus::Kind::ok);
     QCOMPARE(runSync(storage.loadArchiveResult(), 20000).kind, CookieArchiveLoadResult::Kind::notFound);
     QVERIFY(!runSync(storage.hasCookieItem(), 20000));
     QCOMPARE(runSync(policy.loadResult(), 20000), CookieRestorePolicyLoadResult::allowed);
@@ -144,5 +164,81 @@ void SecretServiceStorageTest::itemsAreInTheSecretStoreOnly()
     QVERIFY(checked > 0);
 }
 
-QTEST_GUILESS_MAIN(SecretServiceStorageTest)
+void SecretServiceStorageTest::signingOutWithoutAKeyringAsksForNone()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    for (const char *folder : {"home", "data", "runtime"})
+        QVERIFY(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
+    QVERIFY(QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("dbus-run-session"),
+                {QStringLiteral("--"), QCoreApplication::applicationFilePath(), QStringLiteral("--without-keyring")});
+    QVERIFY(child.waitForFinished(90'000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitCode() == 0, output.constData());
+    // Both complete, and the daemon still has only its session collection.
+    QVERIFY2(output.contains("signed out: yes\n"), output.constData());
+    QVERIFY2(output.contains("sign-in began: yes\n"), output.constData());
+    QVERIFY2(output.contains("collections: /org/freedesktop/secrets/collection/session\n"), output.constData());
+}
+
+// With "--without-keyring", on a bus of its own: a keyring daemon with no
+// keyring, then a sign-out and a sign-in's start over the real store.
+int withoutKeyring()
+{
+    QProcess daemon;
+    daemon.setStandardInputFile(QProcess::nullDevice());
+    daemon.start(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--start"), QStringLiteral("--components=secrets")});
+    if (!daemon.waitForFinished(20'000) || daemon.exitCode() != 0)
+        return 2;
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    ManualClock clock;
+    SecretServiceItemStore store(QString::fromLatin1(kCookieSecretService));
+    CookiePersistence persistence(store, settings, clock, AuthCookieDomains{}, dir.filePath(QStringLiteral("cookies.dat")));
+    CookieArchiveWriteQueue &queue = persistence.writeQueue();
+    const bool signedOut = runSync(queue.invalidateAndDelete(), 30'000);
+    std::printf("signed out: %s\n", signedOut ? "yes" : "no");
+    const bool began = runSync(queue.beginLoginTransaction({}, {}, std::nullopt), 30'000).has_value();
+    std::printf("sign-in began: %s\n", began ? "yes" : "no");
+
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.Secret.Service") << QStringLiteral("Collections");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return 3;
+    const QDBusArgument paths = reply.arguments().constFirst().value<QDBusVariant>().variant().value<QDBusArgument>();
+    QStringList names;
+    paths.beginArray();
+    while (!paths.atEnd()) {
+        QDBusObjectPath path;
+        paths >> path;
+        names.append(path.path());
+    }
+    paths.endArray();
+    std::printf("collections: %s\n", qPrintable(names.join(QLatin1Char(' '))));
+    std::fflush(stdout);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--without-keyring") == 0)
+        return withoutKeyring();
+    SecretServiceStorageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_secretservicestorage.moc"

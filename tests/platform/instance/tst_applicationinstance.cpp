@@ -1,12 +1,17 @@
 // The single-instance hand-off on a private session bus: this binary owns the
 // name, and copies of itself started as second launches forward to it.
+// Copies started with an unreachable bus address stand for a session without
+// one, where the data folder's lock decides.
 
 #include "platform/instance/ApplicationInstance.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace tamro;
 
@@ -23,10 +28,16 @@ int childRole(ApplicationInstance::Role role)
     case ApplicationInstance::Role::primary:
         return 2;
     case ApplicationInstance::Role::alone:
-        break;
+        return 3;
+    case ApplicationInstance::Role::notTaken:
+        return 4;
+    case ApplicationInstance::Role::dataFolderInUse:
+        return 5;
     }
-    return 3;
+    return 6;
 }
+
+const char *noBus = "unix:path=/nonexistent/tamro-test-bus";
 
 } // namespace
 
@@ -47,6 +58,35 @@ private:
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--second-launch")} + arguments);
         // The owner answers on this event loop while the child waits.
+        while (!child.waitForFinished(10))
+            QCoreApplication::processEvents();
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    }
+
+    QProcessEnvironment launchEnvironment(const QString &dataFolder, bool withBus) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TAMRO_TEST_DATA_FOLDER"), dataFolder);
+        if (!withBus)
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(noBus));
+        return environment;
+    }
+
+    // A launch that keeps running until its input closes; answers its role's code.
+    int startHolder(QProcess &holder, const QString &dataFolder, bool withBus)
+    {
+        holder.setProcessEnvironment(launchEnvironment(dataFolder, withBus));
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold")});
+        if (!holder.waitForStarted() || !holder.waitForReadyRead(10'000))
+            return -1;
+        return holder.readLine().trimmed().toInt();
+    }
+
+    int launchInFolder(const QString &dataFolder, bool withBus)
+    {
+        QProcess child;
+        child.setProcessEnvironment(launchEnvironment(dataFolder, withBus));
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--second-launch")});
         while (!child.waitForFinished(10))
             QCoreApplication::processEvents();
         return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
@@ -129,19 +169,71 @@ private slots:
     void anOwnerOfAnotherUserRefusesEveryHandOff()
     {
         // The same bus, but the owner admits another user: this user's
-        // launches are refused, and the refused launch runs alone.
+        // launches are refused, and a refused launch does not start.
         m_owner.reset();
         auto strict = std::make_unique<ApplicationInstance>(nullptr, ApplicationInstance::currentUid() + 1);
         QCOMPARE(strict->start({}, false), ApplicationInstance::Role::primary);
         QSignalSpy opened(strict.get(), &ApplicationInstance::openRequested);
         QSignalSpy actions(strict.get(), &ApplicationInstance::actionRequested);
         QSignalSpy activations(strict.get(), &ApplicationInstance::activateRequested);
-        QCOMPARE(launchSecond({QStringLiteral("tamro://play?v=abc")}), 3);
-        QCOMPARE(launchSecond({QStringLiteral("--action=Next")}), 3);
-        QCOMPARE(launchSecond({}), 3);
+        QCOMPARE(launchSecond({QStringLiteral("tamro://play?v=abc")}), 4);
+        QCOMPARE(launchSecond({QStringLiteral("--action=Next")}), 4);
+        QCOMPARE(launchSecond({}), 4);
         QCOMPARE(opened.size() + actions.size() + activations.size(), 0);
 
         strict.reset();
+        m_owner = std::make_unique<ApplicationInstance>();
+        QCOMPARE(m_owner->start({}, false), ApplicationInstance::Role::primary);
+    }
+
+    void anOwnerThatDoesNotAnswerEndsTheLaunch()
+    {
+        // The owner's event loop is held (a frozen or busy first instance):
+        // the launch waits out the hand-off and ends instead of starting.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--second-launch")});
+        QVERIFY(child.waitForFinished(ApplicationInstance::handOffTimeoutMs + 20'000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 4);
+        QVERIFY2(child.readAllStandardError().contains("did not answer within"), "the launch did not say why");
+    }
+
+    void withoutABusTheDataFolderLockAdmitsOne()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QString folder = data.filePath(QStringLiteral("Tamro"));
+        QProcess holder;
+        QCOMPARE(startHolder(holder, folder, false), 3);
+        QVERIFY(QFileInfo::exists(folder));
+        QCOMPARE(launchInFolder(folder, false), 5);
+
+        // A holder that was killed leaves its lock file behind: it is stale.
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        QCOMPARE(launchInFolder(folder, false), 3);
+    }
+
+    void theBusOwnerHoldsTheLockAgainstBusLessLaunches()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        m_owner.reset();
+        QProcess owner;
+        QCOMPARE(startHolder(owner, data.path(), true), 2);
+        QCOMPARE(launchInFolder(data.path(), false), 5);
+        owner.closeWriteChannel();
+        QVERIFY(owner.waitForFinished());
+
+        // And a bus owner finds the folder held by a bus-less launch: it
+        // gives the name back and does not start.
+        QProcess alone;
+        QCOMPARE(startHolder(alone, data.path(), false), 3);
+        QCOMPARE(launchInFolder(data.path(), true), 5);
+        alone.closeWriteChannel();
+        QVERIFY(alone.waitForFinished());
+        QCOMPARE(launchInFolder(data.path(), true), 2);
+
         m_owner = std::make_unique<ApplicationInstance>();
         QCOMPARE(m_owner->start({}, false), ApplicationInstance::Role::primary);
     }
@@ -156,11 +248,25 @@ private slots:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QString dataFolder = qEnvironmentVariable("TAMRO_TEST_DATA_FOLDER");
     if (argc > 1 && QByteArray(argv[1]) == "--second-launch") {
         QStringList arguments = app.arguments();
         arguments.removeAt(1);
         ApplicationInstance instance;
-        return childRole(instance.start(ApplicationInstance::Request::fromArguments(arguments), false));
+        const ApplicationInstance::Role role =
+            instance.start(ApplicationInstance::Request::fromArguments(arguments), false, dataFolder);
+        if (!instance.refusal().isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(instance.refusal()));
+        return childRole(role);
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "--hold") {
+        ApplicationInstance instance;
+        std::printf("%d\n", childRole(instance.start({}, false, dataFolder)));
+        std::fflush(stdout);
+        char buffer[64];
+        while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+        }
+        return 0;
     }
     ApplicationInstanceTest test;
     return QTest::qExec(&test, argc, argv);

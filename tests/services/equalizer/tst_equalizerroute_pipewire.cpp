@@ -246,6 +246,51 @@ private slots:
         ourPlayer.waitForFinished();
     }
 
+    void anotherGraphsSweepLeavesALiveHoldersNodes()
+    {
+        // A second Tamro's route sweeps orphaned equalizer nodes as it
+        // starts; the first one's, alive and connected, are not orphans.
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-route")});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
+        const auto stopHolder = qScopeGuard([&] {
+            holder.kill();
+            holder.waitForFinished();
+        });
+        PipeWireAudioGraph observer;
+        QVERIFY(observer.connect());
+        const auto heldNodes = [&] {
+            QList<quint32> ids;
+            for (const AudioGraphNode &node : observer.nodes()) {
+                if (node.name.startsWith(AudioOutputRouter::equalizerNodePrefix))
+                    ids.append(node.id);
+            }
+            return ids;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(heldNodes().size(), 2, 5000);
+        const QList<quint32> held = heldNodes();
+        // Their owner is the holder, known through its client.
+        for (const AudioGraphNode &node : observer.nodes()) {
+            if (held.contains(node.id)) {
+                QVERIFY(node.hasClient);
+                QCOMPARE(node.processId, holder.processId());
+            }
+        }
+
+        AudioOutputRouter router(AudioServerConnection::makeSystem(), ProcessTree::makeSystem());
+        QTRY_VERIFY_WITH_TIMEOUT(router.isAvailable(), 10000);
+        {
+            // Nothing of ours plays: the start ends after its sweep.
+            EqualizerRouteTap second(std::make_shared<PipeWireAudioGraph>(), &router);
+            const std::optional<ProcessTapStartFailure> failure = second.start();
+            QVERIFY(failure);
+            QCOMPARE(failure->kind, ProcessTapStartFailure::Kind::noAudioSource);
+        }
+        QCOMPARE(heldNodes(), held);
+        QCOMPARE(holder.state(), QProcess::Running);
+    }
+
     void aKilledProcessLeavesNoEqualizerNode()
     {
         PipeWireAudioGraph graph;

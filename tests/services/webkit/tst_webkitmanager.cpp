@@ -544,6 +544,7 @@ private slots:
             h.store.permanent.clear();
             h.store.undeletable.clear();
         } else if (situation == QLatin1String("cleanupPending")) {
+            h.box.setItem(kArchiveKey, QByteArray("stored"));
             h.box.setFailure(Op::remove, kArchiveKey, -1);
             QVERIFY(!runSync(h.manager->clearAllData()));
             h.box.setFailure(Op::remove, kArchiveKey, std::nullopt);
