@@ -5,7 +5,9 @@ import Tamro
 import Tamro.ViewModels
 
 // The application menu. Its commands live in C++; these are the labels. The
-// shortcuts are application-wide (AppShortcuts), so the items name them only.
+// shortcuts are application-wide (AppShortcuts), so the items name them only:
+// each row shows its key at the trailing edge. The transport keys are named
+// only while they exist (no text field has the focus).
 // A menu's items are made as it first opens: made up front, they were the
 // largest part of the main window's start-up.
 MenuBar {
@@ -18,6 +20,36 @@ MenuBar {
     component Entries: QtObject {
         default property list<QtObject> entries
     }
+
+    // An item's key as the row names it; a real Action.shortcut would take
+    // the key from AppShortcuts, which owns it.
+    component KeyedAction: Action {
+        property string keys
+    }
+
+    // A row that names its action's key after its text.
+    component KeyedMenuItem: MenuItem {
+        id: row
+
+        readonly property string keys: row.action?.keys ?? ""
+
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding
+                                + (keysLabel.text !== "" ? keysLabel.implicitWidth + 32 : 0))
+
+        Text {
+            id: keysLabel
+            objectName: "menuItemKeys"
+            anchors.right: parent.right
+            anchors.rightMargin: row.rightPadding
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.keys
+            color: row.palette.placeholderText
+            font: row.font
+        }
+    }
+
+    readonly property bool transportKeys: !(root.app.textInputFocus?.isFocused ?? false)
 
     // Moves the menu's entries into it, once. Qt 6.4 has no `instanceof` for
     // QML types: a submenu is told by addMenu, an item by mapToItem.
@@ -44,6 +76,7 @@ MenuBar {
 
     Menu {
         id: tamroMenu
+        delegate: KeyedMenuItem {}
         title: qsTr("Tamro")
         property Component entries: tamroEntries
         onAboutToShow: root.fill(tamroMenu)
@@ -51,6 +84,7 @@ MenuBar {
 
     Menu {
         id: playbackMenu
+        delegate: KeyedMenuItem {}
         title: qsTr("Playback")
         enabled: root.commands !== null
         property Component entries: playbackEntries
@@ -59,6 +93,7 @@ MenuBar {
 
     Menu {
         id: viewMenu
+        delegate: KeyedMenuItem {}
         title: qsTr("View")
         enabled: root.commands !== null
         property Component entries: viewEntries
@@ -67,6 +102,7 @@ MenuBar {
 
     Menu {
         id: windowMenu
+        delegate: KeyedMenuItem {}
         title: qsTr("Window")
         enabled: root.commands !== null
         property Component entries: windowEntries
@@ -94,14 +130,16 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+,"
                 text: qsTr("Settings…")
                 onTriggered: root.app.showSettings()
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Q"
                 text: qsTr("Quit")
                 onTriggered: root.app.requestQuit()
             }
@@ -112,7 +150,8 @@ MenuBar {
         id: playbackEntries
 
         Entries {
-            Action {
+            KeyedAction {
+                keys: root.transportKeys ? "Space" : ""
                 text: root.commands ? root.commands.playPauseTitle : qsTr("Play")
                 enabled: root.commands !== null && root.commands.playPauseEnabled
                 onTriggered: root.commands.playPause()
@@ -120,13 +159,15 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: root.transportKeys ? "Ctrl+Right" : ""
                 text: qsTr("Next")
                 enabled: root.commands !== null && root.commands.trackNavigationEnabled
                 onTriggered: root.commands.next()
             }
 
-            Action {
+            KeyedAction {
+                keys: root.transportKeys ? "Ctrl+Left" : ""
                 text: qsTr("Previous")
                 enabled: root.commands !== null && root.commands.trackNavigationEnabled
                 onTriggered: root.commands.previous()
@@ -134,12 +175,14 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: root.transportKeys ? "Ctrl+Up" : ""
                 text: qsTr("Volume Up")
                 onTriggered: root.commands.volumeUp()
             }
 
-            Action {
+            KeyedAction {
+                keys: root.transportKeys ? "Ctrl+Down" : ""
                 text: qsTr("Volume Down")
                 onTriggered: root.commands.volumeDown()
             }
@@ -151,19 +194,22 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+S"
                 text: root.commands ? root.commands.shuffleTitle : ""
                 onTriggered: root.commands.toggleShuffle()
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+R"
                 text: root.commands ? root.commands.repeatTitle : ""
                 onTriggered: root.commands.cycleRepeat()
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+L"
                 text: root.commands ? root.commands.lyricsTitle : ""
                 onTriggered: root.commands.toggleLyrics()
             }
@@ -174,7 +220,8 @@ MenuBar {
         id: viewEntries
 
         Entries {
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Shift+R"
                 text: qsTr("Refresh")
                 enabled: root.commands !== null && root.commands.canRefreshHome
                 onTriggered: root.commands.refreshHome()
@@ -182,36 +229,42 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+1"
                 text: qsTr("Home")
                 onTriggered: root.commands.selectSection(0)
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+2"
                 text: qsTr("Explore")
                 onTriggered: root.commands.selectSection(1)
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+3"
                 text: qsTr("Library")
                 onTriggered: root.commands.selectSection(2)
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Shift+Y"
                 text: root.commands ? root.commands.switchSourceTitle : ""
                 onTriggered: root.commands.switchSource()
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+F"
                 text: qsTr("Search")
                 onTriggered: root.commands.search()
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+K"
                 text: qsTr("Command Bar")
                 onTriggered: root.commands.openCommandBar()
             }
@@ -252,14 +305,16 @@ MenuBar {
         id: windowEntries
 
         Entries {
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Shift+M"
                 text: qsTr("Switch to Mini Player")
                 onTriggered: root.commands.switchMiniPlayer()
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+0"
                 text: qsTr("Tamro")
                 onTriggered: root.commands.showMainWindow()
             }
