@@ -166,8 +166,7 @@ Item {
             menu.close();
         }
 
-        // Each row names its key after its text, as the shortcuts define it;
-        // the transport keys only while no text field has the focus.
+        // Each row names its key after its text, as the shortcuts define it.
         function test_rowsNameTheirKeys_data() {
             return [
                 { tag: "Settings", index: 0, text: "Settings…", keys: "Ctrl+," },
@@ -199,26 +198,6 @@ Item {
             verify(keys.mapToItem(row, keys.width, 0).x <= row.width);
             menu.close();
             tryVerify(() => !menu.visible);
-        }
-
-        function test_transportKeysLeaveTheRowsWhileTyping() {
-            const window = activated(appWindow);
-            const field = findChild(window.contentItem, "field");
-            field.forceActiveFocus();
-            tryVerify(() => window.app.textInputFocus.isFocused);
-            const menu = window.menuBar.menuAt(1);
-            menu.open();
-            const texts = {};
-            for (let i = 0; i < menu.count; ++i) {
-                const keys = menu.itemAt(i) ? findChild(menu.itemAt(i), "menuItemKeys") : null;
-                if (keys)
-                    texts[menu.itemAt(i).text] = keys.text;
-            }
-            compare(texts["Next"], "");
-            compare(texts["Show Lyrics"], "Ctrl+L");
-            menu.close();
-            tryVerify(() => !menu.visible);
-            field.focus = false;
         }
 
         // The bar's menus are the shared Menu: opening and closing reach MenuTracker.

@@ -6,8 +6,8 @@ import Tamro.ViewModels
 
 // The application menu. Its commands live in C++; these are the labels. The
 // shortcuts are application-wide (AppShortcuts), so the items name them only:
-// each row shows its key at the trailing edge. The transport keys are named
-// only while they exist (no text field has the focus).
+// each row shows its key at the trailing edge. (An open menu has the focus, so
+// the transport keys, which yield to a focused text field, exist then.)
 // A menu's items are made as it first opens: made up front, they were the
 // largest part of the main window's start-up.
 MenuBar {
@@ -33,15 +33,15 @@ MenuBar {
 
         readonly property string keys: row.action?.keys ?? ""
 
-        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                                implicitContentWidth + leftPadding + rightPadding
-                                + (keysLabel.text !== "" ? keysLabel.implicitWidth + 32 : 0))
+        // The key sits in the row's trailing padding, so the menu is as wide
+        // as its widest text and key.
+        rightPadding: row.horizontalPadding + (keysLabel.text !== "" ? keysLabel.implicitWidth + 24 : 0)
 
         Text {
             id: keysLabel
             objectName: "menuItemKeys"
             anchors.right: parent.right
-            anchors.rightMargin: row.rightPadding
+            anchors.rightMargin: row.horizontalPadding
             anchors.verticalCenter: parent.verticalCenter
             text: row.keys
             color: row.palette.placeholderText
@@ -49,7 +49,6 @@ MenuBar {
         }
     }
 
-    readonly property bool transportKeys: !(root.app.textInputFocus?.isFocused ?? false)
 
     // Moves the menu's entries into it, once. Qt 6.4 has no `instanceof` for
     // QML types: a submenu is told by addMenu, an item by mapToItem.
@@ -72,6 +71,12 @@ MenuBar {
         // no click until the next frame.
         menu.contentItem.forceLayout();
         menu.contentItem.forceLayout();
+        // As wide as its widest row, text and key (a menu keeps its own
+        // width otherwise).
+        let widest = 0;
+        for (let i = 0; i < menu.count; ++i)
+            widest = Math.max(widest, menu.itemAt(i)?.implicitWidth ?? 0);
+        menu.width = Math.max(menu.implicitWidth, widest + menu.leftPadding + menu.rightPadding);
     }
 
     Menu {
@@ -151,7 +156,7 @@ MenuBar {
 
         Entries {
             KeyedAction {
-                keys: root.transportKeys ? "Space" : ""
+                keys: "Space"
                 text: root.commands ? root.commands.playPauseTitle : qsTr("Play")
                 enabled: root.commands !== null && root.commands.playPauseEnabled
                 onTriggered: root.commands.playPause()
@@ -160,14 +165,14 @@ MenuBar {
             MenuSeparator {}
 
             KeyedAction {
-                keys: root.transportKeys ? "Ctrl+Right" : ""
+                keys: "Ctrl+Right"
                 text: qsTr("Next")
                 enabled: root.commands !== null && root.commands.trackNavigationEnabled
                 onTriggered: root.commands.next()
             }
 
             KeyedAction {
-                keys: root.transportKeys ? "Ctrl+Left" : ""
+                keys: "Ctrl+Left"
                 text: qsTr("Previous")
                 enabled: root.commands !== null && root.commands.trackNavigationEnabled
                 onTriggered: root.commands.previous()
@@ -176,13 +181,13 @@ MenuBar {
             MenuSeparator {}
 
             KeyedAction {
-                keys: root.transportKeys ? "Ctrl+Up" : ""
+                keys: "Ctrl+Up"
                 text: qsTr("Volume Up")
                 onTriggered: root.commands.volumeUp()
             }
 
             KeyedAction {
-                keys: root.transportKeys ? "Ctrl+Down" : ""
+                keys: "Ctrl+Down"
                 text: qsTr("Volume Down")
                 onTriggered: root.commands.volumeDown()
             }
