@@ -191,7 +191,8 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("itemMenu.entry.Add to Playlist")));
         QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("Start Radio")); }));
         const QStringList labels = menuLabels(ui, {});
-        QCOMPARE(labels.mid(0, 3), (QStringList{"Play", "Unlike", "Start Radio"}));
+        // The favorites entry leads the signed-in group.
+        QCOMPARE(labels.mid(0, 4), (QStringList{"Play", "Add to Favorites", "Unlike", "Start Radio"}));
         QVERIFY(labels.contains(QStringLiteral("Share")));
         QVERIFY(labels.contains(QStringLiteral("Play Next")));
         ui.grab(QStringLiteral("song-menu"));
@@ -742,7 +743,8 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("Start Radio")); }));
         QStringList labels = menuLabels(ui, {});
         // The mock's top songs are liked: Unlike, and no Dislike.
-        QCOMPARE(labels.mid(0, 3), (QStringList{"Play", "Unlike", "Start Radio"}));
+        // The favorites entry leads the signed-in group.
+        QCOMPARE(labels.mid(0, 4), (QStringList{"Play", "Add to Favorites", "Unlike", "Start Radio"}));
         QVERIFY(labels.contains(QStringLiteral("Add to Playlist")));
         QVERIFY(!labels.contains(QStringLiteral("Go to Artist")));
         ui.grab(QStringLiteral("artist-song-menu"));
