@@ -45,6 +45,9 @@ ApplicationWindow {
 
         active: root.app.windowOnScreen
         source: Qt.resolvedUrl("shell/AppMenuBar.qml")
+        // An item made on no item is "not placed in the graphics scene"; the
+        // window moves the bar to its own place when it takes it.
+        parentItem: root.contentItem
         properties: ({ app: root.app })
     }
 

@@ -193,7 +193,8 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("itemMenu.entry.Add to Playlist")));
         QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("Start Radio")); }));
         const QStringList labels = menuLabels(ui, {});
-        QCOMPARE(labels.mid(0, 3), (QStringList{"Play", "Unlike", "Start Radio"}));
+        // The favorites entry leads the signed-in group.
+        QCOMPARE(labels.mid(0, 4), (QStringList{"Play", "Add to Favorites", "Unlike", "Start Radio"}));
         QVERIFY(labels.contains(QStringLiteral("Share")));
         QVERIFY(labels.contains(QStringLiteral("Play Next")));
         ui.grab(QStringLiteral("song-menu"));
@@ -706,6 +707,57 @@ private slots:
         ui.grab(QStringLiteral("home-after-play"));
     }
 
+    // Liked Music's rows run on under the floating player bar. A click on a
+    // bare part of the bar, or on one of its disabled controls, plays no row
+    // beneath; a click on a row clear of the bar plays it.
+    void playerBarTakesItsClicks()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-bar-clicks")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QQuickItem *list = ui.find(QStringLiteral("playlistDetail.list"));
+        QVERIFY(list);
+        QVERIFY(ui.waitUntil([&] { return listedTitles(list).size() == 10; }));
+        QQuickItem *panel = ui.find(QStringLiteral("playerBarPanel"));
+        QVERIFY(panel);
+        ui.idle(600);
+        PlayerService &player = ui.app().playerService();
+        QVERIFY(!player.currentTrack());
+        const quint64 generation = player.musicPlaybackIntentGeneration();
+
+        // The row under a point of the bar, found by the list itself.
+        const auto rowUnder = [&](QPointF scene) -> QQuickItem * {
+            QQuickItem *content = qvariant_cast<QQuickItem *>(list->property("contentItem"));
+            const QPointF at = content ? content->mapFromScene(scene) : QPointF();
+            return content ? content->childAt(at.x(), at.y()) : nullptr;
+        };
+        // A gap of the bar's row: between the song's block and the progress section.
+        QQuickItem *songInfo = ui.find(QStringLiteral("playerBar.songInfo"));
+        QVERIFY(songInfo);
+        const QPointF bare = songInfo->mapToScene(QPointF(songInfo->width() + 5, songInfo->height() / 2));
+        QVERIFY2(rowUnder(bare), "no row lies under the bar");
+        QTest::mouseClick(ui.window(), Qt::LeftButton, {}, bare.toPoint());
+        // A control of the bar that is disabled while nothing plays.
+        QList<QQuickItem *> disabled;
+        collect(panel, [](QQuickItem *item) {
+            return !item->isEnabled() && item->inherits("QQuickAbstractButton") && item->width() > 0;
+        }, disabled);
+        QVERIFY2(!disabled.isEmpty(), "no disabled control in the idle bar");
+        const QPointF control = disabled.first()->mapToScene(
+            QPointF(disabled.first()->width() / 2, disabled.first()->height() / 2));
+        QVERIFY2(rowUnder(control), "no row lies under the control");
+        QTest::mouseClick(ui.window(), Qt::LeftButton, {}, control.toPoint());
+        ui.idle(500);
+        ui.grab(QStringLiteral("bar-clicked"));
+        QCOMPARE(player.musicPlaybackIntentGeneration(), generation);
+        QVERIFY(!player.currentTrack());
+
+        // A row clear of the bar takes the same click and plays.
+        QVERIFY(ui.click(QStringLiteral("playlistTrackRow.0")));
+        QVERIFY(ui.waitUntil([&] { return player.musicPlaybackIntentGeneration() != generation; }));
+    }
+
     void artistPage()
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-artist")});
@@ -772,7 +824,8 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).contains(QStringLiteral("Start Radio")); }));
         QStringList labels = menuLabels(ui, {});
         // The mock's top songs are liked: Unlike, and no Dislike.
-        QCOMPARE(labels.mid(0, 3), (QStringList{"Play", "Unlike", "Start Radio"}));
+        // The favorites entry leads the signed-in group.
+        QCOMPARE(labels.mid(0, 4), (QStringList{"Play", "Add to Favorites", "Unlike", "Start Radio"}));
         QVERIFY(labels.contains(QStringLiteral("Add to Playlist")));
         QVERIFY(!labels.contains(QStringLiteral("Go to Artist")));
         ui.grab(QStringLiteral("artist-song-menu"));

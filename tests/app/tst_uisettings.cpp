@@ -51,6 +51,30 @@ class UiSettingsTest : public QObject
     }
 
 private slots:
+    // Escape and Ctrl+W close the settings window, as any window's keys do.
+    void closeKeys_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("CtrlW") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+    void closeKeys()
+    {
+        QFETCH(QKeySequence, keys);
+        UiDriver ui({{}, {}, QStringLiteral("settings-close")});
+        QVERIFY(ui.start());
+        ui.app().viewModel().showSettings();
+        QQuickWindow *settings = ui.findWindow(QStringLiteral("settings"));
+        QVERIFY(settings);
+        settings->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return settings->isActive(); }));
+        ui.setTarget(settings);
+        ui.grab(QStringLiteral("open"));
+        QTest::keySequence(settings, keys);
+        QVERIFY(ui.waitUntil([&] { return !settings->isVisible(); }));
+        ui.setTarget(nullptr);
+    }
+
     void equalizer()
     {
         UiDriver ui({{}, {}, QStringLiteral("settings-equalizer")});

@@ -63,7 +63,7 @@ if [ "$status" -ne 0 ]; then echo "exit status $status"; cat "$log"; exit 1; fi
 if ! grep -qF 'host-resolver-rules MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost' "$log"; then
   echo "the web engine did not name its resolver rule whole"; cat "$log"; exit 1
 fi
-if grep -E 'TypeError|ReferenceError|Unable to assign|Cannot read property|qrc:/' "$log"; then
+if grep -E 'TypeError|ReferenceError|Unable to assign|Cannot read property|Binding loop|does not have a property|QQmlComponent|qrc:/' "$log"; then
   echo "QML errors in the output"; exit 1
 fi
 echo "UI-test mode: window shown ($colours colours), quit with status 0"

@@ -72,6 +72,22 @@ Item {
             verify(!findChild(bar, "commandBar.suggestions").visible);
         }
 
+        // The clear button empties the field and leaves the keyboard with it:
+        // the next keys type into the field again.
+        function test_clearKeepsTheFieldFocused() {
+            const bar = makeBar("playing");
+            const input = findChild(bar, "mainWindow.commandBarInput");
+            tryVerify(() => input.activeFocus);
+            keyClick(Qt.Key_A);
+            const clear = findChild(bar, "commandBar.clearButton");
+            tryVerify(() => clear.visible);
+            mouseClick(clear);
+            compare(bar.viewModel.inputText, "");
+            verify(input.activeFocus);
+            keyClick(Qt.Key_B);
+            compare(bar.viewModel.inputText, "b");
+        }
+
         // While a request runs the field and chips are inert and the spinner shows.
         function test_chipsInertWhileBusy() {
             const bar = makeBar("empty");

@@ -124,9 +124,9 @@ Item {
             const panel = findChild(view, "rightPanel");
             verify(panel.page === null);
             mainWindowFixture.setPanels(false, true);
-            compare(panel.page.objectName, "queueStub");
+            tryVerify(() => panel.page?.objectName === "queueStub");
             mainWindowFixture.setPanels(true, true);
-            compare(panel.page.objectName, "lyricsStub");
+            tryVerify(() => panel.page?.objectName === "lyricsStub");
             // The queue page goes once the lyrics came.
             tryVerify(() => findChild(view, "queueStub") === null);
             // The panel sits at the trailing edge, clear of the toolbar.

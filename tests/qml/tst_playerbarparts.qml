@@ -49,6 +49,35 @@ Item {
         }
     }
 
+    // A volume button deep in a bar whose row moves under it.
+    Component {
+        id: movingBar
+        Item {
+            property alias lane: lane
+            property alias button: nestedVolume
+            property alias overlay: nestedOverlay
+            anchors.fill: parent
+            Item {
+                id: lane
+                x: 40
+                y: 300
+                width: 200
+                height: 40
+                Button {
+                    id: nestedVolume
+                    x: 100
+                    width: 28
+                    height: 28
+                }
+            }
+            PlayerBarVolumeOverlay {
+                id: nestedOverlay
+                anchorItem: nestedVolume
+                Item {}
+            }
+        }
+    }
+
     Component {
         id: iconButton
         PlayerBarIconButton {
@@ -150,6 +179,23 @@ Item {
             verify(!scene.overlayOpen)
             verify(!overlay.controller.isMonitoring)
             tryVerify(() => !overlay.popup.visible)
+        }
+
+        // The open panel stays on its button when the bar lays out anew
+        // and moves the button with it, the button's own place unchanged.
+        function test_openPanelFollowsItsAnchor() {
+            const bar = createTemporaryObject(movingBar, scene)
+            bar.overlay.presented = true
+            tryVerify(() => bar.overlay.popup.opened)
+            const rests = () => {
+                const top = bar.button.mapToItem(null, bar.button.width / 2, 0)
+                const panel = bar.overlay.popup.contentItem.mapToItem(null, -22, -22)
+                return Math.round(panel.x) === Math.round(top.x - 45) && Math.round(panel.y + 198) === Math.round(top.y)
+            }
+            verify(rests())
+            bar.lane.x = 160
+            bar.lane.y = 260
+            tryVerify(rests, 1000)
         }
 
         function test_anchorTogglesNeverReopens() {

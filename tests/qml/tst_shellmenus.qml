@@ -74,6 +74,8 @@ Item {
         // The frame comes first, empty; its menus and content when the
         // shell says the frame is on screen.
         function test_contentFollowsTheFirstFrame() {
+            // Made in its place: the bar is an item of the window's scene.
+            failOnWarning(/not placed in the graphics scene/);
             const window = createTemporaryObject(laterWindow, null);
             verify(window);
             compare(window.menuBar, null);
@@ -162,6 +164,40 @@ Item {
             menu.open();
             compare(menu.count, data.count);
             menu.close();
+        }
+
+        // Each row names its key after its text, as the shortcuts define it.
+        function test_rowsNameTheirKeys_data() {
+            return [
+                { tag: "Settings", index: 0, text: "Settings…", keys: "Ctrl+," },
+                { tag: "Next", index: 1, text: "Next", keys: "Ctrl+Right" },
+                { tag: "Lyrics", index: 1, text: "Show Lyrics", keys: "Ctrl+L" },
+                { tag: "Command Bar", index: 2, text: "Command Bar", keys: "Ctrl+K" },
+                { tag: "Mini Player", index: 3, text: "Switch to Mini Player", keys: "Ctrl+Shift+M" },
+            ];
+        }
+        function test_rowsNameTheirKeys(data) {
+            const window = activated(appWindow);
+            const menu = window.menuBar.menuAt(data.index);
+            menu.open();
+            let row = null;
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i) && menu.itemAt(i).text === data.text)
+                    row = menu.itemAt(i);
+            }
+            verify(row, data.text);
+            const keys = findChild(row, "menuItemKeys");
+            verify(keys);
+            compare(keys.text, data.keys);
+            tryVerify(() => menu.opened);
+            // Drawn inside the row, clear of its text.
+            verify(keys.visible && keys.width > 0);
+            const label = row.contentItem;
+            verify(keys.mapToItem(row, 0, 0).x >= label.mapToItem(row, 0, 0).x + label.implicitWidth,
+                   "the key overlaps the text");
+            verify(keys.mapToItem(row, keys.width, 0).x <= row.width);
+            menu.close();
+            tryVerify(() => !menu.visible);
         }
 
         // The bar's menus are the shared Menu: opening and closing reach MenuTracker.

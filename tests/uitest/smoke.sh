@@ -26,7 +26,7 @@ if [ "$status" -ne 0 ]; then
   echo "smoke row $row failed (status $status); its grabs: $shots/$row-*.png"
   exit 1
 fi
-if grep -E 'TypeError|ReferenceError|Unable to assign|Cannot read property|qrc:/' "$log"; then
+if grep -E 'TypeError|ReferenceError|Unable to assign|Cannot read property|Binding loop|does not have a property|QQmlComponent|qrc:/' "$log"; then
   cat "$log"
   echo "smoke row $row: QML errors in the output; its grabs: $shots/$row-*.png"
   exit 1

@@ -11,12 +11,18 @@
 
 #include "app/TamroApp.h"
 #include "services/likes/SongLikeStatusManager.h"
+#include "services/auth/AuthService.h"
+#include "services/player/PlayerService.h"
+#include "AppViewModel.h"
+#include "MainWindowController.h"
+#include "NavigationPath.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -38,6 +44,9 @@ using namespace tamro::test;
                                             QStringLiteral(#condition))))
 
 namespace {
+
+const char kCurrentTrack[] =
+    R"({"id":"song-0","title":"Test Song 1","videoId":"video-0","artist":"Artist 1","duration":180})";
 
 const QStringList kShelves{QStringLiteral("Quick picks"), QStringLiteral("Listen again"),
                            QStringLiteral("Recommended")};
@@ -210,14 +219,36 @@ UiDriver::Options rowOptions(QHash<QString, QString> environment = {})
 }
 
 // The web engine's log lines that name its resolver rules (it prints its
-// start switches), kept as they pass on to the usual handler.
+// start switches), and every line of the QML engine (a TypeError, a binding
+// loop, an unknown property, a failed assignment), kept as they pass on to
+// the usual handler.
 QStringList g_resolverLines;
+QStringList g_engineLines;
 QtMessageHandler g_previousHandler = nullptr;
 
-void recordResolverLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
+bool fromQmlEngine(const QMessageLogContext &context, const QString &message)
+{
+    // Qt's own notice, at the web engine's type registration, that its value
+    // types are no QML types: no QML of ours causes it.
+    if (message.startsWith(QLatin1String("QWebEngine"))
+        && message.endsWith(QLatin1String("You should not use it as a QML type.")))
+        return false;
+    const QLatin1String category(context.category ? context.category : "");
+    if (category == QLatin1String("qml") || category.startsWith(QLatin1String("qt.qml")))
+        return true;
+    if (context.file && QLatin1String(context.file).endsWith(QLatin1String(".qml")))
+        return true;
+    static const QRegularExpression engine(
+        QStringLiteral(R"(qrc:/|file:///\S+\.qml|\.qml:\d+|^QQml|^QML |Binding loop)"));
+    return engine.match(message).hasMatch();
+}
+
+void recordLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.contains(QLatin1String("host-resolver-rules")))
         g_resolverLines.append(message);
+    if (type != QtDebugMsg && type != QtInfoMsg && fromQmlEngine(context, message))
+        g_engineLines.append(message);
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
@@ -261,8 +292,16 @@ class UiSmokeTest : public QObject
 
 private slots:
     // Over the test's own handler, which the engine's start log reaches.
-    void initTestCase() { g_previousHandler = qInstallMessageHandler(recordResolverLines); }
+    void initTestCase() { g_previousHandler = qInstallMessageHandler(recordLines); }
     void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+    void init() { g_engineLines.clear(); }
+    // No row leaves a line of the QML engine behind, start-up included.
+    void cleanup()
+    {
+        QVERIFY2(g_engineLines.isEmpty(),
+                 qPrintable(QStringLiteral("row %1: the QML engine said:\n").arg(QLatin1String(QTest::currentTestFunction()))
+                            + g_engineLines.join(u'\n')));
+    }
 
     // Home on the built-in fixtures: its three shelves and the first song.
     void musicHome()
@@ -548,6 +587,142 @@ private slots:
         ui.grabIfChanged(QStringLiteral("closed"));
         STEP_VERIFY(button->isVisible(), "closed");
         QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(faults(ui)));
+    }
+
+    // Pages pushed and popped: an artist from Search's results, one of its
+    // albums above it, back a page at a time, then Home (the section left).
+    void pushAndPop()
+    {
+        UiDriver ui(rowOptions());
+        STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "start");
+        STEP_VERIFY(ui.click(QStringLiteral("sidebar.search")), "click-sidebar.search");
+        QQuickItem *field = ui.find(QStringLiteral("searchView.searchField"));
+        STEP_VERIFY(field && ui.waitUntil([&] { return field->hasFocus(); }), "search");
+        ui.type(QStringLiteral("test"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QQuickItem *list = ui.find(QStringLiteral("searchView.results"));
+        STEP_VERIFY(list, "results");
+        int index = -1;
+        STEP_VERIFY(ui.waitUntil([&] {
+            index = int(listedTitles(list).indexOf(QStringLiteral("Search Artist 1")));
+            return index >= 0;
+        }), "results");
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1 /* Center */));
+        ui.idle(300);
+        STEP_VERIFY(ui.click(QStringLiteral("searchView.result.%1").arg(index)), "click-artist");
+        STEP_VERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("artistDetail.name")) == "Test Artist"; }),
+                    "artist");
+        NavigationPath *path = ui.app().viewModel().mainWindow()->detailPath();
+        STEP_VERIFY(path && path->depth() == 1, "artist");
+        // The first card of the artist's shelves (an album).
+        STEP_VERIFY(ui.find(QStringLiteral("artistDetail.cardTitle")), "artist");
+        QQuickItem *card = ui.findAll(QStringLiteral("artistDetail.cardTitle")).constFirst();
+        // Clear of the bar that floats over the page's foot (the bar keeps its clicks).
+        QQuickItem *scroll = ui.find(QStringLiteral("artistDetail.scrollView"));
+        QQuickItem *bar = ui.find(QStringLiteral("playerBar"));
+        STEP_VERIFY(scroll && bar, "artist");
+        revealAboveBar(scroll, card, bar);
+        ui.idle(300);
+        STEP_VERIFY(ui.click(card, QStringLiteral("album")), "click-album");
+        STEP_VERIFY(ui.waitUntil([&] { return path->depth() == 2; }), "album");
+        STEP_VERIFY(ui.waitUntil([&] { return !ui.property(QStringLiteral("detailStack"), "busy").toBool(); }), "album");
+        ui.idle(500);
+        ui.grab(QStringLiteral("album"));
+
+        path->pop();
+        STEP_VERIFY(ui.waitUntil([&] { return !ui.property(QStringLiteral("detailStack"), "busy").toBool(); }), "back");
+        STEP_VERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("artistDetail.name")) == "Test Artist"; }), "back");
+        ui.idle(300);
+        ui.grab(QStringLiteral("back-to-artist"));
+        path->pop();
+        STEP_VERIFY(ui.waitUntil([&] { return !ui.property(QStringLiteral("detailStack"), "busy").toBool(); }), "back");
+        STEP_VERIFY(ui.waitGone(QStringLiteral("artistDetailPage")), "back");
+        ui.idle(300);
+        ui.grab(QStringLiteral("back-to-search"));
+
+        // Leave the section with the artist on top.
+        STEP_VERIFY(ui.click(QStringLiteral("searchView.result.%1").arg(index)), "click-artist-again");
+        STEP_VERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("artistDetail.name")) == "Test Artist"; }),
+                    "artist-again");
+        ui.idle(300);
+        STEP_VERIFY(ui.click(QStringLiteral("sidebar.home")), "click-sidebar.home");
+        STEP_VERIFY(ui.find(QStringLiteral("homeView.scrollView")), "home");
+        STEP_VERIFY(ui.waitGone(QStringLiteral("artistDetailPage")), "home");
+        ui.idle(500);
+        ui.grab(QStringLiteral("home"));
+    }
+
+    // The lyrics panel opened from the bar, closed with Ctrl+L, opened again,
+    // and the queue over it.
+    void lyrics()
+    {
+        UiDriver ui(rowOptions({{QStringLiteral("MOCK_CURRENT_TRACK"), QLatin1String(kCurrentTrack)},
+                                {QStringLiteral("MOCK_IS_PLAYING"), QStringLiteral("true")}}));
+        STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "start");
+        for (int round = 0; round < 2; ++round) {
+            STEP_VERIFY(ui.click(QStringLiteral("playerBar.lyrics")), "click-lyrics");
+            STEP_VERIFY(ui.waitUntil([&] {
+                return ui.text(QStringLiteral("lyrics.plainText")).startsWith("These are mock lyrics for UI testing.");
+            }), "lyrics");
+            ui.idle(500);
+            ui.grab(QStringLiteral("lyrics"));
+            QTest::keyClick(ui.window(), Qt::Key_L, Qt::ControlModifier);
+            STEP_VERIFY(ui.waitGone(QStringLiteral("lyrics.panel")), "closed");
+            ui.idle(500);
+        }
+        STEP_VERIFY(ui.click(QStringLiteral("playerBar.lyrics")), "click-lyrics");
+        STEP_VERIFY(ui.find(QStringLiteral("lyrics.panel")), "lyrics");
+        ui.app().playerService().setShowQueue(true);
+        ui.app().playerService().setShowLyrics(false);
+        STEP_VERIFY(ui.waitGone(QStringLiteral("lyrics.panel")), "queue");
+        ui.idle(500);
+        ui.grab(QStringLiteral("queue"));
+    }
+
+    // Music to video and back, twice: the sidebars swap and the pages with them.
+    void switchModes()
+    {
+        UiDriver ui(rowOptions());
+        STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "start");
+        for (int round = 0; round < 2; ++round) {
+            STEP_VERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")), "click-video");
+            STEP_VERIFY(ui.find(QStringLiteral("youtubeSidebar.Home")), "video");
+            if (round == 0) {
+                STEP_VERIFY(ui.click(QStringLiteral("youtubeSidebar.Home")), "click-video-home");
+                STEP_VERIFY(ui.find(QStringLiteral("youtubeContent.homeGrid")), "video-home");
+            }
+            ui.idle(500);
+            ui.grab(QStringLiteral("video"));
+            STEP_VERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.music")), "click-music");
+            STEP_VERIFY(ui.find(QStringLiteral("homeView.scrollView")), "music-home");
+            ui.idle(500);
+            ui.grab(QStringLiteral("music"));
+        }
+    }
+
+    // Guest mode entered from the account switcher and left for the account.
+    void guestMode()
+    {
+        UiDriver ui(rowOptions());
+        STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "start");
+        STEP_VERIFY(ui.click(QStringLiteral("sidebarProfile.profileButton")), "click-profile");
+        STEP_VERIFY(ui.find(QStringLiteral("accountSwitcher")), "switcher");
+        ui.idle(300);
+        STEP_VERIFY(ui.click(QStringLiteral("accountSwitcher.guestMode")), "click-guest");
+        STEP_VERIFY(ui.waitUntil([&] { return ui.app().authService().isGuestModeEnabled(); }, 30000), "guest");
+        STEP_VERIFY(ui.find(QStringLiteral("homeView.scrollView")), "guest");
+        ui.idle(800);
+        ui.grab(QStringLiteral("guest"));
+        STEP_VERIFY(ui.click(QStringLiteral("sidebarProfile.profileButton")), "click-profile");
+        STEP_VERIFY(ui.click(QStringLiteral("accountSwitcher.account.0")), "click-account");
+        STEP_VERIFY(ui.waitUntil([&] { return !ui.app().authService().isGuestModeEnabled(); }, 30000), "account");
+        STEP_VERIFY(settled(ui), "account");
+        ui.idle(800);
+        ui.grab(QStringLiteral("account"));
     }
 
     // The web engine of this run reaches loopback and nothing else: a name

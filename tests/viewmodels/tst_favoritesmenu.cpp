@@ -104,6 +104,32 @@ private slots:
             QCOMPARE(keys(*menu).contains(QStringLiteral("Add to Favorites")), entry);
     }
 
+    // A song's favorites entry leads the signed-in group, ahead of the ratings,
+    // with or without a Play entry before it.
+    void songMenuLeadsWithFavorites_data()
+    {
+        QTest::addColumn<bool>("withPlay");
+        QTest::newRow("no Play") << false;
+        QTest::newRow("after Play") << true;
+    }
+    void songMenuLeadsWithFavorites()
+    {
+        QFETCH(bool, withPlay);
+        Fixture f;
+        f.environment.signedIn = true;
+        f.resolve();
+        if (withPlay)
+            f.context.play = [] {};
+        std::unique_ptr<ContextMenuModel> menu(ItemMenuBuilder::songMenu(song(QStringLiteral("v1")), {}, f.context, nullptr));
+        QStringList entries;
+        for (const MenuEntry &entry : menu->entries())
+            entries.append(entry.kind == MenuEntryKind::Separator ? QStringLiteral("-") : entry.key);
+        const QStringList head = withPlay ? QStringList{"Play", "-"} : QStringList{};
+        const QStringList expected = head + QStringList{"Add to Favorites", "Like", "Dislike", "-"};
+        QCOMPARE(entries.mid(0, expected.size()), expected);
+        QCOMPARE(entries.count(QStringLiteral("Add to Favorites")), 1);
+    }
+
     void addsWithTheClocksTime()
     {
         Fixture f;

@@ -13,7 +13,10 @@
 #include "platform/symbols/IconMap.h"
 #include "services/api/YTMusicError.h"
 
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTest>
 
 #include <cmath>
@@ -656,6 +659,30 @@ private slots:
         const int built = bars.rebuildCount();
         bars.setInWindow(!inWindow);
         QCOMPARE(bars.rebuildCount(), built + 1);
+    }
+
+    // "Add to Sidebar" and "Remove from Sidebar" show the font's own sidebar
+    // glyph (the icon it names "view_sidebar"), not a removal sign.
+    void sidebarEntriesShowTheSidebarGlyph()
+    {
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+        QVERIFY2(id >= 0, "the icon font the build bundles is not installed");
+        QFont font(QFontDatabase::applicationFontFamilies(id).constFirst());
+        font.setPixelSize(24);
+        const auto glyphs = [&font](const QString &text) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QList<quint32> indexes;
+            for (const QGlyphRun &run : layout.glyphRuns())
+                indexes += run.glyphIndexes();
+            return indexes;
+        };
+        const QList<quint32> named = glyphs(QStringLiteral("view_sidebar"));
+        QCOMPARE(named.size(), 1);
+        QCOMPARE(glyphs(IconMap::glyph(QStringLiteral("sidebar.left"))), named);
     }
 
     void iconMapKnowsItsNamesOnly()

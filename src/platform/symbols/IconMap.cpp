@@ -129,7 +129,7 @@ constexpr std::array kTable = std::to_array<Entry>({
     {"repeat.1", 0xe041},
     {"safari", 0xe89d},
     {"shuffle", 0xe043},
-    {"sidebar.left", 0xe15d},
+    {"sidebar.left", 0xf114},
     {"sparkles", 0xe65f},
     {"sparkles.rectangle.stack.fill", 0xe661},
     {"speaker.fill", 0xe050},

@@ -42,6 +42,7 @@ CompatGlassContainer {
         height: root.height
         radius: Theme.accountSwitcherRadius
         interactive: true
+        takesInput: true
     }
 
     Column {

@@ -32,14 +32,13 @@ Item {
         onActivated: root.viewModel.dismiss()
     }
 
+    // Clicks and wheel turns on the panel stay in the panel (the overlay
+    // below closes the bar).
     CompatGlass {
         anchors.fill: panel
         interactive: true
+        takesInput: true
         radius: 20
-    }
-    // Clicks on the panel stay in the panel (the overlay below closes the bar).
-    MouseArea {
-        anchors.fill: panel
     }
 
     ColumnLayout {
@@ -93,12 +92,18 @@ Item {
                     visible: !root.viewModel.isProcessing && root.viewModel.inputText.length > 0
                     enabled: !root.viewModel.isInteractionDisabled
                     Accessible.name: qsTr("Clear input")
+                    // The field keeps the keyboard: the next keys type anew
+                    // (and Space does not reach the player).
+                    focusPolicy: Qt.NoFocus
                     contentItem: SymbolIcon {
                         name: "xmark.circle.fill"
                         size: 16
                         color: Theme.textSecondary
                     }
-                    onClicked: root.viewModel.inputText = ""
+                    onClicked: {
+                        root.viewModel.inputText = "";
+                        input.forceActiveFocus();
+                    }
                 }
             }
         }

@@ -33,7 +33,7 @@ Item {
     }
 
     Component.onCompleted: root.updateVisibility()
-    Component.onDestruction: root.controller.visible = false
+    Component.onDestruction: if (root.controller) root.controller.visible = false
     onVisibleChanged: root.updateVisibility()
     // Deferred: the footer's own size follows the state that this sets.
     onYChanged: Qt.callLater(root.updateVisibility)

@@ -34,6 +34,7 @@ Item {
             width: root.width
             height: root.height
             radius: Theme.toastRadius
+            takesInput: true
         }
     }
 

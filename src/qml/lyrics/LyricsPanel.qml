@@ -31,6 +31,7 @@ Item {
         visible: root.showsGlass
         anchors.fill: parent
         interactive: true
+        takesInput: true
         radius: 20
     }
 

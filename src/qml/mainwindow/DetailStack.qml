@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tamro
 import Tamro.ViewModels
 
 // The detail column's page and the stack pushed above it, kept in step with
@@ -26,8 +27,14 @@ StackView {
     // stack's corner).
     property bool _complete: false
 
-    onRootEntryChanged: if (root._complete) root.rebuild()
-    onRootPropertiesChanged: if (root._complete) root.rebuild()
+    // Entry and properties change one after the other for one step: one
+    // rebuild once both are in, never a page on the other's properties.
+    onRootEntryChanged: if (root._complete) later.scheduleRebuild()
+    onRootPropertiesChanged: if (root._complete) later.scheduleRebuild()
+    PageKeeper {
+        id: later
+        onRebuildDue: root.rebuild()
+    }
     onPathChanged: if (root._complete) root.sync()
     Component.onCompleted: {
         root._complete = true;

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Tamro
 import Tamro.ViewModels
 
 // Shows the registered page of a kind on its view model, or nothing.
@@ -16,7 +17,7 @@ Item {
     property PageEntry entry: null
     // Extra initial properties of the page (a placeholder's texts).
     property var pageProperties: ({})
-    property Item page: null
+    readonly property Item page: keeper.page
     // The page's title for the window's toolbar; empty when it has none.
     readonly property string navigationTitle: root.page?.navigationTitle ?? ""
     // Pages made while the slot itself is still being made are never
@@ -24,27 +25,50 @@ Item {
     // first page waits for completion.
     property bool completed: false
 
-    // Whichever of the three changes last makes the page with all of them.
-    onKindChanged: root.rebuild()
-    onViewModelChanged: root.rebuild()
-    onPagePropertiesChanged: root.rebuild()
-    onRegistryChanged: root.rebuild()
+    // The first page is made on completion with everything the slot was
+    // given. Later changes come in bursts (a navigation step sets kind, view
+    // model and properties one after the other): they make one page, with
+    // all of them, once the burst is over, so no page is made on a kind with
+    // the last kind's model or properties.
+    onKindChanged: keeper.scheduleRebuild()
+    onViewModelChanged: keeper.scheduleRebuild()
+    onPagePropertiesChanged: keeper.scheduleRebuild()
+    onRegistryChanged: keeper.scheduleRebuild()
     Component.onCompleted: {
         root.completed = true;
         root.rebuild();
     }
 
+    // Takes the page away the moment its view model goes, before the page
+    // can read it as null; the slot then shows nothing until it gets a new one.
+    PageKeeper {
+        id: keeper
+        onRebuildDue: root.rebuild()
+        onReleased: root._releasedKind = root.kind
+    }
+    // The kind whose page went with its model; -1 when none did.
+    property int _releasedKind: -1
+
     function rebuild(): void {
+        keeper.cancelRebuild();
         if (!root.completed)
             return;
-        root.page?.destroy();
+        // The model's loss nulls the slot's model too: no page on nothing.
+        if (root._releasedKind === root.kind && root.viewModel === null)
+            return;
+        root._releasedKind = -1;
+        keeper.retirePage();
         const component = root.registry?.component(root.kind) ?? null;
+        if (!component)
+            return;
         const properties = Object.assign({ viewModel: root.viewModel, width: root.width, height: root.height },
                                          root.pageProperties);
-        root.page = component ? component.createObject(root, properties) : null;
+        const page = component.createObject(root, properties);
+        keeper.viewModel = root.viewModel;
+        keeper.page = page;
         // A page placing slots of its own gets the registry.
-        if (root.page && "registry" in root.page)
-            root.page.registry = root.registry;
+        if (page && "registry" in page)
+            page.registry = root.registry;
     }
 
     onWidthChanged: if (root.page) root.page.width = root.width

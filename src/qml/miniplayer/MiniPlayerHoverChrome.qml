@@ -94,6 +94,7 @@ Item {
                 CompatGlass {
                     anchors.fill: parent
                     interactive: true
+                    takesInput: true
                     radius: 15
                     opacity: 0.6
                 }

@@ -236,7 +236,7 @@ Item {
                             required property int index
                             required property var modelData
 
-                            width: parent.width
+                            width: parent?.width ?? 0
 
                             SongRow {
                                 id: songRow

@@ -104,9 +104,10 @@ Item {
             onLikeToggled: item => root.viewModel.toggleLike(section.index, item)
             onMenuRequested: item => root.openItemMenu(section.index, item)
             // Artwork is warmed while the shelf is on screen.
-            onOnScreenChanged: root.viewModel.setShelfVisible(section.index, section.onScreen)
+            // A page torn down with its model (an account's boundary) tells no one.
+            onOnScreenChanged: root.viewModel?.setShelfVisible(section.index, section.onScreen)
             Component.onCompleted: root.viewModel.setShelfVisible(section.index, section.onScreen)
-            Component.onDestruction: root.viewModel.setShelfVisible(section.index, false)
+            Component.onDestruction: root.viewModel?.setShelfVisible(section.index, false)
         }
 
         footer: LoadMoreFooter {

@@ -13,5 +13,6 @@ PageSlot {
         root.viewModel = menu;
         root.pageProperties = anchor ? { anchor: anchor } : {};
         root.kind = menu && root.registry ? PageKind.ItemMenu : PageKind.None;
+        root.rebuild();
     }
 }

@@ -5,7 +5,9 @@ import Tamro
 import Tamro.ViewModels
 
 // The application menu. Its commands live in C++; these are the labels. The
-// shortcuts are application-wide (AppShortcuts), so the items name them only.
+// shortcuts are application-wide (AppShortcuts), so the items name them only:
+// each row shows its key at the trailing edge. (An open menu has the focus, so
+// the transport keys, which yield to a focused text field, exist then.)
 // A menu's items are made as it first opens: made up front, they were the
 // largest part of the main window's start-up.
 MenuBar {
@@ -18,6 +20,35 @@ MenuBar {
     component Entries: QtObject {
         default property list<QtObject> entries
     }
+
+    // An item's key as the row names it; a real Action.shortcut would take
+    // the key from AppShortcuts, which owns it.
+    component KeyedAction: Action {
+        property string keys
+    }
+
+    // A row that names its action's key after its text.
+    component KeyedMenuItem: MenuItem {
+        id: row
+
+        readonly property string keys: row.action?.keys ?? ""
+
+        // The key sits in the row's trailing padding, so the menu is as wide
+        // as its widest text and key.
+        rightPadding: row.horizontalPadding + (keysLabel.text !== "" ? keysLabel.implicitWidth + 24 : 0)
+
+        Text {
+            id: keysLabel
+            objectName: "menuItemKeys"
+            anchors.right: parent.right
+            anchors.rightMargin: row.horizontalPadding
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.keys
+            color: row.palette.placeholderText
+            font: row.font
+        }
+    }
+
 
     // Moves the menu's entries into it, once. Qt 6.4 has no `instanceof` for
     // QML types: a submenu is told by addMenu, an item by mapToItem.
@@ -40,10 +71,17 @@ MenuBar {
         // no click until the next frame.
         menu.contentItem.forceLayout();
         menu.contentItem.forceLayout();
+        // As wide as its widest row, text and key (a menu keeps its own
+        // width otherwise).
+        let widest = 0;
+        for (let i = 0; i < menu.count; ++i)
+            widest = Math.max(widest, menu.itemAt(i)?.implicitWidth ?? 0);
+        menu.width = Math.max(menu.implicitWidth, widest + menu.leftPadding + menu.rightPadding);
     }
 
     Menu {
         id: tamroMenu
+        delegate: KeyedMenuItem {}
         title: qsTr("Tamro")
         property Component entries: tamroEntries
         onAboutToShow: root.fill(tamroMenu)
@@ -51,6 +89,7 @@ MenuBar {
 
     Menu {
         id: playbackMenu
+        delegate: KeyedMenuItem {}
         title: qsTr("Playback")
         enabled: root.commands !== null
         property Component entries: playbackEntries
@@ -59,6 +98,7 @@ MenuBar {
 
     Menu {
         id: viewMenu
+        delegate: KeyedMenuItem {}
         title: qsTr("View")
         enabled: root.commands !== null
         property Component entries: viewEntries
@@ -67,6 +107,7 @@ MenuBar {
 
     Menu {
         id: windowMenu
+        delegate: KeyedMenuItem {}
         title: qsTr("Window")
         enabled: root.commands !== null
         property Component entries: windowEntries
@@ -94,14 +135,16 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+,"
                 text: qsTr("Settings…")
                 onTriggered: root.app.showSettings()
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Q"
                 text: qsTr("Quit")
                 onTriggered: root.app.requestQuit()
             }
@@ -112,7 +155,8 @@ MenuBar {
         id: playbackEntries
 
         Entries {
-            Action {
+            KeyedAction {
+                keys: "Space"
                 text: root.commands ? root.commands.playPauseTitle : qsTr("Play")
                 enabled: root.commands !== null && root.commands.playPauseEnabled
                 onTriggered: root.commands.playPause()
@@ -120,13 +164,15 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Right"
                 text: qsTr("Next")
                 enabled: root.commands !== null && root.commands.trackNavigationEnabled
                 onTriggered: root.commands.next()
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Left"
                 text: qsTr("Previous")
                 enabled: root.commands !== null && root.commands.trackNavigationEnabled
                 onTriggered: root.commands.previous()
@@ -134,12 +180,14 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Up"
                 text: qsTr("Volume Up")
                 onTriggered: root.commands.volumeUp()
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Down"
                 text: qsTr("Volume Down")
                 onTriggered: root.commands.volumeDown()
             }
@@ -151,19 +199,22 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+S"
                 text: root.commands ? root.commands.shuffleTitle : ""
                 onTriggered: root.commands.toggleShuffle()
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+R"
                 text: root.commands ? root.commands.repeatTitle : ""
                 onTriggered: root.commands.cycleRepeat()
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+L"
                 text: root.commands ? root.commands.lyricsTitle : ""
                 onTriggered: root.commands.toggleLyrics()
             }
@@ -174,7 +225,8 @@ MenuBar {
         id: viewEntries
 
         Entries {
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Shift+R"
                 text: qsTr("Refresh")
                 enabled: root.commands !== null && root.commands.canRefreshHome
                 onTriggered: root.commands.refreshHome()
@@ -182,36 +234,42 @@ MenuBar {
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+1"
                 text: qsTr("Home")
                 onTriggered: root.commands.selectSection(0)
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+2"
                 text: qsTr("Explore")
                 onTriggered: root.commands.selectSection(1)
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+3"
                 text: qsTr("Library")
                 onTriggered: root.commands.selectSection(2)
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Shift+Y"
                 text: root.commands ? root.commands.switchSourceTitle : ""
                 onTriggered: root.commands.switchSource()
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+F"
                 text: qsTr("Search")
                 onTriggered: root.commands.search()
             }
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+K"
                 text: qsTr("Command Bar")
                 onTriggered: root.commands.openCommandBar()
             }
@@ -252,14 +310,16 @@ MenuBar {
         id: windowEntries
 
         Entries {
-            Action {
+            KeyedAction {
+                keys: "Ctrl+Shift+M"
                 text: qsTr("Switch to Mini Player")
                 onTriggered: root.commands.switchMiniPlayer()
             }
 
             MenuSeparator {}
 
-            Action {
+            KeyedAction {
+                keys: "Ctrl+0"
                 text: qsTr("Tamro")
                 onTriggered: root.commands.showMainWindow()
             }

@@ -28,6 +28,14 @@ Window {
         function onDarkChanged() { Theme.applyPalette(root.palette); }
     }
 
+    // Ctrl+W closes it as any window; Escape too, unless something open in
+    // it (a picker's list, a dialog) takes the key first.
+    Shortcut {
+        sequences: [StandardKey.Close]
+        context: Qt.WindowShortcut
+        onActivated: root.close()
+    }
+
     // Seven labels share 520 points: each tab as wide as its own.
     component FittedTab: TabButton {
         width: implicitWidth
@@ -38,6 +46,8 @@ Window {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+        focus: true
+        Keys.onEscapePressed: root.close()
 
         TabBar {
             id: tabs

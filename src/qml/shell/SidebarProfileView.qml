@@ -148,7 +148,10 @@ Item {
             objectName: "accountSwitcherPopup"
             parent: button
             x: 8
-            y: -height - 4
+            // Set, not bound: the popup moves itself to stay in the window,
+            // and a bound y would then loop.
+            onHeightChanged: popup.y = -popup.height - 4
+            Component.onCompleted: popup.y = -popup.height - 4
             padding: 0
             visible: true
             focus: true

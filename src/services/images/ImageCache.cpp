@@ -49,7 +49,13 @@ public:
     {
         QThread::currentThread()->setPriority(QThread::LowPriority);
     }
-    ~UtilityPriorityScope() { QThread::currentThread()->setPriority(m_previous); }
+    // A pool thread reports InheritPriority, which cannot be set back: it
+    // ran at the normal priority it inherited.
+    ~UtilityPriorityScope()
+    {
+        QThread::currentThread()->setPriority(m_previous == QThread::InheritPriority ? QThread::NormalPriority
+                                                                                    : m_previous);
+    }
 
 private:
     QThread::Priority m_previous;

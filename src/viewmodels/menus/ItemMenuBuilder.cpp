@@ -204,6 +204,7 @@ ContextMenuModel *songMenu(const Song &song, const SongMenuOptions &options, con
         entries.append(MenuEntry::separator());
     }
     if (signedIn) {
+        appendFavorites(entries, FavoritesContextMenu::menuItem(song, environment));
         appendRatings(entries, song, environment);
         entries.append(MenuEntry::separator());
     }
@@ -228,7 +229,6 @@ ContextMenuModel *songMenu(const Song &song, const SongMenuOptions &options, con
         submenu.symbol = submenu.submenu->symbol();
         entries.append(submenu);
     }
-    appendFavorites(entries, FavoritesContextMenu::menuItem(song, environment));
     entries.append(MenuEntry::separator());
     appendShare(entries, ShareLinks::link(song), environment);
     entries.append(MenuEntry::separator());

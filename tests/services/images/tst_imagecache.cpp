@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tamro;
@@ -113,6 +114,9 @@ private slots:
 
     void init()
     {
+        // Eviction lowers its pool thread's priority and puts it back without
+        // asking Qt for the impossible ("Argument cannot be InheritPriority").
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QThread::setPriority")));
         m_folder = m_dir.filePath(QStringLiteral("cache-%1").arg(QTest::currentTestFunction()));
         QDir(m_folder).removeRecursively();
         m_server = std::make_unique<FixtureServer>();

@@ -56,6 +56,7 @@ Item {
         CompatGlass {
             anchors.fill: parent
             interactive: true
+            takesInput: true
             radius: height / 2
         }
 

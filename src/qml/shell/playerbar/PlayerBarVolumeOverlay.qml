@@ -43,6 +43,14 @@ Item {
         function onYChanged() { popup.place() }
         function onWidthChanged() { popup.place() }
     }
+    // The anchor also moves when anything above it re-lays out (the bar's
+    // row, the page, the window) without a change of its own: while open,
+    // each frame places the panel again, after layouts settle and before
+    // it is drawn.
+    Connections {
+        target: popup.visible && root.anchorItem ? root.anchorItem.Window.window : null
+        function onAfterAnimating() { popup.place() }
+    }
     Connections {
         target: popup.parent
         function onWidthChanged() { popup.place() }

@@ -35,6 +35,8 @@ Item {
         id: panelInstance
         source: Qt.resolvedUrl("YouTubeAskPanel.qml")
         active: root.shown
+        // Made in its place: an item made on no item warns it is not in the scene.
+        parentItem: column
         properties: ({
             viewModel: root.viewModel,
             maximumHeight: Math.max(0, root.height - 72 - 16),
