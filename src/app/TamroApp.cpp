@@ -815,6 +815,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     videoBar.auth = m_authService.get();
     videoBar.settings = m_settings;
     videoBar.path = &m_videoStore->navigationPath();
+    videoBar.textInputFocus = m_viewModel->textInputFocus();
     videoBar.toggleFullscreen = [window = QPointer<YouTubeVideoWindowController>(m_videoWindow.get())](bool returnInline) {
         if (window)
             window->toggleFullscreen(returnInline);

@@ -320,7 +320,9 @@ void YouTubeVideoWindowController::failEntry()
 
 void YouTubeVideoWindowController::handleVisibilityChanged(QWindow::Visibility visibility)
 {
-    if (!m_window || visibility == QWindow::Hidden)
+    // Only full screen and windowed or maximised move the phases: a window
+    // minimised (in full screen too) has not left full screen.
+    if (!m_window || visibility == QWindow::Hidden || visibility == QWindow::Minimized)
         return;
     const Phase now = phase();
     if (visibility == QWindow::FullScreen) {

@@ -12,6 +12,7 @@
 #include "NavigationPath.h"
 #include "app/TamroApp.h"
 #include "platform/diagnostics/AccessibilityID.h"
+#include "services/settings/SettingsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "video/YouTubeContentController.h"
 #include "videobar/VideoPlayerBarModel.h"
@@ -108,10 +109,39 @@ bool playsInline(UiDriver &ui)
     });
 }
 
-// The bar in the video root's strip, under the page.
+// The bar in the watch page's own strip, under the page.
 QQuickItem *stripBar(UiDriver &ui)
 {
-    return firstVisible(ui.find(QStringLiteral("youtubePagePlayerBarInset")), QStringLiteral("youtubePlayerBar"));
+    return firstVisible(ui.find(QStringLiteral("youtubeContent.watchPlayerBarStrip")), QStringLiteral("youtubePlayerBar"));
+}
+
+// The bars the main window shows, wherever they are: drawn and not faded out.
+int shownBars(UiDriver &ui)
+{
+    int shown = 0;
+    for (QQuickItem *bar : ui.findAll(QStringLiteral("youtubePlayerBar"))) {
+        qreal opacity = 1.0;
+        for (QQuickItem *item = bar; item; item = item->parentItem())
+            opacity *= item->opacity();
+        if (opacity > 0.01 && bar->height() > 0)
+            ++shown;
+    }
+    return shown;
+}
+
+// The bar over the inline video, shown.
+bool showsInlineBar(UiDriver &ui)
+{
+    QQuickItem *controls = ui.find(QStringLiteral("youtubeContent.inlineControlsSlot"), 0);
+    QQuickItem *layer = controls ? controls->findChild<QQuickItem *>(QStringLiteral("youtubeInlineVideoControls.barLayer"))
+                                 : nullptr;
+    return layer && layer->isVisible() && layer->opacity() > 0.99 && firstVisible(layer, QStringLiteral("youtubePlayerBar"));
+}
+
+QObject *inlineState(UiDriver &ui)
+{
+    QQuickItem *controls = ui.find(QStringLiteral("youtubeContent.inlineControlsSlot"), 0);
+    return controls ? controls->property("state").value<QObject *>() : nullptr;
 }
 
 // The bar's width class and controls: details (compact or full, or none),
@@ -279,6 +309,95 @@ private slots:
             ui.grab(QStringLiteral("window-") + QString::number(row.width));
         }
         ui.setTarget(nullptr);
+    }
+
+    // "Show Controls on Video" on: the page shows one bar at most, on the
+    // video while its bottom is in view and under the page while the Ask
+    // panel is open or the video is scrolled away; typing a comment is no
+    // activity over the video.
+    void controlsOnVideo()
+    {
+        UiDriver ui({{{QStringLiteral("MOCK_ASK_GEMINI_ENABLED"), QStringLiteral("true")}}, {},
+                     QStringLiteral("watch-controls-on-video")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        ui.app().settings().setShowYouTubeControlsOnVideo(true);
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        QQuickItem *video = ui.find(QStringLiteral("youtubeContent.inlineControlsSlot"));
+        QVERIFY(video);
+
+        // Playing, the pointer away from the video: no bar anywhere; over
+        // it: the one on the video.
+        ui.hover(ui.find(QStringLiteral("youtubeContent.relatedColumn")));
+        QVERIFY(ui.waitUntil([&] { return shownBars(ui) == 0; }));
+        ui.grab(QStringLiteral("playing"));
+        ui.hover(video);
+        QVERIFY(ui.waitUntil([&] { return showsInlineBar(ui); }));
+        QCOMPARE(shownBars(ui), 1);
+        ui.grab(QStringLiteral("playing-hovered"));
+
+        // Typing a comment while the video plays: the bar stays away.
+        ui.hover(ui.find(QStringLiteral("youtubeContent.relatedColumn")));
+        QVERIFY(ui.waitUntil([&] { return !inlineState(ui)->property("isRecentlyActive").toBool(); }));
+        QQuickItem *field = ui.find(QStringLiteral("youtubeContent.commentField"));
+        QVERIFY(field);
+        ui.window()->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }));
+        field->forceActiveFocus();
+        QVERIFY(ui.waitUntil([&] { return ui.app().viewModel().textInputFocus()->isFocused(); }));
+        ui.type(QStringLiteral("Nice"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Nice"));
+        QVERIFY(!inlineState(ui)->property("isRecentlyActive").toBool());
+        QVERIFY(!showsInlineBar(ui));
+        QCOMPARE(shownBars(ui), 0);
+        field->setFocus(false);
+
+        // The Ask panel open: the bar under the page, none on the video.
+        QQuickItem *ask = ui.find(QStringLiteral("youtubeContent.askButton"));
+        QVERIFY(ask);
+        QVERIFY(ui.waitUntil([&] { return ask->isVisible(); }));
+        QVERIFY(ui.click(ask, QStringLiteral("ask-open")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.askPanel")));
+        QVERIFY(ui.waitUntil([&] { return stripBar(ui) != nullptr && shownBars(ui) == 1; }));
+        ui.idle(300);
+        QCOMPARE(shownBars(ui), 1);
+        ui.grab(QStringLiteral("ask-open"));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("youtubeContent.watchScroll"), "enabled").toBool(); }));
+
+        // Scrolled so the video's bottom leaves the view: one bar, under the page.
+        QQuickItem *scroll = ui.find(QStringLiteral("youtubeContent.watchScroll"));
+        QVERIFY(scroll);
+        scroll->setProperty("contentY", video->height());
+        QVERIFY(ui.waitUntil([&] { return stripBar(ui) != nullptr; }));
+        ui.idle(300);
+        QCOMPARE(shownBars(ui), 1);
+        ui.grab(QStringLiteral("scrolled"));
+    }
+
+    // A watch page pushed above Shorts, whose own page keeps its bar: with
+    // the controls on the video the page has no bar under it.
+    void aboveShorts()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-above-shorts")});
+        QVERIFY(ui.start());
+        ui.app().settings().setShowYouTubeControlsOnVideo(true);
+        QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Shorts")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.shortsPager")));
+        QVERIFY(ui.waitUntil([&] { return shownBars(ui) == 1; }));
+        YouTubeVideo video;
+        video.videoId = QStringLiteral("mock-video-1");
+        video.title = QStringLiteral("Mock Video One");
+        ui.app().viewModel().mainWindow()->videoContent()->path()->push(YouTubeRoute::watch(video));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.watchPage")));
+        QVERIFY(ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); }));
+        QVERIFY(playsInline(ui));
+        ui.hover(ui.find(QStringLiteral("youtubeContent.relatedColumn")));
+        QVERIFY(ui.waitUntil([&] { return shownBars(ui) == 0; }));
+        ui.idle(300);
+        QCOMPARE(shownBars(ui), 0);
+        ui.grab(QStringLiteral("watch"));
     }
 
     // Pop-out from the page: the video goes on playing in the floating

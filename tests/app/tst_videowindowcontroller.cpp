@@ -253,6 +253,45 @@ private slots:
         QCOMPARE(r.phases, (QList<Phase>{Phase::entering, Phase::fullscreen, Phase::exiting, Phase::windowed}));
     }
 
+    // Minimised and back is no way out of full screen: no dock request, the
+    // screen-sized frame is never saved, and the real exit still works.
+    void minimisingInFullScreenStaysInFullScreen()
+    {
+        Rig r;
+        r.floatVideo();
+        r.window->geometry = QRect(200, 300, 800, 450);
+        r.controller->toggleFullscreen(true);
+        r.visibility(QWindow::FullScreen);
+        r.window->geometry = QRect(0, 0, 1920, 1080);
+        r.visibility(QWindow::Minimized);
+        QCOMPARE(r.h.service->windowFullscreenPhase(), Phase::fullscreen);
+        QVERIFY(!r.h.service->popInRequest().has_value());
+        QVERIFY(r.controller->returnsInlineOnExit());
+        r.visibility(QWindow::FullScreen);
+        QCOMPARE(r.phases, (QList<Phase>{Phase::entering, Phase::fullscreen}));
+        r.controller->toggleFullscreen(false);
+        r.window->geometry = QRect(200, 300, 800, 450);
+        r.visibility(QWindow::Windowed);
+        QCOMPARE(r.h.service->windowFullscreenPhase(), Phase::windowed);
+        QVERIFY(r.h.service->popInRequest().has_value());
+    }
+
+    void minimisedWhileFullScreenKeepsTheWindowedFrame()
+    {
+        Rig r;
+        r.floatVideo();
+        r.window->geometry = QRect(200, 300, 800, 450);
+        r.controller->close();
+        r.controller->show(r.h.service.get());
+        r.controller->toggleFullscreen(false);
+        r.visibility(QWindow::FullScreen);
+        r.window->geometry = QRect(0, 0, 1920, 1080);
+        r.visibility(QWindow::Minimized);
+        r.controller->close();
+        QCOMPARE(r.defaults->value(YouTubeVideoWindowController::frameKey()).toList(),
+                 (QVariantList{200, 300, 800, 450}));
+    }
+
     void refusedEntryFailsAfterTwoSeconds()
     {
         Rig r;

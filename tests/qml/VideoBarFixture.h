@@ -121,13 +121,14 @@ public:
         emit m_auth.stateChanged();
         emit m_auth.isGuestModeEnabledChanged();
     }
-    // Plays a video reported at `progress` of `duration` seconds.
-    Q_INVOKABLE void play(const QString &id, bool live, double progress, double duration)
+    // Plays a video reported at `progress` of `duration` seconds; its title
+    // is "Mock Video <id>" unless given.
+    Q_INVOKABLE void play(const QString &id, bool live, double progress, double duration, const QString &title = {})
     {
         YouTubeVideo v;
         v.videoId = id;
         v.isLive = live;
-        v.title = QStringLiteral("Mock Video ") + id;
+        v.title = title.isEmpty() ? QStringLiteral("Mock Video ") + id : title;
         v.channelName = QStringLiteral("Mock Channel");
         v.channelId = QStringLiteral("UCmock");
         m_service->play(v);
@@ -195,6 +196,13 @@ public:
     {
         auto u = YouTubePlayerService::PlaybackUpdate::ready(m_service->currentVideo()->videoId, playing, m_service->progress(),
                         m_service->duration());
+        m_service->updatePlaybackState(u);
+    }
+    // A ready report that only changes the duration.
+    Q_INVOKABLE void setDuration(double duration)
+    {
+        auto u = YouTubePlayerService::PlaybackUpdate::ready(m_service->currentVideo()->videoId, m_service->isPlaying(),
+                                                             m_service->progress(), duration);
         m_service->updatePlaybackState(u);
     }
     Q_INVOKABLE void setShowsControlsOnVideo(bool on) { m_settings->setShowYouTubeControlsOnVideo(on); }

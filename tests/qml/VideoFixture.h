@@ -11,6 +11,7 @@
 #include "MainWindowServices.h"
 #include "NavigationPath.h"
 #include "app/YouTubeVideoWindowController.h"
+#include "models/video/YouTubeRoute.h"
 #include "platform/settings/JsonSettings.h"
 #include "services/settings/SettingsManager.h"
 #include "sidebar/SignInRequiredModel.h"
@@ -136,6 +137,10 @@ public:
         QQmlEngine::setObjectOwnership(m_content.get(), QQmlEngine::CppOwnership);
         return m_content.get();
     }
+
+    // A channel page pushed onto the root view's path.
+    Q_INVOKABLE void pushChannel(const QString &channelId) { m_path.push(YouTubeRoute::channel(channelId)); }
+    Q_INVOKABLE int pathDepth() const { return m_path.depth(); }
 
     // The pane over a fresh settings file; `style` is what it stores under
     // the style key, or empty for nothing.

@@ -49,6 +49,11 @@ Item {
         }
     }
 
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+
     SignalSpy {
         id: overlaySpy
         signalName: "volumeOverlayChanged"
@@ -118,6 +123,46 @@ Item {
             verify(!find(host, "youtubePlayerBar.back30").enabled)
             waitForRendering(host)
             grabImage(host).save("video-bar-ad.png")
+        }
+
+        // The first ready report may come without a duration; the one that
+        // adds it opens seeking.
+        function test_durationAloneOpensSeeking() {
+            videoBarFixture.reset("signedIn")
+            videoBarFixture.play("one", false, 0, 0)
+            const host = createTemporaryObject(barComponent, root, { y: 400, width: 1000 })
+            verify(host.bar !== null)
+            const back = find(host, "youtubePlayerBar.back30")
+            const forward = find(host, "youtubePlayerBar.forward30")
+            const lane = find(host, "youtubePlayerBar.progressLane")
+            verify(!back.enabled)
+            verify(!forward.enabled)
+            verify(!lane.canSeek)
+            videoBarFixture.setDuration(600)
+            verify(back.enabled)
+            verify(forward.enabled)
+            verify(lane.canSeek)
+            videoBarFixture.setDuration(0)
+            verify(!back.enabled)
+            verify(!lane.canSeek)
+        }
+
+        // Another video of the same title is a new identity: the title's
+        // scroll starts again from its rest.
+        function test_titleScrollRestartsOnANewVideo() {
+            videoBarFixture.reset("signedIn")
+            const longTitle = "A title far too long to fit in the bar's short title line, so it scrolls"
+            videoBarFixture.play("one", false, 90, 600, longTitle)
+            const host = createTemporaryObject(barComponent, root, { y: 400, width: 1000 })
+            const title = find(host, "youtubePlayerBar.title")
+            tryVerify(() => title.running)
+            const spy = createTemporaryObject(signalSpy, root, { target: title, signalName: "runningChanged" })
+            videoBarFixture.play("one", false, 90, 600, longTitle)
+            wait(50)
+            compare(spy.count, 0, "the same video keeps its scroll")
+            videoBarFixture.play("two", false, 90, 600, longTitle)
+            tryVerify(() => spy.count >= 2)
+            verify(title.running)
         }
 
         function test_forwardReachesThePage() {
@@ -283,6 +328,27 @@ Item {
             // Pausing shows the bar at once.
             videoBarFixture.setPlaying(false)
             compare(controls.state.showsBar, true)
+        }
+
+        // Over a paused video the controls show all along: turning them on
+        // (a page opened or docked over it) must still bring the bar, and
+        // turning them off take it away.
+        function test_inlineBarFollowsTheEnabledFlag() {
+            videoBarFixture.reset("signedIn")
+            videoBarFixture.play("one", false, 90, 600)
+            videoBarFixture.setPlaying(false)
+            const controls = createTemporaryObject(inlineComponent, root, { isEnabled: false })
+            const layer = findChild(controls, "youtubeInlineVideoControls.barLayer")
+            wait(50)
+            compare(controls.bar, null)
+            controls.isEnabled = true
+            tryVerify(() => controls.bar !== null)
+            tryCompare(layer, "opacity", 1)
+            controls.isEnabled = false
+            tryCompare(layer, "opacity", 0)
+            tryVerify(() => controls.bar === null)
+            controls.isEnabled = true
+            tryCompare(layer, "opacity", 1)
         }
     }
 }

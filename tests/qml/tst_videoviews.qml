@@ -17,6 +17,7 @@ Item {
         YouTubeContentView {
             width: root.width
             height: root.height
+            registry: PageRegistry {}
         }
     }
 
@@ -104,7 +105,7 @@ Item {
             const label = findChild(view, "youtubeContent.placeholder");
             verify(label.visible);
             compare(label.text, "Select an item from the sidebar");
-            verify(!findChild(view, "youtubeContent.signInRequired").visible);
+            verify(!findChild(view, "youtubeContent.signInRequired"));
         }
 
         function test_signInGate_data() {
@@ -117,7 +118,7 @@ Item {
         function test_signInGate(data) {
             const view = createTemporaryObject(contentView, root, { viewModel: videoFixture.content("History", data.state) });
             const gate = findChild(view, "youtubeContent.signInRequired");
-            compare(gate.visible, data.gated);
+            compare(gate !== null && gate.visible, data.gated);
             if (!data.gated)
                 return;
             compare(findChild(view, "signInRequired.title").text, "Sign in to use History");
@@ -128,6 +129,30 @@ Item {
                 mouseClick(button);
                 compare(videoFixture.loginsStarted(), before + 1);
             }
+        }
+
+        // The gate is the stack's root: a page pushed while it shows (the
+        // bar's channel line, a pop-in) comes on screen above it, and going
+        // back returns to the gate.
+        function test_pushedPageShowsAboveTheGate_data() {
+            return [
+                { tag: "signed out", state: "signedOut" },
+                { tag: "guest", state: "guest" },
+            ];
+        }
+        function test_pushedPageShowsAboveTheGate(data) {
+            const view = createTemporaryObject(contentView, root, { viewModel: videoFixture.content("History", data.state) });
+            const stack = findChild(view, "youtubeContent.stack");
+            videoFixture.pushChannel("UCsomeone");
+            compare(videoFixture.pathDepth(), 1);
+            tryVerify(() => stack.depth === 2 && !stack.busy);
+            verify(stack.visible);
+            const page = stack.currentItem.page;
+            compare(page.objectName, "youtubeChannelView");
+            verify(page.visible && page.width === view.width);
+            view.controller.path.pop();
+            tryVerify(() => stack.depth === 1 && !stack.busy);
+            verify(findChild(view, "youtubeContent.signInRequired").visible);
         }
     }
 

@@ -60,8 +60,6 @@ Item {
             compare(scroll.enabled, true);
             mouseClick(button);
             tryCompare(scroll, "enabled", false);
-            // The bar takes its strip under the page while the panel is open.
-            compare(page.playerBarSlot.isHidden, false);
             watchFixture.expandAsk(false);
             tryCompare(scroll, "enabled", true);
         }

@@ -112,10 +112,18 @@ private slots:
         QVERIFY(r.content->signInRequired());
         QCOMPARE(r.content->signInTitle(), QStringLiteral("Sign in to use History"));
         QVERIFY(r.content->signInMessage().startsWith(QStringLiteral("Tamro works without login")));
+        // The placeholder is the stack's root while the gate holds.
+        QCOMPARE(r.content->rootEntry()->kind(), int(PageKind::SignInRequired));
         QSignalSpy gate(r.content.get(), &YouTubeContentController::gateChanged);
+        QSignalSpy root(r.content.get(), &YouTubeContentController::rootEntryChanged);
         r.auth.set(AuthState::loggedIn, false);
         QCOMPARE(gate.count(), 1);
+        QCOMPARE(root.count(), 1);
         QVERIFY(!r.content->signInRequired());
+        QVERIFY(r.content->rootEntry()->kind() != int(PageKind::SignInRequired));
+        // Another sign-in change that keeps the gate open leaves the root alone.
+        r.auth.set(AuthState::loggedIn, false);
+        QCOMPARE(root.count(), 1);
         r.content->setSelection(std::nullopt);
         QVERIFY(!r.content->signInRequired());
         QCOMPARE(r.content->placeholderText(), QStringLiteral("Select an item from the sidebar"));
@@ -251,6 +259,7 @@ private slots:
         services.store = &store;
         YouTubeContentController content(std::move(services));
         QVERIFY(!content.rootEntry());
+        auth.set(AuthState::loggedIn, false);
         content.setSelection(Item::history);
         QCOMPARE(content.rootEntry()->kind(), int(PageKind::VideoHistory));
         QCOMPARE(content.rootEntry()->viewModel(), store.history());

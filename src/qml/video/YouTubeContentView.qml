@@ -3,8 +3,8 @@ import QtQuick
 import Tamro
 import Tamro.ViewModels
 
-// The video mode's root: the selected item's screen with the pages pushed
-// by route above it, the sign-in gate of the personal items, or the hint to
+// The video mode's root: the selected item's screen (or the sign-in gate of
+// a personal item) with the pages pushed by route above it, or the hint to
 // pick an item. What shows and every reaction are the controller's.
 Item {
     id: root
@@ -16,15 +16,29 @@ Item {
 
     objectName: "youtubeContent"
 
+    // The Shorts page also gets the root itself, for playback; the sign-in
+    // placeholder at the root gets the gate's name and texts.
+    function rootPropertiesOf(entry: PageEntry): var {
+        if (entry?.kind === PageKind.VideoShorts)
+            return { content: root.controller };
+        if (entry?.kind === PageKind.SignInRequired)
+            return { objectName: "youtubeContent.signInRequired", title: root.controller.signInTitle,
+                     message: root.controller.signInMessage };
+        return {};
+    }
+
     Component.onCompleted: if (root.visible) root.controller?.appeared()
     onVisibleChanged: if (root.visible) root.controller?.appeared()
 
-    // Every root page sits above the bar's strip; only Shorts keeps it when
-    // the controls are on the video.
+    // The page strip of the page on top: the root page (only Shorts keeps
+    // it when the controls are on the video) and a channel or playlist page.
+    // A watch page places its own strip, so none is added around it.
     YouTubePagePlayerBarInset {
         id: strip
         anchors.fill: parent
-        keepsBar: root.controller?.keepsBar ?? false
+        keepsBar: stack.depth <= 1 && (root.controller?.keepsBar ?? false)
+        isHidden: (stack.currentItem?.kind ?? PageKind.None) === PageKind.VideoWatch
+                  || (!strip.keepsBar && VideoPlayerBars.showsControlsOnVideo)
 
         PlainLabel {
             objectName: "youtubeContent.placeholder"
@@ -34,27 +48,19 @@ Item {
             color: Theme.textSecondary
         }
 
-        // The item's screen with the pages pushed by route above it; the
-        // Shorts page also gets the root itself, for playback.
+        // The item's screen, or its sign-in gate, with the pages pushed by
+        // route above it.
         DetailStack {
+            id: stack
             objectName: "youtubeContent.stack"
             anchors.fill: parent
             // Pages slide within the content column, never over the sidebar.
             clip: true
-            visible: root.controller !== null && root.controller.selection !== "" && !root.controller.signInRequired
+            visible: root.controller !== null && root.controller.selection !== ""
             registry: root.registry
             rootEntry: visible ? root.controller.rootEntry : null
             path: root.controller?.path ?? null
-            rootProperties: root.controller?.rootEntry?.kind === PageKind.VideoShorts ? { content: root.controller } : ({})
-        }
-
-        SignInRequiredView {
-            objectName: "youtubeContent.signInRequired"
-            anchors.fill: parent
-            visible: root.controller?.signInRequired ?? false
-            viewModel: root.controller?.signInModel ?? null
-            title: root.controller?.signInTitle ?? ""
-            message: root.controller?.signInMessage ?? ""
+            rootProperties: root.rootPropertiesOf(root.controller?.rootEntry ?? null)
         }
     }
 }

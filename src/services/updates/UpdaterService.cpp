@@ -2,7 +2,10 @@
 
 #include "async/DiagnosticsLogger.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <utility>
 
 namespace tamro {
 
@@ -47,9 +50,22 @@ void UpdaterService::checkForUpdates()
     if (!canCheckForUpdates())
         return;
     // In progress from now on, not from when the task first runs.
+    m_userCheck = spawn(runCheck(true, beginCheck()));
+}
+
+quint64 UpdaterService::beginCheck()
+{
     m_checking = true;
     emit stateChanged();
-    m_userCheck = spawn(runCheck(true));
+    return ++m_lastCheck;
+}
+
+void UpdaterService::endCheck(quint64 check)
+{
+    if (!m_checking || check != m_lastCheck)
+        return;
+    m_checking = false;
+    emit stateChanged();
 }
 
 bool UpdaterService::automaticChecksEnabled() const
@@ -80,6 +96,10 @@ void UpdaterService::restartSchedule()
 {
     m_schedule.cancel();
     m_schedule = {};
+    // A cancelled automatic check is over now: the next one, or the user's,
+    // may start at once.
+    if (const std::optional<quint64> check = std::exchange(m_scheduledCheck, std::nullopt))
+        endCheck(*check);
     if (automaticChecksEnabled() && m_backend.canCheck())
         m_schedule = spawn(schedule());
 }
@@ -97,24 +117,36 @@ Task<void> UpdaterService::schedule()
     }
     for (;;) {
         if (canCheckForUpdates()) {
-            m_checking = true;
-            emit stateChanged();
-            co_await runCheck(false);
+            const quint64 check = beginCheck();
+            m_scheduledCheck = check;
+            co_await runCheck(false, check);
+            if (m_scheduledCheck == check)
+                m_scheduledCheck.reset();
         }
         co_await m_clock.sleep(checkInterval);
     }
 }
 
-Task<void> UpdaterService::runCheck(bool userInitiated)
+Task<void> UpdaterService::runCheck(bool userInitiated, quint64 check)
 {
-    // A cancellation (the service going away) ends the task here, without
-    // touching the service again.
-    const UpdateCheckResult result = co_await m_backend.check();
-    m_checking = false;
+    // However the check ends, it is no longer running; a cancellation that
+    // comes after the service went away touches nothing.
+    const QPointer<UpdaterService> self(this);
+    std::optional<UpdateCheckResult> answer;
+    try {
+        answer = co_await m_backend.check();
+    } catch (...) {
+        if (self)
+            self->endCheck(check);
+        throw;
+    }
+    const UpdateCheckResult &result = *answer;
     if (result.outcome != UpdateCheckResult::Outcome::failed) {
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_clock.wallMilliseconds()), Qt::UTC);
         m_defaults.setValue(lastCheckKey, now.toString(Qt::ISODateWithMs));
     }
+    if (m_checking && check == m_lastCheck)
+        m_checking = false;
     emit stateChanged();
     switch (result.outcome) {
     case UpdateCheckResult::Outcome::available:

@@ -53,8 +53,12 @@ signals:
     void checkFailed(const QString &message);
 
 private:
-    // Runs with m_checking already set; clears it.
-    Task<void> runCheck(bool userInitiated);
+    // Marks a check running and returns its number.
+    quint64 beginCheck();
+    // Clears the running mark when `check` is still the one running.
+    void endCheck(quint64 check);
+    // Runs with `check` begun; ends it however the check ends.
+    Task<void> runCheck(bool userInitiated, quint64 check);
     Task<void> schedule();
     void restartSchedule();
 
@@ -63,6 +67,9 @@ private:
     WhatsNew::Version m_current;
     Clock &m_clock;
     bool m_checking = false;
+    quint64 m_lastCheck = 0;
+    // The automatic check the schedule awaits, if one runs.
+    std::optional<quint64> m_scheduledCheck;
     TaskHandle<void> m_schedule;
     TaskHandle<void> m_userCheck;
 };

@@ -53,7 +53,12 @@ YouTubeContentController::YouTubeContentController(Services services, QObject *p
                               });
     }
     if (m_s.auth)
-        connect(m_s.auth, &AuthServicePort::changed, this, &YouTubeContentController::gateChanged);
+        connect(m_s.auth, &AuthServicePort::changed, this, [this] {
+            // The gate is the stack's root: it comes and goes with the account.
+            if (m_rootEntry && signInRequired() != (m_rootEntry->kind() == PageKind::SignInRequired))
+                rebuildRootEntry();
+            emit gateChanged();
+        });
     // A reset gives every page a new model: the root page follows.
     if (m_s.store)
         connect(m_s.store, &YouTubeViewModelStore::pagesReplaced, this, &YouTubeContentController::rebuildRootEntry);
@@ -74,7 +79,11 @@ void YouTubeContentController::rebuildRootEntry()
     if (m_rootEntry)
         m_rootEntry->deleteLater();
     m_rootEntry = nullptr;
-    if (m_selection) {
+    if (m_selection && signInRequired()) {
+        // The sign-in placeholder is the root: routes pushed meanwhile (the
+        // pop-in, a skip, the bar's channel line) still show above it.
+        m_rootEntry = new PageEntry(PageKind::SignInRequired, m_signInModel, PageEntry::Borrowed{}, this);
+    } else if (m_selection) {
         // Items whose page the store does not hold draw nothing yet.
         const YouTubeViewModelStore::RootPage page =
             m_s.store ? m_s.store->rootPage(*m_selection) : YouTubeViewModelStore::RootPage{};
@@ -170,6 +179,8 @@ void YouTubeContentController::setSignInModel(QObject *model)
     if (m_signInModel == model)
         return;
     m_signInModel = model;
+    if (m_rootEntry && m_rootEntry->kind() == PageKind::SignInRequired)
+        rebuildRootEntry();
     emit signInModelChanged();
 }
 

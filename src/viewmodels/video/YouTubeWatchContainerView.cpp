@@ -87,19 +87,32 @@ void YouTubeWatchContainerView::itemChange(ItemChange change, const ItemChangeDa
         watchChild(value.item);
         polish();
     }
+    // The web view moves between containers on every pop-out and dock: the
+    // one it left lets go of it.
+    if (change == ItemChildRemovedChange && value.item)
+        unwatchChild(value.item);
 }
 
 void YouTubeWatchContainerView::watchChild(QQuickItem *child)
 {
+    if (m_childConnections.contains(child))
+        return;
     // The web view frames itself to our size; the overhang is laid over that.
     const auto relayout = [this, child] {
         if (child->parentItem() == this && QRectF(child->position(), child->size()) != childFrame())
             polish();
     };
-    connect(child, &QQuickItem::xChanged, this, relayout);
-    connect(child, &QQuickItem::yChanged, this, relayout);
-    connect(child, &QQuickItem::widthChanged, this, relayout);
-    connect(child, &QQuickItem::heightChanged, this, relayout);
+    QList<QMetaObject::Connection> &connections = m_childConnections[child];
+    connections << connect(child, &QQuickItem::xChanged, this, relayout);
+    connections << connect(child, &QQuickItem::yChanged, this, relayout);
+    connections << connect(child, &QQuickItem::widthChanged, this, relayout);
+    connections << connect(child, &QQuickItem::heightChanged, this, relayout);
+}
+
+void YouTubeWatchContainerView::unwatchChild(QQuickItem *child)
+{
+    for (const QMetaObject::Connection &connection : m_childConnections.take(child))
+        disconnect(connection);
 }
 
 void YouTubeWatchContainerView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -5,6 +5,7 @@
 // pixels never show. It asks for the web view whenever an input changes;
 // once destroyed or out of its window, the web view parks itself.
 
+#include <QHash>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -51,9 +52,12 @@ protected:
 private:
     QRectF childFrame() const;
     void watchChild(QQuickItem *child);
+    void unwatchChild(QQuickItem *child);
 
     QPointer<YouTubePlayerService> m_player;
     QList<QMetaObject::Connection> m_playerConnections;
+    // Each child's geometry watch, while it is our child.
+    QHash<QQuickItem *, QList<QMetaObject::Connection>> m_childConnections;
     QString m_expectedVideoId;
 };
 

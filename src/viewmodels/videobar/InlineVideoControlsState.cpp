@@ -52,6 +52,7 @@ InlineVideoControlsState::InlineVideoControlsState(Environment environment, QObj
         });
     m_lastScreenReader = isScreenReaderRunning();
     m_lastShowsControls = showsControls();
+    m_lastShowsBar = showsBar();
     restartIdleTask();
 }
 
@@ -117,12 +118,19 @@ void InlineVideoControlsState::afterChange()
     restartIdleTask();
     const bool shows = showsControls();
     m_lastScreenReader = isScreenReaderRunning();
-    if (shows == m_lastShowsControls)
-        return;
-    m_lastShowsControls = shows;
-    if (!shows && m_isEnabled && m_activity.isPointerInside && applicationActive())
-        hideCursor();
-    emit showsControlsChanged();
+    // The bar follows the enabled flag too: a paused video shows its
+    // controls all along, and enabling them must still bring the bar.
+    const bool bar = showsBar();
+    const bool barChanged = bar != m_lastShowsBar;
+    m_lastShowsBar = bar;
+    if (shows != m_lastShowsControls) {
+        m_lastShowsControls = shows;
+        if (!shows && m_isEnabled && m_activity.isPointerInside && applicationActive())
+            hideCursor();
+        emit showsControlsChanged();
+    }
+    if (barChanged)
+        emit showsBarChanged();
 }
 
 void InlineVideoControlsState::keyDown(int key)

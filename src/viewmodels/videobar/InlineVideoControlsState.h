@@ -39,7 +39,7 @@ class InlineVideoControlsState : public QObject
     Q_PROPERTY(bool isScreenReaderRunning READ isScreenReaderRunning NOTIFY changed)
     Q_PROPERTY(bool showsControls READ showsControls NOTIFY showsControlsChanged)
     // The bar is there at all: enabled and shown.
-    Q_PROPERTY(bool showsBar READ showsBar NOTIFY showsControlsChanged)
+    Q_PROPERTY(bool showsBar READ showsBar NOTIFY showsBarChanged)
 
 public:
     static constexpr Duration idleDelay = std::chrono::seconds(3);
@@ -90,6 +90,7 @@ public:
 signals:
     void changed();
     void showsControlsChanged();
+    void showsBarChanged();
 
 private:
     // Written on every movement and read by the idle task; never notifies.
@@ -125,6 +126,7 @@ private:
     bool m_isKeyboardNavigating = false;
     // The last values the watchers saw.
     bool m_lastShowsControls = true;
+    bool m_lastShowsBar = false;
     bool m_lastScreenReader = false;
     bool m_cursorHidden = false;
     KeyedTask<bool> m_idle;

@@ -100,6 +100,9 @@ VideoPlayerBarModel::VideoPlayerBarModel(VideoPlayerBarServices services, bool i
                       [this](bool, bool) {
                           seekReset();
                           emit chaptersChanged();
+                          // A duration alone can change it: the lane and the
+                          // skip buttons read it through this signal.
+                          emit playbackChanged();
                       });
 }
 

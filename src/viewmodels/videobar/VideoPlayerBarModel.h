@@ -28,6 +28,7 @@ namespace tamro {
 class AuthStateSource;
 class NavigationPath;
 class SettingsManager;
+class TextInputFocusState;
 class YouTubePlayerService;
 
 // What a bar reads and calls besides the player.
@@ -45,6 +46,9 @@ struct VideoPlayerBarServices
     std::function<void(bool)> toggleFullscreen;
     std::function<void(HapticService::FeedbackType)> haptic;
     Clock *clock = nullptr;
+    // The application's text-input focus: keys typed into a field are no
+    // activity over an inline video. None: every key counts.
+    TextInputFocusState *textInputFocus = nullptr;
 };
 
 class VideoPlayerBarModel : public QObject

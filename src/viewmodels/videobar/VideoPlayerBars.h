@@ -7,6 +7,7 @@
 // video, and the sound server's outputs for the bar's output menu.
 
 #include "VideoPlayerBarModel.h"
+#include "widgets/TextInputFocusState.h"
 
 #include <QJSEngine>
 #include <QObject>
@@ -26,6 +27,8 @@ class VideoPlayerBars : public QObject
     Q_PROPERTY(bool isReady READ isReady NOTIFY servicesChanged)
     Q_PROPERTY(bool showsControlsOnVideo READ showsControlsOnVideo NOTIFY showsControlsOnVideoChanged)
     Q_PROPERTY(QObject *audioOutputs READ audioOutputs NOTIFY servicesChanged)
+    // The application's text-input focus, for the inline controls' key monitor.
+    Q_PROPERTY(tamro::TextInputFocusState *textInputFocus READ textInputFocus NOTIFY servicesChanged)
 
 public:
     // Not default-constructible, so QML takes the shared one from create().
@@ -47,6 +50,7 @@ public:
     bool isReady() const { return m_services && m_services->player; }
     bool showsControlsOnVideo() const;
     QObject *audioOutputs() const { return m_audioOutputs; }
+    TextInputFocusState *textInputFocus() const { return m_services ? m_services->textInputFocus : nullptr; }
 
     // A new model owned by `owner`; null before the services exist.
     Q_INVOKABLE tamro::VideoPlayerBarModel *make(QObject *owner, bool isDetachedWindow);

@@ -41,10 +41,14 @@ public:
     bool configured = true;
     int checks = 0;
     UpdateCheckResult next{UpdateCheckResult::Outcome::upToDate, WhatsNew::Version::parse("1.0.0"), {}, {}};
+    // Set: each check waits on this clock until it is advanced an hour.
+    ManualClock *holdOn = nullptr;
     bool canCheck() const override { return configured; }
     Task<UpdateCheckResult> check() override
     {
         ++checks;
+        if (holdOn)
+            co_await holdOn->sleep(1h);
         co_return next;
     }
 };
@@ -278,6 +282,49 @@ private slots:
         updater.setAutomaticChecksEnabled(false);
         clock.advance(48h);
         QCOMPARE(backend.checks, 1);
+    }
+
+    // Turning automatic checks off, or off and on, while one is held cancels
+    // it: the service is no longer checking and every way to check is open.
+    void cancelledAutomaticCheckEndsTheCheck_data()
+    {
+        QTest::addColumn<bool>("onAgain");
+        QTest::addColumn<int>("automaticChecks");
+        QTest::newRow("off") << false << 1;
+        QTest::newRow("off and on") << true << 2;
+    }
+    void cancelledAutomaticCheckEndsTheCheck()
+    {
+        QFETCH(bool, onAgain);
+        QFETCH(int, automaticChecks);
+        ScriptedBackend backend;
+        ManualClock clock;
+        ManualClock hold;
+        backend.holdOn = &hold;
+        m_defaults->setValue(UpdaterService::automaticChecksKey, true);
+        UpdaterService updater(backend, *m_defaults, m_current, clock);
+        clock.advance(1min);
+        QCOMPARE(backend.checks, 1);
+        QVERIFY(updater.isChecking());
+        QVERIFY(!updater.canCheckForUpdates());
+
+        backend.holdOn = nullptr;
+        updater.setAutomaticChecksEnabled(false);
+        if (onAgain)
+            updater.setAutomaticChecksEnabled(true);
+        clock.advance(1min);
+        QCOMPARE(backend.checks, automaticChecks);
+        QVERIFY(!updater.isChecking());
+        QVERIFY(updater.canCheckForUpdates());
+        // The held check, answered late, changes nothing.
+        hold.advance(1h);
+        QVERIFY(updater.canCheckForUpdates());
+
+        QSignalSpy upToDate(&updater, &UpdaterService::upToDate);
+        updater.checkForUpdates();
+        QTRY_COMPARE(upToDate.size(), 1);
+        QCOMPARE(backend.checks, automaticChecks + 1);
+        QVERIFY(updater.canCheckForUpdates());
     }
 };
 

@@ -59,6 +59,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
 
             PlayerBarMarqueeText {
+                id: title
                 objectName: "youtubePlayerBar.title"
                 width: 129
                 height: 13
@@ -66,8 +67,10 @@ Item {
                 font: Qt.font({ pixelSize: 13 })
                 reduceMotion: root.reduceMotion
                 Accessible.name: root.model.titleText
-                // A new identity restarts the scroll.
-                property string identity: root.model.titleIdentity
+                // A new identity (another video, a chapter preview's start
+                // or end) starts the scroll again, even under the same text.
+                readonly property string identity: root.model.titleIdentity
+                onIdentityChanged: title.restart()
             }
             Item {
                 visible: root.model.isShowingChapterPreview

@@ -28,6 +28,8 @@ Item {
             objectName: "youtubeContent.inlineControlsSlot"
             anchors.fill: parent
             isEnabled: root.controller.showsControlsOnVideo
+            // Typing a comment is no activity over the video.
+            textInputFocus: VideoPlayerBars.textInputFocus
 
             YouTubeWatchSurfaceView {
                 anchors.fill: parent

@@ -14,8 +14,8 @@ Item {
     readonly property WatchPageController controller: root.viewModel as WatchPageController
     readonly property YouTubeAskViewModel ask: root.controller.viewModel.ask
     readonly property string navigationTitle: ""
-    // The video player bar's strip and the inline controls go here.
-    readonly property Item playerBarSlot: barSlot
+    // The page's own strip of the video player bar and the inline controls.
+    readonly property Item playerBarSlot: strip
     readonly property Item inlineControlsSlot: surface.inlineControlsSlot
 
     objectName: "youtubeContent.watchPage"
@@ -37,111 +37,110 @@ Item {
         windowColor: Theme.background
     }
 
-    Flickable {
-        id: scroll
-        objectName: "youtubeContent.watchScroll"
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: barSlot.top }
-        enabled: !root.ask.isExpanded
-        contentWidth: width
-        contentHeight: content.implicitHeight + Theme.watchPageTop * 2
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+    // The bar takes a strip under the page unless the controls are on the
+    // video; the video root adds no strip of its own around this page.
+    YouTubePlayerBarInset {
+        id: strip
+        objectName: "youtubeContent.watchPlayerBarStrip"
+        anchors.fill: parent
+        isHidden: root.controller.showsControlsOnVideo
 
-        onContentYChanged: root.updateControlsRegion()
-        onHeightChanged: root.updateControlsRegion()
+        Flickable {
+            id: scroll
+            objectName: "youtubeContent.watchScroll"
+            anchors.fill: parent
+            enabled: !root.ask.isExpanded
+            contentWidth: width
+            contentHeight: pageColumn.implicitHeight + Theme.watchPageTop * 2
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
 
-        Column {
-            id: content
-            x: Theme.watchPageInset
-            y: Theme.watchPageTop
-            width: scroll.width - Theme.watchPageInset * 2
-            spacing: 16
+            onContentYChanged: root.updateControlsRegion()
+            onHeightChanged: root.updateControlsRegion()
 
-            WatchSurface {
-                id: surface
-                width: parent.width
-                height: implicitHeight
-                controller: root.controller
-                onHeightChanged: root.updateControlsRegion()
-            }
-            Row {
-                id: columns
-                width: parent.width
-                spacing: Theme.watchColumnGap
+            Column {
+                id: pageColumn
+                x: Theme.watchPageInset
+                y: Theme.watchPageTop
+                width: scroll.width - Theme.watchPageInset * 2
+                spacing: 16
 
-                Column {
-                    id: mainColumn
-                    objectName: "youtubeContent.watchMainColumn"
-                    width: parent.width - Theme.watchColumnGap - Theme.watchRelatedWidth
-                    spacing: 16
-
-                    WatchDetailsSection {
-                        width: parent.width
-                        controller: root.controller
-                    }
-                    Rectangle {
-                        objectName: "chaptersDivider"
-                        visible: root.controller.hasChapters
-                        width: parent.width
-                        height: 1
-                        color: Theme.separator
-                    }
-                    WatchChaptersSection {
-                        visible: root.controller.hasChapters
-                        width: parent.width
-                        controller: root.controller
-                    }
-                    Rectangle {
-                        width: parent.width
-                        height: 1
-                        color: Theme.separator
-                    }
-                    WatchCommentsSection {
-                        id: comments
-                        width: parent.width
-                        controller: root.controller
-                        // Where the scroll view's viewport lies in the section.
-                        readonly property real offset: content.y + columns.y + mainColumn.y + comments.y
-                        visibleTop: scroll.contentY - offset
-                        visibleBottom: scroll.contentY + scroll.height - offset
-                    }
-                }
-                WatchRelatedColumn {
-                    width: Theme.watchRelatedWidth
+                WatchSurface {
+                    id: surface
+                    width: parent.width
+                    height: implicitHeight
                     controller: root.controller
+                    onHeightChanged: root.updateControlsRegion()
+                }
+                Row {
+                    id: columns
+                    width: parent.width
+                    spacing: Theme.watchColumnGap
+
+                    Column {
+                        id: mainColumn
+                        objectName: "youtubeContent.watchMainColumn"
+                        width: parent.width - Theme.watchColumnGap - Theme.watchRelatedWidth
+                        spacing: 16
+
+                        WatchDetailsSection {
+                            width: parent.width
+                            controller: root.controller
+                        }
+                        Rectangle {
+                            objectName: "chaptersDivider"
+                            visible: root.controller.hasChapters
+                            width: parent.width
+                            height: 1
+                            color: Theme.separator
+                        }
+                        WatchChaptersSection {
+                            visible: root.controller.hasChapters
+                            width: parent.width
+                            controller: root.controller
+                        }
+                        Rectangle {
+                            width: parent.width
+                            height: 1
+                            color: Theme.separator
+                        }
+                        WatchCommentsSection {
+                            id: comments
+                            width: parent.width
+                            controller: root.controller
+                            // Where the scroll view's viewport lies in the section.
+                            readonly property real offset: pageColumn.y + columns.y + mainColumn.y + comments.y
+                            visibleTop: scroll.contentY - offset
+                            visibleBottom: scroll.contentY + scroll.height - offset
+                        }
+                    }
+                    WatchRelatedColumn {
+                        width: Theme.watchRelatedWidth
+                        controller: root.controller
+                    }
                 }
             }
         }
-    }
 
-    // Ask floats at the top-trailing corner while Ask is offered.
-    YouTubeAskToolbarButton {
-        objectName: "youtubeContent.askButton"
-        anchors { top: parent.top; right: parent.right; margins: Theme.watchPageInset }
-        visible: root.ask.isAvailable
-        viewModel: root.ask
-    }
-    YouTubeAskFloatingOverlay {
-        anchors.fill: parent
-        viewModel: root.ask
-        playerOffsetMilliseconds: root.controller.askPlayerOffsetMilliseconds
-    }
-    YouTubeAskAnnouncements {
-        viewModel: root.ask
-    }
-
-    // The video player bar's strip is the video root's, around every page it
-    // shows; this page adds none of its own.
-    Item {
-        id: barSlot
-        objectName: "youtubeContent.playerBarSlot"
-        property bool isHidden: root.controller.showsControlsOnVideo
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: 0
+        // Ask floats at the top-trailing corner while Ask is offered.
+        YouTubeAskToolbarButton {
+            objectName: "youtubeContent.askButton"
+            anchors { top: parent.top; right: parent.right; margins: Theme.watchPageInset }
+            visible: root.ask.isAvailable
+            viewModel: root.ask
+        }
+        YouTubeAskFloatingOverlay {
+            anchors.fill: parent
+            viewModel: root.ask
+            playerOffsetMilliseconds: root.controller.askPlayerOffsetMilliseconds
+        }
+        YouTubeAskAnnouncements {
+            viewModel: root.ask
+        }
     }
 
     function updateControlsRegion(): void {
-        const top = scroll.contentY - content.y - surface.y;
+        const top = scroll.contentY - pageColumn.y - surface.y;
         root.controller.updateControlsRegion(surface.height, top, top + scroll.height);
     }
 }
