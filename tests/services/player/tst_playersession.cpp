@@ -798,6 +798,43 @@ private slots:
         runPosted();
     }
 
+    // A session that cannot be written tells the user once, naming the file
+    // and the reason, however many saves fail after it.
+    void unsavableSessionIsToldOnce()
+    {
+        TempSettings prefs;
+        // A file where the session's folder should be: nothing can be written.
+        writeAll(prefs.dir.filePath(QStringLiteral("blocked")), "x");
+        const QString sessionPath = prefs.dir.filePath(QStringLiteral("blocked/playback-session.json"));
+        FakePlayerWebView web;
+        ManualClock clock;
+        SessionPlayer player(*prefs.settings, web, clock);
+        player.setPlaybackSessionFile(sessionPath);
+        KeptFileNotices::shared().takeUnsaved();
+        QSignalSpy reported(&KeptFileNotices::shared(), &KeptFileNotices::reported);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.critical=false"));
+        for (int round = 0; round < 3; ++round) {
+            QList<QueueEntry> list;
+            for (int i = 0; i <= round; ++i)
+                list.append(QueueEntry::make(song(QStringLiteral("s%1").arg(i))));
+            player.setQueue(list);
+            player.setCurrentIndex(0);
+            player.setCurrentTrack(*list.first().song);
+            player.setActivePlaybackQueueEntryID(list.first().id);
+            player.saveQueueForPersistence(std::nullopt, false);
+            player.flushPlaybackSession();
+        }
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
+        QVERIFY(!QFile::exists(sessionPath));
+        QVERIFY(reported.wait(1000) || reported.size() == 1);
+        runPosted();
+        QCOMPARE(reported.size(), 1);
+        const QList<KeptFileNotices::Unsaved> unsaved = KeptFileNotices::shared().takeUnsaved();
+        QCOMPARE(unsaved.size(), 1);
+        QCOMPARE(unsaved.first().filePath, sessionPath);
+        QVERIFY(!unsaved.first().reason.isEmpty());
+    }
+
     void guestRecordRestoresWithoutAccountMetadata()
     {
         Fixture f;
