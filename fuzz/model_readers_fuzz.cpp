@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary bytes through the readers of the stored models'
-// JSON forms (favorites and pins files, the saved session, drag payloads) and
-// of the stores' own files: favorites files, the scrobble queue, the settings
-// file, the cookie archive (the keyring's and the legacy cookies.dat, one
-// format), its cookie blobs, the equalizer settings and the playback session.
+// JSON forms (favorites lists, the saved session, drag payloads) and of the
+// stores' own files: favorites files, the sidebar's pins (its encoder too),
+// the scrobble queue, the settings file, the cookie archive (the keyring's and
+// the legacy cookies.dat, one format), its cookie blobs, the equalizer
+// settings and the playback session.
 // A reader either returns a value or refuses; whatever it returns must write
 // back to a form that reads as the same value and writes the same bytes again.
 //
@@ -22,6 +23,7 @@
 #include "services/favorites/FavoritesList.h"
 #include "services/player/PlaybackSessionRecord.h"
 #include "services/scrobbling/ScrobbleTypes.h"
+#include "services/sidebar/SidebarPinsFile.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -37,6 +39,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 using namespace tamro;
@@ -85,22 +88,49 @@ void readFavoritesList(const JsonValue &root)
     }
 }
 
-// The sidebar's pins file: one bad pin refuses the whole list; what reads
-// writes back to a form that reads as the same list.
-void readSidebarPins(const JsonValue &root)
+// The sidebar's pins file through the file's own decoder and encoder: one
+// bad pin refuses the whole list; what reads writes bytes that read as the
+// same list and write the same bytes again.
+void readSidebarPinsFile(const QByteArray &bytes)
 {
+    QList<SidebarPinnedItem> items;
     try {
-        const QList<SidebarPinnedItem> items = SidebarPinnedItem::listFromJson(root);
-        const QByteArray written = toCompactJson(SidebarPinnedItem::listToJson(items));
-        const JsonDocument again = JsonDocument::parse(written);
-        require(again.isValid());
-        require(SidebarPinnedItem::listFromJson(again.root()) == items);
-        for (const SidebarPinnedItem &pin : items) {
-            require(pin.isSameContent(pin));
-            (void)pin.playlistRoute();
-        }
+        items = SidebarPinsFile::decode(bytes);
     } catch (const ModelDecodeError &error) {
         require(!error.reason().isEmpty());
+        return;
+    }
+    const QByteArray written = SidebarPinsFile::encode(items);
+    try {
+        const QList<SidebarPinnedItem> again = SidebarPinsFile::decode(written);
+        require(again == items);
+        require(SidebarPinsFile::encode(again) == written);
+    } catch (const ModelDecodeError &) {
+        require(false);
+    }
+    for (const SidebarPinnedItem &pin : items) {
+        require(pin.isSameContent(pin));
+        (void)pin.playlistRoute();
+    }
+}
+
+// A pin's text comes from pages unchecked, lone surrogates included: the
+// pins file's encoder writes bytes its decoder takes back, whatever the text
+// (the bytes read as UTF-16).
+void writeSidebarPinText(const std::uint8_t *data, std::size_t size)
+{
+    QString text(qsizetype(size / 2), Qt::Uninitialized);
+    std::memcpy(text.data(), data, size / 2 * sizeof(char16_t));
+    Playlist playlist;
+    playlist.id = QStringLiteral("PLfuzz");
+    playlist.title = text;
+    const QByteArray written = SidebarPinsFile::encode({SidebarPinnedItem{playlist}});
+    try {
+        const QList<SidebarPinnedItem> read = SidebarPinsFile::decode(written);
+        require(read.size() == 1 && read.first().title() == QString::fromUtf8(text.toUtf8()));
+        require(SidebarPinsFile::encode(read) == written);
+    } catch (const ModelDecodeError &) {
+        require(false);
     }
 }
 
@@ -384,6 +414,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     readCookieArchive(bytes);
     readEqualizerSettings(bytes);
     readPlaybackSession(data, size);
+    readSidebarPinsFile(bytes);
+    writeSidebarPinText(data, size);
 
     const JsonDocument document = JsonDocument::parse(bytes);
     if (!document.isValid())
@@ -403,7 +435,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     readStrict<FavoriteItem::ItemType>(root);
     readStrict<FavoriteItem>(root);
     readFavoritesList(root);
-    readSidebarPins(root);
     readScrobbleQueue(root);
     readDragPayloads(data, size);
     return 0;

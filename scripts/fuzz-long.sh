@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A long fuzzing campaign outside CI:
 #   scripts/fuzz-long.sh TARGET SECONDS
-# TARGET is quorvel_decoder, video_parsers, music_parsers or model_readers.
+# TARGET is quorvel_decoder, video_parsers, music_parsers, model_readers,
+# generation or markdown_readers.
 # Runs on every core (FUZZ_JOBS overrides) in libFuzzer's fork mode, keeps
 # the grown corpus in build/fuzz/long/TARGET/corpus for the next campaign,
 # and ends by printing the executions, the wall time and the findings

@@ -42,6 +42,23 @@ fuzz_seed_corpus() {
       ;;
     model_readers) cp fuzz/model-corpus/* "$corpus/" ;;
     generation) cp fuzz/generation-corpus/* "$corpus/" ;;
+    markdown_readers)
+      # CommonMark's own examples (npm commonmark-spec), one file each, and
+      # the committed hand-made texts.
+      local spec="tests/services/whatsnew/npm-fixtures/node_modules/commonmark-spec/spec.txt"
+      if [ ! -f "$spec" ]; then
+        echo "CommonMark examples not found at $spec (scripts/install-deps.sh)" >&2
+        return 1
+      fi
+      LC_ALL=C awk -v out="$corpus" -v fence='````````````````````````````````' '
+        /^<!-- END TESTS -->/ { exit }
+        $0 == fence " example" { inside = 1; markdown = 1; file = sprintf("%s/commonmark-%03d.md", out, ++n); printf "" >file; next }
+        inside && $0 == fence { inside = 0; close(file); next }
+        inside && markdown && $0 == "." { markdown = 0; next }
+        inside && markdown { line = $0; gsub("\342\206\222", "\t", line); print line >file }
+      ' "$spec"
+      cp fuzz/markdown-corpus/* "$corpus/"
+      ;;
     video_parsers) cp fuzz/video-corpus/* "$corpus/" ;;
     quorvel_decoder) cp quorvel/fuzz/corpus/* "$corpus/" ;;
     *) echo "unknown fuzz target $target" >&2; return 1 ;;
@@ -56,6 +73,8 @@ fuzz_target_settings() {
     music_parsers) echo "build/fuzz/fuzz/music_parsers_fuzzer fuzz/music.dict 24576" ;;
     model_readers) echo "build/fuzz/fuzz/model_readers_fuzzer fuzz/model.dict 4096" ;;
     generation) echo "build/fuzz/fuzz/generation_fuzzer fuzz/generation.dict 4096" ;;
-    *) echo "unknown fuzz target $1 (quorvel_decoder, video_parsers, music_parsers, model_readers, generation)" >&2; return 1 ;;
+    markdown_readers) echo "build/fuzz/fuzz/markdown_readers_fuzzer fuzz/markdown.dict 4096" ;;
+    *) echo "unknown fuzz target $1 (quorvel_decoder, video_parsers, music_parsers, model_readers, generation," \
+      "markdown_readers)" >&2; return 1 ;;
   esac
 }

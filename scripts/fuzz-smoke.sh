@@ -11,7 +11,7 @@ runs="${FUZZ_RUNS:-20000}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target quorvel_decoder_fuzzer video_parsers_fuzzer music_parsers_fuzzer \
-  model_readers_fuzzer generation_fuzzer
+  model_readers_fuzzer generation_fuzzer markdown_readers_fuzzer
 [ "${1:-}" = "--build-only" ] && exit 0
 
 # run_fuzzer NAME TARGET
@@ -51,7 +51,7 @@ max_running="$(nproc)"
 logs="$(mktemp -d)"
 pids=()
 for entry in "quorvel decoder:quorvel_decoder" "video parsers:video_parsers" "music parsers:music_parsers" \
-    "model readers:model_readers" "generation readers:generation"; do
+    "model readers:model_readers" "generation readers:generation" "markdown readers:markdown_readers"; do
   while [ "$(jobs -rp | wc -l)" -ge "$max_running" ]; do sleep 0.2; done
   run_fuzzer "${entry%%:*}" "${entry##*:}" >"$logs/${#pids[@]}.log" 2>&1 &
   pids+=("$!")

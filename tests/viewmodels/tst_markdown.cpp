@@ -5,10 +5,15 @@
 #include "markdown/MarkdownBlocks.h"
 #include "markdown/MarkdownModels.h"
 #include "support/Fixtures.h"
+#include "video/ask/YouTubeAskMarkdown.h"
 
 #include "CommonMarkExamples.h"
 
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QRegularExpression>
@@ -26,6 +31,24 @@ MarkdownBlock heading(int level, const QString &text) { return {Kind::heading, l
 MarkdownBlock paragraph(const QString &text) { return {Kind::paragraph, 0, text, {}}; }
 MarkdownBlock list(const QStringList &items) { return {Kind::list, 0, {}, items}; }
 MarkdownBlock code(const QString &text) { return {Kind::code, 0, text, {}}; }
+
+// A text document's fragments in describe()'s terms, its blocks joined by "/".
+QString describeDocument(const QTextDocument &document)
+{
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString parts;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            parts += QStringLiteral("[%1%2%3%4 %5|%6]")
+                         .arg(format.fontWeight() >= QFont::Bold ? "B" : "", format.fontItalic() ? "I" : "",
+                              format.fontFixedPitch() ? "C" : "", format.fontStrikeOut() ? "S" : "",
+                              format.anchorHref(), it.fragment().text());
+        }
+        blocks.append(parts);
+    }
+    return blocks.join(u'/');
+}
 
 } // namespace
 
@@ -151,6 +174,65 @@ private slots:
                                     .arg(steps)
                                     .arg(example.markdown.size())));
         }
+    }
+
+    // md4c may report leaving a span it never entered ("![]([)]()" leaves a
+    // link after its image). Both readers of outside text, release notes
+    // (the blocks model with the inline filler) and Ask answers, show such
+    // text, and the spans around it keep their styles.
+    void strayLeavesKeepSpansBalanced_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("alone") << "![]([)]()" << "[ |![]([)]()]" << "[ |![]([)]()]" << "![]([)]()";
+        QTest::newRow("styles after it") << "a ![]([)]() *b* **c**" << "[ |a  ][I |b][ | ][B |c]"
+                                         << "[ |a  ][I |b][ | ][B |c]" << "a  b c";
+        QTest::newRow("inside strong") << "**![]([)]()** c" << "[ | c]" << "[ | c]" << " c";
+        QTest::newRow("between links") << "[a](https://h/) ![]([)]() [b](https://g/)"
+                                       << "[ https://h/|a][ |  ][ https://g/|b]" << "[ |a  b]" << "a  b";
+        QTest::newRow("inside emphasis") << "*x ![]([)]() y*" << "[I |x  y]" << "[I |x  y]" << "x  y";
+        QTest::newRow("in a list") << "- ![]([)]()\n- *x*" << "[ |![]([)]()]/[I |x]"
+                                   << "[ |\u2022 ][ |![]([)]()]/[ |\u2022 ][I |x]" << "![]([)](). x";
+    }
+    void strayLeavesKeepSpansBalanced()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, notes);
+        QFETCH(QString, answer);
+        QFETCH(QString, spoken);
+
+        // Release notes: one plain-text TextEdit per block, filled by the filler.
+        MarkdownBlocksModel model;
+        model.setMarkdown(markdown);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nTextEdit { textFormat: TextEdit.PlainText }", QUrl());
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            const QStringList texts = model.data(index, MarkdownBlocksModel::KindRole).toString() == u"list"
+                ? model.data(index, MarkdownBlocksModel::ItemsRole).toStringList()
+                : QStringList{model.data(index, MarkdownBlocksModel::TextRole).toString()};
+            for (const QString &text : texts) {
+                std::unique_ptr<QObject> edit(component.create());
+                QVERIFY2(edit, qPrintable(component.errorString()));
+                auto *document = edit->property("textDocument").value<QQuickTextDocument *>();
+                QVERIFY(document);
+                InlineMarkdownText filler;
+                filler.setDocument(document);
+                filler.setText(text);
+                shown.append(describeDocument(*document->textDocument()));
+            }
+        }
+        QCOMPARE(shown.join(u'/'), notes);
+
+        // Ask answers: the whole answer in one document, and its spoken text.
+        QTextDocument document;
+        YouTubeAskMarkdown::fill(&document, markdown, false, {QStringLiteral("#000000"), QStringLiteral("#777777"), 13});
+        QCOMPARE(describeDocument(document), answer);
+        QCOMPARE(YouTubeAskMarkdown::plainText(markdown, false), spoken);
     }
 
     void pathologicalInputStaysLinear_data()

@@ -353,6 +353,33 @@ private slots:
         QVERIFY(!toast.isVisible());
     }
 
+    // A file a store could not save shares the toast: named with its reason
+    // beside a kept copy, until closed.
+    void keptFileToastNamesUnsavedFiles()
+    {
+        KeptFileNotices &notices = KeptFileNotices::shared();
+        notices.takeAll();
+        notices.takeUnsaved();
+        KeptFileToastController toast(notices);
+        QVERIFY(!toast.isVisible());
+        QSignalSpy changed(&toast, &KeptFileToastController::changed);
+        notices.reportUnsaved(QStringLiteral("/home/u/.local/share/Tamro/playback-session.json"),
+                              QStringLiteral("No space left on device"));
+        notices.report(QStringLiteral("/home/u/.config/Tamro/sidebar-pins.json.unreadable-20260101T000000Z"));
+        QVERIFY(changed.wait(2000));
+        settle();
+        QVERIFY(toast.isVisible());
+        QCOMPARE(toast.unsavedFiles().size(), 1);
+        const QStringList lines = toast.message().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).contains(QStringLiteral("sidebar-pins.json.unreadable-20260101T000000Z")));
+        QVERIFY(lines.at(1).contains(QStringLiteral("/home/u/.local/share/Tamro/playback-session.json")));
+        QVERIFY(lines.at(1).contains(QStringLiteral("No space left on device")));
+        toast.dismiss();
+        QVERIFY(!toast.isVisible());
+        QVERIFY(toast.message().isEmpty());
+    }
+
     // The toast: shown until 4 s after the latest error.
     void toastStaysUntilFourSecondsAfterTheLatestError()
     {

@@ -35,6 +35,21 @@ QStringList KeptFileNotices::takeAll()
     return std::exchange(m_pending, {});
 }
 
+void KeptFileNotices::reportUnsaved(const QString &filePath, const QString &reason)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_unsaved.append({filePath, reason});
+    }
+    QMetaObject::invokeMethod(this, &KeptFileNotices::reported, Qt::QueuedConnection);
+}
+
+QList<KeptFileNotices::Unsaved> KeptFileNotices::takeUnsaved()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_unsaved, {});
+}
+
 QStringList KeptFileNotices::keptCopiesOf(const QString &filePath)
 {
     const QFileInfo info(filePath);

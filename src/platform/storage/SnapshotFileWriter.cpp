@@ -67,6 +67,12 @@ SnapshotFileWriter::~SnapshotFileWriter()
     m_thread.join();
 }
 
+void SnapshotFileWriter::setFailureHandler(std::function<void(const QString &reason)> handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_onFailure = std::move(handler);
+}
+
 void SnapshotFileWriter::write(Encoder encoder)
 {
     {
@@ -170,9 +176,16 @@ bool SnapshotFileWriter::perform(const Job &job)
     QSaveFile file(m_filePath);
     // QSaveFile syncs the new file before it renames it over the old one.
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        qCCritical(lcApp, "Failed to save the %s file: %s", qUtf8Printable(m_label),
-                   qUtf8Printable(file.errorString()));
+        const QString reason = file.errorString();
+        qCCritical(lcApp, "Failed to save the %s file: %s", qUtf8Printable(m_label), qUtf8Printable(reason));
         file.cancelWriting();
+        std::function<void(const QString &)> onFailure;
+        {
+            std::lock_guard lock(m_mutex);
+            onFailure = m_onFailure;
+        }
+        if (onFailure)
+            onFailure(reason);
         return false;
     }
     syncFolder(m_filePath);

@@ -40,6 +40,10 @@ public:
 
     const QString &filePath() const { return m_filePath; }
 
+    // Runs on the writer thread after a write that failed, with its reason.
+    // Set before the first write.
+    void setFailureHandler(std::function<void(const QString &reason)> handler);
+
     // Replaces whatever is still waiting; returns at once.
     void write(Encoder encoder);
     void write(QByteArray bytes);
@@ -69,6 +73,7 @@ private:
 
     const QString m_filePath;
     const QString m_label;
+    std::function<void(const QString &reason)> m_onFailure;
     // Outlives the writer (its owner joins the thread first).
     QObject *const m_releaseOn;
     mutable std::mutex m_mutex;

@@ -74,6 +74,7 @@ ExtensionsManager::ExtensionsManager(std::optional<QString> persistencePath, Bac
     , m_executor(std::move(executor))
 {
     load();
+    removeUnfinishedCopies();
 }
 
 std::optional<QString> ExtensionsManager::managedExtensionsDirectory() const
@@ -105,6 +106,30 @@ void ExtensionsManager::load()
         return;
     }
     m_extensions = std::move(list.extensions);
+}
+
+void ExtensionsManager::removeUnfinishedCopies()
+{
+    const std::optional<QString> managed = managedExtensionsDirectory();
+    if (!managed)
+        return;
+    // Named now: an install started after this one runs has a copy of its own.
+    const QDir folder(*managed);
+    QStringList unfinished;
+    const QStringList names = folder.entryList({QStringLiteral("*.partial")},
+                                               QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        unfinished.append(folder.filePath(name));
+    if (unfinished.isEmpty())
+        return;
+    m_executor([unfinished] {
+        for (const QString &path : unfinished) {
+            if (removeTreeWithoutFollowingLinks(path))
+                qCInfo(lcExtensions, "Removed an unfinished extension copy");
+            else
+                qCWarning(lcExtensions, "Could not remove all of an unfinished extension copy");
+        }
+    });
 }
 
 bool ExtensionsManager::save(const QList<ManagedExtension> &list, QString *error)

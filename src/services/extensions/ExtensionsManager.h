@@ -80,6 +80,9 @@ signals:
 
 private:
     void load();
+    // Copies an install left unfinished (the app quit while it copied) are
+    // never served; they go at start, on the executor.
+    void removeUnfinishedCopies();
     // Writes `list` as the file; false with `error` set when it could not.
     // Writes the list, logging a failure once for every caller.
     bool save(const QList<ManagedExtension> &list, QString *error);

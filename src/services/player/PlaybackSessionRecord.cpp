@@ -122,8 +122,10 @@ qint64 keptPosition(qint64 old, const QList<qsizetype> &kept, qsizetype total)
     return it != kept.end() && *it == old ? qint64(it - kept.begin()) : -1;
 }
 
-// A file cut short: the songs of "queue" up to the cut, and the index and
-// video id that precede the list in the sorted form.
+// A file cut short (or one the reader refuses whole, as for a number out of
+// range): the songs of "queue" up to the cut, and the index, video id and
+// owner that precede the list in the sorted form. Without its owner a guest's
+// record would read as another identity's and be cleared at a guest start.
 std::optional<PlaybackSessionRecord> salvage(const QByteArray &data, QStringList &refusals)
 {
     const qsizetype start = data.indexOf("\"queue\":[");
@@ -175,6 +177,7 @@ std::optional<PlaybackSessionRecord> salvage(const QByteArray &data, QStringList
     refusals.append(QStringLiteral("the record is cut short after %1 songs").arg(index));
     static const QRegularExpression currentIndex(QStringLiteral("^\\{\"currentIndex\":(-?[0-9]{1,18})[,}]"));
     static const QRegularExpression videoId(QStringLiteral("\"currentVideoId\":\"([^\"\\\\]*)\""));
+    static const QRegularExpression ownerScope(QStringLiteral("\"ownerScope\":\"([^\"\\\\]*)\""));
     const QString head = QString::fromUtf8(data.left(start));
     const QRegularExpressionMatch indexMatch = currentIndex.match(head);
     record.currentIndex = indexMatch.hasMatch() ? indexMatch.captured(1).toLongLong() : -1;
@@ -184,6 +187,8 @@ std::optional<PlaybackSessionRecord> salvage(const QByteArray &data, QStringList
         else
             refusals.append(QStringLiteral("\"currentVideoId\" is not a video id"));
     }
+    if (const QRegularExpressionMatch match = ownerScope.match(head); match.hasMatch())
+        record.ownerScope = match.captured(1);
     return record;
 }
 

@@ -22,6 +22,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cmath>
 
 namespace tamro {
@@ -48,6 +50,13 @@ void PlayerService::clearSavedQueue()
 void PlayerService::setPlaybackSessionFile(const QString &filePath)
 {
     m_sessionWriter = std::make_unique<SnapshotFileWriter>(filePath, QStringLiteral("playback session"), this);
+    // A full disk fails every save after the first: the user hears of it
+    // once, in the window, with the reason.
+    auto told = std::make_shared<std::atomic_bool>(false);
+    m_sessionWriter->setFailureHandler([filePath, told](const QString &reason) {
+        if (!told->exchange(true))
+            KeptFileNotices::shared().reportUnsaved(filePath, reason);
+    });
     m_lastSavedSession.reset();
 }
 

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 
 namespace tamro {
 
@@ -44,19 +43,6 @@ SidebarPinsFile::SidebarPinsFile(QString folder, std::function<void()> beforeWri
 
 SidebarPinsFile::~SidebarPinsFile() = default;
 
-QByteArray SidebarPinsFile::encode(const QList<SidebarPinnedItem> &items)
-{
-    return QJsonDocument(SidebarPinnedItem::listToJson(items)).toJson(QJsonDocument::Compact);
-}
-
-QList<SidebarPinnedItem> SidebarPinsFile::decode(QByteArrayView bytes)
-{
-    const JsonDocument document = JsonDocument::parse(bytes);
-    if (!document.isValid())
-        modeljson::fail(JsonPath(), QStringLiteral("not valid JSON"));
-    return SidebarPinnedItem::listFromJson(document.root());
-}
-
 SidebarPinsStore::Loaded SidebarPinsFile::load()
 {
     Loaded loaded;
@@ -80,12 +66,16 @@ SidebarPinsStore::Loaded SidebarPinsFile::load()
 
 void SidebarPinsFile::write(const QList<SidebarPinnedItem> &snapshot)
 {
-    const bool setAsideFirst = std::exchange(m_setAsideOnWrite, false);
-    m_writer->write([snapshot, setAsideFirst, path = m_filePath, before = m_beforeWrite]() -> std::optional<QByteArray> {
+    // Set aside here, before the writer gets any list: a pending list can be
+    // replaced by a newer one before it starts, and whatever rode with it
+    // would be lost with it. Anything already handed over lands first.
+    if (std::exchange(m_setAsideOnWrite, false)) {
+        m_writer->flush();
+        setAside(m_filePath);
+    }
+    m_writer->write([snapshot, before = m_beforeWrite]() -> std::optional<QByteArray> {
         if (before)
             before();
-        if (setAsideFirst)
-            setAside(path);
         QByteArray bytes = encode(snapshot);
         qCDebug(lcUI, "Saved %ld sidebar pinned items", long(snapshot.size()));
         return bytes;

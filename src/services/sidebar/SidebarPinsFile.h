@@ -59,7 +59,8 @@ public:
 private:
     const QString m_filePath;
     const std::function<void()> m_beforeWrite;
-    // Set by a load that failed: the first write keeps the old bytes aside.
+    // Set by a load that failed: the first write sets the old bytes aside
+    // before it hands its list over.
     bool m_setAsideOnWrite = false;
     std::unique_ptr<SnapshotFileWriter> m_writer;
 };

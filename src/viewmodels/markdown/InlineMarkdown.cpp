@@ -66,9 +66,55 @@ struct Reader
     int strike = 0;
     int code = 0;
     int images = 0;
+    int anchors = 0;
+    // The spans open now, innermost last. md4c can report leaving a span it
+    // never entered ("![]([)]()" leaves a link after its image), so a leave
+    // only ever closes a span this list holds.
+    QList<MD_SPANTYPE> open;
     QList<QUrl> links;
     QList<InlineRun> runs;
     qsizetype steps = 0;
+
+    int *counter(MD_SPANTYPE type)
+    {
+        switch (type) {
+        case MD_SPAN_EM: return &italic;
+        case MD_SPAN_STRONG: return &bold;
+        case MD_SPAN_DEL: return &strike;
+        case MD_SPAN_CODE: return &code;
+        case MD_SPAN_IMG: return &images;
+        case MD_SPAN_A: return &anchors;
+        default: return nullptr;
+        }
+    }
+
+    void enter(MD_SPANTYPE type, const QUrl &link)
+    {
+        int *count = counter(type);
+        if (!count)
+            return;
+        ++*count;
+        open.append(type);
+        if (type == MD_SPAN_A)
+            links.append(link);
+    }
+
+    // Closes the innermost open span of this type and whatever opened inside
+    // it; a leave with no such span open changes nothing.
+    void leave(MD_SPANTYPE type)
+    {
+        int *count = counter(type);
+        if (!count || *count == 0)
+            return;
+        for (;;) {
+            const MD_SPANTYPE closed = open.takeLast();
+            --*counter(closed);
+            if (closed == MD_SPAN_A)
+                links.removeLast();
+            if (closed == type)
+                return;
+        }
+    }
 
     void append(const QString &text)
     {
@@ -117,19 +163,13 @@ int enterSpan(MD_SPANTYPE type, void *detail, void *userdata)
 {
     auto *reader = static_cast<Reader *>(userdata);
     ++reader->steps;
-    switch (type) {
-    case MD_SPAN_EM: ++reader->italic; break;
-    case MD_SPAN_STRONG: ++reader->bold; break;
-    case MD_SPAN_DEL: ++reader->strike; break;
-    case MD_SPAN_CODE: ++reader->code; break;
-    case MD_SPAN_IMG: ++reader->images; break;
-    case MD_SPAN_A: {
+    QUrl link;
+    if (type == MD_SPAN_A) {
         const QUrl url(attributeText(static_cast<MD_SPAN_A_DETAIL *>(detail)->href), QUrl::TolerantMode);
-        reader->links.append(isFollowableLink(url) ? url : QUrl());
-        break;
+        if (isFollowableLink(url))
+            link = url;
     }
-    default: break;
-    }
+    reader->enter(type, link);
     return 0;
 }
 
@@ -137,15 +177,7 @@ int leaveSpan(MD_SPANTYPE type, void *, void *userdata)
 {
     auto *reader = static_cast<Reader *>(userdata);
     ++reader->steps;
-    switch (type) {
-    case MD_SPAN_EM: --reader->italic; break;
-    case MD_SPAN_STRONG: --reader->bold; break;
-    case MD_SPAN_DEL: --reader->strike; break;
-    case MD_SPAN_CODE: --reader->code; break;
-    case MD_SPAN_IMG: --reader->images; break;
-    case MD_SPAN_A: reader->links.removeLast(); break;
-    default: break;
-    }
+    reader->leave(type);
     return 0;
 }
 

@@ -1,7 +1,5 @@
 #include "viewmodels/widgets/KeptFileToastController.h"
 
-#include "platform/storage/KeptFileNotices.h"
-
 #include <QDir>
 
 namespace tamro {
@@ -16,29 +14,37 @@ KeptFileToastController::KeptFileToastController(KeptFileNotices &notices, QObje
 
 QString KeptFileToastController::message() const
 {
-    // Full paths: the copies may lie in different folders.
+    QStringList lines;
+    // Full paths: the files may lie in different folders.
     QStringList paths;
     for (const QString &path : m_shown)
         paths.append(QDir::toNativeSeparators(path));
     if (paths.size() == 1)
-        return tr("A saved file could not be read. A copy was kept at %1").arg(paths.first());
-    return tr("Saved files could not be read. Copies were kept at %1").arg(paths.join(QStringLiteral(", ")));
+        lines.append(tr("A saved file could not be read. A copy was kept at %1").arg(paths.first()));
+    else if (!paths.isEmpty())
+        lines.append(tr("Saved files could not be read. Copies were kept at %1").arg(paths.join(QStringLiteral(", "))));
+    for (const KeptFileNotices::Unsaved &unsaved : m_unsaved)
+        lines.append(tr("%1 could not be saved: %2").arg(QDir::toNativeSeparators(unsaved.filePath), unsaved.reason));
+    return lines.join(u'\n');
 }
 
 void KeptFileToastController::dismiss()
 {
-    if (m_shown.isEmpty())
+    if (!isVisible())
         return;
     m_shown.clear();
+    m_unsaved.clear();
     emit changed();
 }
 
 void KeptFileToastController::takeReported()
 {
     const QStringList reported = m_notices.takeAll();
-    if (reported.isEmpty())
+    const QList<KeptFileNotices::Unsaved> unsaved = m_notices.takeUnsaved();
+    if (reported.isEmpty() && unsaved.isEmpty())
         return;
     m_shown.append(reported);
+    m_unsaved.append(unsaved);
     emit changed();
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
 // The toast that tells the user a stored file could not be read and was kept
-// under another name. Each copy reported is shown once, named; the toast stays
-// until closed, since the user may want to look for that file.
+// under another name, or could not be saved. Each file reported is shown
+// once, named; the toast stays until closed, since the user may want to look
+// for that file or make room for it.
+
+#include "platform/storage/KeptFileNotices.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tamro {
-
-class KeptFileNotices;
 
 class KeptFileToastController : public QObject
 {
@@ -23,10 +24,12 @@ public:
     // Takes what `notices` holds now and whatever they report later.
     explicit KeptFileToastController(KeptFileNotices &notices, QObject *parent = nullptr);
 
-    bool isVisible() const { return !m_shown.isEmpty(); }
+    bool isVisible() const { return !m_shown.isEmpty() || !m_unsaved.isEmpty(); }
     QString message() const;
     // The kept copies shown, full paths.
     const QStringList &keptFiles() const { return m_shown; }
+    // The files that could not be saved, as shown.
+    const QList<KeptFileNotices::Unsaved> &unsavedFiles() const { return m_unsaved; }
 
     // The close button.
     Q_INVOKABLE void dismiss();
@@ -39,6 +42,7 @@ private:
 
     KeptFileNotices &m_notices;
     QStringList m_shown;
+    QList<KeptFileNotices::Unsaved> m_unsaved;
 };
 
 } // namespace tamro

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 using namespace tamro;
 
@@ -434,6 +435,39 @@ private slots:
         QVERIFY(manager.extensions().isEmpty());
         QCOMPARE(listing(m_managed), QStringList());
         QVERIFY(!QFileInfo::exists(m_list));
+    }
+
+    // An install cut off at quit leaves its copy half made; the next start
+    // removes it without following its links, and keeps what was installed.
+    void unfinishedCopiesGoAtStart()
+    {
+        {
+            ExtensionsManager first(m_list);
+            install(first, sourceFolder("kept", manifest()));
+        }
+        const QString outside = m_temp.filePath("outside/precious.txt");
+        writeFile(outside, "stays");
+        const QString partial = m_managed + "/0B4F6A2C-1D3E-4F50-8A9B-C0D1E2F3A4B5.partial";
+        writeFile(partial + "/manifest.json", manifest());
+        writeFile(partial + "/deep/er/file.js", "x");
+        QVERIFY(QFile::link(m_temp.filePath("outside"), partial + "/deep/out"));
+        QCOMPARE(::chmod(QFile::encodeName(partial + "/deep/er").constData(), 0500), 0);
+        QVERIFY(QFile::link(m_temp.filePath("outside"), m_managed + "/1C5F.partial"));
+
+        std::vector<std::function<void()>> jobs;
+        BackgroundExecutor held = [&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); };
+        ExtensionsManager manager(m_list, held);
+        QCOMPARE(manager.extensions().size(), 1);
+        // Off the main thread: nothing goes before the executor runs the job.
+        QVERIFY(QFileInfo::exists(partial));
+        QCOMPARE(jobs.size(), size_t(1));
+        jobs.front()();
+
+        const QString id = manager.extensions().first().id;
+        QCOMPARE(QDir(m_managed).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{id});
+        QCOMPARE(readFile(outside), QByteArray("stays"));
+        QVERIFY(manager.servedFolder(manager.extensions().first()).has_value());
     }
 
     void theMainThreadRunsWhileALargeFolderCopies()

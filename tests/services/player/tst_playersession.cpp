@@ -746,6 +746,95 @@ private slots:
         runPosted();
     }
 
+    // A guest's session damaged on disk is still the guest's: restored and
+    // then kept through the guest start, as the app starts.
+    void damagedGuestSessionSurvivesAGuestStart_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("cut at 1,500 bytes") << true;
+        QTest::newRow("progress of 1e400") << false;
+    }
+    void damagedGuestSessionSurvivesAGuestStart()
+    {
+        QFETCH(bool, cut);
+        QByteArray damaged;
+        {
+            Fixture saver;
+            saver.auth.guest = true;
+            QList<QueueEntry> list;
+            for (int i = 0; i < 30; ++i)
+                list.append(QueueEntry::make(likedSong(QStringLiteral("song%1").arg(i))));
+            saver.player.setQueue(list);
+            saver.play(2);
+            saver.player.saveQueueForPersistence(std::nullopt, false);
+            damaged = saver.recordBytes();
+        }
+        QVERIFY(damaged.size() > 3000);
+        if (cut) {
+            damaged.truncate(1500);
+        } else {
+            static const QRegularExpression progress(QStringLiteral("\"progress\":[^,}]*"));
+            const QString text = QString::fromUtf8(damaged);
+            QVERIFY(progress.match(text).hasMatch());
+            damaged = QString(text).replace(progress, QStringLiteral("\"progress\":1e400")).toUtf8();
+        }
+
+        Fixture f;
+        f.auth.guest = true;
+        f.storeRecord(damaged);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.critical=false"));
+        const bool restored = f.player.restoreQueueFromPersistence();
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
+        QVERIFY(restored);
+        const qsizetype songs = f.player.queue().size();
+        QVERIFY(songs > 0);
+        QVERIFY(cut ? songs < 30 : songs == 30);
+        f.player.clearPlaybackForGuestStartup();
+        QCOMPARE(f.player.queue().size(), songs);
+        QCOMPARE(f.player.currentIndex(), 2);
+        QVERIFY(f.hasAnyKey());
+        QCOMPARE(f.record().value(QStringLiteral("ownerScope")).toString(), QStringLiteral("guest"));
+        KeptFileNotices::shared().takeAll();
+        runPosted();
+    }
+
+    // A session that cannot be written tells the user once, naming the file
+    // and the reason, however many saves fail after it.
+    void unsavableSessionIsToldOnce()
+    {
+        TempSettings prefs;
+        // A file where the session's folder should be: nothing can be written.
+        writeAll(prefs.dir.filePath(QStringLiteral("blocked")), "x");
+        const QString sessionPath = prefs.dir.filePath(QStringLiteral("blocked/playback-session.json"));
+        FakePlayerWebView web;
+        ManualClock clock;
+        SessionPlayer player(*prefs.settings, web, clock);
+        player.setPlaybackSessionFile(sessionPath);
+        KeptFileNotices::shared().takeUnsaved();
+        QSignalSpy reported(&KeptFileNotices::shared(), &KeptFileNotices::reported);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.critical=false"));
+        for (int round = 0; round < 3; ++round) {
+            QList<QueueEntry> list;
+            for (int i = 0; i <= round; ++i)
+                list.append(QueueEntry::make(song(QStringLiteral("s%1").arg(i))));
+            player.setQueue(list);
+            player.setCurrentIndex(0);
+            player.setCurrentTrack(*list.first().song);
+            player.setActivePlaybackQueueEntryID(list.first().id);
+            player.saveQueueForPersistence(std::nullopt, false);
+            player.flushPlaybackSession();
+        }
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
+        QVERIFY(!QFile::exists(sessionPath));
+        QVERIFY(reported.wait(1000) || reported.size() == 1);
+        runPosted();
+        QCOMPARE(reported.size(), 1);
+        const QList<KeptFileNotices::Unsaved> unsaved = KeptFileNotices::shared().takeUnsaved();
+        QCOMPARE(unsaved.size(), 1);
+        QCOMPARE(unsaved.first().filePath, sessionPath);
+        QVERIFY(!unsaved.first().reason.isEmpty());
+    }
+
     void guestRecordRestoresWithoutAccountMetadata()
     {
         Fixture f;

@@ -93,6 +93,65 @@ private slots:
         QCOMPARE(makeManager(home.path(), clock)->count(), 1);
     }
 
+    // Two lists handed over back to back: the first may never run, and the
+    // unreadable file must be kept all the same, once, before either lands.
+    void unreadableFileIsKeptAsideWhenTheFirstWriteIsOvertaken()
+    {
+        // The overtaking is a race with the writer thread; some rounds of it.
+        for (int round = 0; round < 20; ++round) {
+            QTemporaryDir home;
+            const QString path = QDir(home.path()).filePath(QStringLiteral("sidebar-pins.json"));
+            QFile broken(path);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("not json");
+            broken.close();
+            ManualClock clock;
+            KeptFileNotices::shared().takeAll();
+            auto manager = makeManager(home.path(), clock);
+            manager->add(playlistPin(QStringLiteral("PL1")));
+            clock.advance(150ms);
+            manager->add(playlistPin(QStringLiteral("PL2")));
+            clock.advance(150ms);
+            manager->add(playlistPin(QStringLiteral("PL3")));
+            clock.advance(150ms);
+            manager->flush();
+            const QStringList kept = KeptFileNotices::keptCopiesOf(path);
+            QVERIFY2(kept.size() == 1, qPrintable(QStringLiteral("round %1: %2 copies").arg(round).arg(kept.size())));
+            QFile aside(kept.first());
+            QVERIFY(aside.open(QIODevice::ReadOnly));
+            QCOMPARE(aside.readAll(), QByteArray("not json"));
+            QCOMPARE(KeptFileNotices::shared().takeAll(), kept);
+            QCOMPARE(makeManager(home.path(), clock)->count(), 3);
+        }
+    }
+
+    // Text the pins carry from pages may hold lone surrogates; what the file
+    // holds must read at the next start.
+    void pinsWithLoneSurrogatesReadBack()
+    {
+        QTemporaryDir home;
+        ManualClock clock;
+        Playlist playlist;
+        playlist.id = QStringLiteral("PL1");
+        playlist.title = QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b") + QChar(0xD800);
+        {
+            auto manager = makeManager(home.path(), clock);
+            manager->add(SidebarPinnedItem{playlist});
+            manager->flush();
+        }
+        auto reread = makeManager(home.path(), clock);
+        QCOMPARE(reread->count(), 1);
+        QCOMPARE(reread->items().first().id(), QStringLiteral("PL1"));
+        // Each lone half becomes one replacement character, the rest stays.
+        const QString title = reread->items().first().title();
+        QCOMPARE(title, QString::fromUtf8(playlist.title.toUtf8()));
+        QCOMPARE(title.size(), 4);
+        QCOMPARE(title.at(0), u'a');
+        QCOMPARE(title.at(2), u'b');
+        QVERIFY(std::none_of(title.cbegin(), title.cend(), [](QChar c) { return c.isSurrogate(); }));
+        QVERIFY(KeptFileNotices::keptCopiesOf(QDir(home.path()).filePath(QStringLiteral("sidebar-pins.json"))).isEmpty());
+    }
+
     void newerListWinsOverAHeldWrite()
     {
         QTemporaryDir home;
