@@ -179,13 +179,17 @@ private:
     static bool loadAndWait(WebViewHandle &view, const QUrl &url)
     {
         bool loaded = false;
-        QObject::connect(&view, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
-            if (e.status == WebViewLoadStatus::failed)
-                qWarning() << "load failed" << e.url << e.errorCode << e.errorString;
-            loaded = loaded || e.status == WebViewLoadStatus::succeeded;
-        });
+        // Disconnected on return: a view loaded twice must not reach this frame.
+        const QMetaObject::Connection connection =
+            QObject::connect(&view, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
+                if (e.status == WebViewLoadStatus::failed)
+                    qWarning() << "load failed" << e.url << e.errorCode << e.errorString;
+                loaded = loaded || e.status == WebViewLoadStatus::succeeded;
+            });
         view.load(url);
-        return waitUntil([&] { return loaded; }, 20000);
+        const bool done = waitUntil([&] { return loaded; }, 20000);
+        QObject::disconnect(connection);
+        return done;
     }
 
 private slots:
