@@ -305,7 +305,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     buildWebDataStore(defaults);
     step("webKit");
 
-    buildAuthService();
+    buildAuthService(defaults);
     step("auth");
     // The playback core and its page: the one player web view on the web
     // data store's profile, waiting in the hidden window until a player host
@@ -1043,7 +1043,7 @@ void TamroApp::buildLyrics()
     m_lyricsPanelServices.languageModel = &m_foundationModels->featureBackend();
 }
 
-void TamroApp::buildAuthService()
+void TamroApp::buildAuthService(QSettings &defaults)
 {
     AuthService::Neighbours neighbours;
     neighbours.clearAPIResponseCaches = clearAPIResponseCaches;
@@ -1075,7 +1075,8 @@ void TamroApp::buildAuthService()
     WebKitManager *manager = m_webKitManager.get();
     m_loginWebViewSource = std::make_unique<LoginWebViewSource>(
         [manager] { return manager->createSessionSwitchWebViewConfiguration(); }, LoginPageHosts::production(),
-        Clock::system());
+        Clock::system(), nullptr,
+        defaults.value(QLatin1String(LoginWebViewSource::kSignInUserAgentKey)).toString());
 }
 
 void TamroApp::reportSignInNotKept()
@@ -1341,7 +1342,7 @@ double TamroApp::routedPlayerPosition() const
 void TamroApp::handleIncomingURL(const QString &url)
 {
     // Links can name what the user listens to: debug level only.
-    qCDebug(lcApp, "Received URL: %s", qPrintable(url));
+    qCDebug(lcApp, "Received URL: %s", qUtf8Printable(logSafeLink(url)));
     if (!isReadyForIncomingCommands()) {
         qCInfo(lcApp, "Startup auth/guest cleanup still running; deferring incoming URL");
         m_pendingIncomingURLs.append(url);
@@ -1364,7 +1365,7 @@ void TamroApp::handleReadyIncomingURL(const QString &url)
 {
     const std::optional<URLHandler::ParsedContent> content = URLHandler::parse(url);
     if (!content) {
-        qCDebug(lcApp, "Unrecognized URL format: %s", qPrintable(url));
+        qCDebug(lcApp, "Unrecognized URL format: %s", qUtf8Printable(logSafeLink(url)));
         qCWarning(lcApp, "Unrecognized URL format");
         return;
     }

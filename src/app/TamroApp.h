@@ -277,7 +277,7 @@ private:
     void step(const char *name);
     void buildExtensionsSettings();
     void buildWebDataStore(QSettings &defaults);
-    void buildAuthService();
+    void buildAuthService(QSettings &defaults);
     void buildLyrics();
     void buildAuxiliaryPlayerWindows(QSettings &defaults);
     void buildAccountService(QSettings &defaults);

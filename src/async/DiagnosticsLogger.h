@@ -31,4 +31,17 @@ namespace tamro {
 // and fragments carry keys and tokens, user info carries credentials.
 QString logSafeUrl(const QUrl &url);
 
+// Text from outside (a page's console, a manifest, a title) as it may appear
+// in a log line: never more than one line and never a forged one. Control,
+// line-separator and bidi characters and the backslash are written as
+// escapes, and only the first `maxLength` characters are kept, the rest
+// counted.
+constexpr qsizetype kLogTextLimit = 300;
+QString logSafeText(QStringView text, qsizetype maxLength = kLogTextLimit);
+
+// A link as received (it need not parse): percent-encoded, so it stays one
+// word, and cut as `logSafeText` cuts. Only for debug lines: a link can name
+// what the user listens to.
+QString logSafeLink(QStringView link, qsizetype maxLength = kLogTextLimit);
+
 } // namespace tamro

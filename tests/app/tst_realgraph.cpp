@@ -43,6 +43,7 @@
 #include "services/equalizer/EqualizerService.h"
 #include "services/intelligence/FoundationModelsService.h"
 #include "support/FixtureServer.h"
+#include "support/LogCapture.h"
 #include "services/library/LibraryMutationActions.h"
 #include "services/library/LibraryViewModel.h"
 #include "services/nowplaying/PlaybackArbiter.h"
@@ -71,6 +72,7 @@
 #include <type_traits>
 
 using namespace tamro;
+using tamro::test::LogCapture;
 
 namespace {
 
@@ -376,6 +378,7 @@ private slots:
     void scriptQueueSurvivesARestartSignedOut();
     void startUpTaskOutlivedByTheApp();
     void videoLinkPlaysOnTheStandInWatchPage();
+    void anIncomingLinkIsLoggedAsOneEncodedLine();
     void videoPlaybackReachesTheWatchView();
     void nowPlayingPositionIsTheRoutedPlayers();
     void lyricsPanelReadsTheMockClient();
@@ -516,6 +519,30 @@ void RealGraphTest::startUpTaskOutlivedByTheApp()
     launch.app.reset();
     QVERIFY(!watched);
     QTest::qWait(300);
+}
+
+void RealGraphTest::anIncomingLinkIsLoggedAsOneEncodedLine()
+{
+    // Link text comes from anyone: percent-encoded, cut short, at debug.
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    launch.settleStartup();
+    LogCapture log;
+    const QString link = QStringLiteral("https://music.youtube.com/watch?v=ab\nApp: forged line") + QString(100000, u'x');
+    launch.app->handleIncomingURL(link);
+    const QString encoded = QStringLiteral("https://music.youtube.com/watch?v=ab%0AApp:%20forged%20linexxx");
+    QStringList appLines;
+    for (const LogCapture::Entry &entry : log.entries()) {
+        if (entry.category != QLatin1String("tamro.App"))
+            continue;
+        appLines << entry.message;
+        QVERIFY2(!entry.message.contains(u'\n') && entry.message.size() < 1000, qPrintable(entry.message.left(200)));
+    }
+    QCOMPARE(log.matching(QStringLiteral("Received URL: ") + encoded, QtDebugMsg).size(), 1);
+    QCOMPARE(log.matching(QStringLiteral("Unrecognized URL format: ") + encoded, QtDebugMsg).size(), 1);
+    QCOMPARE(log.shownAtInfo(QStringLiteral("forged")), QStringList());
+    QVERIFY(log.contains(QStringLiteral("Unrecognized URL format"), QtWarningMsg));
 }
 
 void RealGraphTest::videoLinkPlaysOnTheStandInWatchPage()

@@ -48,6 +48,17 @@ public:
         return found;
     }
     bool contains(const QString &text, int type = -1) const { return !matching(text, type).isEmpty(); }
+    // Messages above debug level that contain `text`: what a user's log at
+    // the default level shows.
+    QStringList shownAtInfo(const QString &text) const
+    {
+        QStringList found;
+        for (const Entry &entry : m_entries) {
+            if (entry.type != QtDebugMsg && entry.message.contains(text))
+                found.append(entry.message);
+        }
+        return found;
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)

@@ -302,7 +302,8 @@ private slots:
         r.drain();
         QCOMPARE(model.loadingState().kind(), Case::loaded);
         QCOMPARE(idsOf(model.sections()), (QStringList{"a", "b"}));
-        QVERIFY(log.contains(QStringLiteral("Mood category 'Chill' loaded: 2 sections")));
+        QVERIFY(log.contains(QStringLiteral("Mood category 'Chill' loaded: 2 sections"), QtDebugMsg));
+        QCOMPARE(log.shownAtInfo(QStringLiteral("Chill")), QStringList());
         // Shown again: no reload.
         model.appeared();
         r.drain();

@@ -179,13 +179,17 @@ private:
     static bool loadAndWait(WebViewHandle &view, const QUrl &url)
     {
         bool loaded = false;
-        QObject::connect(&view, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
-            if (e.status == WebViewLoadStatus::failed)
-                qWarning() << "load failed" << e.url << e.errorCode << e.errorString;
-            loaded = loaded || e.status == WebViewLoadStatus::succeeded;
-        });
+        // Disconnected on return: a view loaded twice must not reach this frame.
+        const QMetaObject::Connection connection =
+            QObject::connect(&view, &WebViewHandle::loadingChanged, [&](const WebViewLoadEvent &e) {
+                if (e.status == WebViewLoadStatus::failed)
+                    qWarning() << "load failed" << e.url << e.errorCode << e.errorString;
+                loaded = loaded || e.status == WebViewLoadStatus::succeeded;
+            });
         view.load(url);
-        return waitUntil([&] { return loaded; }, 20000);
+        const bool done = waitUntil([&] { return loaded; }, 20000);
+        QObject::disconnect(connection);
+        return done;
     }
 
 private slots:
@@ -281,6 +285,59 @@ private slots:
         // The committed session is in the archive.
         QVERIFY(waitUntil([&] { return m_box.item(kArchiveKey).has_value(); }, 10000));
         window.reset();
+
+        // The sign-in host's pages, the form's post included, are sent the
+        // Firefox agent. (The engine keeps a request's agent on the
+        // redirects the sign-in host answers it with: the form's answer
+        // redirects through the video host to the music host.)
+        const QByteArray firefox(LoginWebViewSource::kDefaultSignInUserAgent);
+        const QByteArray own = profileUserAgent(m_profile.get()).toUtf8();
+        QVERIFY(own.contains("Chrome/") && !own.contains("Firefox"));
+        const QList<RecordedRequest> posts = server.requestsTo(QStringLiteral("/login"));
+        QVERIFY(!posts.isEmpty());
+        QCOMPARE(posts.first().header("host"), QByteArray("accounts.tamro.test"));
+        for (const RecordedRequest &request : pages + posts)
+            QCOMPARE(request.header("user-agent"), firefox);
+    }
+
+    // Another page's request to the sign-in host keeps the profile's agent,
+    // and so does a request of the sign-in page to another host, and a new
+    // page of another host in the sign-in view.
+    void onlyTheSignInPagesGetTheFirefoxAgent()
+    {
+        server.clearRequests();
+        server.setResponse(QStringLiteral("/check"), html("check"));
+        server.setResponse(QStringLiteral("/player"),
+                           html("<script>fetch('https://accounts.tamro.test/check', {mode: 'no-cors', credentials: 'include'})"
+                                ".then(function () { document.title = 'done'; }, function () { document.title = 'done'; });"
+                                "</script>"));
+        server.setResponse(QStringLiteral("/form"),
+                           html("<img src='https://www.tamro.test/pixel'><img src='https://accounts.tamro.test/pixel'>"));
+        m_source->prepareProfile(m_profile.get());
+        const QByteArray own = profileUserAgent(m_profile.get()).toUtf8();
+
+        WebViewHandle player(*m_engine, m_manager->createSessionSwitchWebViewConfiguration());
+        player.moveTo(m_hidden->host());
+        QVERIFY(loadAndWait(player, QUrl(QStringLiteral("https://music.tamro.test/player"))));
+        QVERIFY(waitUntil([&] { return !server.requestsTo(QStringLiteral("/check")).isEmpty(); }, 10000));
+        QCOMPARE(server.requestsTo(QStringLiteral("/player")).first().header("user-agent"), own);
+        QCOMPARE(server.requestsTo(QStringLiteral("/check")).first().header("host"), QByteArray("accounts.tamro.test"));
+        QCOMPARE(server.requestsTo(QStringLiteral("/check")).first().header("user-agent"), own);
+
+        WebViewHandle signIn(*m_engine, m_manager->createSessionSwitchWebViewConfiguration());
+        signIn.moveTo(m_hidden->host());
+        QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://accounts.tamro.test/form"))));
+        QVERIFY(waitUntil([&] { return server.requestsTo(QStringLiteral("/pixel")).size() == 2; }, 10000));
+        QCOMPARE(server.requestsTo(QStringLiteral("/form")).first().header("user-agent"),
+                 QByteArray(LoginWebViewSource::kDefaultSignInUserAgent));
+        for (const RecordedRequest &pixel : server.requestsTo(QStringLiteral("/pixel")))
+            QCOMPARE(pixel.header("user-agent"),
+                     pixel.header("host") == "accounts.tamro.test" ? QByteArray(LoginWebViewSource::kDefaultSignInUserAgent)
+                                                                   : own);
+        QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://music.tamro.test/check"))));
+        const QList<RecordedRequest> checks = server.requestsTo(QStringLiteral("/check"));
+        QCOMPARE(checks.last().header("host"), QByteArray("music.tamro.test"));
+        QCOMPARE(checks.last().header("user-agent"), own);
     }
 
     // Signed in; the page signs in as someone else, and the sheet closes while

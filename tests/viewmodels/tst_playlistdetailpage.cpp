@@ -650,7 +650,8 @@ void TestPlaylistDetailPage::albumToggleUsesTheLibraryTarget()
         rig.settle();
         QVERIFY(rig.library.writes.isEmpty());
         QCOMPARE(rig.haptics, QStringList{"error"});
-        QVERIFY(log.contains(QStringLiteral("Album library target is unavailable for MPREb1")));
+        QVERIFY(log.contains(QStringLiteral("Album library target is unavailable for MPREb1"), QtDebugMsg));
+        QCOMPARE(log.shownAtInfo(QStringLiteral("MPREb1")), QStringList());
         QVERIFY(!rig.page->isLibraryMutationInFlight());
     }
     // With one and no author: the album carries no artists list at all.

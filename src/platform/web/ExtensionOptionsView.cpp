@@ -4,6 +4,7 @@
 #include "async/Error.h"
 #include "platform/web/WebViewHandle.h"
 
+#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -11,13 +12,40 @@
 namespace tamro {
 
 ExtensionOptionsPage::ExtensionOptionsPage(QString id, QUrl url, WebViewConfiguration configuration, Clock &clock,
-                                           QObject *parent)
+                                           QObject *parent, OpenUrl openUrl)
     : QObject(parent)
     , m_id(std::move(id))
     , m_url(std::move(url))
     , m_configuration(std::move(configuration))
     , m_clock(clock)
+    , m_openUrl(openUrl ? std::move(openUrl) : [](const QUrl &link) { return QDesktopServices::openUrl(link); })
 {
+}
+
+void ExtensionOptionsCoordinator::setPage(const QUrl &page, ExtensionOptionsPage::OpenUrl openUrl)
+{
+    m_page = page;
+    m_openUrl = std::move(openUrl);
+}
+
+bool ExtensionOptionsCoordinator::allowsNavigation(const QUrl &url, bool isMainFrame, const std::optional<QUrl> &,
+                                                   bool)
+{
+    // The page's own frames are its business; the sheet itself never leaves
+    // the extension (it runs on the app's profile with our shim attached).
+    if (!isMainFrame)
+        return true;
+    if (url.scheme() == m_page.scheme() && url.host() == m_page.host() && url.port() == m_page.port())
+        return true;
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        qCInfo(lcExtensions, "Options page: opening %s in the browser", qUtf8Printable(logSafeUrl(url)));
+        if (m_openUrl)
+            m_openUrl(url);
+    } else {
+        qCInfo(lcExtensions, "Options page: refused a navigation to %s", qUtf8Printable(logSafeUrl(url)));
+    }
+    return false;
 }
 
 void ExtensionOptionsCoordinator::didStartNavigation(const PlayerNavigationRef &)
@@ -57,7 +85,8 @@ void ExtensionOptionsCoordinator::didReceiveMessage(const QString &handler, cons
     // The body arrives as JSON text; a string is logged as its text.
     const QJsonValue body = QJsonDocument::fromJson("[" + json + "]").array().at(0);
     const QString text = body.isString() ? body.toString() : QString::fromUtf8(json);
-    qCInfo(lcExtensions, "Options Console: %s", qUtf8Printable(text));
+    // The page's own words: at debug, and one line however they read.
+    qCDebug(lcExtensions, "Options Console: %s", qUtf8Printable(logSafeText(text)));
 }
 
 ExtensionOptionsWebView::ExtensionOptionsWebView(QQuickItem *parent)
@@ -150,6 +179,7 @@ void ExtensionOptionsWebView::makeView(QQmlEngine &engine)
     }
     // A configuration of the view's own: its scripts and channel are added
     // to no other view.
+    m_coordinator.setPage(m_page->url(), m_page->openUrl());
     m_adapter = std::make_unique<PlayerPageAdapter>(QStringList{QLatin1String(ExtensionOptionsCoordinator::kHandlerName)},
                                                     m_coordinator);
     WebViewConfiguration configuration = m_page->configuration();

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -27,34 +28,44 @@ class WebViewHandle;
 struct WebViewLoadEvent;
 
 // What the view shows: the extension's id, the page and the configuration
-// its views are made with.
+// its views are made with; `openUrl` opens a link the page follows away from
+// the extension in the desktop browser (`QDesktopServices` unless given).
 class ExtensionOptionsPage : public QObject
 {
     Q_OBJECT
 
 public:
+    using OpenUrl = std::function<bool(const QUrl &)>;
+
     ExtensionOptionsPage(QString id, QUrl url, WebViewConfiguration configuration, Clock &clock,
-                         QObject *parent = nullptr);
+                         QObject *parent = nullptr, OpenUrl openUrl = {});
 
     const QString &id() const { return m_id; }
     const QUrl &url() const { return m_url; }
     const WebViewConfiguration &configuration() const { return m_configuration; }
     Clock &clock() const { return m_clock; }
+    const OpenUrl &openUrl() const { return m_openUrl; }
 
 private:
     QString m_id;
     QUrl m_url;
     WebViewConfiguration m_configuration;
     Clock &m_clock;
+    OpenUrl m_openUrl;
 };
 
-// The page's navigations and console messages, as log lines.
+// The page's navigations and console messages, as log lines. The main frame
+// stays on the extension's own origin: a web link it follows opens in the
+// desktop browser instead, anything else is refused.
 class ExtensionOptionsCoordinator final : public PlayerPageDelegate
 {
 public:
     static constexpr const char *kHandlerName = "optionsDebug";
 
-    bool allowsNavigation(const QUrl &, bool, const std::optional<QUrl> &, bool) override { return true; }
+    void setPage(const QUrl &page, ExtensionOptionsPage::OpenUrl openUrl);
+
+    bool allowsNavigation(const QUrl &url, bool isMainFrame, const std::optional<QUrl> &mainDocumentUrl,
+                          bool isFormSubmission) override;
     void didStartNavigation(const PlayerNavigationRef &navigation) override;
     void didRedirectNavigation(const PlayerNavigationRef &) override {}
     void didCommitNavigation(const PlayerNavigationRef &navigation, const QUrl &url) override;
@@ -63,6 +74,10 @@ public:
     void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
                            const QUrl &pageUrl) override;
     void contentProcessDidTerminate() override {}
+
+private:
+    QUrl m_page;
+    ExtensionOptionsPage::OpenUrl m_openUrl;
 };
 
 class ExtensionOptionsWebView : public QQuickItem

@@ -72,17 +72,19 @@ void PlayerPageAdapter::attach(WebViewHandle &view)
     });
 }
 
-QString PlayerPageAdapter::shimScript(const QString &token, const QStringList &handlerNames)
+QString PlayerPageAdapter::shimScript(const QString &token, const QStringList &handlerNames, const QString &eventName)
 {
-    // The token proves the main frame of the current document, nothing more:
-    // this runs in the page's world, and the page's scripts can read the
-    // token (the channel library stringifies it with the page's own JSON).
-    // What reaches native code is capped here and again natively.
+    // Runs in the channel's own world: the page's scripts reach neither the
+    // transport, nor the token, nor this world's JSON. The page's world
+    // hands messages over as "kind\ntext" in a DOM event named `eventName`;
+    // only a length is read before one is dropped or passed on, so a huge
+    // one never reaches the channel, which parses on the main thread.
     static const QString script = QStringLiteral(R"JS((function () {
 'use strict';
 if (window.top !== window) { return; }
 var token = %TOKEN%;
 var limit = %LIMIT%;
+var kindLimit = %KIND_LIMIT%;
 var QWebChannel = (function () { var module = undefined, exports = undefined;
 %LIBRARY%
 return QWebChannel; })();
@@ -99,27 +101,66 @@ function connect(attempt) {
     for (var i = 0; i < pending.length; i++) { target.post(token, pending[i][0], pending[i][1]); }
   });
 }
-var handlers = {};
-%HANDLERS%.forEach(function (name) {
-  handlers[name] = Object.freeze({ postMessage: function (body) {
-    var text; try { text = JSON.stringify(body); } catch (e) { return; }
-    if (typeof text !== 'string') { return; }
-    if (text.length > limit) { send('oversized', String(text.length)); return; }
-    send(name, text);
-  } });
+var handlers = Object.create(null);
+%HANDLERS%.forEach(function (name) { handlers[name] = true; });
+document.addEventListener(%EVENT%, function (event) {
+  var detail = event.detail;
+  if (typeof detail !== 'string') { return; }
+  if (detail.length > limit + kindLimit + 1) { send('oversized', String(detail.length)); return; }
+  var cut = detail.indexOf('\n');
+  if (cut < 0 || cut > kindLimit) { return; }
+  var kind = detail.slice(0, cut), text = detail.slice(cut + 1);
+  if (kind === 'oversized') { send(kind, String(parseInt(text, 10) || 0)); return; }
+  if (handlers[kind] !== true) { return; }
+  if (text.length > limit) { send('oversized', String(text.length)); return; }
+  send(kind, text);
 });
-try {
-  Object.defineProperty(window, 'webkit', { value: Object.freeze({ messageHandlers: Object.freeze(handlers) }),
-    configurable: false, enumerable: false, writable: false });
-} catch (e) {}
 send('hello', '');
 connect(0);
 })();
 )JS");
     return fillScript(script, {{u"TOKEN", ScriptValue::string(token)},
                                {u"LIMIT", ScriptValue::integer(qint64(kMaxMessageLength))},
+                               {u"KIND_LIMIT", ScriptValue::integer(qint64(kMaxKindLength))},
                                {u"LIBRARY", ScriptValue::code(channelLibrarySource())},
                                {u"OBJECT", ScriptValue::string(PlayerPageChannel::objectName())},
+                               {u"EVENT", ScriptValue::string(eventName)},
+                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))}});
+}
+
+QString PlayerPageAdapter::pageShimScript(const QString &eventName, const QStringList &handlerNames)
+{
+    // The page's side: `window.webkit.messageHandlers.<name>.postMessage`,
+    // whose JSON text goes to the channel's world as a DOM event. The page
+    // can read this world; it holds no token and no transport. What it
+    // uses is taken before any page script runs.
+    static const QString script = QStringLiteral(R"JS((function () {
+'use strict';
+if (window.top !== window) { return; }
+var limit = %LIMIT%;
+var name = %EVENT%;
+var doc = document, dispatch = EventTarget.prototype.dispatchEvent, Custom = window.CustomEvent;
+var stringify = JSON.stringify, freeze = Object.freeze, define = Object.defineProperty;
+function deliver(kind, text) {
+  try { dispatch.call(doc, new Custom(name, { detail: kind + '\n' + text })); } catch (e) {}
+}
+var handlers = {};
+%HANDLERS%.forEach(function (handler) {
+  handlers[handler] = freeze({ postMessage: function (body) {
+    var text; try { text = stringify(body); } catch (e) { return; }
+    if (typeof text !== 'string') { return; }
+    if (text.length > limit) { deliver('oversized', String(text.length)); return; }
+    deliver(handler, text);
+  } });
+});
+try {
+  define(window, 'webkit', { value: freeze({ messageHandlers: freeze(handlers) }),
+    configurable: false, enumerable: false, writable: false });
+} catch (e) {}
+})();
+)JS");
+    return fillScript(script, {{u"LIMIT", ScriptValue::integer(qint64(kMaxMessageLength))},
+                               {u"EVENT", ScriptValue::string(eventName)},
                                {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))}});
 }
 
@@ -154,10 +195,19 @@ void PlayerPageAdapter::installScripts(const QList<WebViewScript> &scripts, cons
     while (m_installs.size() > size_t(kRecentInstalls))
         m_installs.pop_front();
 
+    // The channel's side first, so it listens before the page's side speaks.
+    const QString eventName = QStringLiteral("tamro-message-") + newToken();
     QList<WebViewScript> all;
+    WebViewScript channel;
+    channel.name = QStringLiteral("tamro-message-channel");
+    channel.source = shimScript(install.token, m_handlerNames, eventName);
+    channel.injectionPoint = WebViewScript::InjectionPoint::documentCreation;
+    channel.worldId = WebViewScript::kChannelWorld;
+    channel.runsOnSubFrames = false;
+    all.append(channel);
     WebViewScript shim;
     shim.name = QStringLiteral("tamro-message-shim");
-    shim.source = shimScript(install.token, m_handlerNames);
+    shim.source = pageShimScript(eventName, m_handlerNames);
     shim.injectionPoint = WebViewScript::InjectionPoint::documentCreation;
     shim.worldId = WebViewScript::kMainWorld;
     shim.runsOnSubFrames = false;

@@ -137,8 +137,11 @@ public:
     // Forgets every token (teardown).
     void forgetInstalls();
 
-    // The shim's text for a token (tests read it).
-    static QString shimScript(const QString &token, const QStringList &handlerNames);
+    // The shim's two texts (tests read them): the channel's side, in the
+    // channel's world, with the token; and the page's side, in the page's
+    // world, which hands messages over by the DOM event `eventName`.
+    static QString shimScript(const QString &token, const QStringList &handlerNames, const QString &eventName);
+    static QString pageShimScript(const QString &eventName, const QStringList &handlerNames);
     // `body` (a function body) wrapped so that its answer comes back as
     // {ok: true, value} or, for a thrown error, {ok: false, error}: the
     // engine reports no exception of its own.

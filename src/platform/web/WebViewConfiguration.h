@@ -22,6 +22,9 @@ struct WebViewScript
     // The engine's main world; pages see what runs there.
     static constexpr quint32 kMainWorld = 0;
     static constexpr quint32 kApplicationWorld = 1;
+    // Every view's web channel lives in this world of its own: no page
+    // script, and none of our other scripts, reaches its transport.
+    static constexpr quint32 kChannelWorld = 3;
 
     QString name;
     QString source;

@@ -92,6 +92,7 @@ WebViewHandle::WebViewHandle(QQmlEngine &engine, const WebViewConfiguration &con
     auto *channel = new QQmlWebChannel(this);
     for (auto it = configuration.channelObjects.cbegin(); it != configuration.channelObjects.cend(); ++it)
         channel->registerObject(it.key(), it.value());
+    view->setProperty("webChannelWorld", QVariant::fromValue(uint(WebViewScript::kChannelWorld)));
     view->setProperty("webChannel", QVariant::fromValue(channel));
     replaceScripts(configuration.scripts);
     component.completeCreate();

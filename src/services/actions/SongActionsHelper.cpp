@@ -216,13 +216,13 @@ void undislikeSong(const Song &song, SongLikeStatusManager &likeStatusManager)
 void addToQueueNext(const Song &song, PlayerService &playerService)
 {
     playerService.insertNextInQueue({song});
-    qCInfo(lcUI).noquote() << "Added song to play next:" << song.title;
+    qCDebug(lcUI).noquote() << "Added song to play next:" << logSafeText(song.title);
 }
 
 void addToQueueLast(const Song &song, PlayerService &playerService)
 {
     playerService.appendToQueue({song});
-    qCInfo(lcUI).noquote() << "Added song to end of queue:" << song.title;
+    qCDebug(lcUI).noquote() << "Added song to end of queue:" << logSafeText(song.title);
 }
 
 Task<void> addPlaylistToLibrary(Playlist playlist, YTMusicClientProtocol &client, LibraryViewModel *libraryViewModel,

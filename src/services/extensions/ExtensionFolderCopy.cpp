@@ -1,5 +1,7 @@
 #include "services/extensions/ExtensionFolderCopy.h"
 
+#include "async/DiagnosticsLogger.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,17 +33,44 @@ QString copyFile(const QString &from, const QString &to)
     return {};
 }
 
-QString copyLink(const QString &from, const QString &to)
+QString relativeName(const QString &root, const QString &path)
 {
-    const QByteArray link = QFile::encodeName(from);
-    QByteArray target(4096, Qt::Uninitialized);
-    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
-    if (length < 0 || length >= target.size())
-        return systemError(QStringLiteral("Could not read the link"), from);
-    target.truncate(qsizetype(length));
-    if (::symlink(target.constData(), QFile::encodeName(to).constData()) != 0)
-        return systemError(QStringLiteral("Could not make the link"), to);
-    return {};
+    return QDir(root).relativeFilePath(path);
+}
+
+// Read-only shared files a packaged extension may link to (the Debian
+// packages link their fonts into /usr/share/fonts).
+bool isSharedSystemFile(const QString &canonicalPath)
+{
+    return isInside(canonicalPath, QStringLiteral("/usr/share")) && QFileInfo(canonicalPath).isFile();
+}
+
+// A link is kept only when it leads inside the picked folder, and then as a
+// relative link so the copy's link leads inside the copy. A shared system
+// file is copied as that file; a link leading anywhere else refuses the
+// install, so nothing outside the folder is ever copied or served.
+QString copyLink(const QString &root, const QString &from, const QString &to)
+{
+    const QFileInfo link(from);
+    const QString resolved = link.canonicalFilePath();
+    if (resolved.isEmpty()) {
+        // Leads nowhere (or round in a loop): nothing to copy, and kept it
+        // could come to lead anywhere later.
+        qCInfo(lcExtensions, "Left out the link \"%s\": it leads to nothing",
+               qUtf8Printable(logSafeText(relativeName(root, from))));
+        return {};
+    }
+    if (isInside(resolved, root)) {
+        const QString target = QDir(link.absolutePath()).relativeFilePath(resolved);
+        if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(to).constData()) != 0)
+            return systemError(QStringLiteral("Could not make the link"), to);
+        return {};
+    }
+    if (isSharedSystemFile(resolved))
+        return copyFile(resolved, to);
+    return QStringLiteral("The link \"%1\" leads outside the selected folder, to \"%2\". Links may lead only "
+                          "inside the folder or to shared system files under /usr/share.")
+        .arg(relativeName(root, from), resolved);
 }
 
 QString copyTree(const QString &root, const QString &from, const QString &to)
@@ -69,11 +98,7 @@ QString copyTree(const QString &root, const QString &from, const QString &to)
         } else if (S_ISREG(entry.st_mode)) {
             error = copyFile(source, target);
         } else if (S_ISLNK(entry.st_mode)) {
-            const QString resolved = QFileInfo(source).canonicalFilePath();
-            if (!resolved.isEmpty() && QFileInfo(resolved).isFile() && !isInside(resolved, root))
-                error = copyFile(resolved, target);
-            else
-                error = copyLink(source, target);
+            error = copyLink(root, source, target);
         } else {
             error = QStringLiteral("\"%1\" is not a file, a folder or a link").arg(source);
         }

@@ -25,6 +25,8 @@ namespace {
 
 const QString kListFileName = QStringLiteral("extensions.json");
 const QString kManagedFolderName = QStringLiteral("ManagedExtensions");
+// Browsers' stores allow 75 characters; room for a translated name.
+constexpr qsizetype kMaxNameLength = 100;
 
 QString text(const char *source)
 {
@@ -212,6 +214,10 @@ Task<void> ExtensionsManager::addExtension(QString folder)
     QString name = stringMember(manifest, "name").value_or(folderName);
     if (name.startsWith(QLatin1String("__MSG_")))
         name = folderName;
+    // A label, stored in the list file and shown in the pane: kept short.
+    if (name.size() > kMaxNameLength)
+        name.truncate(QChar::isHighSurrogate(name.at(kMaxNameLength - 1).unicode()) ? kMaxNameLength - 1
+                                                                                     : kMaxNameLength);
     const QJsonValue versionValue = manifest.value(QLatin1String("manifest_version"));
     const qlonglong manifestVersion =
         versionValue.isDouble() && versionValue.toDouble() == double(versionValue.toInteger())
@@ -229,9 +235,10 @@ Task<void> ExtensionsManager::addExtension(QString folder)
                                   : manifest.value(QLatin1String("browser_action"));
     if (action.isObject())
         popupPath = stringMember(action.toObject(), "default_popup");
-    qCInfo(lcExtensions, "Manifest Analysis: Name=%s, V%lld, Options=%s, Popup=%s", qUtf8Printable(name),
-           manifestVersion, optionsPath ? qUtf8Printable(*optionsPath) : "none",
-           popupPath ? qUtf8Printable(*popupPath) : "none");
+    // The manifest's words: at debug, and one line however they read.
+    qCDebug(lcExtensions, "Manifest Analysis: Name=%s, V%lld, Options=%s, Popup=%s", qUtf8Printable(logSafeText(name)),
+            manifestVersion, optionsPath ? qUtf8Printable(logSafeText(*optionsPath)) : "none",
+            popupPath ? qUtf8Printable(logSafeText(*popupPath)) : "none");
 
     const std::optional<QString> managed = managedExtensionsDirectory();
     if (!managed)
@@ -278,7 +285,8 @@ Task<void> ExtensionsManager::addExtension(QString folder)
         throw ExtensionsManagerError(ExtensionsManagerError::saveFailed, saveError);
     }
     setExtensions(std::move(list));
-    qCInfo(lcExtensions, "Successfully installed extension: %s", qUtf8Printable(name));
+    qCInfo(lcExtensions, "Successfully installed extension %s", qUtf8Printable(id));
+    qCDebug(lcExtensions, "Installed extension %s is \"%s\"", qUtf8Printable(id), qUtf8Printable(logSafeText(name)));
 }
 
 bool ExtensionsManager::removeExtension(const QString &id, QString *error)
@@ -352,8 +360,8 @@ QList<QPair<QString, QUrl>> ExtensionsManager::resolvedURLs() const
             pairs.append({extension.id, QUrl::fromLocalFile(*folder)});
             continue;
         }
-        qCCritical(lcExtensions, "Extension %s files missing at: %s", qUtf8Printable(extension.name),
-                   qUtf8Printable(managed + QLatin1Char('/') + extension.relativePath));
+        qCCritical(lcExtensions, "Extension %s files missing at: %s", qUtf8Printable(logSafeText(extension.id)),
+                   qUtf8Printable(logSafeText(managed + QLatin1Char('/') + extension.relativePath)));
     }
     return pairs;
 }

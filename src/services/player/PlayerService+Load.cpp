@@ -71,7 +71,7 @@ Task<void> PlayerService::play(Song song, PlayOptions options, MusicPlaybackInte
 {
     if (!admitAndInvalidateForLoad(intent, !options.isQueueNavigationRecovery))
         co_return;
-    logLoad(QtInfoMsg, "Playing song: %s", song.title);
+    logLoad(QtDebugMsg, "Playing song: %s", logSafeText(song.title));
 
     const bool pageHoldsVideo = m_webView.hasWebView() && m_webView.currentVideoId()
         && *m_webView.currentVideoId() == song.videoId;
@@ -321,7 +321,8 @@ namespace {
 
 void logEpisode(const ArtistEpisode &episode)
 {
-    qCInfo(lcPlayer, "Playing artist episode: %s (live=%d)", qUtf8Printable(episode.title), int(episode.isLive));
+    qCDebug(lcPlayer, "Playing artist episode: %s (live=%d)", qUtf8Printable(logSafeText(episode.title)),
+            int(episode.isLive));
 }
 
 } // namespace

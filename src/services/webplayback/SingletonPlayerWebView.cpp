@@ -414,7 +414,7 @@ void SingletonPlayerWebView::clickVideoTabAndInjectCSS()
             self->run(PlayerVideoModeScripts::removeBlackoutScript());
         } else if (value->isObject() && value->toObject().value(QStringLiteral("clicked")) == QJsonValue(false)) {
             const QString message = value->toObject().value(QStringLiteral("message")).toString(QStringLiteral("unknown"));
-            qCCritical(lcPlayer, "Video tab not found: %s", qPrintable(message));
+            qCCritical(lcPlayer, "Video tab not found: %s", qUtf8Printable(logSafeText(message)));
             self->run(PlayerVideoModeScripts::removeBlackoutScript());
         }
         Clock *clock = &self->m_clock;
@@ -1140,7 +1140,7 @@ void SingletonPlayerWebView::loadVideo(const QString &videoId, VideoLoadStrategy
         case VideoLoadStrategy::preferRouterWhenSameVideoId:
             break;
         case VideoLoadStrategy::forceFullPageWhenSameVideoId:
-            qCInfo(lcPlayer, "Force full navigation for %s (DOM/WebView resync)", qPrintable(videoId));
+            qCDebug(lcPlayer, "Force full navigation for %s (DOM/WebView resync)", qPrintable(videoId));
             forceFullPage = true;
             break;
         }
@@ -1151,7 +1151,7 @@ void SingletonPlayerWebView::loadVideo(const QString &videoId, VideoLoadStrategy
         return;
     }
     if (previous != videoId)
-        qCInfo(lcPlayer, "Loading video: %s (was: %s)", qPrintable(videoId),
+        qCDebug(lcPlayer, "Loading video: %s (was: %s)", qPrintable(videoId),
                previous ? qPrintable(*previous) : "none");
     m_currentVideoId = videoId;
     const quint64 generation = ++m_loadGeneration;
@@ -1318,10 +1318,11 @@ void SingletonPlayerWebView::navigateViaRouter(const QString &videoId, const QUr
             || self->m_pendingRouterNavigation->generation != generation)
             co_return;
         if (raw && *raw == u"true") {
-            qCInfo(lcPlayer, "Router navigation started for video: %s", qPrintable(videoId));
+            qCDebug(lcPlayer, "Router navigation started for video: %s", qPrintable(videoId));
             co_return;
         }
-        qCInfo(lcPlayer, "Router navigation failed for video: %s, using full load", qPrintable(videoId));
+        qCDebug(lcPlayer, "Router navigation failed for video: %s", qPrintable(videoId));
+        qCInfo(lcPlayer, "Router navigation failed, using full load");
         self->m_pendingRouterNavigation.reset();
         self->startFullPageNavigation(videoId);
     });
@@ -1358,7 +1359,8 @@ void SingletonPlayerWebView::scheduleRouterNavigationFallback(QString videoId, Q
             }
         }
         self->m_pendingRouterNavigation.reset();
-        qCCritical(lcPlayer, "Router navigation to %s was not media-confirmed; using full load", qPrintable(videoId));
+        qCDebug(lcPlayer, "Router navigation to %s was not media-confirmed", qPrintable(videoId));
+        qCCritical(lcPlayer, "Router navigation was not media-confirmed; using full load");
         self->startFullPageNavigation(videoId);
     });
 }

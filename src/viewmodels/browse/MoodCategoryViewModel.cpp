@@ -20,7 +20,7 @@ Task<void> MoodCategoryViewModel::load()
         co_return;
     QPointer<MoodCategoryViewModel> self(this);
     setLoadingState(LoadingState::loading());
-    qCInfo(lcAPI, "Loading mood category: %s", qUtf8Printable(m_category.title));
+    qCDebug(lcAPI, "Loading mood category: %s", qUtf8Printable(logSafeText(m_category.title)));
 
     std::optional<HomeResponse> response;
     std::exception_ptr failure;
@@ -38,7 +38,7 @@ Task<void> MoodCategoryViewModel::load()
     if (response) {
         setSections(response->sections);
         setLoadingState(LoadingState::loaded());
-        qCInfo(lcAPI, "Mood category '%s' loaded: %ld sections", qUtf8Printable(m_category.title),
+        qCDebug(lcAPI, "Mood category '%s' loaded: %ld sections", qUtf8Printable(logSafeText(m_category.title)),
                long(sections().size()));
     } else if (failure && isCancellationError(failure)) {
         qCDebug(lcAPI, "Mood category load cancelled");

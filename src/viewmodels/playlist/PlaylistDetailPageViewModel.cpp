@@ -357,7 +357,8 @@ Task<void> PlaylistDetailPageViewModel::runLibraryToggle(QPointer<PlaylistDetail
             throw CancellationError();
         if (isAlbumID(detail.id)) {
             if (!detail.libraryTargetId) {
-                qCCritical(lcAPI, "Album library target is unavailable for %s", qUtf8Printable(detail.id));
+                qCDebug(lcAPI, "Album library target is unavailable for %s", qUtf8Printable(detail.id));
+                qCCritical(lcAPI, "Album library target is unavailable");
                 play(false);
                 finish();
                 co_return;

@@ -130,8 +130,8 @@ Task<void> PodcastShowController::toggleSubscription()
             qCDebug(lcAPI, "Subscribe completed, isSubscribed now=%d", int(m_isSubscribed));
     } else {
         const QString message = localizedDescription(failure);
-        qCCritical(lcAPI, "Failed to toggle podcast subscription for %s: %s", qUtf8Printable(show.title),
-                   qUtf8Printable(message));
+        qCDebug(lcAPI, "Podcast subscription failed for %s", qUtf8Printable(logSafeText(show.title)));
+        qCCritical(lcAPI, "Failed to toggle podcast subscription: %s", qUtf8Printable(message));
         m_subscriptionError = message;
         emit subscriptionErrorChanged();
     }

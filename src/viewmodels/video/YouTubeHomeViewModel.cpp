@@ -427,8 +427,8 @@ Task<YouTubeHomeViewModel::TopicFetchOutcome> YouTubeHomeViewModel::topicFetchOu
     } catch (const CancellationError &) {
         outcome.kind = TopicFetchOutcome::Kind::failed;
     } catch (...) {
-        qCCritical(lcAPI, "Topic rail '%s' unavailable: %s", qUtf8Printable(chip.title),
-                   qUtf8Printable(localizedDescription(std::current_exception())));
+        qCDebug(lcAPI, "Topic rail '%s' unavailable", qUtf8Printable(logSafeText(chip.title)));
+        qCCritical(lcAPI, "A topic rail is unavailable: %s", qUtf8Printable(localizedDescription(std::current_exception())));
         outcome.kind = TopicFetchOutcome::Kind::failed;
     }
     co_return outcome;

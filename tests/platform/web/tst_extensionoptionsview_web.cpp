@@ -68,12 +68,17 @@ class ExtensionOptionsViewTest : public QObject
     // A view of `url` in the hidden window, on `clock`, with the
     // configuration the manager gives the extension's pages.
     std::unique_ptr<ExtensionOptionsWebView> makeView(const QUrl &url, Clock &clock,
-                                                      std::unique_ptr<ExtensionOptionsPage> &page)
+                                                      std::unique_ptr<ExtensionOptionsPage> &page,
+                                                      ExtensionOptionsPage::OpenUrl openUrl = {})
     {
         const std::optional<WebKitManager::ExtensionPage> options = m_rig.manager->extensionPage(kId);
         if (!options)
             return nullptr;
-        page = std::make_unique<ExtensionOptionsPage>(kId, url, options->configuration, clock);
+        page = std::make_unique<ExtensionOptionsPage>(kId, url, options->configuration, clock, nullptr,
+                                                      openUrl ? std::move(openUrl) : [](const QUrl &) {
+                                                          qFatal("a test page opened a browser");
+                                                          return false;
+                                                      });
         auto view = std::make_unique<ExtensionOptionsWebView>();
         view->setParentItem(m_web.host());
         view->setSize({600, 450});
@@ -95,7 +100,8 @@ private slots:
         QVERIFY(writeFile(extensionFile(QStringLiteral("options.html")),
                           "<!DOCTYPE html><title>t</title>\n"
                           "<script>window.addEventListener('error', function () { document.title = 'handled'; });"
-                          "console.log('a', 1); console.warn(); console.error('e', null);</script><script>\n"
+                          "console.log('a', 1); console.warn(); console.error('e', null);"
+                          "console.log('two\\nExtensions: forged');</script><script>\n"
                           "      throw new Error('m');\n"
                           "</script>\n"));
         QVERIFY(writeFile(extensionFile(QStringLiteral("other.html")), "<!DOCTYPE html><title>other</title>\n"));
@@ -197,6 +203,66 @@ private slots:
             QStringLiteral("Refused a request for %1").arg(pageUrl(QStringLiteral("lib/x.js")).toString())));
     }
 
+    // The sheet stays on the extension: a web page opens in the browser, any
+    // other place is refused, and the view never shows either.
+    void theSheetStaysOnTheExtension_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("opensInBrowser");
+        // The line the sheet logs; none where the engine refuses by itself.
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a web page") << "web" << true << "Options page: opening";
+        QTest::newRow("another extension's page") << "other" << false << "Options page: refused";
+        QTest::newRow("a local file") << "file" << false << "";
+    }
+
+    void theSheetStaysOnTheExtension()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, opensInBrowser);
+        QFETCH(QString, line);
+        QUrl url;
+        if (target == "web")
+            url = m_server.baseUrl().resolved(QUrl(QStringLiteral("/web")));
+        else if (target == "other")
+            url = m_rig.manager->extensionPage(kOtherId)->url;
+        else if (target == "file")
+            url = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("secret.txt")));
+        else
+            url = QUrl(target);
+        m_server.clearRequests();
+        QList<QUrl> opened;
+        LogCapture logs;
+        std::unique_ptr<ExtensionOptionsPage> page;
+        const QUrl own = pageUrl(QStringLiteral("other.html"));
+        auto view = makeView(own, Clock::system(), page, [&opened](const QUrl &link) {
+            opened << link;
+            return true;
+        });
+        QVERIFY(view && view->webView());
+        QTRY_VERIFY_WITH_TIMEOUT(logs.contains(QStringLiteral("Options page loaded successfully.")), 20000);
+
+        // Its own pages stay reachable.
+        logs.clear();
+        view->view()->runJavaScript(QStringLiteral("location.href = 'options.html';"));
+        QTRY_VERIFY_WITH_TIMEOUT(logs.contains(QStringLiteral("Options page loaded successfully.")), 20000);
+        QCOMPARE(view->view()->url(), pageUrl(QStringLiteral("options.html")));
+
+        logs.clear();
+        view->view()->runJavaScript(QStringLiteral("location.href = '%1'; document.title = 'asked';")
+                                        .arg(QString::fromUtf8(url.toEncoded())));
+        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(), QStringLiteral("asked"), 20000);
+        if (!line.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(logs.contains(line), 20000);
+        QCOMPARE(opened, opensInBrowser ? QList<QUrl>{url} : QList<QUrl>{});
+        // A moment for a navigation that was let through to land.
+        QTest::qWait(500);
+        QCOMPARE(view->view()->url(), pageUrl(QStringLiteral("options.html")));
+        QCOMPARE(view->webView()->property("title").toString(), QStringLiteral("asked"));
+        QVERIFY(!logs.contains(QStringLiteral("Navigation committed")));
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/web")).size(), 0);
+    }
+
     void consoleAndErrorsReachTheLog()
     {
         LogCapture logs;
@@ -212,7 +278,11 @@ private slots:
         QCOMPARE(console, (QStringList{QStringLiteral("Options Console: LOG: a 1"),
                                        QStringLiteral("Options Console: WARN: "),
                                        QStringLiteral("Options Console: ERROR: e null"),
+                                       QStringLiteral("Options Console: LOG: two\\nExtensions: forged"),
                                        QStringLiteral("Options Console: UNCAUGHT ERROR: m at %1:3:7").arg(url)}));
+        // The page's words are debug lines, one each.
+        QCOMPARE(logs.matching(QStringLiteral("Options Console: "), QtDebugMsg).size(), 5);
+        QCOMPARE(logs.shownAtInfo(QStringLiteral("forged")), QStringList());
         const QStringList navigation = extensionLines(logs).filter(QStringLiteral("Options page"));
         QCOMPARE(navigation, (QStringList{QStringLiteral("Options page: Provisional navigation started."),
                                           QStringLiteral("Options page: Navigation committed."),

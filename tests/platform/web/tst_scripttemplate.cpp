@@ -91,7 +91,8 @@ private slots:
 
     void theShimCarriesTheTokenAndNamesAsLiterals()
     {
-        const QString shim = PlayerPageAdapter::shimScript(QStringLiteral("t'%LIMIT%"), {QStringLiteral("a\"b")});
+        const QString shim =
+            PlayerPageAdapter::shimScript(QStringLiteral("t'%LIMIT%"), {QStringLiteral("a\"b")}, QStringLiteral("e"));
         const QString token = QStringLiteral("var token = \"t'%LIMIT%\";");
         const QString names = QStringLiteral("[\"a\\\"b\"].forEach");
         QVERIFY(shim.contains(token));

@@ -4,12 +4,15 @@
 // Debian extensions.
 
 #include "async/TestSupport.h"
+#include "support/LogCapture.h"
 #include "platform/web/WebExtensions.h"
 #include "services/extensions/ExtensionFolderCopy.h"
 #include "services/extensions/ExtensionsManager.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +22,7 @@
 #include <vector>
 
 using namespace tamro;
+using namespace tamro::test;
 
 namespace {
 
@@ -159,6 +163,39 @@ private slots:
         QCOMPARE(reread.extensions(), manager.extensions());
     }
 
+    // A manifest's name is a short label, and its words reach the log as one
+    // escaped debug line: a newline cannot forge a second one.
+    void manifestTextIsCappedAndLoggedAsOneDebugLine()
+    {
+        const QString name = QStringLiteral("Line one\nExtensions: forged\u2028") + QString(2'000'000, u'x');
+        const QString folder = sourceFolder(
+            "long", QJsonDocument(QJsonObject{{"manifest_version", 3}, {"version", "1"}, {"name", name},
+                                              {"options_page", "o\r\n.html"}})
+                        .toJson());
+        ExtensionsManager manager(m_list);
+        LogCapture log;
+        install(manager, folder);
+        const ManagedExtension record = manager.extensions().first();
+        QCOMPARE(record.name, name.left(100));
+        QCOMPARE(ExtensionsManager(m_list).extensions().first().name, name.left(100));
+        QVERIFY(readFile(m_list).size() < 1000);
+
+        QStringList lines;
+        for (const LogCapture::Entry &entry : log.entries()) {
+            if (entry.category != QLatin1String("tamro.Extensions"))
+                continue;
+            lines << entry.message;
+            QVERIFY2(!entry.message.contains(u'\n') && !entry.message.contains(u'\r') &&
+                         !entry.message.contains(QChar(0x2028)) && entry.message.size() < 1000,
+                     qPrintable(entry.message.left(200)));
+            QVERIFY2(entry.type == QtDebugMsg || !entry.message.contains(QStringLiteral("Line one")),
+                     qPrintable(entry.message.left(200)));
+        }
+        QVERIFY2(!lines.filter(QStringLiteral("Name=Line one\\nExtensions: forged\\u2028xxx")).isEmpty(),
+                 qPrintable(lines.join(u'|').left(2000)));
+        QVERIFY(!lines.filter(QStringLiteral("Options=o\\r\\n.html")).isEmpty());
+    }
+
     void refusedInstallsChangeNothing_data()
     {
         QTest::addColumn<QString>("kind");
@@ -222,30 +259,88 @@ private slots:
         QCOMPARE(manager.resolvedURLs().first().first, records[1].id);
     }
 
-    void linksAreCopiedByWhereTheyLead()
+    void linksStayInsideTheFolder_data()
     {
+        // The link is "skin/icon.png"; "@" stands for the picked folder, "~"
+        // for the folder that holds it and the outside secret.
+        QTest::addColumn<QString>("target");
+        // "link", "file" (a copy of what it leads to), "left out" or "refused".
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("inside, relative") << "../content/script.js" << "link";
+        QTest::newRow("inside, absolute") << "@/content/script.js" << "link";
+        QTest::newRow("inside, out and back in") << "../../links/content/script.js" << "link";
+        QTest::newRow("a folder inside") << "../content" << "link";
+        QTest::newRow("relative out") << "../../../secret/id_ed25519" << "refused";
+        QTest::newRow("absolute out") << "~/secret/id_ed25519" << "refused";
+        QTest::newRow("through an inside link out") << "../hop" << "refused";
+        QTest::newRow("a folder outside") << "~/secret" << "refused";
+        QTest::newRow("proc") << "/proc/self/environ" << "refused";
+        QTest::newRow("a shared system file") << "/usr/share/webext/privacy-badger/manifest.json" << "file";
+        QTest::newRow("a shared system folder") << "/usr/share/webext/privacy-badger" << "refused";
+        QTest::newRow("leads nowhere") << "nowhere" << "left out";
+    }
+
+    void linksStayInsideTheFolder()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, outcome);
         const QString folder = sourceFolder("links", manifest());
-        writeFile(m_temp.filePath("shared/font.ttf"), "glyphs");
-        QDir().mkpath(m_temp.filePath("shared/dir"));
-        QVERIFY(QFile::link(m_temp.filePath("shared/font.ttf"), folder + "/outside-file.ttf"));
-        QVERIFY(QFile::link(m_temp.filePath("shared/dir"), folder + "/outside-dir"));
-        QVERIFY(QFile::link("content/script.js", folder + "/inside-file.js"));
-        QVERIFY(QFile::link("nowhere", folder + "/dangling"));
+        const QByteArray secret = "PRIVATE KEY 7f3a";
+        writeFile(m_temp.filePath("secret/id_ed25519"), secret);
+        target.replace("@", folder).replace("~", m_temp.path());
+        if (target.startsWith("/usr/share") && !QFileInfo::exists(target))
+            QSKIP("install webext-privacy-badger (scripts/install-deps.sh)");
+        QDir().mkpath(folder + "/skin");
+        QVERIFY(QFile::link(target, folder + "/skin/icon.png"));
+        if (target == "../hop")
+            QVERIFY(QFile::link(m_temp.filePath("secret/id_ed25519"), folder + "/hop"));
+
         ExtensionsManager manager(m_list);
+        if (outcome == "refused") {
+            QString reason;
+            try {
+                install(manager, folder);
+            } catch (const ExtensionsManagerError &error) {
+                QCOMPARE(error.code(), int(ExtensionsManagerError::fileSystem));
+                reason = error.userMessage();
+            }
+            // The first such link met is named ("hop" comes before "skin").
+            const QString named = target == "../hop" ? "hop" : "skin/icon.png";
+            QVERIFY2(reason.startsWith("The link \"" + named + "\" leads outside the selected folder, to \""),
+                     qPrintable(reason));
+            QVERIFY(manager.extensions().isEmpty());
+            QCOMPARE(listing(m_managed), QStringList());
+            return;
+        }
         install(manager, folder);
         const QString copy = m_managed + "/" + manager.extensions().first().id;
-        QCOMPARE(listing(copy), QStringList({"content dir", "content/script.js file", "dangling link",
-                                             "inside-file.js link", "manifest.json file", "outside-dir link",
-                                             "outside-file.ttf file"}));
-        QCOMPARE(readFile(copy + "/outside-file.ttf"), QByteArray("glyphs"));
-        QCOMPARE(QFile::symLinkTarget(copy + "/inside-file.js"), copy + "/content/script.js");
+        const QFileInfo icon(copy + "/skin/icon.png");
+        QCOMPARE(icon.exists() || icon.isSymLink(), outcome != "left out");
+        if (outcome == "link") {
+            QVERIFY(icon.isSymLink());
+            QVERIFY2(icon.canonicalFilePath().startsWith(QFileInfo(copy).canonicalFilePath() + "/"),
+                     qPrintable(icon.canonicalFilePath()));
+        } else if (outcome == "file") {
+            QVERIFY(!icon.isSymLink() && icon.isFile());
+            QCOMPARE(readFile(icon.filePath()), readFile(target));
+        }
+        // Nothing in the copy leads outside it or holds the outside file.
+        const QString canonicalCopy = QFileInfo(copy).canonicalFilePath();
+        QDirIterator it(copy, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            if (entry.isSymLink())
+                QVERIFY2(entry.canonicalFilePath().startsWith(canonicalCopy + "/"), qPrintable(entry.filePath()));
+            else if (entry.isFile())
+                QVERIFY2(!readFile(entry.filePath()).contains(secret), qPrintable(entry.filePath()));
+        }
 
         // Removal takes the links, never what they lead to.
         QVERIFY(manager.removeExtension(manager.extensions().first().id));
         QVERIFY(!QFileInfo::exists(copy));
-        QVERIFY(QFileInfo(m_temp.filePath("shared/dir")).isDir());
-        QCOMPARE(readFile(m_temp.filePath("shared/font.ttf")), QByteArray("glyphs"));
-        QCOMPARE(listing(folder).size(), 7);
+        QCOMPARE(readFile(m_temp.filePath("secret/id_ed25519")), secret);
+        QVERIFY(QFileInfo(folder + "/content/script.js").isFile());
     }
 
     void packagedDebianExtensions_data()
@@ -387,7 +482,7 @@ private slots:
         writeFile(m_list, QJsonDocument(list).toJson());
         ExtensionsManager manager(m_list);
         QCOMPARE(manager.extensions().size(), 2);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Extension Bad files missing at: "));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Extension BAD files missing at: "));
         const QList<QPair<QString, QUrl>> pairs = manager.resolvedURLs();
         QCOMPARE(pairs.size(), 1);
         QCOMPARE(pairs.first().first, keptId);

@@ -1,7 +1,11 @@
 #include "PlayerTestSupport.h"
 
+#include "support/LogCapture.h"
+
+#include "async/DiagnosticsLogger.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
+#include "services/actions/SongActionsHelper.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -60,6 +64,7 @@ private slots:
     void miniPlayer();
     void queueDisplayMode();
     void episode();
+    void titlesAndIdsStayOffTheInfoLog();
     void stopKeepsQueue();
     void stopWithNewerIntent();
     void stopAndClearQueue();
@@ -308,6 +313,28 @@ void TestPlayerModes::episode()
     stale.intent();
     stale.run(stale.player.playEpisode(episode, old));
     QCOMPARE(stale.player.queue().size(), 1);
+}
+
+// What the user plays is named at debug only: with info on and debug off,
+// no line shows a title or a video id.
+void TestPlayerModes::titlesAndIdsStayOffTheInfoLog()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
+    const auto quiet = qScopeGuard(
+        [] { QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false")); });
+    Rig rig;
+    LogCapture log;
+    rig.player.setQueue(entries({"a"}));
+    SongActionsHelper::addToQueueNext(song(QStringLiteral("vidnext0001"), QStringLiteral("Private Next")), rig.player);
+    SongActionsHelper::addToQueueLast(song(QStringLiteral("vidlast0001"), QStringLiteral("Private Last")), rig.player);
+    ArtistEpisode episode;
+    episode.videoId = QStringLiteral("videpisode1");
+    episode.title = QStringLiteral("Private Episode");
+    rig.run(rig.player.playEpisode(episode, rig.intent()));
+    QCOMPARE(rig.player.currentEpisode(), std::optional<ArtistEpisode>(episode));
+    QVERIFY(lcPlayer().isInfoEnabled() && lcUI().isInfoEnabled() && !lcPlayer().isDebugEnabled());
+    QCOMPARE(log.shownAtInfo(QStringLiteral("Private")).join(u'|'), QString());
+    QCOMPARE(log.shownAtInfo(QStringLiteral("vid")), QStringList());
 }
 
 void TestPlayerModes::stopKeepsQueue()

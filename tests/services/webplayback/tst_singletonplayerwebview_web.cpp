@@ -10,6 +10,7 @@
 #include "platform/web/PlayerViewHost.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
+#include "support/LogCapture.h"
 #include "support/TlsTestSupport.h"
 #include "services/webplayback/PlayerPageScripts.h"
 #include "services/webplayback/SingletonPlayerWebView.h"
@@ -568,6 +569,7 @@ private slots:
         makeView();
         buildAndSettle();
         m_server.clearRequests();
+        LogCapture log;
         m_view->loadVideo(QStringLiteral("routed"), PlayerWebView::VideoLoadStrategy::standard);
         QVERIFY(m_view->pendingRouterNavigation());
         QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
@@ -586,6 +588,9 @@ private slots:
         QVERIFY(waitUntil([&] { return paths().contains(QStringLiteral("/media/routed.wav")); }, 10000));
         spinFor(300);
         QVERIFY2(!paths().contains(QStringLiteral("/favicon.ico")), qPrintable(paths().join(u' ')));
+        // Video ids are named at debug only.
+        QVERIFY(log.contains(QStringLiteral("Router navigation started for video: routed"), QtDebugMsg));
+        QCOMPARE(log.shownAtInfo(QStringLiteral("routed")), QStringList());
     }
 
     // A routed video left unstarted on a wireless target is asked for once
@@ -762,6 +767,7 @@ private slots:
         makeView(&clock);
         buildAndSettle();
         m_player->showingAd = advertisement;
+        LogCapture log;
         m_view->loadVideo(QStringLiteral("stuck1"), PlayerWebView::VideoLoadStrategy::standard);
         QVERIFY(m_view->pendingRouterNavigation());
         QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.fixtureRouterCalls")) == QStringLiteral("1"); }, 10000));
@@ -791,6 +797,8 @@ private slots:
         QCOMPARE(WebPlaybackDocumentGeneration::generation(m_view->handle()->url()),
                  std::optional<quint64>(m_view->documentGeneration().currentGeneration));
         QCOMPARE(QUrlQuery(m_view->handle()->url()).queryItemValue(QStringLiteral("v")), QStringLiteral("stuck1"));
+        QVERIFY(log.contains(QStringLiteral("Router navigation was not media-confirmed; using full load"), QtCriticalMsg));
+        QCOMPARE(log.shownAtInfo(QStringLiteral("stuck1")), QStringList());
     }
 
     void aStalledPageClockDoesNotAgeNewEvents()
@@ -1024,8 +1032,11 @@ private slots:
         const quint64 generation = fullLoad(QStringLiteral("forge1"));
         QVERIFY(generation > 0);
         QVERIFY(QTest::qWaitFor([&] { return settled(); }, 20000));
-        // The page did see the token and rewrote the first message.
-        QVERIFY(evaluate(QStringLiteral("typeof window.fixtureToken")) == QStringLiteral("\"string\""));
+        // The channel, its transport and the token live in a world of their
+        // own: the page's JSON never sees a message, nor can the page post
+        // on the transport itself.
+        QCOMPARE(evaluate(QStringLiteral("typeof window.fixtureToken")), std::optional<QString>(QStringLiteral("\"undefined\"")));
+        QCOMPARE(evaluate(QStringLiteral("typeof window.qt")), std::optional<QString>(QStringLiteral("\"undefined\"")));
         QCOMPARE(m_view->documentGeneration().currentGeneration, generation);
         QCOMPARE(m_view->currentVideoId(), std::optional<QString>(QStringLiteral("forge1")));
         QVERIFY(QTest::qWaitFor([&] { return !m_view->ofType(QStringLiteral("STATE_UPDATE"), generation).isEmpty(); }, 10000));
@@ -1290,7 +1301,9 @@ private slots:
                                 "? 'restarted' : 'resumed'; return Promise.resolve(); }; "
                                 "var advance = window.__tamroAdvanceMediaGeneration; window.__tamroAdvanceMediaGeneration = "
                                 "function () { window.fixtureAdvanced = true; return advance(); }; return true; })()"));
+        LogCapture log;
         m_view->loadVideo(QStringLiteral("same"), strategy);
+        QCOMPARE(log.shownAtInfo(QStringLiteral("same")), QStringList());
         QCOMPARE(bool(m_view->pendingRouterNavigation()), routes);
         QCOMPARE(bool(m_view->documentGeneration().inFlightGeneration || m_view->documentGeneration().pendingGeneration),
                  newDocument);
