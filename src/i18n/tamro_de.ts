@@ -1652,6 +1652,14 @@
     </message>
 </context>
 <context>
+    <name>MainContent</name>
+    <message>
+        <location filename="../qml/mainwindow/MainContent.qml"/>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
     <name>Sidebar</name>
     <message>
         <location filename="../qml/shell/Sidebar.qml"/>

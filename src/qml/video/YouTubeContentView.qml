@@ -13,6 +13,9 @@ Item {
     readonly property YouTubeContentController controller: root.viewModel as YouTubeContentController
     // The page components (set by the slot that shows this view).
     property QtObject registry: null
+    // The stack on screen, for the window's toolbar title and back
+    // navigation; null while the placeholder or the sign-in gate shows.
+    readonly property DetailStack navigationStack: stack.visible ? stack : null
 
     objectName: "youtubeContent"
 
@@ -37,6 +40,8 @@ Item {
         // The item's screen with the pages pushed by route above it; the
         // Shorts page also gets the root itself, for playback.
         DetailStack {
+            id: stack
+
             objectName: "youtubeContent.stack"
             anchors.fill: parent
             // Pages slide within the content column, never over the sidebar.
