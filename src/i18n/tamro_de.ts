@@ -1660,9 +1660,9 @@
     </message>
 </context>
 <context>
-    <name>Sidebar</name>
+    <name>SidebarSectionHeader</name>
     <message>
-        <location filename="../qml/shell/Sidebar.qml"/>
+        <location filename="../qml/shell/SidebarSectionHeader.qml"/>
         <source>Create Playlist</source>
         <translation>Playlist erstellen</translation>
     </message>

@@ -14,8 +14,8 @@
 #include "MainWindowController.h"
 #include "commandbar/CommandBarViewModel.h"
 #include "services/player/PlayerService.h"
+#include "services/settings/SettingsManager.h"
 #include "NavigationPath.h"
-#include "sidebar/SidebarViewModel.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
@@ -225,12 +225,15 @@ private slots:
         QTest::keyClick(ui.window(), Qt::Key_Escape);
         QVERIFY(ui.waitGone(QStringLiteral("sharePicker.Copy Link")));
 
-        // The sidebar's Create Playlist (its button shows in the playlists
-        // section, which the mock's sidebar has none of) asks for a name in
-        // the window.
-        SidebarViewModel *sidebar = ui.app().viewModel().sidebar();
-        QVERIFY(sidebar && sidebar->canCreatePlaylist());
-        sidebar->createPlaylist();
+        // The sidebar's Create Playlist asks for a name in the window. The
+        // mock pins nothing: the Playlists header and its "+" show all the
+        // same, the "+" under the pointer.
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Playlists")));
+        QQuickItem *plus = ui.find(QStringLiteral("sidebar.createPlaylist"));
+        QVERIFY(plus);
+        ui.hover(plus);
+        QVERIFY(ui.waitUntil([&] { return plus->opacity() == 1.0; }));
+        QVERIFY(ui.click(plus, QStringLiteral("create-playlist")));
         QVERIFY(ui.find(QStringLiteral("alertField")));
         QCOMPARE(ui.property(QStringLiteral("alertField"), "placeholderText").toString(),
                  QStringLiteral("Playlist name"));
