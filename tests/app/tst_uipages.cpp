@@ -242,6 +242,45 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("alertField")));
     }
 
+    // Deutsch chosen while the app runs: the sidebar's rows and headers and
+    // the playlist page's buttons, all made in C++, turn German at once, and
+    // English again.
+    void language()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-language")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QVERIFY(ui.find(QStringLiteral("playlistDetail.action.playNext")));
+        const auto shown = [&ui] {
+            QStringList texts;
+            for (const char *name : {"sidebar.home", "sidebar.likedMusic", "playlistDetail.action.play",
+                                     "playlistDetail.action.playNext", "playlistDetail.action.addToQueue",
+                                     "playerBar.trackTitle"})
+                texts.append(ui.text(QLatin1String(name)));
+            return texts;
+        };
+        const QStringList english{"Home", "Liked Music", "Play", "Play Next", "Add to Queue", "Not Playing"};
+        QCOMPARE(shown(), english);
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Discover")));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Collection")));
+        SettingsManager &settings = ui.app().settings();
+
+        settings.setContentLanguage(SettingsTypes::ContentLanguage::german);
+        const QStringList german{"Startseite", "Lieblingssongs", "Wiedergeben", "Als Nächstes wiedergeben",
+                                 "Zur Warteschlange hinzufügen", "Keine Wiedergabe"};
+        QVERIFY2(ui.waitUntil([&] { return shown() == german; }), qPrintable(shown().join(u'|')));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Entdecken")));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Sammlung")));
+        QVERIFY(ui.waitGone(QStringLiteral("sidebar.section.Discover"), 0));
+        ui.idle(400);
+        ui.grab(QStringLiteral("german"));
+
+        settings.setContentLanguage(SettingsTypes::ContentLanguage::english);
+        QVERIFY2(ui.waitUntil([&] { return shown() == english; }), qPrintable(shown().join(u'|')));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Discover")));
+    }
+
     void emptyHome()
     {
         UiDriver ui({{{QStringLiteral("MOCK_HOME_SECTIONS"), QStringLiteral("[]")}}, {},
