@@ -1652,9 +1652,17 @@
     </message>
 </context>
 <context>
-    <name>Sidebar</name>
+    <name>MainContent</name>
     <message>
-        <location filename="../qml/shell/Sidebar.qml"/>
+        <location filename="../qml/mainwindow/MainContent.qml"/>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarSectionHeader</name>
+    <message>
+        <location filename="../qml/shell/SidebarSectionHeader.qml"/>
         <source>Create Playlist</source>
         <translation>Playlist erstellen</translation>
     </message>

@@ -48,6 +48,7 @@ QtObject {
     readonly property int videoSidebarWidth: 220
     readonly property int toolbarHeight: 40
     readonly property int toolbarGlyphSize: 14
+    readonly property int toolbarSymbolSize: 20
     readonly property int toolTipDelay: 600
     readonly property int logoSize: 60
     readonly property int spinnerSize: 20

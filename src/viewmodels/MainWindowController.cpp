@@ -8,6 +8,7 @@
 #include "MainWindowTasks.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/localization/AppLocalization.h"
 #include "services/settings/SettingsManager.h"
 
 #include <QGuiApplication>
@@ -58,6 +59,8 @@ MainWindowController::MainWindowController(Services services, Options options, Q
         connect(m_s.player, &PlayerServicePort::changed, this, &MainWindowController::contentChanged);
     if (m_s.auth)
         connect(m_s.auth, &AuthServicePort::changed, this, &MainWindowController::updateDetail);
+    // A sign-in placeholder's texts are its entry's: a new language makes a new one.
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MainWindowController::updateDetail);
     // Any window of the app getting focus brings a collapsed sidebar back.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {

@@ -330,7 +330,7 @@ private:
     bool m_allColumnsVisible = true;
     bool m_searchFocusTrigger = false;
     std::optional<NavigationItem> m_navigationSelection;
-    std::optional<YouTubeNavigationItem> m_youtubeSelection;
+    std::optional<YouTubeNavigationItem> m_youtubeSelection = YouTubeNavigationItem::home;
     YouTubeContentController *m_videoContent = nullptr;
     YouTubeSidebarModel *m_videoSidebar = nullptr;
     QHash<NavigationItem, int> m_reselectGenerations;

@@ -14,10 +14,12 @@
 #include "MainWindowController.h"
 #include "commandbar/CommandBarViewModel.h"
 #include "services/player/PlayerService.h"
+#include "services/settings/SettingsManager.h"
 #include "NavigationPath.h"
 #include "sidebar/SidebarViewModel.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "library/LibraryPageViewModel.h"
+
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
@@ -228,18 +230,60 @@ private slots:
         QTest::keyClick(ui.window(), Qt::Key_Escape);
         QVERIFY(ui.waitGone(QStringLiteral("sharePicker.Copy Link")));
 
-        // The sidebar's Create Playlist (its button shows in the playlists
-        // section, which the mock's sidebar has none of) asks for a name in
-        // the window.
-        SidebarViewModel *sidebar = ui.app().viewModel().sidebar();
-        QVERIFY(sidebar && sidebar->canCreatePlaylist());
-        sidebar->createPlaylist();
+        // The sidebar's Create Playlist asks for a name in the window. The
+        // mock pins nothing: the Playlists header and its "+" show all the
+        // same, the "+" under the pointer.
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Playlists")));
+        QQuickItem *plus = ui.find(QStringLiteral("sidebar.createPlaylist"));
+        QVERIFY(plus);
+        ui.hover(plus);
+        QVERIFY(ui.waitUntil([&] { return plus->opacity() == 1.0; }));
+        QVERIFY(ui.click(plus, QStringLiteral("create-playlist")));
         QVERIFY(ui.find(QStringLiteral("alertField")));
         QCOMPARE(ui.property(QStringLiteral("alertField"), "placeholderText").toString(),
                  QStringLiteral("Playlist name"));
         ui.grab(QStringLiteral("new-playlist-dialog"));
         QVERIFY(ui.click(QStringLiteral("alertButton.1")));
         QVERIFY(ui.waitGone(QStringLiteral("alertField")));
+    }
+
+    // Deutsch chosen while the app runs: the sidebar's rows and headers and
+    // the playlist page's buttons, all made in C++, turn German at once, and
+    // English again.
+    void language()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-language")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QVERIFY(ui.find(QStringLiteral("playlistDetail.action.playNext")));
+        const auto shown = [&ui] {
+            QStringList texts;
+            for (const char *name : {"sidebar.home", "sidebar.likedMusic", "playlistDetail.action.play",
+                                     "playlistDetail.action.playNext", "playlistDetail.action.addToQueue",
+                                     "playerBar.trackTitle"})
+                texts.append(ui.text(QLatin1String(name)));
+            return texts;
+        };
+        const QStringList english{"Home", "Liked Music", "Play", "Play Next", "Add to Queue", "Not Playing"};
+        QCOMPARE(shown(), english);
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Discover")));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Collection")));
+        SettingsManager &settings = ui.app().settings();
+
+        settings.setContentLanguage(SettingsTypes::ContentLanguage::german);
+        const QStringList german{"Startseite", "Lieblingssongs", "Wiedergeben", "Als Nächstes wiedergeben",
+                                 "Zur Warteschlange hinzufügen", "Keine Wiedergabe"};
+        QVERIFY2(ui.waitUntil([&] { return shown() == german; }), qPrintable(shown().join(u'|')));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Entdecken")));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Sammlung")));
+        QVERIFY(ui.waitGone(QStringLiteral("sidebar.section.Discover"), 0));
+        ui.idle(400);
+        ui.grab(QStringLiteral("german"));
+
+        settings.setContentLanguage(SettingsTypes::ContentLanguage::english);
+        QVERIFY2(ui.waitUntil([&] { return shown() == english; }), qPrintable(shown().join(u'|')));
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Discover")));
     }
 
     void emptyHome()

@@ -139,6 +139,38 @@ Item {
             compare(sidebarFixture.highlighted(), "pin:PLnew");
         }
 
+        function playlistsHeaders(item) {
+            let found = item.visible && item.objectName === "sidebar.section.Playlists" ? 1 : 0;
+            for (let i = 0; i < item.children.length; ++i)
+                found += playlistsHeaders(item.children[i]);
+            return found;
+        }
+
+        // Signed in with no pins, the header and its "+" close the list; the
+        // first pin then sits under the one header. A guest sees neither.
+        function test_playlistsHeaderWithoutPins() {
+            const sidebar = make(0);
+            compare(playlistsHeaders(sidebar), 1);
+            const header = findChild(sidebar, "sidebar.section.Playlists");
+            const history = findChild(sidebar, "sidebar.history");
+            verify(header.mapToItem(sidebar, 0, 0).y >= history.mapToItem(sidebar, 0, history.height).y);
+            const plus = findChild(header, "sidebar.createPlaylist");
+            verify(plus.visible && plus.enabled);
+            mouseMove(plus, 5, 5);
+            tryCompare(plus, "opacity", 1);
+            mouseClick(plus);
+            compare(calls().filter(c => c === "present").length, 1);
+            verify(sidebarFixture.confirmPrompt());
+            sidebarFixture.finishCreation("PLnew");
+            tryVerify(() => findChild(sidebar, "sidebar.pin.0") !== null);
+            compare(findChild(sidebar, "sidebar.pin.0").title, "New playlist");
+            tryCompare(sidebarFixture.sidebar, "pinCount", 1);
+            compare(playlistsHeaders(sidebar), 1);
+
+            const guest = make(0, true);
+            compare(playlistsHeaders(guest), 0);
+        }
+
         function test_profileButtonPresentsAndClosesThePopover() {
             const sidebar = make(1);
             const button = findChild(sidebar, "sidebarProfile.profileButton");

@@ -614,7 +614,11 @@ private slots:
         QVERIFY(run().isEmpty());
         window.setNavigationSelection(NavigationItem::home);
         QCOMPARE(run(), QStringList{"home.refresh"});
+        // The video mode starts at its Home.
         settings.setAppSource(AppSource::video);
+        QCOMPARE(window.youtubeNavigationSelection(), std::optional(YouTubeNavigationItem::home));
+        QCOMPARE(run(), QStringList{"videoStore.refreshHome"});
+        window.setYoutubeNavigationSelection(YouTubeNavigationItem::search);
         QVERIFY(run().isEmpty());
         window.setYoutubeNavigationSelection(YouTubeNavigationItem::home);
         QCOMPARE(run(), QStringList{"videoStore.refreshHome"});

@@ -21,6 +21,11 @@ StackView {
     property var rootProperties: ({})
     // The top page's title.
     readonly property string navigationTitle: root.currentItem?.navigationTitle ?? ""
+    // Back pops one pushed page off the controller's path; the page beneath
+    // was kept alive by the stack, scrolled where the user left it.
+    readonly property bool canGoBack: (root.path?.depth ?? 0) > 0 && root.depth > 1
+    // The title of the page a step back shows.
+    readonly property string backTitle: root.canGoBack ? (root.get(root.depth - 2)?.navigationTitle ?? "") : ""
 
     // Built once complete: a push while the stack is still being made leaves
     // a page that a later clear does not remove (a second page drawn at the
@@ -30,6 +35,8 @@ StackView {
     // Entry and properties change one after the other for one step: one
     // rebuild once both are in, never a page on the other's properties.
     onRootEntryChanged: if (root._complete) later.scheduleRebuild()
+    // The video root gets its registry after it is made, its entry before.
+    onRegistryChanged: if (root._complete) later.scheduleRebuild()
     onRootPropertiesChanged: if (root._complete) later.scheduleRebuild()
     PageKeeper {
         id: later
@@ -69,6 +76,11 @@ StackView {
             root.push(slot, page, StackView.Immediate);
         }
         root.sync();
+    }
+
+    function goBack(): void {
+        if (root.canGoBack)
+            root.path.pop();
     }
 
     // Pops what left the path, then pushes what is new on it.

@@ -14,6 +14,14 @@ Item {
     property SidebarViewModel sidebar: null
     // The shown page's title, set from inside the split's component.
     property string navigationTitle: ""
+    // The stack on screen, music's or video's; null where the page keeps
+    // none. Its back navigation is the toolbar's, Alt+Left's and the
+    // pointer's back button's.
+    property DetailStack stack: null
+
+    function goBack(): void {
+        root.stack?.goBack();
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -25,17 +33,29 @@ Item {
             color: Theme.surface
 
             ToolbarButton {
+                id: sidebarToggle
+
                 objectName: "sidebarToggle"
                 anchors.left: parent.left
                 glyph: "☰"
                 onClicked: root.controller.allColumnsVisible = !root.controller.allColumnsVisible
             }
 
+            ToolbarButton {
+                objectName: "navigationBack"
+                anchors.left: sidebarToggle.right
+                visible: root.stack?.canGoBack ?? false
+                symbol: "chevron.left"
+                toolTip: root.stack?.backTitle ?? ""
+                accessibleName: toolTip !== "" ? toolTip : qsTr("Back")
+                onClicked: root.goBack()
+            }
+
+            // Centred, clear of the two buttons on the leading edge.
             PlainLabel {
                 objectName: "navigationTitle"
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 2 * Theme.toolbarHeight - 32)
-                visible: !root.controller.videoMode
+                width: Math.min(implicitWidth, parent.width - 4 * Theme.toolbarHeight - 32)
                 text: root.navigationTitle
                 font.bold: true
                 elide: Text.ElideRight
@@ -97,6 +117,8 @@ Item {
                     Layout.fillHeight: true
 
                     PageSlot {
+                        id: video
+
                         anchors.fill: parent
                         visible: root.controller.videoMode
                         registry: root.registry
@@ -115,8 +137,15 @@ Item {
                     }
                     Binding {
                         target: root
+                        property: "stack"
+                        value: root.controller.videoMode ? (video.page?.navigationStack ?? null)
+                                                         : detail.item as DetailStack
+                    }
+                    Binding {
+                        target: root
                         property: "navigationTitle"
-                        value: detail.item?.navigationTitle ?? ""
+                        value: root.controller.videoMode ? (root.stack?.navigationTitle ?? "")
+                                                         : (detail.item?.navigationTitle ?? "")
                     }
 
                     Loader {
@@ -159,6 +188,13 @@ Item {
         }
     }
 
+    // One page back.
+    Shortcut {
+        sequences: ["Alt+Left", "Back"]
+        enabled: root.stack?.canGoBack ?? false
+        onActivated: root.goBack()
+    }
+
     // Lyrics win over the queue; the panel slides in from the trailing edge.
     PageSlot {
         id: rightPanel
@@ -180,5 +216,16 @@ Item {
 
         Behavior on anchors.rightMargin { NumberAnimation { duration: Theme.panelDuration; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: Theme.panelDuration; easing.type: Easing.InOutQuad } }
+    }
+
+    // The pointer's back button anywhere in the window: above everything,
+    // taking that button only, so every other press and the wheel pass
+    // through to what lies beneath.
+    MouseArea {
+        objectName: "navigationBackButtonArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        enabled: root.stack?.canGoBack ?? false
+        onClicked: root.goBack()
     }
 }

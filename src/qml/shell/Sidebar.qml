@@ -28,6 +28,7 @@ Item {
         model: root.viewModel
         section.property: "section"
         section.delegate: sectionHeader
+        footer: (root.viewModel?.showsPlaylists ?? false) && root.viewModel.pinCount === 0 ? emptyPlaylists : null
         ScrollBar.vertical: ScrollBar {}
 
         delegate: TamroSidebarRow {
@@ -92,66 +93,21 @@ Item {
     Component {
         id: sectionHeader
 
-        Item {
-            id: header
+        SidebarSectionHeader {
+            width: list.width
+            viewModel: root.viewModel
+        }
+    }
 
-            required property string section
-            readonly property bool isPlaylists: header.section === (root.viewModel?.playlistsTitle ?? "")
+    // With no pins there is no row for the Playlists header to sit above:
+    // signed in, the list ends with it all the same.
+    Component {
+        id: emptyPlaylists
 
-            objectName: "sidebar.section." + header.section
-            width: ListView.view.width
-            height: header.section === "" ? 0 : 30
-            visible: header.section !== ""
-
-            HoverHandler { id: hover }
-
-            PlainLabel {
-                anchors.left: parent.left
-                anchors.leftMargin: 18
-                anchors.verticalCenter: parent.verticalCenter
-                text: header.section
-                color: Theme.textSecondary
-                font.pixelSize: Theme.captionSize
-                font.weight: Font.DemiBold
-            }
-
-            AbstractButton {
-                id: plus
-
-                objectName: "sidebar.createPlaylist"
-                visible: header.isPlaylists && !(root.viewModel?.isCreatingPlaylist ?? false)
-                enabled: root.viewModel?.canCreatePlaylist ?? false
-                anchors.right: parent.right
-                anchors.rightMargin: 18
-                anchors.verticalCenter: parent.verticalCenter
-                width: 20
-                height: 20
-                // Keeps its place while hidden; shows under the pointer.
-                opacity: hover.hovered ? 1 : 0
-                onClicked: root.viewModel?.createPlaylist()
-                ToolTip.visible: plus.hovered
-                ToolTip.delay: Theme.toolTipDelay
-                ToolTip.text: qsTr("Create Playlist")
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTr("Create Playlist")
-
-                Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
-
-                contentItem: SymbolIcon {
-                    name: "plus"
-                    size: 14
-                    color: Theme.textSecondary
-                }
-            }
-
-            FixedProgressView {
-                objectName: "sidebar.creatingPlaylist"
-                visible: header.isPlaylists && (root.viewModel?.isCreatingPlaylist ?? false)
-                controlSize: WidgetMetrics.Small
-                anchors.right: parent.right
-                anchors.rightMargin: 18
-                anchors.verticalCenter: parent.verticalCenter
-            }
+        SidebarSectionHeader {
+            width: list.width
+            viewModel: root.viewModel
+            section: root.viewModel.playlistsTitle
         }
     }
 

@@ -13,6 +13,9 @@ Item {
     readonly property YouTubeContentController controller: root.viewModel as YouTubeContentController
     // The page components (set by the slot that shows this view).
     property QtObject registry: null
+    // The stack on screen, for the window's toolbar title and back
+    // navigation; null while the placeholder or the sign-in gate shows.
+    readonly property DetailStack navigationStack: stack.visible ? stack : null
 
     objectName: "youtubeContent"
 

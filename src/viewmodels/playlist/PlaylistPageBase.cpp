@@ -5,6 +5,7 @@
 #include "menus/ItemMenuBuilder.h"
 #include "models/Thumbnails.h"
 #include "playerbar/PlayerBarNavigation.h"
+#include "platform/localization/AppLocalization.h"
 
 namespace tamro {
 
@@ -39,6 +40,8 @@ PlaylistPageBase::PlaylistPageBase(PlaylistDetailViewModel *model, PlaylistPageE
     }
     if (PlaylistLikesPort *likes = m_env.likes)
         connect(likes, &PlaylistLikesPort::lastLikeEventBatchChanged, this, &PlaylistPageBase::applyLikeBatch);
+    // The header's texts are made here: read again in the new language.
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &PlaylistPageBase::detailChanged);
 }
 
 PlaylistPageBase::~PlaylistPageBase()

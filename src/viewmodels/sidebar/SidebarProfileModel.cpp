@@ -2,6 +2,7 @@
 
 #include "MainWindowServices.h"
 #include "accounts/AccountSwitcherModel.h"
+#include "platform/localization/AppLocalization.h"
 #include "services/accounts/AccountService.h"
 
 namespace tamro {
@@ -17,6 +18,7 @@ SidebarProfileModel::SidebarProfileModel(Services services, QObject *parent)
                             &AccountService::isLoadingChanged, &AccountService::lastErrorChanged})
             connect(accounts, signal, this, &SidebarProfileModel::changed);
     }
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &SidebarProfileModel::changed);
 }
 
 SidebarProfileModel::Face SidebarProfileModel::face() const

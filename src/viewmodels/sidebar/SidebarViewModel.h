@@ -33,8 +33,10 @@ class SidebarViewModel : public QAbstractListModel
     Q_PROPERTY(bool canCreatePlaylist READ canCreatePlaylist CONSTANT)
     Q_PROPERTY(int firstPinRow READ firstPinRow NOTIFY rowsRebuilt)
     Q_PROPERTY(int pinCount READ pinCount NOTIFY rowsRebuilt)
-    Q_PROPERTY(QVariantList pinMenu READ pinMenu CONSTANT)
-    Q_PROPERTY(QString playlistsTitle READ playlistsTitle CONSTANT)
+    Q_PROPERTY(QVariantList pinMenu READ pinMenu NOTIFY rowsRebuilt)
+    Q_PROPERTY(QString playlistsTitle READ playlistsTitle NOTIFY rowsRebuilt)
+    // The Playlists header and its Create Playlist button, also with no pins.
+    Q_PROPERTY(bool showsPlaylists READ showsPlaylists NOTIFY rowsRebuilt)
     Q_PROPERTY(tamro::SidebarProfileModel *profile READ profile CONSTANT)
     Q_PROPERTY(tamro::SourceToggleModel *sourceToggle READ sourceToggle CONSTANT)
 
@@ -106,6 +108,7 @@ public:
 
     // The header of the pinned rows' section.
     QString playlistsTitle() const { return tr("Playlists"); }
+    bool showsPlaylists() const { return isSignedIn(); }
     // The id of the pin at that index; empty when there is none.
     Q_INVOKABLE QString pinId(int pinIndex) const;
 
