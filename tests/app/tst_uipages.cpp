@@ -20,7 +20,6 @@
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "library/LibraryPageViewModel.h"
 
-
 #include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QQuickItem>

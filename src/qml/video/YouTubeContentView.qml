@@ -14,7 +14,7 @@ Item {
     // The page components (set by the slot that shows this view).
     property QtObject registry: null
     // The stack on screen, for the window's toolbar title and back
-    // navigation; null while the placeholder or the sign-in gate shows.
+    // navigation; null while the pick-an-item placeholder shows.
     readonly property DetailStack navigationStack: stack.visible ? stack : null
 
     objectName: "youtubeContent"
