@@ -242,7 +242,7 @@ QList<Wiring> wiringOf(TamroApp &app)
                                        availableScreens, makeWindow, clock)});
     Q_ASSERT(VideoPlayerBars::shared().services());
     all.append({"VideoPlayerBar", WIRING(*VideoPlayerBars::shared().services(), player, auth, settings, path,
-                                          toggleFullscreen, haptic, clock)});
+                                          toggleFullscreen, haptic, clock, textInputFocus)});
     // The video player's page: its watch web view and the web data store it is built on.
     all.append({"VideoPlayerPage",
                  {{"playbackController", !app.youtubePlayerService().playbackController()},
