@@ -347,6 +347,22 @@ PlaylistDetailPageViewModel *pinnedPage(MainWindowController &window)
     return root ? qobject_cast<PlaylistDetailPageViewModel *>(root->viewModel()) : nullptr;
 }
 
+// Pins one of the mock's playlists, selects it and shows its page.
+PlaylistDetailPageViewModel *showPinnedPlaylist(TamroApp &app, const QString &id, const QString &title)
+{
+    Playlist playlist;
+    playlist.id = id;
+    playlist.title = title;
+    const SidebarPinnedItem pin{playlist};
+    app.sidebarPins().add(pin);
+    MainWindowController &window = *app.viewModel().mainWindow();
+    window.setSelectedPinnedItem(pin);
+    PlaylistDetailPageViewModel *page = pinnedPage(window);
+    if (page)
+        page->setShown(true);
+    return page;
+}
+
 QString headerTitle(const PlaylistDetailPageViewModel &page, const QString &key)
 {
     for (const PlaylistDetailPageViewModel::HeaderButton &button : page.headerButtons()) {
@@ -833,28 +849,22 @@ void RealGraphTest::pinnedPlaylistFollowsTheWindowLibrary()
     auto *libraryPage = qobject_cast<LibraryPageViewModel *>(window->libraryViewModel());
     QVERIFY(libraryPage);
     LibraryViewModel &library = libraryPage->library();
-    Playlist saved;
-    saved.id = QStringLiteral("playlist-0");
-    saved.title = QStringLiteral("My Playlist 1");
-    const SidebarPinnedItem pin{saved};
-    launch.app->sidebarPins().add(pin);
-    window->setSelectedPinnedItem(pin);
-    PlaylistDetailPageViewModel *page = pinnedPage(*window);
+    const QString savedId = QStringLiteral("playlist-0");
+    PlaylistDetailPageViewModel *page = showPinnedPlaylist(*launch.app, savedId, QStringLiteral("My Playlist 1"));
     QVERIFY(page);
-    page->setShown(true);
     QTRY_VERIFY_WITH_TIMEOUT(page->hasDetail(), 5000);
 
     QSignalSpy header(page, &PlaylistDetailPageViewModel::headerChanged);
     if (libraryPage->isIdle())
         spawn(libraryPage->load());
-    QTRY_VERIFY_WITH_TIMEOUT(library.libraryPlaylistIds().contains(saved.id), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(library.libraryPlaylistIds().contains(savedId), 5000);
     QTRY_VERIFY(header.count() > 0);
     QVERIFY(page->isInLibrary());
     QCOMPARE(headerTitle(*page, QStringLiteral("library")), QStringLiteral("Added to Library"));
 
     // Removed elsewhere: the header follows at once.
     header.clear();
-    library.removeFromLibraryPlaylist(saved.id);
+    library.removeFromLibraryPlaylist(savedId);
     QVERIFY(header.count() > 0);
     QCOMPARE(headerTitle(*page, QStringLiteral("library")), QStringLiteral("Add to Library"));
 }
@@ -866,15 +876,9 @@ void RealGraphTest::deletingThePinnedPlaylistLeavesForHome()
     ScopedEnv skipAuth("SKIP_AUTH", "1");
     Launch launch(home);
     MainWindowController *window = launch.app->viewModel().mainWindow();
-    Playlist mine;
-    mine.id = QStringLiteral("playlist-1");
-    mine.title = QStringLiteral("My Playlist 2");
-    const SidebarPinnedItem pin{mine};
-    launch.app->sidebarPins().add(pin);
-    window->setSelectedPinnedItem(pin);
-    PlaylistDetailPageViewModel *page = pinnedPage(*window);
+    PlaylistDetailPageViewModel *page =
+        showPinnedPlaylist(*launch.app, QStringLiteral("playlist-1"), QStringLiteral("My Playlist 2"));
     QVERIFY(page);
-    page->setShown(true);
     QTRY_VERIFY_WITH_TIMEOUT(page->hasDetail(), 5000);
 
     AcceptingDialogs dialogs;

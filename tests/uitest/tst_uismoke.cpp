@@ -620,9 +620,19 @@ private slots:
         QQuickItem *card = ui.findAll(QStringLiteral("artistDetail.cardTitle")).constFirst();
         // Clear of the bar that floats over the page's foot (the bar keeps its clicks).
         QQuickItem *scroll = ui.find(QStringLiteral("artistDetail.scrollView"));
-        QQuickItem *bar = ui.find(QStringLiteral("playerBar"));
+        QQuickItem *bar = ui.find(QStringLiteral("artistDetail.playerBarSlot"));
         STEP_VERIFY(scroll && bar, "artist");
-        revealAboveBar(scroll, card, bar);
+        // The shelves above may still be laid out and move the card down:
+        // reveal until it sits still above the bar for forty readings.
+        QRectF last;
+        int steady = 0;
+        STEP_VERIFY(ui.waitUntil([&] {
+            revealAboveBar(scroll, card, bar);
+            const QRectF now = card->mapRectToScene(card->boundingRect());
+            steady = now == last ? steady + 1 : 0;
+            last = now;
+            return steady >= 40 && now.bottom() < bar->mapRectToScene(bar->boundingRect()).top();
+        }), "artist");
         ui.idle(300);
         STEP_VERIFY(ui.click(card, QStringLiteral("album")), "click-album");
         STEP_VERIFY(ui.waitUntil([&] { return path->depth() == 2; }), "album");
