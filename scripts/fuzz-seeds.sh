@@ -43,11 +43,11 @@ fuzz_seed_corpus() {
     model_readers) cp fuzz/model-corpus/* "$corpus/" ;;
     generation) cp fuzz/generation-corpus/* "$corpus/" ;;
     markdown_readers)
-      # CommonMark's own examples (npm commonmark-spec), one file each, and
-      # the committed hand-made texts.
-      local spec="tests/services/whatsnew/npm-fixtures/node_modules/commonmark-spec/spec.txt"
-      if [ ! -f "$spec" ]; then
-        echo "CommonMark examples not found at $spec (scripts/install-deps.sh)" >&2
+      # CommonMark's own examples (from the npm package the Markdown tests
+      # install), one file each, and the committed hand-made texts.
+      local examples="tests/services/whatsnew/npm-fixtures/node_modules/commonmark-spec/spec.txt"
+      if [ ! -f "$examples" ]; then
+        echo "CommonMark examples not found at $examples (scripts/install-deps.sh)" >&2
         return 1
       fi
       LC_ALL=C awk -v out="$corpus" -v fence='````````````````````````````````' '
@@ -56,7 +56,7 @@ fuzz_seed_corpus() {
         inside && $0 == fence { inside = 0; close(file); next }
         inside && markdown && $0 == "." { markdown = 0; next }
         inside && markdown { line = $0; gsub("\342\206\222", "\t", line); print line >file }
-      ' "$spec"
+      ' "$examples"
       cp fuzz/markdown-corpus/* "$corpus/"
       ;;
     video_parsers) cp fuzz/video-corpus/* "$corpus/" ;;
