@@ -39,6 +39,19 @@ int childRole(ApplicationInstance::Role role)
 
 const char *noBus = "unix:path=/nonexistent/tamro-test-bus";
 
+// Waits for a started child while the owner answers on this event loop.
+// The child's end may be taken by the event loop rather than by the wait,
+// and a wait on a process already ended answers false: ask the state.
+int exitCodeServingTheOwner(QProcess &child)
+{
+    while (child.state() != QProcess::NotRunning) {
+        child.waitForFinished(10);
+        QCoreApplication::processEvents();
+    }
+    return child.exitStatus() == QProcess::NormalExit && child.error() != QProcess::FailedToStart ? child.exitCode()
+                                                                                                    : -1;
+}
+
 } // namespace
 
 class ApplicationInstanceTest : public QObject
@@ -57,10 +70,7 @@ private:
         environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), token);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--second-launch")} + arguments);
-        // The owner answers on this event loop while the child waits.
-        while (!child.waitForFinished(10))
-            QCoreApplication::processEvents();
-        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        return exitCodeServingTheOwner(child);
     }
 
     QProcessEnvironment launchEnvironment(const QString &dataFolder, bool withBus) const
@@ -87,9 +97,7 @@ private:
         QProcess child;
         child.setProcessEnvironment(launchEnvironment(dataFolder, withBus));
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--second-launch")});
-        while (!child.waitForFinished(10))
-            QCoreApplication::processEvents();
-        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        return exitCodeServingTheOwner(child);
     }
 
 private slots:
