@@ -18,6 +18,8 @@ ApplicationWindow {
     minimumHeight: root.app.minimumHeight
     visible: true
     color: Theme.background
+    // What a popup's glass blurs: everything under the popups.
+    readonly property Item glassBackdrop: root.contentItem
     Component.onCompleted: {
         Theme.applyPalette(root.palette);
         root.app.textInputFocus.startMonitoring();

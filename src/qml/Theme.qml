@@ -71,9 +71,17 @@ QtObject {
     readonly property color warning: "#ff9f0a"
 
     // Shared widgets.
-    // The legacy look's ultra-thin material: the window colour at 0.85 and a
-    // hairline edge (no backdrop blur); a tint lies over it at 0.55.
-    readonly property color material: Qt.rgba(background.r, background.g, background.b, 0.85)
+    // The legacy look's ultra-thin material: over an opaque base of the
+    // window colour, a blur of what lies behind under a veil of that colour,
+    // and a hairline edge; a tint lies over it at 0.55. Where nothing can be
+    // blurred the base shows alone: the material is never see-through, so
+    // the page's text cannot show through a panel.
+    readonly property color material: background
+    readonly property color materialVeil: Qt.rgba(background.r, background.g, background.b, 0.6)
+    // The blur works on a copy at a quarter of the surface's size; its
+    // radius is in that copy's pixels.
+    readonly property real materialBlurRadius: 24
+    readonly property int materialBlurScale: 4
     readonly property color hairline: dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.12)
     readonly property real hairlineWidth: 0.5
     readonly property real glassTintOpacity: 0.55

@@ -691,6 +691,46 @@ private slots:
         ui.grab(QStringLiteral("queue"));
     }
 
+    // The floating glass panels over Home, each opened and grabbed in turn:
+    // the lyrics panel, the queue popup, the command bar and the account
+    // switcher.
+    void glassPanels()
+    {
+        UiDriver ui(rowOptions({{QStringLiteral("MOCK_CURRENT_TRACK"), QLatin1String(kCurrentTrack)},
+                                {QStringLiteral("MOCK_IS_PLAYING"), QStringLiteral("true")}}));
+        STEP_VERIFY(ui.start(), "start");
+        STEP_VERIFY(settled(ui), "start");
+        STEP_VERIFY(ui.find(QStringLiteral("homeView.scrollView")), "home");
+        STEP_VERIFY(ui.click(QStringLiteral("playerBar.lyrics")), "click-lyrics");
+        STEP_VERIFY(ui.waitUntil([&] {
+            return ui.text(QStringLiteral("lyrics.plainText")).startsWith("These are mock lyrics for UI testing.");
+        }), "lyrics");
+        ui.idle(500);
+        ui.grab(QStringLiteral("lyrics"));
+
+        ui.app().playerService().setShowQueue(true);
+        ui.app().playerService().setShowLyrics(false);
+        STEP_VERIFY(ui.waitGone(QStringLiteral("lyrics.panel")), "queue");
+        STEP_VERIFY(ui.find(QStringLiteral("queueView")), "queue");
+        ui.idle(500);
+        ui.grab(QStringLiteral("queue"));
+        ui.app().playerService().setShowQueue(false);
+        STEP_VERIFY(ui.waitGone(QStringLiteral("queueView")), "queue-closed");
+
+        QTest::keyClick(ui.window(), Qt::Key_K, Qt::ControlModifier);
+        STEP_VERIFY(ui.find(QStringLiteral("mainWindow.commandBarInput")), "command-bar");
+        ui.idle(500);
+        ui.grab(QStringLiteral("command-bar"));
+        ui.app().viewModel().mainWindow()->setCommandBarPresented(false);
+        STEP_VERIFY(ui.waitGone(QStringLiteral("mainWindow.commandBarInput")), "command-bar-closed");
+
+        STEP_VERIFY(ui.click(QStringLiteral("sidebarProfile.profileButton")), "click-profile");
+        STEP_VERIFY(ui.find(QStringLiteral("accountSwitcher")), "account-switcher");
+        ui.idle(500);
+        ui.grab(QStringLiteral("account-switcher"));
+        QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(faults(ui)));
+    }
+
     // Music to video and back, twice: the sidebars swap and the pages with them.
     void switchModes()
     {

@@ -1,11 +1,19 @@
-pragma ComponentBehavior: Bound
+// Not bound: Qt 6.4 will not let the Loader below make a bound inline
+// component.
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Tamro
 
 // A glass surface behind content, in the legacy look on every system: the
 // ultra-thin material with a hairline edge, and a tint at 0.55 over it when
 // one is given. `interactive` has no effect in this look. Put it behind the
 // content (z below) and size it to the shape.
+//
+// The material blurs the layer an ancestor names as lying behind its
+// surfaces (`glassBackdrop`, on an item or on the window). Never one that
+// holds this surface: a copy of itself would feed back. Without such a layer,
+// or on the software scene graph, which runs no shaders, the opaque base
+// shows alone.
 Item {
     id: root
 
@@ -20,6 +28,28 @@ Item {
     // and wheel turns over its shape: a click on a bare part of it, or on a
     // disabled control in it, never reaches what lies beneath.
     property bool takesInput: false
+
+    // The nearest named layer this surface is not part of.
+    readonly property Item backdrop: {
+        for (let p = root.parent; p; p = p.parent) {
+            const layer = p.glassBackdrop;
+            if (layer && !root.isWithin(layer))
+                return layer;
+        }
+        const windowLayer = root.Window.window?.glassBackdrop;
+        return windowLayer && !root.isWithin(windowLayer) ? windowLayer : null;
+    }
+    readonly property bool blurs: root.backdrop !== null && root.width > 0 && root.height > 0
+                                  && root.GraphicsInfo.api !== GraphicsInfo.Software
+                                  && root.GraphicsInfo.api !== GraphicsInfo.Unknown
+
+    function isWithin(item: Item): bool {
+        for (let p = root; p; p = p.parent) {
+            if (p === item)
+                return true;
+        }
+        return false;
+    }
 
     MouseArea {
         objectName: "glassInput"
@@ -45,6 +75,65 @@ Item {
         anchors.fill: parent
         radius: root.radius
         color: Theme.material
+        antialiasing: true
+    }
+
+    Loader {
+        objectName: "materialBlur"
+        anchors.fill: parent
+        active: root.blurs
+        sourceComponent: Item {
+            id: blur
+
+            readonly property Item behind: root.backdrop
+            readonly property int scaleDown: Theme.materialBlurScale
+            // Where the surface lies in the layer. Reading every ancestor's
+            // place makes the binding follow a panel that slides or scales.
+            readonly property rect area: {
+                for (let p = root; p; p = p.parent)
+                    void [p.x, p.y, p.scale, p.rotation, p.width, p.height];
+                for (let p = blur.behind; p; p = p.parent)
+                    void [p.x, p.y, p.scale, p.rotation];
+                return root.mapToItem(blur.behind, 0, 0, root.width, root.height);
+            }
+
+            ShaderEffectSource {
+                id: capture
+                visible: false
+                sourceItem: blur.behind
+                sourceRect: blur.area
+                textureSize: Qt.size(Math.max(1, Math.ceil(root.width / blur.scaleDown)),
+                                     Math.max(1, Math.ceil(root.height / blur.scaleDown)))
+                smooth: true
+            }
+            FastBlur {
+                id: blurred
+                width: capture.textureSize.width
+                height: capture.textureSize.height
+                visible: false
+                source: capture
+                radius: Theme.materialBlurRadius
+            }
+            Rectangle {
+                id: shape
+                anchors.fill: parent
+                radius: root.radius
+                visible: false
+                antialiasing: true
+            }
+            OpacityMask {
+                anchors.fill: parent
+                source: blurred
+                maskSource: shape
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "materialVeil"
+        anchors.fill: parent
+        radius: root.radius
+        color: Theme.materialVeil
         border.width: Theme.hairlineWidth
         border.color: Theme.hairline
         antialiasing: true

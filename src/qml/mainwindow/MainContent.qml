@@ -18,12 +18,16 @@ Item {
     // none. Its back navigation is the toolbar's, Alt+Left's and the
     // pointer's back button's.
     property DetailStack stack: null
+    // What the right panel's glass blurs: the columns under it.
+    readonly property Item glassBackdrop: columns
 
     function goBack(): void {
         root.stack?.goBack();
     }
 
     ColumnLayout {
+        id: columns
+
         anchors.fill: parent
         spacing: 0
 

@@ -15,6 +15,8 @@ Item {
     property AccountErrorToastController accountErrorToast: null
     // Null: files set aside are only logged.
     property KeptFileToastController keptFileToast: null
+    // What the command bar's glass blurs: the content under the overlays.
+    readonly property Item glassBackdrop: content
 
     Component.onCompleted: root.controller.windowAppeared()
 

@@ -14,6 +14,8 @@ Item {
     required property ArtistDetailPageViewModel viewModel
     // The registry the player bar's slot draws from (set by the page's slot).
     property QtObject registry: null
+    // What the player bar's glass blurs: the content moving under it.
+    readonly property Item glassBackdrop: scroll
     // The name of the artist the page was opened on, also while loading.
     readonly property string navigationTitle: root.viewModel?.title ?? ""
 

@@ -13,6 +13,8 @@ Item {
     // Shown in the window's toolbar while the page is on top.
     readonly property string navigationTitle: root.viewModel.title
     property QtObject registry: null
+    // What the player bar's glass blurs: the content moving under it.
+    readonly property Item glassBackdrop: list
 
     readonly property int loadState: root.viewModel.loadingState
     // The bar is left out while the error shows.

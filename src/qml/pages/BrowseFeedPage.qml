@@ -14,6 +14,8 @@ Item {
     required property FeedPageModel viewModel
     // The registry the player bar's slot draws from (set by the page's slot).
     property QtObject registry: null
+    // What the player bar's glass blurs: the content moving under it.
+    readonly property Item glassBackdrop: feed
     // "charts", "moodsAndGenres" or "newReleases": the objects' names.
     property string feedName
     property string loadingText

@@ -16,6 +16,8 @@ Item {
     readonly property string navigationTitle: qsTr("Home")
     // The registry the player bar's slot draws from (set by the page's slot).
     property QtObject registry: null
+    // What the player bar's glass blurs: the content moving under it.
+    readonly property Item glassBackdrop: feed
 
     readonly property int loadState: root.viewModel.loadingState
     readonly property bool showsFeed: root.viewModel.isConnected

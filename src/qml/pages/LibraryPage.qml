@@ -16,6 +16,8 @@ Item {
     // Shown in the window's toolbar while the page is on top.
     readonly property string navigationTitle: qsTr("Library")
     property QtObject registry: null
+    // What the player bar's glass blurs: the content moving under it.
+    readonly property Item glassBackdrop: grid
 
     readonly property int loadState: root.viewModel.loadingState
     readonly property bool showsContent: root.viewModel.isConnected

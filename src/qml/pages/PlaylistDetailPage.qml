@@ -19,6 +19,8 @@ Item {
     readonly property string navigationTitle: root.viewModel.title
     // The registry the slots (player bar, like controls, menus) draw from.
     property QtObject registry: null
+    // What the player bar's glass blurs: the content moving under it.
+    readonly property Item glassBackdrop: list
     readonly property string title: root.viewModel.title
 
     readonly property int loadState: root.viewModel.loadingState

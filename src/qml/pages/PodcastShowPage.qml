@@ -16,6 +16,8 @@ Item {
     // Shown in the window's toolbar while the page is on top.
     readonly property string navigationTitle: root.viewModel.title
     property QtObject registry: null
+    // What the player bar's glass blurs: the content moving under it.
+    readonly property Item glassBackdrop: scroller
 
     readonly property int loadState: root.viewModel.loadingState
 

@@ -15,6 +15,8 @@ Item {
     // Shown in the window's toolbar while the page is on top.
     readonly property string navigationTitle: qsTr("Podcasts")
     property QtObject registry: null
+    // What the player bar's glass blurs: the content moving under it.
+    readonly property Item glassBackdrop: feed
 
     readonly property int loadState: root.viewModel.loadingState
     readonly property bool showsFeed: root.viewModel.isConnected

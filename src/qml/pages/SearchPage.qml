@@ -16,6 +16,8 @@ Item {
     readonly property string navigationTitle: qsTr("Search")
     // The registry the player bar's, like controls' and menus' slots draw from.
     property QtObject registry: null
+    // What the player bar's glass blurs: the content moving under it.
+    readonly property Item glassBackdrop: pageColumn
 
     // The suggestion the arrow keys highlight; -1 for none.
     property int selectedSuggestionIndex: -1

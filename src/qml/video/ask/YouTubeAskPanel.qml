@@ -25,9 +25,7 @@ Rectangle {
     implicitHeight: column.implicitHeight
     height: implicitHeight
     radius: 20
-    color: Theme.material
-    border.color: Theme.hairline
-    border.width: Theme.hairlineWidth
+    color: "transparent"
     clip: true
     Accessible.role: Accessible.Grouping
     Accessible.name: "youtubeContent.askPanel"
@@ -85,6 +83,11 @@ Rectangle {
     Component.onCompleted: {
         Qt.callLater(root.applyFocusTarget);
         Qt.callLater(root.applyScrollTarget);
+    }
+
+    CompatGlass {
+        anchors.fill: parent
+        radius: root.radius
     }
 
     // Clicks on the card stay on the card; the overlay's backdrop closes on the rest.
