@@ -144,7 +144,9 @@ inline std::optional<QByteArray> makeFixtureClip(const QString &path, double sec
                   QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
                   QStringLiteral("-b:v"), QStringLiteral("150k"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
                   QStringLiteral("-shortest"), path});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+    // No time limit: a busy machine makes it slowly, not never (CTest's
+    // timeout still ends a hang).
+    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

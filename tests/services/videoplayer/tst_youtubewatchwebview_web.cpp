@@ -39,6 +39,7 @@
 #include <QtTest>
 #include <QtWebEngineQuick>
 
+#include <cmath>
 #include <csignal>
 #include <limits>
 
@@ -494,14 +495,18 @@ private slots:
                    == std::optional<QJsonValue>(label + u'|' + label);
         }, 3000));
         QCOMPARE(m_service->userPinnedQuality(), std::optional<QString>(label));
-        // The user's pause: the page's video stops and so does the time label.
+        // The user's pause: the page's video stops and so does the time label,
+        // once the page's report of where it stopped has come in (the
+        // service stops playing at the request, before that report).
         bar.playPause();
+        std::optional<QJsonValue> pausedAt;
         QVERIFY(waitUntil([&] {
-            return evaluate(QStringLiteral("return document.getElementById('clip').paused;")) == std::optional<QJsonValue>(true)
-                   && !m_service->isPlaying();
+            pausedAt = evaluate(QStringLiteral("var clip = document.getElementById('clip');"
+                                               "return clip.paused ? clip.currentTime : null;"));
+            return pausedAt && pausedAt->isDouble() && !m_service->isPlaying()
+                   && std::abs(m_service->progress() - pausedAt->toDouble()) < 0.05;
         }, 5000));
         const QString stopped = bar.elapsedText();
-        const auto pausedAt = evaluate(QStringLiteral("return document.getElementById('clip').currentTime;"));
         spinFor(1200);
         QCOMPARE(bar.elapsedText(), stopped);
         QCOMPARE(evaluate(QStringLiteral("return document.getElementById('clip').currentTime;")), pausedAt);
