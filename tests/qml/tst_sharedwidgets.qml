@@ -411,6 +411,17 @@ Item {
             mouseRelease(card, 50, 50);
         }
 
+        // Overlapping cards: the one drawn on top takes the click alone.
+        function test_overlappingCardsOneClick() {
+            const under = createTemporaryObject(cardComponent, root, { x: 400 });
+            const over = createTemporaryObject(cardComponent, root, { x: 450 });
+            const underSpy = createTemporaryObject(signalSpyComponent, root, { target: under, signalName: "clicked" });
+            const overSpy = createTemporaryObject(signalSpyComponent, root, { target: over, signalName: "clicked" });
+            mouseClick(over, 20, 50);
+            compare(overSpy.count, 1);
+            compare(underSpy.count, 0);
+        }
+
         function test_rowStates() {
             const forced = createTemporaryObject(rowComponent, root, { hoveredOverride: true });
             const forcedHighlight = findChild(forced, "rowHighlight");

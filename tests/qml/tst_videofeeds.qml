@@ -200,6 +200,119 @@ Item {
             compare(rowOf(findChild(page, "videoCard.g0")).opacity, 1);
         }
 
+        // Partly watched videos for the continue-watching rail.
+        function watched(count) {
+            const made = videoFeedsFixture.madeVideos(count, "h");
+            made.forEach(video => video.watchedPercent = 40);
+            return made;
+        }
+
+        // The grid list's rows as built now, in list order.
+        function builtRows(page) {
+            const feed = findChild(page, "homeFeed");
+            const rows = [];
+            const children = feed.contentItem.children;
+            for (let i = 0; i < children.length; ++i) {
+                const row = children[i];
+                if (row.kind !== undefined && row.visible && row.index >= 0)
+                    rows.push(row);
+            }
+            rows.sort((a, b) => a.index - b.index);
+            return rows;
+        }
+
+        // Every built row fully shown, each right below the one before (the
+        // gap is the row's own), and the rails with these titles in order.
+        function railsSettled(page, titles) {
+            const rows = builtRows(page);
+            const shown = [];
+            for (let i = 0; i < rows.length; ++i) {
+                if (rows[i].opacity !== 1)
+                    return false;
+                if (i > 0 && (rows[i].index !== rows[i - 1].index + 1 || Math.abs(rows[i].y - (rows[i - 1].y + rows[i - 1].height)) > 0.5))
+                    return false;
+                const rail = findChild(rows[i], "youtubeRail");
+                if (rail)
+                    shown.push(rail.title);
+            }
+            return JSON.stringify(shown) === JSON.stringify(titles);
+        }
+
+        // The rails' gaps as drawn: from each rail's bottom to the next one's top.
+        function railGaps(page) {
+            const rows = builtRows(page);
+            const gaps = [];
+            let previous = null;
+            for (let i = 0; i < rows.length; ++i) {
+                const rail = findChild(rows[i], "youtubeRail");
+                if (!rail)
+                    continue;
+                const top = rail.mapToItem(page, 0, 0).y;
+                if (previous)
+                    gaps.push(Math.round(top - (previous.mapToItem(page, 0, 0).y + previous.height)));
+                previous = rail;
+            }
+            return gaps;
+        }
+
+        function test_oneClickDuringARailsArrivalOpensOnePage() {
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(8, "g"), [], 0));
+            tryVerify(() => page.showsFeed);
+            const card = findChild(page, "videoCard.g0");
+            waitForRendering(card);
+            // Continue watching arrives: its rail fades in over the cards
+            // while they glide down.
+            root.whenHeld(() => videoFeedsFixture.answerFeed("getHistory", watched(3), ""));
+            tryVerify(() => findChild(page, "videoCard.h0") !== null);
+            const arriving = findChild(page, "videoCard.h0");
+            verify(rowOf(arriving).opacity < 1, "the rail is still arriving");
+            const a = arriving.mapToItem(root, 0, 0);
+            const b = card.mapToItem(root, 0, 0);
+            const left = Math.max(a.x, b.x), top = Math.max(a.y, b.y);
+            const right = Math.min(a.x + arriving.width, b.x + card.width), bottom = Math.min(a.y + arriving.height, b.y + card.height);
+            verify(right > left && bottom > top, "the two cards overlap");
+            mouseClick(root, (left + right) / 2, (top + bottom) / 2);
+            compare(videoFeedsFixture.pathDepth(), 1);
+        }
+
+        function test_railsEndShownAndEvenlySpaced_data() {
+            return [
+                { tag: "continue watching last", order: ["a", "b", "history"] },
+                { tag: "continue watching first", order: ["history", "a", "b"] },
+                { tag: "continue watching between", order: ["a", "history", "b"] },
+                { tag: "hidden while arriving", order: ["a", "history", "b"], leave: "hide" },
+                { tag: "rebuilt while arriving", order: ["a", "history", "b"], leave: "rebuild" },
+            ];
+        }
+
+        function test_railsEndShownAndEvenlySpaced(data) {
+            let page = makePage();
+            const shelves = [{ id: "news", title: "Breaking news", videos: videoFeedsFixture.madeVideos(4, "n") }];
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(8, "g"), shelves, 2));
+            tryVerify(() => page.showsFeed);
+            waitForRendering(page);
+            // Each arrival lands while the one before still moves the rows.
+            for (const next of data.order) {
+                if (next === "history")
+                    root.whenHeld(() => videoFeedsFixture.answerFeed("getHistory", watched(3), ""));
+                else
+                    root.whenHeld(() => videoFeedsFixture.answerFeed("getHomeTopicFeed", videoFeedsFixture.madeVideos(3, next), ""));
+                wait(60);
+                if (next === "history" && data.leave === "hide") {
+                    page.visible = false;
+                    wait(60);
+                    page.visible = true;
+                } else if (next === "history" && data.leave === "rebuild") {
+                    page.destroy();
+                    page = createTemporaryObject(homePage, root, { viewModel: store.home });
+                }
+            }
+            const titles = ["Continue Watching", "Breaking news", "Topic 0", "Topic 1"];
+            tryVerify(() => railsSettled(page, titles), 5000, "rails " + JSON.stringify(builtRows(page).map(row => [row.index, row.y, row.height, row.opacity])));
+            compare(railGaps(page), [32, 32, 32]);
+        }
+
         function test_cardPushesItsWatchRoute() {
             const page = makePage();
             verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(3, "g"), [], 0));
@@ -323,6 +436,8 @@ Item {
             // The rows glide to their places as the rail comes in.
             tryVerify(() => rail.mapToItem(page, 0, 0).y < empty.mapToItem(page, 0, 0).y);
             grabImage(root).save(storedSettings.artefactPath("video-subscriptions-empty.png"));
+            // Fully shown, it takes clicks.
+            tryVerify(() => rail.enabled);
             mouseClick(findChild(rail, "subscriptionsRail.channel"));
             compare(videoFeedsFixture.pathDepth(), 1);
         }
@@ -344,8 +459,12 @@ Item {
             return made;
         }
 
-        function makePage() {
+        function makePage(size) {
             const page = createTemporaryObject(shortsPage, root, { viewModel: store.shorts, content: videoFeedsFixture.shortsContent() });
+            if (size) {
+                page.width = size.width;
+                page.height = size.height;
+            }
             tryVerify(() => JSON.stringify(videoFeedsFixture.pending()) === JSON.stringify(["getShorts"]), 5000, "pending " + JSON.stringify(videoFeedsFixture.pending()));
             return page;
         }
@@ -370,6 +489,47 @@ Item {
             const first = findChild(page, "shortPage.s0");
             tryVerify(() => first.isActive);
             verify(findChild(first, "shortSurface").active);
+        }
+
+        // The item's rectangle in the page's coordinates.
+        function frameIn(page, item) {
+            const at = item.mapToItem(page, 0, 0);
+            return { x: at.x, y: at.y, width: item.width, height: item.height };
+        }
+
+        function compareFrames(actual, expected, what) {
+            for (const key of ["x", "y", "width", "height"])
+                verify(Math.abs(actual[key] - expected[key]) <= 1, what + " " + key + ": " + JSON.stringify(actual) + " vs " + JSON.stringify(expected));
+        }
+
+        function test_playingShortFillsItsBox_data() {
+            return [
+                { tag: "wide page", width: 1000, height: 700 },
+                { tag: "narrow page", width: 300, height: 700 },
+            ];
+        }
+
+        function test_playingShortFillsItsBox(data) {
+            const page = makePage({ width: data.width, height: data.height });
+            verify(videoFeedsFixture.answerShorts(shorts(2)));
+            tryVerify(() => findChild(page, "shortPage.s0")?.isActive ?? false);
+            const shortPage = findChild(page, "shortPage.s0");
+            const surface = findChild(shortPage, "shortSurface");
+            verify(surface.item);
+            // 9:16, as large as fits with 8 points above and below, centred.
+            const height = Math.min(data.height - 16, data.width * 16 / 9);
+            const box = { x: (data.width - height * 9 / 16) / 2, y: (data.height - height) / 2, width: height * 9 / 16, height: height };
+            compareFrames(frameIn(page, findChild(shortPage, "shortBox")), box, "box");
+            compareFrames(frameIn(page, surface.item), box, "surface");
+            const corners = findChild(shortPage, "shortCorners");
+            compareFrames(frameIn(page, corners), box, "corners");
+            compare(corners.radius, 12);
+            // The overlay along the box's bottom edge, its title 14 points in.
+            const info = frameIn(page, findChild(shortPage, "shortInfo"));
+            compareFrames({ x: info.x, y: info.y + info.height, width: info.width, height: 0 },
+                          { x: box.x, y: box.y + box.height, width: box.width, height: 0 }, "overlay");
+            compareFrames(frameIn(page, findChild(shortPage, "shortTitle")),
+                          { x: box.x + 14, y: info.y + 10, width: box.width - 28, height: findChild(shortPage, "shortTitle").height }, "title");
         }
 
         function test_oneGestureMovesOnePage() {

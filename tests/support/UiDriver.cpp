@@ -333,21 +333,32 @@ bool UiDriver::clickWith(Qt::MouseButton button, QQuickItem *item, const QString
         return false;
     // Rendered and laid out before it takes the click.
     waitUntil([item] { return item->width() > 0 && item->height() > 0; });
-    // And at rest: a row that still glides or fades in under a transition
-    // would take the click somewhere else.
+    // And at rest: a row that still glides would take the click somewhere
+    // else, and one that still fades in (disabled meanwhile) takes none.
+    // Under load a fade may not move for a while, hence the enabled check.
     QPointer<QQuickItem> guarded(item);
     const auto centreOf = [&guarded] {
         return guarded ? guarded->mapToScene(QPointF(guarded->width() / 2, guarded->height() / 2)) : QPointF();
     };
+    const auto opacityOf = [&guarded] {
+        qreal opacity = 1;
+        for (QQuickItem *at = guarded; at; at = at->parentItem())
+            opacity *= at->opacity();
+        return opacity;
+    };
+    const auto enabled = [&guarded] { return !guarded || guarded->isEnabled(); };
     QPointF centre = centreOf();
+    qreal opacity = opacityOf();
     idle(30);
-    if (centreOf() != centre) {
+    if (centreOf() != centre || opacityOf() != opacity || !enabled()) {
         QElapsedTimer still;
         still.start();
         waitUntil([&] {
             const QPointF now = centreOf();
-            if (now != centre) {
+            const qreal shown = opacityOf();
+            if (now != centre || shown != opacity || !enabled()) {
                 centre = now;
+                opacity = shown;
                 still.restart();
             }
             return still.elapsed() >= 120;

@@ -30,6 +30,15 @@ Item {
         radius: Theme.radius
         color: root.showShadow && root.isHovering ? Theme.shadow : "transparent"
     }
+    // The press is this card's alone (a tap handler's passive grab would let
+    // a card drawn beneath, a row gliding under a rail that fades in, open
+    // its page as well); a drag still goes to the list around it. Beneath
+    // the content, so controls inside a card keep their own clicks.
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        onClicked: root.clicked()
+    }
     Item {
         id: holder
         anchors.fill: parent
@@ -37,9 +46,5 @@ Item {
     HoverHandler {
         id: hover
         enabled: root.showShadow || root.hoverScale !== 1.0
-    }
-    TapHandler {
-        id: tap
-        onTapped: root.clicked()
     }
 }

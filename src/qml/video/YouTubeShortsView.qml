@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Tamro
 import Tamro.ViewModels
 
@@ -106,86 +107,115 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: page.card.title
 
+            // The media in a 9:16 box that fits the page less 8 points above
+            // and below, centred; box and overlay clipped to 12-point corners.
             Item {
-                id: box
+                id: frame
 
-                anchors.centerIn: parent
-                height: Math.max(0, page.height - 16)
-                width: Math.min(page.width, box.height * 9 / 16)
+                anchors.fill: parent
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
 
-                RoundedThumbnail {
-                    objectName: "shortThumbnail"
-                    anchors.fill: parent
-                    visible: !page.isActive
-                    radius: 12
-                    url: page.card.thumbnailURL
-                    targetSize: Qt.size(540, 960)
-                    placeholder: Component {
+                Item {
+                    id: box
+
+                    objectName: "shortBox"
+                    anchors.centerIn: parent
+                    width: Math.min(frame.width, frame.height * 9 / 16)
+                    height: box.width * 16 / 9
+                    // The software scene graph draws no shader effects: there
+                    // the box is shown with square corners rather than not at all.
+                    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                    layer.effect: OpacityMask {
+                        maskSource: corners
+                    }
+
+                    CachedAsyncImage {
+                        objectName: "shortThumbnail"
+                        anchors.fill: parent
+                        visible: !page.isActive
+                        url: page.card.thumbnailURL
+                        targetSize: Qt.size(540, 960)
+                        reduceMotion: DesktopPreferences.reduceMotion
+                        placeholder: Component {
+                            Rectangle {
+                                color: "black"
+
+                                BusyIndicator {
+                                    anchors.centerIn: parent
+                                    width: 20
+                                    height: 20
+                                    running: true
+                                }
+                            }
+                        }
+                    }
+
+                    Loader {
+                        objectName: "shortSurface"
+                        anchors.fill: parent
+                        active: page.isActive
+                        sourceComponent: YouTubeWatchSurfaceView {
+                            youtubePlayer: pager.player
+                            expectedVideoId: page.card.videoId
+                        }
+                    }
+
+                    // The info overlay takes no clicks.
+                    Item {
+                        objectName: "shortInfo"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        height: info.implicitHeight + 20
+                        enabled: false
+
                         Rectangle {
-                            color: "black"
+                            anchors.fill: parent
+                            gradient: Gradient {
+                                GradientStop { position: 0; color: "transparent" }
+                                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.6) }
+                            }
+                        }
 
-                            BusyIndicator {
-                                anchors.centerIn: parent
-                                width: 20
-                                height: 20
-                                running: true
+                        Column {
+                            id: info
+                            x: 14
+                            y: 10
+                            width: parent.width - 28
+                            spacing: 3
+
+                            PlainLabel {
+                                objectName: "shortTitle"
+                                width: parent.width
+                                text: page.card.title
+                                color: "white"
+                                font.pixelSize: Theme.bodySize
+                                font.weight: Font.DemiBold
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                            }
+                            PlainLabel {
+                                objectName: "shortDetail"
+                                width: parent.width
+                                visible: page.card.hasShortDetail && page.card.shortDetailText !== ""
+                                text: page.card.shortDetailText
+                                color: Qt.rgba(1, 1, 1, 0.8)
+                                font.pixelSize: Theme.captionSize
                             }
                         }
                     }
                 }
 
-                Loader {
-                    objectName: "shortSurface"
-                    anchors.fill: parent
-                    active: page.isActive
-                    sourceComponent: YouTubeWatchSurfaceView {
-                        youtubePlayer: pager.player
-                        expectedVideoId: page.card.videoId
-                    }
-                }
+                Rectangle {
+                    id: corners
 
-                // The info overlay takes no clicks.
-                Item {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    height: info.implicitHeight + 20
-                    enabled: false
-
-                    Rectangle {
-                        anchors.fill: parent
-                        gradient: Gradient {
-                            GradientStop { position: 0; color: "transparent" }
-                            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.6) }
-                        }
-                    }
-
-                    Column {
-                        id: info
-                        x: 14
-                        y: 10
-                        width: parent.width - 28
-                        spacing: 3
-
-                        PlainLabel {
-                            objectName: "shortTitle"
-                            width: parent.width
-                            text: page.card.title
-                            color: "white"
-                            font.pixelSize: Theme.bodySize
-                            font.weight: Font.DemiBold
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                        }
-                        PlainLabel {
-                            objectName: "shortDetail"
-                            width: parent.width
-                            visible: page.card.hasShortDetail && page.card.shortDetailText !== ""
-                            text: page.card.shortDetailText
-                            color: Qt.rgba(1, 1, 1, 0.8)
-                            font.pixelSize: Theme.captionSize
-                        }
-                    }
+                    objectName: "shortCorners"
+                    anchors.centerIn: parent
+                    width: box.width
+                    height: box.height
+                    radius: 12
+                    visible: false
                 }
             }
         }

@@ -46,35 +46,25 @@ ListView {
 
     // The page's own rows (Home's rails, the topic footer) fade in and out
     // and the rows below glide to their places; appended or regrouped cards
-    // do not animate.
+    // do not animate. The list only starts each row's own animation: one
+    // transition interrupting another (rails arriving in quick succession)
+    // stops it where it stands, which left rows faint or out of place. A
+    // row itself always sits where the list puts it; only its drawing glides.
     function fades(item: Item): bool {
         return item !== null && (item.kind === VideoGridRowsModel.Leading || item.kind === VideoGridRowsModel.Footer);
     }
     add: Transition {
         id: rowAdded
-        NumberAnimation {
-            property: "opacity"
-            from: root.fades(rowAdded.ViewTransition.item) ? 0 : 1
-            to: 1
-            duration: root.fades(rowAdded.ViewTransition.item) ? AppAnimation.smoothDuration : 0
-            easing: AppAnimation.smoothCurve
-        }
+        ScriptAction { script: rowAdded.ViewTransition.item.arrive() }
     }
     remove: Transition {
         id: rowRemoved
-        NumberAnimation {
-            property: "opacity"
-            to: root.fades(rowRemoved.ViewTransition.item) ? 0 : 1
-            duration: root.fades(rowRemoved.ViewTransition.item) ? AppAnimation.smoothDuration : 0
-            easing: AppAnimation.smoothCurve
-        }
+        ScriptAction { script: rowRemoved.ViewTransition.item.leave() }
+        PauseAnimation { duration: root.fades(rowRemoved.ViewTransition.item) ? AppAnimation.smoothDuration : 0 }
     }
     displaced: Transition {
-        NumberAnimation {
-            property: "y"
-            duration: AppAnimation.smoothDuration
-            easing: AppAnimation.smoothCurve
-        }
+        id: rowDisplaced
+        ScriptAction { script: rowDisplaced.ViewTransition.item.glideTo(rowDisplaced.ViewTransition.destination.y) }
     }
 
     model: VideoGridRowsModel {
@@ -104,6 +94,55 @@ ListView {
 
         width: root.width
         height: (content.item ? content.item.height : 0) + row.gap
+        // Still fading in or out: a tap goes to the row drawn beneath.
+        enabled: row.opacity === 1
+
+        function arrive(): void {
+            if (!root.fades(row))
+                return;
+            fadeOut.stop();
+            fadeIn.restart();
+        }
+        function leave(): void {
+            if (!root.fades(row))
+                return;
+            fadeIn.stop();
+            fadeOut.restart();
+        }
+        // Called before the list moves the row: it is drawn where it is
+        // now, then glides to its new place.
+        function glideTo(destination: real): void {
+            glide.stop();
+            shift.y = row.y + shift.y - destination;
+            glide.restart();
+        }
+
+        transform: Translate { id: shift }
+        NumberAnimation {
+            id: glide
+            target: shift
+            property: "y"
+            to: 0
+            duration: AppAnimation.smoothDuration
+            easing: AppAnimation.smoothCurve
+        }
+        NumberAnimation {
+            id: fadeIn
+            target: row
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: AppAnimation.smoothDuration
+            easing: AppAnimation.smoothCurve
+        }
+        NumberAnimation {
+            id: fadeOut
+            target: row
+            property: "opacity"
+            to: 0
+            duration: AppAnimation.smoothDuration
+            easing: AppAnimation.smoothCurve
+        }
 
         Loader {
             id: content
