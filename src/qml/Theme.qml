@@ -82,6 +82,10 @@ QtObject {
     // radius is in that copy's pixels.
     readonly property real materialBlurRadius: 24
     readonly property int materialBlurScale: 4
+    // A switch's track when off, and its edge: light enough on the dark
+    // palette's cards for the knob and the track to read.
+    readonly property color switchTrackOff: dark ? "#4a4a53" : "#c9c9cf"
+    readonly property color switchTrackBorder: dark ? Qt.rgba(1, 1, 1, 0.18) : Qt.rgba(0, 0, 0, 0.12)
     readonly property color hairline: dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.12)
     readonly property real hairlineWidth: 0.5
     readonly property real glassTintOpacity: 0.55

@@ -30,6 +30,28 @@ Item {
         }
     }
 
+    // A settings row on its card, in the window's palette.
+    Component {
+        id: toggleCard
+
+        Rectangle {
+            property alias row: row
+
+            width: 300
+            height: 44
+            color: Theme.surface
+            Component.onCompleted: Theme.applyPalette(palette)
+
+            SettingsToggleRow {
+                id: row
+
+                anchors.fill: parent
+                anchors.margins: 8
+                label: "Automatically check for updates"
+            }
+        }
+    }
+
     TestCase {
         name: "SettingsPanes"
         when: windowShown
@@ -175,6 +197,33 @@ Item {
             compare(picker.options[0], "Auto");
             storedSettings.setInAppLanguage("");
             compare(picker.label, "Playback Audio Quality");
+        }
+
+        // Off or on, the switch stands out from its card on the dark
+        // palette: its brightest drawn pixel is far from the card's colour.
+        function test_switchReadsOnTheDarkPalette_data() {
+            return [{ tag: "off", checked: false }, { tag: "on", checked: true }];
+        }
+
+        function test_switchReadsOnTheDarkPalette(data) {
+            verify(Theme.dark, "the tests run on the dark palette");
+            const card = createTemporaryObject(toggleCard, root);
+            card.row.checked = data.checked;
+            waitForRendering(card);
+            wait(Theme.overlayDuration * 2);
+            const image = grabImage(card);
+            const control = findChild(card, "switchTrack") ?? card.row.children[1].indicator;
+            verify(control);
+            const area = control.mapToItem(card, 0, 0, control.width, control.height);
+            let farthest = 0;
+            for (let x = Math.ceil(area.x); x < area.x + area.width; ++x) {
+                for (let y = Math.ceil(area.y); y < area.y + area.height; ++y) {
+                    const c = image.pixel(x, y);
+                    farthest = Math.max(farthest, Math.abs(c.r - Theme.surface.r), Math.abs(c.g - Theme.surface.g),
+                                        Math.abs(c.b - Theme.surface.b));
+                }
+            }
+            verify(farthest >= 0.5, "the switch's farthest colour from its card: " + farthest.toFixed(2));
         }
 
         function test_screenshots() {

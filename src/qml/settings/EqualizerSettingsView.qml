@@ -32,7 +32,7 @@ ScrollView {
                     text: qsTr("Enable Equalizer")
                     Layout.fillWidth: true
                 }
-                Switch {
+                ToggleSwitch {
                     id: enableSwitch
 
                     objectName: "eqEnableSwitch"

@@ -128,7 +128,7 @@ ScrollView {
                                     Layout.fillWidth: true
                                 }
                             }
-                            Switch {
+                            ToggleSwitch {
                                 objectName: "enabledSwitch"
                                 checked: row.isEnabled
                                 Accessible.name: row.name

@@ -20,7 +20,7 @@ RowLayout {
         Layout.fillWidth: true
     }
 
-    Switch {
+    ToggleSwitch {
         id: control
 
         checked: root.checked
