@@ -11,6 +11,7 @@
 #include "video/YouTubeHomeViewModel.h"
 #include "video/YouTubeViewModelStore.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -275,6 +276,28 @@ private slots:
         content.setSelection(Item::watchLater);
         QCOMPARE(content.rootEntry()->kind(), int(PageKind::None));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The app's client goes right after its store, but the store's models
+    // only at the next deferred delete, or later while a running load holds
+    // one: none keeps the client, so nothing that starts in between uses
+    // the freed one.
+    void modelsOfAStoreThatWentKeepNoClient()
+    {
+        auto client = std::make_unique<ScriptedVideoClient>();
+        auto store = std::make_unique<YouTubeViewModelStore>(client.get(), nullptr);
+        QPointer<YouTubeHomeViewModel> home = store->home();
+        QPointer<YouTubeHistoryViewModel> history = store->history();
+        home->load();
+        store.reset();
+        QVERIFY(home);
+        QVERIFY(history);
+        QVERIFY(!home->client());
+        QVERIFY(!history->client());
+        client.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!history);
     }
 };
 

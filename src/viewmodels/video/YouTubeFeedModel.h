@@ -54,12 +54,20 @@ public:
     NavigationPath *navigationPath() const { return m_path; }
 
     // Makes a model owned by a shared pointer that deletes it with
-    // deleteLater(), as the store holds its models.
+    // deleteLater(), as the store holds its models. Let go, the model keeps
+    // no client: its owner's client may go before the deferred delete, and
+    // a request still to start (a posted task) then fails instead.
     template<class T, class... Args>
     static std::shared_ptr<T> makeShared(Args &&...args)
     {
-        return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T *model) { model->deleteLater(); });
+        return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T *model) {
+            model->detachClient();
+            model->deleteLater();
+        });
     }
+    // Drops the client: a request from now on fails. For a model whose
+    // owner's client is going while a running task still holds the model.
+    void detachClient() { m_client = nullptr; }
 
 signals:
     void loadingStateChanged();

@@ -54,7 +54,17 @@ YouTubeViewModelStore::YouTubeViewModelStore(YouTubeClientProtocol *client, Page
     makePages();
 }
 
-YouTubeViewModelStore::~YouTubeViewModelStore() = default;
+YouTubeViewModelStore::~YouTubeViewModelStore()
+{
+    // The app's client goes right after the store, but a model a running
+    // task holds outlives both: none of them keeps the client.
+    QObject *const models[] = {m_home.get(), m_search.get(), m_explore.get(), m_shorts.get(),
+                               m_subscriptions.get(), m_history.get(), m_playlists.get()};
+    for (QObject *model : models) {
+        if (auto *feed = qobject_cast<YouTubeFeedModel *>(model))
+            feed->detachClient();
+    }
+}
 
 void YouTubeViewModelStore::makePages()
 {
