@@ -218,15 +218,28 @@ Item {
             signalName: "rowsInserted"
         }
 
-        // Closing lets the panel leave with its transition before it goes.
+        // Closing lets the panel leave with its transition before it goes;
+        // opening again, also while it leaves, brings it back in full, and
+        // neither warns.
         function test_leavesWithTransition() {
+            failOnWarning(/.*/);
             const view = overlay("chips");
+            const model = view.panel.viewModel;
             const panel = view.panel;
-            panel.viewModel.setExpanded(false);
+            model.setExpanded(false);
             verify(view.panel === panel);
             verify(view.visible);
             tryCompare(view, "panel", null);
             compare(view.visible, false);
+
+            model.setExpanded(true);
+            verify(view.panel);
+            const reopened = view.panel;
+            model.setExpanded(false);
+            model.setExpanded(true);
+            verify(view.panel === reopened);
+            tryVerify(() => reopened.opacity === 1 && reopened.scale === 1, 3000);
+            verify(view.visible);
         }
 
         function test_collapsedShowsNothing() {
