@@ -62,65 +62,100 @@ void key(QQuickWindow *window, int code, const QString &text)
     QCoreApplication::processEvents();
 }
 
-void keystroke(benchmark::State &state)
+// A panel over a conversation of `questions` questions and their answers
+// (two turns each), in a window of its own, its field focused.
+struct Scene
 {
-    const int questions = int(state.range(0));
-    MockUITestYouTubeClient client([](const QString &name) -> std::optional<QString> {
+    MockUITestYouTubeClient client{[](const QString &name) -> std::optional<QString> {
         if (name == QLatin1String("MOCK_ASK_GEMINI_ENABLED"))
             return QStringLiteral("true");
         return std::nullopt;
-    });
-    YouTubeAskViewModel vm(QStringLiteral("fixture-video"), client);
-    vm.seed(makeFixtureBootstrap(QStringLiteral("fixture-video"), {QStringLiteral("Explain the main idea")}, true));
-    vm.setExpanded(true);
-    if (!settle(vm)) {
-        state.SkipWithError("the conversation did not open");
-        return;
-    }
-    // Each question and its answer are two turns.
-    for (int i = 0; i < questions; ++i) {
-        vm.setInputText(QStringLiteral("Question %1: what does the speaker say about pricing here?").arg(i));
-        vm.submitInput(1000 * i);
+    }};
+    YouTubeAskViewModel vm{QStringLiteral("fixture-video"), client};
+    std::unique_ptr<QObject> root;
+    QQuickWindow *window = nullptr;
+    QQuickItem *input = nullptr;
+    int questions = 0;
+    QString error;
+
+    Scene(QQmlEngine &engine, int questionCount)
+        : questions(questionCount)
+    {
+        vm.seed(makeFixtureBootstrap(QStringLiteral("fixture-video"), {QStringLiteral("Explain the main idea")}, true));
+        vm.setExpanded(true);
         if (!settle(vm)) {
-            state.SkipWithError("a question was not answered");
+            error = QStringLiteral("the conversation did not open");
             return;
         }
+        for (int i = 0; i < questions; ++i) {
+            vm.setInputText(QStringLiteral("Question %1: what does the speaker say about pricing here?").arg(i));
+            vm.submitInput(1000 * i);
+            if (!settle(vm)) {
+                error = QStringLiteral("a question was not answered");
+                return;
+            }
+        }
+        QQmlComponent component(&engine);
+        component.setData(kScene, QUrl());
+        QQmlContext *context = new QQmlContext(&engine);
+        context->setContextProperty(QStringLiteral("benchAsk"), &vm);
+        root.reset(component.create(context));
+        context->setParent(root.get());
+        window = qobject_cast<QQuickWindow *>(root.get());
+        auto *panel = window ? window->property("panel").value<QQuickItem *>() : nullptr;
+        if (!panel) {
+            error = component.errorString();
+            return;
+        }
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        auto *list = panel->property("list").value<QQuickItem *>();
+        if (questions > 0)
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, questions), Q_ARG(int, 0));
+        input = panel->property("input").value<QQuickItem *>();
+        window->grabWindow();
     }
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.rootContext()->setContextProperty(QStringLiteral("benchAsk"), &vm);
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    auto *panel = window ? window->property("panel").value<QQuickItem *>() : nullptr;
-    if (!panel) {
-        state.SkipWithError(qPrintable(component.errorString()));
+    // Keys go to the active window's focused item.
+    bool focus()
+    {
+        window->requestActivate();
+        for (int i = 0; i < 10 && QGuiApplication::focusWindow() != window; ++i)
+            QCoreApplication::processEvents();
+        input->forceActiveFocus();
+        return input->hasActiveFocus();
+    }
+};
+
+// Both scenes are built before either is measured, so neither pays for the
+// other's leftovers.
+Scene *scenes[2] = {};
+
+void keystroke(benchmark::State &state)
+{
+    Scene &scene = *scenes[state.range(0) == 0 ? 0 : 1];
+    if (!scene.error.isEmpty()) {
+        state.SkipWithError(qPrintable(scene.error));
         return;
     }
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    auto *list = panel->property("list").value<QQuickItem *>();
-    auto *input = panel->property("input").value<QQuickItem *>();
-    if (questions > 0)
-        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, questions), Q_ARG(int, 0));
-    input->forceActiveFocus();
-    window->grabWindow();
-
+    if (!scene.focus()) {
+        state.SkipWithError("the question field has no focus");
+        return;
+    }
     int typed = 0;
     for (auto _ : state) {
         // A letter, then Backspace: two keystrokes, the text stays short.
-        key(window, Qt::Key_A, QStringLiteral("a"));
-        key(window, Qt::Key_Backspace, QString());
+        key(scene.window, Qt::Key_A, QStringLiteral("a"));
+        key(scene.window, Qt::Key_Backspace, QString());
         typed += 2;
     }
     state.SetItemsProcessed(typed);
-    if (vm.transcript()->rowCount() != 2 * questions)
+    if (scene.vm.conversation()->messages.size() != 2 * scene.questions)
         state.SkipWithError("the transcript is not the one asked for");
-    key(window, Qt::Key_A, QStringLiteral("a"));
-    if (vm.inputText() != QLatin1String("a"))
+    key(scene.window, Qt::Key_A, QStringLiteral("a"));
+    if (scene.vm.inputText() != QLatin1String("a"))
         state.SkipWithError("the keys did not reach the question field");
+    key(scene.window, Qt::Key_Backspace, QString());
 }
 
 BENCHMARK(keystroke)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
@@ -133,5 +168,11 @@ int main(int argc, char **argv)
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    Scene empty(engine, 0);
+    Scene twentyTurns(engine, 10);
+    scenes[0] = &empty;
+    scenes[1] = &twentyTurns;
     return bench::runScalingBenchmarks(argc, argv, {"0", "10", "empty transcript", "20 turns", 1.2, true});
 }

@@ -342,7 +342,7 @@ Rectangle {
                         }
                         BusyIndicator {
                             visible: root.viewModel.presentationErrorKind < 0
-                            running: visible && status.visible
+                            running: status.visible && root.viewModel.presentationErrorKind < 0
                             palette.dark: Theme.textSecondary
                             width: 16
                             height: 16
