@@ -94,6 +94,19 @@ public:
     }
     Q_INVOKABLE bool hasTurn(tamro::YouTubeAskViewModel *vm) const { return m_pending.contains(vm); }
 
+    // Question `n` and its answer (a couple of wrapped lines), which keeps
+    // free text open for the next; the test waits for `isIdle`.
+    Q_INVOKABLE void ask(tamro::YouTubeAskViewModel *vm, int n)
+    {
+        const QByteArray number = QByteArray::number(n);
+        clientOf(vm)->replies.push_back(ScriptedAskClient::answer(askanswers::answer(
+            {"Answer " + number + ": the speaker comes back to **pricing** here and ties it to the churn figures "
+             "from earlier in the talk, long enough to wrap."},
+            {}, "ft-" + number)));
+        vm->setInputText(QStringLiteral("Question %1 about the talk?").arg(n));
+        vm->submitInput(1000 * n);
+    }
+
 private:
     struct Turn
     {

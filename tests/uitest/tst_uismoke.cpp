@@ -561,8 +561,8 @@ private slots:
                  QStringLiteral("Explain the main idea"));
         STEP_VERIFY(ui.click(chip, QStringLiteral("chip")), "chip");
         const QString chipAnswer = QStringLiteral("This is a synthetic YouTube-generated response for UI tests.");
-        // The page names its turns' list "youtubeContent.askScroll".
-        QQuickItem *transcript = ui.find(QStringLiteral("youtubeContent.askScroll"));
+        // The panel names its turns. list "youtubeContent.askTranscript".
+        QQuickItem *transcript = ui.find(QStringLiteral("youtubeContent.askTranscript"));
         STEP_VERIFY(transcript, "chip");
         STEP_VERIFY(ui.waitUntil([&] { return textsUnder(transcript).contains(chipAnswer); }), "answered");
         ui.idle(500);

@@ -1,13 +1,16 @@
-// The Ask panel's pure parts: the answer's block grammar, its inline styles
-// and plain text, the document an answer fills, the chips' flow layout and
-// the focus and scroll targets per conversation state.
+// The Ask panel's pure parts: the answer's block grammar and its cut at code
+// blocks, its inline styles and plain text, the document an answer fills, the
+// chips' flow layout, the focus and scroll targets per conversation state and
+// the transcript's rows as conversations follow one another.
 #include "AskPanelTargets.h"
 #include "SuggestionFlow.h"
 #include "YouTubeAskMarkdown.h"
+#include "YouTubeAskTranscriptModel.h"
 
 #include "CommonMarkExamples.h"
 #include "support/Fixtures.h"
 
+#include <QAbstractItemModelTester>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
@@ -37,6 +40,8 @@ private slots:
     void flowLayout();
     void focusAndScrollTargets_data();
     void focusAndScrollTargets();
+    void transcriptChangesOnlyWhatDiffers_data();
+    void transcriptChangesOnlyWhatDiffers();
 };
 
 namespace {
@@ -84,6 +89,15 @@ void TestAskPanelParts::blocks()
     QFETCH(QString, answer);
     QFETCH(QList<Block>, expected);
     QCOMPARE(YouTubeAskMarkdown::blocks(answer), expected);
+    // The view reads the answer cut at its code blocks: the same blocks.
+    QList<Block> throughSegments;
+    for (const YouTubeAskMarkdown::Segment &segment : YouTubeAskMarkdown::segments(answer)) {
+        if (segment.isCode)
+            throughSegments << code(segment.text);
+        else
+            throughSegments << YouTubeAskMarkdown::blocks(segment.text);
+    }
+    QCOMPARE(throughSegments, expected);
 }
 
 void TestAskPanelParts::inlineKeepsStylesAndDropsLinkTargets_data()
@@ -254,4 +268,65 @@ void TestAskPanelParts::focusAndScrollTargets()
 }
 
 QTEST_GUILESS_MAIN(TestAskPanelParts)
+namespace {
+
+// A message per letter: the lower-case letter names the id, the letter as
+// written is the text, so "aB" holds a's message and b's with a new text.
+QList<YouTubeAskMessage> lettered(const QString &letters)
+{
+    QList<YouTubeAskMessage> out;
+    for (const QChar letter : letters) {
+        const QUuid id = QUuid::createUuidV5(QUuid(), QString(letter.toLower()));
+        const auto role = letter.toLower().unicode() % 2 ? YouTubeAskMessage::Role::user
+                                                         : YouTubeAskMessage::Role::assistant;
+        out << YouTubeAskMessage{id, role, QString(letter), false};
+    }
+    return out;
+}
+
+} // namespace
+
+void TestAskPanelParts::transcriptChangesOnlyWhatDiffers_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("an answer appended") << u"ab"_s << u"abc"_s << QStringList{u"insert 2-2"_s};
+    QTest::newRow("the same conversation") << u"ab"_s << u"ab"_s << QStringList{};
+    QTest::newRow("a message's text") << u"ab"_s << u"aB"_s << QStringList{u"change 1"_s};
+    QTest::newRow("a new chat") << u"ab"_s << u"xy"_s
+                                << QStringList{u"remove 0-1"_s, u"insert 0-0"_s, u"insert 1-1"_s};
+    QTest::newRow("one gone in the middle") << u"abc"_s << u"ac"_s << QStringList{u"remove 1-1"_s};
+    QTest::newRow("the last one first") << u"abc"_s << u"cab"_s << QStringList{u"move 2 to 0"_s};
+    QTest::newRow("no conversation") << u"ab"_s << QString() << QStringList{u"remove 0-1"_s};
+}
+
+void TestAskPanelParts::transcriptChangesOnlyWhatDiffers()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, changes);
+    YouTubeAskTranscriptModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setMessages(lettered(from));
+    QStringList seen;
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) { seen << u"insert %1-%2"_s.arg(first).arg(last); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex &, int first, int last) { seen << u"remove %1-%2"_s.arg(first).arg(last); });
+    connect(&model, &QAbstractItemModel::rowsMoved, this, [&](const QModelIndex &, int first, int, const QModelIndex &,
+                                                              int row) { seen << u"move %1 to %2"_s.arg(first).arg(row); });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &topLeft, const QModelIndex &) { seen << u"change %1"_s.arg(topLeft.row()); });
+    model.setMessages(lettered(to));
+    QCOMPARE(seen, changes);
+    QString shown;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        shown += index.data(YouTubeAskTranscriptModel::TextRole).toString();
+        QCOMPARE(model.rowOf(index.data(YouTubeAskTranscriptModel::MessageIdRole).toString()), row);
+    }
+    QCOMPARE(shown, to);
+}
+
 #include "tst_askpanelparts.moc"

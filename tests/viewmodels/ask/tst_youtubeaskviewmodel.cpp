@@ -186,7 +186,7 @@ void TestYouTubeAskViewModel::signInExpiredKeepsTheTranscript()
     QCOMPARE(page.client.lastQuestion, u"What happens at the end?"_s);
     QCOMPARE(page.client.lastOffset, 1500);
     QCOMPARE(page.vm.errorText(), u"Sign in again to use Ask Gemini."_s);
-    QCOMPARE(page.vm.messages().size(), 2);
+    QCOMPARE(page.vm.transcript()->rowCount(), 2);
     QVERIFY(!page.vm.conversation()->binding);
     QVERIFY(page.vm.showsNewChat());
     QVERIFY(!page.vm.showsSuggestions());

@@ -14,8 +14,28 @@ Item {
 
     readonly property bool shown: root.viewModel.isAvailable && root.viewModel.isExpanded
     readonly property Item panel: panelInstance.object as Item
+    // The panel is kept while it leaves; set here only, never bound to
+    // `shown`, so closing cannot drop it before its transition starts.
+    property bool panelWanted: false
 
-    visible: root.shown
+    function syncPanel(): void {
+        if (root.shown) {
+            const leaving = leave.running;
+            leave.stop();
+            root.panelWanted = true;
+            if (leaving)
+                appear.restart();
+        } else if (root.panel !== null && root.panelWanted) {
+            appear.stop();
+            leave.restart();
+        } else {
+            root.panelWanted = false;
+        }
+    }
+
+    visible: root.shown || root.panelWanted
+    onShownChanged: root.syncPanel()
+    Component.onCompleted: root.syncPanel()
 
     // Transparent; clicks that miss the panel land here.
     MouseArea {
@@ -34,7 +54,7 @@ Item {
     LazyInstance {
         id: panelInstance
         source: Qt.resolvedUrl("YouTubeAskPanel.qml")
-        active: root.shown
+        active: root.panelWanted
         // Made in its place: an item made on no item warns it is not in the scene.
         parentItem: column
         properties: ({
@@ -71,6 +91,28 @@ Item {
             to: 1
             duration: Theme.overlayDuration
             easing.type: Easing.InOutQuad
+        }
+    }
+
+    ParallelAnimation {
+        id: leave
+        NumberAnimation {
+            target: root.panel
+            property: "scale"
+            to: 0.95
+            duration: Theme.overlayDuration
+            easing.type: Easing.InOutQuad
+        }
+        NumberAnimation {
+            target: root.panel
+            property: "opacity"
+            to: 0
+            duration: Theme.overlayDuration
+            easing.type: Easing.InOutQuad
+        }
+        onFinished: {
+            if (!root.shown)
+                root.panelWanted = false;
         }
     }
 

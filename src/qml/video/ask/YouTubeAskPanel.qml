@@ -1,13 +1,15 @@
-pragma ComponentBehavior: Bound
+// No bound components here: the list makes its header and footer outside
+// this file's creation context, which Qt 6.4 refuses for bound ones.
 import QtQuick
 import QtQuick.Controls
 import Tamro
 import Tamro.ViewModels
 
 // The Ask chat card: an input row on top and, below a faint divider, one
-// lazy list of rows (disclosure, turns, status, chips, New Chat). Everything
-// shown comes from the view model; the card only moves focus and the scroll
-// position to what the state calls for, one event-loop turn after it changes.
+// lazy list: the disclosure, one row per turn, then status, chips and New
+// Chat. Everything shown comes from the view model; the card only moves focus
+// and the scroll position to what the state calls for, one event-loop turn
+// after that target changes.
 Rectangle {
     id: root
 
@@ -28,36 +30,30 @@ Rectangle {
     color: "transparent"
     clip: true
     Accessible.role: Accessible.Grouping
-    Accessible.name: "youtubeContent.askPanel"
+    Accessible.name: root.viewModel.panelTitle
 
-    // The rows of the scroll area, in order; `key` is what a scroll target names.
-    readonly property var rows: {
-        const vm = root.viewModel;
-        const out = [{ kind: "disclosure", key: "disclosure" }];
-        for (const message of vm.messages)
-            out.push({ kind: "message", key: "message:" + message.messageId, message: message });
-        if (vm.presentationErrorKind >= 0 || !vm.isIdle)
-            out.push({ kind: "status", key: "status" });
-        if (vm.showsSuggestions)
-            out.push({ kind: "suggestions", key: "suggestions" });
-        if (vm.showsNewChat)
-            out.push({ kind: "newChat", key: "newChat" });
-        return out;
-    }
+    readonly property YouTubeAskTranscriptModel transcript: root.viewModel.transcript
 
-    function rowIndex(target: string): int {
-        const key = target.startsWith("suggestion:") ? "suggestions" : target;
-        for (let i = 0; i < root.rows.length; ++i) {
-            if (root.rows[i].key === key)
-                return i;
-        }
-        return -1;
+    // Bottom-aligns a row of the list's footer, as positionViewAtIndex does for a turn.
+    function revealFooterItem(item: Item): void {
+        if (item === null || !item.visible)
+            return;
+        const bottom = item.mapToItem(list.contentItem, 0, item.height).y;
+        const first = list.originY - list.topMargin;
+        const last = Math.max(first, list.originY + list.contentHeight + list.bottomMargin - list.height);
+        list.contentY = Math.max(first, Math.min(bottom + list.bottomMargin - list.height, last));
     }
 
     function applyScrollTarget(): void {
-        const index = root.rowIndex(root.viewModel.preferredScrollTarget);
-        if (index >= 0)
-            list.positionViewAtIndex(index, ListView.End);
+        const target = root.viewModel.preferredScrollTarget;
+        if (target.startsWith("message:")) {
+            const index = root.transcript.rowOf(target.substring("message:".length));
+            if (index >= 0)
+                list.positionViewAtIndex(index, ListView.End);
+        } else if (target !== "" && list.footerItem !== null) {
+            list.forceLayout();
+            root.revealFooterItem(list.footerItem.itemFor(target));
+        }
     }
 
     function applyFocusTarget(): void {
@@ -66,15 +62,14 @@ Rectangle {
             input.forceActiveFocus();
         } else if (target === "close") {
             closeButton.forceActiveFocus();
-        } else if (target === "newChat" || target.startsWith("suggestion:")) {
-            const index = root.rowIndex(target);
-            list.positionViewAtIndex(index, ListView.End);
-            const row = index >= 0 ? list.itemAtIndex(index) : null;
-            if (row !== null)
-                row.focusTarget(target);
+        } else if ((target === "newChat" || target.startsWith("suggestion:")) && list.footerItem !== null) {
+            const item = list.footerItem.itemFor(target);
+            if (item !== null)
+                item.forceActiveFocus();
         }
     }
 
+    // Only when a target changes: typing moves neither focus nor the scroll position.
     Connections {
         target: root.viewModel
         function onPreferredFocusTargetChanged(): void { Qt.callLater(root.applyFocusTarget); }
@@ -204,108 +199,138 @@ Rectangle {
             opacity: 0.3
         }
 
+        // The scroll area: the disclosure as its header, one delegate per turn
+        // (built lazily, kept while the conversation grows), then the status,
+        // chips and New Chat as its footer.
         ListView {
             id: list
-            objectName: "youtubeContent.askScroll"
+            objectName: "youtubeContent.askTranscript"
             width: parent.width
             height: Math.min(list.contentHeight + list.topMargin + list.bottomMargin, root.scrollAreaCap)
             clip: true
             boundsBehavior: list.contentHeight > list.height ? Flickable.DragAndOvershootBounds
                                                              : Flickable.StopAtBounds
-            model: root.rows
+            model: root.transcript
             spacing: 10
             topMargin: 16
             bottomMargin: 16
             ScrollBar.vertical: ScrollBar { }
+            Accessible.role: Accessible.List
+
+            header: Item {
+                x: 16
+                width: list.width - 32 - 4
+                height: disclosure.height + 10
+
+                PlainLabel {
+                    id: disclosure
+                    width: parent.width
+                    text: root.viewModel.disclosureText
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideNone
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.textSecondary
+                }
+            }
 
             delegate: Item {
-                id: row
+                id: turn
 
-                required property var modelData
-                required property int index
-                readonly property string kind: row.modelData.kind
+                required property string messageId
+                required property bool isUser
+                required property string text
+                required property bool wasTruncated
+                required property string accessibleText
 
-                function focusTarget(target: string): void {
+                x: 16
+                width: list.width - 32 - 4
+                height: turn.isUser ? userTurn.height : answerTurn.height
+
+                // A user's turn: verbatim, in a tinted bubble at the trailing edge.
+                Item {
+                    id: userTurn
+                    visible: turn.isUser
+                    width: parent.width
+                    height: visible ? bubble.height : 0
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: visible ? turn.accessibleText : ""
+
+                    Rectangle {
+                        id: bubble
+                        anchors.right: parent.right
+                        width: Math.min(userText.implicitWidth + 20, parent.width)
+                        height: userText.implicitHeight + 16
+                        radius: 10
+                        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12)
+
+                        PlainLabel {
+                            id: userText
+                            x: 10
+                            y: 8
+                            width: Math.min(implicitWidth, userTurn.width - 20)
+                            text: turn.isUser ? turn.text : ""
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideNone
+                            font.pixelSize: Theme.calloutSize + 1
+                            font.weight: Font.Medium
+                            Accessible.ignored: true
+                        }
+                    }
+                }
+
+                // An answer: its Markdown, then the mark of a cut answer.
+                Column {
+                    id: answerTurn
+                    visible: !turn.isUser
+                    width: parent.width
+                    height: visible ? implicitHeight : 0
+                    spacing: 2
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: visible ? turn.accessibleText : ""
+
+                    YouTubeAskMarkdownView {
+                        objectName: "askAnswer"
+                        width: parent.width
+                        markdown: turn.isUser ? "" : turn.text
+                        wasTruncated: turn.wasTruncated
+                        Accessible.ignored: true
+                    }
+                    PlainLabel {
+                        visible: turn.wasTruncated
+                        text: "\u2026"
+                        Accessible.ignored: true
+                    }
+                }
+            }
+
+            footer: Item {
+                id: footer
+
+                function itemFor(target: string): Item {
+                    if (target === "status")
+                        return status;
                     if (target === "newChat")
-                        newChat.forceActiveFocus();
-                    else
-                        chips.focusChip(target.substring("suggestion:".length));
+                        return newChat;
+                    if (target.startsWith("suggestion:"))
+                        return chips.chipFor(target.substring("suggestion:".length));
+                    return null;
                 }
 
                 x: 16
                 width: list.width - 32 - 4
-                height: content.height
+                height: sections.implicitHeight
 
                 Column {
-                    id: content
+                    id: sections
                     width: parent.width
-
-                    PlainLabel {
-                        visible: row.kind === "disclosure"
-                        width: parent.width
-                        text: root.viewModel.disclosureText
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideNone
-                        font.pixelSize: Theme.captionSize
-                        color: Theme.textSecondary
-                    }
-
-                    // A user's turn: verbatim, in a tinted bubble at the trailing edge.
-                    Item {
-                        visible: row.kind === "message" && row.modelData.message.isUser
-                        width: parent.width
-                        height: visible ? bubble.height : 0
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: visible ? row.modelData.message.accessibleText : ""
-
-                        Rectangle {
-                            id: bubble
-                            anchors.right: parent.right
-                            width: Math.min(userText.implicitWidth + 20, parent.width)
-                            height: userText.implicitHeight + 16
-                            radius: 10
-                            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12)
-
-                            PlainLabel {
-                                id: userText
-                                x: 10
-                                y: 8
-                                width: Math.min(implicitWidth, bubble.parent.width - 20)
-                                text: row.kind === "message" ? row.modelData.message.text : ""
-                                wrapMode: Text.Wrap
-                                elide: Text.ElideNone
-                                font.pixelSize: Theme.calloutSize + 1
-                                font.weight: Font.Medium
-                                Accessible.ignored: true
-                            }
-                        }
-                    }
-
-                    // An answer: the whole Markdown text in one selectable document.
-                    Column {
-                        visible: row.kind === "message" && !row.modelData.message.isUser
-                        width: parent.width
-                        spacing: 2
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: visible ? row.modelData.message.accessibleText : ""
-
-                        YouTubeAskMarkdownView {
-                            width: parent.width
-                            markdown: parent.visible ? row.modelData.message.text : ""
-                            wasTruncated: parent.visible && row.modelData.message.wasTruncated
-                            Accessible.ignored: true
-                        }
-                        PlainLabel {
-                            visible: parent.visible && row.modelData.message.wasTruncated
-                            text: "\u2026"
-                            Accessible.ignored: true
-                        }
-                    }
+                    spacing: 12
+                    topPadding: list.count > 0 && (status.visible || chips.visible || newChat.visible) ? 12 : 0
 
                     // The status line: the error, else the activity.
                     Row {
+                        id: status
                         objectName: "youtubeContent.askStatus"
-                        visible: row.kind === "status"
+                        visible: root.viewModel.presentationErrorKind >= 0 || !root.viewModel.isIdle
                         spacing: 8
                         width: parent.width
                         Accessible.role: Accessible.StaticText
@@ -320,7 +345,7 @@ Rectangle {
                         }
                         BusyIndicator {
                             visible: root.viewModel.presentationErrorKind < 0
-                            running: visible && row.kind === "status"
+                            running: status.visible && root.viewModel.presentationErrorKind < 0
                             palette.dark: Theme.textSecondary
                             width: 16
                             height: 16
@@ -339,16 +364,18 @@ Rectangle {
 
                     Column {
                         id: chips
-                        visible: row.kind === "suggestions"
+                        objectName: "youtubeContent.askSuggestions"
+                        visible: root.viewModel.showsSuggestions
                         width: parent.width
                         spacing: 10
 
-                        function focusChip(id: string): void {
+                        function chipFor(id: string): Item {
                             for (let i = 0; i < chipRepeater.count; ++i) {
                                 const chip = chipRepeater.itemAt(i);
                                 if (chip !== null && chip.suggestionId === id)
-                                    chip.forceActiveFocus();
+                                    return chip;
                             }
+                            return null;
                         }
 
                         PlainLabel {
@@ -365,7 +392,7 @@ Rectangle {
 
                             Repeater {
                                 id: chipRepeater
-                                model: row.kind === "suggestions" ? root.viewModel.suggestions : []
+                                model: chips.visible ? root.viewModel.suggestions : []
 
                                 delegate: AbstractButton {
                                     id: chip
@@ -390,7 +417,6 @@ Rectangle {
                                         border.color: chip.activeFocus ? Theme.accent : "transparent"
                                     }
                                     contentItem: PlainLabel {
-                                        id: chipLabel
                                         text: chip.modelData.text
                                         wrapMode: Text.Wrap
                                         elide: Text.ElideNone
@@ -406,7 +432,7 @@ Rectangle {
                     AbstractButton {
                         id: newChat
                         objectName: "youtubeContent.askNewChat"
-                        visible: row.kind === "newChat"
+                        visible: root.viewModel.showsNewChat
                         width: parent.width
                         enabled: root.viewModel.isIdle
                         focusPolicy: Qt.StrongFocus

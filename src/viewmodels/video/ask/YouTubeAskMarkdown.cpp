@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLength>
+#include <QVariantMap>
 
 namespace tamro {
 
@@ -182,6 +183,41 @@ QList<InlineRun> inlineRuns(const QString &text)
     return runs;
 }
 
+QList<Segment> segments(const QString &answer)
+{
+    QString text = answer;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    const QStringList lines = text.split(u'\n');
+
+    QList<Segment> out;
+    QStringList prose;
+    const auto flush = [&] {
+        const QString joined = prose.join(u'\n');
+        if (!joined.trimmed().isEmpty())
+            out.append(Segment{false, joined});
+        prose.clear();
+    };
+    // The same fence rule as blocks(): a fence starts code wherever it stands.
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        if (!isFence(lines[i].trimmed())) {
+            prose << lines[i++];
+            continue;
+        }
+        flush();
+        QStringList code;
+        ++i;
+        while (i < lines.size() && !isFence(lines[i].trimmed()))
+            code << lines[i++];
+        if (i < lines.size())
+            ++i;
+        out.append(Segment{true, code.join(u'\n')});
+    }
+    flush();
+    return out;
+}
+
 QString plainText(const QString &answer, bool wasTruncated)
 {
     QStringList parts;
@@ -354,6 +390,34 @@ void fill(QTextDocument *document, const QString &answer, bool, const DocumentSt
 
 } // namespace YouTubeAskMarkdown
 
+void YouTubeAskAnswerSegments::setMarkdown(const QString &markdown)
+{
+    if (m_markdown == markdown)
+        return;
+    m_markdown = markdown;
+    m_segments.clear();
+    for (const YouTubeAskMarkdown::Segment &segment : YouTubeAskMarkdown::segments(markdown))
+        m_segments.append(QVariantMap{{QStringLiteral("isCode"), segment.isCode},
+                                      {QStringLiteral("text"), segment.text}});
+    m_plainText = YouTubeAskMarkdown::plainText(m_markdown, m_wasTruncated);
+    emit changed();
+}
+
+void YouTubeAskAnswerSegments::setWasTruncated(bool wasTruncated)
+{
+    if (m_wasTruncated == wasTruncated)
+        return;
+    m_wasTruncated = wasTruncated;
+    m_plainText = YouTubeAskMarkdown::plainText(m_markdown, m_wasTruncated);
+    emit changed();
+}
+
+void YouTubeAskAnswerDocument::componentComplete()
+{
+    m_complete = true;
+    render();
+}
+
 void YouTubeAskAnswerDocument::setDocument(QQuickTextDocument *document)
 {
     if (m_document == document)
@@ -385,7 +449,7 @@ void YouTubeAskAnswerDocument::setTextColor(const QString &color)
     if (m_style.textColor == color)
         return;
     m_style.textColor = color;
-    render();
+    scheduleRender();
     emit changed();
 }
 
@@ -394,7 +458,7 @@ void YouTubeAskAnswerDocument::setSecondaryColor(const QString &color)
     if (m_style.secondaryColor == color)
         return;
     m_style.secondaryColor = color;
-    render();
+    scheduleRender();
     emit changed();
 }
 
@@ -403,7 +467,7 @@ void YouTubeAskAnswerDocument::setPointSize(qreal size)
     if (qFuzzyCompare(m_style.pointSize, size))
         return;
     m_style.pointSize = size;
-    render();
+    scheduleRender();
     emit changed();
 }
 
@@ -412,11 +476,29 @@ QString YouTubeAskAnswerDocument::plainText() const
     return YouTubeAskMarkdown::plainText(m_markdown, m_wasTruncated);
 }
 
+void YouTubeAskAnswerDocument::scheduleRender()
+{
+    if (!m_complete || m_renderScheduled)
+        return;
+    m_renderScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_renderScheduled)
+                render();
+        },
+        Qt::QueuedConnection);
+}
+
 void YouTubeAskAnswerDocument::render()
 {
-    if (!m_document || !m_document->textDocument())
+    m_renderScheduled = false;
+    // While QML sets the properties one by one, fill only once they are all in.
+    if (!m_complete || !m_document || !m_document->textDocument())
         return;
     YouTubeAskMarkdown::fill(m_document->textDocument(), m_markdown, m_wasTruncated, m_style);
+    ++m_renderCount;
+    emit rendered();
 }
 
 } // namespace tamro

@@ -1,7 +1,5 @@
 #include "YouTubeAskViewModel.h"
 
-#include "YouTubeAskMarkdown.h"
-
 #include "services/api/YTMusicError.h"
 #include "services/api/ask/YouTubeAskClientError.h"
 #include "services/api/video/YouTubeClientProtocol.h"
@@ -65,7 +63,12 @@ YouTubeAskViewModel::YouTubeAskViewModel(QString videoID, YouTubeClientProtocol 
     : QObject(parent)
     , m_videoID(std::move(videoID))
     , m_client(client)
+    , m_transcript(new YouTubeAskTranscriptModel(this))
 {
+    m_focusTarget = preferredFocusTarget();
+    m_scrollTarget = preferredScrollTarget();
+    connect(this, &YouTubeAskViewModel::stateChanged, this, &YouTubeAskViewModel::canSubmitInputChanged);
+    connect(this, &YouTubeAskViewModel::stateChanged, this, &YouTubeAskViewModel::updateTargets);
 }
 
 YouTubeAskViewModel::~YouTubeAskViewModel()
@@ -93,6 +96,11 @@ QString YouTubeAskViewModel::announcementText(AccessibilityAnnouncement announce
     case AccessibilityAnnouncement::newChatReady: return tr("New Ask Gemini chat ready");
     }
     return {};
+}
+
+QString YouTubeAskViewModel::panelTitle()
+{
+    return tr("Ask Gemini");
 }
 
 QString YouTubeAskViewModel::disclosureText()
@@ -193,30 +201,6 @@ int YouTubeAskViewModel::accessibilityAnnouncementKind() const
     return m_announcement ? int(*m_announcement) : -1;
 }
 
-QVariantList YouTubeAskViewModel::messages() const
-{
-    QVariantList out;
-    if (!m_conversation)
-        return out;
-    for (const YouTubeAskMessage &message : m_conversation->messages) {
-        const bool isUser = message.role == YouTubeAskMessage::Role::user;
-        //: VoiceOver label for a user turn in the YouTube Ask Gemini transcript
-        const QString userLabel = tr("You asked: %1");
-        //: VoiceOver label for an assistant turn in the YouTube Ask Gemini transcript
-        const QString answerLabel = tr("YouTube response: %1");
-        out << QVariantMap{
-            {QStringLiteral("messageId"), uuidText(message.id)},
-            {QStringLiteral("isUser"), isUser},
-            {QStringLiteral("text"), message.text},
-            {QStringLiteral("wasTruncated"), message.wasTruncated},
-            {QStringLiteral("accessibleText"),
-             isUser ? userLabel.arg(message.text)
-                    : answerLabel.arg(YouTubeAskMarkdown::plainText(message.text, message.wasTruncated))},
-        };
-    }
-    return out;
-}
-
 QVariantList YouTubeAskViewModel::suggestions() const
 {
     QVariantList out;
@@ -270,7 +254,7 @@ void YouTubeAskViewModel::setInputText(const QString &text)
         return;
     m_inputText = text;
     emit inputTextChanged();
-    emit stateChanged();
+    emit canSubmitInputChanged();
 }
 
 void YouTubeAskViewModel::setAvailable(bool available)
@@ -296,6 +280,7 @@ void YouTubeAskViewModel::setConversation(std::optional<YouTubeAskConversation> 
     if (m_conversation == conversation)
         return;
     m_conversation = std::move(conversation);
+    m_transcript->setMessages(m_conversation ? m_conversation->messages : QList<YouTubeAskMessage>());
     emit conversationChanged();
     emit stateChanged();
 }
@@ -323,6 +308,20 @@ void YouTubeAskViewModel::announce(AccessibilityAnnouncement announcement)
     m_announcement = announcement;
     ++m_announcementSequence;
     emit announcementChanged();
+}
+
+void YouTubeAskViewModel::updateTargets()
+{
+    const QString focus = preferredFocusTarget();
+    const QString scroll = preferredScrollTarget();
+    const bool focusMoved = focus != m_focusTarget;
+    const bool scrollMoved = scroll != m_scrollTarget;
+    m_focusTarget = focus;
+    m_scrollTarget = scroll;
+    if (focusMoved)
+        emit preferredFocusTargetChanged();
+    if (scrollMoved)
+        emit preferredScrollTargetChanged();
 }
 
 // ---- operations ----------------------------------------------------------------------------

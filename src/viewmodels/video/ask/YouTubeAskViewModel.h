@@ -9,6 +9,7 @@
 // Main thread.
 
 #include "AskPanelTargets.h"
+#include "YouTubeAskTranscriptModel.h"
 
 #include "async/Task.h"
 #include "services/api/ask/YouTubeAskConversation.h"
@@ -50,18 +51,22 @@ class YouTubeAskViewModel : public QObject
     // Derived from the above and the conversation.
     Q_PROPERTY(bool isIdle READ isIdle NOTIFY stateChanged)
     Q_PROPERTY(bool hasConversation READ hasConversation NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList messages READ messages NOTIFY conversationChanged)
+    // The turns, keyed by message id: a new conversation touches only the rows that changed.
+    Q_PROPERTY(tamro::YouTubeAskTranscriptModel *transcript READ transcript CONSTANT)
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY conversationChanged)
     Q_PROPERTY(bool hasStarted READ hasStarted NOTIFY stateChanged)
     Q_PROPERTY(bool acceptsFreeTextInput READ acceptsFreeTextInput NOTIFY stateChanged)
-    Q_PROPERTY(bool canSubmitInput READ canSubmitInput NOTIFY stateChanged)
+    // Typing moves only this and `inputText`, never the transcript or the targets.
+    Q_PROPERTY(bool canSubmitInput READ canSubmitInput NOTIFY canSubmitInputChanged)
     Q_PROPERTY(bool showsSuggestions READ showsSuggestions NOTIFY stateChanged)
     Q_PROPERTY(bool showsNewChat READ showsNewChat NOTIFY stateChanged)
     Q_PROPERTY(QString activityText READ activityText NOTIFY stateChanged)
-    Q_PROPERTY(QString preferredFocusTarget READ preferredFocusTarget NOTIFY stateChanged)
-    Q_PROPERTY(QString preferredScrollTarget READ preferredScrollTarget NOTIFY stateChanged)
+    // Each signals only when its value changes: the panel moves focus and scroll then.
+    Q_PROPERTY(QString preferredFocusTarget READ preferredFocusTarget NOTIFY preferredFocusTargetChanged)
+    Q_PROPERTY(QString preferredScrollTarget READ preferredScrollTarget NOTIFY preferredScrollTargetChanged)
 
     // Fixed texts, translated here so the views stay free of copies.
+    Q_PROPERTY(QString panelTitle READ panelTitle CONSTANT)
     Q_PROPERTY(QString disclosureText READ disclosureText CONSTANT)
     Q_PROPERTY(QString placeholderText READ placeholderText CONSTANT)
     Q_PROPERTY(QString clearInputText READ clearInputText CONSTANT)
@@ -102,7 +107,7 @@ public:
     bool showsNewChat() const;
     int presentationErrorKind() const;
     int accessibilityAnnouncementKind() const;
-    QVariantList messages() const;
+    YouTubeAskTranscriptModel *transcript() const { return m_transcript; }
     QVariantList suggestions() const;
     QString activityText() const;
     QString errorText() const;
@@ -113,6 +118,7 @@ public:
 
     static QString errorText(YouTubeAskPresentationError error);
     static QString announcementText(AccessibilityAnnouncement announcement);
+    static QString panelTitle();
     static QString disclosureText();
     static QString placeholderText();
     static QString clearInputText();
@@ -142,6 +148,9 @@ signals:
     void conversationChanged();
     // Any change that may move a derived property.
     void stateChanged();
+    void canSubmitInputChanged();
+    void preferredFocusTargetChanged();
+    void preferredScrollTargetChanged();
 
 private:
     using Work = std::function<Task<YouTubeAskConversation>()>;
@@ -156,6 +165,7 @@ private:
     void prepareInitialConversation();
     void failSubmission(const YouTubeAskConversation &pending, std::exception_ptr failure, quint64 generation);
     void announce(AccessibilityAnnouncement announcement);
+    void updateTargets();
 
     void setAvailable(bool available);
     void setActivity(Activity activity);
@@ -177,6 +187,9 @@ private:
     std::optional<YouTubeAskBootstrap> m_bootstrap;
     quint64 m_operationGeneration = 0;
     TaskHandle<void> m_requestTask;
+    YouTubeAskTranscriptModel *m_transcript = nullptr;
+    QString m_focusTarget;
+    QString m_scrollTarget;
 };
 
 } // namespace tamro
