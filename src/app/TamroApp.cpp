@@ -1338,6 +1338,8 @@ void TamroApp::completeStartupPlaybackCleanup()
     m_didCompleteStartupPlaybackCleanup = true;
     if (MainWindowController *mainWindow = m_viewModel->mainWindow())
         mainWindow->setDidCompleteStartupPlaybackCleanup(true);
+    // After a wait for the restore the root task has gone on: what it held is let go here.
+    drainPendingIncomingURLsIfReady();
 }
 
 bool TamroApp::isReadyForIncomingCommands() const

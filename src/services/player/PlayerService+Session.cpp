@@ -15,6 +15,7 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <deque>
@@ -406,6 +407,12 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         pending->deferredDecisions = std::exchange(m_pendingSessionRestore->deferredDecisions, {});
     }
     m_pendingSessionRestore = pending;
+    // However the restore ends (a failed read included), saves go on and the
+    // decisions it held run.
+    const auto finish = qScopeGuard([self, pending] {
+        if (self)
+            self->finishPendingSessionRestore(pending);
+    });
 
     const QString path = m_sessionWriter->filePath();
     // Named, not a temporary of the await: the compiler mishandles those.
@@ -462,7 +469,6 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         co_return false;
     if (!isPendingSessionRestoreCurrent(*pending)) {
         qCInfo(lcPlayer, "Dropped the saved playback session: a newer queue came first");
-        finishPendingSessionRestore(pending);
         co_return false;
     }
 
@@ -505,7 +511,6 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
             }
             if (dropped) {
                 qCInfo(lcPlayer, "Dropped the saved playback session: a newer queue came first");
-                finishPendingSessionRestore(pending);
                 co_return false;
             }
             const PlaybackSessionRecord &record = *read.record;
@@ -560,7 +565,6 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         queuePersistenceDefaults->sync();
         qCInfo(lcPlayer, "Moved the saved playback session out of the settings file");
     }
-    finishPendingSessionRestore(pending);
     co_return restored;
 }
 
