@@ -5,6 +5,7 @@
 // run, each at 5k costs at most 8 times its cost at 1k; exit code 2 when over.
 
 #include "async/ManualClock.h"
+#include "async/TestSupport.h"
 #include "platform/memorypressure/AllocatorPolicy.h"
 #include "services/player/PlayerService.h"
 
@@ -122,7 +123,7 @@ void BM_restoreMatching(benchmark::State &state)
         state.SkipWithError("the record could not be stored");
     file.close();
     for (auto _ : state) {
-        if (!f.player.restoreQueueFromPersistence() || !f.player.queueOrderBeforeShuffle()
+        if (!runSync(f.player.restoreQueueFromPersistence()) || !f.player.queueOrderBeforeShuffle()
             || f.player.queueOrderBeforeShuffle()->size() != count) {
             state.SkipWithError("the restore did not rebuild the whole pre-shuffle order");
             break;

@@ -848,7 +848,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     };
     collaborators.restoreQueueFromPersistence = [player] {
         if (player)
-            player->restoreQueueFromPersistence();
+            spawn(player->restoreQueueFromPersistence());
     };
     collaborators.isPlayerPlaying = [player] { return player && player->isPlaying(); };
     QPointer<ScrobblingCoordinator> coordinator = m_scrobblingCoordinator.get();
@@ -1308,8 +1308,20 @@ void TamroApp::buildAccountService(QSettings &defaults)
 
 void TamroApp::runStartupPlaybackCleanup()
 {
-    if (m_didCompleteStartupPlaybackCleanup)
+    if (m_didCompleteStartupPlaybackCleanup || m_isStartupPlaybackCleanupWaiting)
         return;
+    // The clean-up decides by the restored session's owner: it, and the
+    // links and script commands held behind it, wait for a restore under way.
+    m_isStartupPlaybackCleanupWaiting = true;
+    m_playerService->afterSessionRestore([self = QPointer<TamroApp>(this)] {
+        if (self)
+            self->completeStartupPlaybackCleanup();
+    });
+}
+
+void TamroApp::completeStartupPlaybackCleanup()
+{
+    m_isStartupPlaybackCleanupWaiting = false;
     switch (startupPlaybackCleanupFor(m_authService->signOutSequence(), m_authService->state().kind())) {
     case StartupPlaybackCleanup::forSignOut:
         m_playerService->clearPlaybackForSignOut();
@@ -1326,6 +1338,8 @@ void TamroApp::runStartupPlaybackCleanup()
     m_didCompleteStartupPlaybackCleanup = true;
     if (MainWindowController *mainWindow = m_viewModel->mainWindow())
         mainWindow->setDidCompleteStartupPlaybackCleanup(true);
+    // After a wait for the restore the root task has gone on: what it held is let go here.
+    drainPendingIncomingURLsIfReady();
 }
 
 bool TamroApp::isReadyForIncomingCommands() const
@@ -1544,18 +1558,25 @@ void TamroApp::prepareForQuit()
 
 bool TamroApp::performLauncherAction(const QString &action)
 {
-    PlayerService &player = *m_playerService;
-    if (action == QLatin1String("PlayPause")) {
-        const MusicPlaybackIntent intent = player.beginMusicPlaybackIntent();
-        spawn(player.playPause(intent));
-    } else if (action == QLatin1String("Next")) {
-        spawn(player.next());
-    } else if (action == QLatin1String("Previous")) {
-        spawn(player.previous());
-    } else {
+    if (action != QLatin1String("PlayPause") && action != QLatin1String("Next")
+        && action != QLatin1String("Previous")) {
         qCWarning(lcApp, "Unknown launcher action %s", qPrintable(action));
         return false;
     }
+    // A launch's own action acts on the session it restores.
+    QPointer<PlayerService> player = m_playerService.get();
+    m_playerService->afterSessionRestore([player, action] {
+        if (!player)
+            return;
+        if (action == QLatin1String("PlayPause")) {
+            const MusicPlaybackIntent intent = player->beginMusicPlaybackIntent();
+            spawn(player->playPause(intent));
+        } else if (action == QLatin1String("Next")) {
+            spawn(player->next());
+        } else {
+            spawn(player->previous());
+        }
+    });
     return true;
 }
 

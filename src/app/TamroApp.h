@@ -269,6 +269,7 @@ private:
     static Task<bool> signOutOf(QPointer<AuthService> auth);
     // Once per launch, after the first settled sign-in check.
     void runStartupPlaybackCleanup();
+    void completeStartupPlaybackCleanup();
     void handleReadyIncomingURL(const QString &url);
     void handleParsedContent(const URLHandler::ParsedContent &content);
     // Seconds into the item of the player the media keys are routed to.
@@ -411,6 +412,7 @@ private:
     std::optional<NavigationItem> m_navigationSelection;
     QStringList m_pendingIncomingURLs;
     bool m_didCompleteStartupPlaybackCleanup = false;
+    bool m_isStartupPlaybackCleanupWaiting = false;
     bool m_musicWasPlaying = false;
     // Last, so it goes first: it holds the queue, the services, the parser
     // and the player by reference.

@@ -243,7 +243,7 @@ private slots:
     }
 
     // The delegate saves the player's session as the process ends, and the
-    // next launch restores it.
+    // next launch restores it without holding the launch up.
     void sessionSurvivesARelaunch()
     {
         QTemporaryDir dir;
@@ -270,7 +270,9 @@ private slots:
         QCOMPARE(PlayerService::shared, nullptr);
         TamroApp relaunched(makeOptions());
         relaunched.appDelegate().applicationDidFinishLaunching();
-        QCOMPARE(relaunched.playerService().queue().size(), 2);
+        // Read off the main thread: the launch goes on while it is read.
+        QVERIFY(relaunched.playerService().queue().isEmpty());
+        QTRY_COMPARE(relaunched.playerService().queue().size(), 2);
         QCOMPARE(relaunched.playerService().currentIndex(), 1);
         QCOMPARE(relaunched.playerService().currentTrack()->videoId, QStringLiteral("vid-2"));
     }

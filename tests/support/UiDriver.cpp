@@ -154,6 +154,10 @@ bool UiDriver::start()
     // engine start on a busy machine does not use up their time.
     if (!waitUntil([this] { return app().isWebEngineStarted(); }, 60000))
         return false;
+    // The content comes once the start-up clean-up has run, which waits for
+    // the saved session to be read off the main thread.
+    if (!waitUntil([this] { return app().didCompleteStartupPlaybackCleanup(); }))
+        return false;
     grab(QStringLiteral("start"));
     // The first step is compared with nothing: Home may already have drawn
     // what the row's first step reads.

@@ -166,6 +166,9 @@ void PlayerService::clearPlaybackForSignOut()
 
 void PlayerService::clearPlaybackForGuestStartup()
 {
+    // The decision reads the restored scope: it waits for a restore under way.
+    if (deferUntilSessionRestored([this] { clearPlaybackForGuestStartup(); }))
+        return;
     setHasResolvedStartupPlaybackOwnership(true);
     qCInfo(lcPlayer, "Clearing active playback state for guest startup");
     if (restoredPlaybackSessionOwnerScope() == QStringLiteral("guest")) {
@@ -178,6 +181,8 @@ void PlayerService::clearPlaybackForGuestStartup()
 
 void PlayerService::clearGuestPlaybackForAuthenticatedStartup()
 {
+    if (deferUntilSessionRestored([this] { clearGuestPlaybackForAuthenticatedStartup(); }))
+        return;
     setHasResolvedStartupPlaybackOwnership(true);
     if (restoredPlaybackSessionOwnerScope() != QStringLiteral("guest"))
         return;

@@ -406,7 +406,20 @@ void PlayerService::applyRestoredPlaybackSession(const QList<Song> &songs,
 {
     if (index < 0 || index >= songs.size())
         return;
-    const Song track = songs.at(index);
+    const bool paired = entrySources && entrySources->size() == songs.size();
+    QList<QueueEntry> restored;
+    restored.reserve(songs.size());
+    for (qsizetype i = 0; i < songs.size(); ++i)
+        restored.append(QueueEntry::make(songs.at(i), paired ? entrySources->at(i) : QueueEntry::Source::queued));
+    applyRestoredPlaybackSession(restored, index, savedProgress, savedDuration);
+}
+
+void PlayerService::applyRestoredPlaybackSession(const QList<QueueEntry> &entries, int index, double savedProgress,
+                                                 double savedDuration)
+{
+    if (index < 0 || index >= entries.size())
+        return;
+    const Song track = *entries.at(index).song;
 
     beginMusicPlaybackIntent(std::nullopt, false);
     setPlaybackContextGeneration(playbackContextGeneration() + 1);
@@ -424,15 +437,7 @@ void PlayerService::applyRestoredPlaybackSession(const QList<Song> &songs,
     clearForwardSkipNavigationStack();
 
     // The queue and the current and active entries come first: the shuffle state restored after them refers to them.
-    if (entrySources && entrySources->size() == songs.size()) {
-        QList<QueueEntry> restored;
-        restored.reserve(songs.size());
-        for (qsizetype i = 0; i < songs.size(); ++i)
-            restored.append(QueueEntry::make(songs.at(i), entrySources->at(i)));
-        setQueue(restored);
-    } else {
-        setQueue(songs, std::nullopt);
-    }
+    setQueue(entries);
     setCurrentIndex(index);
     setActivePlaybackQueueEntryID(currentQueueEntryID());
 

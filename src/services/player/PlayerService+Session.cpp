@@ -1,4 +1,6 @@
+#include "async/BackgroundExecutor.h"
 #include "async/DiagnosticsLogger.h"
+#include "async/Yield.h"
 #include "models/JsonValue.h"
 #include "models/JsonWriter.h"
 #include "platform/storage/KeptFileNotices.h"
@@ -13,6 +15,7 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <deque>
@@ -160,6 +163,11 @@ void PlayerService::refreshCurrentTrackLikeStatusFromCache()
 
 void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue)
 {
+    if (holdsPendingSessionRestore()) {
+        // The stored session is still being read: it stays as it is, whole.
+        qCDebug(lcPlayer, "Skipped playback session persistence while the saved session is restored");
+        return;
+    }
     if (queue().isEmpty() && !currentTrack()) {
         if (syncWebQueue)
             clearWebQueueInjectionState();
@@ -337,30 +345,6 @@ QList<Song> decodeSongs(const JsonValue &value, const char *key)
 
 } // namespace
 
-std::optional<QByteArray> PlayerService::readSavedPlaybackSession(bool *fromLegacyKeys)
-{
-    *fromLegacyKeys = false;
-    if (!m_sessionWriter)
-        return std::nullopt;
-    // Nothing of this run is pending at launch; flushing keeps a later call honest.
-    m_sessionWriter->flush();
-    QFile file(m_sessionWriter->filePath());
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly))
-            return file.readAll();
-        qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(file.errorString()));
-        return std::nullopt;
-    }
-    if (queuePersistenceDefaults) {
-        const QVariant stored = queuePersistenceDefaults->value(savedPlaybackSessionKey());
-        if (stored.isValid()) {
-            *fromLegacyKeys = true;
-            return stored.toByteArray();
-        }
-    }
-    return std::nullopt;
-}
-
 void PlayerService::keepUnreadablePlaybackSession(const QByteArray &bytes)
 {
     const QString sessionPath = m_sessionWriter->filePath();
@@ -379,59 +363,194 @@ void PlayerService::keepUnreadablePlaybackSession(const QByteArray &bytes)
     }
 }
 
-bool PlayerService::restoreQueueFromPersistence()
+namespace {
+
+// What the worker makes of the stored session; only values cross back.
+struct ReadSession
+{
+    std::optional<QByteArray> stored;
+    bool fromLegacyKeys = false;
+    QString readError;
+    QString error;
+    QStringList refusals;
+    std::optional<PlaybackSessionRecord> record;
+    // The record's queue as it is restored (guest form applied).
+    QList<Song> songs;
+    int index = 0;
+    QList<QUuid> ids;
+    QList<QueueEntry::Source> sources;
+    std::optional<PlayerService::PreShuffleRows> preShuffle;
+};
+
+} // namespace
+
+Task<bool> PlayerService::restoreQueueFromPersistence()
 {
     if (!m_sessionWriter)
-        return false;
-    bool fromLegacyKeys = false;
-    const std::optional<QByteArray> stored = readSavedPlaybackSession(&fromLegacyKeys);
+        co_return false;
+    QPointer<PlayerService> self(this);
+    // Nothing of this run is pending at launch; flushing keeps a later call honest.
+    m_sessionWriter->flush();
+    std::optional<QByteArray> settingsBytes;
+    if (queuePersistenceDefaults) {
+        const QVariant stored = queuePersistenceDefaults->value(savedPlaybackSessionKey());
+        if (stored.isValid())
+            settingsBytes = stored.toByteArray();
+    }
+    auto pending = std::make_shared<PendingSessionRestore>();
+    pending->queueMutationGeneration = queueMutationGeneration();
+    pending->playbackContextGeneration = playbackContextGeneration();
+    pending->accountSessionGeneration = accountSessionGeneration();
+    if (m_pendingSessionRestore) {
+        // A second call takes over the first, with the decisions it held.
+        m_pendingSessionRestore->cancelled = true;
+        pending->deferredDecisions = std::exchange(m_pendingSessionRestore->deferredDecisions, {});
+    }
+    m_pendingSessionRestore = pending;
+    // However the restore ends (a failed read included), saves go on and the
+    // decisions it held run.
+    const auto finish = qScopeGuard([self, pending] {
+        if (self)
+            self->finishPendingSessionRestore(pending);
+    });
+
+    const QString path = m_sessionWriter->filePath();
+    // Named, not a temporary of the await: the compiler mishandles those.
+    std::function<ReadSession()> work = [path, settingsBytes] {
+        ReadSession out;
+        QFile file(path);
+        if (file.exists()) {
+            if (file.open(QIODevice::ReadOnly))
+                out.stored = file.readAll();
+            else
+                out.readError = file.errorString();
+        } else if (settingsBytes) {
+            out.stored = settingsBytes;
+            out.fromLegacyKeys = true;
+        }
+        if (!out.stored)
+            return out;
+        out.record = PersistedPlaybackSession::decode(*out.stored, &out.error, &out.refusals);
+        if (!out.record)
+            return out;
+        out.songs = out.record->ownerScope == u"guest" ? queueWithoutAccountMetadata(out.record->queue)
+                                                        : out.record->queue;
+        if (out.songs.isEmpty())
+            return out;
+        out.index = resolvedPersistedQueueIndex(out.record->currentIndex, out.record->currentVideoId, out.songs);
+        // Sources of another length are not used: every entry is queued.
+        const std::optional<QList<QueueEntry::Source>> &savedSources = out.record->entrySources;
+        out.sources = savedSources && savedSources->size() == out.songs.size()
+            ? *savedSources
+            : QList<QueueEntry::Source>(out.songs.size(), QueueEntry::Source::queued);
+        out.ids.reserve(out.songs.size());
+        for (qsizetype i = 0; i < out.songs.size(); ++i)
+            out.ids.append(QUuid::createUuid());
+        // The entry at the index owns the restored playback.
+        out.preShuffle = reconstructedPreShuffleRows(out.songs, out.sources, qsizetype(out.index),
+                                                     out.record->preShuffleQueue, out.record->preShuffleEntrySources,
+                                                     out.record->preShuffleActiveIndex,
+                                                     out.record->preShuffleEntryIndices);
+        if (!out.refusals.isEmpty()) {
+            // The record is written back as read: the songs to install are copies of their own.
+            out.songs.detach();
+        } else {
+            // Freed here, not in the main thread's turn: the songs only matched.
+            out.record->queue.clear();
+            out.record->preShuffleQueue.reset();
+            if (!out.fromLegacyKeys)
+                out.stored = QByteArray();
+        }
+        return out;
+    };
+    Task<ReadSession> reading = runInBackground<ReadSession>(m_sessionRestoreExecutor, std::move(work));
+    ReadSession read = co_await std::move(reading);
+    if (!self || pending->cancelled)
+        co_return false;
+    if (!isPendingSessionRestoreCurrent(*pending)) {
+        qCInfo(lcPlayer, "Dropped the saved playback session: a newer queue came first");
+        co_return false;
+    }
+
+    const bool fromLegacyKeys = read.fromLegacyKeys;
+    const bool hadStored = read.stored.has_value();
+    if (!read.readError.isEmpty())
+        qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(read.readError));
     bool restored = false;
-    if (stored) {
-        QString error;
-        QStringList refusals;
-        const std::optional<PersistedPlaybackSession> record =
-            PersistedPlaybackSession::decode(*stored, &error, &refusals);
-        for (const QString &refusal : std::as_const(refusals))
+    bool dropped = false;
+    if (hadStored) {
+        const QByteArray &stored = *read.stored;
+        for (const QString &refusal : std::as_const(read.refusals))
             qCCritical(lcPlayer, "Skipped an unreadable value of the playback session: %s", qUtf8Printable(refusal));
-        if (!record || !refusals.isEmpty())
-            keepUnreadablePlaybackSession(*stored);
-        if (!record) {
-            qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(error));
+        if (!read.record || !read.refusals.isEmpty())
+            keepUnreadablePlaybackSession(stored);
+        if (!read.record) {
+            qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(read.error));
+            if (!fromLegacyKeys)
+                m_sessionWriter->remove();
+        } else if (read.songs.isEmpty()) {
+            qCInfo(lcPlayer, "Saved playback session is empty");
             if (!fromLegacyKeys)
                 m_sessionWriter->remove();
         } else {
-            const QList<Song> songs =
-                record->ownerScope == u"guest" ? queueWithoutAccountMetadata(record->queue) : record->queue;
-            if (songs.isEmpty()) {
-                qCInfo(lcPlayer, "Saved playback session is empty");
-                if (!fromLegacyKeys)
-                    m_sessionWriter->remove();
-            } else {
-                const int index = resolvedPersistedQueueIndex(record->currentIndex, record->currentVideoId, songs);
-                applyRestoredPlaybackSession(songs, record->entrySources, index, record->progress, record->duration);
-                ShuffleMode mode = record->shuffleMode.value_or(shuffleMode());
-                if (mode == ShuffleMode::smart && !(smartShuffleFeatureEnabled && smartShuffleFeatureEnabled()))
-                    mode = ShuffleMode::on;
-                storeShuffleMode(mode);
-                setQueueOrderBeforeShuffle(reconstructedPreShuffleEntries(
-                    record->preShuffleQueue, record->preShuffleEntrySources, record->preShuffleActiveIndex,
-                    record->preShuffleEntryIndices));
-                setRestoredPlaybackSessionOwnerScope(record->ownerScope);
-                qCInfo(lcPlayer, "Restored playback session with %ld songs at index %ld", long(songs.size()),
-                       long(index));
-                fillSmartShuffleWindowAfterRestoreIfNeeded();
-                // The record moves to its own file as it was stored; a damaged
-                // one is replaced by what was read of it, so the next launch
-                // neither keeps nor reports it again.
-                if (!refusals.isEmpty())
-                    m_sessionWriter->write(record->encode(false));
-                else if (fromLegacyKeys)
-                    m_sessionWriter->write(*stored);
-                restored = true;
+            // The entries' songs belong to this thread: they are made here, a
+            // slice per turn, and shown only once all are made.
+            QList<QueueEntry> entries;
+            entries.reserve(read.songs.size());
+            for (qsizetype row = 0; row < read.songs.size(); ++row) {
+                if (row > 0 && row % sessionRestoreSliceRows == 0) {
+                    co_await yieldToEventLoop();
+                    if (!self || pending->cancelled)
+                        co_return false;
+                    if (!isPendingSessionRestoreCurrent(*pending)) {
+                        dropped = true;
+                        break;
+                    }
+                }
+                entries.append(QueueEntry{read.ids.at(row), std::move(read.songs[row]), read.sources.at(row)});
             }
+            if (dropped) {
+                qCInfo(lcPlayer, "Dropped the saved playback session: a newer queue came first");
+                co_return false;
+            }
+            const PlaybackSessionRecord &record = *read.record;
+            m_pendingSessionRestore.reset();
+            applyRestoredPlaybackSession(entries, read.index, record.progress, record.duration);
+            ShuffleMode mode = record.shuffleMode.value_or(shuffleMode());
+            if (mode == ShuffleMode::smart && !(smartShuffleFeatureEnabled && smartShuffleFeatureEnabled()))
+                mode = ShuffleMode::on;
+            storeShuffleMode(mode);
+            std::optional<QList<QueueEntry>> preShuffle;
+            if (read.preShuffle) {
+                preShuffle.emplace();
+                preShuffle->reserve(read.preShuffle->size());
+                for (const auto &[row, source] : std::as_const(*read.preShuffle)) {
+                    QueueEntry entry = entries.at(row);
+                    entry.source = source;
+                    preShuffle->append(std::move(entry));
+                }
+            }
+            setQueueOrderBeforeShuffle(std::move(preShuffle));
+            setRestoredPlaybackSessionOwnerScope(record.ownerScope);
+            qCInfo(lcPlayer, "Restored playback session with %ld songs at index %ld", long(entries.size()),
+                   long(read.index));
+            fillSmartShuffleWindowAfterRestoreIfNeeded();
+            // The record moves to its own file as it was stored; a damaged
+            // one is replaced by what was read of it, so the next launch
+            // neither keeps nor reports it again.
+            if (!read.refusals.isEmpty()) {
+                m_sessionWriter->write(
+                    [record = std::move(read.record)]() -> std::optional<QByteArray> { return record->encode(false); });
+            } else if (fromLegacyKeys) {
+                m_sessionWriter->write(stored);
+            }
+            restored = true;
+            // What is left of the read dies on a worker: freeing the spent
+            // songs of a long queue took a turn of its own.
+            m_sessionRestoreExecutor([spent = std::make_shared<ReadSession>(std::move(read))] {});
         }
     }
-    if (!restored && (!stored || fromLegacyKeys))
+    if (!restored && (!hadStored || fromLegacyKeys))
         restored = restoreLegacyQueueFromPersistence();
     // The keys of the settings file are read once: from now on the session
     // lives in its own file.
@@ -446,7 +565,48 @@ bool PlayerService::restoreQueueFromPersistence()
         queuePersistenceDefaults->sync();
         qCInfo(lcPlayer, "Moved the saved playback session out of the settings file");
     }
-    return restored;
+    co_return restored;
+}
+
+bool PlayerService::isPendingSessionRestoreCurrent(const PendingSessionRestore &pending) const
+{
+    return !pending.cancelled && pending.queueMutationGeneration == queueMutationGeneration()
+        && pending.playbackContextGeneration == playbackContextGeneration()
+        && pending.accountSessionGeneration == accountSessionGeneration();
+}
+
+bool PlayerService::holdsPendingSessionRestore()
+{
+    if (!m_pendingSessionRestore)
+        return false;
+    if (isPendingSessionRestoreCurrent(*m_pendingSessionRestore))
+        return true;
+    // Stale: the newer state is saved as usual, and the restore drops itself when it resumes.
+    finishPendingSessionRestore(m_pendingSessionRestore);
+    return false;
+}
+
+void PlayerService::finishPendingSessionRestore(std::shared_ptr<PendingSessionRestore> pending)
+{
+    if (m_pendingSessionRestore == pending)
+        m_pendingSessionRestore.reset();
+    pending->cancelled = true;
+    for (const std::function<void()> &decision : std::exchange(pending->deferredDecisions, {}))
+        decision();
+}
+
+void PlayerService::afterSessionRestore(std::function<void()> then)
+{
+    if (!deferUntilSessionRestored(then))
+        then();
+}
+
+bool PlayerService::deferUntilSessionRestored(std::function<void()> decision)
+{
+    if (!holdsPendingSessionRestore())
+        return false;
+    m_pendingSessionRestore->deferredDecisions.append(std::move(decision));
+    return true;
 }
 
 bool PlayerService::restoreLegacyQueueFromPersistence()
@@ -493,7 +653,7 @@ bool PlayerService::restoreLegacyQueueFromPersistence()
 }
 
 int PlayerService::resolvedPersistedQueueIndex(qint64 savedIndex, const std::optional<QString> &currentVideoId,
-                                               const QList<Song> &songs) const
+                                               const QList<Song> &songs)
 {
     if (savedIndex >= 0 && savedIndex < songs.size())
         return int(savedIndex);
@@ -506,13 +666,13 @@ int PlayerService::resolvedPersistedQueueIndex(qint64 savedIndex, const std::opt
     return int(std::clamp<qint64>(savedIndex, 0, songs.size() - 1));
 }
 
-std::optional<QList<QueueEntry>> PlayerService::reconstructedPreShuffleEntries(
+std::optional<PlayerService::PreShuffleRows> PlayerService::reconstructedPreShuffleRows(
+    const QList<Song> &live, const QList<QueueEntry::Source> &liveSources, std::optional<qsizetype> activeRow,
     const std::optional<QList<Song>> &songs, const std::optional<QList<QueueEntry::Source>> &sources,
-    std::optional<qint64> activeIndex, const std::optional<QList<qint64>> &entryIndices) const
+    std::optional<qint64> activeIndex, const std::optional<QList<qint64>> &entryIndices)
 {
     if (!songs || songs->isEmpty())
         return std::nullopt;
-    const QList<QueueEntry> &live = m_queueStorage;
     auto sourceFor = [&](qsizetype k, QueueEntry::Source fallback) {
         return sources && k < sources->size() ? sources->at(k) : fallback;
     };
@@ -522,15 +682,14 @@ std::optional<QList<QueueEntry>> PlayerService::reconstructedPreShuffleEntries(
         bool valid = true;
         for (qsizetype k = 0; k < songs->size() && valid; ++k) {
             const qint64 i = entryIndices->at(k);
-            valid = !seen.contains(i) && i >= 0 && i < live.size() && live.at(i).song->videoId == songs->at(k).videoId;
+            valid = !seen.contains(i) && i >= 0 && i < live.size() && live.at(i).videoId == songs->at(k).videoId;
             seen.insert(i);
         }
         if (valid) {
-            QList<QueueEntry> result;
+            PreShuffleRows result;
             for (qsizetype k = 0; k < songs->size(); ++k) {
-                QueueEntry entry = live.at(entryIndices->at(k));
-                entry.source = sourceFor(k, entry.source);
-                result.append(entry);
+                const qsizetype row = qsizetype(entryIndices->at(k));
+                result.append({row, sourceFor(k, liveSources.at(row))});
             }
             return result;
         }
@@ -538,12 +697,11 @@ std::optional<QList<QueueEntry>> PlayerService::reconstructedPreShuffleEntries(
 
     // Matching: per key, the live rows still free, in queue order. Taking the first free row of a bucket
     // gives what a scan of the remaining queue would, without rescanning it for every position.
-    const std::optional<QUuid> active = activePlaybackQueueEntryID();
     QHash<std::pair<QString, QString>, std::deque<qsizetype>> exactRows;
     QHash<QString, std::deque<qsizetype>> videoRows;
     for (qsizetype i = 0; i < live.size(); ++i) {
-        exactRows[{live.at(i).song->id, live.at(i).song->videoId}].push_back(i);
-        videoRows[live.at(i).song->videoId].push_back(i);
+        exactRows[{live.at(i).id, live.at(i).videoId}].push_back(i);
+        videoRows[live.at(i).videoId].push_back(i);
     }
     QList<bool> taken(live.size(), false);
     // The first free row of a bucket other than `excluded`.
@@ -556,24 +714,17 @@ std::optional<QList<QueueEntry>> PlayerService::reconstructedPreShuffleEntries(
         }
         return std::nullopt;
     };
-    std::optional<qsizetype> activeRow;
-    if (active) {
-        for (qsizetype i = 0; i < live.size(); ++i) {
-            if (live.at(i).id == *active) {
-                activeRow = i;
-                break;
-            }
-        }
-    }
-    QList<QueueEntry> result;
+    if (activeRow && (*activeRow < 0 || *activeRow >= live.size()))
+        activeRow.reset();
+    PreShuffleRows result;
     for (qsizetype k = 0; k < songs->size(); ++k) {
         const Song &saved = songs->at(k);
         std::optional<qsizetype> excluded;
         std::optional<qsizetype> row;
         if (activeIndex && *activeIndex != k) {
             excluded = activeRow;
-        } else if (activeIndex && activeRow && !taken[*activeRow] && live.at(*activeRow).song->id == saved.id
-                   && live.at(*activeRow).song->videoId == saved.videoId) {
+        } else if (activeIndex && activeRow && !taken[*activeRow] && live.at(*activeRow).id == saved.id
+                   && live.at(*activeRow).videoId == saved.videoId) {
             row = activeRow;
         }
         if (!row) {
@@ -589,9 +740,7 @@ std::optional<QList<QueueEntry>> PlayerService::reconstructedPreShuffleEntries(
         if (!row)
             continue;
         taken[*row] = true;
-        QueueEntry entry = live.at(*row);
-        entry.source = sourceFor(k, entry.source);
-        result.append(entry);
+        result.append({*row, sourceFor(k, liveSources.at(*row))});
     }
     if (result.isEmpty())
         return std::nullopt;
@@ -607,6 +756,8 @@ void PlayerService::fillSmartShuffleWindowAfterRestoreIfNeeded()
 
 void PlayerService::updateRestoredPlaybackSessionOwnerScope(const std::optional<QString> &scope)
 {
+    if (deferUntilSessionRestored([this, scope] { updateRestoredPlaybackSessionOwnerScope(scope); }))
+        return;
     if (isPendingRestoredLoadDeferred() && !hasResolvedStartupPlaybackOwnership())
         return;
     setRestoredPlaybackSessionOwnerScope(scope);

@@ -5,6 +5,7 @@
 // and the native queue in step. Feature areas live in PlayerService+*.cpp;
 // each member is declared below under the file that defines it.
 
+#include "async/BackgroundExecutor.h"
 #include "async/Clock.h"
 #include "models/ServiceProtocols.h"
 #include "services/player/PlayerCollaborators.h"
@@ -1217,6 +1218,9 @@ public:
     void applyRestoredPlaybackSession(const QList<Song> &queue,
                                       const std::optional<QList<QueueEntry::Source>> &entrySources, int currentIndex,
                                       double progress, double duration);
+    // The same with the entries already made (fresh ids, sources paired).
+    void applyRestoredPlaybackSession(const QList<QueueEntry> &entries, int currentIndex, double progress,
+                                      double duration);
     void clearSavedQueue();
     QString savedPlaybackSessionKey() const;
     void refreshCurrentTrackLikeStatusFromCache();
@@ -1234,9 +1238,6 @@ private:
     double resolvedPersistenceDuration(const std::optional<Song> &queuedTrack,
                                        const std::optional<Song> &ownedQueueTrack) const;
     static QList<Song> queueWithoutAccountMetadata(QList<Song> songs);
-    // The stored record's bytes: the session file, else (once, before the
-    // keys move to the file) the settings' key.
-    std::optional<QByteArray> readSavedPlaybackSession(bool *fromLegacyKeys);
     // Copies bytes that could not be read whole beside the session file, and
     // tells the user through the kept-file notices.
     void keepUnreadablePlaybackSession(const QByteArray &bytes);
@@ -1257,11 +1258,41 @@ public:
 
 private:
     bool restoreLegacyQueueFromPersistence();
-    int resolvedPersistedQueueIndex(qint64 savedIndex, const std::optional<QString> &currentVideoId,
-                                    const QList<Song> &songs) const;
-    std::optional<QList<QueueEntry>> reconstructedPreShuffleEntries(
+    static int resolvedPersistedQueueIndex(qint64 savedIndex, const std::optional<QString> &currentVideoId,
+                                           const QList<Song> &songs);
+public:
+    // Rows of the restored queue, each with its source.
+    using PreShuffleRows = QList<std::pair<qsizetype, QueueEntry::Source>>;
+
+private:
+    // The order before shuffling, from the queue about to be installed
+    // (`live`, its sources, the row owning the playback); any thread.
+    static std::optional<PreShuffleRows> reconstructedPreShuffleRows(
+        const QList<Song> &live, const QList<QueueEntry::Source> &liveSources, std::optional<qsizetype> activeRow,
         const std::optional<QList<Song>> &songs, const std::optional<QList<QueueEntry::Source>> &sources,
-        std::optional<qint64> activeIndex, const std::optional<QList<qint64>> &entryIndices) const;
+        std::optional<qint64> activeIndex, const std::optional<QList<qint64>> &entryIndices);
+    // A restore read off the main thread and not yet applied. A save while it
+    // is pending keeps the stored session; a queue change, a new playback
+    // context or a privacy boundary makes it stale, and a stale restore is
+    // dropped rather than put over the newer state.
+    struct PendingSessionRestore
+    {
+        qint64 queueMutationGeneration = 0;
+        qint64 playbackContextGeneration = 0;
+        quint64 accountSessionGeneration = 0;
+        bool cancelled = false;
+        // Start-up ownership decisions wait for the restored scope.
+        QList<std::function<void()>> deferredDecisions;
+    };
+    std::shared_ptr<PendingSessionRestore> m_pendingSessionRestore;
+    BackgroundExecutor m_sessionRestoreExecutor = defaultBackgroundExecutor();
+    bool isPendingSessionRestoreCurrent(const PendingSessionRestore &pending) const;
+    // True while a current restore is pending; drops a stale one.
+    bool holdsPendingSessionRestore();
+    // Ends the pending restore (applied, failed or dropped) and runs the decisions it held.
+    void finishPendingSessionRestore(std::shared_ptr<PendingSessionRestore> pending);
+    // Holds a start-up ownership decision until the pending restore is done.
+    bool deferUntilSessionRestored(std::function<void()> decision);
     void fillSmartShuffleWindowAfterRestoreIfNeeded();
     void applyPlaybackStateObservation(bool isPlaying, double progress, double duration);
     void applyObservedPlaybackState(bool isPlaying, double progress, double duration, double previousProgress);
@@ -1273,7 +1304,16 @@ private:
 public:
     // Also the shell's save at quit and restore at launch.
     virtual void saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue);
-    virtual bool restoreQueueFromPersistence();
+    // Reads and decodes the record off the main thread, makes the queue's
+    // entries in slices of `sessionRestoreSliceRows` per event-loop turn, then
+    // applies the session in one turn. False when nothing was restored (also
+    // when a newer queue or a sign-out came first).
+    virtual Task<bool> restoreQueueFromPersistence();
+    static constexpr qsizetype sessionRestoreSliceRows = 2000;
+    // Runs `then` once a restore under way is done (applied, failed or
+    // dropped), or at once when none is.
+    void afterSessionRestore(std::function<void()> then);
+    void setSessionRestoreExecutor(BackgroundExecutor executor) { m_sessionRestoreExecutor = std::move(executor); }
 
     // The main window's refresh of the current track's metadata after an
     // account switch: the active queue entry, confirmed library state updated.

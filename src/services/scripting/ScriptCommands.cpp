@@ -241,16 +241,15 @@ std::optional<QString> ScriptCommands::queueDocument(const PlayerService &player
     const QList<QueueEntry> &entries = player.queueEntries();
     qint64 currentIndex = 0;
     if (const std::optional<QUuid> owner = player.queueEntryIDOwningCurrentPlayback()) {
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (entries.at(i).id == *owner) {
-                currentIndex = qint64(i) + 1;
-                break;
-            }
-        }
+        if (const std::optional<int> row = player.queueIndexOfEntry(*owner))
+            currentIndex = qint64(*row) + 1;
     }
+    // A queue of any length answers in bounded time: the first tracks, and
+    // how many there are in all.
+    const qsizetype shown = std::min<qsizetype>(entries.size(), queueDocumentTrackLimit);
     QJsonArray tracks;
-    for (const QueueEntry &entry : entries) {
-        const Song &song = entry.song;
+    for (qsizetype row = 0; row < shown; ++row) {
+        const Song &song = entries.at(row).song;
         QJsonObject track;
         track.insert(QStringLiteral("name"), song.title);
         track.insert(QStringLiteral("artist"), song.artistsDisplay());
@@ -265,7 +264,9 @@ std::optional<QString> ScriptCommands::queueDocument(const PlayerService &player
         return std::nullopt;
     QJsonObject document;
     document.insert(QStringLiteral("currentIndex"), currentIndex);
+    document.insert(QStringLiteral("totalCount"), qint64(entries.size()));
     document.insert(QStringLiteral("tracks"), tracks);
+    document.insert(QStringLiteral("truncated"), shown < entries.size());
     return writeDocument(document);
 }
 

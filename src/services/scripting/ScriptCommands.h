@@ -42,7 +42,10 @@ public:
     // Integer types, and integral doubles inside the 64-bit range.
     static std::optional<qint64> scriptInteger(const QVariant &value);
 
-    // The two query documents; nothing when a number cannot be written.
+    // The two query documents; nothing when a number cannot be written. The
+    // queue document holds at most this many tracks, from the first; its
+    // "totalCount" and "truncated" say what was left out.
+    static constexpr qsizetype queueDocumentTrackLimit = 1000;
     static std::optional<QString> playerDocument(const PlayerService &player);
     static std::optional<QString> queueDocument(const PlayerService &player);
 

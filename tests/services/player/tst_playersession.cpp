@@ -1,6 +1,7 @@
 #include "PlayerTestSupport.h"
 
 #include "async/ManualClock.h"
+#include "async/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/storage/KeptFileNotices.h"
 
@@ -159,6 +161,8 @@ Song likedSong(const QString &videoId)
 class TestPlayerSession : public QObject
 {
     Q_OBJECT
+
+    enum UserAction { NewQueue, SignOut, Quit, GuestStart };
 
 private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false")); }
@@ -401,7 +405,7 @@ private slots:
         FakePlayerWebView web;
         SessionPlayer restored(*f.prefs.settings, web, f.clock);
         restored.setPlaybackSessionFile(f.sessionPath);
-        QVERIFY(restored.restoreQueueFromPersistence());
+        QVERIFY(runSync(restored.restoreQueueFromPersistence()));
         QCOMPARE(restored.queue(), (QList<Song>{song("c"), song("a"), song("d")}));
         QCOMPARE(restored.currentIndex(), 0);
         QCOMPARE(restored.currentTrack()->videoId, QStringLiteral("c"));
@@ -490,7 +494,7 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.critical=false"));
         QSignalSpy reported(&KeptFileNotices::shared(), &KeptFileNotices::reported);
         KeptFileNotices::shared().takeAll();
-        const bool restored = f.player.restoreQueueFromPersistence();
+        const bool restored = runSync(f.player.restoreQueueFromPersistence());
         QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
         QCOMPARE(restored, !restoredQueue.isEmpty());
         // A restore leaves the file; a record with nothing to restore goes.
@@ -545,7 +549,7 @@ private slots:
         f.player.storeShuffleMode(ShuffleMode::on);
         f.player.smartShuffleFeatureEnabled = [smartAvailable] { return smartAvailable; };
         f.storeRecord(recordText({"a"}, ",\"currentIndex\":0" + extra));
-        QVERIFY(f.player.restoreQueueFromPersistence());
+        QVERIFY(runSync(f.player.restoreQueueFromPersistence()));
         QCOMPARE(int(f.player.shuffleMode()), mode);
         runPosted();
         QCOMPARE(f.player.smartFills, fills);
@@ -590,7 +594,7 @@ private slots:
         QFETCH(QList<int>, expectedRows);
         Fixture f;
         f.storeRecord(recordText(live, ",\"currentIndex\":" + QByteArray::number(live.size() - 1) + preShuffle));
-        QVERIFY(f.player.restoreQueueFromPersistence());
+        QVERIFY(runSync(f.player.restoreQueueFromPersistence()));
         const QList<QUuid> ids = f.player.queueEntryIDs();
         QList<int> rows;
         if (f.player.queueOrderBeforeShuffle()) {
@@ -647,7 +651,7 @@ private slots:
         f.session.sync();
         QSettings session(f.session.fileName(), QSettings::IniFormat);
         f.player.queuePersistenceDefaults = &session;
-        QCOMPARE(f.player.restoreQueueFromPersistence(), restored);
+        QCOMPARE(runSync(f.player.restoreQueueFromPersistence()), restored);
         QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
         QSettings reread(f.session.fileName(), QSettings::IniFormat);
         QCOMPARE(reread.allKeys(), QStringList{QStringLiteral("unrelated")});
@@ -685,7 +689,7 @@ private slots:
                 quitting.saveQueueForPersistence(std::nullopt, false);
             }
         }
-        QVERIFY(f.player.restoreQueueFromPersistence());
+        QVERIFY(runSync(f.player.restoreQueueFromPersistence()));
         QCOMPARE(f.player.queue().size(), 20);
         QCOMPARE(f.player.currentIndex(), 19);
         runPosted();
@@ -711,7 +715,7 @@ private slots:
             SessionPlayer next(*f.prefs.settings, web, f.clock);
             next.setPlaybackSessionFile(f.sessionPath);
             QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-            QVERIFY2(next.restoreQueueFromPersistence(), qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(runSync(next.restoreQueueFromPersistence()), qPrintable(QStringLiteral("round %1").arg(round)));
             QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
             // Each save holds songs "g<n>-0" … "g<n>-<size-1>" of one generation n.
             const QList<Song> restored = next.queue();
@@ -729,7 +733,7 @@ private slots:
     {
         Fixture f;
         f.storeRecord(recordText({"a"}, ",\"currentIndex\":0,\"ownerScope\":\"authenticated\""));
-        QVERIFY(f.player.restoreQueueFromPersistence());
+        QVERIFY(runSync(f.player.restoreQueueFromPersistence()));
         f.player.updateRestoredPlaybackSessionOwnerScope(QStringLiteral("guest"));
         QCOMPARE(f.player.restoredPlaybackSessionOwnerScope(), std::optional<QString>(QStringLiteral("authenticated")));
         QCOMPARE(f.record().value(QStringLiteral("ownerScope")).toString(), QStringLiteral("authenticated"));
@@ -783,7 +787,7 @@ private slots:
         f.auth.guest = true;
         f.storeRecord(damaged);
         QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.critical=false"));
-        const bool restored = f.player.restoreQueueFromPersistence();
+        const bool restored = runSync(f.player.restoreQueueFromPersistence());
         QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
         QVERIFY(restored);
         const qsizetype songs = f.player.queue().size();
@@ -835,6 +839,133 @@ private slots:
         QVERIFY(!unsaved.first().reason.isEmpty());
     }
 
+    // restoring a long session
+
+    // The loop keeps turning while a long session comes back; the queue
+    // appears whole, never in part, and equals the saved one.
+    void longSessionRestoresInSlices()
+    {
+        constexpr int count = 10000;
+        Fixture f;
+        QList<QueueEntry> list;
+        for (int i = 0; i < count; ++i)
+            list.append(QueueEntry::make(song(QStringLiteral("v%1").arg(i))));
+        f.player.setQueue(list);
+        f.player.setQueueOrderBeforeShuffle(QList<QueueEntry>(list.crbegin(), list.crend()));
+        f.play(count - 10);
+        f.player.setProgress(42);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        f.player.flushPlaybackSession();
+
+        FakePlayerWebView web;
+        SessionPlayer restored(*f.prefs.settings, web, f.clock);
+        restored.setPlaybackSessionFile(f.sessionPath);
+        int turnsBeforeTheQueue = 0;
+        bool sawPart = false;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qsizetype shown = restored.queueEntries().size();
+            turnsBeforeTheQueue += shown == 0;
+            sawPart = sawPart || (shown != 0 && shown != count);
+        });
+        ticker.start();
+        QVERIFY(runSync(restored.restoreQueueFromPersistence()));
+        ticker.stop();
+        QVERIFY(!sawPart);
+        QVERIFY2(turnsBeforeTheQueue >= count / PlayerService::sessionRestoreSliceRows - 1,
+                 qPrintable(QString::number(turnsBeforeTheQueue)));
+        QCOMPARE(restored.queue(), f.player.queue());
+        QCOMPARE(restored.currentIndex(), count - 10);
+        QCOMPARE(restored.currentTrack()->videoId, QStringLiteral("v%1").arg(count - 10));
+        QCOMPARE(restored.progress(), 42.0);
+        QVERIFY(restored.isPendingRestoredLoadDeferred());
+        const QList<QUuid> ids = restored.queueEntryIDs();
+        QVERIFY(restored.queueOrderBeforeShuffle());
+        QCOMPARE(restored.queueOrderBeforeShuffle()->size(), count);
+        QCOMPARE(restored.queueOrderBeforeShuffle()->first().id, ids.last());
+        QCOMPARE(restored.queueOrderBeforeShuffle()->last().id, ids.first());
+        runPosted();
+    }
+
+    // What the user does while the record is still being read comes first:
+    // a newer queue or a sign-out is not overwritten, a save at quit keeps
+    // the stored session whole, and a start-up ownership decision waits for
+    // the restored scope.
+    void userActionDuringTheRestoreWins_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("guestRecord");
+        QTest::addColumn<bool>("restores");
+        QTest::addColumn<QStringList>("queueAfter");
+        QTest::addColumn<QStringList>("storedAfter");
+        const QStringList saved{"a", "b", "c"};
+        QTest::newRow("new queue") << int(NewQueue) << false << false << QStringList{"x", "y"} << QStringList{"x", "y"};
+        QTest::newRow("sign-out") << int(SignOut) << false << false << QStringList{} << QStringList{};
+        QTest::newRow("quit") << int(Quit) << false << true << saved << saved;
+        QTest::newRow("guest start, guest session") << int(GuestStart) << true << true << saved << saved;
+        QTest::newRow("guest start, signed-in session")
+            << int(GuestStart) << false << true << QStringList{} << QStringList{};
+    }
+
+    void userActionDuringTheRestoreWins()
+    {
+        QFETCH(int, action);
+        QFETCH(bool, guestRecord);
+        QFETCH(bool, restores);
+        QFETCH(QStringList, queueAfter);
+        QFETCH(QStringList, storedAfter);
+        Fixture f;
+        {
+            FakePlayerWebView web;
+            FakeAuth auth;
+            auth.guest = guestRecord;
+            SessionPlayer saver(*f.prefs.settings, web, f.clock);
+            saver.setPlaybackSessionFile(f.sessionPath);
+            saver.setAuthService(&auth);
+            saver.setQueue(entries({"a", "b", "c"}));
+            saver.setCurrentIndex(1);
+            saver.setCurrentTrack(*saver.queueEntries().at(1).song);
+            saver.setActivePlaybackQueueEntryID(saver.queueEntries().at(1).id);
+            saver.saveQueueForPersistence(std::nullopt, false);
+            saver.flushPlaybackSession();
+        }
+        const QByteArray stored = f.recordBytes();
+        // The record is read only when the test lets it.
+        std::function<void()> held;
+        f.player.setSessionRestoreExecutor([&held](std::function<void()> job) { held = std::move(job); });
+        const TaskHandle<bool> restoring = spawn(f.player.restoreQueueFromPersistence());
+        runPosted();
+        QVERIFY(held);
+
+        switch (action) {
+        case NewQueue:
+            f.player.setQueue(entries({"x", "y"}));
+            f.play(0);
+            f.player.saveQueueForPersistence(std::nullopt, false);
+            break;
+        case SignOut:
+            f.player.clearPlaybackForSignOut();
+            break;
+        case Quit:
+            f.player.saveQueueForPersistence(std::nullopt, true);
+            f.player.flushPlaybackSession();
+            QCOMPARE(readAll(f.sessionPath), stored);
+            break;
+        case GuestStart:
+            f.player.clearPlaybackForGuestStartup();
+            break;
+        }
+        std::exchange(held, {})();
+        QCOMPARE(waitFor(restoring), restores);
+        QStringList queue;
+        for (const Song &s : f.player.queue())
+            queue.append(s.videoId);
+        QCOMPARE(queue, queueAfter);
+        QCOMPARE(f.videoIds("queue"), storedAfter);
+        runPosted();
+    }
+
     void guestRecordRestoresWithoutAccountMetadata()
     {
         Fixture f;
@@ -842,7 +973,7 @@ private slots:
         const QByteArray record = "{\"queue\":[" + QJsonDocument(liked.toJson()).toJson(QJsonDocument::Compact)
             + "],\"currentIndex\":0,\"progress\":1,\"duration\":0,\"ownerScope\":\"guest\"}";
         f.storeRecord(record);
-        QVERIFY(f.player.restoreQueueFromPersistence());
+        QVERIFY(runSync(f.player.restoreQueueFromPersistence()));
         QVERIFY(!f.player.queue().first().likeStatus);
         QVERIFY(!f.player.queue().first().isInLibrary);
         QCOMPARE(f.player.restoredPlaybackSessionOwnerScope(), std::optional<QString>(QStringLiteral("guest")));

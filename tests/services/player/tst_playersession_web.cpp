@@ -148,7 +148,7 @@ private slots:
     {
         m_watchMissing = false;
         std::unique_ptr<Rig> rig = makeRig();
-        QVERIFY(rig->player->restoreQueueFromPersistence());
+        QVERIFY(runSync(rig->player->restoreQueueFromPersistence()));
         QVERIFY(rig->view->getWebView(false));
         QCOMPARE(rig->player->pendingRestoredSeek(), std::optional<double>(6.0));
         QVERIFY(rig->player->isPendingRestoredLoadDeferred());
@@ -163,7 +163,7 @@ private slots:
     {
         m_watchMissing = true;
         std::unique_ptr<Rig> rig = makeRig();
-        QVERIFY(rig->player->restoreQueueFromPersistence());
+        QVERIFY(runSync(rig->player->restoreQueueFromPersistence()));
         QVERIFY(rig->view->getWebView(false));
         const int watchRequests = m_server.requestsTo(QStringLiteral("/watch")).size();
 

@@ -9,6 +9,9 @@
 #include "async/TestSupport.h"
 #include "services/scripting/ScriptCommands.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -528,9 +531,9 @@ private slots:
             "\"tracks\":[{\"album\":\"Album\",\"artist\":\"A, B\",\"artworkURL\":\"https:\\/\\/img.example\\/x\\/y.jpg\","
             "\"audioVideoId\":\"aud-1\",\"duration\":200.5,\"name\":\"Song \\\"One\\\"\",\"videoId\":\"vid-1\"},"
             "{\"album\":\"\",\"artist\":\"\",\"artworkURL\":\"\",\"audioVideoId\":\"p\",\"duration\":0,\"name\":\"Loading...\","
-            "\"videoId\":\"p\"}]}";
-        QTest::newRow("second entry playing") << true << "{\"currentIndex\":2," + tracks;
-        QTest::newRow("nothing loaded") << false << "{\"currentIndex\":0," + tracks;
+            "\"videoId\":\"p\"}],\"truncated\":false}";
+        QTest::newRow("second entry playing") << true << "{\"currentIndex\":2,\"totalCount\":2," + tracks;
+        QTest::newRow("nothing loaded") << false << "{\"currentIndex\":0,\"totalCount\":2," + tracks;
     }
 
     void queueDocument()
@@ -547,6 +550,38 @@ private slots:
         QVERIFY(!result.error);
         QCOMPARE(result.text.value(), expected);
         QVERIFY(readableByPython(expected));
+    }
+
+    // A long queue answers with its first tracks and says what it left out;
+    // the current index still counts in the whole queue.
+    void queueDocumentIsBounded_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("current");
+        QTest::newRow("at the limit") << int(ScriptCommands::queueDocumentTrackLimit) << 3;
+        QTest::newRow("past the limit, playing beyond the shown tracks")
+            << int(ScriptCommands::queueDocumentTrackLimit) * 3 << int(ScriptCommands::queueDocumentTrackLimit) * 2;
+    }
+
+    void queueDocumentIsBounded()
+    {
+        QFETCH(int, count);
+        QFETCH(int, current);
+        Rig rig;
+        QStringList ids;
+        for (int i = 0; i < count; ++i)
+            ids.append(QStringLiteral("v%1").arg(i));
+        rig.queueAt(ids, current, true);
+        const ScriptResult result = rig.perform(ScriptCommand::getPlayQueue);
+        QVERIFY(!result.error);
+        const QJsonObject document = QJsonDocument::fromJson(result.text.value().toUtf8()).object();
+        const qsizetype shown = std::min<qsizetype>(count, ScriptCommands::queueDocumentTrackLimit);
+        const QJsonArray tracks = document.value(QStringLiteral("tracks")).toArray();
+        QCOMPARE(tracks.size(), shown);
+        QCOMPARE(tracks.last().toObject().value(QStringLiteral("videoId")).toString(), ids.at(shown - 1));
+        QCOMPARE(document.value(QStringLiteral("totalCount")).toInteger(), qint64(count));
+        QCOMPARE(document.value(QStringLiteral("truncated")).toBool(), shown < count);
+        QCOMPARE(document.value(QStringLiteral("currentIndex")).toInteger(), qint64(current) + 1);
     }
 
     // A number JSON cannot hold fails the write: "{}" and one error line, no script error.
