@@ -94,15 +94,16 @@ private slots:
 
     void profileLoading()
     {
-        UiDriver ui({{{QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY"), QStringLiteral("true")}}, {},
+        UiDriver ui({{{QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY"), QStringLiteral("hold")}}, {},
                      QStringLiteral("sidebar-profile-loading")});
         QVERIFY(ui.start());
-        // The mock holds the account list for 0.8 s: the placeholder (no
-        // title line) shows meanwhile, then the account.
+        // The mock holds the account list until it is let go: the
+        // placeholder (no title line) shows meanwhile, then the account.
         QVERIFY(ui.find(QStringLiteral("sidebarProfile.loading")));
         QVERIFY(ui.waitGone(QStringLiteral("sidebarProfile.title"), 2000));
         QVERIFY(ui.find(QStringLiteral("sidebarProfile.loading"), 0));
         ui.grab(QStringLiteral("loading"));
+        qputenv("MOCK_ACCOUNT_LOADING_DELAY", "false");
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == "Test User"; }));
         ui.grab(QStringLiteral("loaded"));
     }

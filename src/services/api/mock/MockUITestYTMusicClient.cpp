@@ -619,8 +619,12 @@ Task<HomeResponse> MockUITestYTMusicClient::getMoodCategory(QString, std::option
 
 Task<AccountsListResponse> MockUITestYTMusicClient::fetchAccountsList(bool)
 {
-    const bool slow = m_environment(QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY")) == QLatin1String("true");
-    co_await pause(slow ? slowAccountsWait : standardWait);
+    const auto delay = [this] { return m_environment(QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY")); };
+    // Held until the variable changes, so a test reads the loading state
+    // without racing a timer; a cancelled caller is answered at once.
+    while (delay() == QLatin1String("hold") && !isCancelled())
+        co_await pause(standardWait);
+    co_await pause(delay() == QLatin1String("true") ? slowAccountsWait : standardWait);
     co_return mockAccounts(m_environment);
 }
 

@@ -8,7 +8,8 @@
 // The fixtures are the built-in catalogue unless a test puts JSON into
 // "MOCK_HOME_SECTIONS", "MOCK_PLAYLISTS" or "MOCK_SEARCH_RESULTS" (read once,
 // at construction) or "MOCK_ACCOUNTS" (read at each account-list call).
-// "MOCK_ACCOUNT_LOADING_DELAY" = "true" slows the account list down and
+// "MOCK_ACCOUNT_LOADING_DELAY" = "true" slows the account list down ("hold"
+// keeps it back until the variable changes) and
 // "MOCK_PODCASTS_REGION_UNAVAILABLE" = "true" fails the podcasts page with
 // HTTP 404; both are read at each call. Unusable fixture JSON falls back to the
 // built-in data without a word. Main thread only.

@@ -472,6 +472,7 @@ private slots:
     void accountDelay_data();
     void accountDelay();
     void accountsAreReadAtEachCall();
+    void heldAccountsWaitForTheirRelease();
     void podcastsRegionSwitch_data();
     void podcastsRegionSwitch();
     void suggestionsGetNewIds();
@@ -690,6 +691,30 @@ void MockMusicClientTest::accountDelay()
     clock.advance(1ms);
     QVERIFY(handle.isFinished());
     QCOMPARE(waitFor(handle).accounts.size(), 1);
+}
+
+// "hold" keeps the list back for as long as the variable says so, however
+// far the clock goes; a cancelled caller is answered at once.
+void MockMusicClientTest::heldAccountsWaitForTheirRelease()
+{
+    ManualClock clock;
+    FakeEnvironment environment;
+    Mock client(clock, environment.environment());
+    environment.set(QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY"), QStringLiteral("hold"));
+    TaskHandle<AccountsListResponse> held = spawn(client.fetchAccountsList(false));
+    TaskHandle<AccountsListResponse> cancelled = spawn(client.fetchAccountsList(false));
+    clock.advance(10ms);
+    cancelled.cancel();
+    QCOMPARE(waitFor(cancelled, 1000).accounts.size(), 1);
+    for (int i = 0; i < 100; ++i)
+        clock.advance(Mock::slowAccountsWait);
+    QVERIFY(!held.isFinished());
+    environment.set(QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY"), QStringLiteral("false"));
+    clock.advance(Mock::standardWait);
+    QVERIFY(!held.isFinished());
+    clock.advance(Mock::standardWait);
+    QVERIFY(held.isFinished());
+    QCOMPARE(waitFor(held).accounts.size(), 1);
 }
 
 void MockMusicClientTest::accountsAreReadAtEachCall()
