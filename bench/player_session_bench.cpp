@@ -12,6 +12,7 @@
 #include "services/webplayback/AbsentPlayerWebView.h"
 
 #include "BenchSupport.h"
+#include "SessionBenchPlayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,20 +27,9 @@
 
 
 using namespace tamro;
+using tamro::bench::SessionPlayer;
 
 namespace {
-
-class SessionPlayer : public PlayerService
-{
-public:
-    using PlayerService::PlayerService;
-    using PlayerService::restoreQueueFromPersistence;
-    using PlayerService::saveQueueForPersistence;
-
-protected:
-    void syncWebQueue() override {}
-    Task<void> fetchSongMetadata(QString, MusicQueueMetadataOwner, bool) override { co_return; }
-};
 
 struct Fixture
 {

@@ -10,6 +10,8 @@
 #include "services/player/PlayerService.h"
 #include "services/webplayback/AbsentPlayerWebView.h"
 
+#include "SessionBenchPlayer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include <cstdio>
 
 using namespace tamro;
+using tamro::bench::SessionPlayer;
 
 namespace {
 
@@ -30,40 +33,6 @@ constexpr int songCount = 50000;
 constexpr double barMs = 50;
 double longestStallMs = 0;
 bool restoredWhole = true;
-
-class SessionPlayer : public PlayerService
-{
-public:
-    using PlayerService::PlayerService;
-    using PlayerService::restoreQueueFromPersistence;
-    using PlayerService::saveQueueForPersistence;
-
-protected:
-    void syncWebQueue() override {}
-    Task<void> fetchSongMetadata(QString, MusicQueueMetadataOwner, bool) override { co_return; }
-};
-
-// Songs with the fields a real queue carries, signed in: artists, album,
-// thumbnail, like status and feedback tokens.
-QList<QueueEntry> realisticEntries(int count)
-{
-    QList<QueueEntry> entries;
-    entries.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        Song song;
-        song.id = song.videoId = QStringLiteral("video-%1-xxxxx").arg(i);
-        song.title = QStringLiteral("A song title of ordinary length %1").arg(i);
-        song.artists = {Artist{QStringLiteral("UC-artist-%1").arg(i % 97), QStringLiteral("Artist %1").arg(i % 97)}};
-        song.album = Album{QStringLiteral("MPREb_%1").arg(i % 211), QStringLiteral("Album %1").arg(i % 211)};
-        song.duration = 180 + i % 120;
-        song.thumbnailURL = QUrl(QStringLiteral("https://lh3.googleusercontent.com/thumb-%1=w120-h120").arg(i));
-        song.likeStatus = i % 7 == 0 ? LikeStatus::like : LikeStatus::indifferent;
-        song.feedbackTokens =
-            FeedbackTokens{QStringLiteral("add-token-%1").arg(i), QStringLiteral("rm-token-%1").arg(i)};
-        entries.append(QueueEntry::make(song));
-    }
-    return entries;
-}
 
 void BM_restoreStall(benchmark::State &state)
 {
@@ -75,7 +44,7 @@ void BM_restoreStall(benchmark::State &state)
     {
         SessionPlayer saver(settings, web, clock);
         saver.setPlaybackSessionFile(sessionPath);
-        const QList<QueueEntry> entries = realisticEntries(songCount);
+        const QList<QueueEntry> entries = tamro::bench::realisticEntries(songCount, true);
         QList<QueueEntry> shuffled = entries;
         std::reverse(shuffled.begin(), shuffled.end());
         saver.setQueue(shuffled);

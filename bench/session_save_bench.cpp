@@ -9,6 +9,8 @@
 #include "services/player/PlayerService.h"
 #include "services/webplayback/AbsentPlayerWebView.h"
 
+#include "SessionBenchPlayer.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSettings>
@@ -20,36 +22,10 @@
 #include <vector>
 
 using namespace tamro;
+using tamro::bench::realisticEntries;
+using tamro::bench::SessionPlayer;
 
 namespace {
-
-class SessionPlayer : public PlayerService
-{
-public:
-    using PlayerService::PlayerService;
-    using PlayerService::saveQueueForPersistence;
-
-protected:
-    void syncWebQueue() override {}
-    Task<void> fetchSongMetadata(QString, MusicQueueMetadataOwner, bool) override { co_return; }
-};
-
-// Songs with the fields a real queue carries: artists, album, thumbnail.
-QList<QueueEntry> realisticEntries(int count)
-{
-    QList<QueueEntry> entries;
-    for (int i = 0; i < count; ++i) {
-        Song song;
-        song.id = song.videoId = QStringLiteral("video-%1-xxxxx").arg(i);
-        song.title = QStringLiteral("A song title of ordinary length %1").arg(i);
-        song.artists = {Artist{QStringLiteral("UC-artist-%1").arg(i % 97), QStringLiteral("Artist %1").arg(i % 97)}};
-        song.album = Album{QStringLiteral("MPREb_%1").arg(i % 211), QStringLiteral("Album %1").arg(i % 211)};
-        song.duration = 180 + i % 120;
-        song.thumbnailURL = QUrl(QStringLiteral("https://lh3.googleusercontent.com/thumb-%1=w120-h120").arg(i));
-        entries.append(QueueEntry::make(song));
-    }
-    return entries;
-}
 
 double median(std::vector<double> values)
 {
