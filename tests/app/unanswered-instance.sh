@@ -32,7 +32,7 @@ timeout 60 "$app" "tamro://play?v=dQw4w9WgXcQ" >"$root/second.log" 2>&1 || statu
 expect_refused "$root/second.log" "$status" "Tamro is already running but did not answer"
 kill -CONT "$first"
 kill -TERM "$first"
-wait "$first" || { echo "the first launch did not quit cleanly"; exit 1; }
+wait "$first" || { status=$?; echo "the first launch did not quit cleanly (status $status)"; tail -n 80 "$root/first.log"; exit 1; }
 
 # No session bus at all: an address nothing listens on.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus"
@@ -43,5 +43,5 @@ status=0
 timeout 60 "$app" >"$root/second-alone.log" 2>&1 || status=$?
 expect_refused "$root/second-alone.log" "$status" "Another Tamro (process $first) is using"
 kill -TERM "$first"
-wait "$first" || { echo "the bus-less launch did not quit cleanly"; exit 1; }
+wait "$first" || { status=$?; echo "the bus-less launch did not quit cleanly (status $status)"; tail -n 80 "$root/alone.log"; exit 1; }
 echo "a second launch beside a stopped or bus-less first one exited non-zero without starting"
