@@ -870,7 +870,8 @@ private slots:
             sawPart = sawPart || (shown != 0 && shown != count);
         });
         ticker.start();
-        QVERIFY(runSync(restored.restoreQueueFromPersistence()));
+        // A bound on a hang only: a starved machine reads 10,000 songs slowly.
+        QVERIFY(runSync(restored.restoreQueueFromPersistence(), 120'000));
         ticker.stop();
         QVERIFY(!sawPart);
         QVERIFY2(turnsBeforeTheQueue >= count / PlayerService::sessionRestoreSliceRows - 1,
