@@ -14,7 +14,7 @@ chmod 700 "$root/runtime"
 # Accessibility tests need an X server for Qt's AT-SPI bridge; without a
 # display, a virtual one.
 x11=()
-[ -n "${DISPLAY:-}" ] || x11=(xvfb-run -a)
+[ -n "${DISPLAY:-}" ] || x11=(bash tests/support/with-xvfb.sh)
 
 # The audio tests start their own PipeWire in the runtime folder: a server,
 # remote or socket folder named in the environment (PULSE_SERVER,

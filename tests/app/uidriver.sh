@@ -11,4 +11,4 @@ export QT_QUICK_BACKEND=software
 # keeps memory at exit (as the app's own defaults say).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0:detect_leaks=0"
 export TAMRO_UI_SHOTS="${TAMRO_UI_SHOTS:-$PWD/ui-shots}"
-xvfb-run -a -s "-screen 0 1400x900x24" "$binary" "$function"
+bash "$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" "$binary" "$function"

@@ -21,7 +21,7 @@ log="$root/app.log"
 # The engine names its start switches in this category.
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.webenginecontext.debug=true"
 
-xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'
+bash "$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'
 set -euo pipefail
 app="$1"; root="$2"; log="$3"
 # The first window named $1 within $2 seconds. Polled: `search --sync` dies

@@ -10,7 +10,7 @@ export QT_QUICK_BACKEND=software
 # Leaks at exit are the UI-test-mode test's concern; this one restarts the app.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$root" <<'INNER'
+bash "$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" bash -s "$app" "$root" <<'INNER'
 set -euo pipefail
 app="$1"; root="$2"
 defaults="$root/config/Tamro/Tamro.json"

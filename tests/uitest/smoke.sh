@@ -20,7 +20,7 @@ export TAMRO_UI_SHOTS="$shots"
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.webenginecontext.debug=true"
 log="$root/smoke.log"
 status=0
-dbus-run-session -- xvfb-run -a -s "-screen 0 1400x900x24" "$binary" "$row" >"$log" 2>&1 || status=$?
+dbus-run-session -- bash "$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" "$binary" "$row" >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   cat "$log"
   echo "smoke row $row failed (status $status); its grabs: $shots/$row-*.png"
