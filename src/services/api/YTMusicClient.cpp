@@ -122,7 +122,13 @@ Task<SharedJson> YTMusicClient::sendWithRetries(QString endpoint, QJsonObject fu
 std::function<Task<SharedJson>()> YTMusicClient::makeAttempt(const QString &endpoint, const QJsonObject &fullBody,
                                                              const RequestAuthHeaders &requestAuth)
 {
-    return [this, endpoint, fullBody, requestAuth]() { return performRequest(endpoint, fullBody, requestAuth); };
+    // A retry's wait may outlast the client (the app's end): the next
+    // attempt then ends the request instead of running on a client gone.
+    return [this, alive = std::weak_ptr<int>(m_lifetime), endpoint, fullBody, requestAuth]() -> Task<SharedJson> {
+        if (alive.expired())
+            throw CancellationError();
+        return performRequest(endpoint, fullBody, requestAuth);
+    };
 }
 
 void YTMusicClient::ensureIdentityCurrent(const RequestAuthHeaders &requestAuth) const

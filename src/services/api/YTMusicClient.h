@@ -269,6 +269,8 @@ private:
     ValueProvider m_brandIdProvider;
     ValueProvider m_accountScopeProvider;
 
+    // Held weakly by the attempts a retry makes later.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     std::map<PaginatedContentType, QString> m_continuationTokens;
     std::map<PaginatedContentType, quint64> m_paginationEpochs;
     quint64 m_continuationGeneration = 0;

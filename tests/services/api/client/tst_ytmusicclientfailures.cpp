@@ -51,7 +51,23 @@ private slots:
     void firstRequestFailure();
     void failuresReadAsLoadingErrors_data();
     void failuresReadAsLoadingErrors();
+    void aClientGoneDuringARetryWaitEndsTheRequest();
 };
+
+// The app ends while a request waits to try again: the wait's end finds the
+// client gone and ends the request, with no further attempt.
+void TestYTMusicClientFailures::aClientGoneDuringARetryWaitEndsTheRequest()
+{
+    ClientHarness h;
+    h.server.setDefaultResponse(FixtureResponse::json(R"({"ok":true})", 503));
+    TaskHandle<void> handle = spawn(kFamilies[0].run(*h.client));
+    QTRY_COMPARE(h.clock.pendingSleepers(), 1);
+    QCOMPARE(h.server.requestCount(), 1);
+    h.client.reset();
+    h.clock.advance(2s);
+    QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle, 5000));
+    QCOMPARE(h.server.requestCount(), 1);
+}
 
 void TestYTMusicClientFailures::firstRequestFailure_data()
 {
