@@ -41,7 +41,9 @@ public:
         QString shotsFolder;
         // Prefix of this run's grab names.
         QString name = QStringLiteral("ui");
-        int timeoutMs = 10000;
+        // A bound on a hang: beside busy loops on two cores a page's step
+        // can take many times its quiet pace.
+        int timeoutMs = 30000;
         // The app's mode comes from its launch arguments ("-UITestMode",
         // "-SkipAuth"), which the test's QGuiApplication carries; the driver
         // sets no mode variables, and start() fails when the arguments lack them.
