@@ -83,14 +83,20 @@ QString inlineText(const QString &text)
     return runsText(inlineRuns(text));
 }
 
-} // namespace
-
-QList<Block> blocks(const QString &answer)
+// The answer's lines, whatever its line ends.
+QStringList answerLines(const QString &answer)
 {
     QString text = answer;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
-    const QStringList lines = text.split(u'\n');
+    return text.split(u'\n');
+}
+
+} // namespace
+
+QList<Block> blocks(const QString &answer)
+{
+    const QStringList lines = answerLines(answer);
 
     QList<Block> out;
     QStringList paragraph;
@@ -185,10 +191,7 @@ QList<InlineRun> inlineRuns(const QString &text)
 
 QList<Segment> segments(const QString &answer)
 {
-    QString text = answer;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    const QStringList lines = text.split(u'\n');
+    const QStringList lines = answerLines(answer);
 
     QList<Segment> out;
     QStringList prose;
