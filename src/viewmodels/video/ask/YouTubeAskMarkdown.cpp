@@ -20,6 +20,19 @@ bool isFence(const QString &trimmed)
     return trimmed.startsWith(QLatin1String("```"));
 }
 
+// The code of the fence opening at `lines[i]`, up to its closing fence or the
+// end; `i` moves past the closing fence.
+QString fencedCode(const QStringList &lines, qsizetype &i)
+{
+    QStringList code;
+    ++i;
+    while (i < lines.size() && !isFence(lines[i].trimmed()))
+        code << lines[i++];
+    if (i < lines.size())
+        ++i;
+    return code.join(u'\n');
+}
+
 std::optional<std::pair<int, QString>> heading(const QString &t)
 {
     int level = 0;
@@ -115,13 +128,7 @@ QList<Block> blocks(const QString &answer)
             ++i;
         } else if (isFence(t)) {
             flush();
-            QStringList code;
-            ++i;
-            while (i < lines.size() && !isFence(lines[i].trimmed()))
-                code << lines[i++];
-            if (i < lines.size())
-                ++i; // the closing fence
-            out.append(Block{Block::Kind::codeBlock, 0, code.join(u'\n'), {}, {}});
+            out.append(Block{Block::Kind::codeBlock, 0, fencedCode(lines, i), {}, {}});
         } else if (const auto h = heading(t)) {
             flush();
             out.append(Block{Block::Kind::heading, h->first, h->second, {}, {}});
@@ -201,7 +208,7 @@ QList<Segment> segments(const QString &answer)
             out.append(Segment{false, joined});
         prose.clear();
     };
-    // The same fence rule as blocks(): a fence starts code wherever it stands.
+    // The fence rule of blocks(): a fence starts code wherever it stands.
     qsizetype i = 0;
     while (i < lines.size()) {
         if (!isFence(lines[i].trimmed())) {
@@ -209,13 +216,7 @@ QList<Segment> segments(const QString &answer)
             continue;
         }
         flush();
-        QStringList code;
-        ++i;
-        while (i < lines.size() && !isFence(lines[i].trimmed()))
-            code << lines[i++];
-        if (i < lines.size())
-            ++i;
-        out.append(Segment{true, code.join(u'\n')});
+        out.append(Segment{true, fencedCode(lines, i)});
     }
     flush();
     return out;
