@@ -212,7 +212,7 @@ Item {
             waitForRendering(card);
             wait(Theme.overlayDuration * 2);
             const image = grabImage(card);
-            const control = findChild(card, "switchTrack") ?? card.row.children[1].indicator;
+            const control = findChild(card, "switchTrack");
             verify(control);
             const area = control.mapToItem(card, 0, 0, control.width, control.height);
             let farthest = 0;
