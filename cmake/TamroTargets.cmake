@@ -51,33 +51,66 @@ function(tamro_apply_defaults target)
   endif()
 endfunction()
 
+# Test programs of one folder that link the same libraries are built as one
+# program of up to this many test files, compiled as one unit: the files share
+# one parse of their headers, one instantiation of the inline code they use and
+# one link (a group of four compiled in 16 s against 25 s apart). Two files
+# that define one name at namespace scope must not share a program: a class or
+# variable would not compile, and a helper function would silently become an
+# overload the other file's calls can pick. The test test_groups_share_no_names
+# checks every group; GROUP (below) moves a test apart. 1 builds one program
+# per test.
+set(TAMRO_TEST_GROUP_SIZE 8 CACHE STRING "Test files per test program")
+
 # tamro_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>]
 #                [LABELS <labels...>] [ENVIRONMENT <k=v...>] [TIMEOUT <s>]
-#                [LAUNCHER <command...>])
-# Builds one Qt Test executable and registers it with CTest. Tests link the
-# test-support library and reuse its precompiled header, whatever further Qt
-# modules LIBS bring in (that header is built with the fewest defines). LAUNCHER
-# runs the test inside a command (e.g. a private session bus).
+#                [LAUNCHER <command...>] [ALONE | GROUP <n>])
+# Adds the test to its folder's group program (above) and registers it with
+# CTest under NAME; the program runs it when its first argument is the test
+# file's name. A test gets a program of its own, named NAME, when it is ALONE
+# (its target is changed after this call, or a command names it), has its own
+# main or more than one source file. GROUP <n> puts it in the folder's n-th
+# set of groups, apart from the files whose names clash with its own. Tests
+# link the test-support library and reuse its precompiled header, whatever
+# further Qt modules LIBS bring in (that header is built with the fewest
+# defines). LAUNCHER runs the test inside a command (e.g. a private session
+# bus).
 function(tamro_add_test)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "NAME;TIMEOUT;GROUP" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  qt_add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE tamro_testsupport Qt6::Test ${ARG_LIBS})
-  tamro_apply_defaults(${ARG_NAME} PCH tamro_testsupport)
-  # A test includes its own moc output, so this file is nearly always empty;
-  # loading the precompiled header into it costs a third of a second each.
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/mocs_compilation.cpp
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  if(ARG_LAUNCHER)
-    add_test(NAME ${ARG_NAME} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${ARG_NAME}>)
-  else()
-    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  set(_test_file "")
+  foreach(_source IN LISTS ARG_SOURCES)
+    if(_source MATCHES "\\.cpp$")
+      list(APPEND _test_file ${_source})
+    endif()
+  endforeach()
+  set(_grouped FALSE)
+  list(LENGTH _test_file _files)
+  if(NOT ARG_ALONE AND _files EQUAL 1 AND TAMRO_TEST_GROUP_SIZE GREATER 1)
+    file(READ ${CMAKE_CURRENT_SOURCE_DIR}/${_test_file} _text)
+    if(_text MATCHES "QTEST_(GUILESS_|APPLESS_)?MAIN\\(" AND NOT _text MATCHES "\nint main\\(")
+      set(_grouped TRUE)
+    endif()
   endif()
+  if(_grouped)
+    _tamro_test_group(_program "${ARG_LIBS}" "${ARG_GROUP}")
+    # For the check that no two files of a group define one name.
+    set_property(GLOBAL APPEND PROPERTY TAMRO_TEST_GROUP_FILES "${_program}|${CMAKE_CURRENT_SOURCE_DIR}/${_test_file}")
+    target_sources(${_program} PRIVATE ${ARG_SOURCES})
+    get_filename_component(_test_name ${_test_file} NAME_WE)
+    set(_command $<TARGET_FILE:${_program}> ${_test_name})
+  else()
+    set(_program ${ARG_NAME})
+    qt_add_executable(${_program} ${ARG_SOURCES})
+    _tamro_test_program_defaults(${_program} "${ARG_LIBS}")
+    set(_command $<TARGET_FILE:${_program}>)
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_LAUNCHER} ${_command})
   # A test's own LSAN_OPTIONS, later in the list, replaces the shared one.
   set(_env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" "TAMRO_UNIT_TEST=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp" ${ARG_ENVIRONMENT})
@@ -97,4 +130,54 @@ function(tamro_add_test)
   if("web" IN_LIST ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK web_page COST 60)
   endif()
+endfunction()
+
+# What every test program has: the test-support library and its precompiled
+# header, and its own moc file compiled without that header.
+function(_tamro_test_program_defaults program libs)
+  target_link_libraries(${program} PRIVATE tamro_testsupport Qt6::Test ${libs})
+  tamro_apply_defaults(${program} PCH tamro_testsupport)
+  # A test includes its own moc output, so this file is nearly always empty;
+  # loading the precompiled header into it costs a third of a second each.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${program}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# _tamro_test_group(<out-var> <libs> <set>): the folder's group program of
+# that set for tests linking <libs> that has room for one more, made when
+# there is none.
+function(_tamro_test_group out libs set)
+  set(_key "${libs}")
+  list(REMOVE_ITEM _key tamro_testsupport)
+  list(SORT _key)
+  string(MD5 _key "${set};${_key}")
+  get_directory_property(_program TAMRO_TEST_GROUP_${_key})
+  if(_program)
+    get_target_property(_members ${_program} TAMRO_TEST_GROUP_MEMBERS)
+    if(_members LESS TAMRO_TEST_GROUP_SIZE)
+      math(EXPR _members "${_members} + 1")
+      set_target_properties(${_program} PROPERTIES TAMRO_TEST_GROUP_MEMBERS ${_members})
+      set(${out} ${_program} PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MAKE_C_IDENTIFIER "${_folder}" _folder)
+  get_directory_property(_count TAMRO_TEST_GROUPS)
+  if(NOT _count)
+    set(_count 0)
+  endif()
+  set(_program tests_${_folder}_${_count})
+  math(EXPR _count "${_count} + 1")
+  set_directory_properties(PROPERTIES TAMRO_TEST_GROUPS ${_count} TAMRO_TEST_GROUP_${_key} ${_program})
+  qt_add_executable(${_program} ${PROJECT_SOURCE_DIR}/tests/support/GroupedTestMain.cpp)
+  _tamro_test_program_defaults(${_program} "${libs}")
+  # One unit whatever the build's own unity setting: the files' QTEST_*_MAIN
+  # become registrations only after GroupedTest.h, put before each of them.
+  set_target_properties(${_program} PROPERTIES
+    TAMRO_TEST_GROUP_MEMBERS 1
+    UNITY_BUILD ON
+    UNITY_BUILD_BATCH_SIZE 0
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"support/GroupedTest.h\"")
+  set(${out} ${_program} PARENT_SCOPE)
 endfunction()
