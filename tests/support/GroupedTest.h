@@ -8,7 +8,6 @@
 #include <QtTest/qtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 

@@ -284,4 +284,12 @@ inline QList<QueueEntry> entries(const QStringList &videoIds)
     return result;
 }
 
+inline QStringList videoIds(const QList<QueueEntry> &list)
+{
+    QStringList result;
+    for (const QueueEntry &entry : list)
+        result.append(entry.song->videoId);
+    return result;
+}
+
 } // namespace tamro::test

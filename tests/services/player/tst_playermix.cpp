@@ -70,14 +70,6 @@ QList<Song> songs(const QStringList &ids)
     return result;
 }
 
-QStringList videoIds(const QList<QueueEntry> &list)
-{
-    QStringList result;
-    for (const QueueEntry &entry : list)
-        result.append(entry.song->videoId);
-    return result;
-}
-
 } // namespace mixtest
 
 using namespace mixtest;

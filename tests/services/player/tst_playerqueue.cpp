@@ -45,14 +45,6 @@ QList<Song> songs(const QStringList &videoIds)
     return result;
 }
 
-QStringList videoIds(const QList<QueueEntry> &list)
-{
-    QStringList result;
-    for (const QueueEntry &entry : list)
-        result.append(entry.song->videoId);
-    return result;
-}
-
 QString loadCall(const QString &videoId)
 {
     return QStringLiteral("loadVideo(%1,%2)").arg(videoId).arg(int(Strategy::standard));

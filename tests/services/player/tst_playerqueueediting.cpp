@@ -37,14 +37,6 @@ struct Rig
     QUuid id(int row) const { return player.queueEntryIDs().at(row); }
 };
 
-QStringList videoIds(const QList<QueueEntry> &list)
-{
-    QStringList result;
-    for (const QueueEntry &entry : list)
-        result.append(entry.song->videoId);
-    return result;
-}
-
 QList<Song> songs(const QStringList &ids)
 {
     QList<Song> result;

@@ -50,14 +50,6 @@ struct Rig
     int saves() const { return int(player.seamCalls.filter("saveQueueForPersistence").size()); }
 };
 
-QStringList videoIds(const QList<QueueEntry> &list)
-{
-    QStringList result;
-    for (const QueueEntry &entry : list)
-        result.append(entry.song->videoId);
-    return result;
-}
-
 QueueEntry suggested(const QString &videoId)
 {
     return QueueEntry::make(song(videoId), QueueEntry::Source::suggested);

@@ -51,14 +51,6 @@ struct Rig
     int saves() const { return int(player.seamCalls.filter("saveQueueForPersistence").size()); }
 };
 
-QStringList videoIds(const QList<QueueEntry> &list)
-{
-    QStringList result;
-    for (const QueueEntry &entry : list)
-        result.append(entry.song->videoId);
-    return result;
-}
-
 QList<Song> songs(const QStringList &ids)
 {
     QList<Song> result;

@@ -38,14 +38,6 @@ struct Rig
     }
 };
 
-QStringList videoIds(const QList<QueueEntry> &list)
-{
-    QStringList result;
-    for (const QueueEntry &entry : list)
-        result.append(entry.song->videoId);
-    return result;
-}
-
 } // namespace shuffletest
 
 using namespace shuffletest;
