@@ -19,16 +19,11 @@ UpdateCheckResult failure(const QString &error)
     return result;
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("UpdateBackend", text);
-}
-
 } // namespace
 
 Task<UpdateCheckResult> NullUpdateBackend::check()
 {
-    co_return failure(tr("This build has no update feed."));
+    co_return failure(QCoreApplication::translate("UpdateBackend", "This build has no update feed."));
 }
 
 ReleaseFeedUpdateBackend::ReleaseFeedUpdateBackend(Options options)
@@ -47,7 +42,7 @@ bool ReleaseFeedUpdateBackend::canCheck() const
 Task<UpdateCheckResult> ReleaseFeedUpdateBackend::check()
 {
     if (!canCheck())
-        co_return failure(tr("The update feed is not an https address."));
+        co_return failure(QCoreApplication::translate("UpdateBackend", "The update feed is not an https address."));
     QNetworkRequest request(m_options.feedUrl);
     request.setRawHeader("Accept", "application/vnd.github+json");
     request.setTransferTimeout(int(m_options.timeout.count()));
@@ -62,13 +57,13 @@ Task<UpdateCheckResult> ReleaseFeedUpdateBackend::check()
     if (!status.isValid())
         co_return failure(reply.get()->errorString());
     if (status.toInt() != 200)
-        co_return failure(tr("The update feed answered with status %1.").arg(status.toInt()));
+        co_return failure(QCoreApplication::translate("UpdateBackend", "The update feed answered with status %1.").arg(status.toInt()));
     // A redirect may have left https; a page reached that way is not trusted.
     if (reply.get()->url().scheme() != QLatin1String("https"))
-        co_return failure(tr("The update feed left https."));
+        co_return failure(QCoreApplication::translate("UpdateBackend", "The update feed left https."));
     const std::optional<WhatsNew> release = release_notes::parseRelease(reply.get()->readAll());
     if (!release)
-        co_return failure(tr("The update feed's answer could not be read."));
+        co_return failure(QCoreApplication::translate("UpdateBackend", "The update feed's answer could not be read."));
 
     UpdateCheckResult result;
     result.latest = release->version;

@@ -28,11 +28,6 @@ const QString kManagedFolderName = QStringLiteral("ManagedExtensions");
 // Browsers' stores allow 75 characters; room for a translated name.
 constexpr qsizetype kMaxNameLength = 100;
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("ExtensionsManager", source);
-}
-
 // Whether the item exists, a dangling link included.
 bool itemExists(const QString &path)
 {
@@ -193,10 +188,10 @@ Task<void> ExtensionsManager::addExtension(QString folder)
     const QString manifestPath = QDir(folder).filePath(QStringLiteral("manifest.json"));
     if (!itemExists(manifestPath))
         throw ExtensionsManagerError(ExtensionsManagerError::manifestNotFound,
-                                     text("manifest.json not found in the selected folder."));
+                                     QCoreApplication::translate("ExtensionsManager", "manifest.json not found in the selected folder."));
     const auto unreadable = [] {
         return ExtensionsManagerError(ExtensionsManagerError::manifestUnreadable,
-                                      text("Could not read or parse manifest.json."));
+                                      QCoreApplication::translate("ExtensionsManager", "Could not read or parse manifest.json."));
     };
     QFile manifestFile(manifestPath);
     if (!manifestFile.open(QIODevice::ReadOnly))
@@ -208,7 +203,7 @@ Task<void> ExtensionsManager::addExtension(QString folder)
     QString readerError;
     if (!WebExtensionContext::load(folder, QString(), &readerError))
         throw ExtensionsManagerError(ExtensionsManagerError::manifestUnreadable,
-                                     text("Could not read or parse manifest.json: %1.").arg(readerError));
+                                     QCoreApplication::translate("ExtensionsManager", "Could not read or parse manifest.json: %1.").arg(readerError));
     const QJsonObject manifest = document.object();
     const QString folderName = QFileInfo(QDir::cleanPath(folder)).fileName();
     QString name = stringMember(manifest, "name").value_or(folderName);
@@ -243,7 +238,7 @@ Task<void> ExtensionsManager::addExtension(QString folder)
     const std::optional<QString> managed = managedExtensionsDirectory();
     if (!managed)
         throw ExtensionsManagerError(ExtensionsManagerError::storageUnknown,
-                                     text("Could not determine the extensions storage location."));
+                                     QCoreApplication::translate("ExtensionsManager", "Could not determine the extensions storage location."));
     if (!QFileInfo(*managed).isDir() && !makePrivateFolder(*managed))
         throw ExtensionsManagerError(ExtensionsManagerError::fileSystem,
                                      QStringLiteral("Could not create the folder \"%1\"").arg(*managed));

@@ -7,15 +7,6 @@
 
 namespace tamro {
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("AIError", text);
-}
-
-} // namespace
-
 AIError::AIError(Kind kind)
     : m_kind(kind)
 {
@@ -39,15 +30,15 @@ AIError AIError::unknown(std::exception_ptr underlying)
 QString AIError::errorDescription() const
 {
     switch (m_kind) {
-    case Kind::notAvailable: return tr("Local language model unavailable: ") + m_reason;
-    case Kind::unknown: return tr("Something went wrong: ") + m_underlyingDescription;
-    case Kind::contextWindowExceeded: return tr("That request was too complex");
-    case Kind::decodingFailure: return tr("I couldn't understand that request");
-    case Kind::contentBlocked: return tr("I can't help with that request");
-    case Kind::cancelled: return tr("Request was cancelled");
-    case Kind::modelNotReady: return tr("AI is still loading, please try again");
-    case Kind::sessionBusy: return tr("Please wait for the current request to finish");
-    case Kind::timedOut: return tr("That took too long");
+    case Kind::notAvailable: return QCoreApplication::translate("AIError", "Local language model unavailable: ") + m_reason;
+    case Kind::unknown: return QCoreApplication::translate("AIError", "Something went wrong: ") + m_underlyingDescription;
+    case Kind::contextWindowExceeded: return QCoreApplication::translate("AIError", "That request was too complex");
+    case Kind::decodingFailure: return QCoreApplication::translate("AIError", "I couldn't understand that request");
+    case Kind::contentBlocked: return QCoreApplication::translate("AIError", "I can't help with that request");
+    case Kind::cancelled: return QCoreApplication::translate("AIError", "Request was cancelled");
+    case Kind::modelNotReady: return QCoreApplication::translate("AIError", "AI is still loading, please try again");
+    case Kind::sessionBusy: return QCoreApplication::translate("AIError", "Please wait for the current request to finish");
+    case Kind::timedOut: return QCoreApplication::translate("AIError", "That took too long");
     }
     return {};
 }
@@ -55,13 +46,13 @@ QString AIError::errorDescription() const
 std::optional<QString> AIError::recoverySuggestion() const
 {
     switch (m_kind) {
-    case Kind::notAvailable: return tr("Check the language model server in Settings → Intelligence.");
-    case Kind::unknown: return tr("Try again or restart the app.");
-    case Kind::contextWindowExceeded: return tr("Try a shorter request or select fewer items.");
-    case Kind::decodingFailure: return tr("Try a simpler or more specific command.");
-    case Kind::contentBlocked: return tr("Try rephrasing your request.");
-    case Kind::modelNotReady: return tr("The model is downloading. Try again in a moment.");
-    case Kind::timedOut: return tr("Try again or use a simpler command.");
+    case Kind::notAvailable: return QCoreApplication::translate("AIError", "Check the language model server in Settings → Intelligence.");
+    case Kind::unknown: return QCoreApplication::translate("AIError", "Try again or restart the app.");
+    case Kind::contextWindowExceeded: return QCoreApplication::translate("AIError", "Try a shorter request or select fewer items.");
+    case Kind::decodingFailure: return QCoreApplication::translate("AIError", "Try a simpler or more specific command.");
+    case Kind::contentBlocked: return QCoreApplication::translate("AIError", "Try rephrasing your request.");
+    case Kind::modelNotReady: return QCoreApplication::translate("AIError", "The model is downloading. Try again in a moment.");
+    case Kind::timedOut: return QCoreApplication::translate("AIError", "Try again or use a simpler command.");
     case Kind::cancelled:
     case Kind::sessionBusy: return std::nullopt;
     }
@@ -110,7 +101,7 @@ AIError mapGenerationError(const GenerationError &error, const std::exception_pt
         return AIError(AIError::Kind::contextWindowExceeded);
     case K::assetsUnavailable:
         qCCritical(lcAI) << "Model assets unavailable";
-        return AIError::notAvailable(tr("Model assets are not available"));
+        return AIError::notAvailable(QCoreApplication::translate("AIError", "Model assets are not available"));
     case K::guardrailViolation:
         qCCritical(lcAI) << "Content blocked by guardrails";
         return AIError(AIError::Kind::contentBlocked);
@@ -119,7 +110,7 @@ AIError mapGenerationError(const GenerationError &error, const std::exception_pt
         return AIError::unknown(thrown);
     case K::unsupportedLanguageOrLocale:
         qCCritical(lcAI) << "Unsupported language or locale";
-        return AIError::notAvailable(tr("Language not supported"));
+        return AIError::notAvailable(QCoreApplication::translate("AIError", "Language not supported"));
     case K::decodingFailure:
         qCCritical(lcAI) << "Failed to decode model response";
         return AIError(AIError::Kind::decodingFailure);

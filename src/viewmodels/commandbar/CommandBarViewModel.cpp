@@ -213,9 +213,10 @@ void CommandBarViewModel::setRequestTask(TaskHandle<void> task)
 
 QString CommandBarViewModel::suggestionsHeaderText() const
 {
-    const char *text = m_player.currentSong()    ? "What would you like to do?"
-        : !m_player.queueEntries().isEmpty() ? "What would you like to do with your queue?"
-                                             : "Try commands like:";
+    const char *text = m_player.currentSong() ? QT_TRANSLATE_NOOP("CommandBarView", "What would you like to do?")
+        : !m_player.queueEntries().isEmpty()
+        ? QT_TRANSLATE_NOOP("CommandBarView", "What would you like to do with your queue?")
+        : QT_TRANSLATE_NOOP("CommandBarView", "Try commands like:");
     return QCoreApplication::translate("CommandBarView", text);
 }
 

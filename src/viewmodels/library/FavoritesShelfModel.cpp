@@ -180,11 +180,13 @@ QObject *FavoritesShelfModel::itemMenu(int row)
         QPointer<FavoritesManager> store = m_s.favorites;
         const QString contentId = favorite.contentId();
         entries.append(MenuEntry::separator());
-        entries.append(MenuEntry::make("Move to Top", "arrow.up.to.line", [store, contentId] {
+        entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Move to Top"), "arrow.up.to.line",
+                                       [store, contentId] {
             if (store)
                 store->moveToTop(contentId);
         }));
-        entries.append(MenuEntry::make("Move to End", "arrow.down.to.line", [store, contentId] {
+        entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Move to End"), "arrow.down.to.line",
+                                       [store, contentId] {
             if (store)
                 store->moveToEnd(contentId);
         }));

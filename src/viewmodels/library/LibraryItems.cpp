@@ -10,11 +10,6 @@ namespace tamro {
 
 namespace {
 
-QString translate(const char *key, const char *comment = nullptr, int n = -1)
-{
-    return QCoreApplication::translate("LibraryCard", key, comment, n);
-}
-
 std::optional<QUrl> highQuality(const std::optional<QUrl> &url)
 {
     return url ? highQualityThumbnailURL(*url) : std::nullopt;
@@ -53,19 +48,19 @@ std::optional<QString> LibraryItem::subtitle() const
         const Playlist &playlist = std::get<Playlist>(payload);
         if (!playlist.trackCount)
             return std::nullopt;
-        return translate("%n songs", "Playlist track count", int(*playlist.trackCount));
+        return QCoreApplication::translate("LibraryCard", "%n songs", "Playlist track count", int(*playlist.trackCount));
     }
     case Kind::album: {
         const QString line = LibraryCards::albumLine(std::get<Album>(payload));
-        return line.isEmpty() ? translate("Album") : line;
+        return line.isEmpty() ? QCoreApplication::translate("LibraryCard", "Album") : line;
     }
     case Kind::uploadedSongs: {
         const Playlist &playlist = std::get<Playlist>(payload);
         if (!playlist.trackCount)
-            return translate("Uploads");
-        return translate("%n songs", "Uploaded songs count", int(*playlist.trackCount));
+            return QCoreApplication::translate("LibraryCard", "Uploads");
+        return QCoreApplication::translate("LibraryCard", "%n songs", "Uploaded songs count", int(*playlist.trackCount));
     }
-    case Kind::artist: return translate("Artist");
+    case Kind::artist: return QCoreApplication::translate("LibraryCard", "Artist");
     case Kind::podcast: return std::get<PodcastShow>(payload).author;
     }
     return std::nullopt;

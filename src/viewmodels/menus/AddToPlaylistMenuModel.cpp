@@ -167,7 +167,8 @@ void AddToPlaylistMenuModel::rebuild()
         break;
     case LoadState::failed:
         entries.append(MenuEntry::note(m_failure, m_failure, QStringLiteral("exclamationmark.triangle")));
-        entries.append(MenuEntry::make("Retry Loading Playlists", "arrow.clockwise", [self] {
+        entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Retry Loading Playlists"), "arrow.clockwise",
+                                       [self] {
             spawn([self]() -> Task<void> {
                 if (self)
                     co_await self->loadPlaylists(true);
@@ -178,8 +179,10 @@ void AddToPlaylistMenuModel::rebuild()
     if (m_state == LoadState::loaded && m_menu.canCreatePlaylist) {
         entries.append(MenuEntry::separator());
         MenuEntry create = m_isCreatingPlaylist
-                               ? MenuEntry::make("Creating Playlist…", "plus.rectangle.on.rectangle", {})
-                               : MenuEntry::make("Create Playlist…", "plus.rectangle.on.rectangle", {});
+                               ? MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Creating Playlist…"), "plus.rectangle.on.rectangle",
+                                                 {})
+                               : MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Create Playlist…"), "plus.rectangle.on.rectangle",
+                                                 {});
         create.enabled = !m_isCreatingPlaylist;
         create.action = [self] {
             spawn([self]() -> Task<void> {

@@ -33,8 +33,8 @@ std::optional<MenuEntry> menuItem(const FavoriteItem::ItemType &item, ItemMenuEn
         else
             target->add(favorite);
     };
-    return isPinned ? MenuEntry::make("Remove from Favorites", "heart.slash", toggle)
-                    : MenuEntry::make("Add to Favorites", "heart", toggle);
+    return isPinned ? MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Remove from Favorites"), "heart.slash", toggle)
+                    : MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Add to Favorites"), "heart", toggle);
 }
 
 } // namespace tamro::FavoritesContextMenu

@@ -32,7 +32,8 @@ std::optional<MenuEntry> shareEntry(const std::optional<QUrl> &link, ItemMenuEnv
     if (!link)
         return std::nullopt;
     const QUrl url = *link;
-    return MenuEntry::make("Share", "square.and.arrow.up", [environment, url] { environment->share(url); });
+    return MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Share"), "square.and.arrow.up",
+                           [environment, url] { environment->share(url); });
 }
 
 void appendFavorites(QList<MenuEntry> &entries, std::optional<MenuEntry> entry)
@@ -49,22 +50,28 @@ void appendShare(QList<MenuEntry> &entries, const std::optional<QUrl> &link, Ite
 
 void appendQueueEntries(QList<MenuEntry> &entries, const Song &song, ItemMenuEnvironment *environment)
 {
-    entries.append(MenuEntry::make("Play Next", "text.insert", [environment, song] { environment->playNext(song); }));
-    entries.append(MenuEntry::make("Add to Queue", "text.append", [environment, song] { environment->addToQueue(song); }));
+    entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Play Next"), "text.insert",
+                                   [environment, song] { environment->playNext(song); }));
+    entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Add to Queue"), "text.append",
+                                   [environment, song] { environment->addToQueue(song); }));
 }
 
 void appendRatings(QList<MenuEntry> &entries, const Song &song, ItemMenuEnvironment *environment)
 {
     if (environment->isLiked(song)) {
-        entries.append(MenuEntry::make("Unlike", "hand.thumbsup.fill", [environment, song] { environment->unlike(song); }));
+        entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Unlike"), "hand.thumbsup.fill",
+                                       [environment, song] { environment->unlike(song); }));
         return;
     }
-    entries.append(MenuEntry::make("Like", "hand.thumbsup", [environment, song] { environment->like(song); }));
+    entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Like"), "hand.thumbsup",
+                                   [environment, song] { environment->like(song); }));
     if (environment->isDisliked(song))
         entries.append(
-            MenuEntry::make("Remove Dislike", "hand.thumbsdown.fill", [environment, song] { environment->undislike(song); }));
+            MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Remove Dislike"), "hand.thumbsdown.fill",
+                            [environment, song] { environment->undislike(song); }));
     else
-        entries.append(MenuEntry::make("Dislike", "hand.thumbsdown", [environment, song] { environment->dislike(song); }));
+        entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Dislike"), "hand.thumbsdown",
+                                       [environment, song] { environment->dislike(song); }));
 }
 
 QString withoutVL(const QString &id)
@@ -88,18 +95,22 @@ void PlaylistMenuModel::rebuild()
 {
     ItemMenuEnvironment *environment = m_context.environment;
     QList<MenuEntry> entries;
-    entries.append(navigation("View Playlist", "music.note.list", m_playlist, m_context));
+    entries.append(navigation(QT_TRANSLATE_NOOP("ItemMenu", "View Playlist"), "music.note.list",
+                              m_playlist, m_context));
     entries.append(MenuEntry::separator());
     if (!ItemMenuBuilder::isMoodCategory(m_playlist)) {
         const Playlist playlist = m_playlist;
-        entries.append(MenuEntry::make("Play", "play.fill", [environment, playlist] { environment->playPlaylist(playlist); }));
+        entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Play"), "play.fill",
+                                       [environment, playlist] { environment->playPlaylist(playlist); }));
         entries.append(MenuEntry::separator());
     }
     if (environment->isSignedIn() && !ItemMenuBuilder::isLibraryExempt(m_playlist.id)) {
         const bool isInLibrary = environment->isPlaylistInLibrary(m_playlist.id);
         QPointer<PlaylistMenuModel> self = this;
-        MenuEntry library = isInLibrary ? MenuEntry::make("Remove from Library", "minus.circle", {})
-                                        : MenuEntry::make("Add to Library", "plus.circle", {});
+        MenuEntry library = isInLibrary ? MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Remove from Library"), "minus.circle",
+                                                          {})
+                                        : MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Add to Library"), "plus.circle",
+                                                          {});
         library.action = [self, isInLibrary] {
             if (self)
                 self->toggleLibrary(isInLibrary);
@@ -200,7 +211,7 @@ ContextMenuModel *songMenu(const Song &song, const SongMenuOptions &options, con
     const bool signedIn = environment->isSignedIn();
     QList<MenuEntry> entries;
     if (context.play) {
-        entries.append(MenuEntry::make("Play", "play.fill", context.play));
+        entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Play"), "play.fill", context.play));
         entries.append(MenuEntry::separator());
     }
     if (signedIn) {
@@ -208,16 +219,19 @@ ContextMenuModel *songMenu(const Song &song, const SongMenuOptions &options, con
         appendRatings(entries, song, environment);
         entries.append(MenuEntry::separator());
     }
-    entries.append(MenuEntry::make("Start Radio", "dot.radiowaves.left.and.right",
+    entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Start Radio"), "dot.radiowaves.left.and.right",
                          [environment, song] { environment->startRadio(song); }));
     if (signedIn) {
         if (options.libraryToggle) {
             const SongLibraryToggle toggle = *options.libraryToggle;
-            entries.append(toggle.isInLibrary ? MenuEntry::make("Remove from Library", "minus.circle", toggle.toggle)
-                                              : MenuEntry::make("Add to Library", "plus.circle", toggle.toggle));
+            entries.append(toggle.isInLibrary ? MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Remove from Library"), "minus.circle",
+                                                                toggle.toggle)
+                                              : MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Add to Library"), "plus.circle",
+                                                                toggle.toggle));
         } else {
             entries.append(
-                MenuEntry::make("Add to Library", "plus.circle", [environment, song] { environment->addSongToLibrary(song); }));
+                MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Add to Library"), "plus.circle",
+                                [environment, song] { environment->addSongToLibrary(song); }));
         }
     }
     if (context.client && signedIn) {
@@ -249,9 +263,10 @@ ContextMenuModel *songMenu(const Song &song, const SongMenuOptions &options, con
     if (artist || album)
         entries.append(MenuEntry::separator());
     if (artist)
-        entries.append(navigation("Go to Artist", "person", *artist, context));
+        entries.append(navigation(QT_TRANSLATE_NOOP("ItemMenu", "Go to Artist"), "person", *artist, context));
     if (album)
-        entries.append(navigation("Go to Album", "square.stack", albumDetailPlaylist(*album, song.thumbnailURL), context));
+        entries.append(navigation(QT_TRANSLATE_NOOP("ItemMenu", "Go to Album"), "square.stack",
+                                  albumDetailPlaylist(*album, song.thumbnailURL), context));
     model->setEntries(std::move(entries));
     return model;
 }
@@ -262,12 +277,17 @@ ContextMenuModel *albumMenu(const Album &album, bool isAudiobook, const MenuCont
     auto *model = new ContextMenuModel(parent);
     QList<MenuEntry> entries;
     const Playlist detail = albumDetailPlaylist(album, std::nullopt);
-    entries.append(isAudiobook ? navigation("View Audiobook", "books.vertical", detail, context)
-                               : navigation("View Album", "square.stack", detail, context));
+    entries.append(isAudiobook ? navigation(QT_TRANSLATE_NOOP("ItemMenu", "View Audiobook"), "books.vertical",
+                                            detail, context)
+                               : navigation(QT_TRANSLATE_NOOP("ItemMenu", "View Album"), "square.stack",
+                                            detail, context));
     entries.append(MenuEntry::separator());
-    entries.append(MenuEntry::make("Play", "play.fill", [environment, album] { environment->playAlbum(album); }));
-    entries.append(MenuEntry::make("Play Next", "text.insert", [environment, album] { environment->playAlbumNext(album); }));
-    entries.append(MenuEntry::make("Add to Queue", "text.append", [environment, album] { environment->addAlbumToQueue(album); }));
+    entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Play"), "play.fill",
+                                   [environment, album] { environment->playAlbum(album); }));
+    entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Play Next"), "text.insert",
+                                   [environment, album] { environment->playAlbumNext(album); }));
+    entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Add to Queue"), "text.append",
+                                   [environment, album] { environment->addAlbumToQueue(album); }));
     entries.append(MenuEntry::separator());
     appendFavorites(entries, FavoritesContextMenu::menuItem(album, environment));
     appendShare(entries, ShareLinks::link(album), environment);
@@ -285,8 +305,9 @@ ContextMenuModel *artistMenu(const Artist &artist, const MenuContext &context, Q
     auto *model = new ContextMenuModel(parent);
     QList<MenuEntry> entries;
     entries.append(artist.profileKind == ArtistProfileKind::profile
-                       ? navigation("View Profile", "person.crop.circle", artist, context)
-                       : navigation("View Artist", "person", artist, context));
+                       ? navigation(QT_TRANSLATE_NOOP("ItemMenu", "View Profile"), "person.crop.circle",
+                                    artist, context)
+                       : navigation(QT_TRANSLATE_NOOP("ItemMenu", "View Artist"), "person", artist, context));
     entries.append(MenuEntry::separator());
     appendFavorites(entries, FavoritesContextMenu::menuItem(artist, context.environment));
     appendShare(entries, ShareLinks::link(artist), context.environment);
@@ -298,7 +319,7 @@ ContextMenuModel *showMenu(const PodcastShow &show, const MenuContext &context, 
 {
     auto *model = new ContextMenuModel(parent);
     QList<MenuEntry> entries;
-    entries.append(navigation("View Podcast", "mic.fill", show, context));
+    entries.append(navigation(QT_TRANSLATE_NOOP("ItemMenu", "View Podcast"), "mic.fill", show, context));
     entries.append(MenuEntry::separator());
     appendFavorites(entries, FavoritesContextMenu::menuItem(show, context.environment));
     appendShare(entries, ShareLinks::link(show), context.environment);
@@ -314,7 +335,7 @@ ContextMenuModel *episodeMenu(const PodcastEpisode &episode, bool showsViewPodca
     auto *model = new ContextMenuModel(parent);
     QList<MenuEntry> entries;
     if (context.play) {
-        entries.append(MenuEntry::make("Play", "play.fill", context.play));
+        entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Play"), "play.fill", context.play));
         entries.append(MenuEntry::separator());
     }
     appendQueueEntries(entries, song, environment);
@@ -326,7 +347,7 @@ ContextMenuModel *episodeMenu(const PodcastEpisode &episode, bool showsViewPodca
         show.title = *episode.showTitle;
         show.thumbnailURL = episode.thumbnailURL;
         entries.append(MenuEntry::separator());
-        entries.append(navigation("View Podcast", "mic.fill", show, context));
+        entries.append(navigation(QT_TRANSLATE_NOOP("ItemMenu", "View Podcast"), "mic.fill", show, context));
     }
     model->setEntries(std::move(entries));
     return model;

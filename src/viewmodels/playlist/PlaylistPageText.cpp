@@ -10,13 +10,6 @@
 
 namespace tamro::PlaylistPageText {
 
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PlaylistDetailPage", text);
-}
-} // namespace
-
 bool isAlbumID(const QString &id)
 {
     return id.startsWith(QLatin1String("OLAK")) || id.startsWith(QLatin1String("MPRE"));
@@ -35,10 +28,10 @@ bool isNavigable(const Artist &artist)
 QString contentKindText(const PlaylistDetail &detail)
 {
     if (isUploadsID(detail.id))
-        return tr("Uploads");
+        return QCoreApplication::translate("PlaylistDetailPage", "Uploads");
     if (isAlbumID(detail.id))
-        return tr("Album");
-    return tr("Playlist");
+        return QCoreApplication::translate("PlaylistDetailPage", "Album");
+    return QCoreApplication::translate("PlaylistDetailPage", "Playlist");
 }
 
 QString metadataText(const PlaylistDetail &detail)

@@ -295,19 +295,22 @@ ContextMenuModel *QueueListController::rowMenu(int row)
             else
                 favorites->add(FavoriteItem::make(FavoriteItem::ItemType::song(song)));
         };
-        entries.append(pinned ? MenuEntry::make("Remove from Favorites", "star.slash", toggle)
-                              : MenuEntry::make("Add to Favorites", "star", toggle));
+        entries.append(pinned ? MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Remove from Favorites"), "star.slash",
+                                                toggle)
+                              : MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Add to Favorites"), "star", toggle));
     }
-    entries.append(MenuEntry::make("Start Radio", "dot.radiowaves.left.and.right", [self, id] {
+    entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Start Radio"), "dot.radiowaves.left.and.right",
+                                   [self, id] {
         if (self)
             self->startRadio(id);
     }));
     if (const std::optional<QUrl> link = ShareLinks::link(song); link && m_s.menus) {
         ItemMenuEnvironment *menus = m_s.menus;
-        entries.append(MenuEntry::make("Share", "square.and.arrow.up", [menus, url = *link] { menus->share(url); }));
+        entries.append(MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Share"), "square.and.arrow.up",
+                                       [menus, url = *link] { menus->share(url); }));
     }
     entries.append(MenuEntry::separator());
-    MenuEntry remove = MenuEntry::make("Remove from Queue", "minus.circle", [self, id] {
+    MenuEntry remove = MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Remove from Queue"), "minus.circle", [self, id] {
         if (self)
             self->removeEntry(id);
     });
@@ -342,7 +345,8 @@ ContextMenuModel *QueueListController::popupRowMenu(int row)
     if (!isCurrent) {
         QList<MenuEntry> entries = menu->entries();
         entries.append(MenuEntry::separator());
-        MenuEntry remove = MenuEntry::make("Remove from Queue", "minus.circle", [self, id] {
+        MenuEntry remove = MenuEntry::make(QT_TRANSLATE_NOOP("ItemMenu", "Remove from Queue"), "minus.circle",
+                                           [self, id] {
             if (self)
                 self->removeEntry(id);
         });

@@ -10,11 +10,6 @@ namespace {
 
 const QString separator = QStringLiteral(" \u00B7 ");
 
-QString text(const char *source, const char *comment = nullptr)
-{
-    return QCoreApplication::translate("VideoPresentation", source, comment);
-}
-
 // Absent reads as an invalid or null value, or a null string (an empty
 // string is present).
 std::optional<QString> optionalText(const QVariant &value)
@@ -55,7 +50,7 @@ QString accessibilityText(const YouTubeVideo &video)
         parts.append(*meta);
     if (video.watchedPercent) {
         //: Accessibility label for a partially-watched video card
-        parts.append(text("Watched %1%").arg(*video.watchedPercent));
+        parts.append(QCoreApplication::translate("VideoPresentation", "Watched %1%").arg(*video.watchedPercent));
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -64,7 +59,7 @@ std::optional<QString> badgeText(const YouTubeVideo &video)
 {
     if (video.isLive) {
         //: Badge on live stream thumbnails
-        return text("LIVE");
+        return QCoreApplication::translate("VideoPresentation", "LIVE");
     }
     return video.lengthText;
 }
@@ -77,7 +72,7 @@ double watchedFraction(int percent)
 QString watchedLabel(int percent)
 {
     //: Accessibility label describing how much of a video has been watched
-    return text("Watched %1%").arg(percent);
+    return QCoreApplication::translate("VideoPresentation", "Watched %1%").arg(percent);
 }
 
 QUrl imageURL(const std::optional<QUrl> &url)
@@ -141,7 +136,7 @@ QVariantMap channelRow(const YouTubeChannel &channel)
 QVariantMap playlistCard(const YouTubePlaylist &playlist)
 {
     //: Kind label on playlist rows
-    const QString kind = text("Playlist");
+    const QString kind = QCoreApplication::translate("VideoPresentation", "Playlist");
     QStringList spoken{playlist.title};
     if (playlist.channelName)
         spoken.append(*playlist.channelName);
