@@ -6,10 +6,13 @@
 #include "app/AppDelegate.h"
 #include "app/TamroApp.h"
 #include "viewmodels/AppViewModel.h"
+#include "viewmodels/search/SearchViewModel.h"
 #include "async/ManualClock.h"
 #include "platform/localization/AppLocalization.h"
 #include "async/TestSupport.h"
 #include "platform/settings/JsonSettings.h"
+#include "models/LoadingState.h"
+#include "services/equalizer/EQModel.h"
 #include "services/favorites/FavoritesManager.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/player/PlayerService.h"
@@ -33,10 +36,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <stdexcept>
+
 using namespace tamro;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<NavigationItem>)
+using MadeText = std::function<QString()>;
+Q_DECLARE_METATYPE(MadeText)
 
 // A launch's own defaults, data and web profile folders under dir.
 TamroApp::Options appOptions(const QTemporaryDir &dir, QSettings &defaults)
@@ -164,6 +172,37 @@ private slots:
         QCOMPARE(displayName(NavigationItem::home), QStringLiteral("Home"));
         localization.setOverrideLanguageCode(std::nullopt);
         QCOMPARE(spy.count(), 3);
+    }
+
+    // The compiled catalogue answers the contexts the code asks for: a class
+    // of namespace tamro ("tamro::SearchViewModel"), a table of keys marked
+    // for a fixed context, and a fixed context named in the call.
+    void germanReachesTheContextsTheCodeAsks_data()
+    {
+        QTest::addColumn<MadeText>("made");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("namespaced view model")
+            << MadeText([] { return SearchViewModel::displayName(SearchViewModel::Albums); })
+            << QStringLiteral("Albums") << QStringLiteral("Alben");
+        QTest::newRow("preset table") << MadeText([] { return eqpreset::displayName(EQPreset::bassBooster); })
+                                      << QStringLiteral("Bass Booster") << QStringLiteral("Bass verstärken");
+        QTest::newRow("loading error")
+            << MadeText([] { return LoadingError::from(std::make_exception_ptr(std::runtime_error("x"))).title; })
+            << QStringLiteral("Error") << QStringLiteral("Fehler");
+    }
+    void germanReachesTheContextsTheCodeAsks()
+    {
+        QFETCH(MadeText, made);
+        QFETCH(QString, english);
+        QFETCH(QString, german);
+        AppLocalization &localization = AppLocalization::shared();
+        const auto restore = qScopeGuard([&localization] { localization.setOverrideLanguageCode(std::nullopt); });
+        QCOMPARE(made(), english);
+        localization.setOverrideLanguageCode(QStringLiteral("de"));
+        QCOMPARE(made(), german);
+        localization.setOverrideLanguageCode(std::nullopt);
+        QCOMPARE(made(), english);
     }
 
     // UI-test mode builds both clients as mocks, each shared with its player;

@@ -256,6 +256,23 @@ Item {
             verify(findChild(row(popover, 1), "fallbackDisc"));
         }
 
+        // Its own texts come from the catalogue under the file's name.
+        function test_germanTexts() {
+            storedSettings.setInAppLanguage("de");
+            const popover = make(2);
+            const texts = [];
+            const collect = item => {
+                if (item.text !== undefined && item.visible)
+                    texts.push(item.text);
+                for (let i = 0; i < item.children.length; ++i)
+                    collect(item.children[i]);
+            };
+            collect(popover);
+            storedSettings.setInAppLanguage("");
+            for (const text of ["Konto wechseln", "Persönlich", "Gastmodus", "Ohne Personalisierung stöbern", "Abmelden"])
+                verify(texts.indexOf(text) >= 0, text + " in " + texts.join(" | "));
+        }
+
         function test_hover() {
             const popover = make(3);
             const target = row(popover, 1);
