@@ -11,15 +11,6 @@
 
 namespace tamro {
 
-namespace {
-
-QString tr(const char *key)
-{
-    return QCoreApplication::translate("ItemMenu", key);
-}
-
-} // namespace
-
 AddToPlaylistMenuModel::AddToPlaylistMenuModel(Song song, YTMusicClientProtocol *client,
                                                ItemMenuEnvironment *environment, QObject *parent)
     : ContextMenuModel(tr("Add to Playlist"), QStringLiteral("text.badge.plus"), parent)
