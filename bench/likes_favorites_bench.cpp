@@ -1,8 +1,11 @@
 // Two costs the likes and favorites stores must keep flat:
 // - merging one 100-song Liked Music page into the like-status cache must
 //   not grow with the cache (10k entries at most 2x the cost at 1k);
-// - flushing 500 favorites must stay within 3x a bare QSaveFile write of
-//   the same bytes.
+// - flushing 500 favorites must stay within 1.5x the floor any flush of
+//   them pays, measured beside it: encoding the list into the file's JSON
+//   and a bare QSaveFile write of those bytes. The file's form fixes the
+//   encoding, which costs several times the write (printed beside it), so
+//   the bar bounds what the store adds on top: folder checks, waits, copies.
 // Exits with 2 when a bar is missed.
 
 #include "async/ManualClock.h"
@@ -26,7 +29,7 @@ using namespace tamro;
 namespace {
 
 constexpr double kMaxCacheRatio = 2.0;
-constexpr double kMaxFlushRatio = 3.0;
+constexpr double kMaxFlushRatio = 1.5;
 
 QList<Song> songsNamed(const QString &prefix, int count)
 {
@@ -80,14 +83,33 @@ void flushFavorites(benchmark::State &state)
     }
 }
 
+bool saveFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 void bareSaveFile(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QByteArray bytes = fiveHundredFavorites().encode();
     const QString path = dir.filePath(QStringLiteral("favorites-bench.json"));
     for (auto _ : state) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (!saveFile(path, bytes)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+}
+
+// The floor: the list's own encoding, then the bare write of its bytes.
+void encodeAndSaveFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const FavoritesList list = fiveHundredFavorites();
+    const QString path = dir.filePath(QStringLiteral("favorites-bench.json"));
+    for (auto _ : state) {
+        if (!saveFile(path, list.encode())) {
             state.SkipWithError("write failed");
             break;
         }
@@ -113,6 +135,7 @@ int main(int argc, char **argv)
 
     benchmark::RegisterBenchmark("liked-music-page", reconcilePage)->Arg(1000)->Arg(10000)->UseRealTime();
     benchmark::RegisterBenchmark("favorites-flush-500", flushFavorites)->UseRealTime();
+    benchmark::RegisterBenchmark("encode-and-qsavefile-500", encodeAndSaveFile)->UseRealTime();
     benchmark::RegisterBenchmark("bare-qsavefile-500", bareSaveFile)->UseRealTime();
 
     benchmark::Initialize(&argc, argv);
@@ -125,7 +148,12 @@ int main(int argc, char **argv)
     std::printf("\n");
     const bool cacheOK = verdict("100-song page, 10k-entry cache vs 1k", reporter.byName("liked-music-page/10000/real_time"),
                                  reporter.byName("liked-music-page/1000/real_time"), kMaxCacheRatio);
-    const bool flushOK = verdict("flush of 500 favorites vs bare QSaveFile", reporter.byName("favorites-flush-500/real_time"),
-                                 reporter.byName("bare-qsavefile-500/real_time"), kMaxFlushRatio);
+    const double floor = reporter.byName("encode-and-qsavefile-500/real_time");
+    const double bare = reporter.byName("bare-qsavefile-500/real_time");
+    if (floor > 0 && bare > 0)
+        std::printf("floor: encoding and writing 500 favorites %.0f ns, the bare write alone %.0f ns (%.2fx)\n", floor,
+                    bare, floor / bare);
+    const bool flushOK = verdict("flush of 500 favorites vs encoding and bare QSaveFile",
+                                 reporter.byName("favorites-flush-500/real_time"), floor, kMaxFlushRatio);
     return cacheOK && flushOK ? 0 : 2;
 }

@@ -115,6 +115,9 @@ bool SnapshotFileWriter::willExist() const
         std::lock_guard lock(m_mutex);
         if (m_pending)
             return bool(m_pending->encoder);
+        // Taken but not yet on disk: a removal ends absent, a write present.
+        if (m_running)
+            return m_runningWrites;
     }
     return QFile::exists(m_filePath);
 }
@@ -140,6 +143,8 @@ void SnapshotFileWriter::run()
             return; // stopping with nothing left
         Job job = std::move(*m_pending);
         m_pending.reset();
+        m_running = true;
+        m_runningWrites = bool(job.encoder);
         // Jobs dropped unrun count as finished: the newer one carries their state.
         lock.unlock();
         const bool ok = perform(job);
@@ -150,6 +155,7 @@ void SnapshotFileWriter::run()
                 m_releaseOn, [encoder = std::move(job.encoder)] {}, Qt::QueuedConnection);
         }
         lock.lock();
+        m_running = false;
         m_lastOk = ok;
         ++m_completed;
         m_finished = job.generation;

@@ -56,7 +56,7 @@ public:
     static void flushAll();
 
     // Whether the file will exist once the queue drains: the pending job,
-    // else the file itself.
+    // else the job being performed, else the file itself.
     bool willExist() const;
     // Jobs run and jobs dropped unrun, for tests.
     quint64 completedCount() const;
@@ -80,7 +80,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::optional<Job> m_pending;
-    bool m_running = false;
+    bool m_running = false; // a job taken from m_pending is being performed
+    bool m_runningWrites = false;
     quint64 m_submitted = 0;
     quint64 m_finished = 0;
     quint64 m_completed = 0;

@@ -77,6 +77,9 @@ const QList<AudioSinkInfo> sinks{{1, "speakers", "Speakers"}, {2, "headset", "He
 
 } // namespace
 
+// Declared before any use: a release build instantiates the type's id at its first use.
+Q_DECLARE_METATYPE(ProcessTapStartFailure)
+
 class TestEqualizerRoute : public QObject
 {
     Q_OBJECT
@@ -300,8 +303,6 @@ private:
         return audioNoError;
     }
 };
-
-Q_DECLARE_METATYPE(ProcessTapStartFailure)
 
 QTEST_GUILESS_MAIN(TestEqualizerRoute)
 #include "tst_equalizerroute.moc"

@@ -76,6 +76,40 @@ private slots:
         QCOMPARE(readAll(path), QByteArray("sixth"));
     }
 
+    // A job the thread has taken but not finished still counts: a save
+    // made meanwhile must not take the new file for a missing one. A removal
+    // in flight counts as gone.
+    void aJobInFlightCountsForWillExist()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        SnapshotFileWriter writer(path, QStringLiteral("test"));
+        std::binary_semaphore started(0), release(0);
+        writer.write([&]() -> std::optional<QByteArray> {
+            started.release();
+            release.acquire();
+            return QByteArray("first");
+        });
+        started.acquire();
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(writer.willExist());
+        release.release();
+        QVERIFY(writer.flush());
+        QVERIFY(writer.willExist());
+
+        writer.write([&]() -> std::optional<QByteArray> {
+            started.release();
+            release.acquire();
+            return std::nullopt; // nothing to write: the file stays
+        });
+        started.acquire();
+        writer.remove();
+        QVERIFY(!writer.willExist());
+        release.release();
+        QVERIFY(writer.flush());
+        QVERIFY(!writer.willExist());
+    }
+
     void failedWriteKeepsTheOldFile()
     {
         QTemporaryDir dir;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a release build once and prints each one's verdict:
+#   bench/run-all.sh [BUILD_DIR]      (default build/release)
+# A benchmark exits 0 within its bar, 2 over it, anything else when it could
+# not run. Each runs with the web sandbox off, in private HOME and XDG
+# folders, under a session bus of its own; offscreen, except the watch view,
+# which draws only in a shown window (a virtual X server). The script exits 2
+# when any bar is missed and 1 when any benchmark failed to run.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/release}"
+bench_dir="$build/bench"
+if [ ! -d "$bench_dir" ]; then
+  echo "run-all.sh: no benchmarks in $bench_dir (build the release preset first)" >&2
+  exit 1
+fi
+logs="$(mktemp -d)"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
+export XDG_RUNTIME_DIR="$home/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 0700 "$XDG_RUNTIME_DIR"
+export QTWEBENGINE_DISABLE_SANDBOX=1
+
+passed=0; over=0; failed=0
+# record NAME EXIT_CODE SECONDS LOG: counts and prints one verdict.
+record() {
+  local verdict
+  case "$2" in
+    0) verdict="within its bar"; passed=$((passed + 1)) ;;
+    2) verdict="OVER ITS BAR"; over=$((over + 1)) ;;
+    *) verdict="FAILED TO RUN (exit $2)"; failed=$((failed + 1)) ;;
+  esac
+  printf '%-40s %s (%d s)\n' "$1" "$verdict" "$3"
+  [ "$2" -eq 0 ] || tail -n 15 "$4" | sed 's/^/    /'
+}
+
+for program in "$bench_dir"/tamro_bench_* "$bench_dir"/quorvel_sanitizer_bench; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  name="$(basename "$program")"
+  log="$logs/$name.log"
+  started=$SECONDS
+  case "$name" in
+    tamro_bench_watch_view)
+      env -u QT_QPA_PLATFORM dbus-run-session -- bash tests/support/with-xvfb.sh "$program" >"$log" 2>&1 ;;
+    *)
+      QT_QPA_PLATFORM=offscreen dbus-run-session -- "$program" >"$log" 2>&1 ;;
+  esac
+  record "$name" $? $(( SECONDS - started )) "$log"
+done
+# The start to the first frame is timed by its own script, over the build's app.
+if [ -x "$build/src/app/tamro" ]; then
+  log="$logs/first_frame.log"
+  started=$SECONDS
+  python3 bench/first_frame.py --build "$build" >"$log" 2>&1
+  record first_frame.py $? $(( SECONDS - started )) "$log"
+fi
+echo "run-all.sh: $passed within their bars, $over over, $failed failed to run; logs in $logs"
+[ "$failed" -eq 0 ] || exit 1
+[ "$over" -eq 0 ] || exit 2
