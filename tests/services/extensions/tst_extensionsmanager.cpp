@@ -278,6 +278,9 @@ private slots:
         QTest::newRow("a shared system file") << "/usr/share/webext/privacy-badger/manifest.json" << "file";
         QTest::newRow("a shared system folder") << "/usr/share/webext/privacy-badger" << "refused";
         QTest::newRow("leads nowhere") << "nowhere" << "left out";
+        QTest::newRow("itself") << "icon.png" << "left out";
+        QTest::newRow("a loop through the folder above") << ".." << "left out";
+        QTest::newRow("a loop through the top") << "@" << "left out";
     }
 
     void linksStayInsideTheFolder()
@@ -341,6 +344,53 @@ private slots:
         QVERIFY(!QFileInfo::exists(copy));
         QCOMPARE(readFile(m_temp.filePath("secret/id_ed25519")), secret);
         QVERIFY(QFileInfo(folder + "/content/script.js").isFile());
+    }
+
+    // Another process swaps a folder or a file of the picked folder for a
+    // link after the copy looked at it: the install stops, and nothing from
+    // where the link leads is copied.
+    void anEntrySwappedForALinkMidCopyIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("swapped");
+        QTest::addColumn<QString>("outside");
+        QTest::newRow("a folder") << "content" << "secret";
+        QTest::newRow("a file") << "content/script.js" << "secret/id_ed25519";
+    }
+
+    void anEntrySwappedForALinkMidCopyIsNotFollowed()
+    {
+        QFETCH(QString, swapped);
+        QFETCH(QString, outside);
+        const QString folder = sourceFolder("swapped", manifest());
+        const QByteArray secret = "PRIVATE KEY 7f3a";
+        writeFile(m_temp.filePath("secret/id_ed25519"), secret);
+        // The outside folder looks like the one it replaces.
+        writeFile(m_temp.filePath("secret/script.js"), secret);
+        const QString path = folder + "/" + swapped;
+        int swaps = 0;
+        setExtensionFolderCopyCheckHookForTesting([&](const QString &checked) {
+            if (checked != path)
+                return;
+            ++swaps;
+            QFile::rename(path, path + ".moved");
+            QFile::link(m_temp.filePath(outside), path);
+        });
+        ExtensionsManager manager(m_list);
+        QString reason;
+        try {
+            install(manager, folder);
+        } catch (const ExtensionsManagerError &error) {
+            QCOMPARE(error.code(), int(ExtensionsManagerError::fileSystem));
+            reason = error.userMessage();
+        }
+        setExtensionFolderCopyCheckHookForTesting({});
+        QCOMPARE(swaps, 1);
+        QVERIFY2(reason.contains("changed while it was being copied"), qPrintable(reason));
+        QVERIFY(manager.extensions().isEmpty());
+        QCOMPARE(listing(m_managed), QStringList());
+        QDirIterator it(m_data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QVERIFY2(!readFile(it.next()).contains(secret), qPrintable(it.filePath()));
     }
 
     void packagedDebianExtensions_data()
