@@ -103,7 +103,8 @@ function connect(attempt) {
 }
 var handlers = Object.create(null);
 %HANDLERS%.forEach(function (name) { handlers[name] = true; });
-document.addEventListener(%EVENT%, function (event) {
+function onMessage(event) {
+  event.preventDefault();
   var detail = event.detail;
   if (typeof detail !== 'string') { return; }
   if (detail.length > limit + kindLimit + 1) { send('oversized', String(detail.length)); return; }
@@ -114,7 +115,15 @@ document.addEventListener(%EVENT%, function (event) {
   if (handlers[kind] !== true) { return; }
   if (text.length > limit) { send('oversized', String(text.length)); return; }
   send(kind, text);
-});
+}
+function listen() {
+  document.addEventListener(%EVENT%, onMessage);
+}
+listen();
+// document.open() erases the listeners of the document and its window but
+// keeps the document and its observers: it empties the document, and the
+// bridge listens again (adding a listener twice adds it once).
+try { new MutationObserver(listen).observe(document, { childList: true }); } catch (e) {}
 send('hello', '');
 connect(0);
 })();
@@ -140,9 +149,30 @@ if (window.top !== window) { return; }
 var limit = %LIMIT%;
 var name = %EVENT%;
 var doc = document, dispatch = EventTarget.prototype.dispatchEvent, Custom = window.CustomEvent;
-var stringify = JSON.stringify, freeze = Object.freeze, define = Object.defineProperty;
+var stringify = JSON.stringify, freeze = Object.freeze, define = Object.defineProperty, later = window.setTimeout;
+// The channel's side cancels each event it takes. Between a document.open()
+// (which erases its listener) and its listening again, messages wait here,
+// in order, a bounded number for a bounded time.
+var pending = [], retries = 0, waiting = false;
+function flush() {
+  waiting = false;
+  while (pending.length > 0) {
+    var taken = false;
+    try { taken = !dispatch.call(doc, new Custom(name, { detail: pending[0], cancelable: true })); } catch (e) {}
+    if (!taken) {
+      if (++retries > %RETRIES%) { pending = []; retries = 0; return; }
+      waiting = true;
+      try { later(flush, %RETRY_MS%); } catch (e) { waiting = false; }
+      return;
+    }
+    retries = 0;
+    pending.shift();
+  }
+}
 function deliver(kind, text) {
-  try { dispatch.call(doc, new Custom(name, { detail: kind + '\n' + text })); } catch (e) {}
+  if (pending.length >= %PENDING%) { pending.shift(); }
+  pending.push(kind + '\n' + text);
+  if (!waiting) { flush(); }
 }
 var handlers = {};
 %HANDLERS%.forEach(function (handler) {
@@ -161,7 +191,10 @@ try {
 )JS");
     return fillScript(script, {{u"LIMIT", ScriptValue::integer(qint64(kMaxMessageLength))},
                                {u"EVENT", ScriptValue::string(eventName)},
-                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))}});
+                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))},
+                               {u"PENDING", ScriptValue::integer(qint64(kMaxPendingMessages))},
+                               {u"RETRIES", ScriptValue::integer(qint64(kDeliveryRetries))},
+                               {u"RETRY_MS", ScriptValue::integer(qint64(kDeliveryRetryMs))}});
 }
 
 QString PlayerPageAdapter::awaitedScript(const QString &body)

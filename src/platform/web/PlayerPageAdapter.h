@@ -106,6 +106,11 @@ public:
     // should one get past, here before any copy.
     static constexpr qsizetype kMaxMessageLength = 256 * 1024;
     static constexpr qsizetype kMaxKindLength = 64;
+    // Messages the page's side holds while the channel's side is not
+    // listening (after a document.open()), and how long it tries.
+    static constexpr int kMaxPendingMessages = 64;
+    static constexpr int kDeliveryRetries = 250;
+    static constexpr int kDeliveryRetryMs = 20;
 
     PlayerPageAdapter(QStringList handlerNames, PlayerPageDelegate &delegate, QObject *parent = nullptr);
     ~PlayerPageAdapter() override;
