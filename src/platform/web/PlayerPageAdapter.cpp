@@ -72,7 +72,8 @@ void PlayerPageAdapter::attach(WebViewHandle &view)
     });
 }
 
-QString PlayerPageAdapter::shimScript(const QString &token, const QStringList &handlerNames, const QString &eventName)
+QString PlayerPageAdapter::shimScript(const QString &token, const QStringList &handlerNames, const QString &eventName,
+                                      bool reportsLinkClicks)
 {
     // Runs in the channel's own world: the page's scripts reach neither the
     // transport, nor the token, nor this world's JSON. The page's world
@@ -103,6 +104,7 @@ function connect(attempt) {
 }
 var handlers = Object.create(null);
 %HANDLERS%.forEach(function (name) { handlers[name] = true; });
+var reportsLinks = %LINKS%;
 function onMessage(event) {
   event.preventDefault();
   var detail = event.detail;
@@ -116,8 +118,26 @@ function onMessage(event) {
   if (text.length > limit) { send('oversized', String(text.length)); return; }
   send(kind, text);
 }
+// A person's click on a link to another site: the app opens it, the page
+// stays. Only the engine makes trusted events, and this world's URL and
+// location are its own.
+function onClick(event) {
+  if (!event.isTrusted || event.defaultPrevented || event.button !== 0) { return; }
+  var path = event.composedPath(), link = null;
+  for (var i = 0; i < path.length && !link; i++) {
+    var node = path[i];
+    if ((node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) && node.hasAttribute('href')) { link = node; }
+  }
+  if (!link) { return; }
+  var url;
+  try { url = new URL(link.href); } catch (e) { return; }
+  if ((url.protocol !== 'http:' && url.protocol !== 'https:') || url.origin === location.origin) { return; }
+  event.preventDefault();
+  send('link-click', url.href);
+}
 function listen() {
   document.addEventListener(%EVENT%, onMessage);
+  if (reportsLinks) { window.addEventListener('click', onClick); }
 }
 listen();
 // document.open() erases the listeners of the document and its window but
@@ -134,7 +154,8 @@ connect(0);
                                {u"LIBRARY", ScriptValue::code(channelLibrarySource())},
                                {u"OBJECT", ScriptValue::string(PlayerPageChannel::objectName())},
                                {u"EVENT", ScriptValue::string(eventName)},
-                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))}});
+                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))},
+                               {u"LINKS", ScriptValue::boolean(reportsLinkClicks)}});
 }
 
 QString PlayerPageAdapter::pageShimScript(const QString &eventName, const QStringList &handlerNames)
@@ -233,7 +254,7 @@ void PlayerPageAdapter::installScripts(const QList<WebViewScript> &scripts, cons
     QList<WebViewScript> all;
     WebViewScript channel;
     channel.name = QStringLiteral("tamro-message-channel");
-    channel.source = shimScript(install.token, m_handlerNames, eventName);
+    channel.source = shimScript(install.token, m_handlerNames, eventName, m_reportsLinkClicks);
     channel.injectionPoint = WebViewScript::InjectionPoint::documentCreation;
     channel.worldId = WebViewScript::kChannelWorld;
     channel.runsOnSubFrames = false;
@@ -455,6 +476,12 @@ void PlayerPageAdapter::onMessage(const QString &token, const QString &kind, con
         const PlayerNavigationRef navigation = install->navigation.lock();
         if (navigation && navigation == m_active)
             commit(navigation, navigation->url);
+        return;
+    }
+    if (kind == QLatin1String(kLinkClickKind)) {
+        // Only the channel's world sends this kind, and only when asked to.
+        if (install && m_reportsLinkClicks)
+            m_delegate.didClickLink(QUrl(text, QUrl::StrictMode));
         return;
     }
     if (!m_handlerNames.contains(kind))
