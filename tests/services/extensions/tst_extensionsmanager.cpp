@@ -69,6 +69,19 @@ void install(ExtensionsManager &manager, const QString &folder, int timeoutMs = 
     runSync(manager.addExtension(folder), timeoutMs);
 }
 
+// The reason of an install refused for the file system's sake; else what
+// happened instead.
+QString fileSystemRefusal(ExtensionsManager &manager, const QString &folder)
+{
+    try {
+        install(manager, folder);
+    } catch (const ExtensionsManagerError &error) {
+        return error.code() == int(ExtensionsManagerError::fileSystem) ? error.userMessage()
+                                                                        : QStringLiteral("<code %1>").arg(error.code());
+    }
+    return QStringLiteral("<installed>");
+}
+
 int codeOfInstall(ExtensionsManager &manager, const QString &folder)
 {
     try {
@@ -96,6 +109,14 @@ class ExtensionsManagerTest : public QObject
         writeFile(folder + "/manifest.json", manifestBytes);
         writeFile(folder + "/content/script.js", "void 0;");
         return folder;
+    }
+
+    // A key outside the picked folder, for links to lead to.
+    QByteArray writeSecret()
+    {
+        const QByteArray secret = "PRIVATE KEY 7f3a";
+        writeFile(m_temp.filePath("secret/id_ed25519"), secret);
+        return secret;
     }
 
 private slots:
@@ -288,8 +309,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, outcome);
         const QString folder = sourceFolder("links", manifest());
-        const QByteArray secret = "PRIVATE KEY 7f3a";
-        writeFile(m_temp.filePath("secret/id_ed25519"), secret);
+        const QByteArray secret = writeSecret();
         target.replace("@", folder).replace("~", m_temp.path());
         if (target.startsWith("/usr/share") && !QFileInfo::exists(target))
             QSKIP("install webext-privacy-badger (scripts/install-deps.sh)");
@@ -300,13 +320,7 @@ private slots:
 
         ExtensionsManager manager(m_list);
         if (outcome == "refused") {
-            QString reason;
-            try {
-                install(manager, folder);
-            } catch (const ExtensionsManagerError &error) {
-                QCOMPARE(error.code(), int(ExtensionsManagerError::fileSystem));
-                reason = error.userMessage();
-            }
+            const QString reason = fileSystemRefusal(manager, folder);
             // The first such link met is named ("hop" comes before "skin").
             const QString named = target == "../hop" ? "hop" : "skin/icon.png";
             QVERIFY2(reason.startsWith("The link \"" + named + "\" leads outside the selected folder, to \""),
@@ -362,8 +376,7 @@ private slots:
         QFETCH(QString, swapped);
         QFETCH(QString, outside);
         const QString folder = sourceFolder("swapped", manifest());
-        const QByteArray secret = "PRIVATE KEY 7f3a";
-        writeFile(m_temp.filePath("secret/id_ed25519"), secret);
+        const QByteArray secret = writeSecret();
         // The outside folder looks like the one it replaces.
         writeFile(m_temp.filePath("secret/script.js"), secret);
         const QString path = folder + "/" + swapped;
@@ -376,13 +389,7 @@ private slots:
             QFile::link(m_temp.filePath(outside), path);
         });
         ExtensionsManager manager(m_list);
-        QString reason;
-        try {
-            install(manager, folder);
-        } catch (const ExtensionsManagerError &error) {
-            QCOMPARE(error.code(), int(ExtensionsManagerError::fileSystem));
-            reason = error.userMessage();
-        }
+        const QString reason = fileSystemRefusal(manager, folder);
         setExtensionFolderCopyCheckHookForTesting({});
         QCOMPARE(swaps, 1);
         QVERIFY2(reason.contains("changed while it was being copied"), qPrintable(reason));
