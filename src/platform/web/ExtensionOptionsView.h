@@ -28,8 +28,8 @@ class WebViewHandle;
 struct WebViewLoadEvent;
 
 // What the view shows: the extension's id, the page and the configuration
-// its views are made with; `openUrl` opens a link the page follows away from
-// the extension in the desktop browser (`QDesktopServices` unless given).
+// its views are made with; `openUrl` opens a web link a person clicks in the
+// page in the desktop browser (`QDesktopServices` unless given).
 class ExtensionOptionsPage : public QObject
 {
     Q_OBJECT
