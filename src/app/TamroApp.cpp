@@ -1077,6 +1077,8 @@ void TamroApp::buildAuthService(QSettings &defaults)
         [manager] { return manager->createSessionSwitchWebViewConfiguration(); }, LoginPageHosts::production(),
         Clock::system(), nullptr,
         defaults.value(QLatin1String(LoginWebViewSource::kSignInUserAgentKey)).toString());
+    // The engine resolves no outside host in UI-test mode.
+    m_loginWebViewSource->setSignInAvailable(!m_options.uiTestMode);
 }
 
 void TamroApp::reportSignInNotKept()

@@ -303,6 +303,9 @@ void LoginSheetController::startPollingForLogin()
 {
     if (!m_isActive)
         return;
+    // Nothing on the sheet can sign in: no cookie to wait for.
+    if (m_services.webViewSource && !m_services.webViewSource->signInAvailable())
+        return;
     m_pollTask = spawn(runPoll(QPointer<LoginSheetController>(this), m_services.clock));
 }
 

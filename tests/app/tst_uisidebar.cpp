@@ -2,6 +2,7 @@
 // process. One test function per process: each starts the app with its own
 // environment (tests/app/uidriver.sh runs them one by one under xvfb-run).
 
+#include "support/LogCapture.h"
 #include "support/UiDriver.h"
 #include "support/UiTestArguments.h"
 
@@ -9,6 +10,10 @@
 #include "MainWindowController.h"
 #include "app/LoginSheetPresenter.h"
 #include "app/TamroApp.h"
+#include "async/DiagnosticsLogger.h"
+#include "async/TestSupport.h"
+#include "platform/web/LoginWebView.h"
+#include "platform/web/WebViewHandle.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -90,6 +95,51 @@ private slots:
         ui.grab(QStringLiteral("video-sign-in-required"));
         QVERIFY(ui.click(QStringLiteral("signInRequired.button")));
         QVERIFY(ui.waitUntil([&] { return ui.app().loginSheet().window() && ui.app().loginSheet().window()->isVisible(); }));
+    }
+
+    // UI-test mode's engine reaches no outside host: the sign-in sheet shows
+    // a page of its own saying sign-in is not available, and it does not
+    // poll the cookies for a sign-in that cannot come.
+    void theSignInSheetSaysSignInIsUnavailable()
+    {
+        UiDriver ui({{{QStringLiteral("MOCK_LOGGED_OUT"), QStringLiteral("true")}}, {},
+                     QStringLiteral("sidebar-sign-in-unavailable")});
+        QVERIFY(ui.start());
+        // The cookie check's line is a debug one.
+        const_cast<QLoggingCategory &>(lcWebKit()).setEnabled(QtDebugMsg, true);
+        LogCapture logs;
+        ui.app().viewModel().mainWindow()->setNavigationSelection(NavigationItem::library);
+        QVERIFY(ui.click(QStringLiteral("signInRequired.button")));
+        QVERIFY(ui.waitUntil([&] { return ui.app().loginSheet().window() && ui.app().loginSheet().window()->isVisible(); }));
+        // The view comes once the sheet has prepared the attempt.
+        QPointer<LoginWebView> view;
+        QVERIFY(ui.waitUntil([&] {
+            QQuickWindow *sheet = ui.app().loginSheet().window();
+            view = sheet ? sheet->findChild<LoginWebView *>() : nullptr;
+            return view != nullptr;
+        }));
+        QVERIFY(ui.waitUntil([&] {
+            return view && view->view() && view->view()->item()
+                   && view->view()->item()->property("title").toString() == QStringLiteral("Sign-in is not available");
+        }));
+        QCOMPARE(view->view()->url(), LoginWebViewSource::unavailablePageURL());
+        QCOMPARE(runSync(view->view()->evaluateJavaScript(QStringLiteral("document.body.innerText.trim()"), 0,
+                                                          std::chrono::seconds(5), Clock::system()),
+                         8000),
+                 std::optional<QString>(QStringLiteral("\"Sign-in is not available in UI-test mode.\"")));
+        ui.setTarget(ui.app().loginSheet().window());
+        ui.grab(QStringLiteral("sign-in-unavailable"));
+        ui.setTarget(nullptr);
+
+        // Where a sheet starts polling; three intervals on, it has not
+        // checked the cookies again.
+        QPointer<LoginSheetController> controller = ui.app().loginSheet().controller();
+        QVERIFY(controller);
+        QVERIFY(ui.waitUntil([&] { return controller && controller->didCaptureInitialLoginState(); }));
+        const int checks = int(logs.matching(QStringLiteral("No auth cookie found")).size());
+        ui.idle(int(3 * std::chrono::duration_cast<std::chrono::milliseconds>(LoginSheetController::kPollInterval).count()));
+        QVERIFY(controller);
+        QCOMPARE(int(logs.matching(QStringLiteral("No auth cookie found")).size()), checks);
     }
 
     void profileLoading()

@@ -34,6 +34,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 #include <QtWebEngineQuick>
 
@@ -301,8 +302,8 @@ private slots:
     }
 
     // Another page's request to the sign-in host keeps the profile's agent,
-    // and so does a request of the sign-in page to another host, and a new
-    // page of another host in the sign-in view.
+    // and so does a new page of another host in the sign-in view; every
+    // request of the sign-in page carries the Firefox one.
     void onlyTheSignInPagesGetTheFirefoxAgent()
     {
         server.clearRequests();
@@ -324,20 +325,80 @@ private slots:
         QCOMPARE(server.requestsTo(QStringLiteral("/check")).first().header("host"), QByteArray("accounts.tamro.test"));
         QCOMPARE(server.requestsTo(QStringLiteral("/check")).first().header("user-agent"), own);
 
-        WebViewHandle signIn(*m_engine, m_manager->createSessionSwitchWebViewConfiguration());
+        WebViewHandle signIn(*m_engine, m_source->makeConfiguration());
         signIn.moveTo(m_hidden->host());
         QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://accounts.tamro.test/form"))));
         QVERIFY(waitUntil([&] { return server.requestsTo(QStringLiteral("/pixel")).size() == 2; }, 10000));
         QCOMPARE(server.requestsTo(QStringLiteral("/form")).first().header("user-agent"),
                  QByteArray(LoginWebViewSource::kDefaultSignInUserAgent));
         for (const RecordedRequest &pixel : server.requestsTo(QStringLiteral("/pixel")))
-            QCOMPARE(pixel.header("user-agent"),
-                     pixel.header("host") == "accounts.tamro.test" ? QByteArray(LoginWebViewSource::kDefaultSignInUserAgent)
-                                                                   : own);
+            QCOMPARE(pixel.header("user-agent"), QByteArray(LoginWebViewSource::kDefaultSignInUserAgent));
         QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://music.tamro.test/check"))));
         const QList<RecordedRequest> checks = server.requestsTo(QStringLiteral("/check"));
         QCOMPARE(checks.last().header("host"), QByteArray("music.tamro.test"));
         QCOMPARE(checks.last().header("user-agent"), own);
+    }
+
+    // What a sign-in page's scripts read is what its requests carry: on the
+    // page, in a frame of another host inside it, and for a script of
+    // another host. A page of another host in the sign-in view, and the
+    // player's page, read and send the engine's own.
+    void theSignInPageReadsTheAgentItsRequestsCarry()
+    {
+        server.clearRequests();
+        const QByteArray report =
+            "<script>(function (at) { var n = navigator; var q = ['ua=' + encodeURIComponent(n.userAgent),"
+            " 'app=' + encodeURIComponent(n.appVersion), 'vendor=' + encodeURIComponent(n.vendor),"
+            " 'platform=' + encodeURIComponent(n.platform), 'data=' + ('userAgentData' in n)].join('&');"
+            " new Image().src = at + '?' + q; })(%AT%);</script>";
+        const auto reporting = [&](const QByteArray &at) { return QByteArray(report).replace("%AT%", "'" + at + "'"); };
+        server.setResponse(QStringLiteral("/agent"),
+                           html(reporting("https://www.tamro.test/read-page")
+                                + "<iframe src='https://www.tamro.test/agent-frame'></iframe>"
+                                  "<script src='https://www.tamro.test/agent.js'></script>"));
+        server.setResponse(QStringLiteral("/agent-frame"), html(reporting("https://accounts.tamro.test/read-frame")));
+        server.setResponse(QStringLiteral("/agent.js"),
+                           FixtureResponse{200, "new Image().src = 'https://www.tamro.test/read-script?ua=' +"
+                                                " encodeURIComponent(navigator.userAgent);",
+                                           {{"Content-Type", "text/javascript"}}, 0, false});
+        server.setResponse(QStringLiteral("/elsewhere"), html(reporting("https://music.tamro.test/read-elsewhere")));
+        m_source->prepareProfile(m_profile.get());
+        const QByteArray firefox(LoginWebViewSource::kDefaultSignInUserAgent);
+        const QByteArray own = profileUserAgent(m_profile.get()).toUtf8();
+
+        WebViewHandle signIn(*m_engine, m_source->makeConfiguration());
+        signIn.moveTo(m_hidden->host());
+        QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://accounts.tamro.test/agent"))));
+        const QStringList reads{QStringLiteral("/read-page"), QStringLiteral("/read-frame"),
+                                QStringLiteral("/read-script")};
+        QVERIFY(waitUntil([&] {
+            return std::all_of(reads.cbegin(), reads.cend(),
+                               [&](const QString &path) { return !server.requestsTo(path).isEmpty(); });
+        }, 10000));
+        const auto value = [](const RecordedRequest &request, const char *key) {
+            return QUrlQuery(request.query).queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
+        };
+        for (const QString &path : QStringList{QStringLiteral("/agent"), QStringLiteral("/agent-frame"),
+                                               QStringLiteral("/agent.js")})
+            QCOMPARE(server.requestsTo(path).first().header("user-agent"), firefox);
+        for (const QString &path : reads) {
+            const RecordedRequest read = server.requestsTo(path).first();
+            QCOMPARE(read.header("user-agent"), firefox);
+            QCOMPARE(value(read, "ua").toUtf8(), firefox);
+            if (path == QStringLiteral("/read-script"))
+                continue;
+            QCOMPARE(value(read, "app"), QStringLiteral("5.0 (X11)"));
+            QCOMPARE(value(read, "vendor"), QString());
+            QCOMPARE(value(read, "platform"), QStringLiteral("Linux x86_64"));
+            QCOMPARE(value(read, "data"), QStringLiteral("false"));
+        }
+
+        QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://music.tamro.test/elsewhere"))));
+        QVERIFY(waitUntil([&] { return !server.requestsTo(QStringLiteral("/read-elsewhere")).isEmpty(); }, 10000));
+        const RecordedRequest elsewhere = server.requestsTo(QStringLiteral("/read-elsewhere")).first();
+        QCOMPARE(elsewhere.header("user-agent"), own);
+        QCOMPARE(value(elsewhere, "ua").toUtf8(), own);
+        QCOMPARE(value(elsewhere, "data"), QStringLiteral("true"));
     }
 
     // Signed in; the page signs in as someone else, and the sheet closes while

@@ -28,24 +28,42 @@ void ExtensionOptionsCoordinator::setPage(const QUrl &page, ExtensionOptionsPage
     m_openUrl = std::move(openUrl);
 }
 
+bool ExtensionOptionsCoordinator::isOwnOrigin(const QUrl &url) const
+{
+    return url.scheme() == m_page.scheme() && url.host() == m_page.host() && url.port() == m_page.port();
+}
+
 bool ExtensionOptionsCoordinator::allowsNavigation(const QUrl &url, bool isMainFrame, const std::optional<QUrl> &,
                                                    bool)
 {
     // The page's own frames are its business; the sheet itself never leaves
     // the extension (it runs on the app's profile with our shim attached).
-    if (!isMainFrame)
+    // The engine calls a script's location change a link's navigation too,
+    // so nothing here tells a click from a script: a click on a web link
+    // never gets here (the channel's world hands it over as a click).
+    if (!isMainFrame || isOwnOrigin(url))
         return true;
-    if (url.scheme() == m_page.scheme() && url.host() == m_page.host() && url.port() == m_page.port())
-        return true;
-    const QString scheme = url.scheme();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        qCInfo(lcExtensions, "Options page: opening %s in the browser", qUtf8Printable(logSafeUrl(url)));
-        if (m_openUrl)
-            m_openUrl(url);
-    } else {
-        qCInfo(lcExtensions, "Options page: refused a navigation to %s", qUtf8Printable(logSafeUrl(url)));
-    }
+    noteRefusal(url);
     return false;
+}
+
+void ExtensionOptionsCoordinator::noteRefusal(const QUrl &url)
+{
+    ++m_refusals;
+    if (m_refusals <= kLoggedRefusals)
+        qCInfo(lcExtensions, "Options page: refused a navigation to %s", qUtf8Printable(logSafeUrl(url)));
+    else if (m_refusals == kLoggedRefusals + 1)
+        qCInfo(lcExtensions, "Options page: refusing further navigations without logging them");
+}
+
+void ExtensionOptionsCoordinator::didClickLink(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    if (!url.isValid() || isOwnOrigin(url) || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    qCInfo(lcExtensions, "Options page: opening %s in the browser", qUtf8Printable(logSafeUrl(url)));
+    if (m_openUrl)
+        m_openUrl(url);
 }
 
 void ExtensionOptionsCoordinator::didStartNavigation(const PlayerNavigationRef &)
@@ -182,6 +200,7 @@ void ExtensionOptionsWebView::makeView(QQmlEngine &engine)
     m_coordinator.setPage(m_page->url(), m_page->openUrl());
     m_adapter = std::make_unique<PlayerPageAdapter>(QStringList{QLatin1String(ExtensionOptionsCoordinator::kHandlerName)},
                                                     m_coordinator);
+    m_adapter->setReportsLinkClicks(true);
     WebViewConfiguration configuration = m_page->configuration();
     configuration.channelObjects.insert(m_adapter->channelObjects());
     auto view = std::make_unique<WebViewHandle>(engine, configuration);

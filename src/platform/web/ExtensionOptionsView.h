@@ -28,8 +28,8 @@ class WebViewHandle;
 struct WebViewLoadEvent;
 
 // What the view shows: the extension's id, the page and the configuration
-// its views are made with; `openUrl` opens a link the page follows away from
-// the extension in the desktop browser (`QDesktopServices` unless given).
+// its views are made with; `openUrl` opens a web link a person clicks in the
+// page in the desktop browser (`QDesktopServices` unless given).
 class ExtensionOptionsPage : public QObject
 {
     Q_OBJECT
@@ -55,12 +55,16 @@ private:
 };
 
 // The page's navigations and console messages, as log lines. The main frame
-// stays on the extension's own origin: a web link it follows opens in the
-// desktop browser instead, anything else is refused.
+// stays on the extension's own origin: a person's click on a web link opens
+// it in the desktop browser instead (one click, one page), and every other
+// way off the origin, a script's above all, is refused.
 class ExtensionOptionsCoordinator final : public PlayerPageDelegate
 {
 public:
     static constexpr const char *kHandlerName = "optionsDebug";
+    // Refusals logged one by one; a page that keeps trying gets one more
+    // line and then none.
+    static constexpr int kLoggedRefusals = 5;
 
     void setPage(const QUrl &page, ExtensionOptionsPage::OpenUrl openUrl);
 
@@ -74,10 +78,15 @@ public:
     void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
                            const QUrl &pageUrl) override;
     void contentProcessDidTerminate() override {}
+    void didClickLink(const QUrl &url) override;
 
 private:
+    bool isOwnOrigin(const QUrl &url) const;
+    void noteRefusal(const QUrl &url);
+
     QUrl m_page;
     ExtensionOptionsPage::OpenUrl m_openUrl;
+    int m_refusals = 0;
 };
 
 class ExtensionOptionsWebView : public QQuickItem

@@ -72,7 +72,8 @@ void PlayerPageAdapter::attach(WebViewHandle &view)
     });
 }
 
-QString PlayerPageAdapter::shimScript(const QString &token, const QStringList &handlerNames, const QString &eventName)
+QString PlayerPageAdapter::shimScript(const QString &token, const QStringList &handlerNames, const QString &eventName,
+                                      bool reportsLinkClicks)
 {
     // Runs in the channel's own world: the page's scripts reach neither the
     // transport, nor the token, nor this world's JSON. The page's world
@@ -103,7 +104,9 @@ function connect(attempt) {
 }
 var handlers = Object.create(null);
 %HANDLERS%.forEach(function (name) { handlers[name] = true; });
-document.addEventListener(%EVENT%, function (event) {
+var reportsLinks = %LINKS%;
+function onMessage(event) {
+  event.preventDefault();
   var detail = event.detail;
   if (typeof detail !== 'string') { return; }
   if (detail.length > limit + kindLimit + 1) { send('oversized', String(detail.length)); return; }
@@ -114,7 +117,33 @@ document.addEventListener(%EVENT%, function (event) {
   if (handlers[kind] !== true) { return; }
   if (text.length > limit) { send('oversized', String(text.length)); return; }
   send(kind, text);
-});
+}
+// A person's click on a link to another site: the app opens it, the page
+// stays. Only the engine makes trusted events, and this world's URL and
+// location are its own.
+function onClick(event) {
+  if (!event.isTrusted || event.defaultPrevented || event.button !== 0) { return; }
+  var path = event.composedPath(), link = null;
+  for (var i = 0; i < path.length && !link; i++) {
+    var node = path[i];
+    if ((node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) && node.hasAttribute('href')) { link = node; }
+  }
+  if (!link) { return; }
+  var url;
+  try { url = new URL(link.href); } catch (e) { return; }
+  if ((url.protocol !== 'http:' && url.protocol !== 'https:') || url.origin === location.origin) { return; }
+  event.preventDefault();
+  send('link-click', url.href);
+}
+function listen() {
+  document.addEventListener(%EVENT%, onMessage);
+  if (reportsLinks) { window.addEventListener('click', onClick); }
+}
+listen();
+// document.open() erases the listeners of the document and its window but
+// keeps the document and its observers: it empties the document, and the
+// bridge listens again (adding a listener twice adds it once).
+try { new MutationObserver(listen).observe(document, { childList: true }); } catch (e) {}
 send('hello', '');
 connect(0);
 })();
@@ -125,7 +154,8 @@ connect(0);
                                {u"LIBRARY", ScriptValue::code(channelLibrarySource())},
                                {u"OBJECT", ScriptValue::string(PlayerPageChannel::objectName())},
                                {u"EVENT", ScriptValue::string(eventName)},
-                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))}});
+                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))},
+                               {u"LINKS", ScriptValue::boolean(reportsLinkClicks)}});
 }
 
 QString PlayerPageAdapter::pageShimScript(const QString &eventName, const QStringList &handlerNames)
@@ -140,9 +170,30 @@ if (window.top !== window) { return; }
 var limit = %LIMIT%;
 var name = %EVENT%;
 var doc = document, dispatch = EventTarget.prototype.dispatchEvent, Custom = window.CustomEvent;
-var stringify = JSON.stringify, freeze = Object.freeze, define = Object.defineProperty;
+var stringify = JSON.stringify, freeze = Object.freeze, define = Object.defineProperty, later = window.setTimeout;
+// The channel's side cancels each event it takes. Between a document.open()
+// (which erases its listener) and its listening again, messages wait here,
+// in order, a bounded number for a bounded time.
+var pending = [], retries = 0, waiting = false;
+function flush() {
+  waiting = false;
+  while (pending.length > 0) {
+    var taken = false;
+    try { taken = !dispatch.call(doc, new Custom(name, { detail: pending[0], cancelable: true })); } catch (e) {}
+    if (!taken) {
+      if (++retries > %RETRIES%) { pending = []; retries = 0; return; }
+      waiting = true;
+      try { later(flush, %RETRY_MS%); } catch (e) { waiting = false; }
+      return;
+    }
+    retries = 0;
+    pending.shift();
+  }
+}
 function deliver(kind, text) {
-  try { dispatch.call(doc, new Custom(name, { detail: kind + '\n' + text })); } catch (e) {}
+  if (pending.length >= %PENDING%) { pending.shift(); }
+  pending.push(kind + '\n' + text);
+  if (!waiting) { flush(); }
 }
 var handlers = {};
 %HANDLERS%.forEach(function (handler) {
@@ -161,7 +212,10 @@ try {
 )JS");
     return fillScript(script, {{u"LIMIT", ScriptValue::integer(qint64(kMaxMessageLength))},
                                {u"EVENT", ScriptValue::string(eventName)},
-                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))}});
+                               {u"HANDLERS", ScriptValue::json(QJsonArray::fromStringList(handlerNames))},
+                               {u"PENDING", ScriptValue::integer(qint64(kMaxPendingMessages))},
+                               {u"RETRIES", ScriptValue::integer(qint64(kDeliveryRetries))},
+                               {u"RETRY_MS", ScriptValue::integer(qint64(kDeliveryRetryMs))}});
 }
 
 QString PlayerPageAdapter::awaitedScript(const QString &body)
@@ -200,7 +254,7 @@ void PlayerPageAdapter::installScripts(const QList<WebViewScript> &scripts, cons
     QList<WebViewScript> all;
     WebViewScript channel;
     channel.name = QStringLiteral("tamro-message-channel");
-    channel.source = shimScript(install.token, m_handlerNames, eventName);
+    channel.source = shimScript(install.token, m_handlerNames, eventName, m_reportsLinkClicks);
     channel.injectionPoint = WebViewScript::InjectionPoint::documentCreation;
     channel.worldId = WebViewScript::kChannelWorld;
     channel.runsOnSubFrames = false;
@@ -422,6 +476,12 @@ void PlayerPageAdapter::onMessage(const QString &token, const QString &kind, con
         const PlayerNavigationRef navigation = install->navigation.lock();
         if (navigation && navigation == m_active)
             commit(navigation, navigation->url);
+        return;
+    }
+    if (kind == QLatin1String(kLinkClickKind)) {
+        // Only the channel's world sends this kind, and only when asked to.
+        if (install && m_reportsLinkClicks)
+            m_delegate.didClickLink(QUrl(text, QUrl::StrictMode));
         return;
     }
     if (!m_handlerNames.contains(kind))

@@ -77,6 +77,9 @@ public:
     virtual void didReceiveMessage(const QString &handler, const QByteArray &json, bool isMainFrame,
                                    const QUrl &pageUrl) = 0;
     virtual void contentProcessDidTerminate() = 0;
+    // A person clicked a link to another site in the main frame (adapters
+    // that report link clicks only); the page did not follow it.
+    virtual void didClickLink(const QUrl &) {}
 };
 
 // The one object on a player view's web channel.
@@ -106,6 +109,13 @@ public:
     // should one get past, here before any copy.
     static constexpr qsizetype kMaxMessageLength = 256 * 1024;
     static constexpr qsizetype kMaxKindLength = 64;
+    // Messages the page's side holds while the channel's side is not
+    // listening (after a document.open()), and how long it tries.
+    static constexpr int kMaxPendingMessages = 64;
+    static constexpr int kDeliveryRetries = 250;
+    static constexpr int kDeliveryRetryMs = 20;
+    // The channel world's own report of a trusted click on a link.
+    static constexpr const char *kLinkClickKind = "link-click";
 
     PlayerPageAdapter(QStringList handlerNames, PlayerPageDelegate &delegate, QObject *parent = nullptr);
     ~PlayerPageAdapter() override;
@@ -114,6 +124,9 @@ public:
     QHash<QString, QObject *> channelObjects() const;
     void attach(WebViewHandle &view);
     WebViewHandle *view() const { return m_view.data(); }
+    // From the next install on: a trusted click on a link to another site
+    // is kept from the page and handed to the delegate.
+    void setReportsLinkClicks(bool reports) { m_reportsLinkClicks = reports; }
 
     // Replaces the view's scripts with the message shim followed by
     // `scripts`, under a new token. The token names `boundTo` when given,
@@ -140,7 +153,8 @@ public:
     // The shim's two texts (tests read them): the channel's side, in the
     // channel's world, with the token; and the page's side, in the page's
     // world, which hands messages over by the DOM event `eventName`.
-    static QString shimScript(const QString &token, const QStringList &handlerNames, const QString &eventName);
+    static QString shimScript(const QString &token, const QStringList &handlerNames, const QString &eventName,
+                              bool reportsLinkClicks = false);
     static QString pageShimScript(const QString &eventName, const QStringList &handlerNames);
     // `body` (a function body) wrapped so that its answer comes back as
     // {ok: true, value} or, for a thrown error, {ok: false, error}: the
@@ -184,6 +198,7 @@ private:
     PlayerNavigationRef m_refused;
     QUrl m_committedUrl;
     quint64 m_oversizedMessages = 0;
+    bool m_reportsLinkClicks = false;
     std::deque<Install> m_installs;
 };
 

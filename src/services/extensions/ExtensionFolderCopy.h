@@ -5,9 +5,14 @@
 // folder is copied as that file (a packaged extension links shared fonts, and
 // the copy must not depend on them staying); every other link stays a link;
 // any other kind of file (a pipe, a socket, a device) fails the copy.
-// Safe to run off the main thread: it touches nothing but the two paths.
+// The source is read through descriptors opened without following links,
+// so a folder or file swapped for a link while the copy runs fails it
+// instead of leading it outside. Safe to run off the main thread: it
+// touches nothing but the two paths.
 
 #include <QString>
+
+#include <functional>
 
 namespace tamro {
 
@@ -18,5 +23,9 @@ QString copyExtensionFolder(const QString &source, const QString &destination);
 // Removes `path` and everything in it without following any link, the top
 // included: a link is removed, never what it points at.
 bool removeTreeWithoutFollowingLinks(const QString &path);
+
+// Called with each source entry's path between its check and its copy (a
+// test swaps things there); none by default.
+void setExtensionFolderCopyCheckHookForTesting(std::function<void(const QString &path)> hook);
 
 } // namespace tamro

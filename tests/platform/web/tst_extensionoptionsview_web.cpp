@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QtWebEngineQuick>
@@ -69,7 +70,8 @@ class ExtensionOptionsViewTest : public QObject
     // configuration the manager gives the extension's pages.
     std::unique_ptr<ExtensionOptionsWebView> makeView(const QUrl &url, Clock &clock,
                                                       std::unique_ptr<ExtensionOptionsPage> &page,
-                                                      ExtensionOptionsPage::OpenUrl openUrl = {})
+                                                      ExtensionOptionsPage::OpenUrl openUrl = {},
+                                                      QQuickItem *host = nullptr)
     {
         const std::optional<WebKitManager::ExtensionPage> options = m_rig.manager->extensionPage(kId);
         if (!options)
@@ -80,7 +82,7 @@ class ExtensionOptionsViewTest : public QObject
                                                           return false;
                                                       });
         auto view = std::make_unique<ExtensionOptionsWebView>();
-        view->setParentItem(m_web.host());
+        view->setParentItem(host ? host : m_web.host());
         view->setSize({600, 450});
         view->setPage(page.get());
         view->makeView(m_web.engine());
@@ -203,27 +205,32 @@ private slots:
             QStringLiteral("Refused a request for %1").arg(pageUrl(QStringLiteral("lib/x.js")).toString())));
     }
 
-    // The sheet stays on the extension: a web page opens in the browser, any
-    // other place is refused, and the view never shows either.
+    // The sheet stays on the extension: a script sends it nowhere else, not
+    // even to a web page (that takes a person's click), and a page that keeps
+    // trying fills no log.
     void theSheetStaysOnTheExtension_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("opensInBrowser");
         // The line the sheet logs; none where the engine refuses by itself.
         QTest::addColumn<QString>("line");
-        QTest::newRow("a web page") << "web" << true << "Options page: opening";
-        QTest::newRow("another extension's page") << "other" << false << "Options page: refused";
-        QTest::newRow("a local file") << "file" << false << "";
+        QTest::addColumn<int>("refusedLines");
+        QTest::newRow("a web page") << "web" << "Options page: refused" << 1;
+        QTest::newRow("twenty web pages from a timer")
+            << "timer" << "Options page: refusing further navigations without logging them"
+            << ExtensionOptionsCoordinator::kLoggedRefusals;
+        QTest::newRow("another extension's page") << "other" << "Options page: refused" << 1;
+        QTest::newRow("a local file") << "file" << "" << 0;
     }
 
     void theSheetStaysOnTheExtension()
     {
         QFETCH(QString, target);
-        QFETCH(bool, opensInBrowser);
         QFETCH(QString, line);
+        QFETCH(int, refusedLines);
+        const QUrl web = m_server.baseUrl().resolved(QUrl(QStringLiteral("/web")));
         QUrl url;
-        if (target == "web")
-            url = m_server.baseUrl().resolved(QUrl(QStringLiteral("/web")));
+        if (target == "web" || target == "timer")
+            url = web;
         else if (target == "other")
             url = m_rig.manager->extensionPage(kOtherId)->url;
         else if (target == "file")
@@ -249,18 +256,75 @@ private slots:
         QCOMPARE(view->view()->url(), pageUrl(QStringLiteral("options.html")));
 
         logs.clear();
-        view->view()->runJavaScript(QStringLiteral("location.href = '%1'; document.title = 'asked';")
-                                        .arg(QString::fromUtf8(url.toEncoded())));
+        const QString address = QString::fromUtf8(url.toEncoded());
+        if (target == "timer")
+            view->view()->runJavaScript(
+                QStringLiteral("var n = 0; var t = setInterval(function () { location.href = '%1?' + n;"
+                               " if (++n === 20) { clearInterval(t); document.title = 'asked'; } }, 10);")
+                    .arg(address));
+        else
+            view->view()->runJavaScript(QStringLiteral("location.href = '%1'; document.title = 'asked';").arg(address));
         QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(), QStringLiteral("asked"), 20000);
         if (!line.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(logs.contains(line), 20000);
-        QCOMPARE(opened, opensInBrowser ? QList<QUrl>{url} : QList<QUrl>{});
         // A moment for a navigation that was let through to land.
         QTest::qWait(500);
+        QCOMPARE(opened, QList<QUrl>{});
+        QCOMPARE(logs.matching(QStringLiteral("Options page: refused a navigation")).size(), refusedLines);
         QCOMPARE(view->view()->url(), pageUrl(QStringLiteral("options.html")));
         QCOMPARE(view->webView()->property("title").toString(), QStringLiteral("asked"));
         QVERIFY(!logs.contains(QStringLiteral("Navigation committed")));
-        QCOMPARE(m_server.requestsTo(QStringLiteral("/web")).size(), 0);
+        QCOMPARE(m_server.requestCount(), 0);
+    }
+
+    // A person's click on a web link opens it in the browser, once; a
+    // script's click, or a script's navigation after the person's, opens
+    // nothing.
+    void aClickOnAWebLinkOpensItOnce()
+    {
+        QQuickWindow window;
+        window.resize(600, 450);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        m_server.clearRequests();
+        QList<QUrl> opened;
+        LogCapture logs;
+        std::unique_ptr<ExtensionOptionsPage> page;
+        const QUrl own = pageUrl(QStringLiteral("other.html"));
+        auto view = makeView(
+            own, Clock::system(), page,
+            [&opened](const QUrl &link) {
+                opened << link;
+                return true;
+            },
+            window.contentItem());
+        QVERIFY(view && view->webView());
+        QTRY_VERIFY_WITH_TIMEOUT(logs.contains(QStringLiteral("Options page loaded successfully.")), 20000);
+
+        const QUrl web = m_server.baseUrl().resolved(QUrl(QStringLiteral("/web")));
+        view->view()->runJavaScript(
+            QStringLiteral("var a = document.createElement('a'); a.href = '%1'; a.textContent = 'web';"
+                           " a.style.cssText = 'position: fixed; left: 0; top: 0; width: 300px; height: 200px;"
+                           " display: block';"
+                           " document.body.appendChild(a); a.click();"
+                           " a.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));"
+                           " document.title = 'placed';")
+                .arg(QString::fromUtf8(web.toEncoded())));
+        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(), QStringLiteral("placed"), 20000);
+        QTest::qWait(300);
+        QCOMPARE(opened, QList<QUrl>{});
+
+        QTest::mouseMove(&window, QPoint(100, 80));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 80));
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{web}, 20000);
+
+        view->view()->runJavaScript(
+            QStringLiteral("location.href = '%1?after'; document.title = 'after';").arg(QString::fromUtf8(web.toEncoded())));
+        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(), QStringLiteral("after"), 20000);
+        QTest::qWait(500);
+        QCOMPARE(opened, QList<QUrl>{web});
+        QCOMPARE(view->view()->url(), own);
+        QCOMPARE(m_server.requestCount(), 0);
     }
 
     void consoleAndErrorsReachTheLog()

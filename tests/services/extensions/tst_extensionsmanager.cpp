@@ -69,6 +69,19 @@ void install(ExtensionsManager &manager, const QString &folder, int timeoutMs = 
     runSync(manager.addExtension(folder), timeoutMs);
 }
 
+// The reason of an install refused for the file system's sake; else what
+// happened instead.
+QString fileSystemRefusal(ExtensionsManager &manager, const QString &folder)
+{
+    try {
+        install(manager, folder);
+    } catch (const ExtensionsManagerError &error) {
+        return error.code() == int(ExtensionsManagerError::fileSystem) ? error.userMessage()
+                                                                        : QStringLiteral("<code %1>").arg(error.code());
+    }
+    return QStringLiteral("<installed>");
+}
+
 int codeOfInstall(ExtensionsManager &manager, const QString &folder)
 {
     try {
@@ -96,6 +109,14 @@ class ExtensionsManagerTest : public QObject
         writeFile(folder + "/manifest.json", manifestBytes);
         writeFile(folder + "/content/script.js", "void 0;");
         return folder;
+    }
+
+    // A key outside the picked folder, for links to lead to.
+    QByteArray writeSecret()
+    {
+        const QByteArray secret = "PRIVATE KEY 7f3a";
+        writeFile(m_temp.filePath("secret/id_ed25519"), secret);
+        return secret;
     }
 
 private slots:
@@ -278,6 +299,9 @@ private slots:
         QTest::newRow("a shared system file") << "/usr/share/webext/privacy-badger/manifest.json" << "file";
         QTest::newRow("a shared system folder") << "/usr/share/webext/privacy-badger" << "refused";
         QTest::newRow("leads nowhere") << "nowhere" << "left out";
+        QTest::newRow("itself") << "icon.png" << "left out";
+        QTest::newRow("a loop through the folder above") << ".." << "left out";
+        QTest::newRow("a loop through the top") << "@" << "left out";
     }
 
     void linksStayInsideTheFolder()
@@ -285,8 +309,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, outcome);
         const QString folder = sourceFolder("links", manifest());
-        const QByteArray secret = "PRIVATE KEY 7f3a";
-        writeFile(m_temp.filePath("secret/id_ed25519"), secret);
+        const QByteArray secret = writeSecret();
         target.replace("@", folder).replace("~", m_temp.path());
         if (target.startsWith("/usr/share") && !QFileInfo::exists(target))
             QSKIP("install webext-privacy-badger (scripts/install-deps.sh)");
@@ -297,13 +320,7 @@ private slots:
 
         ExtensionsManager manager(m_list);
         if (outcome == "refused") {
-            QString reason;
-            try {
-                install(manager, folder);
-            } catch (const ExtensionsManagerError &error) {
-                QCOMPARE(error.code(), int(ExtensionsManagerError::fileSystem));
-                reason = error.userMessage();
-            }
+            const QString reason = fileSystemRefusal(manager, folder);
             // The first such link met is named ("hop" comes before "skin").
             const QString named = target == "../hop" ? "hop" : "skin/icon.png";
             QVERIFY2(reason.startsWith("The link \"" + named + "\" leads outside the selected folder, to \""),
@@ -341,6 +358,46 @@ private slots:
         QVERIFY(!QFileInfo::exists(copy));
         QCOMPARE(readFile(m_temp.filePath("secret/id_ed25519")), secret);
         QVERIFY(QFileInfo(folder + "/content/script.js").isFile());
+    }
+
+    // Another process swaps a folder or a file of the picked folder for a
+    // link after the copy looked at it: the install stops, and nothing from
+    // where the link leads is copied.
+    void anEntrySwappedForALinkMidCopyIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("swapped");
+        QTest::addColumn<QString>("outside");
+        QTest::newRow("a folder") << "content" << "secret";
+        QTest::newRow("a file") << "content/script.js" << "secret/id_ed25519";
+    }
+
+    void anEntrySwappedForALinkMidCopyIsNotFollowed()
+    {
+        QFETCH(QString, swapped);
+        QFETCH(QString, outside);
+        const QString folder = sourceFolder("swapped", manifest());
+        const QByteArray secret = writeSecret();
+        // The outside folder looks like the one it replaces.
+        writeFile(m_temp.filePath("secret/script.js"), secret);
+        const QString path = folder + "/" + swapped;
+        int swaps = 0;
+        setExtensionFolderCopyCheckHookForTesting([&](const QString &checked) {
+            if (checked != path)
+                return;
+            ++swaps;
+            QFile::rename(path, path + ".moved");
+            QFile::link(m_temp.filePath(outside), path);
+        });
+        ExtensionsManager manager(m_list);
+        const QString reason = fileSystemRefusal(manager, folder);
+        setExtensionFolderCopyCheckHookForTesting({});
+        QCOMPARE(swaps, 1);
+        QVERIFY2(reason.contains("changed while it was being copied"), qPrintable(reason));
+        QVERIFY(manager.extensions().isEmpty());
+        QCOMPARE(listing(m_managed), QStringList());
+        QDirIterator it(m_data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QVERIFY2(!readFile(it.next()).contains(secret), qPrintable(it.filePath()));
     }
 
     void packagedDebianExtensions_data()

@@ -1060,6 +1060,41 @@ private slots:
         QCOMPARE(m_view->ofType(QStringLiteral("FIXTURE_AT_LIMIT")).size(), 1);
     }
 
+    // document.open() erases every listener of the document and its window;
+    // the page goes on in the same document, and its messages still arrive,
+    // those its new document's own inline script posts at once included.
+    void theBridgeOutlivesADocumentOpen()
+    {
+        makeView();
+        buildAndSettle();
+        for (int round = 0; round < 2; ++round) {
+            const QString type = QStringLiteral("FIXTURE_REWRITTEN_%1").arg(round);
+            const QString later = QStringLiteral("FIXTURE_LATER_%1").arg(round);
+            QCOMPARE(evaluate(QStringLiteral(
+                         "(function () { document.open(); document.write('<!DOCTYPE html><title>rewritten</title><p>x</p>"
+                         "<scr' + 'ipt>window.webkit.messageHandlers.singletonPlayer.postMessage({type: \"%1\"});"
+                         "</scr' + 'ipt>'); document.close(); setTimeout(function () { "
+                         "window.webkit.messageHandlers.singletonPlayer.postMessage({type: '%2'}); }, 50); "
+                         "return document.title; })()")
+                                  .arg(type, later)),
+                     std::optional<QString>(QStringLiteral("\"rewritten\"")));
+            QVERIFY2(waitUntil([&] { return !m_view->ofType(later).isEmpty(); }, 10000), qPrintable(later));
+            QCOMPARE(m_view->ofType(type).size(), 1);
+            QCOMPARE(m_view->ofType(later).size(), 1);
+            QVERIFY(m_view->ofType(type).first().isMainFrame);
+            // In the order they were posted.
+            qsizetype first = -1, second = -1;
+            for (qsizetype i = 0; i < m_view->messages.size(); ++i) {
+                const QString at = m_view->messages.at(i).body.value(QStringLiteral("type")).toString();
+                if (at == type)
+                    first = i;
+                else if (at == later)
+                    second = i;
+            }
+            QVERIFY(first < second);
+        }
+    }
+
     // Values in every template that takes text from outside: each reaches the
     // page as the same string and none runs as code.
     void hostileValuesStayStrings()
