@@ -5,7 +5,8 @@
 // text) and the session file's writer encodes it on its own thread. The
 // reader keeps what it can: an unreadable song is skipped with its index, an
 // unreadable optional value counts as absent, and the songs of a file cut
-// short are still read up to the cut. Each refusal is listed for the log.
+// short are still read up to the cut (a shuffled one cut before its queue
+// gives the order from before shuffling). Each refusal is listed for the log.
 
 #include "models/Song.h"
 #include "services/player/PlayerTypes.h"
