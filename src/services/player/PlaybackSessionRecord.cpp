@@ -54,17 +54,30 @@ bool sameSongs(const std::optional<QList<Song>> &a, const std::optional<QList<So
     return a.has_value() == b.has_value() && (!a || sameSongs(*a, *b));
 }
 
+// Thrown where a read gives up because the app quits.
+struct StoppedReading
+{
+};
+
+void checkStop(const std::atomic_bool *stop)
+{
+    if (stop && stop->load(std::memory_order_relaxed))
+        throw StoppedReading{};
+}
+
 bool isMissing(const JsonValue &value)
 {
     return !value.exists() || value.isNull();
 }
 
 // Songs read one by one; `kept` gets the position of each song read.
-QList<Song> readSongs(const JsonValue &array, const char *key, QList<qsizetype> &kept, QStringList &refusals)
+QList<Song> readSongs(const JsonValue &array, const char *key, QList<qsizetype> &kept, QStringList &refusals,
+                      const std::atomic_bool *stop)
 {
     QList<Song> songs;
     qsizetype index = 0;
     for (const JsonValue element : array.elements()) {
+        checkStop(stop);
         try {
             songs.append(checkedSong(Song::fromJson(element)));
             kept.append(index);
@@ -171,12 +184,13 @@ bool isSongList(const QByteArray &key)
 
 // A list of songs up to a cut or an unreadable element: each whole element
 // as it stands, an unreadable one as null (the song reader names it).
-QByteArray salvagedSongList(const QByteArray &data, qsizetype i, qsizetype &songs)
+QByteArray salvagedSongList(const QByteArray &data, qsizetype i, qsizetype &songs, const std::atomic_bool *stop)
 {
     QByteArray list = "[";
     songs = 0;
     ++i;
     while (true) {
+        checkStop(stop);
         skipSpace(data, i);
         if (i < data.size() && data[i] == ',') {
             ++i;
@@ -204,7 +218,8 @@ QByteArray salvagedSongList(const QByteArray &data, qsizetype i, qsizetype &song
 // and the order from before shuffling precede "queue"; a record cut before
 // "queue" comes back as that earlier order, unshuffled. Absent when nothing
 // like a record is left. The first refusal names what was wrong with the file.
-std::optional<QByteArray> salvagedObject(const QByteArray &data, const QString &parseError, QStringList &refusals)
+std::optional<QByteArray> salvagedObject(const QByteArray &data, const QString &parseError, QStringList &refusals,
+                                         const std::atomic_bool *stop)
 {
     qsizetype i = 0;
     skipSpace(data, i);
@@ -238,7 +253,7 @@ std::optional<QByteArray> salvagedObject(const QByteArray &data, const QString &
         const qsizetype end = valueEnd(data, i);
         if (isSongList(key) && i < data.size() && data[i] == '[') {
             qsizetype songs = 0;
-            members.append({key, salvagedSongList(data, i, songs)});
+            members.append({key, salvagedSongList(data, i, songs, stop)});
             if (end < 0) {
                 cutIn = key;
                 songsBeforeCut = songs;
@@ -400,27 +415,35 @@ bool PlaybackSessionRecord::hasSameContent(const PlaybackSessionRecord &other) c
 
 namespace {
 
-std::optional<PlaybackSessionRecord> decodeObject(const JsonValue &root, QString &error, QStringList &refusals);
+std::optional<PlaybackSessionRecord> decodeObject(const JsonValue &root, QString &error, QStringList &refusals,
+                                                  const std::atomic_bool *stop);
 
 } // namespace
 
 std::optional<PlaybackSessionRecord> PlaybackSessionRecord::decode(const QByteArray &data, QString *error,
-                                                                   QStringList *refusalsOut)
+                                                                   QStringList *refusalsOut, const std::atomic_bool *stop)
 {
     QStringList refusals;
     QString reason;
     std::optional<PlaybackSessionRecord> record;
-    const JsonDocument document = JsonDocument::parse(QByteArrayView(data));
-    if (document.isValid()) {
-        record = decodeObject(document.root(), reason, refusals);
-    } else if (const std::optional<QByteArray> salvaged = salvagedObject(data, document.errorString(), refusals)) {
-        const JsonDocument rebuilt = JsonDocument::parse(*salvaged);
-        if (rebuilt.isValid())
-            record = decodeObject(rebuilt.root(), reason, refusals);
-        else
-            reason = rebuilt.errorString();
-    } else {
-        reason = document.errorString();
+    try {
+        const JsonDocument document = JsonDocument::parse(QByteArrayView(data));
+        if (document.isValid()) {
+            record = decodeObject(document.root(), reason, refusals, stop);
+        } else if (const std::optional<QByteArray> salvaged =
+                       salvagedObject(data, document.errorString(), refusals, stop)) {
+            const JsonDocument rebuilt = JsonDocument::parse(*salvaged);
+            if (rebuilt.isValid())
+                record = decodeObject(rebuilt.root(), reason, refusals, stop);
+            else
+                reason = rebuilt.errorString();
+        } else {
+            reason = document.errorString();
+        }
+    } catch (const StoppedReading &) {
+        record.reset();
+        refusals.clear();
+        reason = QStringLiteral("the read was stopped");
     }
     if (!record && error)
         *error = reason;
@@ -431,7 +454,8 @@ std::optional<PlaybackSessionRecord> PlaybackSessionRecord::decode(const QByteAr
 
 namespace {
 
-std::optional<PlaybackSessionRecord> decodeObject(const JsonValue &root, QString &error, QStringList &refusals)
+std::optional<PlaybackSessionRecord> decodeObject(const JsonValue &root, QString &error, QStringList &refusals,
+                                                  const std::atomic_bool *stop)
 {
     if (!root.isObject()) {
         error = QStringLiteral("the record is not an object");
@@ -445,7 +469,7 @@ std::optional<PlaybackSessionRecord> decodeObject(const JsonValue &root, QString
 
     PlaybackSessionRecord record;
     QList<qsizetype> kept;
-    record.queue = readSongs(queue, "queue", kept, refusals);
+    record.queue = readSongs(queue, "queue", kept, refusals, stop);
     const qsizetype total = queue.size();
 
     if (const std::optional<qint64> index = root["currentIndex"].integer()) {
@@ -497,7 +521,7 @@ std::optional<PlaybackSessionRecord> decodeObject(const JsonValue &root, QString
             refusals.append(QStringLiteral("\"preShuffleQueue\" is not an array"));
         } else {
             QList<qsizetype> preKept;
-            record.preShuffleQueue = readSongs(pre, "preShuffleQueue", preKept, refusals);
+            record.preShuffleQueue = readSongs(pre, "preShuffleQueue", preKept, refusals, stop);
             const qsizetype preTotal = pre.size();
             record.preShuffleEntrySources = readSources(root["preShuffleEntrySources"], "preShuffleEntrySources", refusals);
             dropSkippedRows(record.preShuffleEntrySources, preKept, preTotal);

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace tamro {
@@ -40,9 +41,11 @@ struct PlaybackSessionRecord
     QByteArray encode(bool guestForm) const;
 
     // Absent (with `error`) only when nothing can be read: no JSON object,
-    // no list of songs. Every value it refused is named in `refusals`.
+    // no list of songs. Every value it refused is named in `refusals`. A
+    // set `stop` ends the read at the next song (absent, with `error`).
     static std::optional<PlaybackSessionRecord> decode(const QByteArray &data, QString *error,
-                                                       QStringList *refusals = nullptr);
+                                                       QStringList *refusals = nullptr,
+                                                       const std::atomic_bool *stop = nullptr);
 
     // Every field equal, songs field by field: an unchanged session need
     // not be written again.

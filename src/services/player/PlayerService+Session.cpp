@@ -161,27 +161,9 @@ void PlayerService::refreshCurrentTrackLikeStatusFromCache()
         setCurrentTrackLikeStatus(*status);
 }
 
-void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue)
+std::optional<PlaybackSessionSnapshot>
+PlayerService::playbackSessionSnapshot(const std::optional<QString> &ownerScopeOverride) const
 {
-    if (holdsPendingSessionRestore()) {
-        // The stored session is still being read: it stays as it is, whole.
-        qCDebug(lcPlayer, "Skipped playback session persistence while the saved session is restored");
-        return;
-    }
-    if (queue().isEmpty() && !currentTrack()) {
-        if (syncWebQueue)
-            clearWebQueueInjectionState();
-        if (suppressNextEmptyQueuePersistence()) {
-            setSuppressNextEmptyQueuePersistence(false);
-            qCInfo(lcPlayer, "Skipped clearing saved playback session after guest-startup cleanup");
-        } else {
-            removeSavedPlaybackSession();
-            qCInfo(lcPlayer, "Cleared saved playback session (queue is empty)");
-        }
-        return;
-    }
-    setSuppressNextEmptyQueuePersistence(false);
-
     const std::optional<QUuid> owner = queueEntryIDOwningCurrentPlayback();
     QList<QueueEntry> entries;
     if (!owner && currentTrack()) {
@@ -216,12 +198,8 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
                 preShuffle->append(entry);
         }
     }
-    if (entries.isEmpty()) {
-        if (syncWebQueue)
-            clearWebQueueInjectionState();
-        removeSavedPlaybackSession();
-        return;
-    }
+    if (entries.isEmpty())
+        return std::nullopt;
 
     const int index = persistedCurrentIndex(owner, entries);
     std::optional<QString> currentVideoId;
@@ -256,17 +234,6 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
         scope = QStringLiteral("authenticated");
     const bool guest = scope == u"guest";
 
-    // JSON cannot hold these, and Qt would quietly write null in their place.
-    bool finite = std::isfinite(position) && std::isfinite(duration);
-    for (const QueueEntry &entry : std::as_const(entries))
-        finite = finite && (!entry.song->duration || std::isfinite(*entry.song->duration));
-    if (!finite) {
-        qCCritical(lcPlayer, "Failed to save playback session: %s", "a number is not finite");
-        if (syncWebQueue)
-            this->syncWebQueue();
-        return;
-    }
-
     // The snapshot shares the entries' songs; the writer's thread encodes
     // it, this thread only compares it with the last one.
     PlaybackSessionSnapshot snapshot;
@@ -296,9 +263,53 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
         record.preShuffleEntryIndices = indices;
         record.preShuffleActiveIndex = activeIndex;
     }
-    const qsizetype count = entries.size();
     snapshot.entries = std::move(entries);
     snapshot.preShuffleEntries = std::move(preShuffle);
+    return snapshot;
+}
+
+void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue)
+{
+    if (holdsPendingSessionRestore()) {
+        // The stored session is still being read: it stays as it is, whole.
+        qCDebug(lcPlayer, "Skipped playback session persistence while the saved session is restored");
+        return;
+    }
+    if (queue().isEmpty() && !currentTrack()) {
+        if (syncWebQueue)
+            clearWebQueueInjectionState();
+        if (suppressNextEmptyQueuePersistence()) {
+            setSuppressNextEmptyQueuePersistence(false);
+            qCInfo(lcPlayer, "Skipped clearing saved playback session after guest-startup cleanup");
+        } else {
+            removeSavedPlaybackSession();
+            qCInfo(lcPlayer, "Cleared saved playback session (queue is empty)");
+        }
+        return;
+    }
+    setSuppressNextEmptyQueuePersistence(false);
+
+    std::optional<PlaybackSessionSnapshot> built = playbackSessionSnapshot(ownerScopeOverride);
+    if (!built) {
+        if (syncWebQueue)
+            clearWebQueueInjectionState();
+        removeSavedPlaybackSession();
+        return;
+    }
+    PlaybackSessionSnapshot &snapshot = *built;
+    // JSON cannot hold these, and Qt would quietly write null in their place.
+    bool finite = std::isfinite(snapshot.fields.progress) && std::isfinite(snapshot.fields.duration);
+    for (const QueueEntry &entry : std::as_const(snapshot.entries))
+        finite = finite && (!entry.song->duration || std::isfinite(*entry.song->duration));
+    if (!finite) {
+        qCCritical(lcPlayer, "Failed to save playback session: %s", "a number is not finite");
+        if (syncWebQueue)
+            this->syncWebQueue();
+        return;
+    }
+    const qsizetype count = snapshot.entries.size();
+    const qint64 index = snapshot.fields.currentIndex;
+    const QString scope = *snapshot.fields.ownerScope;
 
     if (m_lastSavedSession && m_lastSavedSession->hasSameContent(snapshot) && hasPersistedPlaybackSessionPayload()) {
         qCDebug(lcPlayer, "Skipped unchanged playback session persistence");
@@ -380,6 +391,8 @@ struct ReadSession
     QList<QUuid> ids;
     QList<QueueEntry::Source> sources;
     std::optional<PlayerService::PreShuffleRows> preShuffle;
+    // The app quit while the record was read: nothing is applied.
+    bool stopped = false;
 };
 
 } // namespace
@@ -410,14 +423,22 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
     // However the restore ends (a failed read included), saves go on and the
     // decisions it held run.
     const auto finish = qScopeGuard([self, pending] {
-        if (self)
+        // A restore stopped at quit stays held: the app ends with the file as it was.
+        if (self && !pending->stoppedForQuit)
             self->finishPendingSessionRestore(pending);
     });
 
     const QString path = m_sessionWriter->filePath();
     // Named, not a temporary of the await: the compiler mishandles those.
-    std::function<ReadSession()> work = [path, settingsBytes] {
+    std::function<ReadSession()> work = [path, settingsBytes, stop = pending->stopReading] {
         ReadSession out;
+        const auto stopped = [&out, &stop] {
+            if (!stop->load(std::memory_order_relaxed))
+                return false;
+            out = ReadSession();
+            out.stopped = true;
+            return true;
+        };
         QFile file(path);
         if (file.exists()) {
             if (file.open(QIODevice::ReadOnly))
@@ -428,10 +449,10 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
             out.stored = settingsBytes;
             out.fromLegacyKeys = true;
         }
-        if (!out.stored)
+        if (!out.stored || stopped())
             return out;
-        out.record = PersistedPlaybackSession::decode(*out.stored, &out.error, &out.refusals);
-        if (!out.record)
+        out.record = PersistedPlaybackSession::decode(*out.stored, &out.error, &out.refusals, stop.get());
+        if (stopped() || !out.record)
             return out;
         out.songs = out.record->ownerScope == u"guest" ? queueWithoutAccountMetadata(out.record->queue)
                                                         : out.record->queue;
@@ -446,6 +467,8 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         out.ids.reserve(out.songs.size());
         for (qsizetype i = 0; i < out.songs.size(); ++i)
             out.ids.append(QUuid::createUuid());
+        if (stopped())
+            return out;
         // The entry at the index owns the restored playback.
         out.preShuffle = reconstructedPreShuffleRows(out.songs, out.sources, qsizetype(out.index),
                                                      out.record->preShuffleQueue, out.record->preShuffleEntrySources,
@@ -465,8 +488,12 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
     };
     Task<ReadSession> reading = runInBackground<ReadSession>(m_sessionRestoreExecutor, std::move(work));
     ReadSession read = co_await std::move(reading);
-    if (!self || pending->cancelled)
+    if (!self || pending->cancelled || pending->stoppedForQuit) {
+        // Freed on a worker: a long queue's songs take a while to free.
+        if (self)
+            m_sessionRestoreExecutor([spent = std::make_shared<ReadSession>(std::move(read))] {});
         co_return false;
+    }
     if (!isPendingSessionRestoreCurrent(*pending)) {
         qCInfo(lcPlayer, "Dropped the saved playback session: a newer queue came first");
         co_return false;
@@ -500,7 +527,7 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
             for (qsizetype row = 0; row < read.songs.size(); ++row) {
                 if (row > 0 && row % sessionRestoreSliceRows == 0) {
                     co_await yieldToEventLoop();
-                    if (!self || pending->cancelled)
+                    if (!self || pending->cancelled || pending->stoppedForQuit)
                         co_return false;
                     if (!isPendingSessionRestoreCurrent(*pending)) {
                         dropped = true;
@@ -534,6 +561,7 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
             setRestoredPlaybackSessionOwnerScope(record.ownerScope);
             qCInfo(lcPlayer, "Restored playback session with %ld songs at index %ld", long(entries.size()),
                    long(read.index));
+            seedLastSavedSession(record);
             fillSmartShuffleWindowAfterRestoreIfNeeded();
             // The record moves to its own file as it was stored; a damaged
             // one is replaced by what was read of it, so the next launch
@@ -566,6 +594,32 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         qCInfo(lcPlayer, "Moved the saved playback session out of the settings file");
     }
     co_return restored;
+}
+
+void PlayerService::seedLastSavedSession(const PlaybackSessionRecord &restored)
+{
+    // The file holds what was just restored when a save now would write the
+    // same fields over the same songs (the entries were made from them):
+    // until something changes, a save need not encode and write them again.
+    std::optional<PlaybackSessionSnapshot> snapshot = playbackSessionSnapshot(std::nullopt);
+    if (!snapshot)
+        return;
+    PlaybackSessionRecord fields = restored;
+    fields.queue.clear();
+    fields.preShuffleQueue.reset();
+    if (snapshot->fields.hasSameContent(fields))
+        m_lastSavedSession = std::move(snapshot);
+}
+
+void PlayerService::stopSessionRestoreForQuit()
+{
+    // Only a restore that still holds the saves: one that a user's change
+    // made stale has let that change be saved, and ends as it would.
+    if (!m_pendingSessionRestore || !isPendingSessionRestoreCurrent(*m_pendingSessionRestore))
+        return;
+    m_pendingSessionRestore->stopReading->store(true, std::memory_order_relaxed);
+    m_pendingSessionRestore->stoppedForQuit = true;
+    qCInfo(lcPlayer, "Stopped restoring the playback session: the app quits");
 }
 
 bool PlayerService::isPendingSessionRestoreCurrent(const PendingSessionRestore &pending) const

@@ -1045,6 +1045,103 @@ private slots:
         runPosted();
     }
 
+    // The file holds what was just restored: a save before anything changes
+    // writes nothing, a change after it is written.
+    void unchangedSaveAfterARestoreWritesNothing_data()
+    {
+        QTest::addColumn<bool>("shuffled");
+        QTest::addColumn<bool>("guest");
+        QTest::newRow("in order") << false << false;
+        QTest::newRow("shuffled") << true << false;
+        QTest::newRow("guest") << false << true;
+    }
+    void unchangedSaveAfterARestoreWritesNothing()
+    {
+        QFETCH(bool, shuffled);
+        QFETCH(bool, guest);
+        Fixture f;
+        {
+            FakePlayerWebView web;
+            FakeAuth auth;
+            auth.guest = guest;
+            SessionPlayer saver(*f.prefs.settings, web, f.clock);
+            saver.setPlaybackSessionFile(f.sessionPath);
+            saver.setAuthService(&auth);
+            QList<QueueEntry> list;
+            for (int i = 0; i < 5; ++i)
+                list.append(QueueEntry::make(likedSong(QStringLiteral("s%1").arg(i))));
+            if (shuffled) {
+                saver.setQueue(QList<QueueEntry>(list.crbegin(), list.crend()));
+                saver.setQueueOrderBeforeShuffle(list);
+                saver.storeShuffleMode(ShuffleMode::on);
+            } else {
+                saver.setQueue(list);
+            }
+            saver.setCurrentIndex(3);
+            saver.setCurrentTrack(*saver.queueEntries().at(3).song);
+            saver.setActivePlaybackQueueEntryID(saver.queueEntries().at(3).id);
+            saver.setProgress(61.5);
+            saver.saveQueueForPersistence(std::nullopt, false);
+            saver.flushPlaybackSession();
+        }
+        const QByteArray stored = readAll(f.sessionPath);
+        f.auth.guest = guest;
+        QVERIFY(runSync(f.player.restoreQueueFromPersistence()));
+        QCOMPARE(f.player.queue().size(), 5);
+        const int writes = f.player.queuePersistenceWriteCountForTesting;
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes);
+        QCOMPARE(f.recordBytes(), stored);
+        f.player.setProgress(70);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes + 1);
+        QCOMPARE(f.record().value(QStringLiteral("progress")).toDouble(), 70.0);
+        runPosted();
+    }
+
+    // A quit while the record is read: the read gives up at its next song,
+    // nothing is applied, and the file stays byte for byte as it was.
+    void quitWhileTheRecordIsReadStopsTheRead()
+    {
+        Fixture f;
+        {
+            FakePlayerWebView web;
+            SessionPlayer saver(*f.prefs.settings, web, f.clock);
+            saver.setPlaybackSessionFile(f.sessionPath);
+            QList<QueueEntry> list;
+            for (int i = 0; i < 50; ++i)
+                list.append(QueueEntry::make(song(QStringLiteral("v%1").arg(i))));
+            saver.setQueue(list);
+            saver.setCurrentIndex(4);
+            saver.setCurrentTrack(*list.at(4).song);
+            saver.setActivePlaybackQueueEntryID(list.at(4).id);
+            saver.saveQueueForPersistence(std::nullopt, false);
+            saver.flushPlaybackSession();
+        }
+        const QByteArray stored = readAll(f.sessionPath);
+        std::atomic_bool stop = true;
+        QString error;
+        QVERIFY(!PlaybackSessionRecord::decode(stored, &error, nullptr, &stop));
+        QVERIFY(!error.isEmpty());
+
+        std::function<void()> held;
+        f.player.setSessionRestoreExecutor([&held](std::function<void()> job) { held = std::move(job); });
+        const TaskHandle<bool> restoring = spawn(f.player.restoreQueueFromPersistence());
+        runPosted();
+        QVERIFY(held);
+        // The shell's quit: save, flush, stop the restore.
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        f.player.flushPlaybackSession();
+        f.player.stopSessionRestoreForQuit();
+        std::exchange(held, {})();
+        QVERIFY(!waitFor(restoring));
+        QVERIFY(f.player.queue().isEmpty());
+        // The termination's second save keeps off the file too.
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QCOMPARE(f.recordBytes(), stored);
+        runPosted();
+    }
+
     void guestRecordRestoresWithoutAccountMetadata()
     {
         Fixture f;
