@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 
 using namespace tamro;
@@ -46,31 +47,51 @@ double longestQuitAfterRestoreMs = 0;
 double longestQuitMidRestoreMs = 0;
 bool quitsKeptTheFile = true;
 
-void saveShuffledSession(QSettings &settings, const QString &sessionPath, AbsentPlayerWebView &web, ManualClock &clock)
-{
-    {
-        SessionPlayer saver(settings, web, clock);
-        saver.setPlaybackSessionFile(sessionPath);
-        const QList<QueueEntry> entries = tamro::bench::realisticEntries(songCount, true);
-        QList<QueueEntry> shuffled = entries;
-        std::reverse(shuffled.begin(), shuffled.end());
-        saver.setQueue(shuffled);
-        saver.setQueueOrderBeforeShuffle(entries);
-        saver.storeShuffleMode(ShuffleMode::on);
-        saver.setCurrentIndex(songCount / 2);
-        saver.setCurrentTrack(*shuffled.at(songCount / 2).song);
-        saver.setActivePlaybackQueueEntryID(shuffled.at(songCount / 2).id);
-        saver.setProgress(61);
-        saver.saveQueueForPersistence(std::nullopt, false);
-        saver.flushPlaybackSession();
-    }
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A saved 50,000-song session, shuffled, with its order from before
+// shuffling, in a folder of its own.
+struct StoredSession
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    const QString sessionPath = dir.filePath(QStringLiteral("playback-session.json"));
+    AbsentPlayerWebView web;
+    ManualClock clock;
+    QByteArray stored;
+
+    StoredSession()
+    {
+        {
+            SessionPlayer saver(settings, web, clock);
+            saver.setPlaybackSessionFile(sessionPath);
+            const QList<QueueEntry> entries = tamro::bench::realisticEntries(songCount, true);
+            QList<QueueEntry> shuffled = entries;
+            std::reverse(shuffled.begin(), shuffled.end());
+            saver.setQueue(shuffled);
+            saver.setQueueOrderBeforeShuffle(entries);
+            saver.storeShuffleMode(ShuffleMode::on);
+            saver.setCurrentIndex(songCount / 2);
+            saver.setCurrentTrack(*shuffled.at(songCount / 2).song);
+            saver.setActivePlaybackQueueEntryID(shuffled.at(songCount / 2).id);
+            saver.setProgress(61);
+            saver.saveQueueForPersistence(std::nullopt, false);
+            saver.flushPlaybackSession();
+        }
+        stored = fileBytes(sessionPath);
+    }
+    // A fresh player on the stored session.
+    std::unique_ptr<SessionPlayer> player()
+    {
+        auto made = std::make_unique<SessionPlayer>(settings, web, clock);
+        made->setPlaybackSessionFile(sessionPath);
+        return made;
+    }
+};
 
 // The shell's quit: the last save, its flush, a restore under way stopped,
 // then the wait for the worker threads that the application's end makes.
@@ -87,18 +108,13 @@ double quitMs(SessionPlayer &player)
 
 void BM_restoreStall(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
-    const QString sessionPath = dir.filePath(QStringLiteral("playback-session.json"));
-    AbsentPlayerWebView web;
-    ManualClock clock;
-    saveShuffledSession(settings, sessionPath, web, clock);
+    StoredSession session;
 
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (auto _ : state) {
-        SessionPlayer player(settings, web, clock);
-        player.setPlaybackSessionFile(sessionPath);
+        const std::unique_ptr<SessionPlayer> made = session.player();
+        SessionPlayer &player = *made;
         double longest = 0;
         Clock::time_point last = Clock::now();
         QTimer ticker;
@@ -133,16 +149,10 @@ BENCHMARK(BM_restoreStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 void BM_quitAfterRestore(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
-    const QString sessionPath = dir.filePath(QStringLiteral("playback-session.json"));
-    AbsentPlayerWebView web;
-    ManualClock clock;
-    saveShuffledSession(settings, sessionPath, web, clock);
-    const QByteArray stored = fileBytes(sessionPath);
+    StoredSession session;
     for (auto _ : state) {
-        SessionPlayer player(settings, web, clock);
-        player.setPlaybackSessionFile(sessionPath);
+        const std::unique_ptr<SessionPlayer> made = session.player();
+        SessionPlayer &player = *made;
         const TaskHandle<bool> restoring = spawn(player.restoreQueueFromPersistence());
         if (!waitFor(restoring, 120000) || player.queueEntries().size() != songCount) {
             quitsKeptTheFile = false;
@@ -153,7 +163,7 @@ void BM_quitAfterRestore(benchmark::State &state)
         const double ms = quitMs(player);
         state.SetIterationTime(ms / 1000);
         longestQuitAfterRestoreMs = std::max(longestQuitAfterRestoreMs, ms);
-        if (player.queuePersistenceWriteCountForTesting != writes || fileBytes(sessionPath) != stored) {
+        if (player.queuePersistenceWriteCountForTesting != writes || fileBytes(session.sessionPath) != session.stored) {
             quitsKeptTheFile = false;
             state.SkipWithError("the quit after the restore wrote the session");
             break;
@@ -166,16 +176,10 @@ BENCHMARK(BM_quitAfterRestore)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 void BM_quitMidRestore(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
-    const QString sessionPath = dir.filePath(QStringLiteral("playback-session.json"));
-    AbsentPlayerWebView web;
-    ManualClock clock;
-    saveShuffledSession(settings, sessionPath, web, clock);
-    const QByteArray stored = fileBytes(sessionPath);
+    StoredSession session;
     for (auto _ : state) {
-        SessionPlayer player(settings, web, clock);
-        player.setPlaybackSessionFile(sessionPath);
+        const std::unique_ptr<SessionPlayer> made = session.player();
+        SessionPlayer &player = *made;
         const TaskHandle<bool> restoring = spawn(player.restoreQueueFromPersistence());
         // Into the read, which takes several times this long.
         QElapsedTimer into;
@@ -188,7 +192,7 @@ void BM_quitMidRestore(benchmark::State &state)
         waitFor(restoring, 120000);
         player.saveQueueForPersistence(std::nullopt, true);
         player.flushPlaybackSession();
-        if (!player.queueEntries().isEmpty() || fileBytes(sessionPath) != stored) {
+        if (!player.queueEntries().isEmpty() || fileBytes(session.sessionPath) != session.stored) {
             quitsKeptTheFile = false;
             state.SkipWithError("the quit during the restore changed the session");
             break;

@@ -161,9 +161,27 @@ void PlayerService::refreshCurrentTrackLikeStatusFromCache()
         setCurrentTrackLikeStatus(*status);
 }
 
-std::optional<PlaybackSessionSnapshot>
-PlayerService::playbackSessionSnapshot(const std::optional<QString> &ownerScopeOverride) const
+void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue)
 {
+    if (holdsPendingSessionRestore()) {
+        // The stored session is still being read: it stays as it is, whole.
+        qCDebug(lcPlayer, "Skipped playback session persistence while the saved session is restored");
+        return;
+    }
+    if (queue().isEmpty() && !currentTrack()) {
+        if (syncWebQueue)
+            clearWebQueueInjectionState();
+        if (suppressNextEmptyQueuePersistence()) {
+            setSuppressNextEmptyQueuePersistence(false);
+            qCInfo(lcPlayer, "Skipped clearing saved playback session after guest-startup cleanup");
+        } else {
+            removeSavedPlaybackSession();
+            qCInfo(lcPlayer, "Cleared saved playback session (queue is empty)");
+        }
+        return;
+    }
+    setSuppressNextEmptyQueuePersistence(false);
+
     const std::optional<QUuid> owner = queueEntryIDOwningCurrentPlayback();
     QList<QueueEntry> entries;
     if (!owner && currentTrack()) {
@@ -198,8 +216,12 @@ PlayerService::playbackSessionSnapshot(const std::optional<QString> &ownerScopeO
                 preShuffle->append(entry);
         }
     }
-    if (entries.isEmpty())
-        return std::nullopt;
+    if (entries.isEmpty()) {
+        if (syncWebQueue)
+            clearWebQueueInjectionState();
+        removeSavedPlaybackSession();
+        return;
+    }
 
     const int index = persistedCurrentIndex(owner, entries);
     std::optional<QString> currentVideoId;
@@ -234,6 +256,17 @@ PlayerService::playbackSessionSnapshot(const std::optional<QString> &ownerScopeO
         scope = QStringLiteral("authenticated");
     const bool guest = scope == u"guest";
 
+    // JSON cannot hold these, and Qt would quietly write null in their place.
+    bool finite = std::isfinite(position) && std::isfinite(duration);
+    for (const QueueEntry &entry : std::as_const(entries))
+        finite = finite && (!entry.song->duration || std::isfinite(*entry.song->duration));
+    if (!finite) {
+        qCCritical(lcPlayer, "Failed to save playback session: %s", "a number is not finite");
+        if (syncWebQueue)
+            this->syncWebQueue();
+        return;
+    }
+
     // The snapshot shares the entries' songs; the writer's thread encodes
     // it, this thread only compares it with the last one.
     PlaybackSessionSnapshot snapshot;
@@ -263,53 +296,9 @@ PlayerService::playbackSessionSnapshot(const std::optional<QString> &ownerScopeO
         record.preShuffleEntryIndices = indices;
         record.preShuffleActiveIndex = activeIndex;
     }
+    const qsizetype count = entries.size();
     snapshot.entries = std::move(entries);
     snapshot.preShuffleEntries = std::move(preShuffle);
-    return snapshot;
-}
-
-void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOverride, bool syncWebQueue)
-{
-    if (holdsPendingSessionRestore()) {
-        // The stored session is still being read: it stays as it is, whole.
-        qCDebug(lcPlayer, "Skipped playback session persistence while the saved session is restored");
-        return;
-    }
-    if (queue().isEmpty() && !currentTrack()) {
-        if (syncWebQueue)
-            clearWebQueueInjectionState();
-        if (suppressNextEmptyQueuePersistence()) {
-            setSuppressNextEmptyQueuePersistence(false);
-            qCInfo(lcPlayer, "Skipped clearing saved playback session after guest-startup cleanup");
-        } else {
-            removeSavedPlaybackSession();
-            qCInfo(lcPlayer, "Cleared saved playback session (queue is empty)");
-        }
-        return;
-    }
-    setSuppressNextEmptyQueuePersistence(false);
-
-    std::optional<PlaybackSessionSnapshot> built = playbackSessionSnapshot(ownerScopeOverride);
-    if (!built) {
-        if (syncWebQueue)
-            clearWebQueueInjectionState();
-        removeSavedPlaybackSession();
-        return;
-    }
-    PlaybackSessionSnapshot &snapshot = *built;
-    // JSON cannot hold these, and Qt would quietly write null in their place.
-    bool finite = std::isfinite(snapshot.fields.progress) && std::isfinite(snapshot.fields.duration);
-    for (const QueueEntry &entry : std::as_const(snapshot.entries))
-        finite = finite && (!entry.song->duration || std::isfinite(*entry.song->duration));
-    if (!finite) {
-        qCCritical(lcPlayer, "Failed to save playback session: %s", "a number is not finite");
-        if (syncWebQueue)
-            this->syncWebQueue();
-        return;
-    }
-    const qsizetype count = snapshot.entries.size();
-    const qint64 index = snapshot.fields.currentIndex;
-    const QString scope = *snapshot.fields.ownerScope;
 
     if (m_lastSavedSession && m_lastSavedSession->hasSameContent(snapshot) && hasPersistedPlaybackSessionPayload()) {
         qCDebug(lcPlayer, "Skipped unchanged playback session persistence");
@@ -598,17 +587,18 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
 
 void PlayerService::seedLastSavedSession(const PlaybackSessionRecord &restored)
 {
-    // The file holds what was just restored when a save now would write the
-    // same fields over the same songs (the entries were made from them):
-    // until something changes, a save need not encode and write them again.
-    std::optional<PlaybackSessionSnapshot> snapshot = playbackSessionSnapshot(std::nullopt);
-    if (!snapshot)
-        return;
-    PlaybackSessionRecord fields = restored;
-    fields.queue.clear();
-    fields.preShuffleQueue.reset();
-    if (snapshot->fields.hasSameContent(fields))
-        m_lastSavedSession = std::move(snapshot);
+    // The file restores to exactly this: the record's fields over the
+    // entries just made from its songs. A save that would write the same
+    // (compared as any save compares) need not encode and write them again;
+    // built from what the restore holds, it costs the main thread nothing.
+    PlaybackSessionSnapshot stored;
+    stored.fields = restored;
+    stored.fields.queue.clear();
+    stored.fields.preShuffleQueue.reset();
+    stored.entries = m_queueStorage;
+    stored.preShuffleEntries = queueOrderBeforeShuffle();
+    stored.guestForm = restored.ownerScope == u"guest";
+    m_lastSavedSession = std::move(stored);
 }
 
 void PlayerService::stopSessionRestoreForQuit()

@@ -1246,11 +1246,7 @@ private:
     std::unique_ptr<SnapshotFileWriter> m_sessionWriter;
     // What the last write handed over, to skip saves that change nothing.
     std::optional<PlaybackSessionSnapshot> m_lastSavedSession;
-    // What a save would hand to the writer now; absent when no entry would
-    // be kept (the save then removes the stored session).
-    std::optional<PlaybackSessionSnapshot> playbackSessionSnapshot(const std::optional<QString> &ownerScopeOverride) const;
-    // After a restore: the stored file counts as the last save when a save
-    // now would write what it holds.
+    // After a restore: what the stored file holds counts as the last save.
     void seedLastSavedSession(const PlaybackSessionRecord &restored);
 
 public:
