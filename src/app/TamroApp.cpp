@@ -844,6 +844,8 @@ TamroApp::TamroApp(Options options, QObject *parent)
             player->saveQueueForPersistence(std::nullopt, true);
             // Called at quit: the file must be whole before the process ends.
             player->flushPlaybackSession();
+            // A restore still reading gives up, so the quit does not wait for it.
+            player->stopSessionRestoreForQuit();
         }
     };
     collaborators.restoreQueueFromPersistence = [player] {

@@ -316,6 +316,71 @@ private slots:
         QCOMPARE(relaunched.playerService().currentTrack()->videoId, QStringLiteral("vid-2"));
     }
 
+    // A quit right after the restore writes nothing: the file already holds
+    // the restored session. A quit while the record is still read leaves the
+    // file as it was and does not wait for the read.
+    void quitAfterOrDuringTheRestoreKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("duringTheRestore");
+        QTest::newRow("right after the restore") << false;
+        QTest::newRow("while the record is read") << true;
+    }
+    void quitAfterOrDuringTheRestoreKeepsTheFile()
+    {
+        QFETCH(bool, duringTheRestore);
+        QTemporaryDir dir;
+        const std::unique_ptr<QSettings> defaults = openJsonSettings(dir.filePath(QStringLiteral("Tamro.json")));
+        const auto makeOptions = [&] { return appOptions(dir, *defaults); };
+        const QString sessionPath = QDir(dir.filePath(QStringLiteral("data"))).filePath("playback-session.json");
+        {
+            TamroApp app(makeOptions());
+            QList<Song> songs;
+            for (int i = 0; i < 40; ++i) {
+                Song song;
+                song.id = song.videoId = QStringLiteral("vid-%1").arg(i);
+                song.title = QStringLiteral("Song %1").arg(i);
+                songs.append(song);
+            }
+            PlayerService &player = app.playerService();
+            player.setQueue(songs);
+            player.setCurrentIndex(7);
+            player.synchronizeCurrentQueueEntryID();
+            player.setActivePlaybackQueueEntryID(player.currentQueueEntryID());
+            player.setCurrentTrack(songs.at(7));
+            app.appDelegate().applicationWillTerminate();
+        }
+        const auto fileBytes = [&sessionPath] {
+            QFile file(sessionPath);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray stored = fileBytes();
+        QVERIFY(!stored.isEmpty());
+
+        TamroApp relaunched(makeOptions());
+        PlayerService &player = relaunched.playerService();
+        std::function<void()> held;
+        if (duringTheRestore)
+            player.setSessionRestoreExecutor([&held](std::function<void()> job) { held = std::move(job); });
+        relaunched.appDelegate().applicationDidFinishLaunching();
+        if (duringTheRestore)
+            QTRY_VERIFY(held);
+        else
+            QTRY_COMPARE(player.queue().size(), 40);
+        const int writes = player.queuePersistenceWriteCountForTesting;
+        relaunched.appDelegate().applicationWillTerminate();
+        QCOMPARE(player.queuePersistenceWriteCountForTesting, writes);
+        if (duringTheRestore) {
+            // The read sees the quit and applies nothing; a later save keeps off the file.
+            std::exchange(held, {})();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            QVERIFY(player.queue().isEmpty());
+            relaunched.appDelegate().applicationWillTerminate();
+            player.flushPlaybackSession();
+        }
+        QCOMPARE(fileBytes(), stored);
+    }
+
     void graphStartsOnTheStoredLaunchPage()
     {
         QTemporaryDir dir;

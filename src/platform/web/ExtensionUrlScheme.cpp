@@ -59,8 +59,9 @@ public:
     {
         const QUrl url = job->requestUrl();
         if (job->requestMethod() != "GET" || !ExtensionResourceServer::allowsInitiator(url, job->initiator())) {
-            qCWarning(lcExtensions, "Refused a request for %s from %s", qUtf8Printable(url.toString()),
-                      qUtf8Printable(job->initiator().toString()));
+            // A page writes both addresses: safe forms, escaped and capped.
+            qCWarning(lcExtensions, "Refused a request for %s from %s", qUtf8Printable(logSafeText(logSafeUrl(url))),
+                      qUtf8Printable(logSafeText(logSafeUrl(job->initiator()))));
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }

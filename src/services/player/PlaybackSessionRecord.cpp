@@ -6,7 +6,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -55,17 +54,30 @@ bool sameSongs(const std::optional<QList<Song>> &a, const std::optional<QList<So
     return a.has_value() == b.has_value() && (!a || sameSongs(*a, *b));
 }
 
+// Thrown where a read gives up because the app quits.
+struct StoppedReading
+{
+};
+
+void checkStop(const std::atomic_bool *stop)
+{
+    if (stop && stop->load(std::memory_order_relaxed))
+        throw StoppedReading{};
+}
+
 bool isMissing(const JsonValue &value)
 {
     return !value.exists() || value.isNull();
 }
 
 // Songs read one by one; `kept` gets the position of each song read.
-QList<Song> readSongs(const JsonValue &array, const char *key, QList<qsizetype> &kept, QStringList &refusals)
+QList<Song> readSongs(const JsonValue &array, const char *key, QList<qsizetype> &kept, QStringList &refusals,
+                      const std::atomic_bool *stop)
 {
     QList<Song> songs;
     qsizetype index = 0;
     for (const JsonValue element : array.elements()) {
+        checkStop(stop);
         try {
             songs.append(checkedSong(Song::fromJson(element)));
             kept.append(index);
@@ -122,74 +134,191 @@ qint64 keptPosition(qint64 old, const QList<qsizetype> &kept, qsizetype total)
     return it != kept.end() && *it == old ? qint64(it - kept.begin()) : -1;
 }
 
-// A file cut short (or one the reader refuses whole, as for a number out of
-// range): the songs of "queue" up to the cut, and the index, video id and
-// owner that precede the list in the sorted form. Without its owner a guest's
-// record would read as another identity's and be cleared at a guest start.
-std::optional<PlaybackSessionRecord> salvage(const QByteArray &data, QStringList &refusals)
+// The end of the JSON value at `i` (one past it), or -1 when the data ends
+// inside it.
+qsizetype valueEnd(const QByteArray &data, qsizetype i)
 {
-    const qsizetype start = data.indexOf("\"queue\":[");
-    if (start < 0)
-        return std::nullopt;
-    PlaybackSessionRecord record;
-    qsizetype i = start + 9;
-    qsizetype index = 0;
-    while (i < data.size()) {
-        while (i < data.size() && (data[i] == ',' || data[i] == ' ' || data[i] == '\n'))
+    const qsizetype size = data.size();
+    if (i >= size)
+        return -1;
+    const char first = data[i];
+    if (first != '{' && first != '[' && first != '"') {
+        // A number or a literal runs to the next delimiter.
+        while (i < size && data[i] != ',' && data[i] != '}' && data[i] != ']' && data[i] != ' ' && data[i] != '\n')
             ++i;
+        return i < size ? i : -1;
+    }
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype j = i; j < size; ++j) {
+        const char c = data[j];
+        if (inString) {
+            if (c == '\\') {
+                ++j;
+            } else if (c == '"') {
+                inString = false;
+                if (depth == 0)
+                    return j + 1;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return j + 1;
+        }
+    }
+    return -1;
+}
+
+void skipSpace(const QByteArray &data, qsizetype &i)
+{
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\n' || data[i] == '\r' || data[i] == '\t'))
+        ++i;
+}
+
+bool isSongList(const QByteArray &key)
+{
+    return key == "queue" || key == "preShuffleQueue";
+}
+
+// A list of songs up to a cut or an unreadable element: each whole element
+// as it stands, an unreadable one as null (the song reader names it).
+QByteArray salvagedSongList(const QByteArray &data, qsizetype i, qsizetype &songs, const std::atomic_bool *stop)
+{
+    QByteArray list = "[";
+    songs = 0;
+    ++i;
+    while (true) {
+        checkStop(stop);
+        skipSpace(data, i);
+        if (i < data.size() && data[i] == ',') {
+            ++i;
+            skipSpace(data, i);
+        }
         if (i >= data.size() || data[i] != '{')
             break;
-        // The end of this object, outside strings.
-        int depth = 0;
-        bool inString = false;
-        qsizetype end = -1;
-        for (qsizetype j = i; j < data.size(); ++j) {
-            const char c = data[j];
-            if (inString) {
-                if (c == '\\')
-                    ++j;
-                else if (c == '"')
-                    inString = false;
-            } else if (c == '"') {
-                inString = true;
-            } else if (c == '{' || c == '[') {
-                ++depth;
-            } else if (c == '}' || c == ']') {
-                if (--depth == 0) {
-                    end = j;
-                    break;
-                }
-            }
-        }
+        const qsizetype end = valueEnd(data, i);
         if (end < 0)
             break;
-        const JsonDocument element = JsonDocument::parse(QByteArrayView(data.constData() + i, end + 1 - i));
-        try {
-            if (!element.isValid())
-                throw Error(element.errorString());
-            record.queue.append(checkedSong(Song::fromJson(element.root())));
-        } catch (const Error &error) {
-            refusals.append(QStringLiteral("song at index %1 of \"queue\": %2").arg(index).arg(QString::fromUtf8(error.what())));
+        const QByteArrayView element(data.constData() + i, end - i);
+        if (songs > 0)
+            list += ',';
+        list += JsonDocument::parse(element).isValid() ? element.toByteArray() : QByteArray("null");
+        ++songs;
+        i = end;
+    }
+    list += ']';
+    return list;
+}
+
+// The record that the JSON reader refused whole, member by member: every
+// member that reads on its own, and the songs of a list up to the cut or the
+// unreadable song. In the sorted form the index, video id, duration, owner
+// and the order from before shuffling precede "queue"; a record cut before
+// "queue" comes back as that earlier order, unshuffled. Absent when nothing
+// like a record is left. The first refusal names what was wrong with the file.
+std::optional<QByteArray> salvagedObject(const QByteArray &data, const QString &parseError, QStringList &refusals,
+                                         const std::atomic_bool *stop)
+{
+    qsizetype i = 0;
+    skipSpace(data, i);
+    if (i >= data.size() || data[i] != '{')
+        return std::nullopt;
+    ++i;
+    QList<std::pair<QByteArray, QByteArray>> members;
+    QByteArray cutIn;
+    qsizetype songsBeforeCut = 0;
+    bool closed = false;
+    while (true) {
+        skipSpace(data, i);
+        if (i < data.size() && data[i] == ',') {
+            ++i;
+            skipSpace(data, i);
         }
-        ++index;
-        i = end + 1;
+        if (i < data.size() && data[i] == '}') {
+            closed = true;
+            break;
+        }
+        const qsizetype keyEnd = valueEnd(data, i);
+        if (i >= data.size() || data[i] != '"' || keyEnd < 0)
+            break;
+        const QByteArray key = data.mid(i + 1, keyEnd - i - 2);
+        i = keyEnd;
+        skipSpace(data, i);
+        if (i >= data.size() || data[i] != ':')
+            break;
+        ++i;
+        skipSpace(data, i);
+        const qsizetype end = valueEnd(data, i);
+        if (isSongList(key) && i < data.size() && data[i] == '[') {
+            qsizetype songs = 0;
+            members.append({key, salvagedSongList(data, i, songs, stop)});
+            if (end < 0) {
+                cutIn = key;
+                songsBeforeCut = songs;
+                break;
+            }
+        } else if (end < 0) {
+            cutIn = key;
+            break;
+        } else {
+            const QByteArray value = data.mid(i, end - i);
+            const JsonDocument alone = JsonDocument::parse(QByteArray("{\"k\":" + value + '}'));
+            if (alone.isValid())
+                members.append({key, value});
+            else
+                refusals.append(QStringLiteral("\"%1\" cannot be read: %2")
+                                    .arg(QString::fromUtf8(key), alone.errorString()));
+        }
+        i = end;
     }
-    refusals.append(QStringLiteral("the record is cut short after %1 songs").arg(index));
-    static const QRegularExpression currentIndex(QStringLiteral("^\\{\"currentIndex\":(-?[0-9]{1,18})[,}]"));
-    static const QRegularExpression videoId(QStringLiteral("\"currentVideoId\":\"([^\"\\\\]*)\""));
-    static const QRegularExpression ownerScope(QStringLiteral("\"ownerScope\":\"([^\"\\\\]*)\""));
-    const QString head = QString::fromUtf8(data.left(start));
-    const QRegularExpressionMatch indexMatch = currentIndex.match(head);
-    record.currentIndex = indexMatch.hasMatch() ? indexMatch.captured(1).toLongLong() : -1;
-    if (const QRegularExpressionMatch match = videoId.match(head); match.hasMatch()) {
-        if (match.captured(1).isEmpty() || isServiceId(match.captured(1)))
-            record.currentVideoId = match.captured(1);
-        else
-            refusals.append(QStringLiteral("\"currentVideoId\" is not a video id"));
+    const auto member = [&members](const char *key) -> std::optional<QByteArray> {
+        for (const auto &[name, value] : std::as_const(members)) {
+            if (name == key)
+                return value;
+        }
+        return std::nullopt;
+    };
+    if (!closed && !cutIn.isEmpty() && isSongList(cutIn))
+        refusals.append(QStringLiteral("the record is cut short in \"%1\" after %2 songs")
+                            .arg(QString::fromUtf8(cutIn))
+                            .arg(songsBeforeCut));
+    else if (!closed)
+        refusals.append(QStringLiteral("the record is cut short"));
+    else
+        refusals.append(QStringLiteral("the record does not read as a whole: %1").arg(parseError));
+
+    if (!member("queue")) {
+        const std::optional<QByteArray> before = member("preShuffleQueue");
+        if (!before)
+            return std::nullopt;
+        // The order the user had before shuffling, with its sources and the
+        // song that was playing; the record's own index was into the lost list.
+        QList<std::pair<QByteArray, QByteArray>> unshuffled;
+        for (const auto &[name, value] : std::as_const(members)) {
+            if (name == "currentVideoId" || name == "duration" || name == "ownerScope" || name == "progress")
+                unshuffled.append({name, value});
+        }
+        unshuffled.append({QByteArray("queue"), *before});
+        if (const std::optional<QByteArray> sources = member("preShuffleEntrySources"))
+            unshuffled.append({QByteArray("entrySources"), *sources});
+        unshuffled.append({QByteArray("currentIndex"), member("preShuffleActiveIndex").value_or(QByteArray("-1"))});
+        unshuffled.append({QByteArray("shuffleMode"), QByteArray("\"off\"")});
+        members = unshuffled;
+        refusals.append(QStringLiteral("\"queue\" is lost: the order from before shuffling is restored"));
     }
-    if (const QRegularExpressionMatch match = ownerScope.match(head); match.hasMatch())
-        record.ownerScope = match.captured(1);
-    return record;
+    QByteArray object = "{";
+    for (const auto &[name, value] : std::as_const(members)) {
+        if (object.size() > 1)
+            object += ',';
+        object += '"';
+        object += name;
+        object += "\":";
+        object += value;
+    }
+    object += '}';
+    return object;
 }
 
 } // namespace
@@ -284,33 +413,63 @@ bool PlaybackSessionRecord::hasSameContent(const PlaybackSessionRecord &other) c
         && sameSongs(queue, other.queue) && sameSongs(preShuffleQueue, other.preShuffleQueue);
 }
 
+namespace {
+
+std::optional<PlaybackSessionRecord> decodeObject(const JsonValue &root, QString &error, QStringList &refusals,
+                                                  const std::atomic_bool *stop);
+
+} // namespace
+
 std::optional<PlaybackSessionRecord> PlaybackSessionRecord::decode(const QByteArray &data, QString *error,
-                                                                   QStringList *refusalsOut)
+                                                                   QStringList *refusalsOut, const std::atomic_bool *stop)
 {
     QStringList refusals;
-    const auto finish = [&](std::optional<PlaybackSessionRecord> record, const QString &reason = {}) {
-        if (!record && error)
-            *error = reason;
-        if (refusalsOut)
-            *refusalsOut = refusals;
-        return record;
-    };
-    const JsonDocument document = JsonDocument::parse(QByteArrayView(data));
-    if (!document.isValid()) {
-        if (std::optional<PlaybackSessionRecord> salvaged = salvage(data, refusals))
-            return finish(std::move(salvaged));
-        return finish(std::nullopt, document.errorString());
+    QString reason;
+    std::optional<PlaybackSessionRecord> record;
+    try {
+        const JsonDocument document = JsonDocument::parse(QByteArrayView(data));
+        if (document.isValid()) {
+            record = decodeObject(document.root(), reason, refusals, stop);
+        } else if (const std::optional<QByteArray> salvaged =
+                       salvagedObject(data, document.errorString(), refusals, stop)) {
+            const JsonDocument rebuilt = JsonDocument::parse(*salvaged);
+            if (rebuilt.isValid())
+                record = decodeObject(rebuilt.root(), reason, refusals, stop);
+            else
+                reason = rebuilt.errorString();
+        } else {
+            reason = document.errorString();
+        }
+    } catch (const StoppedReading &) {
+        record.reset();
+        refusals.clear();
+        reason = QStringLiteral("the read was stopped");
     }
-    const JsonValue root = document.root();
-    if (!root.isObject())
-        return finish(std::nullopt, QStringLiteral("the record is not an object"));
+    if (!record && error)
+        *error = reason;
+    if (refusalsOut)
+        *refusalsOut = refusals;
+    return record;
+}
+
+namespace {
+
+std::optional<PlaybackSessionRecord> decodeObject(const JsonValue &root, QString &error, QStringList &refusals,
+                                                  const std::atomic_bool *stop)
+{
+    if (!root.isObject()) {
+        error = QStringLiteral("the record is not an object");
+        return std::nullopt;
+    }
     const JsonValue queue = root["queue"];
-    if (!queue.isArray())
-        return finish(std::nullopt, QStringLiteral("\"queue\" is not an array"));
+    if (!queue.isArray()) {
+        error = QStringLiteral("\"queue\" is not an array");
+        return std::nullopt;
+    }
 
     PlaybackSessionRecord record;
     QList<qsizetype> kept;
-    record.queue = readSongs(queue, "queue", kept, refusals);
+    record.queue = readSongs(queue, "queue", kept, refusals, stop);
     const qsizetype total = queue.size();
 
     if (const std::optional<qint64> index = root["currentIndex"].integer()) {
@@ -324,6 +483,10 @@ std::optional<PlaybackSessionRecord> PlaybackSessionRecord::decode(const QByteAr
         const std::optional<double> number = root[key].number();
         if (number && std::isfinite(*number))
             return *number;
+        if (!root[key].exists()) {
+            refusals.append(QStringLiteral("\"%1\" is missing").arg(QLatin1String(key)));
+            return 0.0;
+        }
         refusals.append(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
         return 0.0;
     };
@@ -358,7 +521,7 @@ std::optional<PlaybackSessionRecord> PlaybackSessionRecord::decode(const QByteAr
             refusals.append(QStringLiteral("\"preShuffleQueue\" is not an array"));
         } else {
             QList<qsizetype> preKept;
-            record.preShuffleQueue = readSongs(pre, "preShuffleQueue", preKept, refusals);
+            record.preShuffleQueue = readSongs(pre, "preShuffleQueue", preKept, refusals, stop);
             const qsizetype preTotal = pre.size();
             record.preShuffleEntrySources = readSources(root["preShuffleEntrySources"], "preShuffleEntrySources", refusals);
             dropSkippedRows(record.preShuffleEntrySources, preKept, preTotal);
@@ -395,7 +558,9 @@ std::optional<PlaybackSessionRecord> PlaybackSessionRecord::decode(const QByteAr
             }
         }
     }
-    return finish(std::move(record));
+    return record;
 }
+
+} // namespace
 
 } // namespace tamro

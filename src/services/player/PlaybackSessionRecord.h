@@ -5,7 +5,8 @@
 // text) and the session file's writer encodes it on its own thread. The
 // reader keeps what it can: an unreadable song is skipped with its index, an
 // unreadable optional value counts as absent, and the songs of a file cut
-// short are still read up to the cut. Each refusal is listed for the log.
+// short are still read up to the cut (a shuffled one cut before its queue
+// gives the order from before shuffling). Each refusal is listed for the log.
 
 #include "models/Song.h"
 #include "services/player/PlayerTypes.h"
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace tamro {
@@ -39,9 +41,11 @@ struct PlaybackSessionRecord
     QByteArray encode(bool guestForm) const;
 
     // Absent (with `error`) only when nothing can be read: no JSON object,
-    // no list of songs. Every value it refused is named in `refusals`.
+    // no list of songs. Every value it refused is named in `refusals`. A
+    // set `stop` ends the read at the next song (absent, with `error`).
     static std::optional<PlaybackSessionRecord> decode(const QByteArray &data, QString *error,
-                                                       QStringList *refusals = nullptr);
+                                                       QStringList *refusals = nullptr,
+                                                       const std::atomic_bool *stop = nullptr);
 
     // Every field equal, songs field by field: an unchanged session need
     // not be written again.

@@ -380,6 +380,8 @@ struct ReadSession
     QList<QUuid> ids;
     QList<QueueEntry::Source> sources;
     std::optional<PlayerService::PreShuffleRows> preShuffle;
+    // The app quit while the record was read: nothing is applied.
+    bool stopped = false;
 };
 
 } // namespace
@@ -410,14 +412,22 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
     // However the restore ends (a failed read included), saves go on and the
     // decisions it held run.
     const auto finish = qScopeGuard([self, pending] {
-        if (self)
+        // A restore stopped at quit stays held: the app ends with the file as it was.
+        if (self && !pending->stoppedForQuit)
             self->finishPendingSessionRestore(pending);
     });
 
     const QString path = m_sessionWriter->filePath();
     // Named, not a temporary of the await: the compiler mishandles those.
-    std::function<ReadSession()> work = [path, settingsBytes] {
+    std::function<ReadSession()> work = [path, settingsBytes, stop = pending->stopReading] {
         ReadSession out;
+        const auto stopped = [&out, &stop] {
+            if (!stop->load(std::memory_order_relaxed))
+                return false;
+            out = ReadSession();
+            out.stopped = true;
+            return true;
+        };
         QFile file(path);
         if (file.exists()) {
             if (file.open(QIODevice::ReadOnly))
@@ -428,10 +438,10 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
             out.stored = settingsBytes;
             out.fromLegacyKeys = true;
         }
-        if (!out.stored)
+        if (!out.stored || stopped())
             return out;
-        out.record = PersistedPlaybackSession::decode(*out.stored, &out.error, &out.refusals);
-        if (!out.record)
+        out.record = PersistedPlaybackSession::decode(*out.stored, &out.error, &out.refusals, stop.get());
+        if (stopped() || !out.record)
             return out;
         out.songs = out.record->ownerScope == u"guest" ? queueWithoutAccountMetadata(out.record->queue)
                                                         : out.record->queue;
@@ -446,6 +456,8 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         out.ids.reserve(out.songs.size());
         for (qsizetype i = 0; i < out.songs.size(); ++i)
             out.ids.append(QUuid::createUuid());
+        if (stopped())
+            return out;
         // The entry at the index owns the restored playback.
         out.preShuffle = reconstructedPreShuffleRows(out.songs, out.sources, qsizetype(out.index),
                                                      out.record->preShuffleQueue, out.record->preShuffleEntrySources,
@@ -465,8 +477,12 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
     };
     Task<ReadSession> reading = runInBackground<ReadSession>(m_sessionRestoreExecutor, std::move(work));
     ReadSession read = co_await std::move(reading);
-    if (!self || pending->cancelled)
+    if (!self || pending->cancelled || pending->stoppedForQuit) {
+        // Freed on a worker: a long queue's songs take a while to free.
+        if (self)
+            m_sessionRestoreExecutor([spent = std::make_shared<ReadSession>(std::move(read))] {});
         co_return false;
+    }
     if (!isPendingSessionRestoreCurrent(*pending)) {
         qCInfo(lcPlayer, "Dropped the saved playback session: a newer queue came first");
         co_return false;
@@ -500,7 +516,7 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
             for (qsizetype row = 0; row < read.songs.size(); ++row) {
                 if (row > 0 && row % sessionRestoreSliceRows == 0) {
                     co_await yieldToEventLoop();
-                    if (!self || pending->cancelled)
+                    if (!self || pending->cancelled || pending->stoppedForQuit)
                         co_return false;
                     if (!isPendingSessionRestoreCurrent(*pending)) {
                         dropped = true;
@@ -534,6 +550,7 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
             setRestoredPlaybackSessionOwnerScope(record.ownerScope);
             qCInfo(lcPlayer, "Restored playback session with %ld songs at index %ld", long(entries.size()),
                    long(read.index));
+            seedLastSavedSession(record);
             fillSmartShuffleWindowAfterRestoreIfNeeded();
             // The record moves to its own file as it was stored; a damaged
             // one is replaced by what was read of it, so the next launch
@@ -566,6 +583,33 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         qCInfo(lcPlayer, "Moved the saved playback session out of the settings file");
     }
     co_return restored;
+}
+
+void PlayerService::seedLastSavedSession(const PlaybackSessionRecord &restored)
+{
+    // The file restores to exactly this: the record's fields over the
+    // entries just made from its songs. A save that would write the same
+    // (compared as any save compares) need not encode and write them again;
+    // built from what the restore holds, it costs the main thread nothing.
+    PlaybackSessionSnapshot stored;
+    stored.fields = restored;
+    stored.fields.queue.clear();
+    stored.fields.preShuffleQueue.reset();
+    stored.entries = m_queueStorage;
+    stored.preShuffleEntries = queueOrderBeforeShuffle();
+    stored.guestForm = restored.ownerScope == u"guest";
+    m_lastSavedSession = std::move(stored);
+}
+
+void PlayerService::stopSessionRestoreForQuit()
+{
+    // Only a restore that still holds the saves: one that a user's change
+    // made stale has let that change be saved, and ends as it would.
+    if (!m_pendingSessionRestore || !isPendingSessionRestoreCurrent(*m_pendingSessionRestore))
+        return;
+    m_pendingSessionRestore->stopReading->store(true, std::memory_order_relaxed);
+    m_pendingSessionRestore->stoppedForQuit = true;
+    qCInfo(lcPlayer, "Stopped restoring the playback session: the app quits");
 }
 
 bool PlayerService::isPendingSessionRestoreCurrent(const PendingSessionRestore &pending) const

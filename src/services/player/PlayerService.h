@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1245,6 +1246,8 @@ private:
     std::unique_ptr<SnapshotFileWriter> m_sessionWriter;
     // What the last write handed over, to skip saves that change nothing.
     std::optional<PlaybackSessionSnapshot> m_lastSavedSession;
+    // After a restore: what the stored file holds counts as the last save.
+    void seedLastSavedSession(const PlaybackSessionRecord &restored);
 
 public:
     using PersistedPlaybackSession = PlaybackSessionRecord;
@@ -1281,6 +1284,10 @@ private:
         qint64 playbackContextGeneration = 0;
         quint64 accountSessionGeneration = 0;
         bool cancelled = false;
+        // Set at quit: the read gives up at its next song, and the restore
+        // stays held so no save of the half-restored player replaces the file.
+        std::shared_ptr<std::atomic_bool> stopReading = std::make_shared<std::atomic_bool>(false);
+        bool stoppedForQuit = false;
         // Start-up ownership decisions wait for the restored scope.
         QList<std::function<void()>> deferredDecisions;
     };
@@ -1313,6 +1320,10 @@ public:
     // Runs `then` once a restore under way is done (applied, failed or
     // dropped), or at once when none is.
     void afterSessionRestore(std::function<void()> then);
+    // At quit, after the last save: a restore still under way stops reading
+    // and applies nothing, and the stored session stays as it is (unless a
+    // change the user made meanwhile was saved instead).
+    void stopSessionRestoreForQuit();
     void setSessionRestoreExecutor(BackgroundExecutor executor) { m_sessionRestoreExecutor = std::move(executor); }
 
     // The main window's refresh of the current track's metadata after an

@@ -389,6 +389,27 @@ void SingletonPlayerWebView::waitForValidBoundsAndInject(int attempt)
     injectVideoModeCSS();
 }
 
+namespace {
+
+// The page's address names the video and its media address may too, and the
+// tab labels are page text: at info only the page's shape, the rest at debug.
+void logVideoModeDiagnostics(const QJsonObject &result)
+{
+    QJsonObject shown = result;
+    shown.remove(QStringLiteral("url"));
+    shown.insert(QStringLiteral("tabTexts"), result.value(QStringLiteral("tabTexts")).toArray().size());
+    if (QJsonObject video = result.value(QStringLiteral("videoInfo")).toObject(); !video.isEmpty()) {
+        video.insert(QStringLiteral("src"), video.value(QStringLiteral("src")).toString() != u"none");
+        shown.insert(QStringLiteral("videoInfo"), video);
+    }
+    qCInfo(lcPlayer, "Video mode debug result (Info): %s",
+           qPrintable(logSafeText(QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)))));
+    qCDebug(lcPlayer, "Video mode debug result in full: %s",
+            qPrintable(logSafeText(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)))));
+}
+
+} // namespace
+
 void SingletonPlayerWebView::injectVideoModeCSS()
 {
     QPointer<SingletonPlayerWebView> self(this);
@@ -396,8 +417,7 @@ void SingletonPlayerWebView::injectVideoModeCSS()
         if (!value || !value->isObject())
             qCCritical(lcPlayer, "Video debug script failed: %s", "no result");
         else
-            qCInfo(lcPlayer, "Video mode debug result (Info): %s",
-                   qPrintable(QJsonDocument(value->toObject()).toJson(QJsonDocument::Compact)));
+            logVideoModeDiagnostics(value->toObject());
         if (self && self->m_handle)
             self->clickVideoTabAndInjectCSS();
     });

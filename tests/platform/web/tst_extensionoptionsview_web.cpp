@@ -205,6 +205,37 @@ private slots:
             QStringLiteral("Refused a request for %1").arg(pageUrl(QStringLiteral("lib/x.js")).toString())));
     }
 
+    // A refused request names its address and initiator as one capped line,
+    // whatever the page puts in them.
+    void aHostileRefusedRequestIsOneCappedLine()
+    {
+        const QByteArray base = extensionBaseURL(kId).toEncoded();
+        m_server.setResponse(
+            QStringLiteral("/hostile"),
+            {200,
+             "<!DOCTYPE html><title>t</title><script>\n"
+             "var s = document.createElement('script');"
+             " s.onerror = function () { document.title = 'refused'; }; s.onload = s.onerror;"
+             " s.src = '" + base + "' + '\\u202e%01%1b[2J\\u2028' + 'x'.repeat(100000) + '?token=secret';"
+             " document.head.appendChild(s);\n"
+             "</script>",
+             {{"Content-Type", "text/html"}},
+             0,
+             false});
+        LogCapture logs;
+        auto web = m_web.makeHiddenView({m_web.profile(), {}, {}, {}});
+        QVERIFY(loadAndWait(*web, m_server.baseUrl().resolved(QUrl(QStringLiteral("/hostile")))));
+        QTRY_COMPARE_WITH_TIMEOUT(web->item()->property("title").toString(), QStringLiteral("refused"), 20000);
+        const QStringList lines = logs.matching(QStringLiteral("Refused a request for"));
+        QCOMPARE(lines.size(), 1);
+        const QString &line = lines.first();
+        QVERIFY2(line.size() < 1000, qPrintable(QString::number(line.size())));
+        QVERIFY(line.contains(u"more]"));
+        QVERIFY(!line.contains(u"secret"));
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x202e && c.unicode() != 0x2028, qPrintable(line.left(200)));
+    }
+
     // The sheet stays on the extension: a script sends it nowhere else, not
     // even to a web page (that takes a person's click), and a page that keeps
     // trying fills no log.

@@ -802,6 +802,84 @@ private slots:
         runPosted();
     }
 
+    // A damaged record keeps what precedes the damage in the sorted form:
+    // the index, the position and duration, and the order from before
+    // shuffling, which comes back unshuffled when "queue" itself is lost.
+    // The log names the damage as it is.
+    void damagedRecordKeepsWhatPrecedesIt_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QStringList>("restoredQueue");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("reason");
+        // As the saver writes it: shuffled, "c" playing, keys sorted.
+        QByteArray queue, before;
+        for (const char *id : {"f", "e", "d", "c", "b", "a"})
+            queue += (queue.isEmpty() ? "" : ",") + songJson(QLatin1String(id));
+        for (const char *id : {"a", "b", "c", "d", "e", "f"})
+            before += (before.isEmpty() ? "" : ",") + songJson(QLatin1String(id));
+        const QByteArray sources = "[\"queued\",\"queued\",\"queued\",\"queued\",\"queued\",\"suggested\"]";
+        const QByteArray whole = "{\"currentIndex\":3,\"currentVideoId\":\"c\",\"duration\":321,\"entrySources\":"
+            + sources + ",\"ownerScope\":\"authenticated\",\"preShuffleActiveIndex\":2,"
+            "\"preShuffleEntryIndices\":[5,4,3,2,1,0],\"preShuffleEntrySources\":" + sources
+            + ",\"preShuffleQueue\":[" + before + "],\"progress\":42.5,\"queue\":[" + queue
+            + "],\"shuffleMode\":\"on\"}";
+        QVERIFY(PlaybackSessionRecord::decode(whole, nullptr));
+        const auto cutAt = [&whole](const QByteArray &list, const char *videoId) {
+            const qsizetype listStart = whole.indexOf("\"" + list + "\":[");
+            return whole.left(whole.indexOf(QByteArray("\"videoId\":\"") + videoId + '"', listStart));
+        };
+        QTest::newRow("shuffled, cut in the order before shuffling")
+            << cutAt("preShuffleQueue", "d") << QStringList{"a", "b", "c"} << 2 << 0.0 << 321.0 << int(ShuffleMode::off)
+            << QStringLiteral("cut short in \"preShuffleQueue\" after 3 songs");
+        QTest::newRow("shuffled, cut before the order's current song")
+            << cutAt("preShuffleQueue", "b") << QStringList{"a"} << 0 << 0.0 << 321.0 << int(ShuffleMode::off)
+            << QStringLiteral("cut short in \"preShuffleQueue\" after 1 songs");
+        QTest::newRow("shuffled, cut in the queue")
+            << cutAt("queue", "c") << QStringList{"f", "e", "d"} << 2 << 42.5 << 321.0 << int(ShuffleMode::off)
+            << QStringLiteral("cut short in \"queue\" after 3 songs");
+        QTest::newRow("progress of 1e400") << QByteArray(whole).replace("\"progress\":42.5", "\"progress\":1e400")
+                                           << QStringList{"f", "e", "d", "c", "b", "a"} << 3 << 0.0 << 321.0
+                                           << int(ShuffleMode::on) << QStringLiteral("\"progress\" cannot be read");
+    }
+    void damagedRecordKeepsWhatPrecedesIt()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QStringList, restoredQueue);
+        QFETCH(int, index);
+        QFETCH(double, position);
+        QFETCH(double, duration);
+        QFETCH(int, mode);
+        QFETCH(QString, reason);
+        Fixture f;
+        f.storeRecord(record);
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            logged.append(text);
+        });
+        const bool restored = runSync(f.player.restoreQueueFromPersistence());
+        qInstallMessageHandler(previous);
+        QVERIFY(restored);
+        QStringList videoIds;
+        for (const Song &s : f.player.queue())
+            videoIds.append(s.videoId);
+        QCOMPARE(videoIds, restoredQueue);
+        QCOMPARE(f.player.currentIndex(), index);
+        QCOMPARE(f.player.progress(), position);
+        QCOMPARE(f.player.duration(), duration);
+        QCOMPARE(int(f.player.shuffleMode()), mode);
+        const QString log = logged.join(u'\n');
+        QVERIFY2(log.contains(reason), qPrintable(log));
+        // Only a record that ends early is called cut short.
+        QCOMPARE(log.contains(u"cut short"), reason.contains(u"cut short"));
+        KeptFileNotices::shared().takeAll();
+        runPosted();
+    }
+
     // A session that cannot be written tells the user once, naming the file
     // and the reason, however many saves fail after it.
     void unsavableSessionIsToldOnce()
@@ -964,6 +1042,103 @@ private slots:
             queue.append(s.videoId);
         QCOMPARE(queue, queueAfter);
         QCOMPARE(f.videoIds("queue"), storedAfter);
+        runPosted();
+    }
+
+    // The file holds what was just restored: a save before anything changes
+    // writes nothing, a change after it is written.
+    void unchangedSaveAfterARestoreWritesNothing_data()
+    {
+        QTest::addColumn<bool>("shuffled");
+        QTest::addColumn<bool>("guest");
+        QTest::newRow("in order") << false << false;
+        QTest::newRow("shuffled") << true << false;
+        QTest::newRow("guest") << false << true;
+    }
+    void unchangedSaveAfterARestoreWritesNothing()
+    {
+        QFETCH(bool, shuffled);
+        QFETCH(bool, guest);
+        Fixture f;
+        {
+            FakePlayerWebView web;
+            FakeAuth auth;
+            auth.guest = guest;
+            SessionPlayer saver(*f.prefs.settings, web, f.clock);
+            saver.setPlaybackSessionFile(f.sessionPath);
+            saver.setAuthService(&auth);
+            QList<QueueEntry> list;
+            for (int i = 0; i < 5; ++i)
+                list.append(QueueEntry::make(likedSong(QStringLiteral("s%1").arg(i))));
+            if (shuffled) {
+                saver.setQueue(QList<QueueEntry>(list.crbegin(), list.crend()));
+                saver.setQueueOrderBeforeShuffle(list);
+                saver.storeShuffleMode(ShuffleMode::on);
+            } else {
+                saver.setQueue(list);
+            }
+            saver.setCurrentIndex(3);
+            saver.setCurrentTrack(*saver.queueEntries().at(3).song);
+            saver.setActivePlaybackQueueEntryID(saver.queueEntries().at(3).id);
+            saver.setProgress(61.5);
+            saver.saveQueueForPersistence(std::nullopt, false);
+            saver.flushPlaybackSession();
+        }
+        const QByteArray stored = readAll(f.sessionPath);
+        f.auth.guest = guest;
+        QVERIFY(runSync(f.player.restoreQueueFromPersistence()));
+        QCOMPARE(f.player.queue().size(), 5);
+        const int writes = f.player.queuePersistenceWriteCountForTesting;
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes);
+        QCOMPARE(f.recordBytes(), stored);
+        f.player.setProgress(70);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes + 1);
+        QCOMPARE(f.record().value(QStringLiteral("progress")).toDouble(), 70.0);
+        runPosted();
+    }
+
+    // A quit while the record is read: the read gives up at its next song,
+    // nothing is applied, and the file stays byte for byte as it was.
+    void quitWhileTheRecordIsReadStopsTheRead()
+    {
+        Fixture f;
+        {
+            FakePlayerWebView web;
+            SessionPlayer saver(*f.prefs.settings, web, f.clock);
+            saver.setPlaybackSessionFile(f.sessionPath);
+            QList<QueueEntry> list;
+            for (int i = 0; i < 50; ++i)
+                list.append(QueueEntry::make(song(QStringLiteral("v%1").arg(i))));
+            saver.setQueue(list);
+            saver.setCurrentIndex(4);
+            saver.setCurrentTrack(*list.at(4).song);
+            saver.setActivePlaybackQueueEntryID(list.at(4).id);
+            saver.saveQueueForPersistence(std::nullopt, false);
+            saver.flushPlaybackSession();
+        }
+        const QByteArray stored = readAll(f.sessionPath);
+        std::atomic_bool stop = true;
+        QString error;
+        QVERIFY(!PlaybackSessionRecord::decode(stored, &error, nullptr, &stop));
+        QVERIFY(!error.isEmpty());
+
+        std::function<void()> held;
+        f.player.setSessionRestoreExecutor([&held](std::function<void()> job) { held = std::move(job); });
+        const TaskHandle<bool> restoring = spawn(f.player.restoreQueueFromPersistence());
+        runPosted();
+        QVERIFY(held);
+        // The shell's quit: save, flush, stop the restore.
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        f.player.flushPlaybackSession();
+        f.player.stopSessionRestoreForQuit();
+        std::exchange(held, {})();
+        QVERIFY(!waitFor(restoring));
+        QVERIFY(f.player.queue().isEmpty());
+        // The termination's second save keeps off the file too.
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QCOMPARE(f.recordBytes(), stored);
         runPosted();
     }
 

@@ -231,6 +231,20 @@ void keepCriticalMessages(QtMsgType type, const QMessageLogContext &context, con
         previousMessageHandler(type, context, message);
 }
 
+// A shown window with a host for the view in video display.
+struct ShownVideoHost
+{
+    QQuickWindow window;
+    PlayerViewHost host{window.contentItem()};
+
+    ShownVideoHost()
+    {
+        window.resize(640, 360);
+        window.show();
+        host.setSize(QSizeF(640, 360));
+    }
+};
+
 } // namespace webtest
 
 Q_DECLARE_METATYPE(tamro::PlayerWebView::VideoLoadStrategy)
@@ -1153,12 +1167,8 @@ private slots:
     {
         makeView();
         buildAndSettle();
-        QQuickWindow window;
-        window.resize(640, 360);
-        window.show();
-        PlayerViewHost host(window.contentItem());
-        host.setSize(QSizeF(640, 360));
-        m_view->ensureInHierarchy(&host);
+        ShownVideoHost shown;
+        m_view->ensureInHierarchy(&shown.host);
         m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::video);
         QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("window.__tamroVideoModeActive")) == QStringLiteral("true"); }, 10000));
         QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("!!document.getElementById('tamro-blackout')")) == QStringLiteral("false"); }, 5000));
@@ -1185,6 +1195,26 @@ private slots:
                                            "!document.getElementById('tamro-blackout') && window.__tamroVideoModeActive === false"))
                    == QStringLiteral("true");
         }, 5000));
+        m_view->ensureInHierarchy(m_window->host());
+    }
+
+    // Video display names the page's state at info, never the video: ids
+    // and titles are for debug lines only.
+    void videoDisplayLogsNoVideoIdAtInfo()
+    {
+        makeView();
+        buildAndSettle();
+        const QString id = QStringLiteral("vidmodeid42");
+        QVERIFY(fullLoad(id) > 0);
+        QVERIFY(waitUntil([&] { return settled() && m_view->currentVideoId() == std::optional<QString>(id); }, 20000));
+        LogCapture log;
+        ShownVideoHost shown;
+        m_view->ensureInHierarchy(&shown.host);
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::video);
+        QVERIFY(waitUntil([&] { return log.contains(QStringLiteral("Video mode debug result")); }, 10000));
+        QVERIFY(!log.shownAtInfo(QStringLiteral("Video mode debug result")).isEmpty());
+        QCOMPARE(log.shownAtInfo(id), QStringList());
+        m_view->updateDisplayMode(SingletonPlayerWebView::DisplayMode::hidden);
         m_view->ensureInHierarchy(m_window->host());
     }
 
