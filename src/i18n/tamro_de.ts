@@ -2132,7 +2132,7 @@
     </message>
 </context>
 <context>
-    <name>SearchViewModel</name>
+    <name>tamro::SearchViewModel</name>
     <message>
         <location filename="../viewmodels/search/SearchViewModel.cpp"/>
         <source>All</source>
@@ -3930,7 +3930,7 @@
     </message>
 </context>
 <context>
-    <name>YouTubeSearchViewModel</name>
+    <name>tamro::YouTubeSearchViewModel</name>
     <message>
         <location filename="../viewmodels/video/YouTubeSearchViewModel.cpp"/>
         <source>No Results for “%1”</source>
@@ -3944,7 +3944,7 @@
     </message>
 </context>
 <context>
-    <name>YouTubeSearchResultsModel</name>
+    <name>tamro::YouTubeSearchResultsModel</name>
     <message>
         <location filename="../viewmodels/video/YouTubeSearchResultsModel.cpp"/>
         <source>Channels</source>
@@ -4155,6 +4155,107 @@
         <location filename="../qml/video/watch/CommentRow.qml"/>
         <source>Dislike comment</source>
         <translation>Kommentar nicht mögen</translation>
+    </message>
+</context>
+<context>
+    <name>SearchResultItem</name>
+    <message>
+        <source>Artist</source>
+        <translation>Künstler</translation>
+    </message>
+    <message>
+        <source>Song</source>
+        <translation>Song</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Playlist</translation>
+    </message>
+</context>
+<context>
+    <name>LikedMusicPlaylist</name>
+    <message>
+        <source>Liked Music</source>
+        <translation>Lieblingssongs</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistDetail</name>
+    <message>
+        <source>1 song</source>
+        <translation>1 Song</translation>
+    </message>
+    <message>
+        <source>%1 songs</source>
+        <translation>%1 Songs</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSwitcherPopover</name>
+    <message>
+        <source>Switch Account</source>
+        <translation>Konto wechseln</translation>
+    </message>
+    <message>
+        <source>Guest Mode</source>
+        <translation>Gastmodus</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Abmelden</translation>
+    </message>
+</context>
+<context>
+    <name>AppSource</name>
+    <message>
+        <source>Music</source>
+        <translation>Musik</translation>
+    </message>
+    <message>
+        <source>YouTube</source>
+        <translation>YouTube</translation>
+    </message>
+</context>
+<context>
+    <name>EQPreset</name>
+    <message>
+        <source>Flat</source>
+        <translation>Flach</translation>
+    </message>
+</context>
+<context>
+    <name>tamro::YouTubeHomeSectionsModel</name>
+    <message>
+        <source>Continue Watching</source>
+        <extracomment>YouTube home rail of partially-watched videos</extracomment>
+        <translation>Weiterschauen</translation>
+    </message>
+</context>
+<context>
+    <name>YouTube</name>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Playlists</source>
+        <translation>Playlists</translation>
     </message>
 </context>
 </TS>
