@@ -4,6 +4,9 @@
 // cells of item models, cached texts).
 
 #include "GeneralSettingsController.h"
+#include "browse/HistoryViewModel.h"
+#include "likes/LikeButtonModel.h"
+#include "lyrics/LyricsPanelController.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/localization/FollowLanguage.h"
 #include "platform/settings/JsonSettings.h"
@@ -118,6 +121,12 @@ private slots:
             << Factory([] { return new SignInRequiredModel({}); }) << QStringList{"buttonTitle"};
         QTest::newRow("video sidebar rows (re-announced)")
             << Factory([] { return new YouTubeSidebarModel({}); }) << QStringList{"rows"};
+        QTest::newRow("history count (re-announced)")
+            << Factory([] { return new HistoryViewModel({}); }) << QStringList{"countText"};
+        QTest::newRow("like button (re-announced)")
+            << Factory([] { return new LikeButtonModel({}, nullptr); }) << QStringList{"actionName"};
+        QTest::newRow("lyrics panel (re-announced)")
+            << Factory([] { return new LyricsPanelController({}, false); }) << QStringList{"explainAccessibleName"};
     }
 
     void textPropertiesFollow()
