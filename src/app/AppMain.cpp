@@ -10,7 +10,7 @@
 #include "platform/storage/PrivateFolder.h"
 #include "platform/web/ExtensionUrlScheme.h"
 #include "platform/settings/JsonSettings.h"
-#include "platform/localization/AppLocalization.h"
+#include "platform/localization/FollowLanguage.h"
 #include "AppViewModel.h"
 #include "app/AppMain.h"
 
@@ -97,8 +97,7 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
     m_engine = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine &engine = *m_engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QObject::connect(&AppLocalization::shared(), &AppLocalization::languageChanged, &engine,
-                     [&engine] { engine.retranslate(); });
+    followLanguage(&engine, [&engine] { engine.retranslate(); });
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
     tamro.attachQmlEngine(engine);

@@ -1,4 +1,5 @@
 #include "app/MiniPlayerWindowController.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "app/WindowFrames.h"
 #include "async/DiagnosticsLogger.h"
@@ -63,7 +64,9 @@ void MiniPlayerWindowController::show()
 
     auto *window = new QQuickWindow();
     window->setObjectName(AccessibilityID::miniPlayerWindow);
-    window->setTitle(tr("Mini Player"));
+    const auto nameWindow = [window] { window->setTitle(tr("Mini Player")); };
+    nameWindow();
+    followLanguage(window, nameWindow);
     window->setFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setColor(Qt::transparent);
     const int height = heightFor(player ? player->miniPlayerPanel() : PlayerService::MiniPlayerPanel::compact);

@@ -1,4 +1,5 @@
 #include "app/VideoWindowController.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "app/WindowFrames.h"
 #include "async/DiagnosticsLogger.h"
@@ -75,7 +76,9 @@ void VideoWindowController::show()
 
     auto *window = new QQuickWindow();
     window->setObjectName(AccessibilityID::musicVideoWindow);
-    window->setTitle(tr("Video"));
+    const auto nameWindow = [window] { window->setTitle(tr("Video")); };
+    nameWindow();
+    followLanguage(window, nameWindow);
     // Decorated, closable and resizable; no minimise button.
     window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                      | Qt::WindowMaximizeButtonHint);

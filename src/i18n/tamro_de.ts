@@ -3835,6 +3835,14 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
 </context>
 <context>
+    <name>tamro::YouTubeHomeSectionsModel</name>
+    <message>
+        <source>Continue Watching</source>
+        <extracomment>YouTube home rail of partially-watched videos</extracomment>
+        <translation>Weiterschauen</translation>
+    </message>
+</context>
+<context>
     <name>tamro::YouTubeHomeViewModel</name>
     <message>
         <source>Home</source>
@@ -3862,11 +3870,6 @@ Accessibility label describing how much of a video has been watched</extracommen
     <message>
         <source>Loading topics...</source>
         <translation>Themen werden geladen …</translation>
-    </message>
-    <message>
-        <source>Continue Watching</source>
-        <extracomment>YouTube home rail of partially-watched videos</extracomment>
-        <translation>Weiterschauen</translation>
     </message>
 </context>
 <context>

@@ -137,15 +137,5 @@ ApplicationWindow {
         function onSettingsRequested(): void {
             settingsWindow.present();
         }
-
-        // A new language rebuilds the settings window in it.
-        function onContentLanguageKeyChanged(): void {
-            if (!settingsWindow.active)
-                return;
-            const wasVisible = (settingsWindow.object as Window).visible;
-            settingsWindow.active = false;
-            if (wasVisible)
-                settingsWindow.present();
-        }
     }
 }

@@ -1,6 +1,7 @@
 #include "EqualizerPaneModel.h"
 
 #include "services/equalizer/EqualizerService.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include <charconv>
 
@@ -13,6 +14,7 @@ EqualizerPaneModel::EqualizerPaneModel(EqualizerService &service, QList<EQBand> 
     , m_service(service)
     , m_bands(std::move(bands))
 {
+    followLanguage(this, &EqualizerPaneModel::settingsChanged, &EqualizerPaneModel::statusChanged);
     connect(&service, &EqualizerService::settingsChanged, this, &EqualizerPaneModel::settingsChanged);
     connect(&service, &EqualizerService::statusChanged, this, &EqualizerPaneModel::statusChanged);
 }

@@ -1,4 +1,5 @@
 #include "ExtensionsSettingsController.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/dialogs/DialogPresenter.h"
@@ -11,6 +12,7 @@ namespace tamro {
 ExtensionRowListModel::ExtensionRowListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    followLanguageInCells(this);
 }
 
 int ExtensionRowListModel::rowCount(const QModelIndex &parent) const

@@ -1,6 +1,7 @@
 #include "GeneralSettingsController.h"
 
 #include "services/settings/SettingsManager.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -24,8 +25,9 @@ GeneralSettingsController::GeneralSettingsController(SettingsManager &settings, 
     , m_settings(settings)
     , m_services(std::move(services))
     , m_build(std::move(build))
-    , m_cacheSizeText(tr("Calculating..."))
 {
+    followLanguage(this, &GeneralSettingsController::textsChanged, &GeneralSettingsController::accountChanged,
+                   &GeneralSettingsController::cacheChanged, &GeneralSettingsController::updaterChanged);
     for (auto signal : {&SettingsManager::appearanceChanged, &SettingsManager::hapticFeedbackEnabledChanged,
                         &SettingsManager::defaultLaunchPageChanged, &SettingsManager::contentLanguageChanged})
         connect(&m_settings, signal, this, &GeneralSettingsController::settingsChanged);
@@ -169,7 +171,12 @@ QString GeneralSettingsController::relativeDateText(const QDateTime &date, const
 
 QString GeneralSettingsController::formattedCacheSize(qint64 bytes)
 {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    return AppLocalization::shared().locale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+QString GeneralSettingsController::cacheSizeText() const
+{
+    return m_cacheBytes ? formattedCacheSize(*m_cacheBytes) : tr("Calculating...");
 }
 
 void GeneralSettingsController::paneShown()
@@ -187,7 +194,7 @@ Task<void> GeneralSettingsController::measure()
     const qint64 bytes = co_await measureSize();
     if (!self)
         co_return;
-    m_cacheSizeText = formattedCacheSize(bytes);
+    m_cacheBytes = bytes;
     emit cacheChanged();
 }
 
@@ -207,7 +214,7 @@ Task<void> GeneralSettingsController::runClear()
     const qint64 bytes = co_await clearAndMeasure();
     if (!self)
         co_return;
-    m_cacheSizeText = formattedCacheSize(bytes);
+    m_cacheBytes = bytes;
     m_isClearing = false;
     emit cacheChanged();
 }

@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 namespace tamro {
 
@@ -24,13 +25,13 @@ class GeneralSettingsController : public QObject
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY accountChanged)
     Q_PROPERTY(QString accountStatusText READ accountStatusText NOTIFY accountChanged)
     Q_PROPERTY(bool signOutFailurePresented READ signOutFailurePresented NOTIFY signOutFailurePresentedChanged)
-    Q_PROPERTY(QStringList appearanceOptions READ appearanceOptions CONSTANT)
+    Q_PROPERTY(QStringList appearanceOptions READ appearanceOptions NOTIFY textsChanged)
     Q_PROPERTY(int appearanceIndex READ appearanceIndex WRITE setAppearanceIndex NOTIFY settingsChanged)
     Q_PROPERTY(bool hapticFeedbackEnabled READ hapticFeedbackEnabled WRITE setHapticFeedbackEnabled
                    NOTIFY settingsChanged)
-    Q_PROPERTY(QStringList launchPageOptions READ launchPageOptions CONSTANT)
+    Q_PROPERTY(QStringList launchPageOptions READ launchPageOptions NOTIFY textsChanged)
     Q_PROPERTY(int launchPageIndex READ launchPageIndex WRITE setLaunchPageIndex NOTIFY settingsChanged)
-    Q_PROPERTY(QStringList contentLanguageOptions READ contentLanguageOptions CONSTANT)
+    Q_PROPERTY(QStringList contentLanguageOptions READ contentLanguageOptions NOTIFY textsChanged)
     Q_PROPERTY(int contentLanguageIndex READ contentLanguageIndex WRITE setContentLanguageIndex NOTIFY settingsChanged)
     Q_PROPERTY(bool hasImageCache READ hasImageCache CONSTANT)
     Q_PROPERTY(QString cacheSizeText READ cacheSizeText NOTIFY cacheChanged)
@@ -40,7 +41,7 @@ class GeneralSettingsController : public QObject
                    NOTIFY updaterChanged)
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY updaterChanged)
     Q_PROPERTY(QString lastCheckText READ lastCheckText NOTIFY updaterChanged)
-    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText NOTIFY textsChanged)
     Q_PROPERTY(QUrl repositoryUrl READ repositoryUrl CONSTANT)
 
 public:
@@ -90,7 +91,7 @@ public:
     int contentLanguageIndex() const;
     void setContentLanguageIndex(int index);
     bool hasImageCache() const { return bool(m_services.measureDiskCacheSize); }
-    QString cacheSizeText() const { return m_cacheSizeText; }
+    QString cacheSizeText() const;
     bool isClearing() const { return m_isClearing; }
     bool hasUpdater() const { return bool(m_services.canCheckForUpdates); }
     bool automaticUpdateChecks() const;
@@ -117,6 +118,8 @@ public:
     static QString formattedCacheSize(qint64 bytes);
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void accountChanged();
     void signOutFailurePresentedChanged();
     void settingsChanged();
@@ -132,7 +135,8 @@ private:
     SettingsManager &m_settings;
     Services m_services;
     BuildInfo m_build;
-    QString m_cacheSizeText;
+    // None until measured.
+    std::optional<qint64> m_cacheBytes;
     bool m_isClearing = false;
     bool m_signOutFailurePresented = false;
     std::vector<TaskHandle<void>> m_tasks;

@@ -1,6 +1,7 @@
 #include "IntelligencePaneModel.h"
 
 #include "platform/ai/LoopbackLanguageModelBackend.h"
+#include "platform/localization/FollowLanguage.h"
 #include "services/intelligence/FoundationModelsService.h"
 
 namespace tamro {
@@ -37,6 +38,7 @@ IntelligencePaneModel::IntelligencePaneModel(FoundationModelsService &service, L
     , m_server(server)
     , m_defaults(defaults)
 {
+    followLanguage(this, &IntelligencePaneModel::availabilityChanged, &IntelligencePaneModel::serverURLChanged);
     connect(&service, &FoundationModelsService::availabilityChanged, this, &IntelligencePaneModel::availabilityChanged);
     connect(&service, &FoundationModelsService::isDisabledByUserChanged, this,
             &IntelligencePaneModel::featuresEnabledChanged);

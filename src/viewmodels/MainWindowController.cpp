@@ -1,6 +1,7 @@
 #include "MainWindowController.h"
 
 #include "commandbar/CommandBarViewModel.h"
+#include "platform/localization/FollowLanguage.h"
 #include "search/SearchViewModel.h"
 
 #include "playerbar/PlayerBarNavigation.h"
@@ -8,7 +9,7 @@
 #include "MainWindowTasks.h"
 
 #include "async/DiagnosticsLogger.h"
-#include "platform/localization/AppLocalization.h"
+#include "platform/localization/FollowLanguage.h"
 #include "services/settings/SettingsManager.h"
 
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ MainWindowController::MainWindowController(Services services, Options options, Q
     if (m_s.auth)
         connect(m_s.auth, &AuthServicePort::changed, this, &MainWindowController::updateDetail);
     // A sign-in placeholder's texts are its entry's: a new language makes a new one.
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MainWindowController::updateDetail);
+    followLanguage(this, &MainWindowController::textsChanged, &MainWindowController::updateDetail);
     // Any window of the app getting focus brings a collapsed sidebar back.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {

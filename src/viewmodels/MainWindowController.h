@@ -52,7 +52,7 @@ class MainWindowController : public QObject
     Q_PROPERTY(bool supportsCommandBarUI READ supportsCommandBarUI NOTIFY contentChanged)
     Q_PROPERTY(bool commandBarPresented READ commandBarPresented WRITE setCommandBarPresented
                    NOTIFY commandBarPresentedChanged)
-    Q_PROPERTY(QString commandBarTooltip READ commandBarTooltip CONSTANT)
+    Q_PROPERTY(QString commandBarTooltip READ commandBarTooltip NOTIFY textsChanged)
     // This presentation's command bar; made anew each time the bar is shown.
     Q_PROPERTY(QObject *commandBarViewModel READ commandBarViewModelObject NOTIFY commandBarViewModelChanged)
     Q_PROPERTY(bool showLoginSheet READ showLoginSheet WRITE setShowLoginSheet NOTIFY showLoginSheetChanged)
@@ -62,8 +62,8 @@ class MainWindowController : public QObject
                    NOTIFY allColumnsVisibleChanged)
     Q_PROPERTY(bool searchFocusTrigger READ searchFocusTrigger WRITE setSearchFocusTrigger
                    NOTIFY searchFocusTriggerChanged)
-    Q_PROPERTY(QString signInUnavailableTitle READ signInUnavailableTitle CONSTANT)
-    Q_PROPERTY(QString signInUnavailableMessage READ signInUnavailableMessage CONSTANT)
+    Q_PROPERTY(QString signInUnavailableTitle READ signInUnavailableTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString signInUnavailableMessage READ signInUnavailableMessage NOTIFY textsChanged)
     Q_PROPERTY(int minimumWidth READ minimumWidth CONSTANT)
     Q_PROPERTY(int minimumHeight READ minimumHeight CONSTANT)
 
@@ -263,6 +263,8 @@ public:
     void normalizeGuestSelections();
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void contentChanged();
     void rightPanelViewModelChanged();
     void contentResetIDChanged();

@@ -7,7 +7,7 @@
 #include "services/videoplayer/YouTubePlayerService.h"
 
 #include "async/Task.h"
-#include "platform/localization/AppLocalization.h"
+#include "platform/localization/FollowLanguage.h"
 #include "services/player/PlayerService.h"
 
 #include <QTimer>
@@ -20,7 +20,7 @@ MenuCommands::MenuCommands(PlayerService *player, QObject *parent)
     : QObject(parent)
     , m_player(player)
 {
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MenuCommands::changed);
+    followLanguage(this, &MenuCommands::changed);
     if (!player)
         return;
     for (auto signal : {&PlayerService::stateChanged, &PlayerService::currentTrackChanged,

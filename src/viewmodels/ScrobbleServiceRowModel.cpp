@@ -1,4 +1,5 @@
 #include "ScrobbleServiceRowModel.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "services/api/YTMusicError.h"
@@ -44,6 +45,7 @@ ScrobbleServiceRowModel::ScrobbleServiceRowModel(SettingsManager &settings, QLis
     : QAbstractListModel(parent)
     , m_settings(settings)
 {
+    followLanguageInCells(this);
     connect(&m_settings, &SettingsManager::enabledServicesChanged, this, [this] {
         if (!m_services.isEmpty())
             emit dataChanged(index(0), index(int(m_services.size()) - 1), {EnabledRole});

@@ -13,7 +13,6 @@
 #include "app/TamroApp.h"
 #include "video/YouTubeContentController.h"
 
-#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QPointer>
@@ -46,19 +45,6 @@ QString nameOf(Back way)
 }
 
 // The row of a list's model with that title; -1 when none.
-int rowTitled(QQuickItem *list, const QString &title)
-{
-    auto *model = qvariant_cast<QAbstractItemModel *>(list->property("model"));
-    if (!model)
-        return -1;
-    const int role = model->roleNames().key("title");
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->data(model->index(row, 0), role).toString() == title)
-            return row;
-    }
-    return -1;
-}
-
 class Walk
 {
 public:
@@ -176,7 +162,7 @@ private slots:
         QVERIFY(results);
         QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
         int row = -1;
-        QVERIFY(ui.waitUntil([&] { return (row = rowTitled(results, QStringLiteral("Search Artist 1"))) >= 0; }));
+        QVERIFY(ui.waitUntil([&] { return (row = UiDriver::rowTitled(results, QStringLiteral("Search Artist 1"))) >= 0; }));
         // Scrolled so the artist's row sits in the middle: the list is off its top.
         QMetaObject::invokeMethod(results, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
         ui.idle(300);

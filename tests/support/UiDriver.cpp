@@ -7,6 +7,7 @@
 #include "support/FixtureServer.h"
 #include "viewmodels/SongThumbnailModel.h"
 
+#include <QAbstractItemModel>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QDir>
@@ -388,6 +389,19 @@ void UiDriver::type(const QString &text)
         QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     idle(50);
     grab(QStringLiteral("type"));
+}
+
+int UiDriver::rowTitled(QQuickItem *list, const QString &title)
+{
+    auto *model = qvariant_cast<QAbstractItemModel *>(list->property("model"));
+    if (!model)
+        return -1;
+    const int role = model->roleNames().key("title");
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->data(model->index(row, 0), role).toString() == title)
+            return row;
+    }
+    return -1;
 }
 
 QVariant UiDriver::property(const QString &objectName, const char *name)

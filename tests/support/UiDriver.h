@@ -97,6 +97,8 @@ public:
     QString text(const QString &objectName);
     // A property of the named item.
     QVariant property(const QString &objectName, const char *name);
+    // The row of the list view's model whose "title" role is `title`; -1 when none.
+    static int rowTitled(QQuickItem *list, const QString &title);
 
     // Saves the window as "<name>-<NN>-<step>.png"; the file's path. With
     // checkShots, a grab that is not the window's size, is nearly uniform (under

@@ -40,6 +40,12 @@ std::unique_ptr<QTranslator> AppLocalization::bundleForLocalization(const QStrin
     return translator;
 }
 
+QLocale AppLocalization::locale() const
+{
+    // "zh-Hans" names a script, which QLocale reads from "zh_Hans".
+    return m_code ? QLocale(QString(*m_code).replace(u'-', u'_')) : QLocale();
+}
+
 void AppLocalization::setOverrideLanguageCode(const std::optional<QString> &code)
 {
     std::unique_ptr<QTranslator> translator = code ? bundleForLocalization(*code) : nullptr;

@@ -7,6 +7,7 @@
 // the binary (":/i18n/tamro_<code>.qm"); nothing is read from the working
 // directory.
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QTranslator>
@@ -28,6 +29,9 @@ public:
 
     // The language code of the in-app language; none follows the system.
     std::optional<QString> overrideLanguageCode() const { return m_code; }
+    // The locale of the in-app language (numbers, data sizes), else the
+    // system's.
+    QLocale locale() const;
     // Whether a translation was found for that language.
     bool hasOverrideBundle() const { return bool(m_translator); }
 

@@ -5,8 +5,8 @@ import QtQuick.Layouts
 import Tamro
 import Tamro.ViewModels
 
-// The settings window: one tab per pane, a fixed 520 × 520 frame. The shell
-// rebuilds it when the in-app language changes.
+// The settings window: one tab per pane, a fixed 520 × 520 frame. A new
+// in-app language retranslates it in place: the tab and the scroll stay.
 Window {
     id: root
 

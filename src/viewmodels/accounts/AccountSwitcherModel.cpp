@@ -1,4 +1,5 @@
 #include "viewmodels/accounts/AccountSwitcherModel.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "services/accounts/AccountService.h"
 
@@ -10,6 +11,7 @@ AccountSwitcherModel::AccountSwitcherModel(AccountService &accounts, AuthActions
     , m_auth(std::move(auth))
     , m_rows(accounts.accounts())
 {
+    followLanguageInCells(this);
     connect(&accounts, &AccountService::accountsChanged, this, &AccountSwitcherModel::reload);
     connect(&accounts, &AccountService::currentAccountChanged, this, [this] {
         if (!m_rows.isEmpty())

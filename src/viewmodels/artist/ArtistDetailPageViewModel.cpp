@@ -1,6 +1,7 @@
 #include "ArtistDetailPageViewModel.h"
 
 #include "ItemMenuBuilder.h"
+#include "platform/localization/FollowLanguage.h"
 #include "feed/FeedItemPresentation.h"
 #include "models/Thumbnails.h"
 #include "platform/diagnostics/HapticService.h"
@@ -57,6 +58,7 @@ ArtistDetailPageViewModel::ArtistDetailPageViewModel(Artist artist, YTMusicClien
     , m_model(new ArtistDetailViewModel(std::move(artist), client, m_services.subscriptions, this))
     , m_pull(new PullToRefreshController(this))
 {
+    followLanguage(this, &ArtistDetailPageViewModel::detailChanged);
     m_pull->setAction([model = QPointer<ArtistDetailViewModel>(m_model)] { return runRefresh(model); });
     connect(m_model, &ArtistDetailViewModel::loadingStateChanged, this, &ArtistPageBase::loadingStateChanged);
     connect(m_model, &ArtistDetailViewModel::artistDetailChanged, this, &ArtistDetailPageViewModel::detailChanged);

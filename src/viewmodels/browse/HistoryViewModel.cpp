@@ -1,6 +1,7 @@
 #include "HistoryViewModel.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/localization/FollowLanguage.h"
 #include "feed/FeedPorts.h"
 #include "likes/LikeButtonModel.h"
 #include "menus/ItemMenuBuilder.h"
@@ -17,6 +18,7 @@ HistoryViewModel::HistoryViewModel(HistoryServices services, QObject *parent)
     , m_loadMore(new LoadMoreController(this))
     , m_pull(new PullToRefreshController(this))
 {
+    followLanguage(this, &HistoryViewModel::sectionsUpdated);
     m_loadMore->setAutoLoad(true);
     m_loadMore->setAction([this] { return loadMore(); });
     m_pull->setAction([this] { return performRefresh(); });

@@ -1,12 +1,14 @@
 #include "FeedSectionsModel.h"
 
 #include "ShelfModel.h"
+#include "platform/localization/FollowLanguage.h"
 
 namespace tamro {
 
 FeedSectionsModel::FeedSectionsModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    followLanguageInCells(this);
 }
 
 int FeedSectionsModel::rowCount(const QModelIndex &parent) const

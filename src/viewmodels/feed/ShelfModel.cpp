@@ -1,6 +1,7 @@
 #include "ShelfModel.h"
 
 #include "FeedItemPresentation.h"
+#include "platform/localization/FollowLanguage.h"
 #include "FeedPorts.h"
 
 #include <QTimer>
@@ -36,6 +37,7 @@ QStringList songKeysOf(const QList<HomeSectionItem> &items)
 ShelfModel::ShelfModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    followLanguageInCells(this);
 }
 
 int ShelfModel::rowCount(const QModelIndex &parent) const

@@ -1,4 +1,5 @@
 #include "LibraryItems.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "menus/ItemMenuBuilder.h"
 #include "models/Thumbnails.h"
@@ -175,6 +176,12 @@ void LibraryItemsModel::setItems(QList<LibraryItem> items)
 int LibraryItemsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
+}
+
+LibraryItemsModel::LibraryItemsModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    followLanguageInCells(this);
 }
 
 QVariant LibraryItemsModel::data(const QModelIndex &index, int role) const

@@ -82,7 +82,7 @@ public:
         HasMenuRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit LibraryItemsModel(QObject *parent = nullptr);
 
     int count() const { return int(m_items.size()); }
     const QList<LibraryItem> &items() const { return m_items; }

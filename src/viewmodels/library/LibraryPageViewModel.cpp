@@ -1,6 +1,7 @@
 #include "LibraryPageViewModel.h"
 
 #include "NavigationPath.h"
+#include "platform/localization/FollowLanguage.h"
 #include "feed/FeedPorts.h"
 #include "menus/ItemMenuBuilder.h"
 #include "menus/ItemMenuEnvironment.h"
@@ -17,6 +18,7 @@ namespace tamro {
 LibraryPageViewModel::LibraryPageViewModel(LibraryPageServices services, QObject *parent)
     : LibraryPageModel(parent), m_s(services)
 {
+    followLanguage(this, &LibraryPageViewModel::textsChanged);
     Q_ASSERT(m_s.client);
     m_library = new LibraryViewModel(*m_s.client, m_s.broadcaster, this);
     m_items = new LibraryItemsModel(this);

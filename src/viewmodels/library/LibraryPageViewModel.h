@@ -48,7 +48,7 @@ class LibraryPageViewModel final : public LibraryPageModel
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(int selectedFilter READ selectedFilterValue WRITE setSelectedFilterValue NOTIFY selectedFilterChanged)
     // [{ value, name }] per chip, in order.
-    Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+    Q_PROPERTY(QVariantList filters READ filters NOTIFY textsChanged)
     Q_PROPERTY(tamro::LibraryItemsModel *items READ items CONSTANT)
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY selectedFilterChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY selectedFilterChanged)
@@ -113,6 +113,8 @@ public:
     Q_INVOKABLE QObject *itemMenu(int row);
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void loadingStateChanged();
     void isConnectedChanged();
     void selectedFilterChanged();

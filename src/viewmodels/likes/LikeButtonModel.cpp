@@ -1,6 +1,7 @@
 #include "LikeButtonModel.h"
 
 #include "menus/ItemMenuEnvironment.h"
+#include "platform/localization/FollowLanguage.h"
 #include "platform/diagnostics/HapticService.h"
 #include "services/actions/SongActionsHelper.h"
 #include "services/likes/SongLikeStatusManager.h"
@@ -13,6 +14,7 @@ namespace tamro {
 LikeButtonModel::LikeButtonModel(Song song, SongLikeStatusManager *likes, QObject *parent)
     : QObject(parent), m_song(std::move(song)), m_likes(likes)
 {
+    followLanguage(this, &LikeButtonModel::likedChanged);
     if (likes) {
         // A rating from anywhere bumps the cache generation; a scope switch
         // changes which cache answers.

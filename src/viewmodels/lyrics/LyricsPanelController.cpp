@@ -1,6 +1,7 @@
 #include "LyricsPanelController.h"
 
 #include "LyricsPollCoordinator.h"
+#include "platform/localization/FollowLanguage.h"
 #include "async/DiagnosticsLogger.h"
 #include "models/YTMusicClientProtocol.h"
 #include "platform/ai/LanguageModelBackend.h"
@@ -16,6 +17,7 @@ LyricsPanelController::LyricsPanelController(Services services, bool simpleMode,
     , m_simpleMode(simpleMode)
     , m_languageModel(services.languageModel)
 {
+    followLanguage(this, &LyricsPanelController::explanationChanged);
     if (m_s.player) {
         m_observedVideoId = currentVideoId();
         connect(m_s.player, &LyricsPlayerPort::currentTrackChanged, this, &LyricsPanelController::trackChanged);

@@ -1,6 +1,7 @@
 #include "MiniPlayerModel.h"
 
 #include "MiniPlayerQueueRows.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "async/Error.h"
 #include "models/ServiceProtocols.h"
@@ -30,6 +31,8 @@ MiniPlayerModel::MiniPlayerModel(Services services, QObject *parent)
     , m_lyrics(services.lyrics)
     , m_audioOutputs(services.audioOutputs)
 {
+    followLanguage(this, &MiniPlayerModel::trackChanged, &MiniPlayerModel::progressChanged,
+                   &MiniPlayerModel::stateChanged, &MiniPlayerModel::panelChanged);
     if (m_lyrics)
         m_lyrics->setParent(this);
     PlayerService *p = &m_player;

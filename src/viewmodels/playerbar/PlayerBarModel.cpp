@@ -3,7 +3,7 @@
 #include "ItemMenuBuilder.h"
 
 #include "async/DiagnosticsLogger.h"
-#include "platform/localization/AppLocalization.h"
+#include "platform/localization/FollowLanguage.h"
 #include "async/Error.h"
 #include "models/ServiceId.h"
 #include "models/ServiceProtocols.h"
@@ -121,8 +121,7 @@ PlayerBarModel::PlayerBarModel(PlayerService &player, const AuthStateSource *aut
     connect(p, &PlayerService::durationChanged, this, [this] { m_canSeek.check(); });
     connect(p, &PlayerService::currentTrackChanged, this, [this] { m_canSeek.check(); });
     // Its labels are made here: read again in a new language.
-    for (auto signal : {&PlayerBarModel::trackChanged, &PlayerBarModel::stateChanged})
-        connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, signal);
+    followLanguage(this, &PlayerBarModel::trackChanged, &PlayerBarModel::stateChanged);
 }
 
 PlayerBarModel::~PlayerBarModel() = default;

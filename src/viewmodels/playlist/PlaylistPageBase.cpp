@@ -5,7 +5,7 @@
 #include "menus/ItemMenuBuilder.h"
 #include "models/Thumbnails.h"
 #include "playerbar/PlayerBarNavigation.h"
-#include "platform/localization/AppLocalization.h"
+#include "platform/localization/FollowLanguage.h"
 
 namespace tamro {
 
@@ -41,7 +41,7 @@ PlaylistPageBase::PlaylistPageBase(PlaylistDetailViewModel *model, PlaylistPageE
     if (PlaylistLikesPort *likes = m_env.likes)
         connect(likes, &PlaylistLikesPort::lastLikeEventBatchChanged, this, &PlaylistPageBase::applyLikeBatch);
     // The header's texts are made here: read again in the new language.
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &PlaylistPageBase::detailChanged);
+    followLanguage(this, &PlaylistPageBase::detailChanged);
 }
 
 PlaylistPageBase::~PlaylistPageBase()
@@ -132,10 +132,20 @@ bool PlaylistPageBase::errorRetryable() const
     return true;
 }
 
+QString PlaylistPageBase::title() const
+{
+    // Liked Music is named by the app, in the current language.
+    if (PlaylistDetailViewModel::isLikedMusicID(playlist().id))
+        return LikedMusicPlaylist::playlist().title;
+    return playlist().title;
+}
+
 QString PlaylistPageBase::detailTitle() const
 {
     const std::optional<PlaylistDetail> &detail = m_model->playlistDetail();
-    return detail ? detail->title : QString();
+    if (!detail)
+        return QString();
+    return PlaylistDetailViewModel::isLikedMusicID(playlist().id) ? title() : detail->title;
 }
 
 QUrl PlaylistPageBase::artworkUrl() const

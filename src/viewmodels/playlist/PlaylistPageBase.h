@@ -26,7 +26,7 @@ class PlaylistPageBase : public PlaylistPageModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the page factory")
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY detailChanged)
     Q_PROPERTY(int loadingState READ loadingStateValue NOTIFY loadingStateChanged)
     Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY loadingStateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY loadingStateChanged)
@@ -59,7 +59,7 @@ public:
     PlayerBarModel *playerBar() const { return m_chrome.playerBar(); }
     QObject *audioOutputs() const { return m_chrome.audioOutputs(); }
 
-    QString title() const { return playlist().title; }
+    QString title() const;
     int loadingStateValue() const;
     QString errorTitle() const;
     QString errorMessage() const;

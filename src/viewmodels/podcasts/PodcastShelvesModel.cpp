@@ -1,4 +1,5 @@
 #include "PodcastShelvesModel.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include <QCoreApplication>
 
@@ -8,6 +9,7 @@ PodcastCardsModel::PodcastCardsModel(QList<PodcastSectionItem> items, QObject *p
     : QAbstractListModel(parent)
     , m_items(std::move(items))
 {
+    followLanguageInCells(this);
 }
 
 int PodcastCardsModel::rowCount(const QModelIndex &parent) const
@@ -61,6 +63,7 @@ QHash<int, QByteArray> PodcastCardsModel::roleNames() const
 PodcastShelvesModel::PodcastShelvesModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    followLanguageInCells(this);
 }
 
 int PodcastShelvesModel::rowCount(const QModelIndex &parent) const

@@ -1,6 +1,7 @@
 #include "QueueFooterController.h"
 
 #include "models/ServiceProtocols.h"
+#include "platform/localization/FollowLanguage.h"
 #include "platform/dialogs/DialogPresenter.h"
 #include "services/player/PlayerService.h"
 #include "async/Error.h"
@@ -23,6 +24,7 @@ void logSaveFailure(const QString &description)
 QueueFooterController::QueueFooterController(Services services, QObject *parent)
     : QObject(parent), m_s(std::move(services))
 {
+    followLanguage(this, &QueueFooterController::changed);
     PlayerService *player = m_s.player;
     if (!m_s.save) {
         QPointer<PlayerService> guarded = player;

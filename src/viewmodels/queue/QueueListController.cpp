@@ -1,6 +1,7 @@
 #include "QueueListController.h"
 
 #include "QueueFormatting.h"
+#include "platform/localization/FollowLanguage.h"
 #include "likes/LikeButtonModel.h"
 #include "menus/ContextMenuModel.h"
 #include "menus/ItemMenuBuilder.h"
@@ -50,6 +51,7 @@ QueueListController::QueueListController(Services services, DisplayMode mode, QO
       m_footer(QueueFooterController::Services{services.player, services.auth, services.dialogs, {}}),
       m_swipe(*this, services.clock ? *services.clock : (services.player ? services.player->clock() : Clock::system()))
 {
+    followLanguage(this, &QueueListController::countChanged);
     m_footer.setParent(this);
     ItemMenuEnvironment *menus = m_s.menus;
     m_model.setLikeSource([menus](const Song &song) { return menus && menus->isLiked(song); });

@@ -1,4 +1,5 @@
 #include "QueueListModel.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "QueueFormatting.h"
 
@@ -6,7 +7,11 @@
 
 namespace tamro {
 
-QueueListModel::QueueListModel(QObject *parent) : QAbstractListModel(parent) {}
+QueueListModel::QueueListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    followLanguageInCells(this);
+}
 
 int QueueListModel::rowCount(const QModelIndex &parent) const
 {

@@ -1,4 +1,5 @@
 #include "SearchResultsModel.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "models/Thumbnails.h"
 
@@ -47,6 +48,12 @@ QString SearchResultsModel::iconForItem(const SearchResultItem &item)
 int SearchResultsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
+}
+
+SearchResultsModel::SearchResultsModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    followLanguageInCells(this);
 }
 
 QVariant SearchResultsModel::data(const QModelIndex &index, int role) const

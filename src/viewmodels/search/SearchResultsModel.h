@@ -34,7 +34,7 @@ public:
         IsPlayableRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit SearchResultsModel(QObject *parent = nullptr);
 
     // `appended`: `items` begins with the rows shown, which stay; the rest
     // is inserted after them. Anything else replaces the rows.

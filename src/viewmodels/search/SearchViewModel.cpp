@@ -1,5 +1,6 @@
 #include "SearchViewModel.h"
 #include "feed/FeedPorts.h"
+#include "platform/localization/FollowLanguage.h"
 #include "feed/PageChrome.h"
 
 #include "ItemMenuBuilder.h"
@@ -123,6 +124,7 @@ SearchViewModel::SearchViewModel(SearchServices services, QObject *parent)
     , m_filtered(new SearchResultsFilter(m_resultsModel, this))
     , m_loadMore(new LoadMoreController(this))
 {
+    followLanguage(this, &SearchViewModel::textsChanged);
     m_filtered->setAccepts([this](SearchResultItem::Kind kind) { return lists(m_filter, kind); });
     m_loadMore->setAutoLoad(true);
     m_loadMore->setAction([this] { return loadMore(); });

@@ -61,7 +61,7 @@ class SearchViewModel : public SearchPageModel
     // The selected filter is not All and the results carry a token.
     Q_PROPERTY(bool showsLoadMore READ showsLoadMore NOTIFY derivedChanged)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY derivedChanged)
-    Q_PROPERTY(QStringList filterNames READ filterNames CONSTANT)
+    Q_PROPERTY(QStringList filterNames READ filterNames NOTIFY textsChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     // Signed in and not a guest: a result's like control may act.
     Q_PROPERTY(bool allowsActions READ allowsActions NOTIFY allowsActionsChanged)
@@ -157,6 +157,8 @@ public:
     void setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs);
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void queryChanged();
     void selectedFilterChanged();
     void suggestionsChanged();

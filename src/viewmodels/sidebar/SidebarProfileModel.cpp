@@ -2,7 +2,7 @@
 
 #include "MainWindowServices.h"
 #include "accounts/AccountSwitcherModel.h"
-#include "platform/localization/AppLocalization.h"
+#include "platform/localization/FollowLanguage.h"
 #include "services/accounts/AccountService.h"
 
 namespace tamro {
@@ -18,7 +18,7 @@ SidebarProfileModel::SidebarProfileModel(Services services, QObject *parent)
                             &AccountService::isLoadingChanged, &AccountService::lastErrorChanged})
             connect(accounts, signal, this, &SidebarProfileModel::changed);
     }
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &SidebarProfileModel::changed);
+    followLanguage(this, &SidebarProfileModel::changed);
 }
 
 SidebarProfileModel::Face SidebarProfileModel::face() const

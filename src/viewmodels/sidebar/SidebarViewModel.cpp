@@ -4,7 +4,7 @@
 #include "SidebarProfileModel.h"
 #include "SourceToggleModel.h"
 #include "platform/diagnostics/HapticService.h"
-#include "platform/localization/AppLocalization.h"
+#include "platform/localization/FollowLanguage.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 
 #include <QVariantMap>
@@ -40,7 +40,7 @@ SidebarViewModel::SidebarViewModel(Services services, SidebarProfileModel *profi
     if (m_s.pins)
         connect(m_s.pins, &SidebarPinnedItemsManager::itemsChanged, this, &SidebarViewModel::rebuild);
     // Titles, headers and the pin menu are made here, in the language of the moment.
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &SidebarViewModel::rebuild);
+    followLanguage(this, &SidebarViewModel::rebuild);
     rebuild();
 }
 

@@ -1,6 +1,7 @@
 #include "SignInRequiredModel.h"
 
 #include "MainWindowServices.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include <QPointer>
 
@@ -10,6 +11,7 @@ SignInRequiredModel::SignInRequiredModel(Services services, QObject *parent)
     : QObject(parent)
     , m_s(std::move(services))
 {
+    followLanguage(this, &SignInRequiredModel::changed);
     if (m_s.auth)
         connect(m_s.auth, &AuthServicePort::changed, this, &SignInRequiredModel::changed);
 }

@@ -1,6 +1,7 @@
 #include "SourceToggleModel.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/localization/FollowLanguage.h"
 #include "platform/diagnostics/HapticService.h"
 #include "services/settings/SettingsManager.h"
 
@@ -10,6 +11,7 @@ SourceToggleModel::SourceToggleModel(Services services, QObject *parent)
     : QObject(parent)
     , m_s(std::move(services))
 {
+    followLanguage(this, &SourceToggleModel::textsChanged);
     if (!m_s.haptic)
         m_s.haptic = [] { HapticService::perform(HapticService::FeedbackType::navigation); };
     if (m_s.settings)

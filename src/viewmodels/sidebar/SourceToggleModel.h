@@ -19,8 +19,8 @@ class SourceToggleModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the app")
     Q_PROPERTY(QString source READ source NOTIFY sourceChanged)
-    Q_PROPERTY(QString musicTitle READ musicTitle CONSTANT)
-    Q_PROPERTY(QString videoTitle READ videoTitle CONSTANT)
+    Q_PROPERTY(QString musicTitle READ musicTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString videoTitle READ videoTitle NOTIFY textsChanged)
 
 public:
     struct Services
@@ -42,6 +42,8 @@ public:
     Q_INVOKABLE void select(const QString &source);
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void sourceChanged();
 
 private:

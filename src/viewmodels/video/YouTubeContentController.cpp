@@ -1,6 +1,7 @@
 #include "YouTubeContentController.h"
 
 #include "MainWindowServices.h"
+#include "platform/localization/FollowLanguage.h"
 #include "NavigationPath.h"
 #include "models/video/YouTubeRoute.h"
 #include "services/videoplayer/YouTubePlayerService.h"
@@ -12,6 +13,7 @@ YouTubeContentController::YouTubeContentController(Services services, QObject *p
     : QObject(parent)
     , m_s(std::move(services))
 {
+    followLanguage(this, &YouTubeContentController::gateChanged);
     // In this order: pop-in, skip, selection, path length, conclusions.
     if (YouTubePlayerService *player = m_s.player) {
         m_popIn.observe(player, &YouTubePlayerService::popInRequestChanged, [player] { return player->popInRequest(); },

@@ -1,6 +1,7 @@
 #include "YouTubeDetailPageModels.h"
 
 #include "NavigationPath.h"
+#include "platform/localization/FollowLanguage.h"
 #include "feeds/VideoPresentation.h"
 #include "async/DiagnosticsLogger.h"
 #include "feed/PageChrome.h"
@@ -17,6 +18,7 @@ YouTubeVideoPageModel::YouTubeVideoPageModel(YouTubeClientProtocol *client, QObj
     , m_client(client)
     , m_videos(new YouTubeVideoGridModel(this))
 {
+    followLanguage(this, &YouTubeVideoPageModel::textsChanged);
 }
 
 YouTubeVideoPageModel::~YouTubeVideoPageModel()

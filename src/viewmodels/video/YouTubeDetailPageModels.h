@@ -34,9 +34,9 @@ class YouTubeVideoPageModel : public PageModel
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
     Q_PROPERTY(QString navigationTitle READ navigationTitle NOTIFY detailChanged)
     Q_PROPERTY(tamro::YouTubeVideoGridModel *videos READ videos CONSTANT)
-    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY textsChanged)
     Q_PROPERTY(QString emptySymbol READ emptySymbol CONSTANT)
-    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
 
 public:
     YouTubeVideoPageModel(YouTubeClientProtocol *client, QObject *parent);
@@ -70,6 +70,8 @@ public:
     NavigationPath *navigationPath() const { return m_path; }
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void loadingStateChanged();
     void detailChanged();
 

@@ -1,6 +1,7 @@
 #include "YouTubeExploreViewModel.h"
 
 #include "services/api/video/YouTubeClientProtocol.h"
+#include "platform/localization/FollowLanguage.h"
 
 namespace tamro {
 
@@ -8,6 +9,7 @@ YouTubeExploreViewModel::YouTubeExploreViewModel(YouTubeClientProtocol *client, 
     : YouTubeFirstPageModel(client, parent)
     , m_videos(new YouTubeVideoListModel(this))
 {
+    followLanguage(this, &YouTubeExploreViewModel::textsChanged);
 }
 
 void YouTubeExploreViewModel::setSelectedDestination(YouTubeDestination destination)

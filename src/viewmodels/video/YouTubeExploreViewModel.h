@@ -22,11 +22,11 @@ class YouTubeExploreViewModel : public YouTubeFirstPageModel
     Q_PROPERTY(QString selectedDestination READ selectedDestinationRawValue WRITE setSelectedDestinationRawValue
                    NOTIFY selectedDestinationChanged)
     // The control's segments in order: {rawValue, displayName}.
-    Q_PROPERTY(QVariantList destinations READ destinations CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString categoryLabel READ categoryLabel CONSTANT)
-    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
+    Q_PROPERTY(QVariantList destinations READ destinations NOTIFY textsChanged)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QString categoryLabel READ categoryLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
 
 public:
     explicit YouTubeExploreViewModel(YouTubeClientProtocol *client, QObject *parent = nullptr);
@@ -51,6 +51,8 @@ public:
     Q_INVOKABLE void openVideo(int index);
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void selectedDestinationChanged();
 
 protected:

@@ -1,12 +1,14 @@
 #include "YouTubeHistoryViewModel.h"
 
 #include "services/api/video/YouTubeClientProtocol.h"
+#include "platform/localization/FollowLanguage.h"
 
 namespace tamro {
 
 YouTubeHistoryViewModel::YouTubeHistoryViewModel(YouTubeClientProtocol *client, QObject *parent)
     : YouTubePagedFeedModel(client, "history", LatePage::dropped, parent)
 {
+    followLanguage(this, &YouTubeHistoryViewModel::textsChanged);
 }
 
 QString YouTubeHistoryViewModel::title() const

@@ -12,10 +12,10 @@ class YouTubeHistoryViewModel : public YouTubePagedFeedModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the video view-model store")
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY textsChanged)
 
 public:
     explicit YouTubeHistoryViewModel(YouTubeClientProtocol *client, QObject *parent = nullptr);
@@ -27,6 +27,10 @@ public:
 
 protected:
     Task<void> performLoad(qint64 runID) override;
+
+signals:
+    // Its texts in a new language.
+    void textsChanged();
 };
 
 } // namespace tamro

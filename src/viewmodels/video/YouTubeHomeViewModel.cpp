@@ -1,6 +1,7 @@
 #include "YouTubeHomeViewModel.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/localization/FollowLanguage.h"
 #include "async/TaskGroup.h"
 #include "services/api/YTMusicError.h"
 #include "services/api/video/YouTubeClientProtocol.h"
@@ -46,6 +47,7 @@ YouTubeHomeViewModel::YouTubeHomeViewModel(YouTubeClientProtocol *client, Clock 
     , m_sections(new YouTubeHomeSectionsModel(this))
     , m_videos(new YouTubeVideoListModel(this))
 {
+    followLanguage(this, &YouTubeHomeViewModel::textsChanged);
 }
 
 YouTubeHomeViewModel::~YouTubeHomeViewModel() = default;
@@ -581,8 +583,7 @@ Task<std::optional<YouTubeHomeSection>> YouTubeHomeViewModel::fetchContinueWatch
     }
     if (rail.isEmpty())
         co_return std::nullopt;
-    //: YouTube home rail of partially-watched videos
-    co_return YouTubeHomeSection{QStringLiteral("continue-watching"), tr("Continue Watching"),
+    co_return YouTubeHomeSection{QStringLiteral("continue-watching"), YouTubeHomeSectionsModel::continueWatchingTitle(),
                                  rail.mid(0, maxContinueWatchingVideos), YouTubeHomeSection::Kind::continueWatching};
 }
 

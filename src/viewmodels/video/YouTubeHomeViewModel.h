@@ -42,12 +42,12 @@ class YouTubeHomeViewModel : public YouTubeFeedModel
     Q_PROPERTY(QString firstThumbnailBatchKey READ firstThumbnailBatchKey NOTIFY firstThumbnailBatchKeyChanged)
     Q_PROPERTY(QStringList firstThumbnailURLs READ firstThumbnailURLs NOTIFY firstThumbnailBatchKeyChanged)
     // The page's texts.
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
-    Q_PROPERTY(QString forYouTitle READ forYouTitle CONSTANT)
-    Q_PROPERTY(QString loadMoreTopicsTitle READ loadMoreTopicsTitle CONSTANT)
-    Q_PROPERTY(QString loadingTopicsTitle READ loadingTopicsTitle CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY textsChanged)
+    Q_PROPERTY(QString forYouTitle READ forYouTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString loadMoreTopicsTitle READ loadMoreTopicsTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString loadingTopicsTitle READ loadingTopicsTitle NOTIFY textsChanged)
 
 public:
     // The destinations of the guest fallback rails, in order.
@@ -118,6 +118,8 @@ public:
     Q_INVOKABLE void openSectionVideo(int section, int index);
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void hasMoreVideosChanged();
     void hasMoreTopicRailsChanged();
     void isLoadingTopicRailsChanged();

@@ -1,4 +1,5 @@
 #include "YouTubeListModels.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include <QSet>
 
@@ -214,6 +215,13 @@ QVariantMap YouTubeChannelListModel::get(int row) const
 YouTubeHomeSectionsModel::YouTubeHomeSectionsModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    followLanguageInCells(this);
+}
+
+QString YouTubeHomeSectionsModel::continueWatchingTitle()
+{
+    //: YouTube home rail of partially-watched videos
+    return tr("Continue Watching");
 }
 
 YouTubeHomeSectionsModel::~YouTubeHomeSectionsModel() = default;
@@ -246,7 +254,8 @@ QVariant YouTubeHomeSectionsModel::data(const QModelIndex &index, int role) cons
         return row.id;
     case Qt::DisplayRole:
     case TitleRole:
-        return row.title;
+        // The rail's title is ours, read in the language of the moment.
+        return row.kind == YouTubeHomeSection::Kind::continueWatching ? continueWatchingTitle() : row.title;
     case KindRole:
         return kindName(row.kind);
     case VideosRole:
@@ -333,7 +342,7 @@ QString YouTubeHomeSectionsModel::sectionIdAt(int row) const
 
 QString YouTubeHomeSectionsModel::titleAt(int row) const
 {
-    return row >= 0 && row < count() ? m_rows[size_t(row)].title : QString();
+    return row >= 0 && row < count() ? data(index(row), TitleRole).toString() : QString();
 }
 
 } // namespace tamro

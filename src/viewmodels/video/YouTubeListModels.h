@@ -143,6 +143,8 @@ public:
     Q_INVOKABLE QString titleAt(int row) const;
 
     static QString kindName(YouTubeHomeSection::Kind kind);
+    // The continue-watching rail's title in the current language.
+    static QString continueWatchingTitle();
 
 signals:
     void countChanged();

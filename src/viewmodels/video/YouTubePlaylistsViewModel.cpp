@@ -1,6 +1,7 @@
 #include "YouTubePlaylistsViewModel.h"
 
 #include "models/video/YouTubeRoute.h"
+#include "platform/localization/FollowLanguage.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
 namespace tamro {
@@ -9,6 +10,7 @@ YouTubePlaylistsViewModel::YouTubePlaylistsViewModel(YouTubeClientProtocol *clie
     : YouTubeFeedModel(client, parent)
     , m_playlists(new YouTubePlaylistGridModel(this))
 {
+    followLanguage(this, &YouTubePlaylistsViewModel::textsChanged);
 }
 
 YouTubePlaylistsViewModel::~YouTubePlaylistsViewModel() = default;

@@ -19,10 +19,10 @@ class YouTubePlaylistsViewModel : public YouTubeFeedModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the video view-model store")
     Q_PROPERTY(tamro::YouTubePlaylistGridModel *playlists READ playlistsModel CONSTANT)
-    Q_PROPERTY(QString navigationTitle READ navigationTitle CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
-    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+    Q_PROPERTY(QString navigationTitle READ navigationTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY textsChanged)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
 
 public:
     explicit YouTubePlaylistsViewModel(YouTubeClientProtocol *client, QObject *parent = nullptr);
@@ -52,6 +52,8 @@ public:
     Q_INVOKABLE void activate(int index);
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void playlistsChanged();
 
 private:

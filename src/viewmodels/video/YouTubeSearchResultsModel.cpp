@@ -1,4 +1,5 @@
 #include "YouTubeSearchResultsModel.h"
+#include "platform/localization/FollowLanguage.h"
 
 
 namespace tamro {
@@ -7,6 +8,7 @@ YouTubeSearchResultsModel::YouTubeSearchResultsModel(const YouTubeSearchResponse
     : QAbstractListModel(parent)
     , m_results(results)
 {
+    followLanguageInCells(this);
     m_layout = layoutFor(int(results.channels.size()), int(results.videos.size()), int(results.playlists.size()),
                          results.continuation.has_value());
 }

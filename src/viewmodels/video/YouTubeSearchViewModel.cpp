@@ -1,6 +1,7 @@
 #include "YouTubeSearchViewModel.h"
 
 #include "NavigationPath.h"
+#include "platform/localization/FollowLanguage.h"
 #include "YouTubeSearchResultsModel.h"
 #include "async/DiagnosticsLogger.h"
 #include "feed/PageChrome.h"
@@ -16,6 +17,7 @@ YouTubeSearchViewModel::YouTubeSearchViewModel(YouTubeClientProtocol *client, QO
     , m_client(client)
     , m_rows(new YouTubeSearchResultsModel(m_results, this))
 {
+    followLanguage(this, &YouTubeSearchViewModel::textsChanged);
 }
 
 YouTubeSearchViewModel::~YouTubeSearchViewModel() = default;

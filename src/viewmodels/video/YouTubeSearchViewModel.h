@@ -35,7 +35,7 @@ class YouTubeSearchViewModel : public QObject, public std::enable_shared_from_th
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     // A YouTubeSearchFilter case: 0 all, 1 videos, 2 channels, 3 playlists.
     Q_PROPERTY(int selectedFilter READ selectedFilterValue WRITE setSelectedFilterValue NOTIFY selectedFilterChanged)
-    Q_PROPERTY(QStringList filterNames READ filterNames CONSTANT)
+    Q_PROPERTY(QStringList filterNames READ filterNames NOTIFY textsChanged)
     Q_PROPERTY(int loadingState READ loadingStateValue NOTIFY loadingStateChanged)
     Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY loadingStateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY loadingStateChanged)
@@ -44,7 +44,7 @@ class YouTubeSearchViewModel : public QObject, public std::enable_shared_from_th
     // The token of the next page; empty when paging has ended.
     Q_PROPERTY(QString continuation READ continuationText NOTIFY resultsChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY queryChanged)
-    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY textsChanged)
     Q_PROPERTY(tamro::YouTubeSearchResultsModel *rows READ rows CONSTANT)
 
 public:
@@ -141,6 +141,8 @@ public:
     bool isCurrentPublishedSearch(const SearchContext &context, qint64 generation) const;
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void queryChanged();
     void selectedFilterChanged();
     void loadingStateChanged();

@@ -1,6 +1,6 @@
 #include "YouTubeSettingsViewModel.h"
 
-#include "platform/localization/AppLocalization.h"
+#include "platform/localization/FollowLanguage.h"
 #include "services/settings/SettingsManager.h"
 
 #include <array>
@@ -23,8 +23,7 @@ YouTubeSettingsViewModel::YouTubeSettingsViewModel(SettingsManager &settings, QO
                         &SettingsManager::keepYouTubeVideoOnTopChanged,
                         &SettingsManager::popOutVideoOnNavigateAwayChanged})
         connect(&m_settings, signal, this, &YouTubeSettingsViewModel::changed);
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this,
-            &YouTubeSettingsViewModel::textsChanged);
+    followLanguage(this, &YouTubeSettingsViewModel::textsChanged);
 }
 
 bool YouTubeSettingsViewModel::ambientBackdropEnabled() const

@@ -1,6 +1,7 @@
 #include "YouTubeShortsViewModel.h"
 
 #include "services/api/video/YouTubeClientProtocol.h"
+#include "platform/localization/FollowLanguage.h"
 
 namespace tamro {
 
@@ -8,6 +9,7 @@ YouTubeShortsViewModel::YouTubeShortsViewModel(YouTubeClientProtocol *client, QO
     : YouTubeFirstPageModel(client, parent)
     , m_shorts(new YouTubeVideoListModel(this))
 {
+    followLanguage(this, &YouTubeShortsViewModel::textsChanged);
 }
 
 QString YouTubeShortsViewModel::title() const

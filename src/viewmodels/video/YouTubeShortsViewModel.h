@@ -14,10 +14,10 @@ class YouTubeShortsViewModel : public YouTubeFirstPageModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the video view-model store")
     Q_PROPERTY(tamro::YouTubeVideoListModel *shorts READ shortsModel CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY textsChanged)
 
 public:
     explicit YouTubeShortsViewModel(YouTubeClientProtocol *client, QObject *parent = nullptr);
@@ -35,6 +35,10 @@ public:
 
 protected:
     Task<void> performLoad(qint64 runID) override;
+
+signals:
+    // Its texts in a new language.
+    void textsChanged();
 
 private:
     YouTubeVideoListModel *m_shorts;

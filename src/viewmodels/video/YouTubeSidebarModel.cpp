@@ -1,6 +1,7 @@
 #include "YouTubeSidebarModel.h"
 
 #include "MainWindowServices.h"
+#include "platform/localization/FollowLanguage.h"
 
 namespace tamro {
 
@@ -34,6 +35,7 @@ YouTubeSidebarModel::YouTubeSidebarModel(Services services, QObject *parent)
 {
     if (m_s.auth)
         connect(m_s.auth, &AuthServicePort::changed, this, &YouTubeSidebarModel::rowsChanged);
+    followLanguage(this, &YouTubeSidebarModel::rowsChanged);
 }
 
 QString YouTubeSidebarModel::selectionRawValue() const

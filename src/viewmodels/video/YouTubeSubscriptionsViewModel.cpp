@@ -1,6 +1,7 @@
 #include "YouTubeSubscriptionsViewModel.h"
 
 #include "async/TaskGroup.h"
+#include "platform/localization/FollowLanguage.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
 #include <variant>
@@ -29,6 +30,7 @@ YouTubeSubscriptionsViewModel::YouTubeSubscriptionsViewModel(YouTubeClientProtoc
     : YouTubePagedFeedModel(client, "subscriptions", LatePage::applied, parent)
     , m_channels(new YouTubeChannelListModel(this))
 {
+    followLanguage(this, &YouTubeSubscriptionsViewModel::textsChanged);
 }
 
 QString YouTubeSubscriptionsViewModel::title() const

@@ -13,10 +13,10 @@ class YouTubeSubscriptionsViewModel : public YouTubePagedFeedModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the video view-model store")
     Q_PROPERTY(tamro::YouTubeChannelListModel *channels READ channelsModel CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY textsChanged)
 
 public:
     explicit YouTubeSubscriptionsViewModel(YouTubeClientProtocol *client, QObject *parent = nullptr);
@@ -33,6 +33,10 @@ public:
 protected:
     Task<void> performLoad(qint64 runID) override;
     void clearExtras() override;
+
+signals:
+    // Its texts in a new language.
+    void textsChanged();
 
 private:
     YouTubeChannelListModel *m_channels;

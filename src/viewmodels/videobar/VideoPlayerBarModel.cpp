@@ -1,6 +1,7 @@
 #include "VideoPlayerBarModel.h"
 
 #include "NavigationPath.h"
+#include "platform/localization/FollowLanguage.h"
 #include "playerbar/PlayerBarModel.h"
 
 #include "async/DiagnosticsLogger.h"
@@ -40,6 +41,8 @@ VideoPlayerBarModel::VideoPlayerBarModel(VideoPlayerBarServices services, bool i
     , m_isDetachedWindow(isDetachedWindow)
     , m_clock(m_s.clock ? *m_s.clock : Clock::system())
 {
+    followLanguage(this, &VideoPlayerBarModel::titleChanged, &VideoPlayerBarModel::videoChanged,
+                   &VideoPlayerBarModel::playbackChanged, &VideoPlayerBarModel::chaptersChanged);
     if (!m_s.haptic)
         m_s.haptic = [](HapticService::FeedbackType type) { HapticService::perform(type); };
     YouTubePlayerService *p = m_player.data();

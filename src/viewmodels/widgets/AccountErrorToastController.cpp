@@ -1,4 +1,5 @@
 #include "AccountErrorToastController.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "services/api/YTMusicError.h"
 
@@ -11,6 +12,7 @@ AccountErrorToastController::AccountErrorToastController(AccountErrorSource &sou
     , m_source(source)
     , m_clock(clock)
 {
+    followLanguage(this, &AccountErrorToastController::changed);
     // Only changes count, not the error present when the toast appears.
     connect(&m_source, &AccountErrorSource::errorSequenceChanged, this, [this] {
         if (m_source.lastError())

@@ -1,6 +1,7 @@
 #include "viewmodels/widgets/KeptFileToastController.h"
 
 #include <QDir>
+#include "platform/localization/FollowLanguage.h"
 
 namespace tamro {
 
@@ -8,6 +9,7 @@ KeptFileToastController::KeptFileToastController(KeptFileNotices &notices, QObje
     : QObject(parent)
     , m_notices(notices)
 {
+    followLanguage(this, &KeptFileToastController::changed);
     connect(&notices, &KeptFileNotices::reported, this, &KeptFileToastController::takeReported);
     takeReported();
 }

@@ -1,6 +1,7 @@
 #include "YouTubeAskViewModel.h"
 
 #include "services/api/YTMusicError.h"
+#include "platform/localization/FollowLanguage.h"
 #include "services/api/ask/YouTubeAskClientError.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
@@ -65,6 +66,7 @@ YouTubeAskViewModel::YouTubeAskViewModel(QString videoID, YouTubeClientProtocol 
     , m_client(client)
     , m_transcript(new YouTubeAskTranscriptModel(this))
 {
+    followLanguage(this, &YouTubeAskViewModel::textsChanged);
     m_focusTarget = preferredFocusTarget();
     m_scrollTarget = preferredScrollTarget();
     connect(this, &YouTubeAskViewModel::stateChanged, this, &YouTubeAskViewModel::canSubmitInputChanged);

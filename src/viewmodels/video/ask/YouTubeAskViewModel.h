@@ -66,14 +66,14 @@ class YouTubeAskViewModel : public QObject
     Q_PROPERTY(QString preferredScrollTarget READ preferredScrollTarget NOTIFY preferredScrollTargetChanged)
 
     // Fixed texts, translated here so the views stay free of copies.
-    Q_PROPERTY(QString panelTitle READ panelTitle CONSTANT)
-    Q_PROPERTY(QString disclosureText READ disclosureText CONSTANT)
-    Q_PROPERTY(QString placeholderText READ placeholderText CONSTANT)
-    Q_PROPERTY(QString clearInputText READ clearInputText CONSTANT)
-    Q_PROPERTY(QString collapseText READ collapseText CONSTANT)
-    Q_PROPERTY(QString expandText READ expandText CONSTANT)
-    Q_PROPERTY(QString suggestionsHeading READ suggestionsHeading CONSTANT)
-    Q_PROPERTY(QString newChatText READ newChatText CONSTANT)
+    Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString disclosureText READ disclosureText NOTIFY textsChanged)
+    Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY textsChanged)
+    Q_PROPERTY(QString clearInputText READ clearInputText NOTIFY textsChanged)
+    Q_PROPERTY(QString collapseText READ collapseText NOTIFY textsChanged)
+    Q_PROPERTY(QString expandText READ expandText NOTIFY textsChanged)
+    Q_PROPERTY(QString suggestionsHeading READ suggestionsHeading NOTIFY textsChanged)
+    Q_PROPERTY(QString newChatText READ newChatText NOTIFY textsChanged)
 
 public:
     enum class Activity { idle, preparing, sending };
@@ -138,6 +138,8 @@ public:
     Q_INVOKABLE void startNewChat();
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void isAvailableChanged();
     void isExpandedChanged();
     void activityChanged();

@@ -1,10 +1,12 @@
 #include "VideoCardListModel.h"
+#include "platform/localization/FollowLanguage.h"
 
 namespace tamro {
 
 VideoCardListModel::VideoCardListModel(QObject *parent)
     : QIdentityProxyModel(parent)
 {
+    followLanguageInCells(this);
 }
 
 void VideoCardListModel::setSource(QAbstractItemModel *source)

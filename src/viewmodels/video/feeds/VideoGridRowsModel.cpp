@@ -1,4 +1,5 @@
 #include "VideoGridRowsModel.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include <algorithm>
 
@@ -7,6 +8,7 @@ namespace tamro {
 VideoGridRowsModel::VideoGridRowsModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    followLanguageInCells(this);
 }
 
 void VideoGridRowsModel::setSource(QAbstractItemModel *source)

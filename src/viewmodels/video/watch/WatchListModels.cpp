@@ -1,4 +1,5 @@
 #include "WatchListModels.h"
+#include "platform/localization/FollowLanguage.h"
 
 #include "feeds/VideoPresentation.h"
 #include "playerbar/PlayerBarModel.h"
@@ -11,6 +12,7 @@ WatchChapterListModel::WatchChapterListModel(Flags flags, QObject *parent)
     : QAbstractListModel(parent)
     , m_flags(std::move(flags))
 {
+    followLanguageInCells(this);
 }
 
 int WatchChapterListModel::rowCount(const QModelIndex &parent) const
@@ -82,6 +84,12 @@ QString WatchChapterListModel::formatTime(double seconds)
 int WatchRelatedListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+WatchRelatedListModel::WatchRelatedListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    followLanguageInCells(this);
 }
 
 QVariant WatchRelatedListModel::data(const QModelIndex &index, int role) const

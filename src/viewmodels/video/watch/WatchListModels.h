@@ -73,7 +73,7 @@ public:
         // The shared thumbnail view's map.
         CardRole,
     };
-    using QAbstractListModel::QAbstractListModel;
+    explicit WatchRelatedListModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -1,6 +1,7 @@
 #include "WatchPageController.h"
 
 #include "WatchListModels.h"
+#include "platform/localization/FollowLanguage.h"
 #include "feeds/VideoPresentation.h"
 
 #include "MainWindowServices.h"
@@ -46,6 +47,8 @@ WatchPageController::WatchPageController(YouTubeVideo video, Services services, 
           this))
     , m_related(new WatchRelatedListModel(this))
 {
+    followLanguage(this, &WatchPageController::textsChanged, &WatchPageController::subscriptionChanged,
+                   &WatchPageController::composerChanged);
     YouTubePlayerService *player = m_s.player;
     for (auto signal : {&YouTubePlayerService::currentVideoChanged, &YouTubePlayerService::surfaceLocationChanged,
                         &YouTubePlayerService::progressChanged, &YouTubePlayerService::durationChanged,

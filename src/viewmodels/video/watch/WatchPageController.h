@@ -188,10 +188,12 @@ public:
     Q_INVOKABLE tamro::WatchReplyThread *thread(const QString &commentId);
 
     // Fixed texts.
-    Q_PROPERTY(QString playVideoLabel READ playVideoLabel CONSTANT)
+    Q_PROPERTY(QString playVideoLabel READ playVideoLabel NOTIFY textsChanged)
     static QString playVideoLabel();
 
 signals:
+    // Its texts in a new language.
+    void textsChanged();
     void playerStateChanged();
     void placementChanged();
     void detailsChanged();
