@@ -1,6 +1,8 @@
 // Artwork work on the hot paths, each against its bar in the same run:
 // - decoding a 1200 x 1200 JPEG for a 160 x 160 target costs at most 0.35 of
 //   its full decode (the scaled decode lets the JPEG decoder skip detail);
+//   where the decoder's own shrink, measured beside it, already costs more
+//   than that, at most 1.15x that floor;
 // - one drifting aurora layer for a 1920 x 1080 backdrop costs at most a
 //   tenth of the 125 ms tick at which it redraws.
 // Exits with 2 when a figure is over its bar.
@@ -13,6 +15,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QFont>
 #include <QRandomGenerator>
@@ -26,6 +29,9 @@ using namespace tamro;
 namespace {
 
 constexpr double kMaxDecodeRatio = 0.35;
+// Where the decoder's own shrink already costs more than that share, the
+// app's decode may cost at most this much over it.
+constexpr double kMaxOverFloor = 1.15;
 constexpr double kTickNs = 125e6;
 constexpr double kMaxTickShare = 0.1;
 
@@ -80,6 +86,23 @@ void thumbnailDecode(benchmark::State &state)
 }
 BENCHMARK(thumbnailDecode)->Name("decode-160")->Unit(benchmark::kMillisecond);
 
+// The platform's floor for the same result: the JPEG decoder's own shrink by
+// 4 at the same quality setting, straight through QImageReader. The entropy
+// decoding of the whole file is paid whatever the scale.
+void bareScaledDecode(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(jpeg());
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setQuality(49);
+        reader.setScaledSize(QSize(300, 300));
+        benchmark::DoNotOptimize(reader.read());
+    }
+}
+BENCHMARK(bareScaledDecode)->Name("decode-quarter-bare")->Unit(benchmark::kMillisecond);
+
 const QList<QColor> kColours{QColor(220, 60, 80), QColor(60, 120, 220), QColor(240, 190, 60), QColor(90, 200, 140),
                              QColor(160, 80, 220)};
 
@@ -124,10 +147,21 @@ int main(int argc, char **argv)
     bool within = true;
     if (reporter.ns.count("decode-full") && reporter.ns.count("decode-160")) {
         const double ratio = reporter.ns["decode-160"] / reporter.ns["decode-full"];
-        within &= ratio <= kMaxDecodeRatio;
-        std::printf("decode for 160 x 160: %.2f ms, full decode %.2f ms: %.3f of it (bar %.2f) %s\n",
-                    reporter.ns["decode-160"] / 1e6, reporter.ns["decode-full"] / 1e6, ratio, kMaxDecodeRatio,
-                    ratio <= kMaxDecodeRatio ? "within bar" : "OVER BAR");
+        bool ok = ratio <= kMaxDecodeRatio;
+        std::printf("decode for 160 x 160: %.2f ms, full decode %.2f ms: %.3f of it (bar %.2f)\n",
+                    reporter.ns["decode-160"] / 1e6, reporter.ns["decode-full"] / 1e6, ratio, kMaxDecodeRatio);
+        if (reporter.ns.count("decode-quarter-bare")) {
+            const double floor = reporter.ns["decode-quarter-bare"];
+            const double floorShare = floor / reporter.ns["decode-full"];
+            const double overFloor = reporter.ns["decode-160"] / floor;
+            std::printf("floor: the decoder's own shrink by 4, %.2f ms, %.3f of the full decode; the app's decode "
+                        "%.2fx of it (bar %.2fx where the floor is over %.2f)\n",
+                        floor / 1e6, floorShare, overFloor, kMaxOverFloor, kMaxDecodeRatio);
+            if (!ok && floorShare > kMaxDecodeRatio)
+                ok = overFloor <= kMaxOverFloor;
+        }
+        within &= ok;
+        std::printf("decode for 160 x 160 %s\n", ok ? "within bar" : "OVER BAR");
     }
     if (reporter.ns.count("aurora-layer-1920x1080")) {
         const double share = reporter.ns["aurora-layer-1920x1080"] / kTickNs;

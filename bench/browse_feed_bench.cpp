@@ -7,6 +7,7 @@
 #include "feed/BrowseFeedViewModel.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
@@ -53,6 +54,9 @@ void BM_appendPage(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         feed.replace({});
+        // No event loop runs here: the rows the model let go wait for it,
+        // and without this they pile up until the run is out of memory.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         feed.replace(base);
         state.ResumeTiming();
         feed.append(page);

@@ -22,7 +22,13 @@ export XDG_RUNTIME_DIR="$home/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 0700 "$XDG_RUNTIME_DIR"
 export QTWEBENGINE_DISABLE_SANDBOX=1
+# The parser benchmarks read the recorded responses beside the repository.
+if [ -z "${TAMRO_REAL_FIXTURES:-}" ] && [ -d ../shared/fixtures/real ]; then
+  export TAMRO_REAL_FIXTURES="$PWD/../shared/fixtures/real"
+fi
 
+# A benchmark that hangs is ended and counted as failed to run.
+limit="${TAMRO_BENCH_TIMEOUT:-900}"
 passed=0; over=0; failed=0
 # record NAME EXIT_CODE SECONDS LOG: counts and prints one verdict.
 record() {
@@ -43,9 +49,9 @@ for program in "$bench_dir"/tamro_bench_* "$bench_dir"/quorvel_sanitizer_bench; 
   started=$SECONDS
   case "$name" in
     tamro_bench_watch_view)
-      env -u QT_QPA_PLATFORM dbus-run-session -- bash tests/support/with-xvfb.sh "$program" >"$log" 2>&1 ;;
+      env -u QT_QPA_PLATFORM timeout "$limit" dbus-run-session -- bash tests/support/with-xvfb.sh "$program" >"$log" 2>&1 ;;
     *)
-      QT_QPA_PLATFORM=offscreen dbus-run-session -- "$program" >"$log" 2>&1 ;;
+      QT_QPA_PLATFORM=offscreen timeout "$limit" dbus-run-session -- "$program" >"$log" 2>&1 ;;
   esac
   record "$name" $? $(( SECONDS - started )) "$log"
 done
