@@ -216,7 +216,7 @@ private slots:
 
         QVERIFY(ui.click(QStringLiteral("settingsTab.equalizer")));
         QVERIFY(ui.find(QStringLiteral("equalizerPane")));
-        follows(ui, settingsWindow, {{"Equalizer", "Equalizer"}, {"Off", "Aus"}, {"Flat", "Flach"}},
+        follows(ui, settingsWindow, {{"Equalizer", "Equalizer"}, {"Off", "Aus"}, {"Flat", "Neutral"}},
                 QStringLiteral("equalizer"));
         ui.setTarget(nullptr);
     }
