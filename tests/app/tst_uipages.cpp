@@ -244,6 +244,18 @@ private slots:
         ui.grab(QStringLiteral("new-playlist-dialog"));
         QVERIFY(ui.click(QStringLiteral("alertButton.1")));
         QVERIFY(ui.waitGone(QStringLiteral("alertField")));
+
+        // The field has the keys as the prompt opens: the name is typed and
+        // Return creates, without a click into the field first. The new
+        // playlist is pinned and shown.
+        QVERIFY(ui.click(plus, QStringLiteral("create-playlist-typed")));
+        QVERIFY(ui.find(QStringLiteral("alertField")));
+        QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("alertField"), "activeFocus").toBool(); }));
+        ui.type(QStringLiteral("Road Trip"));
+        QCOMPARE(ui.text(QStringLiteral("alertField")), QStringLiteral("Road Trip"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("alertField")));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebar.pin.0")) == QStringLiteral("Road Trip"); }));
     }
 
     // Deutsch chosen while the app runs: the sidebar's rows and headers and
