@@ -19,11 +19,13 @@
 #include "sidebar/SidebarViewModel.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "library/LibraryPageViewModel.h"
+#include "playlist/PlaylistDetailPageViewModel.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QCursor>
+#include <QWheelEvent>
 #include <QTest>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
@@ -63,6 +65,18 @@ QStringList shelfTitles(QQuickItem *feed)
     for (QQuickItem *shelf : shelves)
         titles.append(shelf->property("title").toString());
     return titles;
+}
+
+// One wheel notch (or a run of pixels) over the item's centre.
+// Whether something under the pointer took it.
+bool wheelOver(QQuickItem *item, QPoint angleDelta, QPoint pixelDelta = {})
+{
+    QQuickWindow *window = item->window();
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent event(at, window->mapToGlobal(at), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &event);
+    return event.isAccepted();
 }
 
 // The card title nearest the feed's top left.
@@ -470,6 +484,55 @@ private slots:
             QVERIFY2(all.contains(QLatin1String(title)), qPrintable(all.join(QStringLiteral(", "))));
         QVERIFY(ui.find(QStringLiteral("searchView.result.0")));
         ui.grab(QStringLiteral("all"));
+
+        // At the window's first width the last chips lie past the row's end;
+        // the vertical wheel over the row brings them in, and Episodes (the
+        // tenth, the row's last) takes its click.
+        QQuickItem *chips = ui.find(QStringLiteral("searchView.filterChips"));
+        QVERIFY(chips);
+        QCOMPARE(ui.window()->width(), 1100);
+        QQuickItem *episodes = ui.find(QStringLiteral("searchView.filter.9"));
+        QVERIFY(episodes);
+        QVERIFY(!ui.find(QStringLiteral("searchView.filter.10"), 0));
+        const auto rightEdge = [&] { return episodes->mapToItem(chips, QPointF(episodes->width(), 0)).x(); };
+        QVERIFY2(rightEdge() > chips->width(), qPrintable(QString::number(rightEdge())));
+        for (int turn = 0; turn < 20 && rightEdge() > chips->width(); ++turn)
+            wheelOver(chips, QPoint(0, -120));
+        QVERIFY(ui.waitUntil([&] { return rightEdge() <= chips->width(); }));
+        ui.grab(QStringLiteral("chips-scrolled"));
+        QVERIFY(ui.click(episodes, QStringLiteral("episodes")));
+        QVERIFY(ui.waitUntil([&] { return episodes->property("isSelected").toBool(); }));
+        // Back up the row, and All again.
+        for (int turn = 0; turn < 20 && chips->property("contentX").toReal() > 0; ++turn)
+            wheelOver(chips, QPoint(0, 120));
+        QVERIFY(ui.waitUntil([&] { return chips->property("contentX").toReal() == 0; }));
+        QVERIFY(ui.click(QStringLiteral("searchView.filter.0")));
+        QVERIFY(ui.waitUntil([&] { return !episodes->property("isSelected").toBool(); }));
+
+        // The suggestions keep the presses and wheel turns over them, also
+        // on the bare line between two rows.
+        QVERIFY(ui.click(field, QStringLiteral("field")));
+        ui.type(QStringLiteral(" x"));
+        QQuickItem *dropdown = ui.find(QStringLiteral("searchView.suggestions"));
+        QVERIFY(dropdown);
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("searchView.suggestion.0")) == "test x songs"; }));
+        QQuickItem *divider = ui.find(QStringLiteral("suggestionDivider"));
+        QVERIFY(divider);
+        ui.idle(100);
+        const QPoint line = divider->mapToScene(QPointF(divider->width() / 2, 0)).toPoint();
+        QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, line);
+        QQuickItem *taker = ui.window()->mouseGrabberItem();
+        QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, line);
+        QVERIFY(taker);
+        QCOMPARE(taker->objectName(), QStringLiteral("glassInput"));
+        QVERIFY(dropdown->isAncestorOf(taker));
+        QVERIFY(wheelOver(divider, QPoint(0, -120)));
+        QVERIFY(dropdown->isVisible());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("test x"));
+        QTest::keyClick(ui.window(), Qt::Key_Backspace);
+        QTest::keyClick(ui.window(), Qt::Key_Backspace);
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
 
         QVERIFY(ui.click(QStringLiteral("searchView.filter.1")));
         // The songs search's own answer, on screen.
