@@ -825,6 +825,49 @@ private slots:
         ui.grab(QStringLiteral("home-after-play"));
     }
 
+    // A playlist pushed onto a pin's stack and deleted there leaves the pin
+    // for Home, as the pin's own page does; the mock's playlists offer no
+    // delete button, so the page's delete is asked for directly.
+    void pinnedStackDeletion()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-pin-delete")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        TamroApp &app = ui.app();
+        MainWindowController *window = app.viewModel().mainWindow();
+        Playlist pinned;
+        pinned.id = QStringLiteral("playlist-0");
+        pinned.title = QStringLiteral("My Playlist 1");
+        const SidebarPinnedItem pin{pinned};
+        app.sidebarPins().add(pin);
+        QVERIFY(ui.click(QStringLiteral("sidebar.pin.0")));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("playlistDetail.title")) == pinned.title; }));
+
+        Playlist pushed;
+        pushed.id = QStringLiteral("playlist-1");
+        pushed.title = QStringLiteral("My Playlist 2");
+        window->pushDestination(pushed);
+        NavigationPath *stack = window->pinnedNavigationPath(pinned.id);
+        QVERIFY(stack);
+        QCOMPARE(stack->depth(), 1);
+        auto *page = qobject_cast<PlaylistDetailPageViewModel *>(
+            qobject_cast<PageEntry *>(stack->entries().constLast())->viewModel());
+        QVERIFY(page);
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("playlistDetail.title")) == pushed.title; }));
+        ui.idle(300);
+        ui.grab(QStringLiteral("pushed-on-pin"));
+
+        page->deletePlaylist();
+        QVERIFY(ui.find(QStringLiteral("alertButton.0")));
+        QCOMPARE(ui.text(QStringLiteral("alertButton.0")), QStringLiteral("Delete Playlist"));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        QVERIFY(ui.waitUntil([&] { return !window->selectedPinnedItem(); }));
+        QCOMPARE(window->navigationSelection(), std::optional(NavigationItem::home));
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        QVERIFY(ui.waitGone(QStringLiteral("playlistDetailPage")));
+        QVERIFY(!window->pinnedNavigationPath(pinned.id));
+    }
+
     // Liked Music's rows run on under the floating player bar. A click on a
     // bare part of the bar, or on one of its disabled controls, plays no row
     // beneath; a click on a row clear of the bar plays it.
