@@ -410,10 +410,16 @@ private slots:
         YouTubePlayerService &player = ui.app().youtubePlayerService();
         QQuickItem *bar = stripBar(ui);
         QVERIFY(bar);
+        ui.window()->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }));
         QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
                          QStringLiteral("popOut")));
         QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
         QVERIFY(floating);
+        // The window comes to the front without taking the keys.
+        ui.idle(300);
+        QVERIFY(!floating->isActive());
+        QCOMPARE(QGuiApplication::focusWindow(), ui.window());
         QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
         QVERIFY(player.isPlaying());
         QVERIFY(ui.find(QStringLiteral("youtubeContent.watchMoveHere")));
