@@ -232,6 +232,14 @@ private slots:
         QQuickItem *button = ui.find(QStringLiteral("youtubeContent.askButton"));
         QVERIFY(button);
         QVERIFY(ui.waitUntil([&] { return button->isVisible(); }));
+        // Ask stands in the window's toolbar, at its trailing end.
+        QQuickItem *toolbarItems = ui.find(QStringLiteral("toolbarPageItems"));
+        QVERIFY(toolbarItems);
+        QVERIFY(toolbarItems->isAncestorOf(button));
+        const QRectF place = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(place.bottom() <= toolbarItems->mapToScene(QPointF(0, toolbarItems->height())).y(),
+                 qPrintable(QString::number(place.bottom())));
+        QVERIFY(place.left() > ui.window()->width() * 3 / 4);
         ui.grab(QStringLiteral("button"));
         QVERIFY(ui.click(button, QStringLiteral("open")));
         QVERIFY(ui.find(QStringLiteral("youtubeContent.askPanel")));

@@ -21,6 +21,8 @@ StackView {
     property var rootProperties: ({})
     // The top page's title.
     readonly property string navigationTitle: root.currentItem?.navigationTitle ?? ""
+    // The top page's toolbar item (the watch page's Ask button).
+    readonly property Item toolbarItem: root.currentItem?.toolbarItem ?? null
     // Back pops one pushed page off the controller's path; the page beneath
     // was kept alive by the stack, scrolled where the user left it.
     readonly property bool canGoBack: (root.path?.depth ?? 0) > 0 && root.depth > 1

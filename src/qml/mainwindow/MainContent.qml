@@ -65,7 +65,34 @@ Item {
                 elide: Text.ElideRight
             }
 
+            // The top page's own item at the trailing end (the primary
+            // action's place), lent by the page while it is on top: the
+            // page keeps owning it and takes it back when covered.
+            Item {
+                id: pageToolbarItems
+
+                objectName: "toolbarPageItems"
+                anchors.right: commandBarButton.visible ? commandBarButton.left : parent.right
+                anchors.rightMargin: 4
+                height: parent.height
+                width: shown?.visible ? shown.width : 0
+
+                property Item shown: root.stack?.toolbarItem ?? null
+                property Item lent: null
+                property Item lentFrom: null
+
+                onShownChanged: {
+                    if (pageToolbarItems.lent && pageToolbarItems.lentFrom)
+                        pageToolbarItems.lent.parent = pageToolbarItems.lentFrom;
+                    pageToolbarItems.lent = pageToolbarItems.shown;
+                    pageToolbarItems.lentFrom = pageToolbarItems.shown?.parent ?? null;
+                    if (pageToolbarItems.shown)
+                        pageToolbarItems.shown.parent = pageToolbarItems;
+                }
+            }
+
             ToolbarButton {
+                id: commandBarButton
                 objectName: AccessibilityID.mainWindowAiButton
                 anchors.right: parent.right
                 visible: root.controller.supportsCommandBarUI
