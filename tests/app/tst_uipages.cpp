@@ -825,6 +825,46 @@ private slots:
         ui.grab(QStringLiteral("home-after-play"));
     }
 
+    // Escape closes a menu bar menu opened by a click: once the pointer
+    // leaves the bar no title stays lit, and the next title under the
+    // pointer opens nothing.
+    void menuBarEscape()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-menubar")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.waitUntil([&] { return ui.window()->property("menuBar").value<QObject *>() != nullptr; }));
+        auto *bar = ui.window()->property("menuBar").value<QQuickItem *>();
+        QVERIFY(bar);
+        const auto titleAt = [bar](int index) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+            return item;
+        };
+        QQuickItem *playback = titleAt(1);
+        QQuickItem *view = titleAt(2);
+        QVERIFY(playback && view);
+        ui.window()->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }));
+        ui.hover(playback);
+        QVERIFY(ui.click(playback, QStringLiteral("playback")));
+        QObject *menu = playback->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QVERIFY(ui.waitUntil([&] { return menu->property("opened").toBool(); }));
+        QVERIFY(playback->property("highlighted").toBool());
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return !menu->property("visible").toBool(); }));
+        ui.hover(ui.find(QStringLiteral("sidebar.home")));
+        QVERIFY(ui.waitUntil([&] { return !playback->property("highlighted").toBool(); }));
+        ui.grab(QStringLiteral("after-escape"));
+        ui.hover(view);
+        ui.idle(300);
+        QObject *viewMenu = view->property("menu").value<QObject *>();
+        QVERIFY(viewMenu);
+        QVERIFY(!viewMenu->property("visible").toBool());
+        ui.hover(ui.find(QStringLiteral("sidebar.home")));
+        QVERIFY(ui.waitUntil([&] { return !view->property("highlighted").toBool(); }));
+    }
+
     // A playlist pushed onto a pin's stack and deleted there leaves the pin
     // for Home, as the pin's own page does; the mock's playlists offer no
     // delete button, so the page's delete is asked for directly.
