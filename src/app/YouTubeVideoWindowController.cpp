@@ -97,9 +97,12 @@ public:
     {
         if (!m_window)
             return;
+        // Brought to the front, not made the focus window: the keys stay
+        // where the user was typing. The property asks an X11 window manager
+        // not to focus the window it maps.
+        m_window->setProperty("_q_showWithoutActivating", true);
         m_window->show();
         m_window->raise();
-        m_window->requestActivate();
     }
     void close() override
     {

@@ -42,7 +42,7 @@ public:
     virtual void setStaysOnTop(bool onTop) = 0;
     virtual void showFullScreen() = 0;
     virtual void showNormal() = 0;
-    // Shows it if hidden, raises and activates it.
+    // Shows it if hidden and raises it, leaving the keyboard focus where it is.
     virtual void present() = 0;
     virtual void close() = 0;
 };

@@ -53,8 +53,10 @@ void PageKeeper::retirePage()
     m_viewModel = nullptr;
     if (page) {
         page->setVisible(false);
+        // Tied to the page: the connection goes with it, so a model that
+        // outlives many pages holds none of theirs.
         if (viewModel)
-            connect(viewModel, &QObject::destroyed, this, [page] { delete page.data(); });
+            connect(viewModel, &QObject::destroyed, page, [page] { delete page.data(); });
         page->deleteLater();
     }
     emit viewModelChanged();

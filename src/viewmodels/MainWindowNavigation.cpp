@@ -181,6 +181,12 @@ void MainWindowController::pushDestination(const NavigationDestination &value)
         if (!path) {
             path = new NavigationPath(m_resolver, this);
             connect(path, &NavigationPath::changed, this, &MainWindowController::updateDetail);
+            // A playlist deleted anywhere on the pin's stack leaves the pin
+            // for Home, as one deleted on the pin's own page does.
+            path->setOnPlaylistDeleted([self = QPointer(this)] {
+                if (self)
+                    self->playlistDeleted();
+            });
         }
         path->push(value);
         updateDetail();

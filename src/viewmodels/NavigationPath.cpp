@@ -71,6 +71,9 @@ PageEntry *DestinationResolver::makePage(const NavigationDestination &value, Nav
         // Its clicks push onto the stack it is on.
         if (viewModel)
             viewModel->setNavigationPath(path);
+        auto *playlist = qobject_cast<PlaylistPageModel *>(viewModel);
+        if (playlist && path && path->onPlaylistDeleted())
+            playlist->setOnPlaylistDeleted(path->onPlaylistDeleted());
     }
     return new PageEntry(page.kind, viewModel, path);
 }

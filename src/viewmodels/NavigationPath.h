@@ -102,6 +102,11 @@ public:
     Q_INVOKABLE void clear();
     // The whole stack at once; an equal one changes nothing.
     void replace(const QList<NavigationDestination> &values);
+    // What a playlist page on this stack does once its playlist is deleted
+    // there, instead of popping (a pin's stack leaves the pin); given to
+    // every page made from then on.
+    void setOnPlaylistDeleted(std::function<void()> action) { m_onPlaylistDeleted = std::move(action); }
+    const std::function<void()> &onPlaylistDeleted() const { return m_onPlaylistDeleted; }
 
 signals:
     void changed();
@@ -110,6 +115,7 @@ private:
     const DestinationResolver &m_resolver;
     QList<NavigationDestination> m_values;
     QList<PageEntry *> m_entries;
+    std::function<void()> m_onPlaylistDeleted;
 };
 
 } // namespace tamro

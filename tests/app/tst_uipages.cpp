@@ -19,11 +19,14 @@
 #include "sidebar/SidebarViewModel.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "library/LibraryPageViewModel.h"
+#include "playlist/PlaylistDetailPageViewModel.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QCursor>
+#include <QImage>
+#include <QWheelEvent>
 #include <QTest>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
@@ -63,6 +66,18 @@ QStringList shelfTitles(QQuickItem *feed)
     for (QQuickItem *shelf : shelves)
         titles.append(shelf->property("title").toString());
     return titles;
+}
+
+// One wheel notch (or a run of pixels) over the item's centre.
+// Whether something under the pointer took it.
+bool wheelOver(QQuickItem *item, QPoint angleDelta, QPoint pixelDelta = {})
+{
+    QQuickWindow *window = item->window();
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent event(at, window->mapToGlobal(at), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &event);
+    return event.isAccepted();
 }
 
 // The card title nearest the feed's top left.
@@ -244,6 +259,18 @@ private slots:
         ui.grab(QStringLiteral("new-playlist-dialog"));
         QVERIFY(ui.click(QStringLiteral("alertButton.1")));
         QVERIFY(ui.waitGone(QStringLiteral("alertField")));
+
+        // The field has the keys as the prompt opens: the name is typed and
+        // Return creates, without a click into the field first. The new
+        // playlist is pinned and shown.
+        QVERIFY(ui.click(plus, QStringLiteral("create-playlist-typed")));
+        QVERIFY(ui.find(QStringLiteral("alertField")));
+        QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("alertField"), "activeFocus").toBool(); }));
+        ui.type(QStringLiteral("Road Trip"));
+        QCOMPARE(ui.text(QStringLiteral("alertField")), QStringLiteral("Road Trip"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("alertField")));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebar.pin.0")) == QStringLiteral("Road Trip"); }));
     }
 
     // Deutsch chosen while the app runs: the sidebar's rows and headers and
@@ -458,6 +485,55 @@ private slots:
             QVERIFY2(all.contains(QLatin1String(title)), qPrintable(all.join(QStringLiteral(", "))));
         QVERIFY(ui.find(QStringLiteral("searchView.result.0")));
         ui.grab(QStringLiteral("all"));
+
+        // At the window's first width the last chips lie past the row's end;
+        // the vertical wheel over the row brings them in, and Episodes (the
+        // tenth, the row's last) takes its click.
+        QQuickItem *chips = ui.find(QStringLiteral("searchView.filterChips"));
+        QVERIFY(chips);
+        QCOMPARE(ui.window()->width(), 1100);
+        QQuickItem *episodes = ui.find(QStringLiteral("searchView.filter.9"));
+        QVERIFY(episodes);
+        QVERIFY(!ui.find(QStringLiteral("searchView.filter.10"), 0));
+        const auto rightEdge = [&] { return episodes->mapToItem(chips, QPointF(episodes->width(), 0)).x(); };
+        QVERIFY2(rightEdge() > chips->width(), qPrintable(QString::number(rightEdge())));
+        for (int turn = 0; turn < 20 && rightEdge() > chips->width(); ++turn)
+            wheelOver(chips, QPoint(0, -120));
+        QVERIFY(ui.waitUntil([&] { return rightEdge() <= chips->width(); }));
+        ui.grab(QStringLiteral("chips-scrolled"));
+        QVERIFY(ui.click(episodes, QStringLiteral("episodes")));
+        QVERIFY(ui.waitUntil([&] { return episodes->property("isSelected").toBool(); }));
+        // Back up the row, and All again.
+        for (int turn = 0; turn < 20 && chips->property("contentX").toReal() > 0; ++turn)
+            wheelOver(chips, QPoint(0, 120));
+        QVERIFY(ui.waitUntil([&] { return chips->property("contentX").toReal() == 0; }));
+        QVERIFY(ui.click(QStringLiteral("searchView.filter.0")));
+        QVERIFY(ui.waitUntil([&] { return !episodes->property("isSelected").toBool(); }));
+
+        // The suggestions keep the presses and wheel turns over them, also
+        // on the bare line between two rows.
+        QVERIFY(ui.click(field, QStringLiteral("field")));
+        ui.type(QStringLiteral(" x"));
+        QQuickItem *dropdown = ui.find(QStringLiteral("searchView.suggestions"));
+        QVERIFY(dropdown);
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("searchView.suggestion.0")) == "test x songs"; }));
+        QQuickItem *divider = ui.find(QStringLiteral("suggestionDivider"));
+        QVERIFY(divider);
+        ui.idle(100);
+        const QPoint line = divider->mapToScene(QPointF(divider->width() / 2, 0)).toPoint();
+        QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, line);
+        QQuickItem *taker = ui.window()->mouseGrabberItem();
+        QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, line);
+        QVERIFY(taker);
+        QCOMPARE(taker->objectName(), QStringLiteral("glassInput"));
+        QVERIFY(dropdown->isAncestorOf(taker));
+        QVERIFY(wheelOver(divider, QPoint(0, -120)));
+        QVERIFY(dropdown->isVisible());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("test x"));
+        QTest::keyClick(ui.window(), Qt::Key_Backspace);
+        QTest::keyClick(ui.window(), Qt::Key_Backspace);
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
 
         QVERIFY(ui.click(QStringLiteral("searchView.filter.1")));
         // The songs search's own answer, on screen.
@@ -748,6 +824,137 @@ private slots:
         ui.idle(600);
         QCOMPARE(app.playerService().queueEntries().size(), 10);
         ui.grab(QStringLiteral("home-after-play"));
+    }
+
+    // The playlist and artist pages hide the toolbar's background and draw
+    // their own up through it, under its controls; Home keeps the band's
+    // colour. The band over the sidebar keeps it always.
+    void toolbarBackground()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-toolbar")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        MainWindowController *window = ui.app().viewModel().mainWindow();
+        QQuickItem *toolbar = ui.find(QStringLiteral("toolbar"));
+        QVERIFY(toolbar);
+        QQuickItem *sidebarSlot = ui.find(QStringLiteral("sidebarSlot"));
+        QVERIFY(sidebarSlot);
+        // The band's colour over the detail column against over the sidebar,
+        // summed over the channels.
+        const auto bandContrast = [&](const QString &step) {
+            ui.idle(500);
+            const QImage shot(ui.grab(step));
+            const qreal ratio = ui.window()->devicePixelRatio();
+            const qreal y = toolbar->mapToScene(QPointF(0, toolbar->height() - 4)).y();
+            const qreal detailX = sidebarSlot->mapToScene(QPointF(sidebarSlot->width() + 60, 0)).x();
+            const QColor over = shot.pixelColor((QPointF(detailX, y) * ratio).toPoint());
+            const QColor beside = shot.pixelColor((QPointF(sidebarSlot->width() / 2, y) * ratio).toPoint());
+            return std::abs(over.red() - beside.red()) + std::abs(over.green() - beside.green())
+                   + std::abs(over.blue() - beside.blue());
+        };
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        QCOMPARE(bandContrast(QStringLiteral("home")), 0);
+
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QVERIFY(ui.find(QStringLiteral("playlistDetail.list")));
+        QVERIFY2(bandContrast(QStringLiteral("liked-music")) > 12, "the band hides the playlist's background");
+
+        Artist artist;
+        artist.id = QStringLiteral("UCmockArtist");
+        artist.name = QStringLiteral("Test Artist");
+        window->pushDestination(artist);
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("artistDetail.name")) == QLatin1String("Test Artist"); }));
+        QVERIFY2(bandContrast(QStringLiteral("artist")) > 12, "the band hides the artist's background");
+        // The toolbar's controls stay above the page.
+        QVERIFY(ui.click(QStringLiteral("navigationBack")));
+        QVERIFY(ui.waitGone(QStringLiteral("artistDetailPage")));
+
+        QVERIFY(ui.click(QStringLiteral("sidebar.home")));
+        QVERIFY(ui.waitGone(QStringLiteral("playlistDetailPage")));
+        QCOMPARE(bandContrast(QStringLiteral("home-again")), 0);
+    }
+
+    // Escape closes a menu bar menu opened by a click: once the pointer
+    // leaves the bar no title stays lit, and the next title under the
+    // pointer opens nothing.
+    void menuBarEscape()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-menubar")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.waitUntil([&] { return ui.window()->property("menuBar").value<QObject *>() != nullptr; }));
+        auto *bar = ui.window()->property("menuBar").value<QQuickItem *>();
+        QVERIFY(bar);
+        const auto titleAt = [bar](int index) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+            return item;
+        };
+        QQuickItem *playback = titleAt(1);
+        QQuickItem *view = titleAt(2);
+        QVERIFY(playback && view);
+        ui.window()->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }));
+        ui.hover(playback);
+        QVERIFY(ui.click(playback, QStringLiteral("playback")));
+        QObject *menu = playback->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QVERIFY(ui.waitUntil([&] { return menu->property("opened").toBool(); }));
+        QVERIFY(playback->property("highlighted").toBool());
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return !menu->property("visible").toBool(); }));
+        ui.hover(ui.find(QStringLiteral("sidebar.home")));
+        QVERIFY(ui.waitUntil([&] { return !playback->property("highlighted").toBool(); }));
+        ui.grab(QStringLiteral("after-escape"));
+        ui.hover(view);
+        ui.idle(300);
+        QObject *viewMenu = view->property("menu").value<QObject *>();
+        QVERIFY(viewMenu);
+        QVERIFY(!viewMenu->property("visible").toBool());
+        ui.hover(ui.find(QStringLiteral("sidebar.home")));
+        QVERIFY(ui.waitUntil([&] { return !view->property("highlighted").toBool(); }));
+    }
+
+    // A playlist pushed onto a pin's stack and deleted there leaves the pin
+    // for Home, as the pin's own page does; the mock's playlists offer no
+    // delete button, so the page's delete is asked for directly.
+    void pinnedStackDeletion()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-pin-delete")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        TamroApp &app = ui.app();
+        MainWindowController *window = app.viewModel().mainWindow();
+        Playlist pinned;
+        pinned.id = QStringLiteral("playlist-0");
+        pinned.title = QStringLiteral("My Playlist 1");
+        const SidebarPinnedItem pin{pinned};
+        app.sidebarPins().add(pin);
+        QVERIFY(ui.click(QStringLiteral("sidebar.pin.0")));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("playlistDetail.title")) == pinned.title; }));
+
+        Playlist pushed;
+        pushed.id = QStringLiteral("playlist-1");
+        pushed.title = QStringLiteral("My Playlist 2");
+        window->pushDestination(pushed);
+        NavigationPath *stack = window->pinnedNavigationPath(pinned.id);
+        QVERIFY(stack);
+        QCOMPARE(stack->depth(), 1);
+        auto *page = qobject_cast<PlaylistDetailPageViewModel *>(
+            qobject_cast<PageEntry *>(stack->entries().constLast())->viewModel());
+        QVERIFY(page);
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("playlistDetail.title")) == pushed.title; }));
+        ui.idle(300);
+        ui.grab(QStringLiteral("pushed-on-pin"));
+
+        page->deletePlaylist();
+        QVERIFY(ui.find(QStringLiteral("alertButton.0")));
+        QCOMPARE(ui.text(QStringLiteral("alertButton.0")), QStringLiteral("Delete Playlist"));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        QVERIFY(ui.waitUntil([&] { return !window->selectedPinnedItem(); }));
+        QCOMPARE(window->navigationSelection(), std::optional(NavigationItem::home));
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        QVERIFY(ui.waitGone(QStringLiteral("playlistDetailPage")));
+        QVERIFY(!window->pinnedNavigationPath(pinned.id));
     }
 
     // Liked Music's rows run on under the floating player bar. A click on a

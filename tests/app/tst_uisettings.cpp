@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -137,7 +138,23 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("availabilityRow")));
         QCOMPARE(ui.text(QStringLiteral("availabilityTitle")), QStringLiteral("Not Set Up"));
         QVERIFY(!ui.property(QStringLiteral("enableAIToggle"), "enabled").toBool());
-        ui.grab(QStringLiteral("not-set-up"));
+        // The switch is on (the user never turned the features off), and
+        // disabled it still reads as on: its track keeps a clear share of
+        // the accent against the card.
+        QVERIFY(ui.property(QStringLiteral("enableAIToggle"), "checked").toBool());
+        const auto trackContrast = [&](const QString &step) {
+            QQuickItem *track = ui.find(QStringLiteral("enableAIToggle"))->findChild<QQuickItem *>(QStringLiteral("switchTrack"));
+            if (!track)
+                return -1;
+            const QImage shot(ui.grab(step));
+            const qreal ratio = settings->devicePixelRatio();
+            const QPointF inside = track->mapToScene(QPointF(track->height() / 2, track->height() / 2));
+            const QPointF card = track->mapToScene(QPointF(-12, track->height() / 2));
+            const QColor a = shot.pixelColor((inside * ratio).toPoint());
+            const QColor b = shot.pixelColor((card * ratio).toPoint());
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const int disabledContrast = trackContrast(QStringLiteral("not-set-up"));
 
         QVERIFY(ui.click(QStringLiteral("modelServerField")));
         ui.type(modelServer.baseUrl().toString());
@@ -145,7 +162,10 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("availabilityTitle")) == QStringLiteral("Available"); }));
         QVERIFY(ui.property(QStringLiteral("enableAIToggle"), "enabled").toBool());
         QVERIFY(!modelServer.requestsTo(QStringLiteral("/v1/models")).isEmpty());
-        ui.grab(QStringLiteral("available"));
+        ui.idle(400);
+        const int enabledContrast = trackContrast(QStringLiteral("available"));
+        QVERIFY2(disabledContrast * 5 >= enabledContrast * 2,
+                 qPrintable(QStringLiteral("%1 against %2").arg(disabledContrast).arg(enabledContrast)));
         ui.setTarget(nullptr);
     }
 

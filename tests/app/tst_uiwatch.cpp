@@ -232,6 +232,14 @@ private slots:
         QQuickItem *button = ui.find(QStringLiteral("youtubeContent.askButton"));
         QVERIFY(button);
         QVERIFY(ui.waitUntil([&] { return button->isVisible(); }));
+        // Ask stands in the window's toolbar, at its trailing end.
+        QQuickItem *toolbarItems = ui.find(QStringLiteral("toolbarPageItems"));
+        QVERIFY(toolbarItems);
+        QVERIFY(toolbarItems->isAncestorOf(button));
+        const QRectF place = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(place.bottom() <= toolbarItems->mapToScene(QPointF(0, toolbarItems->height())).y(),
+                 qPrintable(QString::number(place.bottom())));
+        QVERIFY(place.left() > ui.window()->width() * 3 / 4);
         ui.grab(QStringLiteral("button"));
         QVERIFY(ui.click(button, QStringLiteral("open")));
         QVERIFY(ui.find(QStringLiteral("youtubeContent.askPanel")));
@@ -410,10 +418,16 @@ private slots:
         YouTubePlayerService &player = ui.app().youtubePlayerService();
         QQuickItem *bar = stripBar(ui);
         QVERIFY(bar);
+        ui.window()->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }));
         QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
                          QStringLiteral("popOut")));
         QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
         QVERIFY(floating);
+        // The window comes to the front without taking the keys.
+        ui.idle(300);
+        QVERIFY(!floating->isActive());
+        QCOMPARE(QGuiApplication::focusWindow(), ui.window());
         QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
         QVERIFY(player.isPlaying());
         QVERIFY(ui.find(QStringLiteral("youtubeContent.watchMoveHere")));

@@ -117,6 +117,27 @@ Item {
         }
     }
 
+    // The player bar's title line: 13 high at 13 points, black on white.
+    Component {
+        id: titleLine
+        Rectangle {
+            width: 140
+            height: 40
+            color: "white"
+            property alias line: line
+            PlayerBarMarqueeText {
+                id: line
+                x: 10
+                y: 10
+                width: 110
+                height: 13
+                font: Qt.font({ pixelSize: 13 })
+                color: "black"
+                text: "Not Playing"
+            }
+        }
+    }
+
     Component {
         id: laneComponent
         PlayerBarProgressLane {
@@ -283,6 +304,28 @@ Item {
             compare(marquee.running, data.scrolls)
             compare(findChild(marquee, "marqueeCopy1").visible, data.scrolls)
             compare(marquee.Accessible.name, data.text)
+        }
+
+        // The descenders of "y" and "g" hang below the line's 13 points:
+        // drawn, not cut at its bottom edge; nothing reaches past them.
+        function test_marqueeKeepsDescenders() {
+            const holder = createTemporaryObject(titleLine, scene, { x: 20, y: 300 })
+            waitForRendering(holder)
+            const image = grabImage(holder)
+            const line = holder.line
+            const inked = (top, bottom) => {
+                let count = 0
+                for (let y = top; y < bottom; ++y) {
+                    for (let x = line.x; x < line.x + line.width; ++x) {
+                        if (image.red(x, y) < 128)
+                            ++count
+                    }
+                }
+                return count
+            }
+            verify(inked(line.y, line.y + line.height) > 0)
+            verify(inked(line.y + line.height, line.y + line.height + 3) > 0, "the descenders are cut")
+            compare(inked(line.y + line.height + 3, holder.height), 0)
         }
 
         function test_marqueeRelayoutKeepsTheCycle() {

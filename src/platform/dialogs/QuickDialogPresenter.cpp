@@ -42,8 +42,14 @@ Dialog {
 
     anchors.centerIn: parent
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
     onRejected: dialog.finish(-1)
+    // The name is typed at once, and Return creates, without a click first.
+    onOpened: {
+        if (dialog.hasField)
+            field.forceActiveFocus();
+    }
 
     contentItem: ColumnLayout {
         spacing: 10

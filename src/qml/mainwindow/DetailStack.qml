@@ -10,7 +10,7 @@ StackView {
 
     // A push or pop slides pages sideways: they stay inside the column, not
     // drawn over the sidebar.
-    clip: true
+    clip: root.clipsPages
 
     // A PageRegistry, typed loosely: the video root places a stack too, and
     // naming the registry's type there would make the types a cycle.
@@ -21,6 +21,12 @@ StackView {
     property var rootProperties: ({})
     // The top page's title.
     readonly property string navigationTitle: root.currentItem?.navigationTitle ?? ""
+    // The top page's toolbar item (the watch page's Ask button).
+    readonly property Item toolbarItem: root.currentItem?.toolbarItem ?? null
+    readonly property bool hidesToolbarBackground: root.currentItem?.hidesToolbarBackground ?? false
+    // The window's music stack clips in a taller frame of its own, so that
+    // a page can draw up through the toolbar.
+    property bool clipsPages: true
     // Back pops one pushed page off the controller's path; the page beneath
     // was kept alive by the stack, scrolled where the user left it.
     readonly property bool canGoBack: (root.path?.depth ?? 0) > 0 && root.depth > 1

@@ -18,6 +18,12 @@ Item {
     // none. Its back navigation is the toolbar's, Alt+Left's and the
     // pointer's back button's.
     property DetailStack stack: null
+    // The music page on top draws its background through the toolbar; set
+    // from inside the split's component.
+    property bool hidesToolbarBackground: false
+    // Where the detail column starts.
+    readonly property real detailLeft: !root.controller.allColumnsVisible ? 0
+                                       : (root.controller.videoMode ? Theme.videoSidebarWidth : Theme.sidebarWidth) + 1
     // What the right panel's glass blurs: the columns under it.
     readonly property Item glassBackdrop: columns
 
@@ -31,10 +37,27 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        Rectangle {
+        // Above the columns: a page that hides the toolbar's background
+        // draws its own up through it, under the toolbar's controls.
+        Item {
+            objectName: "toolbar"
+            z: 1
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.toolbarHeight
-            color: Theme.surface
+
+            Rectangle {
+                objectName: "toolbarBackground"
+                anchors.fill: parent
+                anchors.leftMargin: root.hidesToolbarBackground ? parent.width : 0
+                color: Theme.surface
+            }
+            // Over the sidebar the band always keeps its colour.
+            Rectangle {
+                width: root.detailLeft
+                height: parent.height
+                visible: root.hidesToolbarBackground
+                color: Theme.surface
+            }
 
             ToolbarButton {
                 id: sidebarToggle
@@ -65,7 +88,34 @@ Item {
                 elide: Text.ElideRight
             }
 
+            // The top page's own item at the trailing end (the primary
+            // action's place), lent by the page while it is on top: the
+            // page keeps owning it and takes it back when covered.
+            Item {
+                id: pageToolbarItems
+
+                objectName: "toolbarPageItems"
+                anchors.right: commandBarButton.visible ? commandBarButton.left : parent.right
+                anchors.rightMargin: 4
+                height: parent.height
+                width: shown?.visible ? shown.width : 0
+
+                property Item shown: root.stack?.toolbarItem ?? null
+                property Item lent: null
+                property Item lentFrom: null
+
+                onShownChanged: {
+                    if (pageToolbarItems.lent && pageToolbarItems.lentFrom)
+                        pageToolbarItems.lent.parent = pageToolbarItems.lentFrom;
+                    pageToolbarItems.lent = pageToolbarItems.shown;
+                    pageToolbarItems.lentFrom = pageToolbarItems.shown?.parent ?? null;
+                    if (pageToolbarItems.shown)
+                        pageToolbarItems.shown.parent = pageToolbarItems;
+                }
+            }
+
             ToolbarButton {
+                id: commandBarButton
                 objectName: AccessibilityID.mainWindowAiButton
                 anchors.right: parent.right
                 visible: root.controller.supportsCommandBarUI
@@ -131,19 +181,36 @@ Item {
                     }
 
                     // A stack only where the window keeps a path (Liked
-                    // Music, a pin); a section page keeps its own.
-                    Loader {
-                        id: detail
-
-                        anchors.fill: parent
+                    // Music, a pin); a section page keeps its own. Pages
+                    // slide inside the column, clipped by a frame that
+                    // reaches up through the toolbar.
+                    Item {
+                        objectName: "detailClip"
+                        y: -Theme.toolbarHeight
+                        width: parent.width
+                        height: parent.height + Theme.toolbarHeight
+                        clip: true
                         visible: !root.controller.videoMode
-                        sourceComponent: root.controller.detailKeepsStack ? stack : single
+
+                        Loader {
+                            id: detail
+
+                            y: Theme.toolbarHeight
+                            width: parent.width
+                            height: parent.height - Theme.toolbarHeight
+                            sourceComponent: root.controller.detailKeepsStack ? stack : single
+                        }
                     }
                     Binding {
                         target: root
                         property: "stack"
                         value: root.controller.videoMode ? (video.page?.navigationStack ?? null)
                                                          : detail.item as DetailStack
+                    }
+                    Binding {
+                        target: root
+                        property: "hidesToolbarBackground"
+                        value: !root.controller.videoMode && (detail.item?.hidesToolbarBackground ?? false)
                     }
                     Binding {
                         target: root
@@ -172,6 +239,7 @@ Item {
 
         DetailStack {
             objectName: "detailStack"
+            clipsPages: false
             registry: root.registry
             rootEntry: root.controller.detailRoot
             path: root.controller.detailPath

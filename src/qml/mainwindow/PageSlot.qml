@@ -20,6 +20,10 @@ Item {
     readonly property Item page: keeper.page
     // The page's title for the window's toolbar; empty when it has none.
     readonly property string navigationTitle: root.page?.navigationTitle ?? ""
+    // The page's item for the window toolbar's trailing end; null when none.
+    readonly property Item toolbarItem: root.page?.toolbarItem ?? null
+    // The page draws its own background up through the window's toolbar.
+    readonly property bool hidesToolbarBackground: root.page?.hidesToolbarBackground ?? false
     // Pages made while the slot itself is still being made are never
     // destroyed (the engine holds them until its own creation ends): the
     // first page waits for completion.

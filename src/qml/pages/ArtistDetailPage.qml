@@ -29,14 +29,17 @@ Item {
     readonly property var cards: ({ album: 0, playlist: 1, smallPlaylist: 2, artist: 3, relatedArtist: 4,
                                     episode: 5, podcast: 6 })
 
+    readonly property bool hidesToolbarBackground: true
     objectName: "artistDetailPage"
 
     Component.onCompleted: root.viewModel.setShown(root.visible)
     // A popped page may outlive its view model by a turn.
     onVisibleChanged: root.viewModel?.setShown(root.visible)
 
+    // Drawn up through the window's toolbar, whose background the page hides.
     AccentBackground {
         anchors.fill: parent
+        anchors.topMargin: -Theme.toolbarHeight
         imageUrl: root.viewModel.artworkUrl
         dark: Theme.dark
     }

@@ -28,14 +28,17 @@ Item {
                                          && (root.loadState === PageLoadState.Loaded
                                              || root.loadState === PageLoadState.LoadingMore)
 
+    readonly property bool hidesToolbarBackground: true
     objectName: "playlistDetailPage"
 
     Component.onCompleted: root.viewModel.setShown(root.visible)
     // A popped page may outlive its view model by a turn.
     onVisibleChanged: root.viewModel?.setShown(root.visible)
 
+    // Drawn up through the window's toolbar, whose background the page hides.
     AccentBackground {
         anchors.fill: parent
+        anchors.topMargin: -Theme.toolbarHeight
         imageUrl: root.viewModel.artworkUrl
         dark: Theme.dark
     }

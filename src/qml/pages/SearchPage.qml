@@ -171,6 +171,30 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     clip: true
 
+                    // A mouse wheel turns only vertically: either axis moves
+                    // the chips along their row (a notch without pixel deltas
+                    // 60 points), and the page takes the wheel while they fit.
+                    MouseArea {
+                        objectName: "searchView.filterChipsWheel"
+                        z: 1
+                        width: chips.contentWidth
+                        height: chips.height
+                        acceptedButtons: Qt.NoButton
+                        onWheel: wheel => {
+                            const overflow = chips.contentWidth - chips.width;
+                            if (overflow <= 0) {
+                                wheel.accepted = false;
+                                return;
+                            }
+                            const pixels = wheel.pixelDelta;
+                            const delta = pixels.x !== 0 || pixels.y !== 0
+                                          ? (Math.abs(pixels.x) > Math.abs(pixels.y) ? pixels.x : pixels.y)
+                                          : (Math.abs(wheel.angleDelta.x) > Math.abs(wheel.angleDelta.y)
+                                             ? wheel.angleDelta.x : wheel.angleDelta.y) / 120 * 60;
+                            chips.contentX = Math.max(0, Math.min(overflow, chips.contentX - delta));
+                        }
+                    }
+
                     Row {
                         id: chipRow
                         spacing: 8
@@ -229,6 +253,7 @@ Item {
                 CompatGlass {
                     anchors.fill: parent
                     radius: 8
+                    takesInput: true
                 }
                 Rectangle {
                     anchors.fill: parent

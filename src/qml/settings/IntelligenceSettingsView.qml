@@ -120,9 +120,10 @@ ScrollView {
                 objectName: "enableAIToggle"
                 label: qsTr("Enable AI Features")
                 checked: root.model?.featuresEnabled ?? false
-                // The switch is the user's only while the model is there.
+                // The switch is the user's only while the model is there;
+                // disabled, it draws its own dimmed look and still shows
+                // whether the features are on.
                 enabled: root.model?.modelAvailable ?? false
-                opacity: enabled ? 1 : 0.4
                 onToggled: checked => root.model.featuresEnabled = checked
             }
             PlainLabel {

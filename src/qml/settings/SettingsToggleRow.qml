@@ -15,8 +15,10 @@ RowLayout {
 
     Layout.fillWidth: true
 
+    // Disabled, the label dims; the switch draws its own disabled look.
     PlainLabel {
         text: root.label
+        opacity: root.enabled ? 1 : 0.4
         Layout.fillWidth: true
     }
 

@@ -79,12 +79,30 @@ MenuBar {
         menu.width = Math.max(menu.implicitWidth, widest + menu.leftPadding + menu.rightPadding);
     }
 
+    // Escape on a menu opened under the pointer leaves Qt 6.4's bar in its
+    // open-menus mode: the title stays lit after the pointer leaves, and the
+    // next title hovered opens its menu. Triggering the title again, as a
+    // second click would, ends that mode (the pointer leaving then clears
+    // it); the focus goes back where it was.
+    function settle(menu: Menu): void {
+        for (let i = 0; i < root.count; ++i) {
+            const title = root.itemAt(i) as MenuBarItem;
+            if (!title || title.menu !== menu || !title.highlighted || menu.visible)
+                continue;
+            const focused = root.Window.activeFocusItem;
+            title.triggered();
+            if (focused && focused !== title)
+                focused.forceActiveFocus();
+        }
+    }
+
     Menu {
         id: tamroMenu
         delegate: KeyedMenuItem {}
         title: qsTr("Tamro")
         property Component entries: tamroEntries
         onAboutToShow: root.fill(tamroMenu)
+        onClosed: root.settle(tamroMenu)
     }
 
     Menu {
@@ -94,6 +112,7 @@ MenuBar {
         enabled: root.commands !== null
         property Component entries: playbackEntries
         onAboutToShow: root.fill(playbackMenu)
+        onClosed: root.settle(playbackMenu)
     }
 
     Menu {
@@ -103,6 +122,7 @@ MenuBar {
         enabled: root.commands !== null
         property Component entries: viewEntries
         onAboutToShow: root.fill(viewMenu)
+        onClosed: root.settle(viewMenu)
     }
 
     Menu {
@@ -112,6 +132,7 @@ MenuBar {
         enabled: root.commands !== null
         property Component entries: windowEntries
         onAboutToShow: root.fill(windowMenu)
+        onClosed: root.settle(windowMenu)
     }
 
     Component {

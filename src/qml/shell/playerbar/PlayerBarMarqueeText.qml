@@ -22,7 +22,9 @@ Item {
     readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
 
     implicitHeight: 16
-    clip: true
+    // The line is cut at its sides only: the copies hang from the top and
+    // their descenders reach up to 3 points below the line's bottom edge.
+    readonly property real descenderRoom: 3
 
     Accessible.role: Accessible.StaticText
     Accessible.name: text
@@ -49,17 +51,18 @@ Item {
 
     Item {
         id: content
+        objectName: "marqueeClip"
         width: root.width
-        height: root.height
+        height: root.height + root.descenderRoom
+        clip: true
         Item {
             id: track
             objectName: "marqueeTrack"
             width: root.width
-            height: root.height
+            height: content.height
             PlainLabel {
                 objectName: "marqueeCopy0"
                 x: marquee.leadingX
-                anchors.verticalCenter: parent.verticalCenter
                 text: root.text
                 font: root.font
                 color: root.color
@@ -70,7 +73,6 @@ Item {
                 objectName: "marqueeCopy1"
                 visible: marquee.scrolling
                 x: marquee.leadingX + marquee.step
-                anchors.verticalCenter: parent.verticalCenter
                 text: root.text
                 font: root.font
                 color: root.color
@@ -91,7 +93,8 @@ Item {
     ShaderEffect {
         id: mask
         objectName: "marqueeMask"
-        anchors.fill: parent
+        width: content.width
+        height: content.height
         visible: root.masked
         property variant source: maskSource
         property real leading: 0

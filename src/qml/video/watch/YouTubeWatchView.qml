@@ -17,6 +17,8 @@ Item {
     // The page's own strip of the video player bar and the inline controls.
     readonly property Item playerBarSlot: strip
     readonly property Item inlineControlsSlot: surface.inlineControlsSlot
+    // Ask stands in the window's toolbar while the page is on top.
+    readonly property Item toolbarItem: askButton
 
     objectName: "youtubeContent.watchPage"
     clip: true
@@ -122,10 +124,14 @@ Item {
             }
         }
 
-        // Ask floats at the top-trailing corner while Ask is offered.
+        // While Ask is offered; the window lends it a place in its toolbar,
+        // else (a page alone) it keeps the page's top-trailing corner.
         YouTubeAskToolbarButton {
+            id: askButton
             objectName: "youtubeContent.askButton"
-            anchors { top: parent.top; right: parent.right; margins: Theme.watchPageInset }
+            readonly property bool inPage: askButton.parent === strip.contentArea
+            x: askButton.inPage ? (askButton.parent?.width ?? 0) - askButton.width - Theme.watchPageInset : 0
+            y: askButton.inPage ? Theme.watchPageInset : ((askButton.parent?.height ?? 0) - askButton.height) / 2
             visible: root.ask.isAvailable
             viewModel: root.ask
         }
