@@ -436,6 +436,51 @@ private slots:
         ui.grab(QStringLiteral("floating"));
         ui.setTarget(nullptr);
     }
+
+    // The floating window in full screen offers no minimise, which would drop
+    // full screen and dock the video inline; windowed again, it does.
+    void fullScreen()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-full-screen")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        QVERIFY(ui.click(firstVisible(stripBar(ui), AccessibilityID::youtubeContentWatchPictureInPicture),
+                         QStringLiteral("popOut")));
+        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QVERIFY(floating);
+        ui.setTarget(floating);
+        QQuickItem *surface = ui.waitForStandInVideo(QStringLiteral("videoWindow.surface"));
+        QVERIFY(surface);
+        const auto buttonShown = [&](const char *name) {
+            QQuickItem *button = ui.find(QStringLiteral("videoWindow.%1").arg(QLatin1String(name)), 0);
+            return button && button->isEnabled() && button->parentItem()->opacity() > 0.99;
+        };
+        ui.hover(surface);
+        QVERIFY(ui.waitUntil([&] { return buttonShown("minimize") && buttonShown("fullScreen"); }));
+        ui.grab(QStringLiteral("windowed"));
+
+        QVERIFY(ui.click(QStringLiteral("videoWindow.fullScreen")));
+        QVERIFY(ui.waitUntil([&] { return floating->visibility() == QWindow::FullScreen; }));
+        QVERIFY(ui.waitUntil([&] { return player.windowFullscreenPhase() == YouTubeVideoWindowFullscreenPhase::fullscreen; }));
+        ui.hover(surface);
+        QVERIFY(ui.waitUntil([&] { return buttonShown("close") && buttonShown("fullScreen"); }));
+        QVERIFY(!buttonShown("minimize"));
+        ui.idle(300);
+        QVERIFY(!buttonShown("minimize"));
+        QCOMPARE(floating->visibility(), QWindow::FullScreen);
+        QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
+        ui.grab(QStringLiteral("full-screen"));
+
+        QVERIFY(ui.click(QStringLiteral("videoWindow.fullScreen")));
+        QVERIFY(ui.waitUntil([&] { return player.windowFullscreenPhase() == YouTubeVideoWindowFullscreenPhase::windowed; }));
+        QVERIFY(ui.waitUntil([&] { return floating->visibility() != QWindow::FullScreen; }));
+        ui.hover(surface);
+        QVERIFY(ui.waitUntil([&] { return buttonShown("minimize"); }));
+        QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
+        ui.grab(QStringLiteral("windowed-again"));
+        ui.setTarget(nullptr);
+    }
 };
 
 int main(int argc, char *argv[])
