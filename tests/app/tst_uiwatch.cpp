@@ -18,6 +18,7 @@
 #include "videobar/VideoPlayerBarModel.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -109,10 +110,13 @@ bool playsInline(UiDriver &ui)
     });
 }
 
-// The bar in the watch page's own strip, under the page.
+// The bar in the watch page's own strip under the page (not the one over
+// the video, which the strip's content holds), when shown.
 QQuickItem *stripBar(UiDriver &ui)
 {
-    return firstVisible(ui.find(QStringLiteral("youtubeContent.watchPlayerBarStrip")), QStringLiteral("youtubePlayerBar"));
+    QQuickItem *strip = ui.find(QStringLiteral("youtubeContent.watchPlayerBarStrip"));
+    auto *bar = strip ? strip->property("bar").value<QQuickItem *>() : nullptr;
+    return bar && bar->isVisible() && bar->height() > 0 ? bar : nullptr;
 }
 
 // The bars the main window shows, wherever they are: drawn and not faded out.
@@ -313,7 +317,7 @@ private slots:
 
     // "Show Controls on Video" on: the page shows one bar at most, on the
     // video while its bottom is in view and under the page while the Ask
-    // panel is open or the video is scrolled away; typing a comment is no
+    // panel is open (scrolled: scrolledOnShortPage); typing a comment is no
     // activity over the video.
     void controlsOnVideo()
     {
@@ -364,15 +368,91 @@ private slots:
         ui.grab(QStringLiteral("ask-open"));
         QTest::keyClick(ui.window(), Qt::Key_Escape);
         QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("youtubeContent.watchScroll"), "enabled").toBool(); }));
+        QVERIFY(ui.waitUntil([&] { return !stripBar(ui); }));
+    }
 
-        // Scrolled so the video's bottom leaves the view: one bar, under the page.
+    // "Show Controls on Video" on, the page scrolled and the pointer over
+    // the video: exactly one bar, wherever the scroll leaves the video. The
+    // mock page is short: scrolled past the video's controls, it reaches its
+    // end first and settles with them in view, on the video. Made shorter
+    // than a window can be made by hand (no window manager holds its
+    // minimum here), the window lets the video's bottom leave the view:
+    // the bar goes under the page and comes back onto the video.
+    void scrolledOnShortPage()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-scrolled")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        ui.app().settings().setShowYouTubeControlsOnVideo(true);
+        QQuickItem *video = ui.find(QStringLiteral("youtubeContent.inlineControlsSlot"));
         QQuickItem *scroll = ui.find(QStringLiteral("youtubeContent.watchScroll"));
-        QVERIFY(scroll);
-        scroll->setProperty("contentY", video->height());
-        QVERIFY(ui.waitUntil([&] { return stripBar(ui) != nullptr; }));
-        ui.idle(300);
-        QCOMPARE(shownBars(ui), 1);
-        ui.grab(QStringLiteral("scrolled"));
+        QVERIFY(video && scroll);
+        QObject *page = ui.find(QStringLiteral("youtubeContent.watchPage"));
+        auto *controller = page->property("controller").value<QObject *>();
+        QVERIFY(controller);
+        const auto onVideo = [&] { return controller->property("showsControlsOnVideo").toBool(); };
+        // Where the video's bottom lies in the page, and the scroll at which
+        // its last 60 points have just left the view's top.
+        const auto contentY = [&] { return scroll->property("contentY").toDouble(); };
+        const auto videoBottom = [&] {
+            return video->mapToItem(scroll->property("contentItem").value<QQuickItem *>(), QPointF(0, video->height())).y();
+        };
+        const auto scrollTo = [&](double y, const char *step) {
+            ui.hover(nullptr);
+            scroll->setProperty("contentY", y);
+            // Settled: the strip shown exactly while the controls are off the video.
+            QElapsedTimer still;
+            still.start();
+            bool last = onVideo();
+            ui.waitUntil([&] {
+                if (onVideo() != last) {
+                    last = onVideo();
+                    still.restart();
+                }
+                return still.elapsed() > 500 && (stripBar(ui) == nullptr) == onVideo();
+            });
+            ui.grab(QLatin1String(step));
+        };
+        // The pointer over the part of the video in view: the bars then shown.
+        const auto hoverVideo = [&](const char *step) {
+            const QRectF shown = video->mapRectToScene(video->boundingRect())
+                                     .intersected(scroll->mapRectToScene(scroll->boundingRect()));
+            QTest::mouseMove(ui.window(), shown.center().toPoint());
+            ui.idle(300);
+            if (onVideo())
+                ui.waitUntil([&] { return showsInlineBar(ui); }, 3000);
+            ui.idle(300);
+            ui.grab(QLatin1String(step));
+            return shownBars(ui);
+        };
+
+        // Scrolled past the controls: the page's end comes first; the view
+        // settles there with the controls region in view.
+        scrollTo(videoBottom() - 57, "past-controls");
+        QCOMPARE(contentY(), scroll->property("contentHeight").toDouble() - scroll->height());
+        QVERIFY(onVideo());
+        QCOMPARE(hoverVideo("past-controls-hovered"), 1);
+        QVERIFY(showsInlineBar(ui));
+        QVERIFY(!stripBar(ui));
+        scrollTo(0, "top");
+        QVERIFY(onVideo());
+        QCOMPARE(hoverVideo("top-hovered"), 1);
+        QVERIFY(showsInlineBar(ui));
+
+        // A window short enough for the video to leave the view.
+        ui.window()->resize(ui.window()->width(), 420);
+        QVERIFY(ui.waitUntil([&] { return ui.window()->height() == 420; }));
+        scrollTo(videoBottom() - 57, "video-away");
+        QVERIFY(contentY() > videoBottom() - 59);
+        QVERIFY(!onVideo());
+        QVERIFY(stripBar(ui));
+        QCOMPARE(hoverVideo("video-away-hovered"), 1);
+        QVERIFY(!showsInlineBar(ui));
+        scrollTo(videoBottom() - 160, "video-back");
+        QVERIFY(onVideo());
+        QCOMPARE(hoverVideo("video-back-hovered"), 1);
+        QVERIFY(showsInlineBar(ui));
+        QVERIFY(!stripBar(ui));
     }
 
     // A watch page pushed above Shorts, whose own page keeps its bar: with

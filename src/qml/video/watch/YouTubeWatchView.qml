@@ -139,7 +139,17 @@ Item {
         }
     }
 
+    // Measured on the next turn, once the geometry has settled: the strip the
+    // result shows or hides resizes the scroll view, and on a short page the
+    // view then moves back inside its bounds; measured at once, that move
+    // would flip the placement again while its binding is still being written.
     function updateControlsRegion(): void {
+        Qt.callLater(root.measureControlsRegion);
+    }
+
+    function measureControlsRegion(): void {
+        if (!root.controller)
+            return;
         const top = scroll.contentY - pageColumn.y - surface.y;
         root.controller.updateControlsRegion(surface.height, top, top + scroll.height);
     }
