@@ -21,9 +21,16 @@ Item {
     objectName: "youtubeContent.watchPage"
     clip: true
 
-    // Shown, covered by a pushed page, or popped.
+    // Shown, covered by a pushed page, or popped (its controller may be gone first).
     Component.onCompleted: if (root.visible) root.controller.appeared()
-    onVisibleChanged: root.visible ? root.controller.appeared() : root.controller.disappeared()
+    onVisibleChanged: {
+        if (!root.controller)
+            return
+        if (root.visible)
+            root.controller.appeared()
+        else
+            root.controller.disappeared()
+    }
     Component.onDestruction: root.controller?.disappeared()
 
     AmbientVideoBackdrop {
