@@ -119,6 +119,15 @@ QQuickItem *stripBar(UiDriver &ui)
     return bar && bar->isVisible() && bar->height() > 0 ? bar : nullptr;
 }
 
+// The video popped out with the picture-in-picture control of `bar`: the
+// floating window, shown; null when it did not come.
+QQuickWindow *popOutWith(UiDriver &ui, QQuickItem *bar)
+{
+    if (!bar || !ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture), QStringLiteral("popOut")))
+        return nullptr;
+    return ui.findWindow(AccessibilityID::youtubeVideoWindow);
+}
+
 // The bars the main window shows, wherever they are: drawn and not faded out.
 int shownBars(UiDriver &ui)
 {
@@ -286,9 +295,7 @@ private slots:
         QVERIFY(!firstVisible(bar, AccessibilityID::youtubeContentVideoWindowFloatOnTop));
         ui.grab(QStringLiteral("page-1000"));
 
-        QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
-                         QStringLiteral("popOut")));
-        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QQuickWindow *floating = popOutWith(ui, bar);
         QVERIFY(floating);
         ui.setTarget(floating);
         QQuickItem *surface = ui.find(QStringLiteral("videoWindow.surface"));
@@ -487,11 +494,7 @@ private slots:
         QVERIFY(openMockVideoOne(ui));
         QVERIFY(playsInline(ui));
         YouTubePlayerService &player = ui.app().youtubePlayerService();
-        QQuickItem *bar = stripBar(ui);
-        QVERIFY(bar);
-        QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
-                         QStringLiteral("popOut")));
-        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QQuickWindow *floating = popOutWith(ui, stripBar(ui));
         QVERIFY(floating);
         QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
         QVERIFY(player.isPlaying());
@@ -524,9 +527,7 @@ private slots:
         QVERIFY(openMockVideoOne(ui));
         QVERIFY(playsInline(ui));
         YouTubePlayerService &player = ui.app().youtubePlayerService();
-        QVERIFY(ui.click(firstVisible(stripBar(ui), AccessibilityID::youtubeContentWatchPictureInPicture),
-                         QStringLiteral("popOut")));
-        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QQuickWindow *floating = popOutWith(ui, stripBar(ui));
         QVERIFY(floating);
         ui.setTarget(floating);
         QQuickItem *surface = ui.waitForStandInVideo(QStringLiteral("videoWindow.surface"));
