@@ -12,6 +12,7 @@
 #include "services/intelligence/FoundationModelsService.h"
 #include "async/TestSupport.h"
 #include "services/extensions/ExtensionsManager.h"
+#include "services/settings/SettingsManager.h"
 #include "platform/web/ExtensionOptionsView.h"
 #include "platform/web/ExtensionUrlScheme.h"
 #include "platform/web/WebViewHandle.h"
@@ -73,6 +74,37 @@ private slots:
         ui.grab(QStringLiteral("open"));
         QTest::keySequence(settings, keys);
         QVERIFY(ui.waitUntil([&] { return !settings->isVisible(); }));
+        ui.setTarget(nullptr);
+    }
+
+    // The General pane shown while the language changes to German and back:
+    // its texts follow, and the engine prints nothing (the driver's rule).
+    void generalLanguage()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("settings-general-language")});
+        QVERIFY(ui.start());
+        ui.app().viewModel().showSettings();
+        // The settings window and its pane may be made anew for the new
+        // language: both are found afresh.
+        const auto label = [&] {
+            QQuickWindow *settings = ui.findWindow(QStringLiteral("settings"), 0);
+            ui.setTarget(settings);
+            QQuickItem *picker = settings ? ui.find(QStringLiteral("languagePicker"), 0) : nullptr;
+            return picker ? picker->property("label").toString() : QString();
+        };
+        QVERIFY(ui.waitUntil([&] { return label() == QLatin1String("Content Language"); }));
+        ui.grab(QStringLiteral("english"));
+        SettingsManager &manager = ui.app().settings();
+        manager.setContentLanguage(SettingsTypes::ContentLanguage::german);
+        QVERIFY(ui.waitUntil([&] { return label() == QLatin1String("Inhaltssprache"); }));
+        ui.idle(300);
+        QCOMPARE(label(), QStringLiteral("Inhaltssprache"));
+        ui.grab(QStringLiteral("german"));
+        manager.setContentLanguage(SettingsTypes::ContentLanguage::english);
+        QVERIFY(ui.waitUntil([&] { return label() == QLatin1String("Content Language"); }));
+        ui.idle(300);
+        QCOMPARE(label(), QStringLiteral("Content Language"));
+        ui.grab(QStringLiteral("english-again"));
         ui.setTarget(nullptr);
     }
 

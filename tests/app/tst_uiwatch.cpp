@@ -18,6 +18,7 @@
 #include "videobar/VideoPlayerBarModel.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -109,10 +110,22 @@ bool playsInline(UiDriver &ui)
     });
 }
 
-// The bar in the watch page's own strip, under the page.
+// The bar in the watch page's own strip under the page (not the one over
+// the video, which the strip's content holds), when shown.
 QQuickItem *stripBar(UiDriver &ui)
 {
-    return firstVisible(ui.find(QStringLiteral("youtubeContent.watchPlayerBarStrip")), QStringLiteral("youtubePlayerBar"));
+    QQuickItem *strip = ui.find(QStringLiteral("youtubeContent.watchPlayerBarStrip"));
+    auto *bar = strip ? strip->property("bar").value<QQuickItem *>() : nullptr;
+    return bar && bar->isVisible() && bar->height() > 0 ? bar : nullptr;
+}
+
+// The video popped out with the picture-in-picture control of `bar`: the
+// floating window, shown; null when it did not come.
+QQuickWindow *popOutWith(UiDriver &ui, QQuickItem *bar)
+{
+    if (!bar || !ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture), QStringLiteral("popOut")))
+        return nullptr;
+    return ui.findWindow(AccessibilityID::youtubeVideoWindow);
 }
 
 // The bars the main window shows, wherever they are: drawn and not faded out.
@@ -290,9 +303,7 @@ private slots:
         QVERIFY(!firstVisible(bar, AccessibilityID::youtubeContentVideoWindowFloatOnTop));
         ui.grab(QStringLiteral("page-1000"));
 
-        QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
-                         QStringLiteral("popOut")));
-        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QQuickWindow *floating = popOutWith(ui, bar);
         QVERIFY(floating);
         ui.setTarget(floating);
         QQuickItem *surface = ui.find(QStringLiteral("videoWindow.surface"));
@@ -321,7 +332,7 @@ private slots:
 
     // "Show Controls on Video" on: the page shows one bar at most, on the
     // video while its bottom is in view and under the page while the Ask
-    // panel is open or the video is scrolled away; typing a comment is no
+    // panel is open (scrolled: scrolledOnShortPage); typing a comment is no
     // activity over the video.
     void controlsOnVideo()
     {
@@ -330,7 +341,6 @@ private slots:
         QVERIFY(openMockVideoOne(ui));
         QVERIFY(playsInline(ui));
         ui.app().settings().setShowYouTubeControlsOnVideo(true);
-        YouTubePlayerService &player = ui.app().youtubePlayerService();
         QQuickItem *video = ui.find(QStringLiteral("youtubeContent.inlineControlsSlot"));
         QVERIFY(video);
 
@@ -372,15 +382,91 @@ private slots:
         ui.grab(QStringLiteral("ask-open"));
         QTest::keyClick(ui.window(), Qt::Key_Escape);
         QVERIFY(ui.waitUntil([&] { return ui.property(QStringLiteral("youtubeContent.watchScroll"), "enabled").toBool(); }));
+        QVERIFY(ui.waitUntil([&] { return !stripBar(ui); }));
+    }
 
-        // Scrolled so the video's bottom leaves the view: one bar, under the page.
+    // "Show Controls on Video" on, the page scrolled and the pointer over
+    // the video: exactly one bar, wherever the scroll leaves the video. The
+    // mock page is short: scrolled past the video's controls, it reaches its
+    // end first and settles with them in view, on the video. Made shorter
+    // than a window can be made by hand (no window manager holds its
+    // minimum here), the window lets the video's bottom leave the view:
+    // the bar goes under the page and comes back onto the video.
+    void scrolledOnShortPage()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-scrolled")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        ui.app().settings().setShowYouTubeControlsOnVideo(true);
+        QQuickItem *video = ui.find(QStringLiteral("youtubeContent.inlineControlsSlot"));
         QQuickItem *scroll = ui.find(QStringLiteral("youtubeContent.watchScroll"));
-        QVERIFY(scroll);
-        scroll->setProperty("contentY", video->height());
-        QVERIFY(ui.waitUntil([&] { return stripBar(ui) != nullptr; }));
-        ui.idle(300);
-        QCOMPARE(shownBars(ui), 1);
-        ui.grab(QStringLiteral("scrolled"));
+        QVERIFY(video && scroll);
+        QObject *page = ui.find(QStringLiteral("youtubeContent.watchPage"));
+        auto *controller = page->property("controller").value<QObject *>();
+        QVERIFY(controller);
+        const auto onVideo = [&] { return controller->property("showsControlsOnVideo").toBool(); };
+        // Where the video's bottom lies in the page, and the scroll at which
+        // its last 60 points have just left the view's top.
+        const auto contentY = [&] { return scroll->property("contentY").toDouble(); };
+        const auto videoBottom = [&] {
+            return video->mapToItem(scroll->property("contentItem").value<QQuickItem *>(), QPointF(0, video->height())).y();
+        };
+        const auto scrollTo = [&](double y, const char *step) {
+            ui.hover(nullptr);
+            scroll->setProperty("contentY", y);
+            // Settled: the strip shown exactly while the controls are off the video.
+            QElapsedTimer still;
+            still.start();
+            bool last = onVideo();
+            ui.waitUntil([&] {
+                if (onVideo() != last) {
+                    last = onVideo();
+                    still.restart();
+                }
+                return still.elapsed() > 500 && (stripBar(ui) == nullptr) == onVideo();
+            });
+            ui.grab(QLatin1String(step));
+        };
+        // The pointer over the part of the video in view: the bars then shown.
+        const auto hoverVideo = [&](const char *step) {
+            const QRectF shown = video->mapRectToScene(video->boundingRect())
+                                     .intersected(scroll->mapRectToScene(scroll->boundingRect()));
+            QTest::mouseMove(ui.window(), shown.center().toPoint());
+            ui.idle(300);
+            if (onVideo())
+                ui.waitUntil([&] { return showsInlineBar(ui); }, 3000);
+            ui.idle(300);
+            ui.grab(QLatin1String(step));
+            return shownBars(ui);
+        };
+
+        // Scrolled past the controls: the page's end comes first; the view
+        // settles there with the controls region in view.
+        scrollTo(videoBottom() - 57, "past-controls");
+        QCOMPARE(contentY(), scroll->property("contentHeight").toDouble() - scroll->height());
+        QVERIFY(onVideo());
+        QCOMPARE(hoverVideo("past-controls-hovered"), 1);
+        QVERIFY(showsInlineBar(ui));
+        QVERIFY(!stripBar(ui));
+        scrollTo(0, "top");
+        QVERIFY(onVideo());
+        QCOMPARE(hoverVideo("top-hovered"), 1);
+        QVERIFY(showsInlineBar(ui));
+
+        // A window short enough for the video to leave the view.
+        ui.window()->resize(ui.window()->width(), 420);
+        QVERIFY(ui.waitUntil([&] { return ui.window()->height() == 420; }));
+        scrollTo(videoBottom() - 57, "video-away");
+        QVERIFY(contentY() > videoBottom() - 59);
+        QVERIFY(!onVideo());
+        QVERIFY(stripBar(ui));
+        QCOMPARE(hoverVideo("video-away-hovered"), 1);
+        QVERIFY(!showsInlineBar(ui));
+        scrollTo(videoBottom() - 160, "video-back");
+        QVERIFY(onVideo());
+        QCOMPARE(hoverVideo("video-back-hovered"), 1);
+        QVERIFY(showsInlineBar(ui));
+        QVERIFY(!stripBar(ui));
     }
 
     // A watch page pushed above Shorts, whose own page keeps its bar: with
@@ -416,13 +502,9 @@ private slots:
         QVERIFY(openMockVideoOne(ui));
         QVERIFY(playsInline(ui));
         YouTubePlayerService &player = ui.app().youtubePlayerService();
-        QQuickItem *bar = stripBar(ui);
-        QVERIFY(bar);
         ui.window()->requestActivate();
         QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }));
-        QVERIFY(ui.click(firstVisible(bar, AccessibilityID::youtubeContentWatchPictureInPicture),
-                         QStringLiteral("popOut")));
-        QQuickWindow *floating = ui.findWindow(AccessibilityID::youtubeVideoWindow);
+        QQuickWindow *floating = popOutWith(ui, stripBar(ui));
         QVERIFY(floating);
         // The window comes to the front without taking the keys.
         ui.idle(300);
@@ -448,6 +530,49 @@ private slots:
         QCOMPARE(model->videoDetailsTitle(), QStringLiteral("Mock Video One"));
         ui.idle(300);
         ui.grab(QStringLiteral("floating"));
+        ui.setTarget(nullptr);
+    }
+
+    // The floating window in full screen offers no minimise, which would drop
+    // full screen and dock the video inline; windowed again, it does.
+    void fullScreen()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-full-screen")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        QQuickWindow *floating = popOutWith(ui, stripBar(ui));
+        QVERIFY(floating);
+        ui.setTarget(floating);
+        QQuickItem *surface = ui.waitForStandInVideo(QStringLiteral("videoWindow.surface"));
+        QVERIFY(surface);
+        const auto buttonShown = [&](const char *name) {
+            QQuickItem *button = ui.find(QStringLiteral("videoWindow.%1").arg(QLatin1String(name)), 0);
+            return button && button->isEnabled() && button->parentItem()->opacity() > 0.99;
+        };
+        ui.hover(surface);
+        QVERIFY(ui.waitUntil([&] { return buttonShown("minimize") && buttonShown("fullScreen"); }));
+        ui.grab(QStringLiteral("windowed"));
+
+        QVERIFY(ui.click(QStringLiteral("videoWindow.fullScreen")));
+        QVERIFY(ui.waitUntil([&] { return floating->visibility() == QWindow::FullScreen; }));
+        QVERIFY(ui.waitUntil([&] { return player.windowFullscreenPhase() == YouTubeVideoWindowFullscreenPhase::fullscreen; }));
+        ui.hover(surface);
+        QVERIFY(ui.waitUntil([&] { return buttonShown("close") && buttonShown("fullScreen"); }));
+        QVERIFY(!buttonShown("minimize"));
+        ui.idle(300);
+        QVERIFY(!buttonShown("minimize"));
+        QCOMPARE(floating->visibility(), QWindow::FullScreen);
+        QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
+        ui.grab(QStringLiteral("full-screen"));
+
+        QVERIFY(ui.click(QStringLiteral("videoWindow.fullScreen")));
+        QVERIFY(ui.waitUntil([&] { return player.windowFullscreenPhase() == YouTubeVideoWindowFullscreenPhase::windowed; }));
+        QVERIFY(ui.waitUntil([&] { return floating->visibility() != QWindow::FullScreen; }));
+        ui.hover(surface);
+        QVERIFY(ui.waitUntil([&] { return buttonShown("minimize"); }));
+        QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
+        ui.grab(QStringLiteral("windowed-again"));
         ui.setTarget(nullptr);
     }
 };

@@ -15,9 +15,12 @@
 #include <QHash>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -95,6 +98,25 @@ bool isUniform(const QImage &image, const QRect &rect)
     return true;
 }
 
+// Every line of the QML engine the app prints while a driver lives (a
+// TypeError, a binding loop, an unknown property, a failed assignment), kept
+// as it passes on to the handler before. Lines come from any thread.
+QMutex g_engineLinesLock;
+QStringList g_engineLines;
+QtMessageHandler g_previousHandler = nullptr;
+bool g_recording = false;
+
+void recordEngineLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && UiDriver::isEngineLine(context, message)) {
+        QMutexLocker locker(&g_engineLinesLock);
+        if (g_recording)
+            g_engineLines.append(message);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 QString safeStepName(QString step)
 {
     for (QChar &c : step) {
@@ -106,16 +128,47 @@ QString safeStepName(QString step)
 
 } // namespace
 
+bool UiDriver::isEngineLine(const QMessageLogContext &context, const QString &message)
+{
+    // Qt's own notice, at the web engine's type registration, that its value
+    // types are no QML types: no QML of ours causes it.
+    if (message.startsWith(QLatin1String("QWebEngine"))
+        && message.endsWith(QLatin1String("You should not use it as a QML type.")))
+        return false;
+    const QLatin1String category(context.category ? context.category : "");
+    if (category == QLatin1String("qml") || category.startsWith(QLatin1String("qt.qml")))
+        return true;
+    if (context.file && QLatin1String(context.file).endsWith(QLatin1String(".qml")))
+        return true;
+    static const QRegularExpression engine(
+        QStringLiteral(R"(qrc:/|file:///\S+\.qml|\.qml:\d+|^QQml|^QML |Binding loop)"));
+    return engine.match(message).hasMatch();
+}
+
 UiDriver::UiDriver(Options options)
     : m_options(std::move(options))
 {
     if (m_options.shotsFolder.isEmpty())
         m_options.shotsFolder = qEnvironmentVariable("TAMRO_UI_SHOTS", QDir::currentPath());
+    QMutexLocker locker(&g_engineLinesLock);
+    g_engineLines.clear();
+    g_recording = true;
+    g_previousHandler = qInstallMessageHandler(recordEngineLine);
 }
 
 UiDriver::~UiDriver()
 {
     stop();
+    qInstallMessageHandler(g_previousHandler);
+    QMutexLocker locker(&g_engineLinesLock);
+    g_recording = false;
+    g_previousHandler = nullptr;
+}
+
+QStringList UiDriver::engineLines()
+{
+    QMutexLocker locker(&g_engineLinesLock);
+    return g_engineLines;
 }
 
 bool UiDriver::start()
@@ -176,6 +229,10 @@ void UiDriver::stop()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     m_images.reset();
+    // Any line the QML engine printed, tear-down included, fails the test.
+    const QStringList lines = engineLines();
+    if (!lines.isEmpty() && QTest::currentTestFunction())
+        QTest::qFail(qPrintable(QStringLiteral("the QML engine said:\n") + lines.join(u'\n')), __FILE__, __LINE__);
 }
 
 TamroApp &UiDriver::app() const

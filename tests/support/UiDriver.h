@@ -3,9 +3,10 @@
 // Drives the real app in this process in UI-test mode: starts it on the
 // mock clients (image hosts on a loopback server), finds items by
 // objectName with bounded waits, clicks, types, reads text and saves a grab
-// of the window after every step, checked when asked. The test's main() makes the
-// QGuiApplication (after QtWebEngineQuick::initialize()); the process runs
-// under xvfb-run with its own HOME and XDG folders (tests/app/uidriver.sh).
+// of the window after every step, checked when asked; any line of the QML
+// engine fails the test. The test's main() makes the QGuiApplication (after
+// QtWebEngineQuick::initialize()); the process runs under xvfb-run with its
+// own HOME and XDG folders (tests/app/uidriver.sh).
 
 #include <QHash>
 #include <QImage>
@@ -59,8 +60,14 @@ public:
 
     // False when the app or its window did not come up in time.
     bool start();
-    // Runs the quit's last steps and tears the app down.
+    // Runs the quit's last steps and tears the app down. A line of the QML
+    // engine printed since the driver was made fails the running test here.
     void stop();
+    // Those lines so far.
+    static QStringList engineLines();
+    // Whether a message is the QML engine's: its categories, a .qml source,
+    // or a QML file, type or binding loop named in the text.
+    static bool isEngineLine(const QMessageLogContext &context, const QString &message);
 
     TamroApp &app() const;
     // The window finds, clicks and grabs act on: the main window unless

@@ -22,7 +22,7 @@
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
-#include <QRegularExpression>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -219,36 +219,15 @@ UiDriver::Options rowOptions(QHash<QString, QString> environment = {})
 }
 
 // The web engine's log lines that name its resolver rules (it prints its
-// start switches), and every line of the QML engine (a TypeError, a binding
-// loop, an unknown property, a failed assignment), kept as they pass on to
-// the usual handler.
+// start switches), kept as they pass on to the usual handler. The UI driver
+// fails a row on any line of the QML engine.
 QStringList g_resolverLines;
-QStringList g_engineLines;
 QtMessageHandler g_previousHandler = nullptr;
-
-bool fromQmlEngine(const QMessageLogContext &context, const QString &message)
-{
-    // Qt's own notice, at the web engine's type registration, that its value
-    // types are no QML types: no QML of ours causes it.
-    if (message.startsWith(QLatin1String("QWebEngine"))
-        && message.endsWith(QLatin1String("You should not use it as a QML type.")))
-        return false;
-    const QLatin1String category(context.category ? context.category : "");
-    if (category == QLatin1String("qml") || category.startsWith(QLatin1String("qt.qml")))
-        return true;
-    if (context.file && QLatin1String(context.file).endsWith(QLatin1String(".qml")))
-        return true;
-    static const QRegularExpression engine(
-        QStringLiteral(R"(qrc:/|file:///\S+\.qml|\.qml:\d+|^QQml|^QML |Binding loop)"));
-    return engine.match(message).hasMatch();
-}
 
 void recordLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.contains(QLatin1String("host-resolver-rules")))
         g_resolverLines.append(message);
-    if (type != QtDebugMsg && type != QtInfoMsg && fromQmlEngine(context, message))
-        g_engineLines.append(message);
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
@@ -294,15 +273,6 @@ private slots:
     // Over the test's own handler, which the engine's start log reaches.
     void initTestCase() { g_previousHandler = qInstallMessageHandler(recordLines); }
     void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
-    void init() { g_engineLines.clear(); }
-    // No row leaves a line of the QML engine behind, start-up included.
-    void cleanup()
-    {
-        QVERIFY2(g_engineLines.isEmpty(),
-                 qPrintable(QStringLiteral("row %1: the QML engine said:\n").arg(QLatin1String(QTest::currentTestFunction()))
-                            + g_engineLines.join(u'\n')));
-    }
-
     // Home on the built-in fixtures: its three shelves and the first song.
     void musicHome()
     {
@@ -505,6 +475,13 @@ private slots:
         STEP_VERIFY(field, "comments");
         QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("Add a comment\u2026"));
         ui.shownText(field);
+
+        // Back to the results: the page pops and its playback is let go.
+        STEP_VERIFY(ui.click(QStringLiteral("navigationBack")), "back");
+        STEP_VERIFY(ui.waitGone(QStringLiteral("youtubeContent.watchPage")), "back");
+        STEP_VERIFY(ui.find(QStringLiteral("youtubeSearch.row.mock-video-1")), "back");
+        ui.idle(500);
+        ui.grabIfChanged(QStringLiteral("back-to-results"));
         QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(faults(ui)));
     }
 
@@ -691,7 +668,8 @@ private slots:
         ui.grab(QStringLiteral("queue"));
     }
 
-    // The floating glass panels over Home, each opened and grabbed in turn:
+    // The floating glass panels over Home, each opened and grabbed in turn (a
+    // second run on the OpenGL scene graph walks their blur):
     // the lyrics panel, the queue popup, the command bar and the account
     // switcher.
     void glassPanels()
@@ -699,6 +677,11 @@ private slots:
         UiDriver ui(rowOptions({{QStringLiteral("MOCK_CURRENT_TRACK"), QLatin1String(kCurrentTrack)},
                                 {QStringLiteral("MOCK_IS_PLAYING"), QStringLiteral("true")}}));
         STEP_VERIFY(ui.start(), "start");
+        // On the scene graph the run asked for: the software one, or OpenGL.
+        const bool openGl = qEnvironmentVariable("QSG_RHI_BACKEND") == QLatin1String("opengl");
+        STEP_VERIFY(ui.window()->rendererInterface()->graphicsApi()
+                        == (openGl ? QSGRendererInterface::OpenGL : QSGRendererInterface::Software),
+                    "start");
         STEP_VERIFY(settled(ui), "start");
         STEP_VERIFY(ui.find(QStringLiteral("homeView.scrollView")), "home");
         STEP_VERIFY(ui.click(QStringLiteral("playerBar.lyrics")), "click-lyrics");

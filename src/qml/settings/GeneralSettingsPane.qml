@@ -152,15 +152,20 @@ ScrollView {
     }
 
     Dialog {
+        id: signOutFailure
+
         objectName: "signOutFailure"
         anchors.centerIn: parent
+        // A set width: sized by its wrapped text, the dialog's width would
+        // feed back into that text's (a binding loop at each retranslation).
+        width: 380
         modal: true
         visible: root.controller.signOutFailurePresented
         title: qsTr("Sign Out Incomplete")
         closePolicy: Popup.NoAutoClose
 
         PlainLabel {
-            width: parent.width
+            width: signOutFailure.availableWidth
             wrapMode: Text.WordWrap
             //: Sign-out durable storage failure message
             text: qsTr("Tamro could not remove saved sign-in data. Try signing out again before quitting.")

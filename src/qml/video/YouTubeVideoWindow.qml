@@ -104,6 +104,9 @@ Window {
                     id: button
                     required property var modelData
                     objectName: "videoWindow." + button.modelData.name
+                    // Minimising a full-screen window would drop full screen
+                    // (and the video back inline): no minimise there.
+                    visible: button.modelData.name !== "minimize" || root.visibility !== Window.FullScreen
                     width: 22
                     height: 22
                     radius: 11

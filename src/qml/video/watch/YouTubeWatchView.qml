@@ -23,9 +23,16 @@ Item {
     objectName: "youtubeContent.watchPage"
     clip: true
 
-    // Shown, covered by a pushed page, or popped.
+    // Shown, covered by a pushed page, or popped (its controller may be gone first).
     Component.onCompleted: if (root.visible) root.controller.appeared()
-    onVisibleChanged: root.visible ? root.controller.appeared() : root.controller.disappeared()
+    onVisibleChanged: {
+        if (!root.controller)
+            return
+        if (root.visible)
+            root.controller.appeared()
+        else
+            root.controller.disappeared()
+    }
     Component.onDestruction: root.controller?.disappeared()
 
     AmbientVideoBackdrop {
@@ -145,7 +152,17 @@ Item {
         }
     }
 
+    // Measured on the next turn, once the geometry has settled: the strip the
+    // result shows or hides resizes the scroll view, and on a short page the
+    // view then moves back inside its bounds; measured at once, that move
+    // would flip the placement again while its binding is still being written.
     function updateControlsRegion(): void {
+        Qt.callLater(root.measureControlsRegion);
+    }
+
+    function measureControlsRegion(): void {
+        if (!root.controller)
+            return;
         const top = scroll.contentY - pageColumn.y - surface.y;
         root.controller.updateControlsRegion(surface.height, top, top + scroll.height);
     }
