@@ -32,6 +32,12 @@ packages=(
   libxcb-icccm4-dev x11-utils
 )
 
+# The app's runtime packages beside its libraries: the SVG plugin that draws
+# the icon.
+packages+=(
+  libqt6svg6
+)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
