@@ -32,6 +32,15 @@ packages=(
   libxcb-icccm4-dev x11-utils
 )
 
+# The app's runtime packages beside its libraries, as the Debian package's
+# Depends lists them (packaging/CMakeLists.txt): the SVG plugin that draws the
+# icon, and fonts for every script (CJK) and for colour emoji. Then the
+# packaging checks' tools: AppStream's validator, dpkg-shlibdeps.
+packages+=(
+  libqt6svg6 fonts-noto-cjk fonts-noto-color-emoji
+  appstream desktop-file-utils dpkg-dev
+)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

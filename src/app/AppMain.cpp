@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppIcon.h"
 #include "app/MainWindowLayout.h"
 #include "app/MainWindowManager.h"
 #include "app/TamroApp.h"
@@ -212,6 +213,8 @@ int runTamro(int argc, char *argv[])
     registerExtensionUrlScheme();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
+    // Every window's icon, the main window's _NET_WM_ICON among them.
+    QGuiApplication::setWindowIcon(appIcon());
     int status = EXIT_SUCCESS;
     const std::unique_ptr<TamroSession> session = TamroSession::start(app, &status);
     if (!session)

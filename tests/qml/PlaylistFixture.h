@@ -17,6 +17,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 namespace tamro::test {
 
@@ -59,10 +62,16 @@ public:
         m_harness.server.clearRequests();
         Playlist pushed;
         const QString browse = ClientHarness::path(QStringLiteral("browse"));
-        if (which == u"album") {
-            const QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_album.json"));
+        if (which == u"album" || which == u"cjkAlbum") {
+            QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_album.json"));
+            // "cjkAlbum": its first rows titled in Japanese, Korean and Chinese, with an emoji.
+            if (which == u"cjkAlbum")
+                recorded.replace(QByteArray("\"Walk On Water (feat. Beyonc\xc3\xa9)\""), cjkTitle())
+                    .replace("\"Believe\"", "\"\xeb\xb4\x84\xeb\x82\xa0 (Spring Day)\"")
+                    .replace("\"Chloraseptic (feat. Phresher)\"", "\"\xe5\xa4\x9c\xe6\x9b\xb2 (Nocturne)\"");
             m_harness.server.setHandler(browse, [recorded](const RecordedRequest &) { return FixtureResponse::json(recorded); });
-            pushed.id = QStringLiteral("MPREb_4pL8gzRtw1p");
+            // Under an id of its own: the client's cache keeps each album's answer.
+            pushed.id = which == u"cjkAlbum" ? QStringLiteral("MPREb_cjkTitles") : QStringLiteral("MPREb_4pL8gzRtw1p");
             pushed.title = QStringLiteral("Revival");
         } else if (which == u"playlist") {
             const QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_playlist.json"));
@@ -87,6 +96,41 @@ public:
                                           this);
     }
 
+    // The title "cjkAlbum" gives its first row.
+    Q_INVOKABLE QString cjkRowTitle() const
+    {
+        const QByteArray quoted = cjkTitle();
+        return QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+    }
+
+    // The characters of a text item's text that no font its font falls back
+    // to draws: each laid out alone as the item would, a missing one comes
+    // out as glyph 0 (the box) or in a font that lacks it.
+    Q_INVOKABLE QStringList missingGlyphs(QObject *label) const
+    {
+        const QString text = label->property("text").toString();
+        const QFont font = label->property("font").value<QFont>();
+        QStringList missing;
+        for (const uint codePoint : text.toUcs4()) {
+            const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoint), 1);
+            if (QChar::isSpace(codePoint))
+                continue;
+            QTextLayout layout(character, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            bool drawn = false;
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                const QList<quint32> glyphs = run.glyphIndexes();
+                drawn = drawn
+                    || (!glyphs.isEmpty() && !glyphs.contains(0u) && run.rawFont().supportsCharacter(codePoint));
+            }
+            if (!drawn)
+                missing.append(character);
+        }
+        return missing;
+    }
+
     Q_INVOKABLE int browseRequests() const
     {
         return int(m_harness.requestsTo(QStringLiteral("browse")).size());
@@ -107,6 +151,13 @@ public:
     Q_INVOKABLE void fail() { m_model.pending().fail(GenerationError(GenerationError::Kind::exceededContextWindowSize)); }
 
 private:
+    // Japanese, Korean, Chinese and an emoji, as a JSON string.
+    static QByteArray cjkTitle()
+    {
+        return QByteArray("\"\xe3\x83\x93\xe3\x83\x93\xe3\x83\x87\xe3\x83\x90 "
+                          "\xec\x82\xac\xeb\x9e\x91 \xe4\xbd\xa0\xe5\xa5\xbd \xf0\x9f\x8e\xb5\"");
+    }
+
     // A recorded row listed again under another entry id.
     static QJsonValue asNewEntry(const QJsonValue &row, const char *setVideoId)
     {

@@ -68,6 +68,22 @@ Item {
             grabImage(page).save(storedSettings.artefactPath("playlist-album.png"));
         }
 
+        // Titles in Japanese, Korean and Chinese with an emoji: every
+        // character has a font among the row font's fallbacks (no boxes).
+        function test_cjkTitlesDrawEveryGlyph() {
+            const page = loadedPage("cjkAlbum");
+            const title = findChild(visibleChild(page, "playlistTrackRow.0"), "trackTitle");
+            verify(title);
+            compare(title.text, playlistFixture.cjkRowTitle());
+            compare(playlistFixture.missingGlyphs(title), []);
+            for (const index of [1, 2]) {
+                const other = findChild(visibleChild(page, "playlistTrackRow." + index), "trackTitle");
+                compare(playlistFixture.missingGlyphs(other), [], other.text);
+            }
+            wait(200);
+            grabImage(page).save(storedSettings.artefactPath("playlist-cjk-titles.png"));
+        }
+
         function test_narrowHeaderShowsIcons() {
             const page = loadedPage("playlist");
             page.anchors.fill = undefined;

@@ -12,7 +12,9 @@ Platform.SystemTrayIcon {
     signal reopenRequested
 
     visible: root.app.trayMenu !== null && root.available
+    // The theme's icon where one is installed, else the one built in.
     icon.name: "com.tamro.Tamro"
+    icon.source: "qrc:/icons/com.tamro.Tamro.svg"
     tooltip: "Tamro"
     onActivated: reason => {
         if (reason !== Platform.SystemTrayIcon.Context)

@@ -1,0 +1,47 @@
+# tamro_check_links([DIRECTORY <dir>]): fails the configure when a target of
+# the tree links a bare name that is neither a target of this build nor a
+# library the system has. Without it such a name reaches the linker as -l<name>
+# and the build breaks late (a bench linking a test library in a build
+# without tests).
+function(_tamro_collect_targets dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub IN LISTS _subdirs)
+    _tamro_collect_targets(${_sub} _more)
+    list(APPEND _targets ${_more})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
+function(tamro_check_links)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "" ${ARGN})
+  if(NOT ARG_DIRECTORY)
+    set(ARG_DIRECTORY ${CMAKE_SOURCE_DIR})
+  endif()
+  _tamro_collect_targets(${ARG_DIRECTORY} _targets)
+  set(_faults "")
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    set(_links "")
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_links ${_target} LINK_LIBRARIES)
+    endif()
+    get_target_property(_interface ${_target} INTERFACE_LINK_LIBRARIES)
+    foreach(_link IN LISTS _links _interface)
+      # Generator expressions, namespaced names (CMake checks those itself),
+      # flags and paths are left alone.
+      if(NOT _link OR _link MATCHES "\\$<|::|^-|/" OR TARGET ${_link})
+        continue()
+      endif()
+      string(MAKE_C_IDENTIFIER "${_link}" _id)
+      find_library(TAMRO_SYSTEM_LIBRARY_${_id} NAMES ${_link})
+      if(NOT TAMRO_SYSTEM_LIBRARY_${_id})
+        list(APPEND _faults "${_target} links '${_link}', which is no target of this build and no system library")
+      endif()
+    endforeach()
+  endforeach()
+  if(_faults)
+    list(JOIN _faults "\n  " _text)
+    message(FATAL_ERROR "Links to nothing:\n  ${_text}")
+  endif()
+endfunction()
