@@ -29,6 +29,10 @@ struct Instant
 class Clock
 {
 public:
+    Clock() = default;
+    // A copy is a clock of its own, with its own life.
+    Clock(const Clock &) {}
+    Clock &operator=(const Clock &) { return *this; }
     virtual ~Clock() = default;
 
     // Monotonic time for deadlines.
@@ -42,6 +46,42 @@ public:
 
     // The process-wide SystemClock.
     static Clock &system();
+
+private:
+    friend class ClockRef;
+    std::shared_ptr<const char> m_life = std::make_shared<const char>();
+};
+
+// How a spawned or detached task holds a clock it does not own. The clock's
+// owner (a view, the service that was given it, a test) may go before the
+// task's next turn; reaching for a clock that is gone ends the task with
+// CancellationError instead of reading it.
+class ClockRef
+{
+public:
+    ClockRef(Clock &clock) noexcept
+        : m_clock(&clock)
+        , m_life(clock.m_life)
+    {
+    }
+    ClockRef(Clock *clock) noexcept
+        : ClockRef(*clock)
+    {
+    }
+
+    bool isAlive() const noexcept { return !m_life.expired(); }
+    Clock *operator->() const { return &get(); }
+    Clock &operator*() const { return get(); }
+    Clock &get() const
+    {
+        if (!isAlive())
+            throw CancellationError();
+        return *m_clock;
+    }
+
+private:
+    Clock *m_clock;
+    std::weak_ptr<const char> m_life;
 };
 
 // now() reads CLOCK_BOOTTIME, which keeps counting while the machine is

@@ -342,7 +342,7 @@ void SearchViewModel::fetchSuggestions()
         setSuggestions({});
 }
 
-Task<void> SearchViewModel::runSuggestions(QPointer<SearchViewModel> self, Clock *clock)
+Task<void> SearchViewModel::runSuggestions(QPointer<SearchViewModel> self, ClockRef clock)
 {
     try {
         co_await clock->sleep(suggestionsDebounce);
@@ -453,7 +453,7 @@ void SearchViewModel::openSearch(const QString &text)
         searchImmediately();
 }
 
-Task<void> SearchViewModel::runSearch(QPointer<SearchViewModel> self, Clock *clock, bool debounce)
+Task<void> SearchViewModel::runSearch(QPointer<SearchViewModel> self, ClockRef clock, bool debounce)
 {
     if (debounce) {
         try {
