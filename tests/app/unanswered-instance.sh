@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A second launch of the real app never starts beside a first one it cannot
 # hand over to. On a private session bus: the first is stopped (SIGSTOP), the
-# second waits out the hand-off, says so on stderr, exits non-zero and shows
-# no window. Without any session bus: the first holds the data folder's lock,
+# second waits out the hand-off, says so on stderr and in a desktop
+# notification (seen by dbus-monitor), exits non-zero and shows no window. Without any session bus: the first holds the data folder's lock,
 # and the second ends the same way.
 set -euo pipefail
 app="$1"
@@ -33,9 +33,16 @@ first=$!
 trap 'kill -CONT "$first" 2>/dev/null || true; kill -KILL "$first" 2>/dev/null || true; kill "$bus_pid" 2>/dev/null || true; rm -rf "$root"' EXIT
 wait_for_window "$root/first.log"
 kill -STOP "$first"
+dbus-monitor --session "interface=org.freedesktop.Notifications,member=Notify" >"$root/notify.log" 2>&1 &
+monitor=$!
+for _ in $(seq 100); do grep -q NameLost "$root/notify.log" && break; sleep 0.1; done
 status=0
 timeout 60 "$app" "tamro://play?v=dQw4w9WgXcQ" >"$root/second.log" 2>&1 || status=$?
 expect_refused "$root/second.log" "$status" "Tamro is already running but did not answer"
+sleep 0.5
+kill "$monitor" 2>/dev/null || true
+grep -q "member=Notify" "$root/notify.log" && grep -q "did not answer within" "$root/notify.log" \
+  || { echo "the refused launch did not say so in a notification"; cat "$root/notify.log"; exit 1; }
 kill -CONT "$first"
 kill -TERM "$first"
 wait "$first" || { status=$?; echo "the first launch did not quit cleanly (status $status)"; tail -n 80 "$root/first.log"; exit 1; }
