@@ -22,12 +22,6 @@ expect_refused() {
   if grep -q "Main window shown" "$1"; then echo "the second launch started anyway"; cat "$1"; return 1; fi
 }
 
-# Leaks are not this test's question: its launches (a refused one ending
-# from main() at once, the stopped first one, the bus-less one) have each
-# left 128 bytes at exit in some runs, with no frame LeakSanitizer could
-# name. Every other real-app run stays leak-checked.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
 "$app" >"$root/first.log" 2>&1 &
 first=$!
 trap 'kill -CONT "$first" 2>/dev/null || true; kill -KILL "$first" 2>/dev/null || true; kill "$bus_pid" 2>/dev/null || true; rm -rf "$root"' EXIT
