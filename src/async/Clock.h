@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/Lifetime.h"
 #include "async/Task.h"
 
 #include <chrono>
@@ -29,10 +30,6 @@ struct Instant
 class Clock
 {
 public:
-    Clock() = default;
-    // A copy is a clock of its own, with its own life.
-    Clock(const Clock &) {}
-    Clock &operator=(const Clock &) { return *this; }
     virtual ~Clock() = default;
 
     // Monotonic time for deadlines.
@@ -47,42 +44,17 @@ public:
     // The process-wide SystemClock.
     static Clock &system();
 
+    const LifeToken &lifeToken() const { return m_lifeToken; }
+
 private:
-    friend class ClockRef;
-    std::shared_ptr<const char> m_life = std::make_shared<const char>();
+    LifeToken m_lifeToken;
 };
 
 // How a spawned or detached task holds a clock it does not own. The clock's
 // owner (a view, the service that was given it, a test) may go before the
 // task's next turn; reaching for a clock that is gone ends the task with
 // CancellationError instead of reading it.
-class ClockRef
-{
-public:
-    ClockRef(Clock &clock) noexcept
-        : m_clock(&clock)
-        , m_life(clock.m_life)
-    {
-    }
-    ClockRef(Clock *clock) noexcept
-        : ClockRef(*clock)
-    {
-    }
-
-    bool isAlive() const noexcept { return !m_life.expired(); }
-    Clock *operator->() const { return &get(); }
-    Clock &operator*() const { return get(); }
-    Clock &get() const
-    {
-        if (!isAlive())
-            throw CancellationError();
-        return *m_clock;
-    }
-
-private:
-    Clock *m_clock;
-    std::weak_ptr<const char> m_life;
-};
+using ClockRef = LiveRef<Clock>;
 
 // now() reads CLOCK_BOOTTIME, which keeps counting while the machine is
 // suspended. Sleeps use precise QTimers (CLOCK_MONOTONIC), so a sleep

@@ -64,7 +64,7 @@ Task<void> AddToPlaylistMenuModel::loadPlaylists(bool forceRefresh)
     bool cancelled = false;
     try {
         TaskHandle<AddToPlaylistMenu> fetch =
-            spawn([client, videoId]() -> Task<AddToPlaylistMenu> {
+            spawn([client = LiveRef<YTMusicClientProtocol>(client), videoId]() -> Task<AddToPlaylistMenu> {
                 Task<AddToPlaylistMenu> asking = client->getAddToPlaylistOptions(videoId);
                 AddToPlaylistMenu menu = co_await asking;
                 co_return menu;
