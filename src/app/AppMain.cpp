@@ -65,6 +65,7 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
     case ApplicationInstance::Role::notTaken:
     case ApplicationInstance::Role::dataFolderInUse:
         std::fprintf(stderr, "tamro: %s\n", qPrintable(m_instance->refusal()));
+        m_instance->announceRefusal();
         *exitStatus = EXIT_FAILURE;
         return false;
     case ApplicationInstance::Role::primary:

@@ -304,8 +304,8 @@ Task<void> YouTubeVideoWindowController::watchEntry()
     // A task cancelled before it started still starts: touch nothing then.
     if (isCancelled())
         co_return;
-    Clock &clock = m_options.clock ? *m_options.clock : Clock::system();
-    co_await clock.sleep(kFullScreenEntryTimeout);
+    ClockRef clock(m_options.clock ? *m_options.clock : Clock::system());
+    co_await clock->sleep(kFullScreenEntryTimeout);
     if (isCancelled())
         co_return;
     if (m_window && m_window->visibility() != QWindow::FullScreen && phase() == Phase::entering)
@@ -417,8 +417,8 @@ Task<void> YouTubeVideoWindowController::settleResize(QSize)
     // user stops, then the window takes the nearest 16:9 size.
     if (isCancelled())
         co_return;
-    Clock &clock = m_options.clock ? *m_options.clock : Clock::system();
-    co_await clock.sleep(kResizeSettle);
+    ClockRef clock(m_options.clock ? *m_options.clock : Clock::system());
+    co_await clock->sleep(kResizeSettle);
     if (isCancelled() || !m_window || phase() != Phase::windowed || m_window->visibility() == QWindow::FullScreen)
         co_return;
     const QRect frame = m_window->frame();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/Lifetime.h"
 #include "async/Task.h"
 
 #include <chrono>
@@ -42,7 +43,18 @@ public:
 
     // The process-wide SystemClock.
     static Clock &system();
+
+    const LifeToken &lifeToken() const { return m_lifeToken; }
+
+private:
+    LifeToken m_lifeToken;
 };
+
+// How a spawned or detached task holds a clock it does not own. The clock's
+// owner (a view, the service that was given it, a test) may go before the
+// task's next turn; reaching for a clock that is gone ends the task with
+// CancellationError instead of reading it.
+using ClockRef = LiveRef<Clock>;
 
 // now() reads CLOCK_BOOTTIME, which keeps counting while the machine is
 // suspended. Sleeps use precise QTimers (CLOCK_MONOTONIC), so a sleep

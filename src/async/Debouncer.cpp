@@ -4,9 +4,9 @@ namespace tamro {
 
 namespace {
 
-Task<void> runDebounced(Clock &clock, Duration delay, std::shared_ptr<Debouncer::Job> pending)
+Task<void> runDebounced(ClockRef clock, Duration delay, std::shared_ptr<Debouncer::Job> pending)
 {
-    co_await clock.sleep(delay);
+    co_await clock->sleep(delay);
     const Debouncer::Job job = std::exchange(*pending, nullptr);
     if (!job)
         co_return;

@@ -32,7 +32,7 @@ struct RaceState
 // The task's value, or none when `timeout` passes first on `clock` (the task
 // is then cancelled). An error of the task is rethrown. The caller's own
 // cancellation ends the race at once with CancellationError and cancels both
-// sides. `clock` must outlive the race.
+// sides. The time-out's task outlives the race; it holds `clock` as a ClockRef.
 template<class T>
     requires(!std::is_void_v<T>)
 Task<std::optional<T>> race(TaskHandle<T> handle, Duration timeout, Clock &clock)
@@ -58,9 +58,8 @@ Task<std::optional<T>> race(TaskHandle<T> handle, Duration timeout, Clock &clock
             }
         }
     });
-    Clock *clockPointer = &clock;
-    const TaskHandle<void> timer = spawn([state, clockPointer, timeout]() -> Task<void> {
-        co_await clockPointer->sleep(timeout);
+    const TaskHandle<void> timer = spawn([state, clock = ClockRef(clock), timeout]() -> Task<void> {
+        co_await clock->sleep(timeout);
         if (!state->decided)
             state->decide();
     });

@@ -8,6 +8,7 @@
 // Arguments are taken by value: they are coroutine parameters and must stay
 // alive across suspensions.
 
+#include "async/Lifetime.h"
 #include "async/Task.h"
 #include "models/Album.h"
 #include "models/HomeSection.h"
@@ -39,6 +40,10 @@ class YTMusicClientProtocol
 {
 public:
     virtual ~YTMusicClientProtocol() = default;
+
+    // What a spawned task holds the client by (LiveRef): a test's fake, or
+    // a client replaced, may go before the task's next turn.
+    const LifeToken &lifeToken() const { return m_lifeToken; }
 
     // Browse feeds: a first page, the next page (nothing when there is none)
     // and whether a further page is known.
@@ -142,6 +147,9 @@ protected:
     YTMusicClientProtocol() = default;
     YTMusicClientProtocol(const YTMusicClientProtocol &) = default;
     YTMusicClientProtocol &operator=(const YTMusicClientProtocol &) = default;
+
+private:
+    LifeToken m_lifeToken;
 };
 
 } // namespace tamro

@@ -12,10 +12,12 @@ namespace {
 
 // Sleeps; a cancelled sleep simply ends early and the caller's own check
 // decides what follows.
-Task<void> settleFor(Clock &clock, Duration duration)
+Task<void> settleFor(ClockRef clock, Duration duration)
 {
+    // A clock gone with its owner ends the task instead.
+    Clock &live = *clock;
     try {
-        co_await clock.sleep(duration);
+        co_await live.sleep(duration);
     } catch (const CancellationError &) {
     }
 }
@@ -309,7 +311,7 @@ void LoginSheetController::startPollingForLogin()
     m_pollTask = spawn(runPoll(QPointer<LoginSheetController>(this), m_services.clock));
 }
 
-Task<void> LoginSheetController::runPoll(QPointer<LoginSheetController> self, Clock *clock)
+Task<void> LoginSheetController::runPoll(QPointer<LoginSheetController> self, ClockRef clock)
 {
     if (!self)
         co_return;
@@ -346,7 +348,7 @@ Task<void> LoginSheetController::checkForSuccessfulLoginAsync()
     const LoginAttemptID attempt = *m_loginAttemptID;
     const CookieBackupTransaction transaction = *m_cookieBackupTransaction;
     QPointer<LoginSheetController> self(this);
-    Clock &clock = *m_services.clock;
+    ClockRef clock(m_services.clock);
     AuthService &auth = m_auth;
     WebKitManagerProtocol &web = m_web;
 

@@ -141,7 +141,7 @@ private:
                                                          CookieBackupTransaction transaction);
 
     static Task<void> runPreparation(QPointer<LoginSheetController> self);
-    static Task<void> runPoll(QPointer<LoginSheetController> self, Clock *clock);
+    static Task<void> runPoll(QPointer<LoginSheetController> self, ClockRef clock);
     static Task<void> runCheck(QPointer<LoginSheetController> self);
     static Task<void> runRetry(QPointer<LoginSheetController> self, LoginAttemptID attempt, quint64 sequence);
     static Task<void> runRecoverySignOut(QPointer<LoginSheetController> self);

@@ -250,6 +250,10 @@ private slots:
         QVERIFY(pageHolds(ui, page,
                           QStringLiteral("typeof jQuery === 'function' && document.styleSheets.length >= 8")));
         ui.idle(1500);
+        // A press inside the extension's page reaches the engine's own item,
+        // which every application-wide event filter sees too: the app lives on.
+        QVERIFY(ui.click(webView, QStringLiteral("options-page")));
+        QVERIFY(sheet->isVisible());
         ui.grab(QStringLiteral("options-sheet"));
         QVERIFY(ui.click(QStringLiteral("doneButton")));
         QVERIFY(ui.waitUntil([&] { return !ui.app().viewModel().extensionsSettings()->isShowingOptions(); }));

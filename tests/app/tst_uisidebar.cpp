@@ -140,6 +140,39 @@ private slots:
         ui.idle(int(3 * std::chrono::duration_cast<std::chrono::milliseconds>(LoginSheetController::kPollInterval).count()));
         QVERIFY(controller);
         QCOMPARE(int(logs.matching(QStringLiteral("No auth cookie found")).size()), checks);
+
+    // Presses inside the sign-in sheet's page reach the web engine's own
+    // render item, which every application-wide event filter sees as well:
+    // the sanitized app lives on and the sheet stays.
+    void pressesInsideTheSignInPage()
+    {
+        UiDriver ui({{{QStringLiteral("MOCK_LOGGED_OUT"), QStringLiteral("true")}}, {},
+                     QStringLiteral("sidebar-sign-in-page-presses")});
+        QVERIFY(ui.start());
+        ui.app().viewModel().mainWindow()->setNavigationSelection(NavigationItem::library);
+        QVERIFY(ui.click(QStringLiteral("signInRequired.button")));
+        QVERIFY(ui.waitUntil([&] { return ui.app().loginSheet().window() && ui.app().loginSheet().window()->isVisible(); }));
+        QQuickWindow *sheet = ui.app().loginSheet().window();
+        ui.setTarget(sheet);
+        QQuickItem *page = ui.find(QStringLiteral("loginWebView"));
+        QVERIFY(page);
+        // The engine's render item comes with the page's first load.
+        const auto renderItem = [&]() -> QQuickItem * {
+            QList<QQuickItem *> pending = page->childItems();
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (QByteArray(item->metaObject()->className()).contains("RenderWidgetHostViewQtDelegate"))
+                    return item;
+                pending.append(item->childItems());
+            }
+            return nullptr;
+        };
+        QVERIFY(ui.waitUntil([&] { return renderItem() != nullptr; }));
+        QVERIFY(ui.click(page, QStringLiteral("page")));
+        ui.idle(300);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(ui.find(QStringLiteral("loginWebView"), 0));
+        ui.setTarget(nullptr);
     }
 
     void profileLoading()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A second launch of the real app never starts beside a first one it cannot
 # hand over to. On a private session bus: the first is stopped (SIGSTOP), the
-# second waits out the hand-off, says so on stderr, exits non-zero and shows
-# no window. Without any session bus: the first holds the data folder's lock,
+# second waits out the hand-off, says so on stderr and in a desktop
+# notification (seen by dbus-monitor), exits non-zero and shows no window. Without any session bus: the first holds the data folder's lock,
 # and the second ends the same way.
 set -euo pipefail
 app="$1"
@@ -22,20 +22,21 @@ expect_refused() {
   if grep -q "Main window shown" "$1"; then echo "the second launch started anyway"; cat "$1"; return 1; fi
 }
 
-# Leaks are not this test's question: its launches (a refused one ending
-# from main() at once, the stopped first one, the bus-less one) have each
-# left 128 bytes at exit in some runs, with no frame LeakSanitizer could
-# name. Every other real-app run stays leak-checked.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
 "$app" >"$root/first.log" 2>&1 &
 first=$!
 trap 'kill -CONT "$first" 2>/dev/null || true; kill -KILL "$first" 2>/dev/null || true; kill "$bus_pid" 2>/dev/null || true; rm -rf "$root"' EXIT
 wait_for_window "$root/first.log"
 kill -STOP "$first"
+dbus-monitor --session "interface=org.freedesktop.Notifications,member=Notify" >"$root/notify.log" 2>&1 &
+monitor=$!
+for _ in $(seq 100); do grep -q NameLost "$root/notify.log" && break; sleep 0.1; done
 status=0
 timeout 60 "$app" "tamro://play?v=dQw4w9WgXcQ" >"$root/second.log" 2>&1 || status=$?
 expect_refused "$root/second.log" "$status" "Tamro is already running but did not answer"
+sleep 0.5
+kill "$monitor" 2>/dev/null || true
+grep -q "member=Notify" "$root/notify.log" && grep -q "did not answer within" "$root/notify.log" \
+  || { echo "the refused launch did not say so in a notification"; cat "$root/notify.log"; exit 1; }
 kill -CONT "$first"
 kill -TERM "$first"
 wait "$first" || { status=$?; echo "the first launch did not quit cleanly (status $status)"; tail -n 80 "$root/first.log"; exit 1; }

@@ -107,7 +107,16 @@ Task<bool> CookieArchiveRestorePolicy::setRestoreAllowed(bool allowed)
     setMarker(!allowed);
     if (!allowed)
         co_return co_await saveDenied();
-    co_return co_await m_policy.save(true);
+    co_return co_await saveAllowed();
+}
+
+Task<bool> CookieArchiveRestorePolicy::nothingStored()
+{
+    const SecretStatus archive = co_await m_archive.findArchive();
+    if (archive.kind != SecretStatus::Kind::notFound)
+        co_return false;
+    const SecretStatus policy = co_await m_policy.find();
+    co_return policy.kind == SecretStatus::Kind::notFound;
 }
 
 Task<bool> CookieArchiveRestorePolicy::saveDenied()
@@ -116,13 +125,21 @@ Task<bool> CookieArchiveRestorePolicy::saveDenied()
     // set above already denies it: writing the item would ask a session
     // whose keyring does not exist yet to create one. Either item there
     // means the keyring exists; the denial is then written as ever.
-    const SecretStatus archive = co_await m_archive.findArchive();
-    if (archive.kind == SecretStatus::Kind::notFound) {
-        const SecretStatus policy = co_await m_policy.find();
-        if (policy.kind == SecretStatus::Kind::notFound)
-            co_return true;
-    }
+    const bool empty = co_await nothingStored();
+    if (empty)
+        co_return true;
     co_return co_await m_policy.save(false);
+}
+
+Task<bool> CookieArchiveRestorePolicy::saveAllowed()
+{
+    // A cancelled sign-in puts back "allowed" as it was before the attempt;
+    // with nothing stored that was no item at all, which reads as allowed
+    // without the marker. Writing one would ask for a keyring, as above.
+    const bool empty = co_await nothingStored();
+    if (empty)
+        co_return true;
+    co_return co_await m_policy.save(true);
 }
 
 } // namespace tamro

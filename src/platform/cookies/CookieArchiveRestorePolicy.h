@@ -47,16 +47,21 @@ public:
     // only when it still verifies and nothing invalidated it meanwhile.
     Task<CookieArchiveRestoreDecision> migrateLegacyArchivePolicy(QByteArray archive, quint64 expectedGeneration);
     // The policy write of the storage: the marker first, so a denial holds
-    // even when the secret store write fails. A denial with neither item
-    // stored writes nothing to the store.
+    // even when the secret store write fails. With neither item stored,
+    // nothing is written to the store either way: the marker alone denies,
+    // and no item reads as allowed once the marker is gone.
     Task<bool> setRestoreAllowed(bool allowed);
 
     bool isMarkerSet() const;
 
 private:
     void setMarker(bool invalidated);
-    // The policy item set to denied, unless no item is stored at all.
+    // The policy item set to denied or allowed, unless no item is stored at all.
     Task<bool> saveDenied();
+    Task<bool> saveAllowed();
+    // Neither the archive nor the policy item is in the secret store (found
+    // by a search, which never unlocks or creates a keyring).
+    Task<bool> nothingStored();
 
     CookieArchiveRestoreGenerationState &m_state;
     KeychainCookieStorage &m_archive;

@@ -1,6 +1,7 @@
 #include "platform/instance/ApplicationInstance.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/notifications/FreedesktopNotifier.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -8,8 +9,17 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QLockFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QWindow>
+#include <QSysInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace tamro {
@@ -25,6 +35,21 @@ const QString activationTokenKey = QStringLiteral("activation-token");
 QString activationToken(const QVariantMap &platformData)
 {
     return platformData.value(activationTokenKey).toString();
+}
+
+const char *lockErrorName(QLockFile::LockError error)
+{
+    switch (error) {
+    case QLockFile::NoError:
+        return "no error";
+    case QLockFile::LockFailedError:
+        return "held";
+    case QLockFile::PermissionError:
+        return "no permission to write its lock file";
+    case QLockFile::UnknownError:
+        return "its lock file could not be written";
+    }
+    return "unknown";
 }
 
 } // namespace
@@ -164,7 +189,7 @@ ApplicationInstance::Role ApplicationInstance::start(const Request &request, boo
             m_registered = true;
             // The bus-less launches take this lock alone; holding it here
             // keeps them off the folder this process writes.
-            const Role role = startWithoutBus(dataFolder);
+            const Role role = startWithoutBus(dataFolder, true);
             if (role == Role::alone)
                 return Role::primary;
             bus.unregisterObject(objectPath);
@@ -199,7 +224,7 @@ ApplicationInstance::Role ApplicationInstance::start(const Request &request, boo
     return Role::notTaken;
 }
 
-ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &dataFolder)
+ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &dataFolder, bool ownsBusName)
 {
     if (dataFolder.isEmpty())
         return Role::alone;
@@ -208,24 +233,132 @@ ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &da
         return Role::dataFolderInUse;
     }
     // A lock whose process is gone is taken over; a live one is never stale.
-    auto lock = std::make_unique<QLockFile>(QDir(dataFolder).filePath(QStringLiteral("instance.lock")));
+    const QString lockPath = QDir(dataFolder).filePath(QStringLiteral("instance.lock"));
+    auto lock = std::make_unique<QLockFile>(lockPath);
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
+    errno = 0;
+    const bool locked = lock->tryLock(0);
+    const int cause = errno;
+    if (locked) {
         m_lock = std::move(lock);
         return Role::alone;
     }
     qint64 pid = 0;
     QString host;
     QString application;
-    if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application)) {
-        m_refusal = QStringLiteral("Another Tamro (process %1) is using %2, so this launch ends.")
-                        .arg(pid)
-                        .arg(dataFolder);
-    } else {
-        m_refusal = QStringLiteral("Tamro cannot lock its data folder %1, so this launch ends.").arg(dataFolder);
+    const bool held = lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application);
+    // The lock file could not be written (a full disk, a read-only folder):
+    // that is no other Tamro, so the launch runs on without the lock.
+    if (!held) {
+        qCWarning(lcApp, "Could not lock the data folder (%s, %s): running without its lock",
+                  lockErrorName(lock->error()), cause ? std::strerror(cause) : "cause unknown");
+        return Role::alone;
     }
-    qCWarning(lcApp, "The data folder's lock is not ours: not starting");
+    // QLockFile takes a lock of this machine over once its process is gone;
+    // one written on another machine (a restored or shared home) it never
+    // calls stale, and whether its process lives cannot be told from here.
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
+        if (ownsBusName) {
+            qCWarning(lcApp, "The data folder's lock was written on another machine: running on, as the session "
+                             "bus's name keeps this the only Tamro here");
+            return Role::alone;
+        }
+        m_refusal = QStringLiteral("Tamro on another machine (%1, process %2) holds %3, so this launch ends. "
+                                   "If Tamro is not running there, remove that file and launch Tamro again.")
+                        .arg(host)
+                        .arg(pid)
+                        .arg(lockPath);
+        qCWarning(lcApp, "The data folder's lock was written on another machine: not starting");
+        return Role::dataFolderInUse;
+    }
+    m_refusal = QStringLiteral("Another Tamro (process %1) is using %2, so this launch ends.")
+                    .arg(pid)
+                    .arg(dataFolder);
+    qCWarning(lcApp, "The data folder's lock is held by another live Tamro: not starting");
     return Role::dataFolderInUse;
+}
+
+namespace {
+
+bool notifyRefusal(const QString &text)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    QDBusMessage notify = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/Notifications"),
+                                                         service, QStringLiteral("Notify"));
+    // A folder's name must not turn into markup; escaping is harmless where
+    // the server shows plain text.
+    const QString body = FreedesktopNotifier::escapeBody(text);
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("com.tamro.Tamro")},
+                            {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
+    notify << QStringLiteral("Tamro") << uint(0) << QStringLiteral("com.tamro.Tamro")
+           << QStringLiteral("Tamro did not start") << body << QStringList() << hints << int(-1);
+    const QDBusMessage answer = bus.call(notify, QDBus::Block, 3000);
+    return answer.type() == QDBusMessage::ReplyMessage;
+}
+
+void showRefusalWindow(const QString &text)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+Window {
+    required property string message
+    title: "Tamro"
+    flags: Qt.Dialog
+    width: 440
+    height: column.implicitHeight + 32
+    visible: true
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+        Label { text: message; textFormat: Text.PlainText; wrapMode: Text.Wrap; Layout.fillWidth: true }
+        Button { text: "OK"; Layout.alignment: Qt.AlignRight; onClicked: close() }
+    }
+}
+)",
+                      QUrl());
+    std::unique_ptr<QObject> window(component.createWithInitialProperties({{QStringLiteral("message"), text}}));
+    auto *shown = qobject_cast<QWindow *>(window.get());
+    if (!shown) {
+        qCWarning(lcApp, "The refusal window could not be made: %s", qPrintable(component.errorString()));
+        return;
+    }
+    QEventLoop loop;
+    QObject::connect(shown, &QWindow::visibleChanged, &loop, [&loop](bool visible) {
+        if (!visible)
+            loop.quit();
+    });
+    // Never lingers for good.
+    QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+void ApplicationInstance::announceRefusal() const
+{
+    if (m_refusal.isEmpty())
+        return;
+    if (notifyRefusal(m_refusal)) {
+        qCInfo(lcApp, "Said why this launch ends in a desktop notification");
+        return;
+    }
+    if (::isatty(STDERR_FILENO))
+        return;
+    showRefusalWindow(m_refusal);
 }
 
 } // namespace tamro

@@ -75,6 +75,11 @@ public:
     // Why this launch must not start (for notTaken and dataFolderInUse), in
     // words for the person who launched it.
     QString refusal() const { return m_refusal; }
+    // Shows the refusal where someone who started Tamro from a launcher sees
+    // it (stderr goes nowhere then): a desktop notification on the session
+    // bus; without one, a small window unless stderr is a terminal or no
+    // window can show. Returns once it is shown (the window: once closed).
+    void announceRefusal() const;
 
 signals:
     // Links in arrival order, with the activation token (may be empty).
@@ -84,7 +89,10 @@ signals:
 
 private:
     friend class ApplicationInstanceAdaptor;
-    Role startWithoutBus(const QString &dataFolder);
+    // A lock that cannot be written, or (for the bus name's owner) one
+    // written on another machine, does not end the launch; only a live
+    // holder, or without the bus a foreign one, does.
+    Role startWithoutBus(const QString &dataFolder, bool ownsBusName = false);
 
     uint m_permittedUid;
     bool m_registered = false;

@@ -1,5 +1,7 @@
 #include "platform/share/SharePicker.h"
 
+#include "platform/windows/EventReceivers.h"
+
 #include "async/DiagnosticsLogger.h"
 #include "platform/share/Clipboard.h"
 
@@ -115,8 +117,10 @@ QList<ShareService> SharePicker::withCopyLink(QList<ShareService> proposed, cons
 
 bool SharePicker::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every receiver passes here, the web engine's render items too: only
+    // the window's own delivery is read, found by address.
     if (event->type() == QEvent::MouseButtonPress) {
-        if (auto *window = qobject_cast<QWindow *>(watched)) {
+        if (QWindow *window = knownWindow(watched)) {
             m_lastPressWindow = window;
             m_lastPressPosition = static_cast<QMouseEvent *>(event)->position().toPoint();
         }

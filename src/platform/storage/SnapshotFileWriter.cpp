@@ -1,12 +1,12 @@
 #include "platform/storage/SnapshotFileWriter.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/storage/WholeFileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <set>
@@ -179,12 +179,10 @@ bool SnapshotFileWriter::perform(const Job &job)
     if (!bytes)
         return false;
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
     // QSaveFile syncs the new file before it renames it over the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        const QString reason = file.errorString();
+    QString reason;
+    if (!saveWholeFile(m_filePath, *bytes, &reason)) {
         qCCritical(lcApp, "Failed to save the %s file: %s", qUtf8Printable(m_label), qUtf8Printable(reason));
-        file.cancelWriting();
         std::function<void(const QString &)> onFailure;
         {
             std::lock_guard lock(m_mutex);

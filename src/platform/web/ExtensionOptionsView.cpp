@@ -247,7 +247,7 @@ void ExtensionOptionsWebView::update()
     m_reload = spawn(reloadLater(QPointer<ExtensionOptionsWebView>(this), &m_page->clock()));
 }
 
-Task<void> ExtensionOptionsWebView::reloadLater(QPointer<ExtensionOptionsWebView> self, Clock *clock)
+Task<void> ExtensionOptionsWebView::reloadLater(QPointer<ExtensionOptionsWebView> self, ClockRef clock)
 {
     try {
         co_await clock->sleep(kReloadDelay);
@@ -260,7 +260,7 @@ Task<void> ExtensionOptionsWebView::reloadLater(QPointer<ExtensionOptionsWebView
     self->load();
 }
 
-Task<void> ExtensionOptionsWebView::enforceTimeout(QPointer<ExtensionOptionsWebView> self, Clock *clock,
+Task<void> ExtensionOptionsWebView::enforceTimeout(QPointer<ExtensionOptionsWebView> self, ClockRef clock,
                                                    quint64 load)
 {
     try {

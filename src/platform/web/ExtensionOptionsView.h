@@ -131,8 +131,8 @@ protected:
 private:
     void load();
     void onLoadingChanged(const WebViewLoadEvent &event);
-    static Task<void> reloadLater(QPointer<ExtensionOptionsWebView> self, Clock *clock);
-    static Task<void> enforceTimeout(QPointer<ExtensionOptionsWebView> self, Clock *clock, quint64 load);
+    static Task<void> reloadLater(QPointer<ExtensionOptionsWebView> self, ClockRef clock);
+    static Task<void> enforceTimeout(QPointer<ExtensionOptionsWebView> self, ClockRef clock, quint64 load);
 
     QPointer<ExtensionOptionsPage> m_page;
     ExtensionOptionsCoordinator m_coordinator;

@@ -213,9 +213,8 @@ Task<void> WebEngineDataStore::awaitMirror(std::function<bool()> condition)
     auto wait = std::make_unique<EchoWait>(std::move(condition));
     QPointer<EchoWait> guard(wait.get());
     m_waits.append(guard);
-    Clock &clock = m_clock;
-    TaskHandle<void> timeout = spawn([guard, &clock]() -> Task<void> {
-        co_await clock.sleep(kEchoTimeout);
+    TaskHandle<void> timeout = spawn([guard, clock = ClockRef(m_clock)]() -> Task<void> {
+        co_await clock->sleep(kEchoTimeout);
         if (guard)
             guard->finish();
     });

@@ -229,7 +229,7 @@ void WebViewHandle::finishPendingRuns()
 }
 
 Task<std::optional<QString>> WebViewHandle::evaluateJavaScript(QString script, quint32 worldId, Duration timeout,
-                                                               Clock &clock)
+                                                               ClockRef clock)
 {
     if (!m_view)
         co_return std::nullopt;
@@ -246,8 +246,9 @@ Task<std::optional<QString>> WebViewHandle::evaluateJavaScript(QString script, q
     QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, script), Q_ARG(quint32, worldId),
                               Q_ARG(QJSValue, callback));
 
-    TaskHandle<void> timer = spawn([guard, timeout, &clock]() -> Task<void> {
-        co_await clock.sleep(timeout);
+    // The caller's clock may go with its caller before the timer's first turn.
+    TaskHandle<void> timer = spawn([guard, timeout, clock]() -> Task<void> {
+        co_await clock->sleep(timeout);
         if (guard)
             guard->finish(std::nullopt);
     });

@@ -87,9 +87,10 @@ public:
     // The script's value as JSON text; none for undefined or null (the engine
     // hands both over as nothing), a thrown error, a
     // value JSON cannot express, a renderer or view that went away, or when
-    // `timeout` passed.
+    // `timeout` passed. The run's time-out outlives the caller: it holds the
+    // clock as a ClockRef and ends without it when the clock is gone.
     Task<std::optional<QString>> evaluateJavaScript(QString script, quint32 worldId, Duration timeout,
-                                                    Clock &clock);
+                                                    ClockRef clock);
 
 signals:
     void loadingChanged(const tamro::WebViewLoadEvent &event);

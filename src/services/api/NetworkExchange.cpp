@@ -23,14 +23,14 @@ struct LimitState
     bool timedOut = false;
 };
 
-Task<void> watchLimits(std::shared_ptr<LimitState> state, Clock &clock, Duration idle, Instant end)
+Task<void> watchLimits(std::shared_ptr<LimitState> state, ClockRef clock, Duration idle, Instant end)
 {
     for (;;) {
         const Instant deadline = std::min(state->lastProgress + idle, end);
-        const Instant now = clock.now();
+        const Instant now = clock->now();
         if (now >= deadline)
             break;
-        co_await clock.sleep(deadline - now);
+        co_await clock->sleep(deadline - now);
     }
     if (state->reply && !state->reply->isFinished()) {
         state->timedOut = true;
@@ -47,7 +47,11 @@ public:
     {
         m_state->reply = reply;
         m_state->lastProgress = clock.now();
-        const auto progressed = [state = m_state, &clock] { state->lastProgress = clock.now(); };
+        // The reply may outlive the client whose clock this is.
+        const auto progressed = [state = m_state, clock = ClockRef(clock)] {
+            if (clock.isAlive())
+                state->lastProgress = clock->now();
+        };
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progressed);
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, progressed);
         m_watch = spawn(watchLimits(m_state, clock, idle, clock.now() + total));

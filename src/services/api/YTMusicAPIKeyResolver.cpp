@@ -65,11 +65,15 @@ Task<QString> YTMusicAPIKeyResolver::resolve()
         if (!m_session)
             throw YTMusicError::networkError(NetworkFailure::fromReplyError(QNetworkReply::OperationCanceledError));
         std::shared_ptr<State> state = m_state;
-        APISession *session = m_session.data();
+        // Held by its guard: the session may go before the fetch's first turn.
+        QPointer<APISession> session = m_session;
         const QUrl page = m_webClientURL;
         m_state->inFlightResolve = spawn([state, session, page]() -> Task<FetchOutcome> {
             FetchOutcome outcome;
             try {
+                if (!session)
+                    throw YTMusicError::networkError(
+                        NetworkFailure::fromReplyError(QNetworkReply::OperationCanceledError));
                 outcome.key = co_await fetchAPIKey(*session, page);
                 state->cachedAPIKey = outcome.key;
             } catch (...) {

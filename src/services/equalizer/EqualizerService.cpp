@@ -24,10 +24,10 @@ constexpr Duration eqPersistDelay = 250ms;
 constexpr Duration eqDeviceChangeDelay = 50ms;
 
 // Sleeps until `deadline`; false when the task was cancelled meanwhile.
-Task<bool> eqSleepUntil(Clock &clock, Instant deadline)
+Task<bool> eqSleepUntil(ClockRef clock, Instant deadline)
 {
     try {
-        co_await clock.sleep(deadline - clock.now());
+        co_await clock->sleep(deadline - clock->now());
     } catch (const CancellationError &) {
         co_return false;
     }
@@ -165,7 +165,7 @@ void EqualizerService::retryStartIfEnabled()
         return;
     cancelTask(m_retryTask);
     QPointer<EqualizerService> self(this);
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     const Instant deadline = m_clock.now() + eqRetryDelay;
     m_retryTask = spawn([self, clock, deadline]() -> Task<void> {
         if (!self)
@@ -192,7 +192,7 @@ void EqualizerService::handleDefaultOutputDeviceChange()
         return;
     cancelTask(m_deviceChangeTask);
     QPointer<EqualizerService> self(this);
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     const Instant deadline = m_clock.now() + eqDeviceChangeDelay;
     m_deviceChangeTask = spawn([self, clock, deadline]() -> Task<void> {
         if (!self)
@@ -287,7 +287,7 @@ void EqualizerService::scheduleTapVerification()
     cancelTask(m_verificationTask);
     const double baseline = m_environment.playbackProgress();
     QPointer<EqualizerService> self(this);
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     const Instant firstDeadline = m_clock.now() + eqVerificationInterval;
     m_verificationTask = spawn([self, clock, baseline, firstDeadline]() -> Task<void> {
         if (!self)
@@ -319,7 +319,7 @@ void EqualizerService::schedulePersist()
     cancelTask(m_persistTask);
     m_persistPending = true;
     QPointer<EqualizerService> self(this);
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     const Instant deadline = m_clock.now() + eqPersistDelay;
     m_persistTask = spawn([self, clock, deadline]() -> Task<void> {
         if (!self)

@@ -1,9 +1,9 @@
 #include "services/favorites/FavoritesFolder.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/WholeFileSave.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -79,12 +79,10 @@ bool FavoritesFolder::write(const QString &path, const QByteArray &bytes, QStrin
         setError(error, kRefused);
         return false;
     }
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok) {
-        setError(error, file.errorString());
-        file.cancelWriting();
-    }
+    QString reason;
+    const bool ok = saveWholeFile(path, bytes, &reason);
+    if (!ok)
+        setError(error, reason);
     completed(Operation::write, path);
     return ok;
 }

@@ -311,14 +311,14 @@ void FavoritesManager::save()
     m_saveTask = spawn(runDebouncedSave(this, m_clock, m_active, *m_activeScopeID, scopeFilePath(*m_activeScopeID)));
 }
 
-Task<void> FavoritesManager::runDebouncedSave(QPointer<FavoritesManager> self, Clock &clock, FavoritesList snapshot,
+Task<void> FavoritesManager::runDebouncedSave(QPointer<FavoritesManager> self, ClockRef clock, FavoritesList snapshot,
                                               QString scopeID, QString path)
 {
     // The start is posted: the store (and its clock) may be gone by now.
     if (!self || isCancelled())
         co_return;
     try {
-        co_await clock.sleep(kSaveDelay);
+        co_await clock->sleep(kSaveDelay);
     } catch (const CancellationError &) {
         co_return;
     }

@@ -161,7 +161,7 @@ private:
     void cancelSaveTask();
     // Static: a task may start after the store is gone, so it reaches the
     // store only through `self`.
-    static Task<void> runDebouncedSave(QPointer<FavoritesManager> self, Clock &clock, FavoritesList snapshot,
+    static Task<void> runDebouncedSave(QPointer<FavoritesManager> self, ClockRef clock, FavoritesList snapshot,
                                        QString scopeID, QString path);
     // Reads and decodes a favorites file; absent when missing or unreadable
     // (`error` says which; empty for a missing file).
@@ -182,7 +182,7 @@ private:
 
     using RetryOperation = std::function<bool()>;
     void scheduleRecoveryRetry(const QString &key, int attempt, RetryOperation operation);
-    static Task<void> runRecoveryRetry(QPointer<FavoritesManager> self, Clock &clock, QString key, Duration delay,
+    static Task<void> runRecoveryRetry(QPointer<FavoritesManager> self, ClockRef clock, QString key, Duration delay,
                                        int nextAttempt, RetryOperation operation);
     void cancelRecoveryRetry(const QString &key);
     void scheduleScopeRecoveryRetry(const QString &scopeID, bool migratesLegacyFavorites,

@@ -323,14 +323,14 @@ void FavoritesManager::scheduleRecoveryRetry(const QString &key, int attempt, Re
     m_recoveryRetryTasks.insert(key, task);
 }
 
-Task<void> FavoritesManager::runRecoveryRetry(QPointer<FavoritesManager> self, Clock &clock, QString key,
+Task<void> FavoritesManager::runRecoveryRetry(QPointer<FavoritesManager> self, ClockRef clock, QString key,
                                               Duration delay, int nextAttempt, RetryOperation operation)
 {
     // The start is posted: the store (and its clock) may be gone by now.
     if (!self || isCancelled())
         co_return;
     try {
-        co_await clock.sleep(delay);
+        co_await clock->sleep(delay);
     } catch (const CancellationError &) {
         co_return;
     }

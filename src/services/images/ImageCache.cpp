@@ -3,6 +3,7 @@
 #include "async/NetworkAwait.h"
 #include "platform/memorypressure/MemoryPressureMonitor.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/WholeFileSave.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -15,7 +16,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
@@ -149,8 +149,7 @@ WriteOutcome writeFile(const QString &path, const QByteArray &data)
     WriteOutcome outcome;
     const QFileInfo previous(path);
     outcome.previousSize = previous.isFile() ? previous.size() : 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!saveWholeFile(path, data))
         return outcome;
     outcome.written = true;
     outcome.newSize = data.size();

@@ -214,22 +214,22 @@ private:
     Task<void> queueLibraryWrite(MutationQueue &queue, QString key, LibraryViewModel *libraryViewModel,
                                  LibraryWrite write, YTMusicClientProtocol &client, Duration reconciliationDelay,
                                  Callback onMutationApplied);
-    Task<void> performLibraryWrite(MutationQueue *queue, LibraryWrite write, YTMusicClientProtocol *client,
+    Task<void> performLibraryWrite(MutationQueue *queue, LibraryWrite write, LiveRef<YTMusicClientProtocol> client,
                                    Duration reconciliationDelay, Callback onMutationApplied, MutationContext context);
 
-    Task<void> runPlaylistDeletion(Playlist playlist, YTMusicClientProtocol *client,
+    Task<void> runPlaylistDeletion(Playlist playlist, LiveRef<YTMusicClientProtocol> client,
                                    QPointer<LibraryViewModel> libraryViewModel, Condition stillValid,
                                    QList<SidebarPinsPort::RemovedPin> removedPins,
                                    LibraryMutationBroadcaster::PlaylistRemovalReceipt receipt);
 
     Task<void> trackPodcastWrite(bool subscribing, PodcastShow show, YTMusicClientProtocol &client,
                                  LibraryViewModel *libraryViewModel);
-    Task<void> podcastBody(bool subscribing, PodcastShow show, YTMusicClientProtocol *client,
+    Task<void> podcastBody(bool subscribing, PodcastShow show, LiveRef<YTMusicClientProtocol> client,
                            QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation);
 
     Task<void> trackArtistWrite(bool subscribing, Artist artist, QString channelId, YTMusicClientProtocol &client,
                                 LibraryViewModel *libraryViewModel);
-    Task<void> artistBody(bool subscribing, Artist artist, QString channelId, YTMusicClientProtocol *client,
+    Task<void> artistBody(bool subscribing, Artist artist, QString channelId, LiveRef<YTMusicClientProtocol> client,
                           QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation,
                           std::optional<std::uint64_t> scopeGeneration);
     static void addArtistToLibrary(const Artist &artist, const QString &channelId, LibraryViewModel &viewModel);
@@ -244,11 +244,11 @@ private:
                                             QPointer<LibraryViewModel> libraryViewModel,
                                             std::uint64_t boundaryGeneration);
 
-    Task<void> addSongBody(Song song, AddToPlaylistOption playlist, YTMusicClientProtocol *client,
+    Task<void> addSongBody(Song song, AddToPlaylistOption playlist, LiveRef<YTMusicClientProtocol> client,
                            std::uint64_t generation);
     // `page` is used only while `pageLifetime` has not expired.
     Task<void> removeSongBody(Song song, PlaylistTrackRemovalPort *page, std::weak_ptr<const void> pageLifetime,
-                              YTMusicClientProtocol *client, std::uint64_t generation);
+                              LiveRef<YTMusicClientProtocol> client, std::uint64_t generation);
 
     LibraryMutationBroadcaster &m_broadcaster;
     APICache &m_cache;

@@ -127,7 +127,7 @@ Task<void> LibraryMutationActions::queueLibraryWrite(MutationQueue &queue, QStri
                                                      Callback onMutationApplied)
 {
     MutationQueue *mutations = &queue;
-    YTMusicClientProtocol *music = &client;
+    LiveRef<YTMusicClientProtocol> music(client);
     const LibraryWrite pending = write;
     const Callback applied = onMutationApplied;
     Task<void> queued = enqueueMutation(queue, key, libraryViewModel, [=, this](MutationContext context) {
@@ -137,7 +137,7 @@ Task<void> LibraryMutationActions::queueLibraryWrite(MutationQueue &queue, QStri
 }
 
 Task<void> LibraryMutationActions::performLibraryWrite(MutationQueue *queue, LibraryWrite write,
-                                                       YTMusicClientProtocol *client, Duration reconciliationDelay,
+                                                       LiveRef<YTMusicClientProtocol> client, Duration reconciliationDelay,
                                                        Callback onMutationApplied, MutationContext context)
 {
     MutationQueue *const mutations = queue;
@@ -229,7 +229,7 @@ Task<void> LibraryMutationActions::deletePlaylist(Playlist playlist, YTMusicClie
         std::rethrow_exception(failure);
 }
 
-Task<void> LibraryMutationActions::runPlaylistDeletion(Playlist playlist, YTMusicClientProtocol *client,
+Task<void> LibraryMutationActions::runPlaylistDeletion(Playlist playlist, LiveRef<YTMusicClientProtocol> client,
                                                        QPointer<LibraryViewModel> libraryViewModel, Condition stillValid,
                                                        QList<SidebarPinsPort::RemovedPin> removedPins,
                                                        LibraryMutationBroadcaster::PlaylistRemovalReceipt receipt)
@@ -313,14 +313,14 @@ Task<void> LibraryMutationActions::trackPodcastWrite(bool subscribing, PodcastSh
                 libraryViewModel ? "present" : "nil");
     const std::uint64_t generation = m_accountBoundaryGeneration;
     const PodcastShow subject = show;
-    YTMusicClientProtocol *music = &client;
+    LiveRef<YTMusicClientProtocol> music(client);
     QPointer<LibraryViewModel> viewModel(libraryViewModel);
     Task<void> tracked = runTrackedAccountBoundaryMutation(
         [=, this] { return podcastBody(subscribing, subject, music, viewModel, generation); });
     co_await tracked;
 }
 
-Task<void> LibraryMutationActions::podcastBody(bool subscribing, PodcastShow show, YTMusicClientProtocol *client,
+Task<void> LibraryMutationActions::podcastBody(bool subscribing, PodcastShow show, LiveRef<YTMusicClientProtocol> client,
                                                QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation)
 {
     const PodcastShow subject = show;
@@ -459,7 +459,7 @@ Task<void> LibraryMutationActions::trackArtistWrite(bool subscribing, Artist art
         scope = libraryViewModel->accountScopeGeneration();
     const Artist subject = artist;
     const QString channel = channelId;
-    YTMusicClientProtocol *music = &client;
+    LiveRef<YTMusicClientProtocol> music(client);
     QPointer<LibraryViewModel> viewModel(libraryViewModel);
     Task<void> tracked = runTrackedAccountBoundaryMutation(
         [=, this] { return artistBody(subscribing, subject, channel, music, viewModel, generation, scope); });
@@ -467,7 +467,7 @@ Task<void> LibraryMutationActions::trackArtistWrite(bool subscribing, Artist art
 }
 
 Task<void> LibraryMutationActions::artistBody(bool subscribing, Artist artist, QString channelId,
-                                              YTMusicClientProtocol *client,
+                                              LiveRef<YTMusicClientProtocol> client,
                                               QPointer<LibraryViewModel> libraryViewModel, std::uint64_t generation,
                                               std::optional<std::uint64_t> scopeGeneration)
 {
@@ -610,7 +610,7 @@ Task<void> LibraryMutationActions::addSongToPlaylist(Song song, AddToPlaylistOpt
     const std::uint64_t generation = m_accountBoundaryGeneration;
     const Song subject = song;
     const AddToPlaylistOption target = playlist;
-    YTMusicClientProtocol *music = &client;
+    LiveRef<YTMusicClientProtocol> music(client);
     std::exception_ptr failure;
     try {
         Task<void> tracked =
@@ -624,7 +624,7 @@ Task<void> LibraryMutationActions::addSongToPlaylist(Song song, AddToPlaylistOpt
     qCCritical(lcAPI, "Failed to add song to playlist: %s", qUtf8Printable(localizedDescription(failure)));
 }
 
-Task<void> LibraryMutationActions::addSongBody(Song song, AddToPlaylistOption playlist, YTMusicClientProtocol *client,
+Task<void> LibraryMutationActions::addSongBody(Song song, AddToPlaylistOption playlist, LiveRef<YTMusicClientProtocol> client,
                                                std::uint64_t generation)
 {
     const Song subject = song;
@@ -653,7 +653,7 @@ Task<void> LibraryMutationActions::removeSongFromPlaylist(Song song, PlaylistTra
     const std::uint64_t generation = m_accountBoundaryGeneration;
     PlaylistTrackRemovalPort *detail = &page;
     const std::weak_ptr<const void> detailLifetime = page.lifetime();
-    YTMusicClientProtocol *music = &client;
+    LiveRef<YTMusicClientProtocol> music(client);
     std::exception_ptr failure;
     try {
         Task<void> tracked = runTrackedAccountBoundaryMutation(
@@ -668,7 +668,7 @@ Task<void> LibraryMutationActions::removeSongFromPlaylist(Song song, PlaylistTra
 }
 
 Task<void> LibraryMutationActions::removeSongBody(Song song, PlaylistTrackRemovalPort *page,
-                                                  std::weak_ptr<const void> pageLifetime, YTMusicClientProtocol *client,
+                                                  std::weak_ptr<const void> pageLifetime, LiveRef<YTMusicClientProtocol> client,
                                                   std::uint64_t generation)
 {
     const Song subject = song;

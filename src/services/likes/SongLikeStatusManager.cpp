@@ -307,7 +307,7 @@ TaskHandle<void> SongLikeStatusManager::enqueueSerializedRatingMutation(YTMusicC
     return task;
 }
 
-Task<void> SongLikeStatusManager::runRatingMutation(QPointer<SongLikeStatusManager> self, YTMusicClientProtocol *client,
+Task<void> SongLikeStatusManager::runRatingMutation(QPointer<SongLikeStatusManager> self, LiveRef<YTMusicClientProtocol> client,
                                                     RatingMutationRequest mutation, TaskHandle<void> previous)
 {
     if (previous.isValid()) {

@@ -6,6 +6,7 @@
 // on the Liked Music page. Nothing is stored on disk; every member runs on
 // the main thread.
 
+#include "async/Lifetime.h"
 #include "async/Task.h"
 #include "models/Song.h"
 
@@ -191,7 +192,7 @@ private:
     TaskHandle<void> enqueueSerializedRatingMutation(YTMusicClientProtocol *client, RatingMutationRequest mutation);
     // Static: a task may start after the manager is gone, so it reaches the
     // manager only through `self`.
-    static Task<void> runRatingMutation(QPointer<SongLikeStatusManager> self, YTMusicClientProtocol *client,
+    static Task<void> runRatingMutation(QPointer<SongLikeStatusManager> self, LiveRef<YTMusicClientProtocol> client,
                                         RatingMutationRequest mutation, TaskHandle<void> previous);
     static Task<LikeStatus> settleRatingMutation(QPointer<SongLikeStatusManager> self, Song song, LikeStatus status,
                                                  RatingMutationRequest mutation, TaskHandle<void> request);

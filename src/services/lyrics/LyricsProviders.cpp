@@ -149,8 +149,8 @@ Task<LyricResult> LRCLibProvider::search(LyricsSearchInfo info)
     const QUrl url = searchUrl(info);
     if (!url.isValid())
         co_return LyricResult::unavailable();
-    Clock &clock = m_options.clock ? *m_options.clock : Clock::system();
-    const std::optional<Answer> answer = co_await race(spawn(fetch(url)), m_options.timeout, clock);
+    ClockRef clock(m_options.clock ? *m_options.clock : Clock::system());
+    const std::optional<Answer> answer = co_await race(spawn(fetch(url)), m_options.timeout, *clock);
     if (!answer) {
         qCInfo(lcNetwork) << "LRCLIB lyrics unavailable: no answer in time";
         co_return LyricResult::unavailable();

@@ -164,7 +164,7 @@ void NotificationService::scheduleLoadingResolutionCheck(const QString &trackId)
     m_pendingLoadingTrackId = trackId;
     const int generation = m_observationGeneration;
     QPointer<NotificationService> self(this);
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     m_loadingResolutionTask = spawn([self, generation, trackId, clock]() -> Task<void> {
         for (int check = 0; check < kLoadingChecks; ++check) {
             if (!self || !self->isCurrent(generation) || isCancelled())

@@ -87,7 +87,7 @@ QList<Artist> queueArtists(const Song &song, const std::optional<QString> &fallb
 const auto logAlbum = collectionactions::log;
 using collectionactions::errorText;
 
-Task<void> enqueueAlbum(Album album, YTMusicClientProtocol *client, QPointer<PlayerService> player,
+Task<void> enqueueAlbum(Album album, LiveRef<YTMusicClientProtocol> client, QPointer<PlayerService> player,
                         qint64 loadGeneration, bool next)
 {
     std::optional<PlaylistTracksResponse> response;
@@ -112,7 +112,7 @@ Task<void> enqueueAlbum(Album album, YTMusicClientProtocol *client, QPointer<Pla
     }
 }
 
-Task<void> playFetchedAlbum(Album album, YTMusicClientProtocol *client, QPointer<PlayerService> player,
+Task<void> playFetchedAlbum(Album album, LiveRef<YTMusicClientProtocol> client, QPointer<PlayerService> player,
                             MusicPlaybackIntent intent)
 {
     std::optional<PlaylistTracksResponse> response;

@@ -44,7 +44,7 @@ Task<void> replayRecoveryTarget(QPointer<PlayerService> self, Song song, qint64 
         self->queueNavigationRecoveryLoadTask = {};
 }
 
-Task<void> expireRecovery(QPointer<PlayerService> self, Clock *clock, qint64 generation, QString videoId)
+Task<void> expireRecovery(QPointer<PlayerService> self, ClockRef clock, qint64 generation, QString videoId)
 {
     // The clock is the service's: gone with it before this first turn.
     if (!self)

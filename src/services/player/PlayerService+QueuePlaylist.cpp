@@ -100,7 +100,7 @@ Task<void> PlayerService::performQueuePlaylistSave(Playlist playlist, QStringLis
                                                    std::shared_ptr<std::optional<Playlist>> result)
 {
     const QPointer<PlayerService> self(this);
-    Clock &clock = m_clock;
+    ClockRef clock(m_clock);
     const std::optional<QString> description;
     const QString playlistId =
         co_await client->createPlaylist(playlist.title, description, PlaylistPrivacyStatus::private_, videoIds);
@@ -117,7 +117,7 @@ Task<void> PlayerService::performQueuePlaylistSave(Playlist playlist, QStringLis
 
     // A cut-short wait counts as done; the check below withdraws.
     try {
-        co_await clock.sleep(queuePlaylistReconcileDelay);
+        co_await clock->sleep(queuePlaylistReconcileDelay);
     } catch (const CancellationError &) {
     }
     if (!self || isCancelled() || !self->isQueuePlaylistOwnerCurrent(owner)) {

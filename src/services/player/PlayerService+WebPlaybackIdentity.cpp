@@ -17,10 +17,12 @@ bool identityProceeds(const std::function<bool()> &shouldContinue)
 
 // A sleep of an unstored task: nothing cancels it, so an interruption only
 // shortens the wait.
-Task<void> identitySleep(Clock &clock, Duration duration)
+// A clock gone with its owner still ends the task.
+Task<void> identitySleep(ClockRef clock, Duration duration)
 {
+    Clock &live = *clock;
     try {
-        co_await clock.sleep(duration);
+        co_await live.sleep(duration);
     } catch (const CancellationError &) {
     }
 }
@@ -78,7 +80,7 @@ void PlayerService::beginPendingNativeQueueAdvance(int index)
     setSongNearingEnd(false);
     setIsTamroInitiatedPlayback(false);
 
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     spawn([self = QPointer<PlayerService>(this), clock, generation]() -> Task<void> {
         // The clock is the service's: gone with it before this first turn.
         if (!self)
@@ -128,7 +130,7 @@ Task<void> PlayerService::handleNativeQueueAdvanceTimeout(qint64 generation)
         const Instant now = m_clock.now();
         if (now < deadline) {
             const Duration wait = std::min<Duration>(deadline - now, nativeQueueAdvanceRecheckInterval);
-            Clock *clock = &m_clock;
+            ClockRef clock(m_clock);
             spawn([self = QPointer<PlayerService>(this), clock, generation, wait]() -> Task<void> {
                 if (!self)
                     co_return;

@@ -95,7 +95,7 @@ void PlayerService::syncWebQueue()
 
 void PlayerService::scheduleWebQueueInjectionTimeout(const QString &videoId, qint64 generation)
 {
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     spawn([self = QPointer<PlayerService>(this), clock, videoId, generation]() -> Task<void> {
         // The clock is the service's: gone with it before this first turn.
         if (!self)

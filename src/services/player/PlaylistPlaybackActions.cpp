@@ -36,7 +36,7 @@ bool isCurrent(const QPointer<PlayerService> &player, const MusicPlaybackIntent 
     return player && intent.generation == player->musicPlaybackIntentGeneration();
 }
 
-Task<void> playRadioLike(Playlist playlist, YTMusicClientProtocol *client, QPointer<PlayerService> player,
+Task<void> playRadioLike(Playlist playlist, LiveRef<YTMusicClientProtocol> client, QPointer<PlayerService> player,
                          MusicPlaybackIntent intent, QList<Song> browseTracks)
 {
     QList<Song> chosen = browseTracks;
@@ -71,7 +71,7 @@ Task<void> playRadioLike(Playlist playlist, YTMusicClientProtocol *client, QPoin
     logUI(QtDebugMsg, QStringLiteral("Playing playlist '%1' (%2 songs)").arg(playlist.title).arg(songs.size()));
 }
 
-Task<void> playFetchedPlaylist(Playlist playlist, YTMusicClientProtocol *client, QPointer<PlayerService> player,
+Task<void> playFetchedPlaylist(Playlist playlist, LiveRef<YTMusicClientProtocol> client, QPointer<PlayerService> player,
                                MusicPlaybackIntent intent)
 {
     std::optional<PlaylistTracksResponse> response;

@@ -4,6 +4,7 @@
 // rest page by page into the playing queue; and the list corrections the
 // playlist page shares.
 
+#include "async/Lifetime.h"
 #include "async/Task.h"
 #include "models/Playlist.h"
 #include "models/Song.h"
@@ -24,7 +25,8 @@ struct ContinuationContext
     qint64 loadGeneration = 0;
     Playlist playlist;
     bool requiresAuth = false;
-    YTMusicClientProtocol *client = nullptr;
+    // Held as a LiveRef: the continuations outlive the call that started them.
+    LiveRef<YTMusicClientProtocol> client;
     PlayerService *playerService = nullptr;
 };
 

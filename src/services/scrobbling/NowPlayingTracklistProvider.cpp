@@ -74,10 +74,10 @@ void NowPlayingTracklistProvider::scheduleTransientRetry(const Song &track, doub
 Task<void> NowPlayingTracklistProvider::retryLater(Song track, double duration, qint64 generation)
 {
     QPointer<NowPlayingTracklistProvider> self(this);
-    Clock &clock = m_clock;
+    ClockRef clock(m_clock);
     const Duration delay = m_retryDelay;
     try {
-        co_await clock.sleep(delay);
+        co_await clock->sleep(delay);
     } catch (const CancellationError &) {
         co_return;
     }

@@ -60,10 +60,10 @@ Task<void> ScrobblingCoordinator::runFlush(QPointer<ScrobblingCoordinator> self,
 {
     if (!self)
         co_return;
-    Clock &clock = self->m_clock;
+    ClockRef clock(self->m_clock);
     bool slept = true;
     try {
-        co_await clock.sleep(delay);
+        co_await clock->sleep(delay);
     } catch (const CancellationError &) {
         slept = false;
     }

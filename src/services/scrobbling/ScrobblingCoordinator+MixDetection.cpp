@@ -99,10 +99,10 @@ Task<bool> ScrobblingCoordinator::waitStillOn(QPointer<ScrobblingCoordinator> se
 {
     if (!self)
         co_return false;
-    Clock &clock = self->m_clock;
+    ClockRef clock(self->m_clock);
     const Duration wait = (*self).*delay;
     try {
-        Task<void> pause = clock.sleep(wait);
+        Task<void> pause = clock->sleep(wait);
         co_await pause;
     } catch (const CancellationError &) {
         co_return false;

@@ -70,11 +70,11 @@ Task<void> ScrobblingCoordinator::runDeferredFinalization(QPointer<ScrobblingCoo
         co_return;
     // The queue outlives the coordinator.
     ScrobbleQueue &queue = self->m_queue;
-    Clock &clock = self->m_clock;
+    ClockRef clock(self->m_clock);
     const Duration timeout = self->m_mixParseTimeout;
     DeferredMixParseOutcome outcome;
     try {
-        DeferredMixParseOutcome raced = co_await race(parse, timeout, clock);
+        DeferredMixParseOutcome raced = co_await race(parse, timeout, *clock);
         outcome = std::move(raced);
     } catch (const CancellationError &) {
         // The quit path settles this finalization itself.
@@ -123,11 +123,11 @@ Task<void> ScrobblingCoordinator::prepareForTermination(Duration timeout)
 {
     QPointer<ScrobblingCoordinator> self(this);
     stopMonitoring(true);
-    Clock &clock = m_clock;
-    const Instant deadline = clock.now() + timeout;
-    while (self && !self->m_pendingMixFinalizations.isEmpty() && clock.now() < deadline) {
+    ClockRef clock(m_clock);
+    const Instant deadline = clock->now() + timeout;
+    while (self && !self->m_pendingMixFinalizations.isEmpty() && clock->now() < deadline) {
         try {
-            co_await clock.sleep(std::chrono::milliseconds(25));
+            co_await clock->sleep(std::chrono::milliseconds(25));
         } catch (const CancellationError &) {
             // A cancelled caller's sleeps end at once: settle what remains
             // now rather than spin until the deadline.

@@ -297,12 +297,12 @@ void SidebarPinnedItemsManager::save()
     m_saveTask = spawn(runDelayedSave(this, m_clock));
 }
 
-Task<void> SidebarPinnedItemsManager::runDelayedSave(QPointer<SidebarPinnedItemsManager> self, Clock &clock)
+Task<void> SidebarPinnedItemsManager::runDelayedSave(QPointer<SidebarPinnedItemsManager> self, ClockRef clock)
 {
     if (!self || isCancelled())
         co_return;
     try {
-        co_await clock.sleep(kSaveDelay);
+        co_await clock->sleep(kSaveDelay);
     } catch (const CancellationError &) {
         co_return;
     }

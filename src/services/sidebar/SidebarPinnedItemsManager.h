@@ -86,7 +86,7 @@ private:
     void replaceItems(QList<SidebarPinnedItem> items);
     void save();
     void recordCommittedRemoval(const QList<SidebarPinnedItem> &pins);
-    static Task<void> runDelayedSave(QPointer<SidebarPinnedItemsManager> self, Clock &clock);
+    static Task<void> runDelayedSave(QPointer<SidebarPinnedItemsManager> self, ClockRef clock);
 
     std::unique_ptr<SidebarPinsStore> m_store;
     const bool m_skipPersistence;

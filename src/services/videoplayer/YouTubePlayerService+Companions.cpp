@@ -20,11 +20,13 @@ constexpr Duration pageReadRetryDelay = std::chrono::milliseconds(1500);
 
 const QString autoQuality = QStringLiteral("auto");
 
-// A sleep whose interruption is ignored, except that a cancelled task stops.
-Task<void> sleepIgnoringInterruption(Clock &clock, Duration duration)
+// A sleep whose interruption is ignored, except that a cancelled task (or a
+// clock gone with its owner) stops.
+Task<void> sleepIgnoringInterruption(ClockRef clock, Duration duration)
 {
+    Clock &live = *clock;
     try {
-        co_await clock.sleep(duration);
+        co_await live.sleep(duration);
     } catch (const CancellationError &) {
         if (isCancelled())
             throw;
@@ -172,7 +174,7 @@ Task<void> YouTubePlayerService::refreshPlaybackOptionsTask(WeakSelf self)
     if (!self || !self->m_playbackController)
         co_return;
     const std::optional<QString> videoId = self->currentVideoId();
-    Clock *clock = &self->m_clock;
+    ClockRef clock(self->m_clock);
     for (int attempt = 0;; ++attempt) {
         YouTubeWatchPlaybackControlling *controller = self->m_playbackController;
         const QList<YouTubeCaptionTrack> tracks = co_await controller->availableCaptionTracks();
@@ -235,7 +237,7 @@ Task<void> YouTubePlayerService::fetchStoryboardSpecTask(WeakSelf self, QString 
 {
     if (!self)
         co_return;
-    Clock *clock = &self->m_clock;
+    ClockRef clock(self->m_clock);
     for (int attempt = 0;; ++attempt) {
         std::optional<QString> descriptor;
         if (self->m_playbackController)

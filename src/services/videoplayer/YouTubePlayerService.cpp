@@ -379,7 +379,7 @@ void YouTubePlayerService::beginPlaybackLoading()
     const std::optional<QString> videoId = currentVideoId();
     const Duration timeout = m_playbackLoadingTimeout;
     QPointer<YouTubePlayerService> self(this);
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     m_playbackLoadingTimeoutTask = spawn([self, clock, generation, videoId, timeout]() -> Task<void> {
         if (!self)
             co_return;

@@ -462,7 +462,7 @@ void YouTubeWatchWebView::replaceLocation(const QUrl &target, std::function<void
                                                   url.toString(QUrl::FullyEncoded)))}});
     QPointer<YouTubeWatchWebView> self(this);
     QPointer<WebViewHandle> handle(m_handle.get());
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     spawn([self, handle, clock, body, done = std::move(done)]() -> Task<void> {
         if (!handle)
             co_return;

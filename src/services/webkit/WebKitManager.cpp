@@ -285,7 +285,7 @@ void WebKitManager::handleObservedCookieChange()
     if (m_cookieDebounceTask.isValid())
         m_cookieDebounceTask.cancel();
     QPointer<WebKitManager> self(this);
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     setCookieDebounceTask(spawn([self, clock]() -> Task<void> {
         if (!self)
             co_return;
@@ -1406,8 +1406,8 @@ Task<void> loadForSessionSwitch(WebViewHandle &view, QUrl url, Duration timeout,
         if (weak)
             weak->complete(std::make_exception_ptr(CancellationError()));
     });
-    TaskHandle<void> timer = spawn([weak, timeout, &clock]() -> Task<void> {
-        co_await clock.sleep(timeout);
+    TaskHandle<void> timer = spawn([weak, timeout, clock = ClockRef(clock)]() -> Task<void> {
+        co_await clock->sleep(timeout);
         if (weak)
             weak->complete(std::make_exception_ptr(SessionSwitchError::timedOut()));
     });

@@ -344,7 +344,7 @@ void SingletonPlayerWebView::evaluateThen(const QString &script, std::function<v
         return;
     QPointer<SingletonPlayerWebView> self(this);
     QPointer<WebViewHandle> handle(m_handle.get());
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     spawn([self, handle, clock, script, then]() -> Task<void> {
         if (!handle)
             co_return;
@@ -371,7 +371,7 @@ void SingletonPlayerWebView::waitForValidBoundsAndInject(int attempt)
     const bool valid = parent && parent->width() > 0 && parent->height() > 0;
     if (!valid && attempt <= 19) {
         QPointer<SingletonPlayerWebView> self(this);
-        Clock *clock = &m_clock;
+        ClockRef clock(m_clock);
         spawn([self, clock, attempt]() -> Task<void> {
             if (!self)
                 co_return;
@@ -437,7 +437,7 @@ void SingletonPlayerWebView::clickVideoTabAndInjectCSS()
             qCCritical(lcPlayer, "Video tab not found: %s", qUtf8Printable(logSafeText(message)));
             self->run(PlayerVideoModeScripts::removeBlackoutScript());
         }
-        Clock *clock = &self->m_clock;
+        ClockRef clock(self->m_clock);
         spawn([self, clock]() -> Task<void> {
             try {
                 co_await clock->sleep(std::chrono::milliseconds(500));
@@ -1326,7 +1326,7 @@ void SingletonPlayerWebView::navigateViaRouter(const QString &videoId, const QUr
     scheduleRouterNavigationFallback(videoId, fallbackURL, generation, kRouterFallbackDelay);
     QPointer<SingletonPlayerWebView> self(this);
     QPointer<WebViewHandle> handle(m_handle.get());
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     spawn([self, handle, clock, script, videoId, fallbackURL, generation]() -> Task<void> {
         if (!handle)
             co_return;
@@ -1352,7 +1352,7 @@ void SingletonPlayerWebView::scheduleRouterNavigationFallback(QString videoId, Q
                                                               Duration delay)
 {
     QPointer<SingletonPlayerWebView> self(this);
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     spawn([self, clock, videoId, fallbackURL, generation, delay]() -> Task<void> {
         if (!self)
             co_return;
@@ -1496,7 +1496,7 @@ void SingletonPlayerWebView::startDocumentNavigation(const QUrl &url, quint64 ge
         QPointer<SingletonPlayerWebView> self(this);
         const QObject *view = m_handle->item();
         QPointer<WebViewHandle> handle(m_handle.get());
-        Clock *clock = &m_clock;
+        ClockRef clock(m_clock);
         m_adapter->expectNavigation(url);
         spawn([self, handle, clock, view, script, generation]() -> Task<void> {
             if (!handle)

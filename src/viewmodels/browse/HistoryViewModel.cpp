@@ -386,9 +386,9 @@ void HistoryViewModel::schedulePlaybackRefreshIfNeeded(std::optional<QString> vi
 Task<void> HistoryViewModel::refreshAfterPlaybackChange()
 {
     QPointer<HistoryViewModel> self(this);
-    Clock &delays = clock();
+    ClockRef delays(clock());
     try {
-        co_await delays.sleep(playbackRefreshDelay);
+        co_await delays->sleep(playbackRefreshDelay);
     } catch (...) {
         co_return;
     }
@@ -398,7 +398,7 @@ Task<void> HistoryViewModel::refreshAfterPlaybackChange()
     if (!self || isCancelled() || changed)
         co_return;
     try {
-        co_await delays.sleep(playbackRefreshRetryDelay);
+        co_await delays->sleep(playbackRefreshRetryDelay);
     } catch (...) {
         co_return;
     }

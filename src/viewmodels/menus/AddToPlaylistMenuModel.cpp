@@ -49,18 +49,18 @@ Task<void> AddToPlaylistMenuModel::loadPlaylists(bool forceRefresh)
 
     YTMusicClientProtocol *client = m_client;
     const QString videoId = m_song.videoId;
-    Clock &clock = m_environment->clock();
+    ClockRef clock(m_environment->clock());
     std::optional<AddToPlaylistMenu> answer;
     std::exception_ptr failure;
     bool cancelled = false;
     try {
         TaskHandle<AddToPlaylistMenu> fetch =
-            spawn([client, videoId]() -> Task<AddToPlaylistMenu> {
+            spawn([client = LiveRef<YTMusicClientProtocol>(client), videoId]() -> Task<AddToPlaylistMenu> {
                 Task<AddToPlaylistMenu> asking = client->getAddToPlaylistOptions(videoId);
                 AddToPlaylistMenu menu = co_await asking;
                 co_return menu;
             });
-        Task<std::optional<AddToPlaylistMenu>> racing = race(fetch, timeout, clock);
+        Task<std::optional<AddToPlaylistMenu>> racing = race(fetch, timeout, *clock);
         std::optional<AddToPlaylistMenu> first = co_await racing;
         answer = std::move(first);
         if (!answer)

@@ -835,7 +835,7 @@ void PlayerBarModel::spawnHeldSeek(PlayerService &player, Clock &clock, double t
         co_await seeking->seek(target, intent);
     });
     QPointer<QObject> alive(receiver);
-    Clock *timer = &clock;
+    ClockRef timer(clock);
     spawn([alive, timer, expire = std::move(expire)]() -> Task<void> {
         // The start is posted: the receiver, and the clock it holds, may be gone by then.
         if (!alive)

@@ -1,5 +1,7 @@
 #include "PlayerBarVolumeOverlayController.h"
 
+#include "platform/windows/EventReceivers.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQuickWindow>
@@ -124,8 +126,9 @@ bool PlayerBarVolumeOverlayController::containsGlobal(QQuickItem *item, QPointF 
 bool PlayerBarVolumeOverlayController::eventFilter(QObject *watched, QEvent *event)
 {
     // Each press reaches the filter once per receiver on its way down; only
-    // the window's own delivery is read.
-    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+    // the window's own delivery is read, found by address (a member call on
+    // a web engine's item ends the sanitized build).
+    if (event->type() == QEvent::MouseButtonPress && knownWindow(watched)) {
         const QPointF global = static_cast<QMouseEvent *>(event)->globalPosition();
         if (!containsGlobal(m_panel, global) && !containsGlobal(m_anchor, global))
             dismiss();

@@ -314,7 +314,7 @@ Task<void> PlaylistDetailViewModel::drain(Self self, qint64 generation)
     int stalls = 0;
     if (!self || self->m_loadGeneration != generation || !self->m_hasMore)
         co_return;
-    Clock &clock = self->m_clock;
+    ClockRef clock(self->m_clock);
     for (;;) {
         const qsizetype before = self->m_playlistDetail ? self->m_playlistDetail->tracks.size() : 0;
         co_await loadMoreBatch(self, generation);
@@ -330,7 +330,7 @@ Task<void> PlaylistDetailViewModel::drain(Self self, qint64 generation)
             continue;
         }
         try {
-            co_await clock.sleep(kPlaylistDrainPause);
+            co_await clock->sleep(kPlaylistDrainPause);
         } catch (const CancellationError &) {
             // An interrupted pause is not waited out again.
         }

@@ -504,12 +504,12 @@ void QueueListController::finishRemovalAfter(int milliseconds)
         return;
     // Whichever ends first, the animation or this wait, removes the entry;
     // the other then finds nothing pending.
-    m_removalDeadline = spawn([](QPointer<QueueListController> self, QUuid id, Clock &clock,
+    m_removalDeadline = spawn([](QPointer<QueueListController> self, QUuid id, ClockRef clock,
                                  Duration wait) -> Task<void> {
         // The start is posted: the clock is the controller's, gone with it.
         if (!self)
             co_return;
-        co_await clock.sleep(wait);
+        co_await clock->sleep(wait);
         if (self && self->m_pendingRemoval == id)
             self->swipeAnimationFinished();
     }(this, *m_pendingRemoval, m_swipe.clock(), std::chrono::milliseconds(milliseconds)));

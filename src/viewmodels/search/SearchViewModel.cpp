@@ -344,7 +344,7 @@ void SearchViewModel::fetchSuggestions()
         setSuggestions({});
 }
 
-Task<void> SearchViewModel::runSuggestions(QPointer<SearchViewModel> self, Clock *clock)
+Task<void> SearchViewModel::runSuggestions(QPointer<SearchViewModel> self, ClockRef clock)
 {
     try {
         co_await clock->sleep(suggestionsDebounce);
@@ -455,7 +455,7 @@ void SearchViewModel::openSearch(const QString &text)
         searchImmediately();
 }
 
-Task<void> SearchViewModel::runSearch(QPointer<SearchViewModel> self, Clock *clock, bool debounce)
+Task<void> SearchViewModel::runSearch(QPointer<SearchViewModel> self, ClockRef clock, bool debounce)
 {
     if (debounce) {
         try {

@@ -190,8 +190,8 @@ private:
     void setAllSearchEnrichmentID(std::optional<QUuid> id);
     void open(const NavigationDestination &value);
 
-    static Task<void> runSuggestions(QPointer<SearchViewModel> self, Clock *clock);
-    static Task<void> runSearch(QPointer<SearchViewModel> self, Clock *clock, bool debounce);
+    static Task<void> runSuggestions(QPointer<SearchViewModel> self, ClockRef clock);
+    static Task<void> runSearch(QPointer<SearchViewModel> self, ClockRef clock, bool debounce);
     static Task<void> performSearch(QPointer<SearchViewModel> self);
     static Task<SearchResponse> executeSearch(YTMusicClientProtocol *client, QPointer<SearchViewModel> self,
                                               QString query, SearchFilter filter);

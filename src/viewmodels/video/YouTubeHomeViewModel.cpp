@@ -611,7 +611,7 @@ void YouTubeHomeViewModel::refreshContinueWatching(int generation)
 }
 
 Task<void> YouTubeHomeViewModel::performContinueWatchingRefresh(std::weak_ptr<YouTubeFeedModel> weak,
-                                                                QPointer<YouTubeHomeViewModel> self, Clock *clock,
+                                                                QPointer<YouTubeHomeViewModel> self, ClockRef clock,
                                                                 int target)
 {
     // Held weakly: between its steps the refresh keeps the model alive only

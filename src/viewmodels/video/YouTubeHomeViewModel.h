@@ -144,7 +144,7 @@ private:
     Task<std::optional<YouTubeHomeSection>> topicRail(YouTubeHomeChip chip, bool forceRefresh);
     Task<std::optional<YouTubeHomeSection>> guestRail(YouTubeDestination destination);
     static Task<void> performContinueWatchingRefresh(std::weak_ptr<YouTubeFeedModel> weak,
-                                                     QPointer<YouTubeHomeViewModel> self, Clock *clock, int target);
+                                                     QPointer<YouTubeHomeViewModel> self, ClockRef clock, int target);
     Task<RailRefreshOutcome> rebuildContinueWatchingRail();
     static QStringList railIdentity(const YouTubeHomeSection &section);
 

@@ -1,5 +1,7 @@
 #include "KeyActivityMonitor.h"
 
+#include "platform/windows/EventReceivers.h"
+
 #include "widgets/TextInputFocusState.h"
 
 #include <QCoreApplication>
@@ -7,19 +9,6 @@
 #include <QQuickWindow>
 
 namespace tamro {
-
-namespace {
-
-QWindow *windowOf(QObject *object)
-{
-    if (auto *window = qobject_cast<QWindow *>(object))
-        return window;
-    if (auto *item = qobject_cast<QQuickItem *>(object))
-        return item->window();
-    return nullptr;
-}
-
-} // namespace
 
 KeyActivityMonitor::KeyActivityMonitor(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -74,8 +63,9 @@ bool KeyActivityMonitor::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;
-    QWindow *own = window();
-    if (!own || windowOf(watched) != own)
+    // Keys reach the window, then its focus item (the shortcut override only
+    // that item, maybe a web page's, which must not be called into).
+    if (!isWindowOrItsFocusItem(watched, window()))
         return false;
     if (m_textInputFocus && m_textInputFocus->isFocused())
         return false;

@@ -369,7 +369,7 @@ void VideoPlayerBarModel::performSeek()
 
     // Nothing cancels it: a later commit gives the hold a new id.
     QPointer<VideoPlayerBarModel> self(this);
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     const QUuid holdId = m_seekHold.id;
     spawn([self, clock, holdId]() -> Task<void> {
         if (!self)

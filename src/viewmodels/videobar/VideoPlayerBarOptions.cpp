@@ -104,7 +104,7 @@ void VideoPlayerBarModel::openFullView()
     m_player->popOutToWindow();
     // The window needs a moment to appear before it can go full screen; a
     // cancelled wait still goes on to the toggle.
-    Clock *clock = &m_clock;
+    ClockRef clock(m_clock);
     spawn([clock, toggle]() -> Task<void> {
         try {
             co_await clock->sleep(std::chrono::milliseconds(250));

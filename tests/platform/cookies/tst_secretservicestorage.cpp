@@ -186,14 +186,20 @@ void SecretServiceStorageTest::signingOutWithoutAKeyringAsksForNone()
     QVERIFY(child.waitForFinished(90'000));
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitCode() == 0, output.constData());
-    // Both complete, and the daemon still has only its session collection.
+    // Each completes, no step asked for a keyring, and the daemon still has
+    // only its session collection.
     QVERIFY2(output.contains("signed out: yes\n"), output.constData());
     QVERIFY2(output.contains("sign-in began: yes\n"), output.constData());
+    QVERIFY2(output.contains("sign-in cancelled: yes\n"), output.constData());
+    QVERIFY2(output.contains("sign-in began again: yes\n"), output.constData());
+    QVERIFY2(output.contains("keyring asked: none\n"), output.constData());
     QVERIFY2(output.contains("collections: /org/freedesktop/secrets/collection/session\n"), output.constData());
 }
 
 // With "--without-keyring", on a bus of its own: a keyring daemon with no
-// keyring, then a sign-out and a sign-in's start over the real store.
+// keyring, then a sign-in's start, its cancellation (the rollback of its
+// transaction), a second start and a sign-out over the real store, with
+// dbus-monitor watching for a collection's creation or a prompt.
 int withoutKeyring()
 {
     QProcess daemon;
@@ -207,10 +213,42 @@ int withoutKeyring()
     SecretServiceItemStore store(QString::fromLatin1(kCookieSecretService));
     CookiePersistence persistence(store, settings, clock, AuthCookieDomains{}, dir.filePath(QStringLiteral("cookies.dat")));
     CookieArchiveWriteQueue &queue = persistence.writeQueue();
+
+    QProcess monitor;
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    monitor.start(QStringLiteral("dbus-monitor"),
+                  {QStringLiteral("--session"), QStringLiteral("member=CreateCollection"),
+                   QStringLiteral("interface=org.freedesktop.Secret.Prompt")});
+    QByteArray watched;
+    // The monitor is attached once the bus has told it its name went.
+    for (int wait = 0; wait < 100 && !watched.contains("NameLost"); ++wait) {
+        monitor.waitForReadyRead(100);
+        watched += monitor.readAll();
+    }
+    if (!watched.contains("NameLost"))
+        return 4;
+
+    // A fresh profile first: nothing denies the restore yet, so the
+    // cancellation puts "allowed" back.
+    const std::optional<CookieBackupTransaction> attempt =
+        runSync(queue.beginLoginTransaction({}, {}, std::nullopt), 30'000);
+    std::printf("sign-in began: %s\n", attempt ? "yes" : "no");
+    bool cancelled = false;
+    if (attempt && runSync(queue.claimLoginTransactionRollback(*attempt), 30'000))
+        cancelled = runSync(queue.rollbackLoginTransaction(*attempt), 30'000);
+    std::printf("sign-in cancelled: %s\n", cancelled ? "yes" : "no");
+    const bool beganAgain = runSync(queue.beginLoginTransaction({}, {}, std::nullopt), 30'000).has_value();
+    std::printf("sign-in began again: %s\n", beganAgain ? "yes" : "no");
     const bool signedOut = runSync(queue.invalidateAndDelete(), 30'000);
     std::printf("signed out: %s\n", signedOut ? "yes" : "no");
-    const bool began = runSync(queue.beginLoginTransaction({}, {}, std::nullopt), 30'000).has_value();
-    std::printf("sign-in began: %s\n", began ? "yes" : "no");
+
+    monitor.waitForReadyRead(500);
+    watched += monitor.readAll();
+    monitor.kill();
+    monitor.waitForFinished(5000);
+    watched += monitor.readAll();
+    const qsizetype asked = watched.count("member=CreateCollection") + watched.count("interface=org.freedesktop.Secret.Prompt");
+    std::printf("keyring asked: %s\n", asked ? qPrintable(QString::number(asked)) : "none");
 
     QDBusMessage get = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),

@@ -246,6 +246,33 @@ private slots:
         QCOMPARE(m_owner->start({}, false), ApplicationInstance::Role::primary);
     }
 
+    // A lock another machine wrote (a restored or shared home): QLockFile
+    // never calls it stale. The bus's owner runs on; a bus-less launch
+    // cannot tell whether that Tamro lives, so it ends, naming the file.
+    void aLockWrittenOnAnotherMachine()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        QFile lock(data.filePath(QStringLiteral("instance.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("999999\ntamro\nanother-machine.example\n0123456789abcdef0123456789abcdef\n0\n");
+        lock.close();
+
+        QProcess alone;
+        alone.setProcessEnvironment(launchEnvironment(data.path(), false));
+        alone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--second-launch")});
+        QCOMPARE(exitCodeServingTheOwner(alone), 5);
+        const QByteArray said = alone.readAllStandardError();
+        QVERIFY2(said.contains("another-machine.example, process 999999) holds " + lock.fileName().toUtf8()),
+                 said.constData());
+        QVERIFY2(said.contains("remove that file"), said.constData());
+
+        m_owner.reset();
+        QCOMPARE(launchInFolder(data.path(), true), 2);
+        m_owner = std::make_unique<ApplicationInstance>();
+        QCOMPARE(m_owner->start({}, false), ApplicationInstance::Role::primary);
+    }
+
     void runAloneSkipsTheBus()
     {
         ApplicationInstance alone;

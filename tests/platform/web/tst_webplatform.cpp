@@ -1,6 +1,7 @@
 #include "support/WebEngineSanitizerDefaults.h"
 #include "support/EventWait.h"
 #include "async/Clock.h"
+#include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "platform/cookies/CookieArchiveSnapshot.h"
 #include "platform/cookies/KeychainCookieStorage.h"
@@ -407,6 +408,24 @@ private slots:
         ::kill(pid_t(pid), SIGKILL);
         QCOMPARE(waitFor(pending, 10000), std::nullopt);
         QVERIFY(terminated.count() == 1 || terminated.wait(5000));
+    }
+
+    // The caller's view and clock go before the run's time-out has had its
+    // first turn (a view torn down, a test row ended): the run ends with
+    // nothing and its time-out ends without reaching the clock.
+    void aPendingRunOutlivesItsViewAndClock()
+    {
+        auto clock = std::make_unique<ManualClock>();
+        auto view = std::make_unique<WebViewHandle>(*m_engine, configuration());
+        view->moveTo(m_window->host());
+        auto pending = spawn(view->evaluateJavaScript(QStringLiteral("1"), 0, std::chrono::seconds(60), *clock));
+        // One turn: the run starts and posts its time-out's start.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!pending.isFinished());
+        view.reset();
+        clock.reset();
+        QCOMPARE(waitFor(pending, 10000), std::nullopt);
+        tamro::test::spinFor(50);
     }
 
     void aRejectedNavigationStopsWithTheUrlUnchanged()

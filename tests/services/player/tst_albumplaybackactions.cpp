@@ -1,6 +1,7 @@
 #include "PlayerTestSupport.h"
 
 #include "../../support/LogCapture.h"
+#include "support/EventWait.h"
 #include "support/ScriptedMusicClient.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
@@ -206,6 +207,26 @@ private slots:
                  play ? 1 : 0);
         if (!play)
             QCOMPARE(rig.log.matching("album").size(), 0);
+    }
+
+    // The fetch starts from the event loop: a client (with its player) gone
+    // before that first turn is never called, and the task ends.
+    void aClientGoneBeforeTheFetchIsNeverCalled_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("play") << 0;
+        QTest::newRow("play next") << 1;
+    }
+    void aClientGoneBeforeTheFetchIsNeverCalled()
+    {
+        QFETCH(int, action);
+        auto rig = std::make_unique<Rig>();
+        rig->client.tracks = tracks(3);
+        const TaskHandle<void> task = action == 0
+                                          ? AlbumPlaybackActions::playAlbum(album(), rig->client, rig->player)
+                                          : AlbumPlaybackActions::addAlbumToQueueNext(album(), rig->client, rig->player);
+        rig.reset();
+        QVERIFY(tamro::test::waitUntil([&] { return task.isFinished(); }, 5000));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "AskEscapeMonitor.h"
 
+#include "platform/windows/EventReceivers.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -54,10 +56,9 @@ void AskEscapeMonitor::uninstall()
 
 bool AskEscapeMonitor::belongsToWindow(QObject *watched) const
 {
-    if (watched == m_window)
-        return true;
-    const auto *item = qobject_cast<QQuickItem *>(watched);
-    return item && item->window() == m_window;
+    // By address: the receiver may be a web engine's item, which must not be
+    // called into.
+    return isWindowOrItsFocusItem(watched, m_window);
 }
 
 bool AskEscapeMonitor::eventFilter(QObject *watched, QEvent *event)

@@ -60,6 +60,7 @@ private slots:
     void apiKeyPageFetchIsSharedAndRetriedAfterFailure();
     void apiKeyPageFailures_data();
     void apiKeyPageFailures();
+    void apiKeyFetchWhoseSessionGoesFirst();
     void clientDestroyedWithARequestInFlight_data();
     void clientDestroyedWithARequestInFlight();
 };
@@ -507,6 +508,23 @@ void TestYTMusicClientPipeline::apiKeyFromEnvironmentIsTrimmedAndEncoded()
     const RecordedRequest request = h.requestsTo(QStringLiteral("next")).first();
     QCOMPARE(request.query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded), QStringLiteral("a+b&c=d"));
     QCOMPARE(request.query.queryItemValue(QStringLiteral("prettyPrint")), QStringLiteral("false"));
+    QCOMPARE(h.server.requestsTo(QStringLiteral("/")).size(), 0);
+}
+
+// The page fetch is spawned and starts from the event loop: a session gone
+// before that first turn is not read, and the resolve fails as cancelled.
+void TestYTMusicClientPipeline::apiKeyFetchWhoseSessionGoesFirst()
+{
+    ClientHarness h;
+    h.client.reset();
+    YTMusicAPIKeyResolver resolver(*h.session, h.server.baseUrl(),
+                                   [](const QString &) -> std::optional<QString> { return std::nullopt; });
+    const TaskHandle<QString> resolving = spawn(resolver.resolve());
+    // One turn: the resolve runs and posts the fetch's start.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!resolving.isFinished());
+    h.session.reset();
+    QVERIFY_THROWS_EXCEPTION(YTMusicError, (void)waitFor(resolving, 10000));
     QCOMPARE(h.server.requestsTo(QStringLiteral("/")).size(), 0);
 }
 

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Only a live Tamro holding the data folder keeps a launch from starting.
+# The data folder on a full tmpfs (its lock file cannot be written): with the
+# session bus and without one, the window shows, the launch says why it has
+# no lock, and the saved session is as it was. A lock written on another
+# machine (a restored or shared home): the bus's owner runs on; without a bus
+# the launch ends, naming the file and how to free it. Mounting needs root.
+set -euo pipefail
+app="$1"
+source "$(dirname "$0")/private-home.sh"
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES="tamro.App.info=true;tamro.Player.info=true"
+if [ "$(id -u)" -ne 0 ]; then echo "SKIP: a full tmpfs needs root to mount"; exit 77; fi
+folder="$XDG_DATA_HOME/Tamro"
+mkdir -p "$folder"
+mount -t tmpfs -o size=4m,mode=0700 tamro-full "$folder" || { echo "SKIP: tmpfs cannot be mounted here"; exit 77; }
+trap 'umount "$folder" 2>/dev/null || true; kill "$bus_pid" 2>/dev/null || true; [ -n "${KEEP_ROOT:-}" ] || rm -rf "$root"' EXIT
+
+# $1: the launch's log; waits for its window.
+wait_for_window() {
+  for _ in $(seq 300); do grep -q "Main window shown" "$1" && return 0; sleep 0.1; done
+  echo "the launch never showed its window"; cat "$1"; return 1
+}
+
+# $1: a label, $2: the log; starts the app, waits for its window, quits it.
+run_and_quit() {
+  "$app" >"$2" 2>&1 &
+  local pid=$!
+  wait_for_window "$2" || { kill -KILL "$pid" 2>/dev/null || true; return 1; }
+  kill -TERM "$pid"
+  wait "$pid" || { local status=$?; echo "$1: the launch did not quit cleanly (status $status)"; tail -n 60 "$2"; return 1; }
+}
+
+# A saved session of three songs, read as the app reads it.
+session="$folder/playback-session.json"
+song() { printf '{"id":"%s","title":"Song %s","artists":[],"videoId":"%s","duration":200}' "$1" "$1" "$1"; }
+printf '{"queue":[%s,%s,%s],"currentIndex":1,"currentVideoId":"bbbbbbbbbbb","progress":12,"duration":200}' \
+  "$(song aaaaaaaaaaa)" "$(song bbbbbbbbbbb)" "$(song ccccccccccc)" >"$session"
+cp "$session" "$root/session.seed"
+
+# Every byte of the tmpfs taken: the lock file cannot be written.
+head -c 8M /dev/zero >"$folder/filler" 2>/dev/null || true
+[ "$(df --output=avail -B1 "$folder" | tail -n 1 | tr -d ' ')" -eq 0 ] || { echo "the tmpfs still has room"; df "$folder"; exit 1; }
+rm -f "$folder/instance.lock"
+
+run_and_quit "full disk, on the bus" "$root/full-bus.log"
+grep -q "Could not lock the data folder (its lock file could not be written, No space left on device)" "$root/full-bus.log" \
+  || { echo "the launch on a full disk did not say why it has no lock"; cat "$root/full-bus.log"; exit 1; }
+grep -q "Restored playback session with 3 songs at index 1" "$root/full-bus.log" \
+  || { echo "the launch on a full disk did not restore the session"; cat "$root/full-bus.log"; exit 1; }
+cmp "$session" "$root/session.seed" || { echo "the session changed on a full disk (on the bus)"; exit 1; }
+
+(
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus"
+  run_and_quit "full disk, no bus" "$root/full-alone.log"
+)
+grep -q "Could not lock the data folder" "$root/full-alone.log" \
+  || { echo "the bus-less launch on a full disk did not say why it has no lock"; cat "$root/full-alone.log"; exit 1; }
+grep -q "Restored playback session with 3 songs at index 1" "$root/full-alone.log" \
+  || { echo "the bus-less launch on a full disk did not restore the session"; cat "$root/full-alone.log"; exit 1; }
+# Without a secret store the start is signed out, and its start-up clean-up
+# removes a session that is not a guest's (a removal needs no room): the
+# file is whole or gone, never cut.
+if [ -e "$session" ]; then
+  cmp "$session" "$root/session.seed" || { echo "the session changed on a full disk (no bus)"; exit 1; }
+else
+  grep -q "Cleared saved playback session" "$root/full-alone.log" \
+    || { echo "the session went on a full disk (no bus)"; cat "$root/full-alone.log"; exit 1; }
+fi
+
+# Room again, and a lock another machine wrote (QLockFile's own form: process,
+# application, host, machine id, start time).
+rm -f "$folder/filler"
+printf '999999\ntamro\nanother-machine.example\n0123456789abcdef0123456789abcdef\n0\n' >"$folder/instance.lock"
+run_and_quit "foreign lock, on the bus" "$root/foreign-bus.log"
+grep -q "The data folder's lock was written on another machine: running on" "$root/foreign-bus.log" \
+  || { echo "the bus owner did not run on past a foreign lock"; cat "$root/foreign-bus.log"; exit 1; }
+
+status=0
+DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" timeout 60 "$app" >"$root/foreign-alone.log" 2>&1 || status=$?
+if [ "$status" -eq 0 ] || [ "$status" -ge 124 ]; then echo "the bus-less launch beside a foreign lock exited $status"; cat "$root/foreign-alone.log"; exit 1; fi
+grep -qF "Tamro on another machine (another-machine.example, process 999999) holds $folder/instance.lock" "$root/foreign-alone.log" \
+  || { echo "the bus-less launch did not name the foreign lock"; cat "$root/foreign-alone.log"; exit 1; }
+grep -qF "remove that file and launch Tamro again" "$root/foreign-alone.log" \
+  || { echo "the bus-less launch did not say how to free the folder"; cat "$root/foreign-alone.log"; exit 1; }
+if grep -q "Main window shown" "$root/foreign-alone.log"; then echo "the bus-less launch started beside a foreign lock"; exit 1; fi
+echo "a full disk and a foreign lock keep no launch from starting but a bus-less one beside a foreign lock"
