@@ -140,6 +140,7 @@ private slots:
         ui.idle(int(3 * std::chrono::duration_cast<std::chrono::milliseconds>(LoginSheetController::kPollInterval).count()));
         QVERIFY(controller);
         QCOMPARE(int(logs.matching(QStringLiteral("No auth cookie found")).size()), checks);
+    }
 
     // Presses inside the sign-in sheet's page reach the web engine's own
     // render item, which every application-wide event filter sees as well:
