@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/WholeFileSave.h"
 #include "platform/web/WebExtensions.h"
 #include "services/extensions/ExtensionFolderCopy.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUuid>
@@ -157,10 +157,9 @@ bool ExtensionsManager::writeList(const QList<ManagedExtension> &list, QString *
         }
         qCWarning(lcExtensions, "Kept the unreadable extensions list as %s", qUtf8Printable(kept));
     }
-    QSaveFile file(*m_persistencePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encodeManagedExtensions(list)) < 0 || !file.commit()) {
-        *error = file.errorString().isEmpty() ? QStringLiteral("Could not write \"%1\"").arg(*m_persistencePath)
-                                              : file.errorString();
+    QString reason;
+    if (!saveWholeFile(*m_persistencePath, encodeManagedExtensions(list), &reason)) {
+        *error = reason.isEmpty() ? QStringLiteral("Could not write \"%1\"").arg(*m_persistencePath) : reason;
         return false;
     }
     m_keepRejectedFile = false;

@@ -5,6 +5,7 @@
 #include "models/JsonWriter.h"
 #include "platform/storage/KeptFileNotices.h"
 #include "platform/storage/SnapshotFileWriter.h"
+#include "platform/storage/WholeFileSave.h"
 #include "models/Song.h"
 #include "services/player/PlayerService.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
@@ -354,12 +354,12 @@ void PlayerService::keepUnreadablePlaybackSession(const QByteArray &bytes)
     QString kept = base;
     for (int n = 1; QFileInfo::exists(kept); ++n)
         kept = base + u'-' + QString::number(n);
-    QSaveFile file(kept);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+    QString reason;
+    if (saveWholeFile(kept, bytes, &reason)) {
         qCWarning(lcPlayer, "Kept the unreadable playback session as %s", qUtf8Printable(QFileInfo(kept).fileName()));
         KeptFileNotices::shared().report(kept);
     } else {
-        qCCritical(lcPlayer, "Failed to keep the unreadable playback session: %s", qUtf8Printable(file.errorString()));
+        qCCritical(lcPlayer, "Failed to keep the unreadable playback session: %s", qUtf8Printable(reason));
     }
 }
 
