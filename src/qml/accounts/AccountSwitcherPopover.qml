@@ -289,6 +289,9 @@ CompatGlassContainer {
         objectName: "accountSwitcher.signOutAlert"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        // A set width: sized by its parts, the dialog's width fed back into
+        // its title's and footer's at each retranslation (a binding loop).
+        width: 320
         modal: true
         title: qsTr("Sign Out Incomplete")
         // Escape or a click outside closes it like OK; Retry has already
@@ -299,7 +302,7 @@ CompatGlassContainer {
         }
 
         PlainLabel {
-            width: 280
+            width: alert.availableWidth
             wrapMode: Text.Wrap
             elide: Text.ElideNone
             //: Sign-out durable storage failure message
