@@ -322,7 +322,6 @@ private slots:
         QVERIFY(openMockVideoOne(ui));
         QVERIFY(playsInline(ui));
         ui.app().settings().setShowYouTubeControlsOnVideo(true);
-        YouTubePlayerService &player = ui.app().youtubePlayerService();
         QQuickItem *video = ui.find(QStringLiteral("youtubeContent.inlineControlsSlot"));
         QVERIFY(video);
 

@@ -87,7 +87,8 @@ private:
         item->setParentItem(m_window->contentItem());
         item->setParent(m_window.get());
         m_window->show();
-        QTest::qWaitForWindowExposed(m_window.get());
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            qWarning("the window was not exposed");
         return item;
     }
 

@@ -214,8 +214,8 @@ private slots:
         rig.failTopic("c5");
         QCOMPARE(rig.client.count("getDestinationFeed"), 4);
         // Answered out of order; the rails keep the destinations' order.
-        for (const QString &id : {"FEgaming_destination", "FEnews_destination", "FElearning_destination",
-                                  "FEsports_destination"}) {
+        for (const QString &id : QStringList{"FEgaming_destination", "FEnews_destination", "FElearning_destination",
+                                             "FEsports_destination"}) {
             for (qsizetype i = 0; i < rig.client.calls.size(); ++i) {
                 if (rig.client.calls[i]->name == "getDestinationFeed" && rig.client.calls[i]->args.value(0) == id)
                     rig.client.answer(i, feedOf(vids(QString(id).left(6), 25)));
