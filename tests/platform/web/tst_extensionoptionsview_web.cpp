@@ -17,7 +17,7 @@ using namespace tamro;
 using namespace tamro::test;
 using namespace std::chrono_literals;
 
-namespace {
+namespace extensionoptionsview_web_test {
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -51,6 +51,7 @@ public:
 };
 
 } // namespace
+using namespace extensionoptionsview_web_test;
 
 class ExtensionOptionsViewTest : public QObject
 {

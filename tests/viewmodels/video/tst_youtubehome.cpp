@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using Kind = YouTubeHomeSection::Kind;
 using State = LoadingState::Case;
 
-namespace {
+namespace youtubehome_test {
 
 YouTubeHomeChip chip(const QString &title)
 {
@@ -125,6 +125,7 @@ struct Rig
 };
 
 } // namespace
+using namespace youtubehome_test;
 
 class YouTubeHomeTest : public QObject
 {
