@@ -19,6 +19,9 @@ function(tamro_apply_defaults target)
   endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TAMRO_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(TAMRO_SANITIZE)
     # Test code (everything under tests/) is compiled with AddressSanitizer
     # only: UndefinedBehaviorSanitizer's checks cost a test compile 40 % more

@@ -159,7 +159,7 @@ struct PlaylistPageServices
     // Liked Music's request scopes and live sync; outlives the factory.
     PlaylistLikesPort *likes = nullptr;
     // Playback, library and pins of the page; null members hide what needs them.
-    PlaylistPageEnvironment page;
+    PlaylistPageEnvironment page = {};
 };
 
 class AppPageViewModelFactory final : public PageViewModelFactory

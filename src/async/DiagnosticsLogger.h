@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/LogGate.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <QUrl>

@@ -11,15 +11,15 @@ struct Album
 {
     // The album's browse id.
     QString id;
-    QString title;
-    std::optional<QList<Artist>> artists;
-    std::optional<QUrl> thumbnailURL;
+    QString title = {};
+    std::optional<QList<Artist>> artists = {};
+    std::optional<QUrl> thumbnailURL = {};
     // Release year as the service writes it.
-    std::optional<QString> year;
-    std::optional<qint64> trackCount;
+    std::optional<QString> year = {};
+    std::optional<qint64> trackCount = {};
     // The "OLAK…" playlist id through which the album is saved to or removed
     // from the library.
-    std::optional<QString> libraryTargetId;
+    std::optional<QString> libraryTargetId = {};
 
     // Artist names joined with ", "; empty when there are none.
     QString artistsDisplay() const;

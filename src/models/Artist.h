@@ -22,9 +22,9 @@ struct Artist
 {
     // Browse or channel id, or an inline id when the service gives none.
     QString id;
-    QString name;
-    std::optional<QUrl> thumbnailURL;
-    std::optional<QString> subtitle;
+    QString name = {};
+    std::optional<QUrl> thumbnailURL = {};
+    std::optional<QString> subtitle = {};
     ArtistProfileKind profileKind = ArtistProfileKind::unknown;
 
     // The public channel id ("UC…") behind this artist's id, if any.

@@ -15,7 +15,7 @@ struct Lyrics
 {
     QString text;
     // Attribution shown with the lyrics.
-    std::optional<QString> source;
+    std::optional<QString> source = {};
 
     bool isEmpty() const { return text.isEmpty(); }
 

@@ -26,16 +26,16 @@ size_t qHash(const MoodCategoryEndpoint &endpoint, size_t seed = 0);
 struct Playlist
 {
     QString id;
-    QString title;
-    std::optional<QString> description;
-    std::optional<QUrl> thumbnailURL;
-    std::optional<qint64> trackCount;
-    std::optional<Artist> author;
+    QString title = {};
+    std::optional<QString> description = {};
+    std::optional<QUrl> thumbnailURL = {};
+    std::optional<qint64> trackCount = {};
+    std::optional<Artist> author = {};
     bool canDelete = false;
     // Set when the card opens a mood or genre category page instead.
-    std::optional<MoodCategoryEndpoint> moodCategoryEndpoint;
+    std::optional<MoodCategoryEndpoint> moodCategoryEndpoint = {};
     // The id through which the playlist is saved to or removed from the library.
-    std::optional<QString> libraryTargetId;
+    std::optional<QString> libraryTargetId = {};
 
     // Whether the playlist with this id offers saving to and removing from
     // the library (the built-in lists do not).
@@ -107,12 +107,12 @@ struct AddToPlaylistOption
 {
     // Identity in lists.
     QString playlistId;
-    QString title;
-    std::optional<QString> subtitle;
-    std::optional<QUrl> thumbnailURL;
+    QString title = {};
+    std::optional<QString> subtitle = {};
+    std::optional<QUrl> thumbnailURL = {};
     // The service says the playlist already holds the song.
     bool isSelected = false;
-    std::optional<PlaylistPrivacyStatus> privacyStatus;
+    std::optional<PlaylistPrivacyStatus> privacyStatus = {};
 
     QJsonObject toJson() const;
     static AddToPlaylistOption fromJson(const JsonValue &value, const JsonPath &at = {});

@@ -17,12 +17,12 @@ struct PodcastShow
 {
     // The show's browse id ("MPSPP…").
     QString id;
-    QString title;
+    QString title = {};
     // The publisher line.
-    std::optional<QString> author;
-    std::optional<QString> description;
-    std::optional<QUrl> thumbnailURL;
-    std::optional<qint64> episodeCount;
+    std::optional<QString> author = {};
+    std::optional<QString> description = {};
+    std::optional<QUrl> thumbnailURL = {};
+    std::optional<qint64> episodeCount = {};
 
     QJsonObject toJson() const;
     static PodcastShow fromJson(const JsonValue &value, const JsonPath &at = {});

@@ -1,6 +1,7 @@
 #include "LoginSheetController.h"
 
 #include "async/Error.h"
+#include "async/ScopeExit.h"
 #include "services/auth/AuthService.h"
 #include "services/auth/LoginCompletionGate.h"
 
@@ -353,15 +354,10 @@ Task<void> LoginSheetController::checkForSuccessfulLoginAsync()
     WebKitManagerProtocol &web = m_web;
 
     setCheckingLogin(true);
-    struct Reset
-    {
-        QPointer<LoginSheetController> controller;
-        ~Reset()
-        {
-            if (controller)
-                controller->setCheckingLogin(false);
-        }
-    } reset{self};
+    const ScopeExit reset([self] {
+        if (self)
+            self->setCheckingLogin(false);
+    });
 
     co_await settleFor(clock, kReadSettleDelay);
     if (isCancelled() || !self || !m_isActive)
@@ -377,10 +373,11 @@ Task<void> LoginSheetController::checkForSuccessfulLoginAsync()
         co_return;
 
     LoginCompletionGate gate(web, auth);
-    const bool published = co_await gate.complete(attempt, transaction, [self] {
+    const std::function<void()> willPublish = [self] {
         if (self)
             self->m_didCompleteLogin = true;
-    });
+    };
+    const bool published = co_await gate.complete(attempt, transaction, willPublish);
     if (!self)
         co_return;
     if (published) {
@@ -537,19 +534,13 @@ Task<void> LoginSheetController::runRetry(QPointer<LoginSheetController> self, L
         co_return;
     const TaskHandle<void> own = self->m_recoveryRetryTask;
     self->setRetryingRecovery(true);
-    struct Stop
-    {
-        QPointer<LoginSheetController> controller;
-        TaskHandle<void> own;
-        ~Stop()
-        {
-            if (!controller)
-                return;
-            controller->setRetryingRecovery(false);
-            if (controller->m_recoveryRetryTask == own)
-                controller->m_recoveryRetryTask = {};
-        }
-    } stop{self, own};
+    const ScopeExit stop([self, own] {
+        if (!self)
+            return;
+        self->setRetryingRecovery(false);
+        if (self->m_recoveryRetryTask == own)
+            self->m_recoveryRetryTask = {};
+    });
 
     AuthService &auth = self->m_auth;
     if (auth.isCookieRestoreUnavailable()) {

@@ -153,9 +153,9 @@ public:
         LikeStatus status = LikeStatus::indifferent;
         // The rated song when the rating carried it; Liked Music shows it
         // without fetching.
-        std::optional<Song> song;
+        std::optional<Song> song = {};
         // Absent counts as adding the song to Liked Music.
-        std::optional<bool> addsLikedMusicMembership;
+        std::optional<bool> addsLikedMusicMembership = {};
     };
     struct Batch
     {

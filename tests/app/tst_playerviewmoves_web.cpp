@@ -27,7 +27,7 @@ using namespace tamro;
 using namespace tamro::test;
 using namespace tamro::testing;
 
-namespace {
+namespace playerviewmoves_web_test {
 
 // The view, counting what the page posts through the bridge.
 class CountingPlayerWebView final : public SingletonPlayerWebView
@@ -74,6 +74,7 @@ QByteArray makeOpusTone(const QTemporaryDir &dir, QString *failure)
 }
 
 } // namespace
+using namespace playerviewmoves_web_test;
 
 class PlayerViewMovesWebTest : public QObject
 {

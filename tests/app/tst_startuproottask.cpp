@@ -11,7 +11,7 @@
 
 using namespace tamro;
 
-namespace {
+namespace startuproottask_test {
 
 // The members of the auth service the root task reads, with a login check
 // that suspends once and can change things while it waits.
@@ -46,6 +46,7 @@ public:
 enum class MidCheck { nothing, signInMoves, signOut, keyChangeCancels };
 
 } // namespace
+using namespace startuproottask_test;
 
 Q_DECLARE_METATYPE(AuthService::State)
 Q_DECLARE_METATYPE(MidCheck)

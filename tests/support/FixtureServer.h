@@ -30,13 +30,13 @@ struct FixtureResponse
     enum class Framing { contentLength, chunked, untilClose };
     Framing framing = Framing::contentLength;
     // A Content-Length to announce instead of the body's own size.
-    std::optional<qint64> announcedLength;
+    std::optional<qint64> announcedLength = {};
     // With untilClose framing: write the body and keep the connection open
     // (a stream still being written); the client leaving counts as abandoned.
     bool holdOpen = false;
     // With untilClose framing: more of the body, each written
     // `partIntervalMs` after the one before (a stream arriving over time).
-    QList<QByteArray> laterParts;
+    QList<QByteArray> laterParts = {};
     int partIntervalMs = 40;
 
     static FixtureResponse json(const QByteArray &body, int status = 200);

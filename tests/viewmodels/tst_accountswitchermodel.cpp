@@ -10,7 +10,7 @@
 using namespace tamro;
 using namespace tamro::test;
 
-namespace {
+namespace accountswitchermodel_test {
 
 struct Switcher
 {
@@ -51,6 +51,7 @@ struct Switcher
 };
 
 } // namespace
+using namespace accountswitchermodel_test;
 
 class TestAccountSwitcherModel : public QObject
 {

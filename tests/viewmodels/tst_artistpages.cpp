@@ -23,7 +23,7 @@ using test::ScriptedMusicClient;
 using Case = LoadingState::Case;
 using PageType = ShelfMoreEndpoint::PageType;
 
-namespace {
+namespace artistpages_test {
 
 Song song(const QString &videoId, const QString &id = {}, const QString &title = {})
 {
@@ -176,6 +176,7 @@ ArtistDetail shelvedDetail(bool ordered)
 }
 
 } // namespace
+using namespace artistpages_test;
 
 class ArtistPagesTest : public QObject
 {

@@ -19,7 +19,7 @@ using tamro::test::ScriptedMusicClient;
 using VM = CommandBarViewModel;
 using Partial = QueueAnalysisSummary::PartiallyGenerated;
 
-namespace {
+namespace commandbarviewmodel_test {
 
 // A model that answers on the test's clock: each job waits its delay and
 // then gives its value or throws its error.
@@ -91,6 +91,7 @@ CommandBarParseResult parsed(CommandBarAction action, const QString &subject = {
 }
 
 } // namespace
+using namespace commandbarviewmodel_test;
 
 class TestCommandBarViewModel : public QObject
 {

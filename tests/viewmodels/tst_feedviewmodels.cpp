@@ -13,7 +13,7 @@ using test::ScriptedMusicClient;
 using Case = LoadingState::Case;
 using Sections = std::optional<QList<HomeSection>>;
 
-namespace {
+namespace feedviewmodels_test {
 
 HomeSection section(const QString &id, const QString &title = {}, bool isChart = false)
 {
@@ -116,6 +116,7 @@ struct ExploreRig : Rig
 };
 
 } // namespace
+using namespace feedviewmodels_test;
 
 class TestHomeViewModel : public QObject
 {

@@ -22,7 +22,7 @@ Q_IMPORT_QML_PLUGIN(TamroPlugin)
 
 using namespace tamro;
 
-namespace {
+namespace feedviews_test {
 
 class FakeSource : public ImageSource
 {
@@ -65,6 +65,7 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
 }
 
 } // namespace
+using namespace feedviews_test;
 
 class TestFeedViews : public QObject
 {
@@ -87,7 +88,8 @@ private:
         item->setParentItem(m_window->contentItem());
         item->setParent(m_window.get());
         m_window->show();
-        QTest::qWaitForWindowExposed(m_window.get());
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            qWarning("the window was not exposed");
         return item;
     }
 

@@ -20,7 +20,7 @@ using namespace tamro;
 using namespace tamro::test;
 using namespace std::chrono_literals;
 
-namespace {
+namespace itemmenus_test {
 
 // The entries as keys: "-" a separator, "Key>" a submenu, "Key(off)" a
 // disabled entry.
@@ -108,6 +108,7 @@ struct Fixture
 const QStringList kQueue{QStringLiteral("Play Next"), QStringLiteral("Add to Queue")};
 
 } // namespace
+using namespace itemmenus_test;
 
 class TestItemMenus : public QObject
 {

@@ -14,7 +14,7 @@ using namespace tamro;
 using namespace tamro::test;
 using namespace std::chrono_literals;
 
-namespace {
+namespace likebutton_test {
 
 Song makeSong(const QString &videoId, std::optional<LikeStatus> status = {})
 {
@@ -52,6 +52,7 @@ struct Fixture
 };
 
 } // namespace
+using namespace likebutton_test;
 
 class TestLikeButton : public QObject
 {

@@ -13,7 +13,7 @@ using namespace tamro::test;
 using namespace std::chrono_literals;
 using Content = LoginSheetController::Content;
 
-namespace {
+namespace loginsheet_test {
 
 // The auth service over fakes, and one sheet presentation at a time.
 struct Fixture
@@ -82,6 +82,7 @@ struct Fixture
 };
 
 } // namespace
+using namespace loginsheet_test;
 
 class LoginSheetTest : public QObject
 {

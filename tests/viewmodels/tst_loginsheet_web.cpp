@@ -45,7 +45,7 @@ using namespace tamro;
 using namespace tamro::test;
 using namespace std::chrono_literals;
 
-namespace {
+namespace loginsheet_web_test {
 
 const QString kArchiveKey = QStringLiteral("youtube-music-cookies");
 const LoginPageHosts kHosts{QStringLiteral("accounts.tamro.test"), QStringLiteral("www.tamro.test"),
@@ -120,6 +120,7 @@ private:
 };
 
 } // namespace
+using namespace loginsheet_web_test;
 
 class LoginSheetWebTest : public QObject
 {

@@ -23,7 +23,7 @@ using namespace tamro;
 using namespace tamro::test;
 using namespace std::chrono_literals;
 
-namespace {
+namespace loginsheetwindow_test {
 
 struct Scene
 {
@@ -112,6 +112,7 @@ struct Scene
 };
 
 } // namespace
+using namespace loginsheetwindow_test;
 
 class LoginSheetWindowTest : public QObject
 {

@@ -14,7 +14,7 @@ using test::ScriptedMusicClient;
 using Case = LoadingState::Case;
 using Filter = SearchViewModel::SearchFilter;
 
-namespace {
+namespace searchviewmodel_test {
 
 const QStringList categoryCalls{"searchSongsWithPagination", "searchVideos",          "searchAlbums",
                                 "searchArtists",             "searchProfiles",        "searchFeaturedPlaylists",
@@ -120,6 +120,7 @@ struct Rig
 };
 
 } // namespace
+using namespace searchviewmodel_test;
 
 class TestSearchViewModel : public QObject
 {

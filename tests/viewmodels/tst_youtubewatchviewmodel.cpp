@@ -22,7 +22,7 @@ using namespace tamro::test;
 using Outcome = YouTubeWatchViewModel::CommentsLoadOutcome;
 using Scope = YouTubeAskAccountScopeObservation;
 
-namespace {
+namespace youtubewatchviewmodel_test {
 
 YouTubeVideo pageVideo()
 {
@@ -117,6 +117,7 @@ struct Page
 };
 
 } // namespace
+using namespace youtubewatchviewmodel_test;
 
 class TestYouTubeWatchViewModel : public QObject
 {

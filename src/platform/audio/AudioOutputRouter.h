@@ -39,7 +39,7 @@ struct AudioSinkInputInfo
     // The client's process id; 0 when the server does not know it.
     qint64 processId = 0;
     // The stream's node name ("node.name"); empty when it has none.
-    QString name;
+    QString name = {};
 
     friend bool operator==(const AudioSinkInputInfo &, const AudioSinkInputInfo &) = default;
 };
@@ -56,7 +56,7 @@ public:
         // The full lists after any change of sinks or sink inputs.
         std::function<void(const QList<AudioSinkInfo> &, const QList<AudioSinkInputInfo> &)> snapshot;
         // The server's default sink, at the start and after each change.
-        std::function<void(const QString &)> defaultSink;
+        std::function<void(const QString &)> defaultSink = {};
     };
 
     virtual ~AudioServerConnection() = default;

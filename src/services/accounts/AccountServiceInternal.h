@@ -2,6 +2,7 @@
 
 // Helpers shared by the account service's files.
 
+#include "async/ScopeExit.h"
 #include "services/accounts/AccountService.h"
 
 #include <functional>
@@ -60,26 +61,6 @@ public:
 private:
     bool m_open = false;
     std::function<void()> m_didEnd;
-};
-
-// Runs a callable when it goes out of scope; the callable must not throw.
-class ScopeExit
-{
-public:
-    explicit ScopeExit(std::function<void()> f)
-        : m_f(std::move(f))
-    {
-    }
-    ScopeExit(const ScopeExit &) = delete;
-    ScopeExit &operator=(const ScopeExit &) = delete;
-    ~ScopeExit()
-    {
-        if (m_f)
-            m_f();
-    }
-
-private:
-    std::function<void()> m_f;
 };
 
 inline QString accountName(const std::optional<UserAccount> &account)

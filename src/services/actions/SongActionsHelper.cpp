@@ -228,17 +228,17 @@ void addToQueueLast(const Song &song, PlayerService &playerService)
 Task<void> addPlaylistToLibrary(Playlist playlist, YTMusicClientProtocol &client, LibraryViewModel *libraryViewModel,
                                 std::function<void()> onMutationApplied)
 {
+    const std::function<void()> applied = onMutationApplied ? onMutationApplied : std::function<void()>([] {});
     co_await mutations().addPlaylistToLibrary(std::move(playlist), client, libraryViewModel,
-                                              kLibraryReconciliationDelay,
-                                              onMutationApplied ? onMutationApplied : [] {});
+                                              kLibraryReconciliationDelay, applied);
 }
 
 Task<void> removePlaylistFromLibrary(Playlist playlist, YTMusicClientProtocol &client,
                                      LibraryViewModel *libraryViewModel, std::function<void()> onMutationApplied)
 {
+    const std::function<void()> applied = onMutationApplied ? onMutationApplied : std::function<void()>([] {});
     co_await mutations().removePlaylistFromLibrary(std::move(playlist), client, libraryViewModel,
-                                                   kLibraryReconciliationDelay,
-                                                   onMutationApplied ? onMutationApplied : [] {});
+                                                   kLibraryReconciliationDelay, applied);
 }
 
 void presentLibraryUpdateError(std::exception_ptr error)
@@ -321,8 +321,8 @@ TaskHandle<void> confirmDeletePlaylist(Playlist playlist, YTMusicClientProtocol 
 Task<void> deletePlaylist(Playlist playlist, YTMusicClientProtocol &client, LibraryViewModel *libraryViewModel,
                           MusicAccountMutationOwner owner, OwnerSource currentOwner)
 {
-    co_await mutations().deletePlaylist(std::move(playlist), client, libraryViewModel, owner,
-                                        [owner, currentOwner] { return currentOwner() == owner; });
+    const std::function<bool()> stillOwner = [owner, currentOwner] { return currentOwner() == owner; };
+    co_await mutations().deletePlaylist(std::move(playlist), client, libraryViewModel, owner, stillOwner);
 }
 
 } // namespace tamro::SongActionsHelper

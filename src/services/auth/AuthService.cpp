@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "async/Error.h"
+#include "async/ScopeExit.h"
 #include "platform/diagnostics/UITestConfig.h"
 
 #include <QDebugStateSaver>
@@ -864,7 +865,7 @@ Task<std::optional<bool>> AuthService::clearFailedLoginAfterDraining(LoginAttemp
                                                                      std::function<Task<bool>()> clearCookies)
 {
     QPointer<AuthService> self(this);
-    const auto stillOwned = [this, expectedAttemptID, expectedSignOutSequence] {
+    const std::function<bool()> stillOwned = [this, expectedAttemptID, expectedSignOutSequence] {
         if (m_signOutSequence != expectedSignOutSequence)
             return false;
         if (m_activeLoginAttemptID)
@@ -899,16 +900,10 @@ Task<std::optional<bool>> AuthService::clearFailedLoginAfterDraining(LoginAttemp
 
     const quint64 operation = ++m_loginCleanupOperationGeneration;
     setLoginCleanupInProgress(true);
-    struct ProgressReset
-    {
-        QPointer<AuthService> service;
-        quint64 operation;
-        ~ProgressReset()
-        {
-            if (service && service->m_loginCleanupOperationGeneration == operation)
-                service->setLoginCleanupInProgress(false);
-        }
-    } progressReset{self, operation};
+    const ScopeExit progressReset([self, operation] {
+        if (self && self->m_loginCleanupOperationGeneration == operation)
+            self->setLoginCleanupInProgress(false);
+    });
     ++m_guestModeTransitionGeneration;
     // Declared after the progress reset: the boundary ends first.
     Bracket bracket(this);
@@ -921,7 +916,7 @@ Task<std::optional<bool>> AuthService::clearFailedLoginAfterDraining(LoginAttemp
     if (!self)
         co_return std::nullopt;
 
-    const auto guardHolds = [this, identity, expectedSignOutSequence] {
+    const std::function<bool()> guardHolds = [this, identity, expectedSignOutSequence] {
         return m_accountIdentityGeneration == identity && m_signOutSequence == expectedSignOutSequence
                && m_state.is(AuthState::loggedOut);
     };

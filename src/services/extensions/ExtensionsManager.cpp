@@ -1,6 +1,7 @@
 #include "services/extensions/ExtensionsManager.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "async/ScopeExit.h"
 #include "platform/storage/PrivateFolder.h"
 #include "platform/storage/WholeFileSave.h"
 #include "platform/web/WebExtensions.h"
@@ -188,7 +189,7 @@ Task<void> ExtensionsManager::addExtension(QString folder)
     if (!itemExists(manifestPath))
         throw ExtensionsManagerError(ExtensionsManagerError::manifestNotFound,
                                      QCoreApplication::translate("ExtensionsManager", "manifest.json not found in the selected folder."));
-    const auto unreadable = [] {
+    const std::function<ExtensionsManagerError()> unreadable = [] {
         return ExtensionsManagerError(ExtensionsManagerError::manifestUnreadable,
                                       QCoreApplication::translate("ExtensionsManager", "Could not read or parse manifest.json."));
     };
@@ -248,7 +249,7 @@ Task<void> ExtensionsManager::addExtension(QString folder)
     QPointer<ExtensionsManager> self(this);
     // Cancelled, the copy may still be running: what it leaves is named
     // ".partial" and never served.
-    const auto stopInstalling = qScopeGuard([self] {
+    const ScopeExit stopInstalling([self] {
         if (self)
             self->setInstalling(false);
     });

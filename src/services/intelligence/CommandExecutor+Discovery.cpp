@@ -13,7 +13,8 @@
 
 namespace tamro {
 
-namespace {
+// Named, not anonymous: the discovery coroutines' frames hold its types.
+namespace command_discovery {
 
 constexpr qsizetype maxSongs = 25;
 constexpr qsizetype minChartShelfSongs = 5;
@@ -198,7 +199,8 @@ QString quotedList(const QStringList &terms)
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-} // namespace
+} // namespace command_discovery
+using namespace command_discovery;
 
 // Walks candidates depth-first; the visited set is the chain of categories
 // above the page being searched.

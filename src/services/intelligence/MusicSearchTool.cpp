@@ -51,8 +51,10 @@ Task<QString> MusicSearchTool::call(Arguments arguments) const
     const SearchResponse response = co_await client->search(arguments.query);
     const QString &filter = arguments.filter;
     const bool all = filter.isEmpty() || filter == QLatin1String("all");
-    const auto wants = [&](QLatin1String kind) { return all || filter == kind; };
-    const auto quoted = [](const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
+    const std::function<bool(QLatin1String)> wants = [&](QLatin1String kind) { return all || filter == kind; };
+    const std::function<QString(const QString &)> quoted = [](const QString &text) {
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    };
 
     QStringList lines;
     if (wants(QLatin1String("songs"))) {

@@ -144,7 +144,7 @@ Task<void> LibraryMutationActions::performLibraryWrite(MutationQueue *queue, Lib
     const LibraryWrite w = write;
     const Callback applied = onMutationApplied;
     const MutationContext c = context;
-    auto isCurrent = [this, mutations, c] { return isMutationCurrent(*mutations, c); };
+    const Condition isCurrent = [this, mutations, c] { return isMutationCurrent(*mutations, c); };
     std::exception_ptr failure;
     try {
         checkMutationIsCurrent(*mutations, c.generation, c.owner);
@@ -326,13 +326,13 @@ Task<void> LibraryMutationActions::podcastBody(bool subscribing, PodcastShow sho
     const PodcastShow subject = show;
     const bool hadViewModel = !libraryViewModel.isNull();
     const QPointer<LibraryViewModel> viewModel = libraryViewModel;
-    auto stillValid = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
-    auto check = [&] {
+    const Condition stillValid = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
+    const std::function<void()> check = [&] {
         checkCancellation();
         if (!stillValid())
             throw CancellationError();
     };
-    auto logDone = [&] {
+    const std::function<void()> logDone = [&] {
         if (subscribing)
             qCDebug(lcAPI, "Subscribed to podcast: %s", qUtf8Printable(subject.title));
         else
@@ -474,8 +474,8 @@ Task<void> LibraryMutationActions::artistBody(bool subscribing, Artist artist, Q
     const Artist subject = artist;
     const QString channel = channelId;
     const QPointer<LibraryViewModel> viewModel = libraryViewModel;
-    auto fenceOpen = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
-    auto apply = [&](bool inLibrary) {
+    const Condition fenceOpen = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
+    const std::function<void(bool)> apply = [&](bool inLibrary) {
         if (!viewModel)
             return;
         if (inLibrary)
@@ -565,7 +565,7 @@ Task<void> LibraryMutationActions::artistReconciliationAttempts(Artist artist, Q
     const Artist subject = artist;
     const QString channel = channelId;
     const QPointer<LibraryViewModel> viewModel = libraryViewModel;
-    auto open = [this, boundaryGeneration, &viewModel] {
+    const Condition open = [this, boundaryGeneration, &viewModel] {
         return !isCancelled() && isAccountBoundaryCurrent(boundaryGeneration) && viewModel;
     };
     for (const Duration delay : artistReconciliationRetryDelays) {
@@ -674,8 +674,10 @@ Task<void> LibraryMutationActions::removeSongBody(Song song, PlaylistTrackRemova
     const Song subject = song;
     const std::weak_ptr<const void> lifetime = pageLifetime;
     // The page may be left at any suspension; its steps are skipped then.
-    auto livePage = [page, lifetime]() -> PlaylistTrackRemovalPort * { return lifetime.expired() ? nullptr : page; };
-    auto current = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
+    const std::function<PlaylistTrackRemovalPort *()> livePage = [page, lifetime]() -> PlaylistTrackRemovalPort * {
+        return lifetime.expired() ? nullptr : page;
+    };
+    const Condition current = [this, generation] { return !isCancelled() && isAccountBoundaryCurrent(generation); };
     if (!current())
         throw CancellationError();
     if (!livePage())

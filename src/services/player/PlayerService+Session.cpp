@@ -1,5 +1,6 @@
 #include "async/BackgroundExecutor.h"
 #include "async/DiagnosticsLogger.h"
+#include "async/ScopeExit.h"
 #include "async/Yield.h"
 #include "models/JsonValue.h"
 #include "models/JsonWriter.h"
@@ -363,7 +364,8 @@ void PlayerService::keepUnreadablePlaybackSession(const QByteArray &bytes)
     }
 }
 
-namespace {
+// Named, not anonymous: the restore coroutine's frame holds one.
+namespace session_read {
 
 // What the worker makes of the stored session; only values cross back.
 struct ReadSession
@@ -384,7 +386,8 @@ struct ReadSession
     bool stopped = false;
 };
 
-} // namespace
+} // namespace session_read
+using session_read::ReadSession;
 
 Task<bool> PlayerService::restoreQueueFromPersistence()
 {
@@ -411,7 +414,7 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
     m_pendingSessionRestore = pending;
     // However the restore ends (a failed read included), saves go on and the
     // decisions it held run.
-    const auto finish = qScopeGuard([self, pending] {
+    const ScopeExit finish([self, pending] {
         // A restore stopped at quit stays held: the app ends with the file as it was.
         if (self && !pending->stoppedForQuit)
             self->finishPendingSessionRestore(pending);

@@ -76,7 +76,7 @@ struct WebPlaybackTrackedNavigation
     quint64 generation = 0;
     // Seconds the navigation's document is to resume at (the watch view's
     // recovery seek); the music view keeps none.
-    std::optional<double> pendingSeek;
+    std::optional<double> pendingSeek = {};
     bool didCommit = false;
     // It committed the expected playback document.
     bool didActivatePlaybackOrigin = false;

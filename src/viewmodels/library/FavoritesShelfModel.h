@@ -34,7 +34,7 @@ struct FavoritesShelfServices
     ItemMenuEnvironment *menus = nullptr;
     YTMusicClientProtocol *client = nullptr;
     // The stack pages open on, asked at each tap (the host's may come later).
-    std::function<NavigationPath *()> path;
+    std::function<NavigationPath *()> path = {};
 };
 
 class FavoritesShelfModel : public QObject

@@ -244,7 +244,8 @@ void PlaylistDetailPageViewModel::startPlayback(const QList<Song> &initial, int 
                                       fallbackAlbum(detail)));
 }
 
-namespace {
+// Named, not anonymous: the load-and-play coroutine's frame holds one.
+namespace playlist_detail_page {
 // Lets go of the playlist view model on a later turn: the last holder
 // deletes it, and not from inside a step that is still returning into it.
 struct ReleaseLater
@@ -257,14 +258,14 @@ struct ReleaseLater
                                       Qt::QueuedConnection);
     }
 };
-} // namespace
+} // namespace playlist_detail_page
 
 Task<void> PlaylistDetailPageViewModel::runLoadAndPlay(std::shared_ptr<PlaylistDetailViewModel> model,
                                                        QPointer<PlaylistPlaybackPort> player, QList<Song> initial,
                                                        int start, MusicPlaybackIntent intent,
                                                        std::optional<QString> fallbackArtist, Album fallbackAlbum)
 {
-    const ReleaseLater release{model};
+    const playlist_detail_page::ReleaseLater release{model};
     if (!model || !player)
         co_return;
     std::optional<qint64> generation;
@@ -344,11 +345,11 @@ Task<void> PlaylistDetailPageViewModel::runLibraryToggle(QPointer<PlaylistDetail
                                                          PlaylistDetail detail, Playlist playlist, bool wasInLibrary,
                                                          std::function<void(bool)> haptic)
 {
-    const auto finish = [self, operationID] {
+    const std::function<void()> finish = [self, operationID] {
         if (self)
             self->finishLibraryActivity(operationID);
     };
-    const auto play = [&haptic](bool success) {
+    const std::function<void(bool)> play = [&haptic](bool success) {
         if (haptic)
             haptic(success);
     };

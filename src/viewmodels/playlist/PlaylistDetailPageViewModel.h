@@ -41,7 +41,7 @@ public:
         bool enabled = true;
         bool prominent = false;
         bool destructive = false;
-        QString tooltip;
+        QString tooltip = {};
     };
 
     // Takes `model`.

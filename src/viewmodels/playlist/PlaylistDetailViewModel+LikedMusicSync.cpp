@@ -162,12 +162,12 @@ Task<void> PlaylistDetailViewModel::fetchAndInsertLiveSyncedLikedSong(Self self,
                                                                       std::optional<LikedMusicRequestSnapshot> snapshot,
                                                                       bool addsLikedMusicMembership)
 {
-    const auto isOwnEntry = [&] {
+    const std::function<bool()> isOwnEntry = [&] {
         const auto entry = self->m_liveSyncTasks.constFind(videoId);
         return entry != self->m_liveSyncTasks.cend() && entry->id == taskID;
     };
     // Only this task's own entry goes; a newer task's stays.
-    const auto leave = [&] {
+    const std::function<void()> leave = [&] {
         if (self && isOwnEntry())
             self->m_liveSyncTasks.remove(videoId);
     };

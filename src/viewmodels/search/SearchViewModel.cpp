@@ -584,7 +584,7 @@ Task<SearchResponse> SearchViewModel::searchAllCategoryFallback(YTMusicClientPro
     auto attempts = std::make_shared<QList<TaskHandle<Attempt>>>();
     for (auto &[label, operation] : table)
         attempts->append(spawn(attemptSearch(label, std::move(operation))));
-    const auto cancelAll = [attempts] {
+    const std::function<void()> cancelAll = [attempts] {
         for (const TaskHandle<Attempt> &attempt : std::as_const(*attempts))
             attempt.cancel();
     };

@@ -618,12 +618,12 @@ Task<void> YouTubeHomeViewModel::performContinueWatchingRefresh(std::weak_ptr<Yo
     // while it rebuilds. A model not owned by a shared pointer is followed
     // by its QPointer alone.
     const bool shared = !weak.expired();
-    const auto alive = [&]() -> YouTubeHomeViewModel * {
+    const std::function<YouTubeHomeViewModel *()> alive = [&]() -> YouTubeHomeViewModel * {
         if (!self || (shared && weak.expired()))
             return nullptr;
         return self.data();
     };
-    const auto rebuild = [&]() -> Task<RailRefreshOutcome> {
+    const std::function<Task<RailRefreshOutcome>()> rebuild = [&]() -> Task<RailRefreshOutcome> {
         YouTubeHomeViewModel *model = alive();
         if (!model)
             return []() -> Task<RailRefreshOutcome> { co_return RailRefreshOutcome::unchanged; }();

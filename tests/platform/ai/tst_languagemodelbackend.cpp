@@ -8,7 +8,7 @@
 
 using namespace tamro;
 
-namespace {
+namespace languagemodelbackend_test {
 
 struct Drained
 {
@@ -35,6 +35,7 @@ Task<Drained> drain(LanguageModelResponseStream stream)
 }
 
 } // namespace
+using namespace languagemodelbackend_test;
 
 class TestLanguageModelBackend : public QObject
 {

@@ -16,7 +16,7 @@ using namespace tamro;
 using tamro::test::FixtureResponse;
 using tamro::test::FixtureServer;
 
-namespace {
+namespace loopbacklanguagemodel_test {
 
 const QString chatPath = QStringLiteral("/v1/chat/completions");
 const QString modelsPath = QStringLiteral("/v1/models");
@@ -101,6 +101,7 @@ quint16 closedPort()
 }
 
 } // namespace
+using namespace loopbacklanguagemodel_test;
 
 class TestLoopbackLanguageModel : public QObject
 {

@@ -15,7 +15,7 @@ using namespace tamro;
 using namespace routerfakes;
 using tamro::test::LogCapture;
 
-namespace {
+namespace equalizerroute_test {
 
 struct FakeGraph final : AudioGraph
 {
@@ -76,6 +76,7 @@ struct FakeGraph final : AudioGraph
 const QList<AudioSinkInfo> sinks{{1, "speakers", "Speakers"}, {2, "headset", "Headset"}, {9, "com.tamro.Tamro.EQ.Tap", "Tamro EQ"}};
 
 } // namespace
+using namespace equalizerroute_test;
 
 // Declared before any use: a release build instantiates the type's id at its first use.
 Q_DECLARE_METATYPE(ProcessTapStartFailure)

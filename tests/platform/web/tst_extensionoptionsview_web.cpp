@@ -18,7 +18,7 @@ using namespace tamro;
 using namespace tamro::test;
 using namespace std::chrono_literals;
 
-namespace {
+namespace extensionoptionsview_web_test {
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -52,6 +52,7 @@ public:
 };
 
 } // namespace
+using namespace extensionoptionsview_web_test;
 
 class ExtensionOptionsViewTest : public QObject
 {

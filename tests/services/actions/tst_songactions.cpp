@@ -22,7 +22,7 @@ using namespace tamro::test;
 using namespace std::chrono_literals;
 using Failure = SongActionsHelper::PlaylistCreationFailure;
 
-namespace {
+namespace songactions_test {
 
 // Records every alert and answers each when the test says so.
 class ScriptedPresenter : public DialogPresenter
@@ -126,6 +126,7 @@ Playlist playlist(const QString &id, const QString &title)
 }
 
 } // namespace
+using namespace songactions_test;
 
 class TestSongActions : public QObject
 {

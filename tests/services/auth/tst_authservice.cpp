@@ -14,7 +14,7 @@ using State = AuthService::State;
 Q_DECLARE_METATYPE(CookieRestoreResult)
 Q_DECLARE_METATYPE(CookieBackupRollbackResult)
 
-namespace {
+namespace authservice_test {
 
 struct Fixture
 {
@@ -78,6 +78,7 @@ AuthService::LaunchOptions launch(bool uiTest, bool skipAuth, const QString &moc
 }
 
 } // namespace
+using namespace authservice_test;
 
 class AuthServiceTest : public QObject
 {

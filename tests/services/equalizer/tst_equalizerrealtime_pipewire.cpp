@@ -20,7 +20,6 @@ using namespace tamro::test;
 namespace {
 
 std::atomic<int> g_cycles{0};
-void *g_engine = nullptr;
 
 // The engine's procedure, counted from the data thread's first cycle on.
 AudioStatus countingProc(AudioObjectID device, const AudioTimeStamp *now, const AudioBufferList *input,

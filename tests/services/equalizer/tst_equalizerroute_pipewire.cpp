@@ -72,10 +72,12 @@ Levels record(const QString &sink = QStringLiteral("tamro_eq"))
     recorder.waitForStarted();
     QByteArray bytes;
     const auto wanted = qsizetype(1.25 * sampleRate * sizeof(float));
-    QTest::qWaitFor([&] {
+    const bool filled = QTest::qWaitFor([&] {
         bytes += recorder.readAllStandardOutput();
         return bytes.size() >= wanted;
     }, 10000);
+    if (!filled)
+        qWarning("the monitor gave %lld of %lld bytes", qlonglong(bytes.size()), qlonglong(wanted));
     recorder.kill();
     recorder.waitForFinished();
     std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));

@@ -27,7 +27,7 @@
 using namespace tamro;
 using namespace tamro::test;
 
-namespace {
+namespace playersession_test {
 
 class FakeAuth final : public PlayerAuthState
 {
@@ -157,6 +157,7 @@ Song likedSong(const QString &videoId)
 }
 
 } // namespace
+using namespace playersession_test;
 
 class TestPlayerSession : public QObject
 {
@@ -1157,7 +1158,7 @@ private slots:
     }
 };
 
-namespace {
+namespace playersession_test {
 
 // The child of killedWhileSavingLeavesAWholeFile: saves queues of changing
 // length as fast as it can until it is killed.
@@ -1214,6 +1215,7 @@ int saveSeed(int argc, char **argv, const QString &path)
 }
 
 } // namespace
+using namespace playersession_test;
 
 int main(int argc, char **argv)
 {

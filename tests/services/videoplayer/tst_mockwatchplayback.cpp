@@ -14,7 +14,7 @@
 using namespace tamro;
 using namespace tamro::test;
 
-namespace {
+namespace mockwatchplayback_test {
 
 struct StandIn
 {
@@ -37,6 +37,7 @@ struct StandIn
 };
 
 } // namespace
+using namespace mockwatchplayback_test;
 
 class TestMockWatchPlayback : public QObject
 {

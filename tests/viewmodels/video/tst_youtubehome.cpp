@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using Kind = YouTubeHomeSection::Kind;
 using State = LoadingState::Case;
 
-namespace {
+namespace youtubehome_test {
 
 YouTubeHomeChip chip(const QString &title)
 {
@@ -125,6 +125,7 @@ struct Rig
 };
 
 } // namespace
+using namespace youtubehome_test;
 
 class YouTubeHomeTest : public QObject
 {
@@ -214,8 +215,8 @@ private slots:
         rig.failTopic("c5");
         QCOMPARE(rig.client.count("getDestinationFeed"), 4);
         // Answered out of order; the rails keep the destinations' order.
-        for (const QString &id : {"FEgaming_destination", "FEnews_destination", "FElearning_destination",
-                                  "FEsports_destination"}) {
+        for (const QString &id : QStringList{"FEgaming_destination", "FEnews_destination", "FElearning_destination",
+                                             "FEsports_destination"}) {
             for (qsizetype i = 0; i < rig.client.calls.size(); ++i) {
                 if (rig.client.calls[i]->name == "getDestinationFeed" && rig.client.calls[i]->args.value(0) == id)
                     rig.client.answer(i, feedOf(vids(QString(id).left(6), 25)));

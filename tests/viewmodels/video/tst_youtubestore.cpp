@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 using State = LoadingState::Case;
 using Item = YouTubeNavigationItem;
 
-namespace {
+namespace youtubestore_test {
 
 // The search and playlists models as the store sees them: objects it makes
 // and stops through its hooks, which log into the client's cancellations.
@@ -91,6 +91,7 @@ public:
 };
 
 } // namespace
+using namespace youtubestore_test;
 
 class YouTubeStoreTest : public QObject
 {

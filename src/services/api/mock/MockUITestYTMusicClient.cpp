@@ -619,7 +619,9 @@ Task<HomeResponse> MockUITestYTMusicClient::getMoodCategory(QString, std::option
 
 Task<AccountsListResponse> MockUITestYTMusicClient::fetchAccountsList(bool)
 {
-    const auto delay = [this] { return m_environment(QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY")); };
+    const std::function<std::optional<QString>()> delay = [this] {
+        return m_environment(QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY"));
+    };
     // Held until the variable changes, so a test reads the loading state
     // without racing a timer; a cancelled caller is answered at once.
     while (delay() == QLatin1String("hold") && !isCancelled())

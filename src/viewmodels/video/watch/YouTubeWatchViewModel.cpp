@@ -132,7 +132,9 @@ Task<YouTubeWatchPage> YouTubeWatchViewModel::loadWatchPageWithIdentityRetry(Sel
     }
     // The client cancels a page whose signed-in identity changed while it
     // ran: ask once more after the pending identity work has run.
-    const auto current = [&] { return !isCancelled() && self && self->m_loadGeneration == generation; };
+    const std::function<bool()> current = [&] {
+        return !isCancelled() && self && self->m_loadGeneration == generation;
+    };
     if (!current())
         throw CancellationError();
     co_await yieldToEventLoop();

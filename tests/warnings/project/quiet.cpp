@@ -1,0 +1,6 @@
+#include <vendor.h>
+
+int main()
+{
+    return vendorAnswer() == 42 ? 0 : 1;
+}

@@ -1,0 +1,5 @@
+int main()
+{
+    int unused = 0;
+    return 0;
+}
