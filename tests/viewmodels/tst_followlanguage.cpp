@@ -34,7 +34,7 @@ using namespace tamro;
 using Factory = std::function<QObject *()>;
 Q_DECLARE_METATYPE(Factory)
 
-namespace {
+namespace followlanguage_test {
 
 // Every text of ours, bracketed: what any translation would show.
 class MarkingTranslator : public QTranslator
@@ -66,6 +66,7 @@ QString flattened(const QVariant &value)
 }
 
 } // namespace
+using namespace followlanguage_test;
 
 class TestFollowLanguage : public QObject
 {
