@@ -835,43 +835,26 @@ private slots:
         QVERIFY(ui.start());
         QVERIFY(accountArrived(ui));
         MainWindowController *window = ui.app().viewModel().mainWindow();
-        QQuickItem *toolbar = ui.find(QStringLiteral("toolbar"));
-        QVERIFY(toolbar);
-        QQuickItem *sidebarSlot = ui.find(QStringLiteral("sidebarSlot"));
-        QVERIFY(sidebarSlot);
-        // The band's colour over the detail column against over the sidebar,
-        // summed over the channels.
-        const auto bandContrast = [&](const QString &step) {
-            ui.idle(500);
-            const QImage shot(ui.grab(step));
-            const qreal ratio = ui.window()->devicePixelRatio();
-            const qreal y = toolbar->mapToScene(QPointF(0, toolbar->height() - 4)).y();
-            const qreal detailX = sidebarSlot->mapToScene(QPointF(sidebarSlot->width() + 60, 0)).x();
-            const QColor over = shot.pixelColor((QPointF(detailX, y) * ratio).toPoint());
-            const QColor beside = shot.pixelColor((QPointF(sidebarSlot->width() / 2, y) * ratio).toPoint());
-            return std::abs(over.red() - beside.red()) + std::abs(over.green() - beside.green())
-                   + std::abs(over.blue() - beside.blue());
-        };
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
-        QCOMPARE(bandContrast(QStringLiteral("home")), 0);
+        QCOMPARE(ui.toolbarBandContrast(QStringLiteral("home")), 0);
 
         QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
         QVERIFY(ui.find(QStringLiteral("playlistDetail.list")));
-        QVERIFY2(bandContrast(QStringLiteral("liked-music")) > 12, "the band hides the playlist's background");
+        QVERIFY2(ui.toolbarBandContrast(QStringLiteral("liked-music")) > 12, "the band hides the playlist's background");
 
         Artist artist;
         artist.id = QStringLiteral("UCmockArtist");
         artist.name = QStringLiteral("Test Artist");
         window->pushDestination(artist);
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("artistDetail.name")) == QLatin1String("Test Artist"); }));
-        QVERIFY2(bandContrast(QStringLiteral("artist")) > 12, "the band hides the artist's background");
+        QVERIFY2(ui.toolbarBandContrast(QStringLiteral("artist")) > 12, "the band hides the artist's background");
         // The toolbar's controls stay above the page.
         QVERIFY(ui.click(QStringLiteral("navigationBack")));
         QVERIFY(ui.waitGone(QStringLiteral("artistDetailPage")));
 
         QVERIFY(ui.click(QStringLiteral("sidebar.home")));
         QVERIFY(ui.waitGone(QStringLiteral("playlistDetailPage")));
-        QCOMPARE(bandContrast(QStringLiteral("home-again")), 0);
+        QCOMPARE(ui.toolbarBandContrast(QStringLiteral("home-again")), 0);
     }
 
     // Escape closes a menu bar menu opened by a click: once the pointer

@@ -469,6 +469,20 @@ private slots:
         QVERIFY(!stripBar(ui));
     }
 
+    // The watch page hides the toolbar's background: its backdrop shows
+    // through the band over the content column; Home keeps the band's colour.
+    void toolbarBackground()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-toolbar")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubeContent.watchTitle")) == "Mock Video One"; }));
+        QVERIFY2(ui.toolbarBandContrast(QStringLiteral("watch")) > 12, "the band hides the watch page's backdrop");
+        // The toolbar's controls stay above the page.
+        QVERIFY(ui.click(QStringLiteral("navigationBack")));
+        QVERIFY(ui.waitGone(QStringLiteral("youtubeContent.watchPage")));
+        QCOMPARE(ui.toolbarBandContrast(QStringLiteral("home")), 0);
+    }
+
     // A watch page pushed above Shorts, whose own page keeps its bar: with
     // the controls on the video the page has no bar under it.
     void aboveShorts()

@@ -461,6 +461,23 @@ int UiDriver::rowTitled(QQuickItem *list, const QString &title)
     return -1;
 }
 
+int UiDriver::toolbarBandContrast(const QString &step)
+{
+    QQuickItem *toolbar = find(QStringLiteral("toolbar"));
+    QQuickItem *sidebar = find(QStringLiteral("sidebarSlot"));
+    if (!toolbar || !sidebar)
+        return -1;
+    idle(500);
+    const QImage shot(grab(step));
+    const qreal ratio = window()->devicePixelRatio();
+    const qreal y = toolbar->mapToScene(QPointF(0, toolbar->height() - 4)).y();
+    const qreal contentX = sidebar->mapToScene(QPointF(sidebar->width() + 60, 0)).x();
+    const QColor over = shot.pixelColor((QPointF(contentX, y) * ratio).toPoint());
+    const QColor beside = shot.pixelColor((QPointF(sidebar->width() / 2, y) * ratio).toPoint());
+    return std::abs(over.red() - beside.red()) + std::abs(over.green() - beside.green())
+           + std::abs(over.blue() - beside.blue());
+}
+
 QVariant UiDriver::property(const QString &objectName, const char *name)
 {
     QQuickItem *item = find(objectName);

@@ -106,6 +106,11 @@ public:
     QVariant property(const QString &objectName, const char *name);
     // The row of the list view's model whose "title" role is `title`; -1 when none.
     static int rowTitled(QQuickItem *list, const QString &title);
+    // On a fresh grab: how far the window toolbar's band over the content
+    // column differs from its band over the sidebar (channels summed); 0
+    // where the toolbar draws its own background, more where a page draws
+    // its own through it. -1 when the window has no toolbar or sidebar.
+    int toolbarBandContrast(const QString &step);
 
     // Saves the window as "<name>-<NN>-<step>.png"; the file's path. With
     // checkShots, a grab that is not the window's size, is nearly uniform (under

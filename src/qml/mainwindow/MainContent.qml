@@ -18,8 +18,8 @@ Item {
     // none. Its back navigation is the toolbar's, Alt+Left's and the
     // pointer's back button's.
     property DetailStack stack: null
-    // The music page on top draws its background through the toolbar; set
-    // from inside the split's component.
+    // The page on top draws its background through the toolbar; set from
+    // inside the split's component.
     property bool hidesToolbarBackground: false
     // Where the detail column starts.
     readonly property real detailLeft: !root.controller.allColumnsVisible ? 0
@@ -210,7 +210,8 @@ Item {
                     Binding {
                         target: root
                         property: "hidesToolbarBackground"
-                        value: !root.controller.videoMode && (detail.item?.hidesToolbarBackground ?? false)
+                        value: root.controller.videoMode ? (root.stack?.hidesToolbarBackground ?? false)
+                                                         : (detail.item?.hidesToolbarBackground ?? false)
                     }
                     Binding {
                         target: root

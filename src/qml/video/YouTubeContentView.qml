@@ -53,17 +53,29 @@ Item {
 
         // The item's screen, or its sign-in gate, with the pages pushed by
         // route above it.
-        DetailStack {
-            id: stack
-            objectName: "youtubeContent.stack"
-            anchors.fill: parent
-            // Pages slide within the content column, never over the sidebar.
+        // Pages slide within the content column, never over the sidebar,
+        // clipped by a frame that reaches up through the toolbar: a page that
+        // hides the toolbar's background draws its own there.
+        Item {
+            objectName: "youtubeContent.stackClip"
+            y: -Theme.toolbarHeight
+            width: parent.width
+            height: parent.height + Theme.toolbarHeight
             clip: true
-            visible: root.controller !== null && root.controller.selection !== ""
-            registry: root.registry
-            rootEntry: visible ? root.controller.rootEntry : null
-            path: root.controller?.path ?? null
-            rootProperties: root.rootPropertiesOf(root.controller?.rootEntry ?? null)
+
+            DetailStack {
+                id: stack
+                objectName: "youtubeContent.stack"
+                y: Theme.toolbarHeight
+                width: parent.width
+                height: parent.height - Theme.toolbarHeight
+                clipsPages: false
+                visible: root.controller !== null && root.controller.selection !== ""
+                registry: root.registry
+                rootEntry: visible ? root.controller.rootEntry : null
+                path: root.controller?.path ?? null
+                rootProperties: root.rootPropertiesOf(root.controller?.rootEntry ?? null)
+            }
         }
     }
 }

@@ -14,6 +14,8 @@ Item {
     readonly property WatchPageController controller: root.viewModel as WatchPageController
     readonly property YouTubeAskViewModel ask: root.controller.viewModel.ask
     readonly property string navigationTitle: ""
+    // The backdrop reaches up through the window's toolbar.
+    readonly property bool hidesToolbarBackground: true
     // The page's own strip of the video player bar and the inline controls.
     readonly property Item playerBarSlot: strip
     readonly property Item inlineControlsSlot: surface.inlineControlsSlot
@@ -21,7 +23,6 @@ Item {
     readonly property Item toolbarItem: askButton
 
     objectName: "youtubeContent.watchPage"
-    clip: true
 
     // Shown, covered by a pushed page, or popped (its controller may be gone first).
     Component.onCompleted: if (root.visible) root.controller.appeared()
@@ -35,8 +36,10 @@ Item {
     }
     Component.onDestruction: root.controller?.disappeared()
 
+    // Drawn up through the window's toolbar, whose background the page hides.
     AmbientVideoBackdrop {
         anchors.fill: parent
+        anchors.topMargin: -Theme.toolbarHeight
         videoId: root.controller.videoId
         thumbnailUrl: root.controller.thumbnailUrl
         style: root.controller.ambientStyle
@@ -58,6 +61,8 @@ Item {
             id: scroll
             objectName: "youtubeContent.watchScroll"
             anchors.fill: parent
+            // The page itself does not clip: its backdrop reaches the toolbar.
+            clip: true
             enabled: !root.ask.isExpanded
             contentWidth: width
             contentHeight: pageColumn.implicitHeight + Theme.watchPageTop * 2
