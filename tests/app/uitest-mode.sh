@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real app in UI-test mode under a virtual X server with its own
 # HOME and XDG folders: its window "Tamro" must map within 20 s and show more
-# than one colour within 15 s of mapping, SIGTERM must end it with status 0 within 30 s, and its
-# output must hold no QML error and show the web engine's resolver rule (only
-# loopback resolves), which the app adds itself, arrived whole. (The quit itself takes well under a second;
+# than one colour within 15 s of mapping, a walk (keys and clicks) through both
+# modes' sections and the settings window must leave it running, SIGTERM must end it
+# with status 0 within 30 s and no sanitizer report, and its output must hold
+# no QML error and show the web engine's resolver rule (only loopback
+# resolves), which the app adds itself, arrived whole. (The quit itself takes well under a second;
 # the sanitized build's full unwinding of every free at teardown takes the
 # rest, about 5 s on a quiet machine and over 15 s on a busy two-core one.)
 set -euo pipefail
@@ -16,7 +18,10 @@ export QT_QUICK_BACKEND=software
 # The engine's own leaks are suppressed by library name, which only a full
 # stack shows: the fast unwinder stops at the first frame built without a
 # frame pointer and leaves a leak of the engine's unnamed.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0:malloc_context_size=30"
+# Qt Quick's own image caches, which the walk fills, as in the QML tests.
+suppressions="$(cd "$(dirname "$0")/../qml" && pwd)/lsan-qtquick.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions"
 log="$root/app.log"
 # The engine names its start switches in this category.
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.webenginecontext.debug=true"
@@ -39,7 +44,7 @@ find_window() {
 # only loopback, so nothing it opens leaves the machine.
 "$app" -UITestMode -SkipAuth >"$log" 2>&1 &
 pid=$!
-if ! find_window '^Tamro$' 20 >/dev/null; then
+if ! window="$(find_window '^Tamro$' 20)"; then
   echo "no window named Tamro within 20 s"; cat "$log"; kill "$pid"; exit 1
 fi
 # The first frame of the sanitized build can take seconds: look again until
@@ -55,16 +60,53 @@ if [ "$colours" -le 1 ]; then echo "the screenshot is one colour"; kill "$pid"; 
 # A quit while the web engine is still starting does not always end (a known
 # fault, not yet mended): the quit comes once start-up has settled.
 sleep 3
+# The walk: keys go to the focused window, and with no window manager the
+# focus is given by hand. Each mode's three sections, the settings window
+# opened by its key and closed by Ctrl+W, and back to music.
+xdotool windowfocus --sync "$window"
+alive() { kill -0 "$pid" 2>/dev/null || { echo "the app ended during the walk ($1)"; cat "$log"; exit 1; }; }
+walk_sections() {
+  for section in 1 2 3 1; do xdotool key "ctrl+$section"; sleep 0.7; alive "section $section"; done
+}
+# $1: the mode to switch to, by a click on its half of the sidebar's source
+# toggle (at the window's bottom left). The toggle waits for the start-up's
+# first page, so the click comes again until the log says so, for at most 15 s.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+switch_to() {
+  local x=66 before
+  [ "$1" = video ] && x=155
+  before="$(grep -c "Source toggled to $1" "$log" || true)"
+  for _ in $(seq 15); do
+    xdotool mousemove --window "$window" "$x" $(( HEIGHT - 30 )) click 1; sleep 1; alive "switch to $1"
+    [ "$(grep -c "Source toggled to $1" "$log" || true)" -gt "$before" ] && return 0
+  done
+  echo "the walk did not reach $1 mode"; cat "$log"; exit 1
+}
+walk_sections
+switch_to video
+walk_sections
+xdotool key ctrl+comma
+settings=""
+for _ in $(seq 50); do settings="$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -1)" || true; [ -n "$settings" ] && break; sleep 0.2; done
+[ -n "$settings" ] || { echo "the settings window did not open"; cat "$log"; exit 1; }
+sleep 1; alive "settings"
+xdotool key ctrl+w; sleep 1; alive "settings closed"
+if xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1; then echo "the settings window did not close"; exit 1; fi
+switch_to music
+walk_sections
 kill -TERM "$pid"
 for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then echo "still running 30 s after SIGTERM"; kill -KILL "$pid"; exit 1; fi
 status=0; wait "$pid" || status=$?
 if [ "$status" -ne 0 ]; then echo "exit status $status"; cat "$log"; exit 1; fi
+if grep -E 'LeakSanitizer|AddressSanitizer|runtime error:' "$log"; then
+  echo "a sanitizer report at exit"; cat "$log"; exit 1
+fi
 if ! grep -qF 'host-resolver-rules MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost' "$log"; then
   echo "the web engine did not name its resolver rule whole"; cat "$log"; exit 1
 fi
 if grep -E 'TypeError|ReferenceError|Unable to assign|Cannot read property|Binding loop|does not have a property|QQmlComponent|qrc:/' "$log"; then
   echo "QML errors in the output"; exit 1
 fi
-echo "UI-test mode: window shown ($colours colours), quit with status 0"
+echo "UI-test mode: window shown ($colours colours), both modes walked, quit with status 0"
 INNER
