@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a release build once and prints each one's verdict:
 #   bench/run-all.sh [BUILD_DIR]      (default build/release)
+# TAMRO_BENCH_ONLY=REGEX runs only the benchmarks whose names match it.
 # A benchmark exits 0 within its bar, 2 over it, anything else when it could
 # not run. Each runs with the web sandbox off, in private HOME and XDG
 # folders, under a session bus of its own; offscreen, except the watch view,
@@ -45,6 +46,7 @@ record() {
 for program in "$bench_dir"/tamro_bench_* "$bench_dir"/quorvel_sanitizer_bench; do
   [ -f "$program" ] && [ -x "$program" ] || continue
   name="$(basename "$program")"
+  [[ -z "${TAMRO_BENCH_ONLY:-}" || "$name" =~ $TAMRO_BENCH_ONLY ]] || continue
   log="$logs/$name.log"
   started=$SECONDS
   case "$name" in
@@ -56,7 +58,7 @@ for program in "$bench_dir"/tamro_bench_* "$bench_dir"/quorvel_sanitizer_bench; 
   record "$name" $? $(( SECONDS - started )) "$log"
 done
 # The start to the first frame is timed by its own script, over the build's app.
-if [ -x "$build/src/app/tamro" ]; then
+if [ -x "$build/src/app/tamro" ] && [[ -z "${TAMRO_BENCH_ONLY:-}" || first_frame.py =~ $TAMRO_BENCH_ONLY ]]; then
   log="$logs/first_frame.log"
   started=$SECONDS
   python3 bench/first_frame.py --build "$build" >"$log" 2>&1
