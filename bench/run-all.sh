@@ -4,8 +4,9 @@
 # TAMRO_BENCH_ONLY=REGEX runs only the benchmarks whose names match it.
 # A benchmark exits 0 within its bar, 2 over it, anything else when it could
 # not run. Each runs with the web sandbox off, in private HOME and XDG
-# folders, under a session bus of its own; offscreen, except the watch view,
-# which draws only in a shown window (a virtual X server). The script exits 2
+# folders, under a session bus of its own; offscreen, except those timed to
+# a drawn frame (the watch view, the mini player, the video surface), which
+# run under a virtual X server. The script exits 2
 # when any bar is missed and 1 when any benchmark failed to run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -23,9 +24,17 @@ export XDG_RUNTIME_DIR="$home/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 0700 "$XDG_RUNTIME_DIR"
 export QTWEBENGINE_DISABLE_SANDBOX=1
-# The parser benchmarks read the recorded responses beside the repository.
-if [ -z "${TAMRO_REAL_FIXTURES:-}" ] && [ -d ../shared/fixtures/real ]; then
-  export TAMRO_REAL_FIXTURES="$PWD/../shared/fixtures/real"
+# The parser benchmarks read the recorded responses beside the repository
+# (for a worktree, beside its main checkout).
+if [ -z "${TAMRO_REAL_FIXTURES:-}" ]; then
+  common="$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null)"
+  for folder in "$PWD/../shared/fixtures/real" "${common:+$common/../../shared/fixtures/real}"; do
+    if [ -n "$folder" ] && [ -d "$folder" ]; then
+      TAMRO_REAL_FIXTURES="$(cd "$folder" && pwd)"
+      export TAMRO_REAL_FIXTURES
+      break
+    fi
+  done
 fi
 
 # A benchmark that hangs is ended and counted as failed to run.
@@ -50,7 +59,7 @@ for program in "$bench_dir"/tamro_bench_* "$bench_dir"/quorvel_sanitizer_bench; 
   log="$logs/$name.log"
   started=$SECONDS
   case "$name" in
-    tamro_bench_watch_view)
+    tamro_bench_watch_view | tamro_bench_miniplayer | tamro_bench_video_surface)
       env -u QT_QPA_PLATFORM timeout "$limit" dbus-run-session -- bash tests/support/with-xvfb.sh "$program" >"$log" 2>&1 ;;
     *)
       QT_QPA_PLATFORM=offscreen timeout "$limit" dbus-run-session -- "$program" >"$log" 2>&1 ;;
