@@ -59,7 +59,7 @@ for program in "$bench_dir"/tamro_bench_* "$bench_dir"/quorvel_sanitizer_bench; 
   log="$logs/$name.log"
   started=$SECONDS
   case "$name" in
-    tamro_bench_watch_view | tamro_bench_miniplayer | tamro_bench_video_surface)
+    tamro_bench_watch_view | tamro_bench_miniplayer | tamro_bench_mainwindow | tamro_bench_video_surface)
       env -u QT_QPA_PLATFORM timeout "$limit" dbus-run-session -- bash tests/support/with-xvfb.sh "$program" >"$log" 2>&1 ;;
     *)
       QT_QPA_PLATFORM=offscreen timeout "$limit" dbus-run-session -- "$program" >"$log" 2>&1 ;;
