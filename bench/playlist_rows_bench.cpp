@@ -67,7 +67,10 @@ void BM_appendRows(benchmark::State &state)
         state.SkipWithError("the page was not appended");
 }
 
-BENCHMARK(BM_appendRows)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+// A fixed count of iterations: the untimed set-up of each (two details of up
+// to 10,100 songs) costs far more than the timed append, and the library's
+// own count, set by the timed part alone, ran for longer than any limit.
+BENCHMARK(BM_appendRows)->Arg(1000)->Arg(10000)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
