@@ -13,6 +13,7 @@
 #include "MainWindowFakes.h"
 #include "feed/HomeViewModel.h"
 #include "feed/ShelfModel.h"
+#include "FrameWait.h"
 #include "WallReporter.h"
 
 #include <QElapsedTimer>
@@ -135,17 +136,6 @@ struct Scene
 
 Scene *scene = nullptr;
 
-void waitForFrame(QQuickWindow *window)
-{
-    bool swapped = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    QElapsedTimer timer;
-    timer.start();
-    while (!swapped && timer.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    QObject::disconnect(connection);
-}
-
 // `toFrame`: up to the window's first drawn frame, what the user waits for.
 void build(benchmark::State &state, const char *source, bool toFrame)
 {
@@ -159,7 +149,7 @@ void build(benchmark::State &state, const char *source, bool toFrame)
         std::unique_ptr<QObject> window(component.create());
         auto *quick = qobject_cast<QQuickWindow *>(window.get());
         if (toFrame) {
-            waitForFrame(quick);
+            bench::waitForFrame(quick);
         } else {
             // Layout runs before the first frame.
             quick->contentItem()->polish();

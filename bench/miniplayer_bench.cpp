@@ -14,6 +14,7 @@
 // content. Exits with 2 when the run is over it.
 
 #include "../tests/services/player/PlayerTestSupport.h"
+#include "FrameWait.h"
 #include "WallReporter.h"
 #include "app/MiniPlayerWindowController.h"
 #include "async/ManualClock.h"
@@ -120,17 +121,6 @@ struct Scene
 Scene *scene = nullptr;
 
 // Waits for the window's first drawn frame (bounded).
-void waitForFrame(QQuickWindow *window)
-{
-    bool swapped = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    QElapsedTimer timer;
-    timer.start();
-    while (!swapped && timer.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    QObject::disconnect(connection);
-}
-
 void flush()
 {
     QCoreApplication::processEvents();
@@ -144,7 +134,7 @@ void plainWindow(benchmark::State &state, const char *source)
     for (auto _ : state) {
         std::unique_ptr<QObject> window(component.create());
         auto *quick = qobject_cast<QQuickWindow *>(window.get());
-        waitForFrame(quick);
+        bench::waitForFrame(quick);
         benchmark::DoNotOptimize(quick->contentItem()->childItems().size());
         state.PauseTiming();
         window.reset();
@@ -158,7 +148,7 @@ void openMiniPlayer(benchmark::State &state)
     for (auto _ : state) {
         scene->controller->show();
         QQuickWindow *window = scene->controller->window();
-        waitForFrame(window);
+        bench::waitForFrame(window);
         benchmark::DoNotOptimize(window->contentItem()->childItems().size());
         state.PauseTiming();
         scene->controller->close();

@@ -44,28 +44,43 @@ PlaylistDetail detailWith(int count)
     return detail;
 }
 
-void BM_appendRows(benchmark::State &state)
+// A page's view model and list model at `held` rows, with the details
+// before and after one 100-row page.
+struct RowsScene
 {
-    const int held = int(state.range(0));
-    const PlaylistDetail base = detailWith(held);
-    const PlaylistDetail grown = detailWith(held + 100);
-    ManualClock clock;
-    Playlist playlist;
-    playlist.id = QStringLiteral("PLbench");
-    PlaylistDetailViewModel vm(playlist, nullptr, nullptr, clock);
-    PlaylistTrackListModel rows(&vm);
-    for (auto _ : state) {
-        state.PauseTiming();
+    explicit RowsScene(int held) : held(held), base(detailWith(held)), grown(detailWith(held + 100)) { }
+    // The view model's detail grows by a page without announcing it.
+    void grow()
+    {
         vm.replacePlaylistDetail(base);
-        // The view model's detail grows by a page without announcing it;
-        // the announcement below is what is measured.
         vm.blockSignals(true);
         vm.replacePlaylistDetail(grown);
         vm.blockSignals(false);
-        state.ResumeTiming();
-        emit vm.tracksAppended(held, 100);
     }
-    if (rows.rowCount() != held + 100)
+    const int held;
+    const PlaylistDetail base;
+    const PlaylistDetail grown;
+    ManualClock clock;
+    Playlist playlist = [] {
+        Playlist p;
+        p.id = QStringLiteral("PLbench");
+        return p;
+    }();
+    PlaylistDetailViewModel vm{playlist, nullptr, nullptr, clock};
+    PlaylistTrackListModel rows{&vm};
+};
+
+void BM_appendRows(benchmark::State &state)
+{
+    RowsScene scene(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.grow();
+        state.ResumeTiming();
+        // The announcement is what is measured.
+        emit scene.vm.tracksAppended(scene.held, 100);
+    }
+    if (scene.rows.rowCount() != scene.held + 100)
         state.SkipWithError("the page was not appended");
 }
 
@@ -74,25 +89,16 @@ void BM_appendRows(benchmark::State &state)
 // with the room the model keeps (half as many again and a page).
 void BM_bareAppend(benchmark::State &state)
 {
-    const int held = int(state.range(0));
-    const PlaylistDetail base = detailWith(held);
-    const PlaylistDetail grown = detailWith(held + 100);
-    ManualClock clock;
-    Playlist playlist;
-    playlist.id = QStringLiteral("PLbench");
-    PlaylistDetailViewModel vm(playlist, nullptr, nullptr, clock);
-    PlaylistTrackListModel rows(&vm);
+    RowsScene scene(int(state.range(0)));
+    const int held = scene.held;
     for (auto _ : state) {
         state.PauseTiming();
-        vm.replacePlaylistDetail(base);
-        vm.blockSignals(true);
-        vm.replacePlaylistDetail(grown);
-        vm.blockSignals(false);
+        scene.grow();
         QList<Song> list;
         list.reserve(held + held / 2 + 100);
-        list.append(base.tracks);
+        list.append(scene.base.tracks);
         state.ResumeTiming();
-        list.append(vm.playlistDetail()->tracks.mid(held, 100));
+        list.append(scene.vm.playlistDetail()->tracks.mid(held, 100));
         state.PauseTiming();
         benchmark::DoNotOptimize(list.size());
         list = {};
