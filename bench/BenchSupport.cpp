@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QMap>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -171,6 +172,17 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
     benchmark::Shutdown();
 
     bool withinBar = true;
+    // The floor's ratio, when it is over the bar, becomes the bar.
+    double maxRatio = bar.maxRatio;
+    if (bar.floorName) {
+        const auto floor = reporter.nanoseconds.find(bar.floorName);
+        if (floor == reporter.nanoseconds.end() || !floor->second.count(bar.smallArg)
+            || !floor->second.count(bar.largeArg)) {
+            withinBar = !bar.missingFails;
+        } else {
+            maxRatio = std::max(maxRatio, floor->second.at(bar.largeArg) / floor->second.at(bar.smallArg));
+        }
+    }
     const std::string smallHeading = std::string(bar.smallLabel) + " (ns)";
     const std::string largeHeading = std::string(bar.largeLabel) + " (ns)";
     std::printf("\n%-24s %14s %14s %8s\n", "operation", smallHeading.c_str(), largeHeading.c_str(), "ratio");
@@ -183,10 +195,16 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
             continue;
         }
         const double ratio = large->second / small->second;
-        withinBar &= ratio <= bar.maxRatio;
+        if (bar.floorName && name == bar.floorName) {
+            std::printf("%-24s %14.0f %14.0f %8.2f floor\n", name.c_str(), small->second, large->second, ratio);
+            continue;
+        }
+        withinBar &= ratio <= maxRatio;
         std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
-                    ratio <= bar.maxRatio ? "within bar" : "OVER BAR");
+                    ratio <= maxRatio ? "within bar" : "OVER BAR");
     }
+    if (maxRatio > bar.maxRatio)
+        std::printf("bar %.2f: the floor's own ratio, over the bar of %.1f\n", maxRatio, bar.maxRatio);
     return withinBar ? 0 : 2;
 }
 

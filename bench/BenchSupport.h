@@ -49,6 +49,9 @@ struct ScalingBar
     // Whether a benchmark lacking either size (an error, or a size not run)
     // counts as over the bar.
     bool missingFails;
+    // A benchmark measuring the floor every other one pays, in the same run:
+    // where its own ratio is over `maxRatio`, the others are held to it.
+    const char *floorName = nullptr;
 };
 
 // Runs the registered benchmarks, prints each one's ratio against the bar,

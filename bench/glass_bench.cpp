@@ -10,6 +10,7 @@
 // the blurred surface at most 1.5x the unblurred one. Exits with 2 when the
 // run is over it.
 
+#include "FrameWait.h"
 #include "WallReporter.h"
 
 #include <QElapsedTimer>
@@ -111,19 +112,6 @@ QQmlEngine *engine = nullptr;
 // What drew the frames, as the GL driver names itself.
 QByteArray renderer = "unknown renderer";
 
-// Waits for the window's next swapped frame (bounded).
-bool waitForFrame(QQuickWindow *window)
-{
-    bool swapped = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    QElapsedTimer timer;
-    timer.start();
-    while (!swapped && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    QObject::disconnect(connection);
-    return swapped;
-}
-
 Scene makeScene(int surface)
 {
     QQmlComponent component(engine);
@@ -143,7 +131,7 @@ Scene makeScene(int surface)
                 renderer = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
         },
         Qt::DirectConnection);
-    waitForFrame(scene.window);
+    tamro::bench::waitForFrame(scene.window, 5000);
     return scene;
 }
 
@@ -157,12 +145,12 @@ void scrollFrames(benchmark::State &state, int surface)
     // Settle: the first frames build the blur's textures.
     for (int i = 0; i < 10; ++i) {
         scene.page->setProperty("contentY", 3 * i);
-        waitForFrame(scene.window);
+        tamro::bench::waitForFrame(scene.window, 5000);
     }
     int step = 10;
     for (auto _ : state) {
         scene.page->setProperty("contentY", (3 * step++) % 12000);
-        if (!waitForFrame(scene.window)) {
+        if (!tamro::bench::waitForFrame(scene.window, 5000)) {
             state.SkipWithError("no frame");
             break;
         }

@@ -1,7 +1,8 @@
 // Building the main window's content (the content rows, split view, detail
 // stack, overlays and sheets, on a controller over recording fakes) beside
-// an empty ApplicationWindow in the same run, offscreen. Each is built nine
-// times and the fastest run counts. The bar: at most 4x the empty window.
+// an empty ApplicationWindow in the same run, each up to its first drawn
+// frame (run under a display). Each is built nine times and the fastest
+// run counts. The bar: at most 4x the empty window.
 // Exits with 2 when the run is over it.
 //
 // Also the Home feed: re-applying an equal feed of 40 shelves of 25 cards to
@@ -12,8 +13,10 @@
 #include "MainWindowFakes.h"
 #include "feed/HomeViewModel.h"
 #include "feed/ShelfModel.h"
+#include "FrameWait.h"
 #include "WallReporter.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlComponent>
@@ -96,17 +99,30 @@ ApplicationWindow {
 }
 )";
 
+// The recording fakes' pages with a real Home view model: the Home page
+// takes no other, and without one it drew nothing but errors. Without a
+// client its first load ends at once, as the window shows it at opening.
+class BenchPages : public fakes::Pages
+{
+public:
+    using fakes::Pages::Pages;
+    RefreshablePageModel *makeHome(QObject *parent) override { return new HomeViewModel(FeedServices{}, parent); }
+};
+
 struct Scene
 {
     ManualClock clock;
     fakes::World world;
+    BenchPages pages{world.log};
     std::unique_ptr<MainWindowController> controller;
     QQmlEngine engine;
 
     Scene()
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        controller = std::make_unique<MainWindowController>(world.services(),
+        MainWindowController::Services services = world.services();
+        services.pages = &pages;
+        controller = std::make_unique<MainWindowController>(services,
                                                             MainWindowController::Options{&clock, nullptr, {}, false});
         // Signed out after the start-up clean-up: the whole main content.
         controller->setDidCompleteStartupPlaybackCleanup(true);
@@ -120,7 +136,8 @@ struct Scene
 
 Scene *scene = nullptr;
 
-void build(benchmark::State &state, const char *source)
+// `toFrame`: up to the window's first drawn frame, what the user waits for.
+void build(benchmark::State &state, const char *source, bool toFrame)
 {
     QQmlComponent component(&scene->engine);
     component.setData(source, QUrl());
@@ -131,10 +148,19 @@ void build(benchmark::State &state, const char *source)
     for (auto _ : state) {
         std::unique_ptr<QObject> window(component.create());
         auto *quick = qobject_cast<QQuickWindow *>(window.get());
-        // Layout runs before the first frame.
-        quick->contentItem()->polish();
-        QCoreApplication::processEvents();
+        if (toFrame) {
+            bench::waitForFrame(quick);
+        } else {
+            // Layout runs before the first frame.
+            quick->contentItem()->polish();
+            QCoreApplication::processEvents();
+        }
         benchmark::DoNotOptimize(quick->contentItem()->childItems().size());
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
 }
 
@@ -163,7 +189,6 @@ void reapplyFeed(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
     Scene benchScene;
@@ -172,8 +197,8 @@ int main(int argc, char **argv)
     const auto min = [](const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); };
     for (auto [name, source] : {std::pair{"empty-application-window", kEmptyWindow},
                                 std::pair{"main-window-content", kMainWindow}})
-        benchmark::RegisterBenchmark(name, build, source)->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
-    benchmark::RegisterBenchmark("home-feed-fresh-40x25", [](benchmark::State &state) { build(state, kHomePage); })
+        benchmark::RegisterBenchmark(name, build, source, true)->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
+    benchmark::RegisterBenchmark("home-feed-fresh-40x25", [](benchmark::State &state) { build(state, kHomePage, false); })
         ->UseRealTime()->Repetitions(5);
     benchmark::RegisterBenchmark("home-feed-equal-40x25", reapplyFeed)->UseRealTime()->Repetitions(5);
 
@@ -204,7 +229,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const double ratio = content / empty;
-    std::printf("\nmain window content vs empty ApplicationWindow: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n",
-                content, empty, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+    std::printf("\nmain window content vs empty ApplicationWindow, each to its first frame on %s: %.0f ns against %.0f ns "
+                "= %.2fx (bar %.1fx) %s\n",
+                qPrintable(QGuiApplication::platformName()), content, empty, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
     return ratio <= kMaxRatio && feedWithin ? 0 : 2;
 }

@@ -89,7 +89,29 @@ void BM_driftReport(benchmark::State &state)
         state.SkipWithError("a report did not commit the drift to its entry");
 }
 
+// The floor beside it: one bare walk of the same queue comparing each
+// entry's video id with the media's, the least a report that finds its
+// entry by id pays, and which scales with the caches as the report does.
+void BM_bareScan(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Fixture fixture(count);
+    const QList<QueueEntry> &entries = fixture.player.queueEntries();
+    const QString ids[2] = {QStringLiteral("video%1").arg(count - 1), QStringLiteral("video0")};
+    int turn = 0;
+    for (auto _ : state) {
+        int found = -1;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries[i].song->videoId == ids[turn])
+                found = i;
+        }
+        benchmark::DoNotOptimize(found);
+        turn = 1 - turn;
+    }
+}
+
 BENCHMARK(BM_driftReport)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_bareScan)->Arg(1000)->Arg(10000);
 
 } // namespace
 
@@ -98,5 +120,5 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true});
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, "BM_bareScan"});
 }

@@ -6,7 +6,7 @@
 // under the service's host name, with 3 s Opus tracks made at run time. The
 // bar: the native hand-off costs at most half the full load; the program
 // exits with 2 when the run is over it. Wall time: the engine works in its
-// own processes.
+// own processes. The ids follow the page's rule: "queue_N", "queue-fail_N".
 
 #include <QList>
 
@@ -96,25 +96,25 @@ qint64 trackEndToNextPlaying(bench::FixturePageStage &stage, const QString &pref
     QList<Song> songs;
     for (int n = 1; n <= 3; ++n) {
         Song song;
-        song.id = song.videoId = prefix + u'.' + QString::number(n);
+        song.id = song.videoId = prefix + u'_' + QString::number(n);
         song.title = QStringLiteral("Track %1").arg(n);
         song.duration = 3;
         songs.append(song);
     }
     runSync(player.playQueue(songs, 0, false));
-    const QString second = prefix + QStringLiteral(".2");
+    const QString second = prefix + QStringLiteral("_2");
     qint64 result = -1;
     // Native: track 2 injected and confirmed; otherwise the page's refusal seen.
     const bool ready = bench::spinUntil(
         [&] { return expectsInjection ? player.injectedWebQueueVideoId() == second : view->injectionAnswered; }, 20000);
-    if (ready && bench::spinUntil([&] { return view->endedAt.count(prefix + QStringLiteral(".1")) > 0; }, 20000)
+    if (ready && bench::spinUntil([&] { return view->endedAt.count(prefix + QStringLiteral("_1")) > 0; }, 20000)
         && bench::spinUntil(
             [&] {
                 return player.currentIndex() == 1 && player.state().kind() == PlaybackState::Kind::playing
                        && view->currentVideoId() == second;
             },
             20000))
-        result = view->clock.nsecsElapsed() - view->endedAt.at(prefix + QStringLiteral(".1"));
+        result = view->clock.nsecsElapsed() - view->endedAt.at(prefix + QStringLiteral("_1"));
     view->tearDown();
     view.reset();
     return result;
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     const QByteArray track = test::silentOpusTrack(3);
     for (const QString &prefix : {QStringLiteral("queue"), QStringLiteral("queue-fail")})
         for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
-            server.setHandler(QStringLiteral("/media/%1.%2.wav").arg(prefix, n),
+            server.setHandler(QStringLiteral("/media/%1_%2.wav").arg(prefix, n),
                               [track](const test::RecordedRequest &request) { return trackResponse(track, request); });
 
     const auto registerRounds = [&](const char *name, const QString &prefix, bool native) {

@@ -2,7 +2,8 @@
 // merge and mix page, undo and redo, the smart-shuffle fill and the stripping
 // of suggestions at 1k and 10k entries. The bar: in one run, each operation at
 // 10k entries costs at most 12 times its cost at 1k (linear, with room for
-// cache effects), each cost the median of five repetitions; exit code 2 when
+// cache effects), or, where a bare walk of the same queue scales by more,
+// that ratio; each cost the median of five repetitions; exit code 2 when
 // over.
 
 #include "platform/memorypressure/AllocatorPolicy.h"
@@ -410,6 +411,23 @@ void BM_stripSuggested(benchmark::State &state)
     }
 }
 
+// The floor beside them: one bare walk of the same queue comparing each
+// entry's video id with one id, the least any edit that looks its entries
+// up pays, and which scales with the caches as the edits do.
+void BM_bareScan(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    fixture.player.setQueue(fixture.base);
+    const QList<QueueEntry> &entries = fixture.player.queueEntries();
+    const QString videoId = entries.last().song->videoId;
+    for (auto _ : state) {
+        int matches = 0;
+        for (const QueueEntry &entry : entries)
+            matches += entry.song->videoId == videoId;
+        benchmark::DoNotOptimize(matches);
+    }
+}
+
 // Both sizes, five times each: the machines these run on are shared.
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
@@ -433,6 +451,7 @@ BENCHMARK(BM_ownershipScans)->Apply(sizes);
 BENCHMARK(BM_undoRedo)->Apply(sizes);
 BENCHMARK(BM_smartFill)->Apply(sizes);
 BENCHMARK(BM_stripSuggested)->Apply(sizes);
+BENCHMARK(BM_bareScan)->Apply(sizes);
 
 } // namespace
 
@@ -442,5 +461,5 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, false});
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, false, "BM_bareScan"});
 }

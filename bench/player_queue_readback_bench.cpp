@@ -37,8 +37,8 @@ constexpr double kIntervalMs = 100;
 constexpr double kMaxShare = 0.1;
 constexpr int kQueueItems = 500;
 constexpr int kAttempts = 3;
-const QString kSource = QStringLiteral("queue.bench");
-const QString kTarget = QStringLiteral("bench-target");
+const QString kSource = QStringLiteral("queue_bench");
+const QString kTarget = QStringLiteral("bench_target");
 
 // Notes the injection attempt's result.
 class ResultWatchingView final : public SingletonPlayerWebView

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a release build once and prints each one's verdict:
 #   bench/run-all.sh [BUILD_DIR]      (default build/release)
+# TAMRO_BENCH_ONLY=REGEX runs only the benchmarks whose names match it.
 # A benchmark exits 0 within its bar, 2 over it, anything else when it could
 # not run. Each runs with the web sandbox off, in private HOME and XDG
-# folders, under a session bus of its own; offscreen, except the watch view,
-# which draws only in a shown window (a virtual X server). The script exits 2
+# folders, under a session bus of its own; offscreen, except those timed to
+# a drawn frame (the watch view, the mini player, the video surface), which
+# run under a virtual X server. The script exits 2
 # when any bar is missed and 1 when any benchmark failed to run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -22,9 +24,17 @@ export XDG_RUNTIME_DIR="$home/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 0700 "$XDG_RUNTIME_DIR"
 export QTWEBENGINE_DISABLE_SANDBOX=1
-# The parser benchmarks read the recorded responses beside the repository.
-if [ -z "${TAMRO_REAL_FIXTURES:-}" ] && [ -d ../shared/fixtures/real ]; then
-  export TAMRO_REAL_FIXTURES="$PWD/../shared/fixtures/real"
+# The parser benchmarks read the recorded responses beside the repository
+# (for a worktree, beside its main checkout).
+if [ -z "${TAMRO_REAL_FIXTURES:-}" ]; then
+  common="$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null)"
+  for folder in "$PWD/../shared/fixtures/real" "${common:+$common/../../shared/fixtures/real}"; do
+    if [ -n "$folder" ] && [ -d "$folder" ]; then
+      TAMRO_REAL_FIXTURES="$(cd "$folder" && pwd)"
+      export TAMRO_REAL_FIXTURES
+      break
+    fi
+  done
 fi
 
 # A benchmark that hangs is ended and counted as failed to run.
@@ -45,10 +55,11 @@ record() {
 for program in "$bench_dir"/tamro_bench_* "$bench_dir"/quorvel_sanitizer_bench; do
   [ -f "$program" ] && [ -x "$program" ] || continue
   name="$(basename "$program")"
+  [[ -z "${TAMRO_BENCH_ONLY:-}" || "$name" =~ $TAMRO_BENCH_ONLY ]] || continue
   log="$logs/$name.log"
   started=$SECONDS
   case "$name" in
-    tamro_bench_watch_view)
+    tamro_bench_watch_view | tamro_bench_miniplayer | tamro_bench_mainwindow | tamro_bench_video_surface)
       env -u QT_QPA_PLATFORM timeout "$limit" dbus-run-session -- bash tests/support/with-xvfb.sh "$program" >"$log" 2>&1 ;;
     *)
       QT_QPA_PLATFORM=offscreen timeout "$limit" dbus-run-session -- "$program" >"$log" 2>&1 ;;
@@ -56,7 +67,7 @@ for program in "$bench_dir"/tamro_bench_* "$bench_dir"/quorvel_sanitizer_bench; 
   record "$name" $? $(( SECONDS - started )) "$log"
 done
 # The start to the first frame is timed by its own script, over the build's app.
-if [ -x "$build/src/app/tamro" ]; then
+if [ -x "$build/src/app/tamro" ] && [[ -z "${TAMRO_BENCH_ONLY:-}" || first_frame.py =~ $TAMRO_BENCH_ONLY ]]; then
   log="$logs/first_frame.log"
   started=$SECONDS
   python3 bench/first_frame.py --build "$build" >"$log" 2>&1

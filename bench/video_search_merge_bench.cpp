@@ -77,6 +77,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("video-search-merge-20", mergePage)
         ->Arg(1000)
         ->Arg(10000)
+        // A fixed count: the untimed search before each merge costs far more
+        // than the merge, and the library's own count, set by the timed part
+        // alone, ran for longer than any limit.
+        ->Iterations(200)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace tamro {
 
 namespace {
@@ -45,6 +49,25 @@ QRect coverRect(QSize image, QSizeF target)
         .toAlignedRect()
         .intersected(QRect(QPoint(0, 0), image));
 }
+
+// SSE code that runs while the upper halves of the vector registers are
+// left dirty (AVX code elsewhere in the process that never cleared them)
+// pays a merge on every instruction, several times its cost on recent
+// x86 cores. Clearing them first costs one instruction.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void clearUpperAvx()
+{
+    _mm256_zeroupper();
+}
+void clearVectorUpperHalves()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        clearUpperAvx();
+}
+#else
+void clearVectorUpperHalves() { }
+#endif
 
 std::vector<float> gaussianKernel(double sigma)
 {
@@ -103,57 +126,49 @@ void ArtworkGlowProcessing::blur(QImage &image, double sigma)
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const std::vector<float> kernel = gaussianKernel(sigma);
+    clearVectorUpperHalves();
     const int radius = int(kernel.size() / 2);
     const int w = image.width();
     const int h = image.height();
-    std::vector<float> planes(size_t(w) * h * 4);
-    std::vector<float> pass(planes.size());
+    // One pixel's four channels in one vector register.
+    using Pixel = float __attribute__((vector_size(16)));
+    std::vector<Pixel> planes(size_t(w) * h);
+    std::vector<Pixel> pass(planes.size());
     for (int y = 0; y < h; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        float *row = &planes[size_t(y) * w * 4];
-        for (int x = 0; x < w; ++x) {
-            row[4 * x] = float(qRed(line[x]));
-            row[4 * x + 1] = float(qGreen(line[x]));
-            row[4 * x + 2] = float(qBlue(line[x]));
-            row[4 * x + 3] = float(qAlpha(line[x]));
-        }
+        Pixel *row = &planes[size_t(y) * w];
+        for (int x = 0; x < w; ++x)
+            row[x] = Pixel{float(qRed(line[x])), float(qGreen(line[x])), float(qBlue(line[x])), float(qAlpha(line[x]))};
     }
     // Pixels beyond the edge are transparent: the halo fades into nothing.
-    // `stride` is 4 along a row and 4 w down a column.
-    auto run = [&](const std::vector<float> &from, std::vector<float> &to, int length, int lines, size_t stride,
-                   size_t lineStride) {
-        for (int l = 0; l < lines; ++l) {
-            const float *src = &from[size_t(l) * lineStride];
-            float *dst = &to[size_t(l) * lineStride];
-            for (int i = 0; i < length; ++i) {
-                const int first = std::max(-radius, -i);
-                const int last = std::min(radius, length - 1 - i);
-                float r = 0, g = 0, b = 0, a = 0;
-                for (int k = first; k <= last; ++k) {
-                    const float weight = kernel[size_t(k + radius)];
-                    const float *px = src + size_t(i + k) * stride;
-                    r += weight * px[0];
-                    g += weight * px[1];
-                    b += weight * px[2];
-                    a += weight * px[3];
-                }
-                float *out = dst + size_t(i) * stride;
-                out[0] = r;
-                out[1] = g;
-                out[2] = b;
-                out[3] = a;
-            }
+    // Each pass adds one tap at a time over a whole row, so a pixel's sum
+    // keeps its taps' order while neighbouring pixels add independently.
+    for (int y = 0; y < h; ++y) {
+        const Pixel *src = &planes[size_t(y) * w];
+        Pixel *dst = &pass[size_t(y) * w];
+        for (int k = -radius; k <= radius; ++k) {
+            const float weight = kernel[size_t(k + radius)];
+            for (int x = std::max(0, -k), end = std::min(w, w - k); x < end; ++x)
+                dst[x] += weight * src[x + k];
         }
-    };
-    run(planes, pass, w, h, 4, size_t(w) * 4);
-    run(pass, planes, h, w, size_t(w) * 4, 4);
+    }
+    std::fill(planes.begin(), planes.end(), Pixel{});
+    for (int y = 0; y < h; ++y) {
+        Pixel *dst = &planes[size_t(y) * w];
+        for (int k = std::max(-radius, -y), last = std::min(radius, h - 1 - y); k <= last; ++k) {
+            const float weight = kernel[size_t(k + radius)];
+            const Pixel *src = &pass[size_t(y + k) * w];
+            for (int x = 0; x < w; ++x)
+                dst[x] += weight * src[x];
+        }
+    }
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        const float *row = &planes[size_t(y) * w * 4];
+        const Pixel *row = &planes[size_t(y) * w];
         for (int x = 0; x < w; ++x) {
-            const int a = std::clamp(int(row[4 * x + 3] + 0.5f), 0, 255);
-            line[x] = qRgba(std::clamp(int(row[4 * x] + 0.5f), 0, a), std::clamp(int(row[4 * x + 1] + 0.5f), 0, a),
-                            std::clamp(int(row[4 * x + 2] + 0.5f), 0, a), a);
+            const int a = std::clamp(int(row[x][3] + 0.5f), 0, 255);
+            line[x] = qRgba(std::clamp(int(row[x][0] + 0.5f), 0, a), std::clamp(int(row[x][1] + 0.5f), 0, a),
+                            std::clamp(int(row[x][2] + 0.5f), 0, a), a);
         }
     }
 }
@@ -169,6 +184,7 @@ QImage ArtworkGlowProcessing::process(const QImage &source, QSizeF drawnSize, do
             *margin = 0;
         return {};
     }
+    clearVectorUpperHalves();
     const ArtworkGlowStyle style = ArtworkGlowStyle::forArtwork(width, height, dark);
     // A quarter of the drawn size: the blur leaves no finer detail.
     const double pixelsPerPoint = dpr / 4;
