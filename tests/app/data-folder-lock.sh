@@ -21,11 +21,17 @@ wait_for_window() {
   echo "the launch never showed its window"; cat "$1"; return 1
 }
 
-# $1: a label, $2: the log; starts the app, waits for its window, quits it.
+# $1: a label, $2: the log, $3 (optional): a line to wait for as well;
+# starts the app, waits for its window (and that line), quits it. The
+# session is read off the main thread: a quit as the window shows can come
+# before it is restored, on a slow machine.
 run_and_quit() {
   "$app" >"$2" 2>&1 &
   local pid=$!
   wait_for_window "$2" || { kill -KILL "$pid" 2>/dev/null || true; return 1; }
+  if [ -n "${3:-}" ]; then
+    for _ in $(seq 300); do grep -qF "$3" "$2" && break; sleep 0.1; done
+  fi
   kill -TERM "$pid"
   wait "$pid" || { local status=$?; echo "$1: the launch did not quit cleanly (status $status)"; tail -n 60 "$2"; return 1; }
 }
@@ -42,7 +48,8 @@ head -c 8M /dev/zero >"$folder/filler" 2>/dev/null || true
 [ "$(df --output=avail -B1 "$folder" | tail -n 1 | tr -d ' ')" -eq 0 ] || { echo "the tmpfs still has room"; df "$folder"; exit 1; }
 rm -f "$folder/instance.lock"
 
-run_and_quit "full disk, on the bus" "$root/full-bus.log"
+restored="Restored playback session with 3 songs at index 1"
+run_and_quit "full disk, on the bus" "$root/full-bus.log" "$restored"
 grep -q "Could not lock the data folder (its lock file could not be written, No space left on device)" "$root/full-bus.log" \
   || { echo "the launch on a full disk did not say why it has no lock"; cat "$root/full-bus.log"; exit 1; }
 grep -q "Restored playback session with 3 songs at index 1" "$root/full-bus.log" \
@@ -51,7 +58,7 @@ cmp "$session" "$root/session.seed" || { echo "the session changed on a full dis
 
 (
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus"
-  run_and_quit "full disk, no bus" "$root/full-alone.log"
+  run_and_quit "full disk, no bus" "$root/full-alone.log" "$restored"
 )
 grep -q "Could not lock the data folder" "$root/full-alone.log" \
   || { echo "the bus-less launch on a full disk did not say why it has no lock"; cat "$root/full-alone.log"; exit 1; }
