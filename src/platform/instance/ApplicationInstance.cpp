@@ -285,16 +285,11 @@ bool notifyRefusal(const QString &text)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    const QString service = QStringLiteral("org.freedesktop.Notifications");
-    QDBusMessage notify = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/Notifications"),
-                                                         service, QStringLiteral("Notify"));
     // A folder's name must not turn into markup; escaping is harmless where
     // the server shows plain text.
-    const QString body = FreedesktopNotifier::escapeBody(text);
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("com.tamro.Tamro")},
-                            {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
-    notify << QStringLiteral("Tamro") << uint(0) << QStringLiteral("com.tamro.Tamro")
-           << QStringLiteral("Tamro did not start") << body << QStringList() << hints << int(-1);
+    const QDBusMessage notify =
+        FreedesktopNotifier::notifyCall(QStringLiteral("Tamro did not start"), FreedesktopNotifier::escapeBody(text),
+                                        {{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}});
     const QDBusMessage answer = bus.call(notify, QDBus::Block, 3000);
     return answer.type() == QDBusMessage::ReplyMessage;
 }

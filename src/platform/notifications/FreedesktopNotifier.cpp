@@ -29,6 +29,15 @@ bool FreedesktopNotifier::isUsable() const
     return m_bus.isConnected() && !UITestConfig::isRunningUnitTests();
 }
 
+QDBusMessage FreedesktopNotifier::notifyCall(const QString &title, const QString &body, QVariantMap hints)
+{
+    QDBusMessage message = call(QStringLiteral("Notify"));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("com.tamro.Tamro"));
+    message << QStringLiteral("Tamro") << uint(0) << QStringLiteral("com.tamro.Tamro") << title << body << QStringList()
+            << hints << int(-1);
+    return message;
+}
+
 QString FreedesktopNotifier::escapeBody(const QString &body)
 {
     QString escaped = body;
@@ -65,11 +74,8 @@ Task<void> FreedesktopNotifier::post(DesktopNotification notification)
     if (!isUsable())
         co_return;
     const bool markup = co_await serverReadsMarkup();
-    QDBusMessage message = call(QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("suppress-sound"), true},
-                            {QStringLiteral("desktop-entry"), QStringLiteral("com.tamro.Tamro")}};
-    message << QStringLiteral("Tamro") << uint(0) << QStringLiteral("com.tamro.Tamro") << notification.title
-            << (markup ? escapeBody(notification.body) : notification.body) << QStringList() << hints << int(-1);
+    const QDBusMessage message = notifyCall(notification.title, markup ? escapeBody(notification.body) : notification.body,
+                                            {{QStringLiteral("suppress-sound"), true}});
     QDBusPendingCallWatcher watcher(m_bus.asyncCall(message));
     co_await awaitSignal(&watcher, &QDBusPendingCallWatcher::finished);
     if (watcher.isError())

@@ -6,6 +6,8 @@
 #include "platform/notifications/DesktopNotifier.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -23,6 +25,10 @@ public:
 
     // Service text must never turn into markup on servers that read it.
     static QString escapeBody(const QString &body);
+    // A Notify call of the app's own: named after its desktop entry, never
+    // replacing another, the server's default time-out; `hints` beside the
+    // desktop entry.
+    static QDBusMessage notifyCall(const QString &title, const QString &body, QVariantMap hints = {});
 
 private:
     bool isUsable() const;
