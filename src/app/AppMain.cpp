@@ -16,6 +16,7 @@
 #include "app/AppMain.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -90,7 +91,10 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
         qCInfo(lcApp, "Quit requested by signal %d", signalNumber);
         delegate.requestQuit();
     });
-    QObject::connect(&delegate, &AppDelegate::terminationReady, &app, [] { QCoreApplication::quit(); });
+    // exit(), not quit(): Qt's quit first asks every window to close, and a
+    // sheet that turns its close into a dismiss (the sign-in sheet, an
+    // extension's options) would cancel the quit for good.
+    QObject::connect(&delegate, &AppDelegate::terminationReady, &app, [] { QCoreApplication::exit(EXIT_SUCCESS); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [this] { prepareForQuit(); });
 
     // The main window's frame rules outlive its windows, made by the engine.
@@ -191,6 +195,10 @@ int runTamro(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tamro.Tamro"));
+    // The app's debug lines name ids, titles and search text; a launch from
+    // the desktop sends stderr to the journal, so they show only when asked
+    // for (QT_LOGGING_RULES outranks this rule).
+    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
 
     // UI-test mode sends nothing: its web engine resolves loopback only,
     // whoever launched it. The engine reads that from the arguments.

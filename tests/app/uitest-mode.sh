@@ -5,7 +5,11 @@
 # modes' sections and the settings window must leave it running, SIGTERM must end it
 # with status 0 within 30 s and no sanitizer report, and its output must hold
 # no QML error and show the web engine's resolver rule (only loopback
-# resolves), which the app adds itself, arrived whole. (The quit itself takes well under a second;
+# resolves), which the app adds itself, arrived whole. A second launch, signed
+# out, opens the sign-in sheet from the profile row, clicks inside its page
+# and is ended by SIGTERM with the sheet still open, by the same rules. Both
+# run with the app's logging at info, which must name none of the UI-test
+# catalogue's ids, titles or e-mail. (The quit itself takes well under a second;
 # the sanitized build's full unwinding of every free at teardown takes the
 # rest, about 5 s on a quiet machine and over 15 s on a busy two-core one.)
 set -euo pipefail
@@ -42,11 +46,27 @@ find_window() {
 }
 # Launched as a person would: the app itself makes its web engine resolve
 # only loopback, so nothing it opens leaves the machine.
-"$app" -UITestMode -SkipAuth >"$log" 2>&1 &
-pid=$!
-if ! window="$(find_window '^Tamro$' 20)"; then
-  echo "no window named Tamro within 20 s"; cat "$log"; kill "$pid"; exit 1
-fi
+launch() {
+  "$app" -UITestMode -SkipAuth >"$log" 2>&1 &
+  pid=$!
+  if ! window="$(find_window '^Tamro$' 20)"; then
+    echo "no window named Tamro within 20 s"; cat "$log"; kill "$pid"; exit 1
+  fi
+}
+# SIGTERM must end the app with status 0 within 30 s, and no sanitizer may
+# have spoken; the log is kept for the checks at the end.
+quit_cleanly() {
+  kill -TERM "$pid"
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then echo "still running 30 s after SIGTERM ($1)"; cat "$log"; kill -KILL "$pid"; exit 1; fi
+  status=0; wait "$pid" || status=$?
+  if [ "$status" -ne 0 ]; then echo "exit status $status ($1)"; cat "$log"; exit 1; fi
+  if grep -E 'LeakSanitizer|AddressSanitizer|runtime error:' "$log"; then
+    echo "a sanitizer report at exit ($1)"; cat "$log"; exit 1
+  fi
+  cat "$log" >>"$root/all.log"
+}
+launch
 # The first frame of the sanitized build can take seconds: look again until
 # it has drawn, for at most 15 s.
 colours=1
@@ -94,19 +114,42 @@ xdotool key ctrl+w; sleep 1; alive "settings closed"
 if xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1; then echo "the settings window did not close"; exit 1; fi
 switch_to music
 walk_sections
-kill -TERM "$pid"
-for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then echo "still running 30 s after SIGTERM"; kill -KILL "$pid"; exit 1; fi
-status=0; wait "$pid" || status=$?
-if [ "$status" -ne 0 ]; then echo "exit status $status"; cat "$log"; exit 1; fi
-if grep -E 'LeakSanitizer|AddressSanitizer|runtime error:' "$log"; then
-  echo "a sanitizer report at exit"; cat "$log"; exit 1
-fi
+quit_cleanly "after the walk"
+
+# Signed out, the profile row (just above the source toggle) opens the
+# sign-in sheet; presses inside its page reach the web engine's own items
+# through every application-wide filter.
+export MOCK_LOGGED_OUT=true
+launch
+sleep 3
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+sheet=""
+for _ in $(seq 15); do
+  xdotool mousemove --window "$window" 100 $(( HEIGHT - 62 )) click 1; sleep 1; alive "sign-in sheet"
+  sheet="$(xdotool search --onlyvisible --name '^Sign in to YouTube Music$' 2>/dev/null | head -1)" || true
+  [ -n "$sheet" ] && break
+done
+[ -n "$sheet" ] || { echo "the sign-in sheet did not open"; cat "$log"; exit 1; }
+# The page's first load brings the engine's render item.
+sleep 3
+for point in "250 120" "100 400" "400 600"; do
+  xdotool mousemove --window "$sheet" $point click 1; sleep 0.5; alive "a press inside the sign-in page"
+done
+xdotool search --onlyvisible --name '^Sign in to YouTube Music$' >/dev/null 2>&1 || { echo "the sign-in sheet closed on a press"; exit 1; }
+quit_cleanly "with the sign-in sheet open"
+log="$root/all.log"
+
 if ! grep -qF 'host-resolver-rules MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost' "$log"; then
   echo "the web engine did not name its resolver rule whole"; cat "$log"; exit 1
 fi
 if grep -E 'TypeError|ReferenceError|Unable to assign|Cannot read property|Binding loop|does not have a property|QQmlComponent|qrc:/' "$log"; then
   echo "QML errors in the output"; exit 1
 fi
-echo "UI-test mode: window shown ($colours colours), both modes walked, quit with status 0"
+# What the UI-test catalogue shows (ids, titles, the account and its e-mail)
+# is the user's own in a real run: none of it goes to the log at info.
+if grep -E 'song-[0-9]|video-[0-9]|album-[0-9]|playlist-[0-9]|artist-[0-9]|mock-video|Test Song|Test Album|My Playlist|Test User|test@example\.com|watch\?v=' "$log"; then
+  echo "the log at info names the catalogue's ids, titles or the account"; exit 1
+fi
+echo "UI-test mode: window shown ($colours colours), both modes walked, the sign-in sheet pressed, quit with status 0"
 INNER
