@@ -5,14 +5,17 @@ Qt Quick window of the same size, under a virtual X server.
 Each program is started in turn (interleaved, so a busy moment of the machine
 falls on all of them alike) with TAMRO_REPORT_FIRST_FRAME=1; it prints the
 wall clock of its first swapped frame, and the time from launch to that frame
-counts. Prints every run, the medians and the ratio of the app to the empty
-window (the bar); beside it the ratios to an empty window that links and
-initialises the web engine (the floor any web-engine app starts from) and to
-an empty ApplicationWindow that does too (the main window's type, with the
-Controls style it loads), which leaves the main window's own content.
-Exits with 2 when the median ratio is over the bar.
+counts. Prints every run, the medians and the ratios of the app to an empty
+window, to an empty window that links and initialises the web engine (the
+floor any web-engine app starts from) and to an empty ApplicationWindow that
+does too (the main window's type, with the Controls style it loads: the
+least the main window can be). The bar counts from that last floor, measured
+in the same run: the web engine's start and the Controls style alone are
+about 1.3x the empty window, so a bar over the empty window sat at the
+platform's floor and measured nothing of the app's own. Exits with 2 when
+the app's median is over the bar times the floor's.
 
-    bench/first_frame.py [--build build/release] [--runs 5] [--bar 1.3] [--app PATH]
+    bench/first_frame.py [--build build/release] [--runs 9] [--bar 1.3] [--app PATH]
 """
 
 import argparse
@@ -102,8 +105,9 @@ def stop(process):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build/release", help="the release build folder")
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--bar", type=float, default=1.3, help="app / empty window, at most")
+    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--bar", type=float, default=1.3,
+                        help="app / empty ApplicationWindow with the web engine, at most")
     parser.add_argument("--timeout", type=float, default=30.0)
     parser.add_argument("--app", help="another app binary (an earlier build) in place of the build's")
     args = parser.parse_args()
@@ -140,12 +144,15 @@ def main():
     median = {name: statistics.median(values) for name, values in times.items()}
     for name, value in median.items():
         print(f"median {name:16} {value:.3f} s")
-    ratio = median["app"] / median["empty"]
-    floor = median["empty+webengine"] / median["empty"]
-    print(f"app / empty window: {ratio:.2f}x (bar {args.bar:.2f}x)")
-    print(f"empty+webengine / empty window: {floor:.2f}x (the web engine's own start)")
+    print(f"app / empty window: {median['app'] / median['empty']:.2f}x")
+    print(f"empty+webengine / empty window: {median['empty+webengine'] / median['empty']:.2f}x "
+          "(the web engine's own start)")
+    print(f"empty ApplicationWindow with the web engine / empty window: "
+          f"{median['applicationwindow'] / median['empty']:.2f}x (the floor)")
     print(f"app / empty+webengine window: {median['app'] / median['empty+webengine']:.2f}x")
-    print(f"app / empty ApplicationWindow with the web engine: {median['app'] / median['applicationwindow']:.2f}x")
+    ratio = median["app"] / median["applicationwindow"]
+    verdict = "within bar" if ratio <= args.bar else "OVER BAR"
+    print(f"app / empty ApplicationWindow with the web engine: {ratio:.2f}x (bar {args.bar:.2f}x) {verdict}")
     return 2 if ratio > args.bar else 0
 
 
