@@ -9,6 +9,10 @@ set -euo pipefail
 app="$1"
 source "$(dirname "$0")/private-home.sh"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES="tamro.App.info=true;tamro.Player.info=true"
+# No display: with one (the integration script's virtual X server) the
+# offscreen platform makes its GL context through GLX, and Mesa's driver,
+# unloaded before the leak check, leaves 128 bytes no frame can name.
+unset DISPLAY
 if [ "$(id -u)" -ne 0 ]; then echo "SKIP: a full tmpfs needs root to mount"; exit 77; fi
 folder="$XDG_DATA_HOME/Tamro"
 mkdir -p "$folder"

@@ -8,6 +8,10 @@ set -euo pipefail
 app="$1"
 source "$(dirname "$0")/private-home.sh"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES="tamro.App.info=true"
+# No display: with one (the integration script's virtual X server) the
+# offscreen platform makes its GL context through GLX, and Mesa's driver,
+# unloaded before the leak check, leaves 128 bytes no frame can name.
+unset DISPLAY
 
 # $1: the first launch's log; waits for its window.
 wait_for_window() {
