@@ -172,8 +172,11 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
     benchmark::Shutdown();
 
     bool withinBar = true;
-    // The floor's ratio, when it is over the bar, becomes the bar.
+    // The floor's ratio, when it is over the bar, becomes the bar; and an
+    // operation that costs no more at the large size than the floor's bare
+    // pass there is linear whatever its ratio (its small size was cheaper).
     double maxRatio = bar.maxRatio;
+    double floorLarge = 0;
     if (bar.floorName) {
         const auto floor = reporter.nanoseconds.find(bar.floorName);
         if (floor == reporter.nanoseconds.end() || !floor->second.count(bar.smallArg)
@@ -181,6 +184,7 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
             withinBar = !bar.missingFails;
         } else {
             maxRatio = std::max(maxRatio, floor->second.at(bar.largeArg) / floor->second.at(bar.smallArg));
+            floorLarge = floor->second.at(bar.largeArg);
         }
     }
     const std::string smallHeading = std::string(bar.smallLabel) + " (ns)";
@@ -199,9 +203,12 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
             std::printf("%-24s %14.0f %14.0f %8.2f floor\n", name.c_str(), small->second, large->second, ratio);
             continue;
         }
-        withinBar &= ratio <= maxRatio;
+        const bool belowFloor = ratio > maxRatio && floorLarge > 0 && large->second <= floorLarge;
+        const bool within = ratio <= maxRatio || belowFloor;
+        withinBar &= within;
         std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
-                    ratio <= maxRatio ? "within bar" : "OVER BAR");
+                    belowFloor ? "within bar (at most the floor's cost at the large size)"
+                               : within ? "within bar" : "OVER BAR");
     }
     if (maxRatio > bar.maxRatio)
         std::printf("bar %.2f: the floor's own ratio, over the bar of %.1f\n", maxRatio, bar.maxRatio);

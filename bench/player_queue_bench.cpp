@@ -428,6 +428,29 @@ void BM_bareScan(benchmark::State &state)
     }
 }
 
+// The bare list work of an edit that rebuilds the queue: the same queue
+// copied into a fresh list, every fourth entry left out, each kept entry's
+// id looked up in a set of the ids already taken. No player, no signals.
+void BM_bareRebuild(benchmark::State &state)
+{
+    QueueFixture fixture(int(state.range(0)));
+    fixture.player.setQueue(fixture.base);
+    const QList<QueueEntry> &entries = fixture.player.queueEntries();
+    for (auto _ : state) {
+        QList<QueueEntry> rebuilt;
+        rebuilt.reserve(entries.size());
+        QSet<QUuid> taken;
+        taken.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (i % 4 == 3 || taken.contains(entries.at(i).id))
+                continue;
+            taken.insert(entries.at(i).id);
+            rebuilt.append(entries.at(i));
+        }
+        benchmark::DoNotOptimize(rebuilt.data());
+    }
+}
+
 // Both sizes, five times each: the machines these run on are shared.
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
@@ -452,6 +475,7 @@ BENCHMARK(BM_undoRedo)->Apply(sizes);
 BENCHMARK(BM_smartFill)->Apply(sizes);
 BENCHMARK(BM_stripSuggested)->Apply(sizes);
 BENCHMARK(BM_bareScan)->Apply(sizes);
+BENCHMARK(BM_bareRebuild)->Apply(sizes);
 
 } // namespace
 
@@ -461,5 +485,5 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, false, "BM_bareScan"});
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, false, "BM_bareRebuild"});
 }

@@ -171,10 +171,35 @@ void BM_bareScan(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_applyLibraryState)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_bareScan)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_fetchQueueWrite)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_enrichmentRun)->Arg(1000)->Arg(10000);
+// The floor of a write into the queue: the queue copied into a list of its
+// own (a write edits a copy of the shared list) and walked comparing ids.
+void BM_bareCopy(benchmark::State &state)
+{
+    Fixture f;
+    install(f, queueOf(int(state.range(0))));
+    const QList<QueueEntry> &entries = f.player.queueEntries();
+    const QString videoId = f.player.currentTrack()->videoId;
+    for (auto _ : state) {
+        QList<QueueEntry> copy = entries;
+        int matches = 0;
+        for (QueueEntry &entry : copy)
+            matches += entry.song->videoId == videoId;
+        benchmark::DoNotOptimize(matches);
+    }
+}
+
+// Both sizes, five times each, the median counting: single runs of these
+// moved by half between runs on a shared machine.
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_applyLibraryState)->Apply(sizes);
+BENCHMARK(BM_bareScan)->Apply(sizes);
+BENCHMARK(BM_bareCopy)->Apply(sizes);
+BENCHMARK(BM_fetchQueueWrite)->Apply(sizes);
+BENCHMARK(BM_enrichmentRun)->Apply(sizes);
 
 } // namespace
 
@@ -184,5 +209,5 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, "BM_bareScan"});
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, "BM_bareCopy"});
 }

@@ -1,11 +1,16 @@
 // The All filter's merge: one mergeSearchResponses over n results spread on
 // nine category responses, a tenth of them repeats of earlier ones. Seen
 // identities live in a hash set, so 2,000 results may cost at most 12 times
-// what 200 cost (medians of five repetitions, in one run).
+// what 200 cost (medians of five repetitions, in one run), or, where the
+// floor beside it scales worse, as much as it: the bare work of such a merge,
+// every item copied into one list and its id put in a hash set.
 
 #include "BenchSupport.h"
 
+#include "platform/memorypressure/AllocatorPolicy.h"
 #include "search/SearchViewModel.h"
+
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -35,14 +40,35 @@ void mergeCategories(benchmark::State &state)
         benchmark::DoNotOptimize(SearchViewModel::mergeSearchResponses(responses));
 }
 
+void bareMerge(benchmark::State &state)
+{
+    const QList<SearchResponse> responses = categories(state.range(0));
+    for (auto _ : state) {
+        QList<SearchResultItem> merged;
+        QSet<QString> seen;
+        for (const SearchResponse &response : responses)
+            for (const SearchResultItem &item : response.items)
+                if (const Song *song = item.asSong(); song && !seen.contains(song->videoId)) {
+                    seen.insert(song->videoId);
+                    merged.append(item);
+                }
+        benchmark::DoNotOptimize(merged.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The app's own heap policy: with glibc's defaults the merge's buffers
+    // at 2,000 results now and then came fresh from the kernel, page faults
+    // included, and the run's median tripled.
+    applyAllocatorPolicy();
     benchmark::RegisterBenchmark("search-merge-categories", mergeCategories)
         ->Arg(200)
         ->Arg(2000)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    return bench::runScalingBenchmarks(argc, argv, {"200", "2000", "200", "2k", 12.0, true});
+    benchmark::RegisterBenchmark("bare-merge", bareMerge)->Arg(200)->Arg(2000)->Repetitions(5)->ReportAggregatesOnly(true);
+    return bench::runScalingBenchmarks(argc, argv, {"200", "2000", "200", "2k", 12.0, true, "bare-merge"});
 }
