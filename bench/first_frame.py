@@ -15,7 +15,7 @@ about 1.3x the empty window, so a bar over the empty window sat at the
 platform's floor and measured nothing of the app's own. Exits with 2 when
 the app's median is over the bar times the floor's.
 
-    bench/first_frame.py [--build build/release] [--runs 9] [--bar 1.3] [--app PATH]
+    bench/first_frame.py [--build build/release] [--runs 15] [--bar 1.3] [--app PATH]
 """
 
 import argparse
@@ -105,7 +105,7 @@ def stop(process):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build/release", help="the release build folder")
-    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--bar", type=float, default=1.3,
                         help="app / empty ApplicationWindow with the web engine, at most")
     parser.add_argument("--timeout", type=float, default=30.0)
