@@ -172,9 +172,11 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
     benchmark::Shutdown();
 
     bool withinBar = true;
-    // The floor's ratio, when it is over the bar, becomes the bar; and an
+    // The bar is the larger of its own ratio and the floor's with a margin:
+    // the floor's ratio alone moved by a tenth and more between runs. And an
     // operation that costs no more at the large size than the floor's bare
     // pass there is linear whatever its ratio (its small size was cheaper).
+    constexpr double floorMargin = 1.15;
     double maxRatio = bar.maxRatio;
     double floorLarge = 0;
     if (bar.floorName) {
@@ -183,7 +185,7 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
             || !floor->second.count(bar.largeArg)) {
             withinBar = !bar.missingFails;
         } else {
-            maxRatio = std::max(maxRatio, floor->second.at(bar.largeArg) / floor->second.at(bar.smallArg));
+            maxRatio = std::max(maxRatio, floorMargin * floor->second.at(bar.largeArg) / floor->second.at(bar.smallArg));
             floorLarge = floor->second.at(bar.largeArg);
         }
     }
@@ -211,7 +213,7 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
                                : within ? "within bar" : "OVER BAR");
     }
     if (maxRatio > bar.maxRatio)
-        std::printf("bar %.2f: the floor's own ratio, over the bar of %.1f\n", maxRatio, bar.maxRatio);
+        std::printf("bar %.2f: %.2fx the floor's own ratio, over the bar of %.1f\n", maxRatio, floorMargin, bar.maxRatio);
     return withinBar ? 0 : 2;
 }
 

@@ -50,7 +50,8 @@ struct ScalingBar
     // counts as over the bar.
     bool missingFails;
     // A benchmark measuring the floor every other one pays, in the same run:
-    // where its own ratio is over `maxRatio`, the others are held to it.
+    // where 1.15x its own ratio is over `maxRatio`, the others are held to
+    // that; one that costs no more than the floor at `largeArg` passes.
     const char *floorName = nullptr;
 };
 

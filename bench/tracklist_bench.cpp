@@ -14,8 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WallReporter.h"
+
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 using namespace tamro;
@@ -120,32 +124,12 @@ void bareLoop(benchmark::State &state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type == Run::RT_Aggregate)
-                continue;
-            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / multiplier;
-        }
-    }
-    double at(const std::string &name) const
-    {
-        const auto it = nanoseconds.find(name);
-        return it == nanoseconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
-bool report(const RatioReporter &reporter, const char *label, const std::string &measured,
+// The fastest of each benchmark's repetitions.
+bool report(const bench::AggregateReporter &reporter, const char *label, const std::string &measured,
             const std::string &baseline, double bar)
 {
-    const double a = reporter.at(measured);
-    const double b = reporter.at(baseline);
+    const double a = reporter.fastest(measured);
+    const double b = reporter.fastest(baseline);
     if (a <= 0 || b <= 0)
         return true;
     const double ratio = a / b;
@@ -160,19 +144,28 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    benchmark::RegisterBenchmark("description-300-lines", readDescription)->UseRealTime();
-    benchmark::RegisterBenchmark("match-once-per-line", matchOncePerLine)->UseRealTime();
-    benchmark::RegisterBenchmark("credit-200x2000", credit)->UseRealTime();
-    benchmark::RegisterBenchmark("bare-loop-200x2000", bareLoop)->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    // Nine repetitions each, the fastest counting: single runs and even
+    // medians of five moved by a third and more between runs on a shared
+    // machine, and other work only adds time to this CPU-bound work.
+    using Body = void (*)(benchmark::State &);
+    const std::pair<const char *, Body> bodies[] = {{"description-300-lines", readDescription},
+                                                    {"match-once-per-line", matchOncePerLine},
+                                                    {"credit-200x2000", credit},
+                                                    {"bare-loop-200x2000", bareLoop}};
+    for (const auto &[name, body] : bodies)
+        benchmark::RegisterBenchmark(name, body)
+            ->UseRealTime()
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true)
+            ->ComputeStatistics("min", [](const std::vector<double> &values) {
+                return *std::min_element(values.begin(), values.end());
+            });
+    bench::AggregateReporter reporter;
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
-    bool within = report(reporter, "300-line description", "description-300-lines/real_time",
-                         "match-once-per-line/real_time", kDescriptionBar);
-    within = report(reporter, "crediting 200 x 2000", "credit-200x2000/real_time", "bare-loop-200x2000/real_time",
-                    kCreditingBar)
-             && within;
+    bool within = report(reporter, "300-line description", "description-300-lines", "match-once-per-line",
+                         kDescriptionBar);
+    within = report(reporter, "crediting 200 x 2000", "credit-200x2000", "bare-loop-200x2000", kCreditingBar) && within;
     return within ? 0 : 2;
 }
