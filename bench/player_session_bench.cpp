@@ -122,9 +122,16 @@ void BM_restoreMatching(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_saveWrite)->Arg(1000)->Arg(5000);
-BENCHMARK(BM_saveSkip)->Arg(1000)->Arg(5000);
-BENCHMARK(BM_restoreMatching)->Arg(1000)->Arg(5000);
+// Both sizes, five times each, the median counting: the restore's 1k cost
+// moved by half between single runs.
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(1000)->Arg(5000)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_saveWrite)->Apply(sizes);
+BENCHMARK(BM_saveSkip)->Apply(sizes);
+BENCHMARK(BM_restoreMatching)->Apply(sizes);
 
 } // namespace
 

@@ -154,38 +154,37 @@ void BM_enrichmentRun(benchmark::State &state)
         state.SkipWithError("placeholders were left");
 }
 
-// The floor beside them: one bare walk of the same queue comparing each
-// entry's video id with the current one's, the least a write that finds its
-// entries by id pays, and which scales with the caches as they do.
-void BM_bareScan(benchmark::State &state)
+// A bare walk of the queue comparing each entry's video id with the current
+// one's; with `copies`, of a list of its own copied from it first.
+void bareWalk(benchmark::State &state, bool copies)
 {
     Fixture f;
     install(f, queueOf(int(state.range(0))));
     const QList<QueueEntry> &entries = f.player.queueEntries();
     const QString videoId = f.player.currentTrack()->videoId;
     for (auto _ : state) {
+        QList<QueueEntry> copy = copies ? entries : QList<QueueEntry>();
         int matches = 0;
-        for (const QueueEntry &entry : entries)
+        for (QueueEntry &entry : copy)
             matches += entry.song->videoId == videoId;
+        if (!copies)
+            for (const QueueEntry &entry : entries)
+                matches += entry.song->videoId == videoId;
         benchmark::DoNotOptimize(matches);
     }
 }
 
-// The floor of a write into the queue: the queue copied into a list of its
-// own (a write edits a copy of the shared list) and walked comparing ids.
+// The least a write that finds its entries by id pays.
+void BM_bareScan(benchmark::State &state)
+{
+    bareWalk(state, false);
+}
+
+// The floor of a write into the queue: a write edits a copy of the shared
+// list, and at 10k the copy's refcount writes leave the caches.
 void BM_bareCopy(benchmark::State &state)
 {
-    Fixture f;
-    install(f, queueOf(int(state.range(0))));
-    const QList<QueueEntry> &entries = f.player.queueEntries();
-    const QString videoId = f.player.currentTrack()->videoId;
-    for (auto _ : state) {
-        QList<QueueEntry> copy = entries;
-        int matches = 0;
-        for (QueueEntry &entry : copy)
-            matches += entry.song->videoId == videoId;
-        benchmark::DoNotOptimize(matches);
-    }
+    bareWalk(state, true);
 }
 
 // Both sizes, five times each, the median counting: single runs of these
