@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 
 namespace tamro::bench {
@@ -54,6 +56,15 @@ struct ScalingBar
     // that; one that costs no more than the floor at `largeArg` passes.
     const char *floorName = nullptr;
 };
+
+// Both sizes of a scaling bench, five repetitions each, only their aggregates
+// reported: the bar reads the medians, which one disturbed repetition does
+// not move. `->Apply(bench::fiveTimesAt<1000, 10000>)`.
+template <int Small, int Large>
+void fiveTimesAt(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(Small)->Arg(Large)->Repetitions(5)->ReportAggregatesOnly(true);
+}
 
 // Runs the registered benchmarks, prints each one's ratio against the bar,
 // and returns 0 when all are within it, 2 when one is over, 1 for

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ public:
 // adjusted wall time in ns, by the benchmark's name and arguments
 // ("name/200"), for benches that compare the medians or the fastest of their
 // repetitions.
+// The statistic `AggregateReporter::fastest` reads: register it with
+// `->ComputeStatistics("min", bench::minimum)`.
+inline double minimum(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
 class AggregateReporter : public WallReporter
 {
 public:

@@ -173,13 +173,12 @@ int main(int argc, char **argv)
     qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine = &qml;
 
-    const auto min = [](const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); };
     benchmark::RegisterBenchmark("glass-unblurred", scrollFrames, 0)
-        ->UseRealTime()->Iterations(120)->Repetitions(9)->ComputeStatistics("min", min);
+        ->UseRealTime()->Iterations(120)->Repetitions(9)->ComputeStatistics("min", tamro::bench::minimum);
     benchmark::RegisterBenchmark("glass-blurred", scrollFrames, 1)
-        ->UseRealTime()->Iterations(120)->Repetitions(9)->ComputeStatistics("min", min);
+        ->UseRealTime()->Iterations(120)->Repetitions(9)->ComputeStatistics("min", tamro::bench::minimum);
     benchmark::RegisterBenchmark("stock-blur-floor", scrollFrames, 2)
-        ->UseRealTime()->Iterations(120)->Repetitions(9)->ComputeStatistics("min", min);
+        ->UseRealTime()->Iterations(120)->Repetitions(9)->ComputeStatistics("min", tamro::bench::minimum);
 
     tamro::bench::AggregateReporter reporter;
     if (!tamro::bench::runBenchmarks(argc, argv, reporter))

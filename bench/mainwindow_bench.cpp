@@ -194,10 +194,9 @@ int main(int argc, char **argv)
     Scene benchScene;
     scene = &benchScene;
 
-    const auto min = [](const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); };
     for (auto [name, source] : {std::pair{"empty-application-window", kEmptyWindow},
                                 std::pair{"main-window-content", kMainWindow}})
-        benchmark::RegisterBenchmark(name, build, source, true)->UseRealTime()->Repetitions(9)->ComputeStatistics("min", min);
+        benchmark::RegisterBenchmark(name, build, source, true)->UseRealTime()->Repetitions(9)->ComputeStatistics("min", bench::minimum);
     benchmark::RegisterBenchmark("home-feed-fresh-40x25", [](benchmark::State &state) { build(state, kHomePage, false); })
         ->UseRealTime()->Repetitions(5);
     benchmark::RegisterBenchmark("home-feed-equal-40x25", reapplyFeed)->UseRealTime()->Repetitions(5);

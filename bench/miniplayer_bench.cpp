@@ -169,11 +169,10 @@ int main(int argc, char **argv)
     Scene benchScene;
     scene = &benchScene;
 
-    const auto min = [](const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); };
     benchmark::RegisterBenchmark("empty-application-window", plainWindow, kEmptyWindow)
-        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", min);
+        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
     benchmark::RegisterBenchmark("label-and-button-window", plainWindow, kFloorWindow)
-        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", min);
+        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
     // The artwork file of the required-content window.
     QTemporaryDir folder;
     const QString artwork = folder.filePath(QStringLiteral("artwork.png"));
@@ -183,9 +182,9 @@ int main(int argc, char **argv)
     const QByteArray requiredContent =
         QString::fromUtf8(kRequiredContentWindow).arg(QUrl::fromLocalFile(artwork).toString()).toUtf8();
     benchmark::RegisterBenchmark("required-content-window", plainWindow, requiredContent.constData())
-        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", min);
+        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
     benchmark::RegisterBenchmark("mini-player-open", openMiniPlayer)
-        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", min);
+        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
 
     bench::AggregateReporter reporter;
     if (!bench::runBenchmarks(argc, argv, reporter))

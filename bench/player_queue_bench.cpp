@@ -452,10 +452,7 @@ void BM_bareRebuild(benchmark::State &state)
 }
 
 // Both sizes, five times each: the machines these run on are shared.
-void sizes(benchmark::internal::Benchmark *benchmark)
-{
-    benchmark->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
-}
+constexpr auto sizes = bench::fiveTimesAt<1000, 10000>;
 
 BENCHMARK(BM_installQueue)->Apply(sizes);
 BENCHMARK(BM_insertNext)->Apply(sizes);

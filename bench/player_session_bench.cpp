@@ -124,10 +124,7 @@ void BM_restoreMatching(benchmark::State &state)
 
 // Both sizes, five times each, the median counting: the restore's 1k cost
 // moved by half between single runs.
-void sizes(benchmark::internal::Benchmark *benchmark)
-{
-    benchmark->Arg(1000)->Arg(5000)->Repetitions(5)->ReportAggregatesOnly(true);
-}
+constexpr auto sizes = bench::fiveTimesAt<1000, 5000>;
 
 BENCHMARK(BM_saveWrite)->Apply(sizes);
 BENCHMARK(BM_saveSkip)->Apply(sizes);

@@ -163,13 +163,14 @@ void bareWalk(benchmark::State &state, bool copies)
     const QList<QueueEntry> &entries = f.player.queueEntries();
     const QString videoId = f.player.currentTrack()->videoId;
     for (auto _ : state) {
-        QList<QueueEntry> copy = copies ? entries : QList<QueueEntry>();
+        QList<QueueEntry> copy;
+        if (copies) {
+            copy = entries;
+            copy.detach();
+        }
         int matches = 0;
-        for (QueueEntry &entry : copy)
+        for (const QueueEntry &entry : copies ? copy : entries)
             matches += entry.song->videoId == videoId;
-        if (!copies)
-            for (const QueueEntry &entry : entries)
-                matches += entry.song->videoId == videoId;
         benchmark::DoNotOptimize(matches);
     }
 }
@@ -189,10 +190,7 @@ void BM_bareCopy(benchmark::State &state)
 
 // Both sizes, five times each, the median counting: single runs of these
 // moved by half between runs on a shared machine.
-void sizes(benchmark::internal::Benchmark *benchmark)
-{
-    benchmark->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
-}
+constexpr auto sizes = bench::fiveTimesAt<1000, 10000>;
 
 BENCHMARK(BM_applyLibraryState)->Apply(sizes);
 BENCHMARK(BM_bareScan)->Apply(sizes);

@@ -64,11 +64,7 @@ int main(int argc, char **argv)
     // at 2,000 results now and then came fresh from the kernel, page faults
     // included, and the run's median tripled.
     applyAllocatorPolicy();
-    benchmark::RegisterBenchmark("search-merge-categories", mergeCategories)
-        ->Arg(200)
-        ->Arg(2000)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("bare-merge", bareMerge)->Arg(200)->Arg(2000)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("search-merge-categories", mergeCategories)->Apply(bench::fiveTimesAt<200, 2000>);
+    benchmark::RegisterBenchmark("bare-merge", bareMerge)->Apply(bench::fiveTimesAt<200, 2000>);
     return bench::runScalingBenchmarks(argc, argv, {"200", "2000", "200", "2k", 12.0, true, "bare-merge"});
 }

@@ -16,7 +16,6 @@
 
 #include "WallReporter.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -157,9 +156,7 @@ int main(int argc, char **argv)
             ->UseRealTime()
             ->Repetitions(9)
             ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("min", [](const std::vector<double> &values) {
-                return *std::min_element(values.begin(), values.end());
-            });
+            ->ComputeStatistics("min", bench::minimum);
     bench::AggregateReporter reporter;
     if (!bench::runBenchmarks(argc, argv, reporter))
         return 1;
