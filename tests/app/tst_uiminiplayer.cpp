@@ -165,8 +165,11 @@ private slots:
         ui.stop();
 
         QSettings &defaults = openUserDefaults();
-        QCOMPARE(WindowFrames::restore(defaults, VideoWindowController::autosaveName(), {}).value_or(QRect()), videoFrame);
-        QCOMPARE(WindowFrames::restore(defaults, MiniPlayerWindowController::autosaveName(), {}).value_or(QRect()), miniFrame);
+        const auto stored = [&defaults](const QString &name) {
+            return WindowFrames::restore(defaults, name, {}).value_or(QRect());
+        };
+        QCOMPARE(stored(VideoWindowController::autosaveName()), videoFrame);
+        QCOMPARE(stored(MiniPlayerWindowController::autosaveName()), miniFrame);
     }
 };
 

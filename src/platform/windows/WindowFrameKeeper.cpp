@@ -21,7 +21,8 @@ void WindowFrameKeeper::saveShownWindows()
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible())
             continue;
-        for (WindowFrameKeeper *keeper : window->findChildren<WindowFrameKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+        const auto keepers = window->findChildren<WindowFrameKeeper *>(QString(), Qt::FindDirectChildrenOnly);
+        for (WindowFrameKeeper *keeper : keepers)
             keeper->m_save();
     }
 }

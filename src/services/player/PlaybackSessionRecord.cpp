@@ -337,7 +337,8 @@ std::optional<QByteArray> salvagedObject(const QByteArray &data, const QString &
     else if (cut)
         refusals.append(QStringLiteral("the record is cut short"));
     else if (!closed)
-        refusals.append(QStringLiteral("the record is damaged at byte %1 and read no further: %2").arg(i).arg(parseError));
+        refusals.append(
+            QStringLiteral("the record is damaged at byte %1 and read no further: %2").arg(i).arg(parseError));
     else
         refusals.append(QStringLiteral("the record does not read as a whole: %1").arg(parseError));
     refusals += memberRefusals;
