@@ -9,6 +9,7 @@
 #include "platform/instance/ApplicationInstance.h"
 #include "platform/power/LogindSleepMonitor.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/windows/WindowFrameKeeper.h"
 #include "platform/web/ExtensionUrlScheme.h"
 #include "platform/settings/JsonSettings.h"
 #include "platform/localization/FollowLanguage.h"
@@ -184,6 +185,9 @@ void TamroSession::prepareForQuit()
     if (m_preparedForQuit || !m_tamro)
         return;
     m_preparedForQuit = true;
+    // The loop ends without closing a window: the shown ones keep their
+    // frames here, before the views leave them.
+    WindowFrameKeeper::saveShownWindows();
     m_tamro->prepareForQuit();
     m_tamro->appDelegate().applicationWillTerminate();
 }

@@ -35,8 +35,9 @@ public:
     TamroApp &app() const { return *m_tamro; }
     QQmlApplicationEngine &engine() const { return *m_engine; }
     QQuickWindow *mainWindow() const;
-    // The quit's last steps (flushes, the delegate's termination); runs once,
-    // at the application's aboutToQuit or when a test ends the run.
+    // The quit's last steps (the shown windows' frames, flushes, the
+    // delegate's termination); runs once, at the application's aboutToQuit
+    // or when a test ends the run.
     void prepareForQuit();
 
 private:

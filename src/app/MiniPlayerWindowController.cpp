@@ -168,6 +168,7 @@ void MiniPlayerWindowController::observeWindow()
     if (m_options.player)
         m_options.player->setIsMiniPlayerMiniaturized(m_window->windowState() == Qt::WindowMinimized);
     m_closeWatcher = new WindowFrames::CloseWatcher(m_window, [this] { onClosing(); });
+    WindowFrames::keepAtQuit(m_window, m_options.userDefaults, autosaveName());
     m_observers.append(connect(m_window, &QWindow::windowStateChanged, this,
                                &MiniPlayerWindowController::onWindowStateChanged));
 }

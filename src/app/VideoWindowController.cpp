@@ -121,6 +121,7 @@ void VideoWindowController::show()
     setWindowRatioHint(*window, 16, 9);
     m_isClosing = false;
     m_closeWatcher = new WindowFrames::CloseWatcher(window, [this] { onClosing(); });
+    WindowFrames::keepAtQuit(window, m_options.userDefaults, autosaveName());
     m_observers.append(connect(window, &QWindow::widthChanged, this, &VideoWindowController::onFrameChanged));
     m_observers.append(connect(window, &QWindow::heightChanged, this, &VideoWindowController::onFrameChanged));
     setDisplayMode(DisplayMode::video);

@@ -1,8 +1,10 @@
 #include "app/WindowFrames.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/windows/WindowFrameKeeper.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QWindow>
@@ -117,6 +119,19 @@ void beginClose(QWindow *window, QList<QMetaObject::Connection> &observers, Clos
     stopWatching(observers, watcher);
     if (window && defaults)
         save(*defaults, autosaveName, window->geometry());
+}
+
+void keepAtQuit(QWindow *window, QSettings *defaults, const QString &autosaveName)
+{
+    if (!window || !defaults)
+        return;
+    // The keeper is the window's child: it runs only while the window lives.
+    WindowFrameKeeper::keep(window, [window, defaults = QPointer<QSettings>(defaults), autosaveName] {
+        if (!defaults)
+            return;
+        save(*defaults, autosaveName, window->geometry());
+        defaults->sync();
+    });
 }
 
 } // namespace tamro::WindowFrames

@@ -58,4 +58,8 @@ void stopWatching(QList<QMetaObject::Connection> &observers, CloseWatcher *watch
 void beginClose(QWindow *window, QList<QMetaObject::Connection> &observers, CloseWatcher *watcher,
                 QSettings *defaults, const QString &autosaveName);
 
+// Keeps the frame under `autosaveName` also when the app quits with the
+// window shown: the quit closes no window (see WindowFrameKeeper).
+void keepAtQuit(QWindow *window, QSettings *defaults, const QString &autosaveName);
+
 } // namespace tamro::WindowFrames

@@ -1,6 +1,7 @@
 #include "app/YouTubeVideoWindowController.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/windows/WindowFrameKeeper.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 
 #include <QQmlComponent>
@@ -50,6 +51,13 @@ public:
         const auto resized = [&controller, window] { controller.handleContentResized(window->size()); };
         m_connections << QObject::connect(window, &QWindow::widthChanged, &controller, resized);
         m_connections << QObject::connect(window, &QWindow::heightChanged, &controller, resized);
+        WindowFrameKeeper::keep(window, [controller = QPointer<YouTubeVideoWindowController>(&controller)] {
+            if (!controller)
+                return;
+            controller->saveFrame();
+            if (QSettings *defaults = controller->options().userDefaults)
+                defaults->sync();
+        });
     }
     ~QuickVideoWindow() override
     {

@@ -101,6 +101,9 @@ public:
     // The window is closing; a close we did not start is the user's.
     void handleClosing();
     void handleContentResized(QSize size);
+    // Keeps the window's frame (none in full screen) in the user defaults;
+    // its close does, and the quit for a window still shown.
+    void saveFrame();
 
     VideoWindowHandle *window() const { return m_window.get(); }
     QObject *youtubePlayerObject() const;
@@ -127,7 +130,6 @@ private:
     void applyLevel();
     QRect initialFrame() const;
     QRect firstPlacement(QSize size) const;
-    void saveFrame();
     void performCleanup();
     void failEntry();
     void applyChrome();

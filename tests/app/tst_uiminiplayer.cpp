@@ -1,7 +1,8 @@
 // The mini player and the music video window in the real app in UI-test
 // mode on the mock client, driven in process under Xvfb: opened from the
 // player bar, its panels and panes, hover on and off, the way back to the
-// main window, and the video window opened and closed by the user.
+// main window, the video window opened and closed by the user, and both
+// windows' frames kept by a quit with them open.
 
 #include "support/UiDriver.h"
 #include "support/UiTestArguments.h"
@@ -9,13 +10,16 @@
 #include "app/MiniPlayerWindowController.h"
 #include "app/TamroApp.h"
 #include "app/VideoWindowController.h"
+#include "app/WindowFrames.h"
 #include "MiniPlayerModel.h"
+#include "platform/settings/JsonSettings.h"
 #include "services/player/PlayerService.h"
 
 #include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTest>
 #include <QtWebEngineQuick>
 
@@ -135,6 +139,37 @@ private slots:
         ui.setTarget(nullptr);
         QVERIFY(ui.waitUntil([&] { return !player.showVideo(); }));
         QVERIFY(ui.waitUntil([&] { return !ui.app().musicVideoWindowController().window(); }));
+    }
+
+    // A quit with both windows open, moved: the quit closes no window, and
+    // its own steps keep their frames for the next launch.
+    void framesKeptAtQuit()
+    {
+        UiDriver ui({{{"MOCK_CURRENT_TRACK", kCurrentTrack}, {"MOCK_IS_PLAYING", "true"}, {"MOCK_HAS_VIDEO", "true"}},
+                     {},
+                     QStringLiteral("frames-at-quit")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("playerBar.trackTitle")) == "Test Song 1"; }));
+        QVERIFY(ui.click(QStringLiteral("playerBar.video")));
+        QQuickWindow *video = nullptr;
+        QVERIFY(ui.waitUntil([&] { return (video = topLevel(QStringLiteral("videoWindow"))) && video->isExposed(); }));
+        ui.app().playerService().openMiniPlayer(PlayerService::MiniPlayerMode::auxiliary);
+        QQuickWindow *mini = nullptr;
+        QVERIFY(ui.waitUntil([&] { return (mini = topLevel(QStringLiteral("miniPlayer"))) && mini->isExposed(); }));
+
+        const QRect videoFrame(300, 200, 640, 360);
+        video->setGeometry(videoFrame);
+        mini->setPosition(120, 480);
+        QVERIFY(ui.waitUntil([&] { return video->geometry() == videoFrame && mini->position() == QPoint(120, 480); }));
+        const QRect miniFrame = mini->geometry();
+        ui.stop();
+
+        QSettings &defaults = openUserDefaults();
+        const auto stored = [&defaults](const QString &name) {
+            return WindowFrames::restore(defaults, name, {}).value_or(QRect());
+        };
+        QCOMPARE(stored(VideoWindowController::autosaveName()), videoFrame);
+        QCOMPARE(stored(MiniPlayerWindowController::autosaveName()), miniFrame);
     }
 };
 

@@ -11,7 +11,9 @@
 #include "MainWindowController.h"
 #include "NavigationPath.h"
 #include "app/TamroApp.h"
+#include "app/YouTubeVideoWindowController.h"
 #include "platform/diagnostics/AccessibilityID.h"
+#include "platform/settings/JsonSettings.h"
 #include "services/settings/SettingsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "video/YouTubeContentController.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTest>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
@@ -509,7 +512,7 @@ private slots:
     }
 
     // Pop-out from the page: the video goes on playing in the floating
-    // window, and the page offers to move it back.
+    // window, and the page offers to move it back; a quit keeps its frame.
     void popOut()
     {
         UiDriver ui({{}, {}, QStringLiteral("watch-popout")});
@@ -545,6 +548,15 @@ private slots:
         ui.idle(300);
         ui.grab(QStringLiteral("floating"));
         ui.setTarget(nullptr);
+
+        // Moved, then a quit with it open: the quit closes no window, and
+        // its own steps keep the frame for the next launch.
+        floating->setPosition(150, 120);
+        QVERIFY(ui.waitUntil([&] { return floating->position() == QPoint(150, 120); }));
+        const QRect frame = floating->geometry();
+        ui.stop();
+        QCOMPARE(openUserDefaults().value(YouTubeVideoWindowController::frameKey()).toList(),
+                 (QVariantList{frame.x(), frame.y(), frame.width(), frame.height()}));
     }
 
     // The floating window in full screen offers no minimise, which would drop

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real app in UI-test mode under a virtual X server (1400 × 900): the main
-# window's frame survives a restart, and a frame saved where no screen is
-# comes back on the screen. Ctrl+, opens the settings window.
+# window's frame survives a restart, the mini player's survives a quit with it
+# open, and a frame saved where no screen is comes back on the screen. Ctrl+,
+# opens the settings window.
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/private-home.sh"
@@ -58,6 +59,27 @@ xdotool key --clearmodifiers ctrl+comma
 find_window '^Settings$' 10 >/dev/null || fail "Ctrl+, opened no settings window"
 stop
 
+# The mini player open at the quit keeps its place: the quit ends the loop
+# without closing a window. Only its left and top edges come back.
+position() { xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y)=' | tr '\n' ' '; }
+open_mini() {
+  xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers ctrl+shift+m
+  mini="$(find_window '^Mini Player$' 10)" || fail "Ctrl+Shift+M opened no mini player"
+  sleep 1
+}
+start
+open_mini
+xdotool windowmove --sync "$mini" 210 160
+sleep 1
+miniMoved="$(position "$mini")"
+stop
+grep -q '"TamroMiniPlayerWindow/geometry"' "$defaults" || fail "no mini player frame saved: $(cat "$defaults")"
+start
+open_mini
+[ "$(position "$mini")" = "$miniMoved" ] || fail "mini player restored at $(position "$mini"), left at $miniMoved"
+stop
+
 # A frame saved on a monitor since removed comes back within this screen.
 python3 - "$defaults" <<'PY'
 import json, sys
@@ -73,5 +95,5 @@ if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt 1400 ] || [ $((Y + H
 fi
 stop
 if grep -E 'TypeError|ReferenceError|Cannot instantiate|qrc:/' "$root/app.log"; then fail "QML errors in the output"; fi
-echo "frame restored ($moved), off-screen frame brought back at $X,$Y, settings opened"
+echo "frame restored ($moved), mini player kept at $miniMoved, off-screen frame brought back at $X,$Y, settings opened"
 INNER

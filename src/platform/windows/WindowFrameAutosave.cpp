@@ -1,8 +1,8 @@
 #include "platform/windows/WindowFrameAutosave.h"
 
 #include "platform/windows/DesktopWindows.h"
+#include "platform/windows/WindowFrameKeeper.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 #include <QVariantList>
 #include <QWindow>
@@ -83,9 +83,10 @@ WindowFrameAutosave::WindowFrameAutosave(QWindow *window, const QString &name, Q
             saveNow();
         }
     });
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
-        if (m_debounce.isActive())
-            saveNow();
+    // A move still pending is written at the quit.
+    WindowFrameKeeper::keep(window, [self = QPointer<WindowFrameAutosave>(this)] {
+        if (self && self->m_debounce.isActive())
+            self->saveNow();
     });
 }
 

@@ -212,12 +212,36 @@ QByteArray salvagedSongList(const QByteArray &data, qsizetype i, qsizetype &song
     return list;
 }
 
+// A member's key as the record holds it: its name, and its text as JSON.
+struct SalvagedMember
+{
+    QByteArray name;
+    QByteArray key;
+    QByteArray value;
+};
+
+// The name of a key written as `text` (quotes included), absent when the
+// JSON reader refuses it (a raw control character, a bad escape, bytes that
+// are not UTF-8); `error` then names why.
+std::optional<QByteArray> keyName(const QByteArray &text, QString &error)
+{
+    const JsonDocument alone = JsonDocument::parse(QByteArray('{' + text + ":0}"));
+    if (!alone.isValid()) {
+        error = alone.errorString();
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> keys = alone.root().keys();
+    return keys.empty() ? QByteArray() : QByteArray(keys.front().data(), qsizetype(keys.front().size()));
+}
+
 // The record that the JSON reader refused whole, member by member: every
-// member that reads on its own, and the songs of a list up to the cut or the
-// unreadable song. In the sorted form the index, video id, duration, owner
-// and the order from before shuffling precede "queue"; a record cut before
-// "queue" comes back as that earlier order, unshuffled. Absent when nothing
-// like a record is left. The first refusal names what was wrong with the file.
+// member whose key and value read on their own, and the songs of a list up
+// to the cut or the unreadable song. In the sorted form the index, video id,
+// duration, owner and the order from before shuffling precede "queue"; a
+// record cut before "queue" comes back as that earlier order, unshuffled.
+// Absent when nothing like a record is left. The first refusal names what
+// was wrong with the file: cut short where the bytes end inside it, damaged
+// at a byte where they go on but no longer read as members.
 std::optional<QByteArray> salvagedObject(const QByteArray &data, const QString &parseError, QStringList &refusals,
                                          const std::atomic_bool *stop)
 {
@@ -226,10 +250,12 @@ std::optional<QByteArray> salvagedObject(const QByteArray &data, const QString &
     if (i >= data.size() || data[i] != '{')
         return std::nullopt;
     ++i;
-    QList<std::pair<QByteArray, QByteArray>> members;
+    QList<SalvagedMember> members;
+    QStringList memberRefusals;
     QByteArray cutIn;
     qsizetype songsBeforeCut = 0;
     bool closed = false;
+    bool cut = false;
     while (true) {
         skipSpace(data, i);
         if (i < data.size() && data[i] == ',') {
@@ -240,54 +266,82 @@ std::optional<QByteArray> salvagedObject(const QByteArray &data, const QString &
             closed = true;
             break;
         }
-        const qsizetype keyEnd = valueEnd(data, i);
-        if (i >= data.size() || data[i] != '"' || keyEnd < 0)
+        if (i >= data.size()) {
+            cut = true;
             break;
-        const QByteArray key = data.mid(i + 1, keyEnd - i - 2);
+        }
+        if (data[i] != '"')
+            break;
+        const qsizetype keyStart = i;
+        const qsizetype keyEnd = valueEnd(data, i);
+        if (keyEnd < 0) {
+            cut = true;
+            break;
+        }
+        const QByteArray keyText = data.mid(i, keyEnd - i);
         i = keyEnd;
         skipSpace(data, i);
-        if (i >= data.size() || data[i] != ':')
+        if (i >= data.size()) {
+            cut = true;
+            break;
+        }
+        if (data[i] != ':')
             break;
         ++i;
         skipSpace(data, i);
+        QString keyError;
+        const std::optional<QByteArray> name = keyName(keyText, keyError);
         const qsizetype end = valueEnd(data, i);
-        if (isSongList(key) && i < data.size() && data[i] == '[') {
-            qsizetype songs = 0;
-            members.append({key, salvagedSongList(data, i, songs, stop)});
+        if (!name) {
+            // Its value goes with it: nothing can say what it was for.
+            memberRefusals.append(QStringLiteral("the key at byte %1 cannot be read: %2").arg(keyStart).arg(keyError));
             if (end < 0) {
-                cutIn = key;
+                cut = true;
+                break;
+            }
+        } else if (isSongList(*name) && i < data.size() && data[i] == '[') {
+            qsizetype songs = 0;
+            members.append({*name, keyText, salvagedSongList(data, i, songs, stop)});
+            if (end < 0) {
+                cut = true;
+                cutIn = *name;
                 songsBeforeCut = songs;
                 break;
             }
         } else if (end < 0) {
-            cutIn = key;
+            cut = true;
+            cutIn = *name;
             break;
         } else {
             const QByteArray value = data.mid(i, end - i);
             const JsonDocument alone = JsonDocument::parse(QByteArray("{\"k\":" + value + '}'));
             if (alone.isValid())
-                members.append({key, value});
+                members.append({*name, keyText, value});
             else
-                refusals.append(QStringLiteral("\"%1\" cannot be read: %2")
-                                    .arg(QString::fromUtf8(key), alone.errorString()));
+                memberRefusals.append(QStringLiteral("\"%1\" cannot be read: %2")
+                                          .arg(QString::fromUtf8(*name), alone.errorString()));
         }
         i = end;
     }
     const auto member = [&members](const char *key) -> std::optional<QByteArray> {
-        for (const auto &[name, value] : std::as_const(members)) {
-            if (name == key)
-                return value;
+        for (const SalvagedMember &m : std::as_const(members)) {
+            if (m.name == key)
+                return m.value;
         }
         return std::nullopt;
     };
-    if (!closed && !cutIn.isEmpty() && isSongList(cutIn))
+    if (cut && isSongList(cutIn))
         refusals.append(QStringLiteral("the record is cut short in \"%1\" after %2 songs")
                             .arg(QString::fromUtf8(cutIn))
                             .arg(songsBeforeCut));
-    else if (!closed)
+    else if (cut)
         refusals.append(QStringLiteral("the record is cut short"));
+    else if (!closed)
+        refusals.append(
+            QStringLiteral("the record is damaged at byte %1 and read no further: %2").arg(i).arg(parseError));
     else
         refusals.append(QStringLiteral("the record does not read as a whole: %1").arg(parseError));
+    refusals += memberRefusals;
 
     if (!member("queue")) {
         const std::optional<QByteArray> before = member("preShuffleQueue");
@@ -295,27 +349,29 @@ std::optional<QByteArray> salvagedObject(const QByteArray &data, const QString &
             return std::nullopt;
         // The order the user had before shuffling, with its sources and the
         // song that was playing; the record's own index was into the lost list.
-        QList<std::pair<QByteArray, QByteArray>> unshuffled;
-        for (const auto &[name, value] : std::as_const(members)) {
-            if (name == "currentVideoId" || name == "duration" || name == "ownerScope" || name == "progress")
-                unshuffled.append({name, value});
+        const auto plain = [](const char *name, QByteArray value) {
+            return SalvagedMember{QByteArray(name), '"' + QByteArray(name) + '"', std::move(value)};
+        };
+        QList<SalvagedMember> unshuffled;
+        for (const SalvagedMember &m : std::as_const(members)) {
+            if (m.name == "currentVideoId" || m.name == "duration" || m.name == "ownerScope" || m.name == "progress")
+                unshuffled.append(m);
         }
-        unshuffled.append({QByteArray("queue"), *before});
+        unshuffled.append(plain("queue", *before));
         if (const std::optional<QByteArray> sources = member("preShuffleEntrySources"))
-            unshuffled.append({QByteArray("entrySources"), *sources});
-        unshuffled.append({QByteArray("currentIndex"), member("preShuffleActiveIndex").value_or(QByteArray("-1"))});
-        unshuffled.append({QByteArray("shuffleMode"), QByteArray("\"off\"")});
+            unshuffled.append(plain("entrySources", *sources));
+        unshuffled.append(plain("currentIndex", member("preShuffleActiveIndex").value_or(QByteArray("-1"))));
+        unshuffled.append(plain("shuffleMode", QByteArray("\"off\"")));
         members = unshuffled;
         refusals.append(QStringLiteral("\"queue\" is lost: the order from before shuffling is restored"));
     }
     QByteArray object = "{";
-    for (const auto &[name, value] : std::as_const(members)) {
+    for (const SalvagedMember &m : std::as_const(members)) {
         if (object.size() > 1)
             object += ',';
-        object += '"';
-        object += name;
-        object += "\":";
-        object += value;
+        object += m.key;
+        object += ':';
+        object += m.value;
     }
     object += '}';
     return object;

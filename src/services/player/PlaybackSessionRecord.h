@@ -4,8 +4,9 @@
 // a record on the main thread (plain copies of the songs, which share their
 // text) and the session file's writer encodes it on its own thread. The
 // reader keeps what it can: an unreadable song is skipped with its index, an
-// unreadable optional value counts as absent, and the songs of a file cut
-// short are still read up to the cut (a shuffled one cut before its queue
+// unreadable optional value counts as absent, a member whose key does not
+// read is left out, and the songs of a file cut short are still read up to
+// the cut (a shuffled one cut before its queue
 // gives the order from before shuffling). Each refusal is listed for the log.
 
 #include "models/Song.h"

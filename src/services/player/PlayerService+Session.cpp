@@ -451,6 +451,16 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         if (out.songs.isEmpty())
             return out;
         out.index = resolvedPersistedQueueIndex(out.record->currentIndex, out.record->currentVideoId, out.songs);
+        // A damaged record's position and duration are its current song's:
+        // when that song was lost, the one restored in its place starts from
+        // the top with its own duration.
+        if (!out.refusals.isEmpty() && out.songs.at(out.index).videoId != out.record->currentVideoId
+            && (out.record->progress != 0 || out.record->duration != 0)) {
+            out.refusals.append(QStringLiteral("\"progress\" and \"duration\" are left out: the song they belong to "
+                                               "was not restored"));
+            out.record->progress = 0;
+            out.record->duration = 0;
+        }
         // Sources of another length are not used: every entry is queued.
         const std::optional<QList<QueueEntry::Source>> &savedSources = out.record->entrySources;
         out.sources = savedSources && savedSources->size() == out.songs.size()

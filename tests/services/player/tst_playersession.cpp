@@ -804,9 +804,10 @@ private slots:
     }
 
     // A damaged record keeps what precedes the damage in the sorted form:
-    // the index, the position and duration, and the order from before
-    // shuffling, which comes back unshuffled when "queue" itself is lost.
-    // The log names the damage as it is.
+    // the index, the position and duration (while their song is restored),
+    // and the order from before shuffling, which comes back unshuffled when
+    // "queue" itself is lost. A member whose key does not read is left out
+    // alone. The log names the damage as it is.
     void damagedRecordKeepsWhatPrecedesIt_data()
     {
         QTest::addColumn<QByteArray>("record");
@@ -836,15 +837,32 @@ private slots:
         QTest::newRow("shuffled, cut in the order before shuffling")
             << cutAt("preShuffleQueue", "d") << QStringList{"a", "b", "c"} << 2 << 0.0 << 321.0 << int(ShuffleMode::off)
             << QStringLiteral("cut short in \"preShuffleQueue\" after 3 songs");
+        // The position and duration were the lost song's: the song restored
+        // in its place starts from the top.
         QTest::newRow("shuffled, cut before the order's current song")
-            << cutAt("preShuffleQueue", "b") << QStringList{"a"} << 0 << 0.0 << 321.0 << int(ShuffleMode::off)
+            << cutAt("preShuffleQueue", "b") << QStringList{"a"} << 0 << 0.0 << 0.0 << int(ShuffleMode::off)
             << QStringLiteral("cut short in \"preShuffleQueue\" after 1 songs");
         QTest::newRow("shuffled, cut in the queue")
-            << cutAt("queue", "c") << QStringList{"f", "e", "d"} << 2 << 42.5 << 321.0 << int(ShuffleMode::off)
+            << cutAt("queue", "c") << QStringList{"f", "e", "d"} << 2 << 0.0 << 0.0 << int(ShuffleMode::off)
             << QStringLiteral("cut short in \"queue\" after 3 songs");
         QTest::newRow("progress of 1e400") << QByteArray(whole).replace("\"progress\":42.5", "\"progress\":1e400")
                                            << QStringList{"f", "e", "d", "c", "b", "a"} << 3 << 0.0 << 321.0
                                            << int(ShuffleMode::on) << QStringLiteral("\"progress\" cannot be read");
+        // A damaged key loses its member alone.
+        const QStringList all{"f", "e", "d", "c", "b", "a"};
+        QTest::newRow("a key with a control character")
+            << QByteArray(whole).replace(",\"ownerScope\"", ",\"x\x01y\":1,\"ownerScope\"") << all << 3 << 42.5
+            << 321.0 << int(ShuffleMode::on) << QStringLiteral("the key at byte");
+        QTest::newRow("a key with a bad escape") << QByteArray(whole).replace("\"shuffleMode\"", "\"shuffle\\qMode\"")
+                                                 << all << 3 << 42.5 << 321.0 << int(ShuffleMode::off)
+                                                 << QStringLiteral("the key at byte");
+        QTest::newRow("a key that is not UTF-8")
+            << QByteArray(whole).replace("\"preShuffleEntryIndices\"", "\"\xff\xfe\"") << all << 3 << 42.5 << 321.0
+            << int(ShuffleMode::on) << QStringLiteral("the key at byte");
+        // Broken, not cut: what precedes the damage is read.
+        QTest::newRow("an unquoted key")
+            << QByteArray(whole).replace("\"shuffleMode\"", "shuffleMode") << all << 3 << 42.5 << 321.0
+            << int(ShuffleMode::off) << QStringLiteral("damaged at byte");
     }
     void damagedRecordKeepsWhatPrecedesIt()
     {
