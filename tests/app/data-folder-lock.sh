@@ -3,10 +3,10 @@
 # The data folder on a full tmpfs (its lock file cannot be written) holding the
 # lock of a launch killed before it filled: with the session bus and without
 # one, the window shows, the launch removes the dead launch's lock and says why
-# it has no lock of its own, and the saved session is as it was. A lock
-# written on another machine (a restored or shared home): the bus's owner runs
-# on; without a bus the launch ends, naming the file and how to free it.
-# Mounting needs root.
+# it has no lock of its own, and the saved session is as it was. With a little
+# room left, a save cut short names its cause. A lock written on another
+# machine (a restored or shared home): the bus's owner runs on; without a bus
+# the launch ends, naming the file and how to free it. Mounting needs root.
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/private-home.sh"
@@ -96,6 +96,18 @@ else
   grep -q "Cleared saved playback session" "$root/full-alone.log" \
     || { echo "the session went on a full disk (no bus)"; cat "$root/full-alone.log"; exit 1; }
 fi
+
+# A little room left: the lock is written, but keeping a copy of an
+# unreadable session larger than that room is cut short, and the log names
+# why.
+rm -f "$folder/filler" "$folder/killed-launch.lock" "$folder/instance.lock"
+{ printf '{"queue":['; head -c 600000 /dev/zero | tr '\0' 'x'; } >"$session"
+head -c 8M /dev/zero >"$folder/filler" 2>/dev/null || true
+truncate -s -128K "$folder/filler"
+run_and_quit "a little room" "$root/little-room.log" "Failed to keep the unreadable playback session"
+grep -q "Failed to keep the unreadable playback session: write failed: No space left on device" "$root/little-room.log" \
+  || { echo "the save cut short on a full disk did not name its cause"; cat "$root/little-room.log"; exit 1; }
+rm -f "$session" "$folder"/playback-session.unreadable-*
 
 # Room again, and a lock another machine wrote (QLockFile's own form: process,
 # application, host, machine id, start time).
