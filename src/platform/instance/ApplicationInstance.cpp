@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -67,11 +68,11 @@ const char *lockErrorName(QLockFile::LockError error)
 
 } // namespace
 
-// Named, not anonymous: these files share a unity build.
+// A namespace of its own: a unity build joins the files' anonymous ones.
 namespace instance_lock {
 
 // QLockFile writes five short lines (process, program, host, machine id, boot
-// id); anything longer is no lock of its.
+// id); anything longer is none it wrote.
 constexpr qsizetype sizeLimit = 4096;
 
 class Descriptor
@@ -245,7 +246,7 @@ std::optional<QString> whyStale(const Owner &owner)
 {
     if (!owner.bootId.isEmpty() && owner.bootId != QSysInfo::bootUniqueId())
         return QStringLiteral("ran before this machine last started");
-    if (::kill(pid_t(owner.pid), 0) != 0 && errno == ESRCH)
+    if (owner.pid > std::numeric_limits<pid_t>::max() || (::kill(pid_t(owner.pid), 0) != 0 && errno == ESRCH))
         return QStringLiteral("is gone");
     char link[64];
     std::snprintf(link, sizeof link, "/proc/%lld/exe", static_cast<long long>(owner.pid));
