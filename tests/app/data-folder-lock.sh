@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Only a live Tamro holding the data folder keeps a launch from starting.
-# The data folder on a full tmpfs (its lock file cannot be written): with the
-# session bus and without one, the window shows, the launch says why it has
-# no lock, and the saved session is as it was. A lock written on another
+# The data folder on a full tmpfs (its lock file cannot be written) holding the
+# lock of a launch killed before it filled: with the session bus and without
+# one, the window shows, the launch removes the dead launch's lock and says why
+# it has no lock of its own, and the saved session is as it was. With a little
+# room left, a save cut short names its cause. A lock written on another
 # machine (a restored or shared home): the bus's owner runs on; without a bus
 # the launch ends, naming the file and how to free it. Mounting needs root.
 set -euo pipefail
@@ -47,25 +49,42 @@ printf '{"queue":[%s,%s,%s],"currentIndex":1,"currentVideoId":"bbbbbbbbbbb","pro
   "$(song aaaaaaaaaaa)" "$(song bbbbbbbbbbb)" "$(song ccccccccccc)" >"$session"
 cp "$session" "$root/session.seed"
 
+# A launch killed while it runs leaves its lock; a second name for that file
+# (on the tmpfs, so it needs no room) brings it back for the next row.
+"$app" >"$root/killed.log" 2>&1 &
+killed=$!
+wait_for_window "$root/killed.log" || { kill -KILL "$killed" 2>/dev/null || true; exit 1; }
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null || true
+[ -f "$folder/instance.lock" ] || { echo "the killed launch left no lock"; ls -la "$folder"; exit 1; }
+ln "$folder/instance.lock" "$folder/killed-launch.lock"
+cp "$root/session.seed" "$session"
+
 # Every byte of the tmpfs taken: the lock file cannot be written.
 head -c 8M /dev/zero >"$folder/filler" 2>/dev/null || true
 [ "$(df --output=avail -B1 "$folder" | tail -n 1 | tr -d ' ')" -eq 0 ] || { echo "the tmpfs still has room"; df "$folder"; exit 1; }
-rm -f "$folder/instance.lock"
+
+# $1: the log; the launch removed the killed launch's lock and ran on without one.
+took_the_dead_lock() {
+  grep -qF "The data folder's lock was left by process $killed, which is gone: removed it" "$1" \
+    || { echo "the launch did not take the killed launch's lock for stale"; cat "$1"; return 1; }
+  grep -q "Could not lock the data folder (its lock file could not be written, No space left on device)" "$1" \
+    || { echo "the launch on a full disk did not say why it has no lock"; cat "$1"; return 1; }
+}
 
 restored="Restored playback session with 3 songs at index 1"
 run_and_quit "full disk, on the bus" "$root/full-bus.log" "$restored"
-grep -q "Could not lock the data folder (its lock file could not be written, No space left on device)" "$root/full-bus.log" \
-  || { echo "the launch on a full disk did not say why it has no lock"; cat "$root/full-bus.log"; exit 1; }
+took_the_dead_lock "$root/full-bus.log"
 grep -q "Restored playback session with 3 songs at index 1" "$root/full-bus.log" \
   || { echo "the launch on a full disk did not restore the session"; cat "$root/full-bus.log"; exit 1; }
 cmp "$session" "$root/session.seed" || { echo "the session changed on a full disk (on the bus)"; exit 1; }
 
+[ -e "$folder/instance.lock" ] || ln "$folder/killed-launch.lock" "$folder/instance.lock"
 (
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus"
   run_and_quit "full disk, no bus" "$root/full-alone.log" "$restored"
 )
-grep -q "Could not lock the data folder" "$root/full-alone.log" \
-  || { echo "the bus-less launch on a full disk did not say why it has no lock"; cat "$root/full-alone.log"; exit 1; }
+took_the_dead_lock "$root/full-alone.log"
 grep -q "Restored playback session with 3 songs at index 1" "$root/full-alone.log" \
   || { echo "the bus-less launch on a full disk did not restore the session"; cat "$root/full-alone.log"; exit 1; }
 # Without a secret store the start is signed out, and its start-up clean-up
@@ -77,6 +96,18 @@ else
   grep -q "Cleared saved playback session" "$root/full-alone.log" \
     || { echo "the session went on a full disk (no bus)"; cat "$root/full-alone.log"; exit 1; }
 fi
+
+# A little room left: the lock is written, but keeping a copy of an
+# unreadable session larger than that room is cut short, and the log names
+# why.
+rm -f "$folder/filler" "$folder/killed-launch.lock" "$folder/instance.lock"
+{ printf '{"queue":['; head -c 600000 /dev/zero | tr '\0' 'x'; } >"$session"
+head -c 8M /dev/zero >"$folder/filler" 2>/dev/null || true
+truncate -s -128K "$folder/filler"
+run_and_quit "a little room" "$root/little-room.log" "Failed to keep the unreadable playback session"
+grep -q "Failed to keep the unreadable playback session: write failed: No space left on device" "$root/little-room.log" \
+  || { echo "the save cut short on a full disk did not name its cause"; cat "$root/little-room.log"; exit 1; }
+rm -f "$session" "$folder"/playback-session.unreadable-*
 
 # Room again, and a lock another machine wrote (QLockFile's own form: process,
 # application, host, machine id, start time).

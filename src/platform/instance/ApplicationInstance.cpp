@@ -10,6 +10,8 @@
 #include <QDBusReply>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QQmlComponent>
@@ -19,8 +21,20 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace tamro {
 
@@ -53,6 +67,283 @@ const char *lockErrorName(QLockFile::LockError error)
 }
 
 } // namespace
+
+// A namespace of its own: a unity build joins the files' anonymous ones.
+namespace instance_lock {
+
+// QLockFile writes five short lines (process, program, host, machine id, boot
+// id); anything longer is none it wrote.
+constexpr qsizetype sizeLimit = 4096;
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    Descriptor(Descriptor &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+struct Owner
+{
+    qint64 pid = 0;
+    QString program;
+    QString host;
+    QByteArray hostId;
+    QByteArray bootId;
+};
+
+// What lies at the lock's path, looked at without following a link, without
+// blocking and never read past `sizeLimit`: QLockFile opens and reads it
+// without bound (a FIFO blocks it for good, /dev/zero never ends).
+struct Found
+{
+    enum class Kind { nothing, notAFile, tooLarge, unreadable, notALock, lock };
+    Kind kind = Kind::nothing;
+    // For the log: "a FIFO", "empty", ...
+    QString what;
+    Owner owner;
+    // Another open file holds its flock, as a live QLockFile does.
+    bool claimed = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    // Open and, unless claimed, flocked while this lives: a launch judging it
+    // at the same time cannot take it as well.
+    Descriptor file;
+};
+
+QString kindName(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a symbolic link");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("no regular file");
+}
+
+Found inspect(const QByteArray &path)
+{
+    Found found;
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0) {
+        if (errno != ENOENT) {
+            found.kind = Found::Kind::unreadable;
+            found.what = QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        return found;
+    }
+    found.device = status.st_dev;
+    found.inode = status.st_ino;
+    if (!S_ISREG(status.st_mode)) {
+        found.kind = Found::Kind::notAFile;
+        found.what = kindName(status.st_mode);
+        return found;
+    }
+    if (status.st_size > sizeLimit) {
+        found.kind = Found::Kind::tooLarge;
+        found.what = QStringLiteral("%1 bytes long").arg(qint64(status.st_size));
+        return found;
+    }
+    found.file = Descriptor(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const int fd = found.file.get();
+    if (fd < 0) {
+        const int cause = errno;
+        if (cause == ENOENT) {
+            found.kind = Found::Kind::nothing;
+        } else if (cause == ELOOP) {
+            found.kind = Found::Kind::notAFile;
+            found.what = kindName(S_IFLNK);
+        } else {
+            found.kind = Found::Kind::unreadable;
+            found.what = QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(cause)));
+        }
+        return found;
+    }
+    // Swapped since the look: judge what was opened.
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        found.kind = Found::Kind::notAFile;
+        found.what = kindName(status.st_mode);
+        return found;
+    }
+    found.device = status.st_dev;
+    found.inode = status.st_ino;
+    found.claimed = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+
+    QByteArray bytes(sizeLimit + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            found.kind = Found::Kind::unreadable;
+            found.what = QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return found;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    if (total > sizeLimit) {
+        found.kind = Found::Kind::tooLarge;
+        found.what = QStringLiteral("more than %1 bytes long").arg(sizeLimit);
+        return found;
+    }
+    bytes.truncate(total);
+    const QList<QByteArray> lines = bytes.split('\n');
+    bool isNumber = false;
+    found.owner.pid = lines.value(0).toLongLong(&isNumber);
+    if (!isNumber || found.owner.pid <= 0) {
+        found.kind = Found::Kind::notALock;
+        found.what = bytes.isEmpty() ? QStringLiteral("empty") : QStringLiteral("not in a lock's form");
+        return found;
+    }
+    found.kind = Found::Kind::lock;
+    found.what = QStringLiteral("written by process %1").arg(found.owner.pid);
+    found.owner.program = QString::fromUtf8(lines.value(1));
+    found.owner.host = QString::fromUtf8(lines.value(2));
+    found.owner.hostId = lines.value(3);
+    found.owner.bootId = lines.value(4);
+    return found;
+}
+
+// As QLockFile tells it: the machine id when both sides have one, else the host name.
+bool writtenHere(const Owner &owner)
+{
+    const QByteArray ourId = QSysInfo::machineUniqueId();
+    if (!owner.hostId.isEmpty() && !ourId.isEmpty())
+        return owner.hostId == ourId;
+    return owner.host.isEmpty() || owner.host == QSysInfo::machineHostName();
+}
+
+// Why a lock written on this machine holds nothing, or none while its process
+// may be the Tamro that wrote it.
+std::optional<QString> whyStale(const Owner &owner)
+{
+    if (!owner.bootId.isEmpty() && owner.bootId != QSysInfo::bootUniqueId())
+        return QStringLiteral("ran before this machine last started");
+    if (owner.pid > std::numeric_limits<pid_t>::max() || (::kill(pid_t(owner.pid), 0) != 0 && errno == ESRCH))
+        return QStringLiteral("is gone");
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/%lld/exe", static_cast<long long>(owner.pid));
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link, target, sizeof target);
+    if (length < 0)
+        return errno == ENOENT ? std::optional<QString>(QStringLiteral("is gone")) : std::nullopt;
+    QByteArray program(target, length);
+    // QLockFile records the program's file name, as this does.
+    const QByteArray deleted(" (deleted)");
+    if (program.endsWith(deleted))
+        program.chop(deleted.size());
+    if (QFileInfo(QFile::decodeName(program)).fileName() != owner.program)
+        return QStringLiteral("now runs another program");
+    return std::nullopt;
+}
+
+// Removes the file `found` saw, unless another has taken its place since.
+bool removeFound(const QByteArray &path, const Found &found)
+{
+    struct stat now {};
+    if (::lstat(path.constData(), &now) != 0)
+        return errno == ENOENT;
+    if (now.st_dev != found.device || now.st_ino != found.inode)
+        return true;
+    return ::unlink(path.constData()) == 0 || errno == ENOENT;
+}
+
+// Moves what is no lock file out of the way, under a name of its own.
+std::optional<QString> setAside(const QByteArray &path)
+{
+    for (int n = 1; n <= 20; ++n) {
+        QByteArray name = path + ".broken";
+        if (n > 1)
+            name += '-' + QByteArray::number(n);
+        struct stat taken {};
+        if (::lstat(name.constData(), &taken) == 0)
+            continue;
+        if (::rename(path.constData(), name.constData()) == 0)
+            return QFile::decodeName(name);
+        return std::nullopt;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+// Clears what holds nothing before QLockFile reads it: a lock of this machine
+// whose process is gone (QLockFile replaces it only through a second lock
+// file, which a full disk refuses), an empty or unreadable one no process
+// holds, and anything but a small regular file. Answers why what is there
+// stays, when it holds nothing and could not be cleared.
+QString clearUnheld(const QString &lockPath)
+{
+    const QByteArray path = QFile::encodeName(lockPath);
+    const Found found = inspect(path);
+    const auto failure = [&found](const char *doing) {
+        return QStringLiteral("%1, and %2 failed: %3")
+            .arg(found.what, QLatin1String(doing), QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    switch (found.kind) {
+    case Found::Kind::nothing:
+        return {};
+    case Found::Kind::notAFile:
+    case Found::Kind::tooLarge:
+        if (const std::optional<QString> aside = setAside(path)) {
+            qCWarning(lcApp, "The data folder's lock was %s, not a lock file: set it aside as %s",
+                      qUtf8Printable(found.what), qUtf8Printable(logSafeText(QFileInfo(*aside).fileName())));
+            return {};
+        }
+        return failure("setting it aside");
+    case Found::Kind::unreadable:
+    case Found::Kind::notALock:
+        if (found.claimed)
+            return {};
+        if (removeFound(path, found)) {
+            qCWarning(lcApp, "The data folder's lock was %s and no process held it: removed it",
+                      qUtf8Printable(found.what));
+            return {};
+        }
+        return failure("removing it");
+    case Found::Kind::lock:
+        break;
+    }
+    if (found.claimed || !writtenHere(found.owner))
+        return {};
+    const std::optional<QString> why = whyStale(found.owner);
+    if (!why)
+        return {};
+    const QString what = QStringLiteral("left by process %1, which %2").arg(found.owner.pid).arg(*why);
+    if (removeFound(path, found)) {
+        qCWarning(lcApp, "The data folder's lock was %s: removed it", qUtf8Printable(what));
+        return {};
+    }
+    return QStringLiteral("%1, and removing it failed: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace instance_lock
 
 // The exported interface; the owner's end of the hand-off.
 class ApplicationInstanceAdaptor : public QDBusAbstractAdaptor
@@ -234,48 +525,63 @@ ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &da
     }
     // A lock whose process is gone is taken over; a live one is never stale.
     const QString lockPath = QDir(dataFolder).filePath(QStringLiteral("instance.lock"));
-    auto lock = std::make_unique<QLockFile>(lockPath);
-    lock->setStaleLockTime(0);
-    errno = 0;
-    const bool locked = lock->tryLock(0);
-    const int cause = errno;
-    if (locked) {
-        m_lock = std::move(lock);
-        return Role::alone;
-    }
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    const bool held = lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application);
-    // The lock file could not be written (a full disk, a read-only folder):
-    // that is no other Tamro, so the launch runs on without the lock.
-    if (!held) {
-        qCWarning(lcApp, "Could not lock the data folder (%s, %s): running without its lock",
-                  lockErrorName(lock->error()), cause ? std::strerror(cause) : "cause unknown");
-        return Role::alone;
-    }
-    // QLockFile takes a lock of this machine over once its process is gone;
-    // one written on another machine (a restored or shared home) it never
-    // calls stale, and whether its process lives cannot be told from here.
-    if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
-        if (ownsBusName) {
-            qCWarning(lcApp, "The data folder's lock was written on another machine: running on, as the session "
-                             "bus's name keeps this the only Tamro here");
+    using instance_lock::Found;
+    for (int attempt = 0;; ++attempt) {
+        const QString stays = instance_lock::clearUnheld(lockPath);
+        auto lock = std::make_unique<QLockFile>(lockPath);
+        lock->setStaleLockTime(0);
+        errno = 0;
+        const bool locked = lock->tryLock(0);
+        const int cause = errno;
+        if (locked) {
+            m_lock = std::move(lock);
             return Role::alone;
         }
-        m_refusal = QStringLiteral("Tamro on another machine (%1, process %2) holds %3, so this launch ends. "
-                                   "If Tamro is not running there, remove that file and launch Tamro again.")
-                        .arg(host)
-                        .arg(pid)
-                        .arg(lockPath);
-        qCWarning(lcApp, "The data folder's lock was written on another machine: not starting");
-        return Role::dataFolderInUse;
+        // The lock file could not be written (a full disk, a read-only folder):
+        // that is no other Tamro, so the launch runs on without the lock.
+        if (lock->error() != QLockFile::LockFailedError) {
+            qCWarning(lcApp, "Could not lock the data folder (%s, %s): running without its lock",
+                      lockErrorName(lock->error()), cause ? std::strerror(cause) : "cause unknown");
+            return Role::alone;
+        }
+        const Found found = instance_lock::inspect(QFile::encodeName(lockPath));
+        const bool owned = found.kind == Found::Kind::lock;
+        if (attempt == 0 && (found.kind == Found::Kind::nothing || (found.claimed && !owned))) {
+            // Gone since, or a launch that has just made it is writing it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        // QLockFile never calls a lock written on another machine (a restored
+        // or shared home) stale, and whether its process lives cannot be told
+        // from here.
+        if (owned && !instance_lock::writtenHere(found.owner)) {
+            if (ownsBusName) {
+                qCWarning(lcApp, "The data folder's lock was written on another machine: running on, as the "
+                                 "session bus's name keeps this the only Tamro here");
+                return Role::alone;
+            }
+            m_refusal = QStringLiteral("Tamro on another machine (%1, process %2) holds %3, so this launch ends. "
+                                       "If Tamro is not running there, remove that file and launch Tamro again.")
+                            .arg(logSafeText(found.owner.host))
+                            .arg(found.owner.pid)
+                            .arg(lockPath);
+            qCWarning(lcApp, "The data folder's lock was written on another machine: not starting");
+            return Role::dataFolderInUse;
+        }
+        if (found.claimed || (owned && !instance_lock::whyStale(found.owner))) {
+            m_refusal = owned ? QStringLiteral("Another Tamro (process %1) is using %2, so this launch ends.")
+                                    .arg(found.owner.pid)
+                                    .arg(dataFolder)
+                              : QStringLiteral("Another Tamro is using %1, so this launch ends.").arg(dataFolder);
+            qCWarning(lcApp, "The data folder's lock is held by another live Tamro: not starting");
+            return Role::dataFolderInUse;
+        }
+        // Left by a process that is gone, or no lock at all, and it could not
+        // be cleared: it holds nothing, as a lock that cannot be written.
+        qCWarning(lcApp, "The data folder's lock holds nothing but stays (%s): running without its lock",
+                  qUtf8Printable(stays.isEmpty() ? found.what : stays));
+        return Role::alone;
     }
-    m_refusal = QStringLiteral("Another Tamro (process %1) is using %2, so this launch ends.")
-                    .arg(pid)
-                    .arg(dataFolder);
-    qCWarning(lcApp, "The data folder's lock is held by another live Tamro: not starting");
-    return Role::dataFolderInUse;
 }
 
 namespace {

@@ -179,7 +179,7 @@ bool SnapshotFileWriter::perform(const Job &job)
     if (!bytes)
         return false;
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    // QSaveFile syncs the new file before it renames it over the old one.
+    // The save syncs the new file before it renames it, and the folder after.
     QString reason;
     if (!saveWholeFile(m_filePath, *bytes, &reason)) {
         qCCritical(lcApp, "Failed to save the %s file: %s", qUtf8Printable(m_label), qUtf8Printable(reason));
@@ -192,7 +192,6 @@ bool SnapshotFileWriter::perform(const Job &job)
             onFailure(reason);
         return false;
     }
-    syncFolder(m_filePath);
     return true;
 }
 

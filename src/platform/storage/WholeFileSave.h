@@ -5,11 +5,11 @@
 
 namespace tamro {
 
-// Writes `bytes` as the whole new content of `path` through QSaveFile: the
-// old file stays until the new one is complete. Qt 6.4's QSaveFile misses a
-// write error of its buffer's last flush (a full disk) and then renames an
-// empty or short file over the old one; written unbuffered, every write's
-// error is seen and nothing is renamed. False (with the reason) on failure.
+// Writes `bytes` as the whole new content of `path`: into a new file beside
+// it, written, synced and closed with each step's result checked, then
+// renamed over the old one and the folder synced. On any failure the old file
+// stays as it was and the new one is removed. False, with the failing call
+// and its cause ("write failed: No space left on device"), on failure.
 bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace tamro

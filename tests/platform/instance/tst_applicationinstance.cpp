@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace tamro;
 
@@ -246,6 +247,51 @@ private slots:
         QCOMPARE(m_owner->start({}, false), ApplicationInstance::Role::primary);
     }
 
+    // What stands at the lock's path is no lock: QLockFile reads it without
+    // bound (a FIFO never opens, /dev/zero never ends) or takes it for held
+    // without a holder. The launch sets it aside or clears it and takes the
+    // lock, so a second one finds the folder held. The waits are watchdogs:
+    // a launch that hangs fails the row instead of the run.
+    void aBrokenLockIsTakenAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("not in a lock's form") << "garbled";
+    }
+
+    void aBrokenLockIsTakenAgain()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QString lockPath = data.filePath(QStringLiteral("instance.lock"));
+        const QByteArray path = QFile::encodeName(lockPath);
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockPath));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(lockPath + QStringLiteral("/inside")));
+        } else {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("garbled"))
+                lock.write("tamro\n\n");
+        }
+
+        QProcess holder;
+        QCOMPARE(startHolder(holder, data.path(), false), 3);
+        QCOMPARE(launchInFolder(data.path(), false), 5);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10'000));
+        const QByteArray said = holder.readAllStandardError();
+        QVERIFY2(said.contains("The data folder's lock was "), said.constData());
+        QVERIFY(!QFileInfo::exists(lockPath));
+    }
+
     // A lock another machine wrote (a restored or shared home): QLockFile
     // never calls it stale. The bus's owner runs on; a bus-less launch
     // cannot tell whether that Tamro lives, so it ends, naming the file.
@@ -266,6 +312,18 @@ private slots:
         QVERIFY2(said.contains("another-machine.example, process 999999) holds " + lock.fileName().toUtf8()),
                  said.constData());
         QVERIFY2(said.contains("remove that file"), said.constData());
+
+        // The host name is the file's: its controls are shown as escapes.
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write("999999\ntamro\nevil\x1b[2J\u202emachine\n0123456789abcdef0123456789abcdef\n0\n");
+        lock.close();
+        QProcess hostile;
+        hostile.setProcessEnvironment(launchEnvironment(data.path(), false));
+        hostile.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--second-launch")});
+        QCOMPARE(exitCodeServingTheOwner(hostile), 5);
+        const QByteArray named = hostile.readAllStandardError();
+        QVERIFY2(named.contains("(evil\\u001b[2J\\u202emachine, process 999999)"), named.constData());
+        QVERIFY(!named.contains('\x1b'));
 
         m_owner.reset();
         QCOMPARE(launchInFolder(data.path(), true), 2);
