@@ -1081,6 +1081,9 @@ void TamroApp::buildAuthService(QSettings &defaults)
         defaults.value(QLatin1String(LoginWebViewSource::kSignInUserAgentKey)).toString());
     // The engine resolves no outside host in UI-test mode.
     m_loginWebViewSource->setSignInAvailable(!m_options.uiTestMode);
+    // The sign-in view's own profile starts from the shared cookies and
+    // hands its changes on to them.
+    m_loginWebViewSource->setSharedCookies(m_webDataStore.get());
 }
 
 void TamroApp::reportSignInNotKept()
@@ -1511,6 +1514,8 @@ void TamroApp::startWebEngine()
     if (m_singletonPlayerWebView)
         m_singletonPlayerWebView->setPersistentProfile(m_webProfile.get());
     m_deferredDataStore->attach(*m_webDataStore);
+    if (m_loginWebViewSource)
+        m_loginWebViewSource->setSharedCookies(m_webDataStore.get());
     step("webProfile");
 
     m_cookieStoreWarmUp = std::make_unique<WebViewHandle>(engine, WebViewConfiguration{m_webProfile.get(), {}, {}, {}});

@@ -134,7 +134,8 @@ Task<void> ExtensionsSettingsController::runAddExtension()
         promptRestart(tr("The new extension"));
         co_return;
     }
-    qCCritical(lcExtensions, "Failed to add extension: %s", qUtf8Printable(failure->userMessage()));
+    // The message names the folder's entries: one line, whatever they hold.
+    qCCritical(lcExtensions, "Failed to add extension: %s", qUtf8Printable(logSafeText(failure->userMessage())));
     if (failure->code() == ExtensionsManagerError::saveFailed) {
         reportSaveFailure(failure->userMessage());
         co_return;

@@ -3,12 +3,14 @@
 // The Extensions pane's neighbours for the QML tests: a real registry on a
 // temporary folder, the pages of "loaded" extensions, a folder chooser that
 // answers what the test set, a presenter that records each alert and answers
-// with the button the test chose, and a restart counter.
+// with the button the test chose, a restart counter and a capture of the
+// critical log lines.
 
 #include "ExtensionsSettingsController.h"
 #include "async/TestSupport.h"
 #include "platform/dialogs/DialogPresenter.h"
 #include "services/extensions/ExtensionsManager.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,30 @@ public:
         return folder;
     }
 
+    // An extension folder holding a link, named to forge a log line and
+    // turn text around, that leads outside it: its install is refused.
+    Q_INVOKABLE QString makeHostileSource(const QString &folderName)
+    {
+        const QString folder = makeSource(folderName, QStringLiteral("Hostile"), false);
+        const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
+        QFile(outside).open(QIODevice::WriteOnly);
+        QFile::link(outside, folder + QStringLiteral("/a\nwarning tamro.App: FORGED LINE\u202e\x1b[2Jb"));
+        return folder;
+    }
+
+    // The critical messages logged from startCapture() to stopCapture().
+    Q_INVOKABLE void startCapture() { m_logs = std::make_unique<LogCapture>(); }
+    Q_INVOKABLE QStringList stopCapture()
+    {
+        QStringList critical;
+        if (m_logs)
+            for (const LogCapture::Entry &entry : m_logs->entries())
+                if (entry.type == QtCriticalMsg)
+                    critical << entry.message;
+        m_logs.reset();
+        return critical;
+    }
+
     // Installs and, when asked, marks it loaded at "this launch".
     Q_INVOKABLE QString install(const QString &folder, bool loaded)
     {
@@ -126,6 +152,7 @@ private:
     std::unique_ptr<ExtensionsManager> m_registry;
     QSet<QString> m_loaded;
     ExtensionsSettingsController *m_controller = nullptr;
+    std::unique_ptr<LogCapture> m_logs;
 };
 
 } // namespace tamro::test

@@ -136,6 +136,26 @@ Item {
             verify(findChild(view, "addButton").enabled);
         }
 
+        // A refusal naming a hostile entry is one log line, and the dialog
+        // shows its controls as code points.
+        function test_hostileNamesAreEscaped() {
+            const view = createTemporaryObject(pane, root);
+            extensionsFixture.nextFolder = extensionsFixture.makeHostileSource("hostile");
+            extensionsFixture.startCapture();
+            mouseClick(findChild(view, "addButton"));
+            tryVerify(() => extensionsFixture.alerts.length === 1);
+            const lines = extensionsFixture.stopCapture();
+            compare(lines.length, 1);
+            verify(lines[0].startsWith("Failed to add extension: The link \"a\\\\nwarning tamro.App: FORGED LINE"),
+                   lines[0]);
+            const shown = extensionsFixture.alerts[0];
+            verify(shown.startsWith("Could Not Add Extension|The link \"a\\nwarning tamro.App: FORGED LINE"
+                                    + "\\u202e\\u001b[2Jb\" leads outside the selected folder"), shown);
+            for (const text of [lines[0], shown])
+                verify(!/[\u0000-\u001f\u007f\u202a-\u202e\u2066-\u2069]/.test(text), text);
+            verify(findChild(view, "emptyState").visible);
+        }
+
         function test_failuresAreShown() {
             const view = createTemporaryObject(pane, root);
             extensionsFixture.nextFolder = extensionsFixture.makeSource("nomanifest", "x", false) + "/missing";

@@ -178,6 +178,24 @@ private:
         return window;
     }
 
+    // A sign-in view as the sheet's view makes one: a session of its own,
+    // started once a blank page gave its profile a network context.
+    struct SignInView
+    {
+        std::unique_ptr<SignInSession> session;
+        std::unique_ptr<WebViewHandle> view;
+    };
+    SignInView makeSignInView()
+    {
+        SignInView made;
+        made.session = m_source->makeSession();
+        made.view = std::make_unique<WebViewHandle>(*m_engine, m_source->makeConfiguration(*made.session));
+        made.view->moveTo(m_hidden->host());
+        if (loadAndWait(*made.view, QUrl(QStringLiteral("about:blank"))))
+            runSync(made.session->start(), 20000);
+        return made;
+    }
+
     static bool loadAndWait(WebViewHandle &view, const QUrl &url)
     {
         bool loaded = false;
@@ -240,6 +258,7 @@ private slots:
         WebKitManager *manager = m_manager.get();
         m_source = std::make_unique<LoginWebViewSource>(
             [manager] { return manager->createSessionSwitchWebViewConfiguration(); }, kHosts, Clock::system());
+        m_source->setSharedCookies(m_store.get());
     }
 
     void cleanupTestCase()
@@ -302,10 +321,11 @@ private slots:
             QCOMPARE(request.header("user-agent"), firefox);
     }
 
-    // Another page's request to the sign-in host keeps the profile's agent,
-    // and so does a new page of another host in the sign-in view; every
-    // request of the sign-in page carries the Firefox one.
-    void onlyTheSignInPagesGetTheFirefoxAgent()
+    // The player page's request to the sign-in host keeps the shared
+    // profile's agent; every request of the sign-in view carries the Firefox
+    // one, another host's page included, and none names the engine in a
+    // client hint.
+    void onlyTheSignInViewGetsTheFirefoxAgent()
     {
         server.clearRequests();
         server.setResponse(QStringLiteral("/check"), html("check"));
@@ -315,8 +335,8 @@ private slots:
                                 "</script>"));
         server.setResponse(QStringLiteral("/form"),
                            html("<img src='https://www.tamro.test/pixel'><img src='https://accounts.tamro.test/pixel'>"));
-        m_source->prepareProfile(m_profile.get());
         const QByteArray own = profileUserAgent(m_profile.get()).toUtf8();
+        const QByteArray firefox(LoginWebViewSource::kDefaultSignInUserAgent);
 
         WebViewHandle player(*m_engine, m_manager->createSessionSwitchWebViewConfiguration());
         player.moveTo(m_hidden->host());
@@ -326,24 +346,23 @@ private slots:
         QCOMPARE(server.requestsTo(QStringLiteral("/check")).first().header("host"), QByteArray("accounts.tamro.test"));
         QCOMPARE(server.requestsTo(QStringLiteral("/check")).first().header("user-agent"), own);
 
-        WebViewHandle signIn(*m_engine, m_source->makeConfiguration());
-        signIn.moveTo(m_hidden->host());
-        QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://accounts.tamro.test/form"))));
+        SignInView signIn = makeSignInView();
+        QVERIFY(signIn.session->isStarted());
+        QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://accounts.tamro.test/form"))));
         QVERIFY(waitUntil([&] { return server.requestsTo(QStringLiteral("/pixel")).size() == 2; }, 10000));
-        QCOMPARE(server.requestsTo(QStringLiteral("/form")).first().header("user-agent"),
-                 QByteArray(LoginWebViewSource::kDefaultSignInUserAgent));
-        for (const RecordedRequest &pixel : server.requestsTo(QStringLiteral("/pixel")))
-            QCOMPARE(pixel.header("user-agent"), QByteArray(LoginWebViewSource::kDefaultSignInUserAgent));
-        QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://music.tamro.test/check"))));
+        QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://music.tamro.test/check"))));
         const QList<RecordedRequest> checks = server.requestsTo(QStringLiteral("/check"));
         QCOMPARE(checks.last().header("host"), QByteArray("music.tamro.test"));
-        QCOMPARE(checks.last().header("user-agent"), own);
+        for (const RecordedRequest &request : server.requestsTo(QStringLiteral("/form")) +
+                                                  server.requestsTo(QStringLiteral("/pixel")) + QList{checks.last()}) {
+            QCOMPARE(request.header("user-agent"), firefox);
+            QCOMPARE(request.header("sec-ch-ua"), QByteArray());
+        }
     }
 
     // What a sign-in page's scripts read is what its requests carry: on the
-    // page, in a frame of another host inside it, and for a script of
-    // another host. A page of another host in the sign-in view, and the
-    // player's page, read and send the engine's own.
+    // page, in a frame of another host inside it, for a script of another
+    // host, and in a frame the page makes and reads at once.
     void theSignInPageReadsTheAgentItsRequestsCarry()
     {
         server.clearRequests();
@@ -353,25 +372,48 @@ private slots:
             " 'platform=' + encodeURIComponent(n.platform), 'data=' + ('userAgentData' in n)].join('&');"
             " new Image().src = at + '?' + q; })(%AT%);</script>";
         const auto reporting = [&](const QByteArray &at) { return QByteArray(report).replace("%AT%", "'" + at + "'"); };
+        // A frame made and read in one task, the native getter taken from it
+        // and applied to the page's own navigator, and the page's getter as
+        // text: a consistency check's reads.
+        const QByteArray sameTask =
+            "<script>(function () { var f = document.createElement('iframe'); document.body.appendChild(f);"
+            " var w = f.contentWindow, n = w.navigator;"
+            " var own = Object.getOwnPropertyDescriptor(w.Navigator.prototype, 'userAgent').get;"
+            " var getter = Object.getOwnPropertyDescriptor(Navigator.prototype, 'userAgent').get;"
+            " var q = ['ua=' + encodeURIComponent(n.userAgent), 'vendor=' + encodeURIComponent(n.vendor),"
+            " 'data=' + ('userAgentData' in n), 'native=' + encodeURIComponent(own.call(navigator)),"
+            " 'source=' + encodeURIComponent(Function.prototype.toString.call(getter)),"
+            " 'vendorSource=' + encodeURIComponent(w.Function.prototype.toString.call("
+            "Object.getOwnPropertyDescriptor(Navigator.prototype, 'vendor').get)),"
+            " 'indexed=' + (function () { document.body.appendChild(document.createElement('iframe'));"
+            " var m = window[window.length - 1].navigator;"
+            " return encodeURIComponent(m.vendor + '|' + ('userAgentData' in m) + '|' + m.appVersion); })()].join('&');"
+            " new Image().src = 'https://www.tamro.test/read-same-task?' + q; })();</script>";
+        // A worker the page starts.
+        const QByteArray worker =
+            "<script>(function () { var w = new Worker(URL.createObjectURL(new Blob(["
+            "\"postMessage([navigator.userAgent, navigator.appVersion, 'userAgentData' in navigator].join('|'));\"],"
+            " {type: 'text/javascript'})));"
+            " w.onmessage = function (e) { new Image().src = 'https://www.tamro.test/read-worker?w=' +"
+            " encodeURIComponent(e.data); }; })();</script>";
         server.setResponse(QStringLiteral("/agent"),
                            html(reporting("https://www.tamro.test/read-page")
                                 + "<iframe src='https://www.tamro.test/agent-frame'></iframe>"
-                                  "<script src='https://www.tamro.test/agent.js'></script>"));
+                                  "<script src='https://www.tamro.test/agent.js'></script>"
+                                + sameTask + worker));
         server.setResponse(QStringLiteral("/agent-frame"), html(reporting("https://accounts.tamro.test/read-frame")));
         server.setResponse(QStringLiteral("/agent.js"),
                            FixtureResponse{200, "new Image().src = 'https://www.tamro.test/read-script?ua=' +"
                                                 " encodeURIComponent(navigator.userAgent);",
                                            {{"Content-Type", "text/javascript"}}, 0, false});
         server.setResponse(QStringLiteral("/elsewhere"), html(reporting("https://music.tamro.test/read-elsewhere")));
-        m_source->prepareProfile(m_profile.get());
         const QByteArray firefox(LoginWebViewSource::kDefaultSignInUserAgent);
         const QByteArray own = profileUserAgent(m_profile.get()).toUtf8();
 
-        WebViewHandle signIn(*m_engine, m_source->makeConfiguration());
-        signIn.moveTo(m_hidden->host());
-        QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://accounts.tamro.test/agent"))));
+        SignInView signIn = makeSignInView();
+        QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://accounts.tamro.test/agent"))));
         const QStringList reads{QStringLiteral("/read-page"), QStringLiteral("/read-frame"),
-                                QStringLiteral("/read-script")};
+                                QStringLiteral("/read-script"), QStringLiteral("/read-same-task")};
         QVERIFY(waitUntil([&] {
             return std::all_of(reads.cbegin(), reads.cend(),
                                [&](const QString &path) { return !server.requestsTo(path).isEmpty(); });
@@ -388,18 +430,47 @@ private slots:
             QCOMPARE(value(read, "ua").toUtf8(), firefox);
             if (path == QStringLiteral("/read-script"))
                 continue;
+            if (path == QStringLiteral("/read-same-task")) {
+                QCOMPARE(value(read, "vendor"), QString());
+                QCOMPARE(value(read, "data"), QStringLiteral("false"));
+                QCOMPARE(value(read, "native").toUtf8(), firefox);
+                QCOMPARE(value(read, "source"), QStringLiteral("function get userAgent() { [native code] }"));
+                // What answers in the engine's stead reads as the engine's,
+                // also to another frame's toString.
+                QCOMPARE(value(read, "vendorSource"), QStringLiteral("function get vendor() { [native code] }"));
+                // A frame reached by its index, not through its element.
+                QCOMPARE(value(read, "indexed"), QStringLiteral("|false|5.0 (X11)"));
+                continue;
+            }
             QCOMPARE(value(read, "app"), QStringLiteral("5.0 (X11)"));
             QCOMPARE(value(read, "vendor"), QString());
             QCOMPARE(value(read, "platform"), QStringLiteral("Linux x86_64"));
             QCOMPARE(value(read, "data"), QStringLiteral("false"));
         }
 
-        QVERIFY(loadAndWait(signIn, QUrl(QStringLiteral("https://music.tamro.test/elsewhere"))));
+        QVERIFY(waitUntil([&] { return !server.requestsTo(QStringLiteral("/read-worker")).isEmpty(); }, 10000));
+        // The worker's agent is the profile's; its appVersion and
+        // userAgentData stay the engine's (no script reaches it first).
+        const RecordedRequest fromWorker = server.requestsTo(QStringLiteral("/read-worker")).first();
+        QCOMPARE(fromWorker.header("user-agent"), firefox);
+        QVERIFY2(value(fromWorker, "w").toUtf8().startsWith(firefox + "|"), qPrintable(value(fromWorker, "w")));
+
+        // Another host's page in the sign-in view reads the same agent; the
+        // player's page reads and sends the engine's own.
+        QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://music.tamro.test/elsewhere"))));
         QVERIFY(waitUntil([&] { return !server.requestsTo(QStringLiteral("/read-elsewhere")).isEmpty(); }, 10000));
         const RecordedRequest elsewhere = server.requestsTo(QStringLiteral("/read-elsewhere")).first();
-        QCOMPARE(elsewhere.header("user-agent"), own);
-        QCOMPARE(value(elsewhere, "ua").toUtf8(), own);
-        QCOMPARE(value(elsewhere, "data"), QStringLiteral("true"));
+        QCOMPARE(elsewhere.header("user-agent"), firefox);
+        QCOMPARE(value(elsewhere, "ua").toUtf8(), firefox);
+        QCOMPARE(value(elsewhere, "data"), QStringLiteral("false"));
+        WebViewHandle player(*m_engine, m_manager->createSessionSwitchWebViewConfiguration());
+        player.moveTo(m_hidden->host());
+        QVERIFY(loadAndWait(player, QUrl(QStringLiteral("https://music.tamro.test/elsewhere"))));
+        QVERIFY(waitUntil([&] { return server.requestsTo(QStringLiteral("/read-elsewhere")).size() == 2; }, 10000));
+        const RecordedRequest onPlayer = server.requestsTo(QStringLiteral("/read-elsewhere")).last();
+        QCOMPARE(onPlayer.header("user-agent"), own);
+        QCOMPARE(value(onPlayer, "ua").toUtf8(), own);
+        QCOMPARE(value(onPlayer, "data"), QStringLiteral("true"));
     }
 
     // Signed in; the page signs in as someone else, and the sheet closes while

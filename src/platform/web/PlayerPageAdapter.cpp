@@ -120,7 +120,8 @@ function onMessage(event) {
 }
 // A person's click on a link to another site: the app opens it, the page
 // stays. Only the engine makes trusted events, and this world's URL and
-// location are its own.
+// location are its own. Taken on the window's capture, before any listener
+// of the page: a page that stops the click cannot keep it from the app.
 function onClick(event) {
   if (!event.isTrusted || event.defaultPrevented || event.button !== 0) { return; }
   var path = event.composedPath(), link = null;
@@ -137,7 +138,7 @@ function onClick(event) {
 }
 function listen() {
   document.addEventListener(%EVENT%, onMessage);
-  if (reportsLinks) { window.addEventListener('click', onClick); }
+  if (reportsLinks) { window.addEventListener('click', onClick, true); }
 }
 listen();
 // document.open() erases the listeners of the document and its window but

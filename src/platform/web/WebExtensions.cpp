@@ -1,5 +1,7 @@
 #include "platform/web/WebExtensions.h"
 
+#include "async/DiagnosticsLogger.h"
+
 #include "platform/web/ExtensionUrlScheme.h"
 #include "platform/web/ScriptTemplate.h"
 
@@ -296,7 +298,7 @@ bool WebExtensionController::load(WebExtensionContext &context, QString *error)
             const std::optional<QByteArray> text = readExtensionFile(context.folder, css);
             if (!text) {
                 if (error)
-                    *error = QStringLiteral("Missing content style %1").arg(css);
+                    *error = QStringLiteral("Missing content style %1").arg(logSafeText(css));
                 return false;
             }
             // At document start there may be no element to add it to yet.
@@ -311,7 +313,7 @@ bool WebExtensionController::load(WebExtensionContext &context, QString *error)
             const std::optional<QByteArray> text = readExtensionFile(context.folder, js);
             if (!text) {
                 if (error)
-                    *error = QStringLiteral("Missing content script %1").arg(js);
+                    *error = QStringLiteral("Missing content script %1").arg(logSafeText(js));
                 return false;
             }
             source += QString::fromUtf8(*text) + QLatin1Char('\n');

@@ -1198,7 +1198,7 @@ bool WebKitManager::loadSingleExtension(const QUrl &folder, const QString &id)
     std::optional<WebExtensionContext> context = WebExtensionContext::load(folder.toLocalFile(), id, &error);
     if (!context) {
         webkitlog::error("Failed to load extension at %s: %s", qUtf8Printable(folder.toLocalFile()),
-                         qUtf8Printable(error));
+                         qUtf8Printable(logSafeText(error)));
         return false;
     }
     // Everything it asks for is granted.
@@ -1229,7 +1229,7 @@ bool WebKitManager::loadSingleExtension(const QUrl &folder, const QString &id)
     emit extensionContextsChanged();
     if (!loaded) {
         webkitlog::error("Failed to load extension at %s: %s", qUtf8Printable(folder.toLocalFile()),
-                         qUtf8Printable(error));
+                         qUtf8Printable(logSafeText(error)));
         return false;
     }
     webkitlog::info("Loaded extension %s (%s). Options: %s", qUtf8Printable(context->displayName),

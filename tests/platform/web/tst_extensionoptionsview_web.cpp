@@ -309,11 +309,28 @@ private slots:
         QCOMPARE(m_server.requestCount(), 0);
     }
 
-    // A person's click on a web link opens it in the browser, once; a
-    // script's click, or a script's navigation after the person's, opens
-    // nothing.
+    // A person's click on a web link opens it in the browser, once, whatever
+    // the page's own listeners do with the click; a script's click, or a
+    // script's navigation after the person's, opens nothing.
+    void aClickOnAWebLinkOpensItOnce_data()
+    {
+        // The page's listener, added before the link is placed.
+        QTest::addColumn<QString>("listener");
+        QTest::newRow("none") << "";
+        QTest::newRow("the link stops the click")
+            << "a.addEventListener('click', function (e) { e.stopPropagation(); });";
+        // The page has no other way to open it: no tab interface, no window.
+        QTest::newRow("the link cancels the click")
+            << "a.addEventListener('click', function (e) { e.preventDefault(); });";
+        QTest::newRow("the document's capture stops it at once")
+            << "document.addEventListener('click', function (e) { e.stopImmediatePropagation(); }, true);";
+        QTest::newRow("the window's capture stops it at once")
+            << "window.addEventListener('click', function (e) { e.stopImmediatePropagation(); }, true);";
+    }
+
     void aClickOnAWebLinkOpensItOnce()
     {
+        QFETCH(QString, listener);
         QQuickWindow window;
         window.resize(600, 450);
         window.show();
@@ -331,29 +348,32 @@ private slots:
             },
             window.contentItem());
         QVERIFY(view && view->webView());
-        QTRY_VERIFY_WITH_TIMEOUT(logs.contains(QStringLiteral("Options page loaded successfully.")), 20000);
+        QVERIFY(waitUntil([&] { return logs.contains(QStringLiteral("Options page loaded successfully.")); }, 20000));
 
         const QUrl web = m_server.baseUrl().resolved(QUrl(QStringLiteral("/web")));
         view->view()->runJavaScript(
             QStringLiteral("var a = document.createElement('a'); a.href = '%1'; a.textContent = 'web';"
                            " a.style.cssText = 'position: fixed; left: 0; top: 0; width: 300px; height: 200px;"
-                           " display: block';"
+                           " display: block'; %2"
                            " document.body.appendChild(a); a.click();"
                            " a.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));"
                            " document.title = 'placed';")
-                .arg(QString::fromUtf8(web.toEncoded())));
-        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(), QStringLiteral("placed"), 20000);
-        QTest::qWait(300);
+                .arg(QString::fromUtf8(web.toEncoded()), listener));
+        QVERIFY(waitUntil([&] { return view->webView()->property("title").toString() == QLatin1String("placed"); },
+                          20000));
+        spinFor(300);
         QCOMPARE(opened, QList<QUrl>{});
 
         QTest::mouseMove(&window, QPoint(100, 80));
         QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 80));
-        QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{web}, 20000);
+        QVERIFY(waitUntil([&] { return !opened.isEmpty(); }, 20000));
+        QCOMPARE(opened, QList<QUrl>{web});
 
         view->view()->runJavaScript(
             QStringLiteral("location.href = '%1?after'; document.title = 'after';").arg(QString::fromUtf8(web.toEncoded())));
-        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->property("title").toString(), QStringLiteral("after"), 20000);
-        QTest::qWait(500);
+        QVERIFY(waitUntil([&] { return view->webView()->property("title").toString() == QLatin1String("after"); },
+                          20000));
+        spinFor(500);
         QCOMPARE(opened, QList<QUrl>{web});
         QCOMPARE(view->view()->url(), own);
         QCOMPARE(m_server.requestCount(), 0);

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -398,6 +400,85 @@ private slots:
         QDirIterator it(m_data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext())
             QVERIFY2(!readFile(it.next()).contains(secret), qPrintable(it.filePath()));
+    }
+
+    // A name or link target from the picked folder reaches the dialog and
+    // the log escaped: one line, its controls and bidirectional marks as
+    // code points, its bytes that are not UTF-8 as "\xNN".
+    void hostileNamesAreShownEscaped_data()
+    {
+        // The link's name and the name of the outside folder it leads into.
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<QByteArray>("outside");
+        QTest::addColumn<QString>("shown");
+        const QByteArray forged = "a\nwarning tamro.App: FORGED LINE\xe2\x80\xae\x1b[2Jb";
+        const QString escaped = QStringLiteral("a\\nwarning tamro.App: FORGED LINE\\u202e\\u001b[2Jb");
+        QTest::newRow("the link's name") << forged << QByteArray("plain") << "The link \"" + escaped + "\" leads";
+        QTest::newRow("where the link leads") << QByteArray("icon") << forged << "/" + escaped + "/key\". Links";
+        QTest::newRow("a name that is not UTF-8")
+            << QByteArray("bad\xff\xc3(\xed\xa0\x80.png") << QByteArray("plain")
+            << QStringLiteral("The link \"bad\\xff\\xc3(\\xed\\xa0\\x80.png\" leads");
+    }
+
+    void hostileNamesAreShownEscaped()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(QByteArray, outside);
+        QFETCH(QString, shown);
+        const QString folder = sourceFolder("hostile", manifest());
+        const QByteArray away = QFile::encodeName(m_temp.path()) + "/" + outside;
+        QCOMPARE(::mkdir(away.constData(), 0700), 0);
+        writeFile(QFile::decodeName(away + "/key"), "key");
+        QCOMPARE(::symlink((away + "/key").constData(), (QFile::encodeName(folder) + "/" + link).constData()), 0);
+
+        ExtensionsManager manager(m_list);
+        const QString reason = fileSystemRefusal(manager, folder);
+        QVERIFY2(reason.contains(shown), qPrintable(reason));
+        for (const QChar c : reason)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && c.unicode() != 0x202e && c.unicode() != 0xfffd,
+                     qPrintable(reason));
+        QVERIFY(manager.extensions().isEmpty());
+        QCOMPARE(listing(m_managed), QStringList());
+    }
+
+    // A file, a folder and a link whose names are not UTF-8 are copied by
+    // their bytes, and go with the extension.
+    void namesThatAreNotUtf8AreCopiedByTheirBytes()
+    {
+        const QByteArray folder = QFile::encodeName(sourceFolder("latin", manifest()));
+        const QByteArray file = "caf\xe9.txt";
+        const QByteArray sub = "dossier\xff";
+        const auto put = [](const QByteArray &path, const QByteArray &bytes) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            return fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::close(fd) == 0;
+        };
+        QVERIFY(put(folder + "/" + file, "latin"));
+        QCOMPARE(::mkdir((folder + "/" + sub).constData(), 0755), 0);
+        QVERIFY(put(folder + "/" + sub + "/" + file, "nested"));
+        QCOMPARE(::symlink(("../" + file).constData(), (folder + "/" + sub + "/lien\xfe").constData()), 0);
+
+        ExtensionsManager manager(m_list);
+        install(manager, QFile::decodeName(folder));
+        QCOMPARE(manager.extensions().size(), 1);
+        const QByteArray copy = QFile::encodeName(m_managed + "/" + manager.extensions().first().id);
+        const auto read = [](const QByteArray &path) {
+            QByteArray bytes(64, '\0');
+            const int fd = ::open(path.constData(), O_RDONLY);
+            const ssize_t got = fd >= 0 ? ::read(fd, bytes.data(), size_t(bytes.size())) : -1;
+            if (fd >= 0)
+                ::close(fd);
+            return got < 0 ? QByteArray("<absent>") : bytes.left(got);
+        };
+        QCOMPARE(read(copy + "/" + file), QByteArray("latin"));
+        QCOMPARE(read(copy + "/" + sub + "/" + file), QByteArray("nested"));
+        struct stat entry{};
+        QCOMPARE(::lstat((copy + "/" + sub + "/lien\xfe").constData(), &entry), 0);
+        QVERIFY(S_ISLNK(entry.st_mode));
+        QCOMPARE(read(copy + "/" + sub + "/lien\xfe"), QByteArray("latin"));
+
+        QVERIFY(manager.removeExtension(manager.extensions().first().id));
+        QCOMPARE(::lstat(copy.constData(), &entry), -1);
+        QCOMPARE(listing(m_managed), QStringList());
     }
 
     void packagedDebianExtensions_data()
