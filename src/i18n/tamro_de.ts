@@ -95,7 +95,7 @@
     <name>AccountRowView</name>
     <message>
         <source>Double-tap to switch to this account</source>
-        <translation>Doppeltippen, um zu diesem Konto zu wechseln</translation>
+        <translation>Doppelklicken, um zu diesem Konto zu wechseln</translation>
     </message>
     <message>
         <source>Selected</source>
@@ -212,11 +212,11 @@
     </message>
     <message>
         <source>Next</source>
-        <translation>Nächster</translation>
+        <translation>Nächster Titel</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation>Vorheriger</translation>
+        <translation>Vorheriger Titel</translation>
     </message>
     <message>
         <source>Volume Up</source>
@@ -244,7 +244,7 @@
     </message>
     <message>
         <source>View</source>
-        <translation>Darstellung</translation>
+        <translation>Ansicht</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Library</source>
@@ -272,7 +272,7 @@
     </message>
     <message>
         <source>Float on Top</source>
-        <translation>Im Vordergrund</translation>
+        <translation>Im Vordergrund halten</translation>
     </message>
     <message>
         <source>Appearance</source>
@@ -410,11 +410,11 @@
     <name>CommentRow</name>
     <message>
         <source>Like comment</source>
-        <translation>Kommentar mögen</translation>
+        <translation>„Mag ich“ für diesen Kommentar</translation>
     </message>
     <message>
         <source>Dislike comment</source>
-        <translation>Kommentar nicht mögen</translation>
+        <translation>„Mag ich nicht“ für diesen Kommentar</translation>
     </message>
 </context>
 <context>
@@ -511,7 +511,7 @@
     </message>
     <message>
         <source>Spoken Word</source>
-        <translation>Sprache</translation>
+        <translation>Gesprochenes Wort</translation>
     </message>
     <message>
         <source>Treble Booster</source>
@@ -637,11 +637,11 @@
     </message>
     <message>
         <source>Loading explore content...</source>
-        <translation>Entdecken wird geladen …</translation>
+        <translation>„Erkunden“ wird geladen …</translation>
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
 </context>
 <context>
@@ -808,11 +808,11 @@
     </message>
     <message>
         <source>Appearance</source>
-        <translation>Darstellung</translation>
+        <translation>Erscheinungsbild</translation>
     </message>
     <message>
         <source>App Appearance</source>
-        <translation>Erscheinungsbild</translation>
+        <translation>Erscheinungsbild der App</translation>
     </message>
     <message>
         <source>Choose light or dark mode for Tamro, or match the system setting</source>
@@ -824,7 +824,7 @@
     </message>
     <message>
         <source>Default Page on Launch</source>
-        <translation>Startseite beim Öffnen</translation>
+        <translation>Erste Seite beim Start</translation>
     </message>
     <message>
         <source>Language</source>
@@ -1083,11 +1083,11 @@
     <name>ItemMenu</name>
     <message>
         <source>Remove from Playlist</source>
-        <translation>Aus Playlist entfernen</translation>
+        <translation>Aus der Playlist entfernen</translation>
     </message>
     <message>
         <source>Remove from Queue</source>
-        <translation>Aus Warteschlange entfernen</translation>
+        <translation>Aus der Warteschlange entfernen</translation>
     </message>
     <message>
         <source>Add to Favorites</source>
@@ -1107,7 +1107,7 @@
     </message>
     <message>
         <source>Unlike</source>
-        <translation>Mag ich nicht mehr</translation>
+        <translation>„Mag ich“ entfernen</translation>
     </message>
     <message>
         <source>Dislike</source>
@@ -1206,7 +1206,7 @@
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Charts</source>
@@ -1499,7 +1499,7 @@
     </message>
     <message>
         <source>Retry</source>
-        <translation>Wiederholen</translation>
+        <translation>Erneut versuchen</translation>
     </message>
 </context>
 <context>
@@ -1559,7 +1559,7 @@
     </message>
     <message>
         <source>Lyrics</source>
-        <translation>Songtexte</translation>
+        <translation>Songtext</translation>
     </message>
     <message>
         <source>Queue</source>
@@ -1582,7 +1582,7 @@
     </message>
     <message>
         <source>Songs you play next will appear here.</source>
-        <translation>Titel, die du als Nächstes spielst, erscheinen hier.</translation>
+        <translation>Songs, die als Nächstes laufen, erscheinen hier.</translation>
     </message>
     <message>
         <source>Suggested</source>
@@ -1649,7 +1649,7 @@
     </message>
     <message>
         <source>Now Playing Controls</source>
-        <translation>Wiedergabesteuerung</translation>
+        <translation>Tasten der Mediensteuerung</translation>
     </message>
     <message>
         <source>Choose which buttons the desktop&apos;s media controls show</source>
@@ -1657,15 +1657,15 @@
     </message>
     <message>
         <source>Keep Mini Player on Top</source>
-        <translation>Miniplayer im Vordergrund halten</translation>
+        <translation>Mini-Player im Vordergrund halten</translation>
     </message>
     <message>
         <source>Keep the mini player visible above other windows</source>
-        <translation>Den Miniplayer über anderen Fenstern anzeigen</translation>
+        <translation>Den Mini-Player über anderen Fenstern zeigen</translation>
     </message>
     <message>
         <source>Remember Shuffle &amp; Repeat</source>
-        <translation>Zufall &amp; Wiederholen merken</translation>
+        <translation>Zufallswiedergabe &amp; Wiederholen merken</translation>
     </message>
     <message>
         <source>Save shuffle and repeat settings across app restarts</source>
@@ -1685,15 +1685,15 @@
     </message>
     <message>
         <source>Insert a suggestion every</source>
-        <translation>Einen Vorschlag einfügen alle</translation>
+        <translation>Einen Vorschlag einfügen nach je</translation>
     </message>
     <message>
         <source>songs</source>
-        <translation>Titel</translation>
+        <translation>Songs</translation>
     </message>
     <message>
         <source>How far apart suggestions are placed (every N of your playlist&apos;s songs)</source>
-        <translation>Abstand der Vorschläge (alle N Titel deiner Playlist)</translation>
+        <translation>Abstand der Vorschläge (nach je N Songs deiner Playlist)</translation>
     </message>
     <message>
         <source>Suggestions per insertion</source>
@@ -1705,7 +1705,7 @@
     </message>
     <message>
         <source>Keep suggestions queued ahead</source>
-        <translation>Vorschläge vorhalten</translation>
+        <translation>Vorschläge im Voraus bereithalten</translation>
     </message>
     <message>
         <source>tracks</source>
@@ -1729,7 +1729,7 @@
     </message>
     <message>
         <source>Lyrics</source>
-        <translation>Songtexte</translation>
+        <translation>Songtext</translation>
     </message>
     <message>
         <source>Enable Synced Lyrics</source>
@@ -1741,11 +1741,11 @@
     </message>
     <message>
         <source>Romanize Lyrics</source>
-        <translation>Songtexte transkribieren</translation>
+        <translation>Songtexte in lateinischer Schrift zeigen</translation>
     </message>
     <message>
         <source>Show romanized text (romaji, pinyin, etc.) below non-Latin lyrics</source>
-        <translation>Transkribierten Text (Romaji, Pinyin usw.) unter nicht lateinischen Songtexten zeigen</translation>
+        <translation>Lateinische Umschrift (Romaji, Pinyin usw.) unter Songtexten in anderen Schriften zeigen</translation>
     </message>
 </context>
 <context>
@@ -1756,7 +1756,7 @@
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Search</source>
@@ -1877,7 +1877,7 @@
     </message>
     <message>
         <source>Now Playing</source>
-        <translation>Läuft gerade</translation>
+        <translation>Aktuelle Wiedergabe</translation>
     </message>
 </context>
 <context>
@@ -1899,11 +1899,11 @@
     </message>
     <message>
         <source>Liked</source>
-        <translation>Gemocht</translation>
+        <translation>Mit „Mag ich“ markiert</translation>
     </message>
     <message>
         <source>Not liked</source>
-        <translation>Nicht gemocht</translation>
+        <translation>Nicht mit „Mag ich“ markiert</translation>
     </message>
     <message>
         <source>Dislike</source>
@@ -1911,11 +1911,11 @@
     </message>
     <message>
         <source>Disliked</source>
-        <translation>Abgelehnt</translation>
+        <translation>Mit „Mag ich nicht“ markiert</translation>
     </message>
     <message>
         <source>Not disliked</source>
-        <translation>Nicht abgelehnt</translation>
+        <translation>Nicht mit „Mag ich nicht“ markiert</translation>
     </message>
 </context>
 <context>
@@ -2008,7 +2008,7 @@
     <name>PodcastShowPage</name>
     <message>
         <source>Play Latest</source>
-        <translation>Neueste abspielen</translation>
+        <translation>Neueste wiedergeben</translation>
     </message>
     <message>
         <source>In Library</source>
@@ -2028,7 +2028,7 @@
     </message>
     <message>
         <source>Subscription Error</source>
-        <translation>Abonnementfehler</translation>
+        <translation>Abo-Fehler</translation>
     </message>
     <message>
         <source>An unknown error occurred</source>
@@ -2092,11 +2092,11 @@
     </message>
     <message>
         <source>Redo the last undone queue change.</source>
-        <translation>Die zuletzt rückgängig gemachte Änderung wiederholen.</translation>
+        <translation>Die zuletzt rückgängig gemachte Änderung der Warteschlange wiederherstellen.</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation>Wiederholen</translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
         <source>Shuffle the queue, keeping the current song first.</source>
@@ -2104,7 +2104,7 @@
     </message>
     <message>
         <source>Shuffle</source>
-        <translation>Zufallswiedergabe</translation>
+        <translation>Mischen</translation>
     </message>
     <message>
         <source>Save to Playlist</source>
@@ -2138,7 +2138,7 @@
     </message>
     <message>
         <source>Open queue in side panel</source>
-        <translation>Warteschlange in der Seitenleiste öffnen</translation>
+        <translation>Warteschlange im Seitenbereich öffnen</translation>
     </message>
     <message>
         <source>Edit</source>
@@ -2168,7 +2168,7 @@
     </message>
     <message>
         <source>Close side panel</source>
-        <translation>Seitenleiste schließen</translation>
+        <translation>Seitenbereich schließen</translation>
     </message>
     <message>
         <source>Done</source>
@@ -2272,7 +2272,7 @@
     </message>
     <message>
         <source>Search</source>
-        <translation>Suchen</translation>
+        <translation>Suche</translation>
     </message>
     <message>
         <source>Clear search</source>
@@ -2434,7 +2434,7 @@
     </message>
     <message>
         <source>Tap to retry</source>
-        <translation>Tippen, um es erneut zu versuchen</translation>
+        <translation>Klicken, um es erneut zu versuchen</translation>
     </message>
 </context>
 <context>
@@ -2700,7 +2700,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Shorts</source>
@@ -2770,7 +2770,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Keep the video above standard windows on this Space.</source>
-        <translation>Das Video über den normalen Fenstern dieses Arbeitsbereichs halten.</translation>
+        <translation>Das Video auf dieser Arbeitsfläche über normalen Fenstern halten.</translation>
     </message>
 </context>
 <context>
@@ -2989,7 +2989,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::FeedCell</name>
     <message>
         <source>Play %1</source>
-        <translation>%1 abspielen</translation>
+        <translation>%1 wiedergeben</translation>
     </message>
     <message>
         <source>Like</source>
@@ -2997,7 +2997,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Unlike</source>
-        <translation>Mag ich nicht mehr</translation>
+        <translation>„Mag ich“ entfernen</translation>
     </message>
 </context>
 <context>
@@ -3140,11 +3140,11 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::LikeButtonModel</name>
     <message>
         <source>Unlike</source>
-        <translation>Gefällt mir nicht mehr</translation>
+        <translation>„Mag ich“ entfernen</translation>
     </message>
     <message>
         <source>Like</source>
-        <translation>Gefällt mir</translation>
+        <translation>Mag ich</translation>
     </message>
 </context>
 <context>
@@ -3179,7 +3179,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Sign in to use %1</source>
-        <translation>Melde dich an, um %1 zu nutzen</translation>
+        <translation>Melde dich an, um „%1“ zu nutzen</translation>
     </message>
     <message>
         <source>Tamro works without login for public browsing, search, and playback. Sign in to access personal music collections.</source>
@@ -3206,11 +3206,11 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Unmute</source>
-        <translation>Ton ein</translation>
+        <translation>Ton einschalten</translation>
     </message>
     <message>
         <source>Mute</source>
-        <translation>Stumm</translation>
+        <translation>Stummschalten</translation>
     </message>
     <message>
         <source>Shuffle On</source>
@@ -3230,7 +3230,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Unlike</source>
-        <translation>Nicht mehr mögen</translation>
+        <translation>„Mag ich“ entfernen</translation>
     </message>
     <message>
         <source>Like</source>
@@ -3261,7 +3261,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Play</source>
-        <translation>Wiedergabe</translation>
+        <translation>Wiedergeben</translation>
     </message>
     <message>
         <source>Remove Like</source>
@@ -3273,15 +3273,15 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Liked</source>
-        <translation>Mag ich</translation>
+        <translation>Mit „Mag ich“ markiert</translation>
     </message>
     <message>
         <source>Not liked</source>
-        <translation>Nicht markiert</translation>
+        <translation>Nicht mit „Mag ich“ markiert</translation>
     </message>
     <message>
         <source>Remove from Library</source>
-        <translation>Aus Mediathek entfernen</translation>
+        <translation>Aus der Mediathek entfernen</translation>
     </message>
     <message>
         <source>Add to Library</source>
@@ -3327,7 +3327,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Play</source>
-        <translation>Wiedergabe</translation>
+        <translation>Wiedergeben</translation>
     </message>
     <message>
         <source>Off</source>
@@ -3347,7 +3347,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>One</source>
-        <translation>Einer</translation>
+        <translation>Einen Titel</translation>
     </message>
     <message>
         <source>Return to Tamro</source>
@@ -3450,7 +3450,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Waiting for authorization…</source>
-        <translation>Warte auf Autorisierung…</translation>
+        <translation>Warte auf Autorisierung …</translation>
     </message>
     <message>
         <source>Not connected</source>
@@ -3512,7 +3512,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Sign in for your library</source>
-        <translation>Melde dich für deine Mediathek an</translation>
+        <translation>Für deine Mediathek anmelden</translation>
     </message>
     <message>
         <source>Failed to load accounts</source>
@@ -3528,19 +3528,19 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Guest mode. Sign in for your library.</source>
-        <translation>Gastmodus. Melde dich für deine Mediathek an.</translation>
+        <translation>Gastmodus. Für deine Mediathek anmelden.</translation>
     </message>
     <message>
         <source>Double-tap to switch accounts or guest mode</source>
-        <translation>Doppeltippen, um Konto oder Gastmodus zu wechseln</translation>
+        <translation>Doppelklicken, um Konto oder Gastmodus zu wechseln</translation>
     </message>
     <message>
         <source>Double-tap to retry</source>
-        <translation>Doppeltippen, um es erneut zu versuchen</translation>
+        <translation>Doppelklicken, um es erneut zu versuchen</translation>
     </message>
     <message>
         <source>Double-tap to retry loading accounts</source>
-        <translation>Doppeltippen, um die Konten erneut zu laden</translation>
+        <translation>Doppelklicken, um die Konten erneut zu laden</translation>
     </message>
 </context>
 <context>
@@ -3691,11 +3691,11 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Play video</source>
-        <translation>Video abspielen</translation>
+        <translation>Video wiedergeben</translation>
     </message>
     <message>
         <source>Add a comment…</source>
-        <translation>Kommentar hinzufügen…</translation>
+        <translation>Kommentar hinzufügen …</translation>
     </message>
     <message>
         <source>Sign in to comment</source>
@@ -3774,7 +3774,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::YouTubeContentController</name>
     <message>
         <source>Sign in to use %1</source>
-        <translation>Melde dich an, um %1 zu nutzen</translation>
+        <translation>Melde dich an, um „%1“ zu nutzen</translation>
     </message>
     <message>
         <source>Tamro works without login for public YouTube search, discovery, and playback. Sign in to access personal video collections.</source>
@@ -3791,7 +3791,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <message>
         <source>Explore</source>
         <extracomment>YouTube explore title</extracomment>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Category</source>
