@@ -336,6 +336,37 @@
     </message>
 </context>
 <context>
+    <name>ArtistShelf</name>
+    <message>
+        <source>Albums</source>
+        <translation>Alben</translation>
+    </message>
+    <message>
+        <source>Singles &amp; EPs</source>
+        <translation>Singles &amp; EPs</translation>
+    </message>
+    <message>
+        <source>Playlists</source>
+        <translation>Playlists</translation>
+    </message>
+    <message>
+        <source>Artists</source>
+        <translation>Künstler</translation>
+    </message>
+    <message>
+        <source>Latest episodes</source>
+        <translation>Neueste Folgen</translation>
+    </message>
+    <message>
+        <source>Fans might also like</source>
+        <translation>Fans gefällt auch</translation>
+    </message>
+    <message>
+        <source>Podcasts</source>
+        <translation>Podcasts</translation>
+    </message>
+</context>
+<context>
     <name>BrowseFeedPage</name>
     <message>
         <source>No Connection</source>
@@ -1544,6 +1575,17 @@
     </message>
 </context>
 <context>
+    <name>MediaControlStyle</name>
+    <message>
+        <source>Skip Forward/Backward</source>
+        <translation>Vor-/Zurückspulen</translation>
+    </message>
+    <message>
+        <source>Next/Previous Track</source>
+        <translation>Nächster/Vorheriger Titel</translation>
+    </message>
+</context>
+<context>
     <name>MiniPlayerHoverChrome</name>
     <message>
         <source>Close</source>
@@ -1816,6 +1858,25 @@
     <message>
         <source>New Releases</source>
         <translation>Neuerscheinungen</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackAudioQuality</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
     </message>
 </context>
 <context>
@@ -2460,6 +2521,65 @@
     </message>
 </context>
 <context>
+    <name>SongActionsHelper</name>
+    <message>
+        <source>Unable to Delete Playlist</source>
+        <translation>Playlist kann nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>Make sure this is a playlist you created, then try again.</source>
+        <translation>Prüfe, ob du diese Playlist erstellt hast, und versuche es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Playlist Name Required</source>
+        <translation>Name der Playlist fehlt</translation>
+    </message>
+    <message>
+        <source>Enter a name for the playlist and try again.</source>
+        <translation>Gib einen Namen für die Playlist ein und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Unable to Create Playlist</source>
+        <translation>Playlist kann nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>Try again after switching accounts.</source>
+        <translation>Versuche es nach dem Kontowechsel erneut.</translation>
+    </message>
+    <message>
+        <source>Check your connection and try again.</source>
+        <translation>Prüfe deine Verbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Create Playlist</source>
+        <translation>Playlist erstellen</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Playlist name</source>
+        <translation>Name der Playlist</translation>
+    </message>
+    <message>
+        <source>Delete “%1”?</source>
+        <translation>„%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>This permanently deletes the playlist from YouTube Music. You can only delete playlists you created.</source>
+        <translation>Die Playlist wird endgültig aus YouTube Music gelöscht. Du kannst nur Playlists löschen, die du erstellt hast.</translation>
+    </message>
+    <message>
+        <source>Delete Playlist</source>
+        <translation>Playlist löschen</translation>
+    </message>
+</context>
+<context>
     <name>SourceToggleView</name>
     <message>
         <source>Switch to YouTube Music</source>
@@ -2622,6 +2742,61 @@ Accessibility label describing how much of a video has been watched</extracommen
     <message>
         <source>Continue</source>
         <translation>Weiter</translation>
+    </message>
+</context>
+<context>
+    <name>YTMusicError</name>
+    <message>
+        <source>Try again. If the problem persists, the service may be temporarily unavailable.</source>
+        <translation>Versuche es erneut. Tritt das Problem weiter auf, ist der Dienst vielleicht vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Sign in to your YouTube Music account.</source>
+        <translation>Melde dich bei deinem YouTube Music-Konto an.</translation>
+    </message>
+    <message>
+        <source>Unable to connect. Please check your internet connection.</source>
+        <translation>Keine Verbindung möglich. Bitte prüfe deine Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>Unable to load content. Please try again.</source>
+        <translation>Inhalte können nicht geladen werden. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Something went wrong (Error %1).</source>
+        <translation>Etwas ist schiefgelaufen (Fehler %1).</translation>
+    </message>
+    <message>
+        <source>Something went wrong. Please try again.</source>
+        <translation>Etwas ist schiefgelaufen. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Unable to play this track. Try a different one.</source>
+        <translation>Dieser Titel kann nicht wiedergegeben werden. Versuche einen anderen.</translation>
+    </message>
+    <message>
+        <source>Your session has expired. Please sign in again.</source>
+        <translation>Deine Sitzung ist abgelaufen. Bitte melde dich erneut an.</translation>
+    </message>
+    <message>
+        <source>Please sign in to access this content.</source>
+        <translation>Bitte melde dich an, um diese Inhalte zu sehen.</translation>
+    </message>
+    <message>
+        <source>Check your internet connection and try again.</source>
+        <translation>Prüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Try playing a different track.</source>
+        <translation>Versuche, einen anderen Titel wiederzugeben.</translation>
+    </message>
+    <message>
+        <source>Please check the input and try again.</source>
+        <translation>Bitte prüfe die Eingabe und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Try again later.</source>
+        <translation>Versuche es später erneut.</translation>
     </message>
 </context>
 <context>
@@ -2860,6 +3035,14 @@ Accessibility label describing how much of a video has been watched</extracommen
     <message>
         <source>Loading Playlists…</source>
         <translation>Playlists werden geladen …</translation>
+    </message>
+    <message>
+        <source>Unable to Load Playlists</source>
+        <translation>Playlists können nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Create a private playlist and add &quot;%1&quot; to it.</source>
+        <translation>Eine private Playlist erstellen und „%1“ hinzufügen.</translation>
     </message>
 </context>
 <context>
@@ -3236,6 +3419,18 @@ Accessibility label describing how much of a video has been watched</extracommen
         <source>Like</source>
         <translation>Mag ich</translation>
     </message>
+    <message>
+        <source>Repeat All</source>
+        <translation>Alle wiederholen</translation>
+    </message>
+    <message>
+        <source>Repeat One</source>
+        <translation>Einen Titel wiederholen</translation>
+    </message>
+    <message>
+        <source>Repeat Off</source>
+        <translation>Wiederholen aus</translation>
+    </message>
 </context>
 <context>
     <name>tamro::MiniPlayerModel</name>
@@ -3421,6 +3616,52 @@ Accessibility label describing how much of a video has been watched</extracommen
     <message>
         <source>Save the current queue as a new private playlist.</source>
         <translation>Die aktuelle Warteschlange als neue private Playlist speichern.</translation>
+    </message>
+    <message>
+        <source>Save Queue to Playlist</source>
+        <translation>Warteschlange als Playlist speichern</translation>
+    </message>
+    <message numerus="yes">
+        <source>Create a private playlist with all %n songs from your queue.</source>
+        <translation>
+            <numerusform>Eine private Playlist mit %n Song aus deiner Warteschlange erstellen.</numerusform>
+            <numerusform>Eine private Playlist mit allen %n Songs aus deiner Warteschlange erstellen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Playlist name</source>
+        <translation>Name der Playlist</translation>
+    </message>
+    <message>
+        <source>Save Failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Playlist name is required.</source>
+        <translation>Gib einen Namen für die Playlist ein.</translation>
+    </message>
+    <message>
+        <source>Unable to save queue as playlist. Please try again.</source>
+        <translation>Die Warteschlange kann nicht als Playlist gespeichert werden. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Playlist Saved</source>
+        <translation>Playlist gespeichert</translation>
+    </message>
+    <message numerus="yes">
+        <source>&quot;%1&quot; was created with %n songs.</source>
+        <translation>
+            <numerusform>„%1“ wurde mit %n Song erstellt.</numerusform>
+            <numerusform>„%1“ wurde mit %n Songs erstellt.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3609,6 +3850,18 @@ Accessibility label describing how much of a video has been watched</extracommen
     <message>
         <source>Quit</source>
         <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>Wiedergabe/Pause</translation>
+    </message>
+    <message>
+        <source>Next Track</source>
+        <translation>Nächster Titel</translation>
+    </message>
+    <message>
+        <source>Previous Track</source>
+        <translation>Vorheriger Titel</translation>
     </message>
 </context>
 <context>

@@ -188,15 +188,20 @@ Item {
             compare(findChild(pane, "version").text, "1.4.0 (57)");
         }
 
-        function test_germanRetranslatesLabelsButNotOptions() {
+        // Labels and the pickers' options alike; the stored choice stays.
+        function test_germanRetranslatesLabelsAndOptions() {
             const pane = createTemporaryObject(musicPane, root);
             const picker = findChild(pane, "audioQualityPicker");
             compare(picker.label, "Playback Audio Quality");
+            compare(picker.options, ["Auto", "Low", "Normal", "High"]);
+            const chosen = picker.currentIndex;
             storedSettings.setInAppLanguage("de");
             compare(picker.label, "Audioqualität der Wiedergabe");
-            compare(picker.options[0], "Auto");
+            compare(picker.options, ["Automatisch", "Niedrig", "Normal", "Hoch"]);
+            compare(picker.currentIndex, chosen);
             storedSettings.setInAppLanguage("");
             compare(picker.label, "Playback Audio Quality");
+            compare(picker.options[0], "Auto");
         }
 
         // Off or on, the switch stands out from its card on the dark

@@ -43,7 +43,10 @@ MenuBar {
             anchors.right: parent.right
             anchors.rightMargin: row.horizontalPadding
             anchors.verticalCenter: parent.verticalCenter
-            text: row.keys
+            // Named in the in-app language; reading the revision re-reads it
+            // after a change.
+            text: row.keys !== "" && root.commands && root.commands.keyNamesRevision >= 0
+                  ? root.commands.keyText(row.keys) : row.keys
             color: row.palette.placeholderText
             font: row.font
         }
