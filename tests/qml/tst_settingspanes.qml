@@ -196,10 +196,13 @@ Item {
             compare(picker.options, ["Auto", "Low", "Normal", "High"]);
             const chosen = picker.currentIndex;
             storedSettings.setInAppLanguage("de");
-            compare(picker.label, "Audioqualität der Wiedergabe");
-            compare(picker.options, ["Automatisch", "Niedrig", "Normal", "Hoch"]);
-            compare(picker.currentIndex, chosen);
+            // Read, then back to English before comparing: a failure leaves
+            // the next tests in English.
+            const german = { label: picker.label, options: Array.from(picker.options), index: picker.currentIndex };
             storedSettings.setInAppLanguage("");
+            compare(german.label, "Audioqualität der Wiedergabe");
+            compare(german.options, ["Automatisch", "Niedrig", "Normal", "Hoch"]);
+            compare(german.index, chosen);
             compare(picker.label, "Playback Audio Quality");
             compare(picker.options[0], "Auto");
         }
