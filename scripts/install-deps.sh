@@ -34,10 +34,11 @@ packages=(
 
 # The app's runtime packages beside its libraries, as the Debian package's
 # Depends lists them (packaging/CMakeLists.txt): the SVG plugin that draws the
-# icon, and fonts for every script (CJK) and for colour emoji. Then the
+# icon, Qt's own translations (the menus' key names in German), and fonts for
+# every script (CJK) and for colour emoji. Then the
 # packaging checks' tools: AppStream's validator, dpkg-shlibdeps.
 packages+=(
-  libqt6svg6 fonts-noto-cjk fonts-noto-color-emoji
+  libqt6svg6 qt6-translations-l10n fonts-noto-cjk fonts-noto-color-emoji
   appstream desktop-file-utils dpkg-dev
 )
 

@@ -95,7 +95,7 @@
     <name>AccountRowView</name>
     <message>
         <source>Double-tap to switch to this account</source>
-        <translation>Doppeltippen, um zu diesem Konto zu wechseln</translation>
+        <translation>Doppelklicken, um zu diesem Konto zu wechseln</translation>
     </message>
     <message>
         <source>Selected</source>
@@ -212,11 +212,11 @@
     </message>
     <message>
         <source>Next</source>
-        <translation>Nächster</translation>
+        <translation>Nächster Titel</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation>Vorheriger</translation>
+        <translation>Vorheriger Titel</translation>
     </message>
     <message>
         <source>Volume Up</source>
@@ -244,7 +244,7 @@
     </message>
     <message>
         <source>View</source>
-        <translation>Darstellung</translation>
+        <translation>Ansicht</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Library</source>
@@ -272,7 +272,7 @@
     </message>
     <message>
         <source>Float on Top</source>
-        <translation>Im Vordergrund</translation>
+        <translation>Im Vordergrund halten</translation>
     </message>
     <message>
         <source>Appearance</source>
@@ -333,6 +333,37 @@
     <message>
         <source>This list is empty.</source>
         <translation>Diese Liste ist leer.</translation>
+    </message>
+</context>
+<context>
+    <name>ArtistShelf</name>
+    <message>
+        <source>Albums</source>
+        <translation>Alben</translation>
+    </message>
+    <message>
+        <source>Singles &amp; EPs</source>
+        <translation>Singles &amp; EPs</translation>
+    </message>
+    <message>
+        <source>Playlists</source>
+        <translation>Playlists</translation>
+    </message>
+    <message>
+        <source>Artists</source>
+        <translation>Künstler</translation>
+    </message>
+    <message>
+        <source>Latest episodes</source>
+        <translation>Neueste Folgen</translation>
+    </message>
+    <message>
+        <source>Fans might also like</source>
+        <translation>Fans gefällt auch</translation>
+    </message>
+    <message>
+        <source>Podcasts</source>
+        <translation>Podcasts</translation>
     </message>
 </context>
 <context>
@@ -410,11 +441,11 @@
     <name>CommentRow</name>
     <message>
         <source>Like comment</source>
-        <translation>Kommentar mögen</translation>
+        <translation>„Mag ich“ für diesen Kommentar</translation>
     </message>
     <message>
         <source>Dislike comment</source>
-        <translation>Kommentar nicht mögen</translation>
+        <translation>„Mag ich nicht“ für diesen Kommentar</translation>
     </message>
 </context>
 <context>
@@ -511,7 +542,7 @@
     </message>
     <message>
         <source>Spoken Word</source>
-        <translation>Sprache</translation>
+        <translation>Gesprochenes Wort</translation>
     </message>
     <message>
         <source>Treble Booster</source>
@@ -637,11 +668,11 @@
     </message>
     <message>
         <source>Loading explore content...</source>
-        <translation>Entdecken wird geladen …</translation>
+        <translation>„Erkunden“ wird geladen …</translation>
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
 </context>
 <context>
@@ -808,11 +839,11 @@
     </message>
     <message>
         <source>Appearance</source>
-        <translation>Darstellung</translation>
+        <translation>Erscheinungsbild</translation>
     </message>
     <message>
         <source>App Appearance</source>
-        <translation>Erscheinungsbild</translation>
+        <translation>Erscheinungsbild der App</translation>
     </message>
     <message>
         <source>Choose light or dark mode for Tamro, or match the system setting</source>
@@ -824,7 +855,7 @@
     </message>
     <message>
         <source>Default Page on Launch</source>
-        <translation>Startseite beim Öffnen</translation>
+        <translation>Erste Seite beim Start</translation>
     </message>
     <message>
         <source>Language</source>
@@ -1083,11 +1114,11 @@
     <name>ItemMenu</name>
     <message>
         <source>Remove from Playlist</source>
-        <translation>Aus Playlist entfernen</translation>
+        <translation>Aus der Playlist entfernen</translation>
     </message>
     <message>
         <source>Remove from Queue</source>
-        <translation>Aus Warteschlange entfernen</translation>
+        <translation>Aus der Warteschlange entfernen</translation>
     </message>
     <message>
         <source>Add to Favorites</source>
@@ -1107,7 +1138,7 @@
     </message>
     <message>
         <source>Unlike</source>
-        <translation>Mag ich nicht mehr</translation>
+        <translation>„Mag ich“ entfernen</translation>
     </message>
     <message>
         <source>Dislike</source>
@@ -1206,7 +1237,7 @@
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Charts</source>
@@ -1499,7 +1530,7 @@
     </message>
     <message>
         <source>Retry</source>
-        <translation>Wiederholen</translation>
+        <translation>Erneut versuchen</translation>
     </message>
 </context>
 <context>
@@ -1544,6 +1575,17 @@
     </message>
 </context>
 <context>
+    <name>MediaControlStyle</name>
+    <message>
+        <source>Skip Forward/Backward</source>
+        <translation>Vor-/Zurückspulen</translation>
+    </message>
+    <message>
+        <source>Next/Previous Track</source>
+        <translation>Nächster/Vorheriger Titel</translation>
+    </message>
+</context>
+<context>
     <name>MiniPlayerHoverChrome</name>
     <message>
         <source>Close</source>
@@ -1559,7 +1601,7 @@
     </message>
     <message>
         <source>Lyrics</source>
-        <translation>Songtexte</translation>
+        <translation>Songtext</translation>
     </message>
     <message>
         <source>Queue</source>
@@ -1582,7 +1624,7 @@
     </message>
     <message>
         <source>Songs you play next will appear here.</source>
-        <translation>Titel, die du als Nächstes spielst, erscheinen hier.</translation>
+        <translation>Songs, die als Nächstes laufen, erscheinen hier.</translation>
     </message>
     <message>
         <source>Suggested</source>
@@ -1649,7 +1691,7 @@
     </message>
     <message>
         <source>Now Playing Controls</source>
-        <translation>Wiedergabesteuerung</translation>
+        <translation>Tasten der Mediensteuerung</translation>
     </message>
     <message>
         <source>Choose which buttons the desktop&apos;s media controls show</source>
@@ -1657,15 +1699,15 @@
     </message>
     <message>
         <source>Keep Mini Player on Top</source>
-        <translation>Miniplayer im Vordergrund halten</translation>
+        <translation>Mini-Player im Vordergrund halten</translation>
     </message>
     <message>
         <source>Keep the mini player visible above other windows</source>
-        <translation>Den Miniplayer über anderen Fenstern anzeigen</translation>
+        <translation>Den Mini-Player über anderen Fenstern zeigen</translation>
     </message>
     <message>
         <source>Remember Shuffle &amp; Repeat</source>
-        <translation>Zufall &amp; Wiederholen merken</translation>
+        <translation>Zufallswiedergabe &amp; Wiederholen merken</translation>
     </message>
     <message>
         <source>Save shuffle and repeat settings across app restarts</source>
@@ -1685,15 +1727,15 @@
     </message>
     <message>
         <source>Insert a suggestion every</source>
-        <translation>Einen Vorschlag einfügen alle</translation>
+        <translation>Einen Vorschlag einfügen nach je</translation>
     </message>
     <message>
         <source>songs</source>
-        <translation>Titel</translation>
+        <translation>Songs</translation>
     </message>
     <message>
         <source>How far apart suggestions are placed (every N of your playlist&apos;s songs)</source>
-        <translation>Abstand der Vorschläge (alle N Titel deiner Playlist)</translation>
+        <translation>Abstand der Vorschläge (nach je N Songs deiner Playlist)</translation>
     </message>
     <message>
         <source>Suggestions per insertion</source>
@@ -1705,7 +1747,7 @@
     </message>
     <message>
         <source>Keep suggestions queued ahead</source>
-        <translation>Vorschläge vorhalten</translation>
+        <translation>Vorschläge im Voraus bereithalten</translation>
     </message>
     <message>
         <source>tracks</source>
@@ -1729,7 +1771,7 @@
     </message>
     <message>
         <source>Lyrics</source>
-        <translation>Songtexte</translation>
+        <translation>Songtext</translation>
     </message>
     <message>
         <source>Enable Synced Lyrics</source>
@@ -1741,11 +1783,11 @@
     </message>
     <message>
         <source>Romanize Lyrics</source>
-        <translation>Songtexte transkribieren</translation>
+        <translation>Songtexte in lateinischer Schrift zeigen</translation>
     </message>
     <message>
         <source>Show romanized text (romaji, pinyin, etc.) below non-Latin lyrics</source>
-        <translation>Transkribierten Text (Romaji, Pinyin usw.) unter nicht lateinischen Songtexten zeigen</translation>
+        <translation>Lateinische Umschrift (Romaji, Pinyin usw.) unter Songtexten in anderen Schriften zeigen</translation>
     </message>
 </context>
 <context>
@@ -1756,7 +1798,7 @@
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Search</source>
@@ -1819,6 +1861,25 @@
     </message>
 </context>
 <context>
+    <name>PlaybackAudioQuality</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+</context>
+<context>
     <name>PlayerBarActionRow</name>
     <message>
         <source>Mix tracks</source>
@@ -1877,7 +1938,7 @@
     </message>
     <message>
         <source>Now Playing</source>
-        <translation>Läuft gerade</translation>
+        <translation>Aktuelle Wiedergabe</translation>
     </message>
 </context>
 <context>
@@ -1899,11 +1960,11 @@
     </message>
     <message>
         <source>Liked</source>
-        <translation>Gemocht</translation>
+        <translation>Mit „Mag ich“ markiert</translation>
     </message>
     <message>
         <source>Not liked</source>
-        <translation>Nicht gemocht</translation>
+        <translation>Nicht mit „Mag ich“ markiert</translation>
     </message>
     <message>
         <source>Dislike</source>
@@ -1911,11 +1972,11 @@
     </message>
     <message>
         <source>Disliked</source>
-        <translation>Abgelehnt</translation>
+        <translation>Mit „Mag ich nicht“ markiert</translation>
     </message>
     <message>
         <source>Not disliked</source>
-        <translation>Nicht abgelehnt</translation>
+        <translation>Nicht mit „Mag ich nicht“ markiert</translation>
     </message>
 </context>
 <context>
@@ -2008,7 +2069,7 @@
     <name>PodcastShowPage</name>
     <message>
         <source>Play Latest</source>
-        <translation>Neueste abspielen</translation>
+        <translation>Neueste wiedergeben</translation>
     </message>
     <message>
         <source>In Library</source>
@@ -2028,7 +2089,7 @@
     </message>
     <message>
         <source>Subscription Error</source>
-        <translation>Abonnementfehler</translation>
+        <translation>Abo-Fehler</translation>
     </message>
     <message>
         <source>An unknown error occurred</source>
@@ -2092,11 +2153,11 @@
     </message>
     <message>
         <source>Redo the last undone queue change.</source>
-        <translation>Die zuletzt rückgängig gemachte Änderung wiederholen.</translation>
+        <translation>Die zuletzt rückgängig gemachte Änderung der Warteschlange wiederherstellen.</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation>Wiederholen</translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
         <source>Shuffle the queue, keeping the current song first.</source>
@@ -2104,7 +2165,7 @@
     </message>
     <message>
         <source>Shuffle</source>
-        <translation>Zufallswiedergabe</translation>
+        <translation>Mischen</translation>
     </message>
     <message>
         <source>Save to Playlist</source>
@@ -2138,7 +2199,7 @@
     </message>
     <message>
         <source>Open queue in side panel</source>
-        <translation>Warteschlange in der Seitenleiste öffnen</translation>
+        <translation>Warteschlange im Seitenbereich öffnen</translation>
     </message>
     <message>
         <source>Edit</source>
@@ -2168,7 +2229,7 @@
     </message>
     <message>
         <source>Close side panel</source>
-        <translation>Seitenleiste schließen</translation>
+        <translation>Seitenbereich schließen</translation>
     </message>
     <message>
         <source>Done</source>
@@ -2272,7 +2333,7 @@
     </message>
     <message>
         <source>Search</source>
-        <translation>Suchen</translation>
+        <translation>Suche</translation>
     </message>
     <message>
         <source>Clear search</source>
@@ -2434,7 +2495,7 @@
     </message>
     <message>
         <source>Tap to retry</source>
-        <translation>Tippen, um es erneut zu versuchen</translation>
+        <translation>Klicken, um es erneut zu versuchen</translation>
     </message>
 </context>
 <context>
@@ -2457,6 +2518,65 @@
     <message>
         <source>Shuffle</source>
         <translation>Zufallswiedergabe</translation>
+    </message>
+</context>
+<context>
+    <name>SongActionsHelper</name>
+    <message>
+        <source>Unable to Delete Playlist</source>
+        <translation>Playlist kann nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>Make sure this is a playlist you created, then try again.</source>
+        <translation>Prüfe, ob du diese Playlist erstellt hast, und versuche es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Playlist Name Required</source>
+        <translation>Name der Playlist fehlt</translation>
+    </message>
+    <message>
+        <source>Enter a name for the playlist and try again.</source>
+        <translation>Gib einen Namen für die Playlist ein und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Unable to Create Playlist</source>
+        <translation>Playlist kann nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>Try again after switching accounts.</source>
+        <translation>Versuche es nach dem Kontowechsel erneut.</translation>
+    </message>
+    <message>
+        <source>Check your connection and try again.</source>
+        <translation>Prüfe deine Verbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Create Playlist</source>
+        <translation>Playlist erstellen</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Playlist name</source>
+        <translation>Name der Playlist</translation>
+    </message>
+    <message>
+        <source>Delete “%1”?</source>
+        <translation>„%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>This permanently deletes the playlist from YouTube Music. You can only delete playlists you created.</source>
+        <translation>Die Playlist wird endgültig aus YouTube Music gelöscht. Du kannst nur Playlists löschen, die du erstellt hast.</translation>
+    </message>
+    <message>
+        <source>Delete Playlist</source>
+        <translation>Playlist löschen</translation>
     </message>
 </context>
 <context>
@@ -2625,6 +2745,61 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
 </context>
 <context>
+    <name>YTMusicError</name>
+    <message>
+        <source>Try again. If the problem persists, the service may be temporarily unavailable.</source>
+        <translation>Versuche es erneut. Tritt das Problem weiter auf, ist der Dienst vielleicht vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Sign in to your YouTube Music account.</source>
+        <translation>Melde dich bei deinem YouTube Music-Konto an.</translation>
+    </message>
+    <message>
+        <source>Unable to connect. Please check your internet connection.</source>
+        <translation>Keine Verbindung möglich. Bitte prüfe deine Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>Unable to load content. Please try again.</source>
+        <translation>Inhalte können nicht geladen werden. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Something went wrong (Error %1).</source>
+        <translation>Etwas ist schiefgelaufen (Fehler %1).</translation>
+    </message>
+    <message>
+        <source>Something went wrong. Please try again.</source>
+        <translation>Etwas ist schiefgelaufen. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Unable to play this track. Try a different one.</source>
+        <translation>Dieser Titel kann nicht wiedergegeben werden. Versuche einen anderen.</translation>
+    </message>
+    <message>
+        <source>Your session has expired. Please sign in again.</source>
+        <translation>Deine Sitzung ist abgelaufen. Bitte melde dich erneut an.</translation>
+    </message>
+    <message>
+        <source>Please sign in to access this content.</source>
+        <translation>Bitte melde dich an, um diese Inhalte zu sehen.</translation>
+    </message>
+    <message>
+        <source>Check your internet connection and try again.</source>
+        <translation>Prüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Try playing a different track.</source>
+        <translation>Versuche, einen anderen Titel wiederzugeben.</translation>
+    </message>
+    <message>
+        <source>Please check the input and try again.</source>
+        <translation>Bitte prüfe die Eingabe und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Try again later.</source>
+        <translation>Versuche es später erneut.</translation>
+    </message>
+</context>
+<context>
     <name>YouTube</name>
     <message>
         <source>Gaming</source>
@@ -2700,7 +2875,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Explore</source>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Shorts</source>
@@ -2770,7 +2945,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Keep the video above standard windows on this Space.</source>
-        <translation>Das Video über den normalen Fenstern dieses Arbeitsbereichs halten.</translation>
+        <translation>Das Video auf dieser Arbeitsfläche über normalen Fenstern halten.</translation>
     </message>
 </context>
 <context>
@@ -2860,6 +3035,14 @@ Accessibility label describing how much of a video has been watched</extracommen
     <message>
         <source>Loading Playlists…</source>
         <translation>Playlists werden geladen …</translation>
+    </message>
+    <message>
+        <source>Unable to Load Playlists</source>
+        <translation>Playlists können nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Create a private playlist and add &quot;%1&quot; to it.</source>
+        <translation>Eine private Playlist erstellen und „%1“ hinzufügen.</translation>
     </message>
 </context>
 <context>
@@ -2989,7 +3172,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::FeedCell</name>
     <message>
         <source>Play %1</source>
-        <translation>%1 abspielen</translation>
+        <translation>%1 wiedergeben</translation>
     </message>
     <message>
         <source>Like</source>
@@ -2997,7 +3180,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Unlike</source>
-        <translation>Mag ich nicht mehr</translation>
+        <translation>„Mag ich“ entfernen</translation>
     </message>
 </context>
 <context>
@@ -3140,11 +3323,11 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::LikeButtonModel</name>
     <message>
         <source>Unlike</source>
-        <translation>Gefällt mir nicht mehr</translation>
+        <translation>„Mag ich“ entfernen</translation>
     </message>
     <message>
         <source>Like</source>
-        <translation>Gefällt mir</translation>
+        <translation>Mag ich</translation>
     </message>
 </context>
 <context>
@@ -3179,7 +3362,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Sign in to use %1</source>
-        <translation>Melde dich an, um %1 zu nutzen</translation>
+        <translation>Melde dich an, um „%1“ zu nutzen</translation>
     </message>
     <message>
         <source>Tamro works without login for public browsing, search, and playback. Sign in to access personal music collections.</source>
@@ -3206,11 +3389,11 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Unmute</source>
-        <translation>Ton ein</translation>
+        <translation>Ton einschalten</translation>
     </message>
     <message>
         <source>Mute</source>
-        <translation>Stumm</translation>
+        <translation>Stummschalten</translation>
     </message>
     <message>
         <source>Shuffle On</source>
@@ -3230,11 +3413,23 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Unlike</source>
-        <translation>Nicht mehr mögen</translation>
+        <translation>„Mag ich“ entfernen</translation>
     </message>
     <message>
         <source>Like</source>
         <translation>Mag ich</translation>
+    </message>
+    <message>
+        <source>Repeat All</source>
+        <translation>Alle wiederholen</translation>
+    </message>
+    <message>
+        <source>Repeat One</source>
+        <translation>Einen Titel wiederholen</translation>
+    </message>
+    <message>
+        <source>Repeat Off</source>
+        <translation>Wiederholen aus</translation>
     </message>
 </context>
 <context>
@@ -3261,7 +3456,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Play</source>
-        <translation>Wiedergabe</translation>
+        <translation>Wiedergeben</translation>
     </message>
     <message>
         <source>Remove Like</source>
@@ -3273,15 +3468,15 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Liked</source>
-        <translation>Mag ich</translation>
+        <translation>Mit „Mag ich“ markiert</translation>
     </message>
     <message>
         <source>Not liked</source>
-        <translation>Nicht markiert</translation>
+        <translation>Nicht mit „Mag ich“ markiert</translation>
     </message>
     <message>
         <source>Remove from Library</source>
-        <translation>Aus Mediathek entfernen</translation>
+        <translation>Aus der Mediathek entfernen</translation>
     </message>
     <message>
         <source>Add to Library</source>
@@ -3327,7 +3522,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Play</source>
-        <translation>Wiedergabe</translation>
+        <translation>Wiedergeben</translation>
     </message>
     <message>
         <source>Off</source>
@@ -3347,7 +3542,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>One</source>
-        <translation>Einer</translation>
+        <translation>Einen Titel</translation>
     </message>
     <message>
         <source>Return to Tamro</source>
@@ -3422,6 +3617,52 @@ Accessibility label describing how much of a video has been watched</extracommen
         <source>Save the current queue as a new private playlist.</source>
         <translation>Die aktuelle Warteschlange als neue private Playlist speichern.</translation>
     </message>
+    <message>
+        <source>Save Queue to Playlist</source>
+        <translation>Warteschlange als Playlist speichern</translation>
+    </message>
+    <message numerus="yes">
+        <source>Create a private playlist with all %n songs from your queue.</source>
+        <translation>
+            <numerusform>Eine private Playlist mit %n Song aus deiner Warteschlange erstellen.</numerusform>
+            <numerusform>Eine private Playlist mit allen %n Songs aus deiner Warteschlange erstellen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Playlist name</source>
+        <translation>Name der Playlist</translation>
+    </message>
+    <message>
+        <source>Save Failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Playlist name is required.</source>
+        <translation>Gib einen Namen für die Playlist ein.</translation>
+    </message>
+    <message>
+        <source>Unable to save queue as playlist. Please try again.</source>
+        <translation>Die Warteschlange kann nicht als Playlist gespeichert werden. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Playlist Saved</source>
+        <translation>Playlist gespeichert</translation>
+    </message>
+    <message numerus="yes">
+        <source>&quot;%1&quot; was created with %n songs.</source>
+        <translation>
+            <numerusform>„%1“ wurde mit %n Song erstellt.</numerusform>
+            <numerusform>„%1“ wurde mit %n Songs erstellt.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>tamro::QueueListController</name>
@@ -3450,7 +3691,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Waiting for authorization…</source>
-        <translation>Warte auf Autorisierung…</translation>
+        <translation>Warte auf Autorisierung …</translation>
     </message>
     <message>
         <source>Not connected</source>
@@ -3512,7 +3753,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Sign in for your library</source>
-        <translation>Melde dich für deine Mediathek an</translation>
+        <translation>Für deine Mediathek anmelden</translation>
     </message>
     <message>
         <source>Failed to load accounts</source>
@@ -3528,19 +3769,19 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Guest mode. Sign in for your library.</source>
-        <translation>Gastmodus. Melde dich für deine Mediathek an.</translation>
+        <translation>Gastmodus. Für deine Mediathek anmelden.</translation>
     </message>
     <message>
         <source>Double-tap to switch accounts or guest mode</source>
-        <translation>Doppeltippen, um Konto oder Gastmodus zu wechseln</translation>
+        <translation>Doppelklicken, um Konto oder Gastmodus zu wechseln</translation>
     </message>
     <message>
         <source>Double-tap to retry</source>
-        <translation>Doppeltippen, um es erneut zu versuchen</translation>
+        <translation>Doppelklicken, um es erneut zu versuchen</translation>
     </message>
     <message>
         <source>Double-tap to retry loading accounts</source>
-        <translation>Doppeltippen, um die Konten erneut zu laden</translation>
+        <translation>Doppelklicken, um die Konten erneut zu laden</translation>
     </message>
 </context>
 <context>
@@ -3609,6 +3850,18 @@ Accessibility label describing how much of a video has been watched</extracommen
     <message>
         <source>Quit</source>
         <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>Wiedergabe/Pause</translation>
+    </message>
+    <message>
+        <source>Next Track</source>
+        <translation>Nächster Titel</translation>
+    </message>
+    <message>
+        <source>Previous Track</source>
+        <translation>Vorheriger Titel</translation>
     </message>
 </context>
 <context>
@@ -3691,11 +3944,11 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Play video</source>
-        <translation>Video abspielen</translation>
+        <translation>Video wiedergeben</translation>
     </message>
     <message>
         <source>Add a comment…</source>
-        <translation>Kommentar hinzufügen…</translation>
+        <translation>Kommentar hinzufügen …</translation>
     </message>
     <message>
         <source>Sign in to comment</source>
@@ -3774,7 +4027,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::YouTubeContentController</name>
     <message>
         <source>Sign in to use %1</source>
-        <translation>Melde dich an, um %1 zu nutzen</translation>
+        <translation>Melde dich an, um „%1“ zu nutzen</translation>
     </message>
     <message>
         <source>Tamro works without login for public YouTube search, discovery, and playback. Sign in to access personal video collections.</source>
@@ -3791,7 +4044,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <message>
         <source>Explore</source>
         <extracomment>YouTube explore title</extracomment>
-        <translation>Entdecken</translation>
+        <translation>Erkunden</translation>
     </message>
     <message>
         <source>Category</source>

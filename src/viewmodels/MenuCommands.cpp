@@ -10,6 +10,7 @@
 #include "platform/localization/FollowLanguage.h"
 #include "services/player/PlayerService.h"
 
+#include <QKeySequence>
 #include <QTimer>
 
 #include <algorithm>
@@ -20,7 +21,10 @@ MenuCommands::MenuCommands(PlayerService *player, QObject *parent)
     : QObject(parent)
     , m_player(player)
 {
-    followLanguage(this, &MenuCommands::changed);
+    followLanguage(this, &MenuCommands::changed, [this] {
+        ++m_keyNamesRevision;
+        emit keyNamesChanged();
+    });
     if (!player)
         return;
     for (auto signal : {&PlayerService::stateChanged, &PlayerService::currentTrackChanged,
@@ -66,18 +70,23 @@ QString MenuCommands::shuffleTitle() const
     return !m_player || m_player->shuffleMode() == ShuffleMode::off ? tr("Shuffle On") : tr("Shuffle Off");
 }
 
+QString MenuCommands::keyText(const QString &portable) const
+{
+    return QKeySequence::fromString(portable, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+}
+
 QString MenuCommands::repeatTitle() const
 {
-    // Shown as they stand: each names the mode a click selects.
+    // Each names the mode a click selects.
     switch (m_player ? m_player->repeatMode() : RepeatMode::off) {
     case RepeatMode::off:
-        return QStringLiteral("Repeat All");
+        return tr("Repeat All");
     case RepeatMode::all:
-        return QStringLiteral("Repeat One");
+        return tr("Repeat One");
     case RepeatMode::one:
         break;
     }
-    return QStringLiteral("Repeat Off");
+    return tr("Repeat Off");
 }
 
 QString MenuCommands::lyricsTitle() const
@@ -422,6 +431,7 @@ TrayMenuModel::TrayMenuModel(MenuCommands &commands, std::function<void()> quit,
     , m_quit(std::move(quit))
 {
     rebuild();
+    followLanguage(this, &TrayMenuModel::rebuild);
 }
 
 int TrayMenuModel::rowCount(const QModelIndex &parent) const
@@ -454,11 +464,10 @@ QHash<int, QByteArray> TrayMenuModel::roleNames() const
 void TrayMenuModel::rebuild()
 {
     beginResetModel();
-    // The transport titles are fixed English text, as on the dock.
     m_items = {
-        {Command::playPause, QStringLiteral("Play/Pause"), true},
-        {Command::next, QStringLiteral("Next Track"), true},
-        {Command::previous, QStringLiteral("Previous Track"), true},
+        {Command::playPause, tr("Play/Pause"), true},
+        {Command::next, tr("Next Track"), true},
+        {Command::previous, tr("Previous Track"), true},
         {Command::separator, QString(), false},
         {Command::toggleLike, m_commands.likeTitle(), m_commands.canToggleLike()},
         {Command::separator, QString(), false},

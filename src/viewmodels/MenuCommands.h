@@ -44,6 +44,8 @@ class MenuCommands : public QObject
     Q_PROPERTY(bool floatOnTopEnabled READ floatOnTopEnabled NOTIFY changed)
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY changed)
     Q_PROPERTY(tamro::UpdateDialogModel *updateDialog READ updateDialog NOTIFY updateDialogChanged)
+    // Raised by each language change; a binding that shows keyText() reads it.
+    Q_PROPERTY(int keyNamesRevision READ keyNamesRevision NOTIFY keyNamesChanged)
 
 public:
     // Without a player every transport item is disabled and does nothing.
@@ -100,6 +102,11 @@ public:
     Q_INVOKABLE void checkForUpdates();
     UpdateDialogModel *updateDialog() const { return m_updateDialog; }
 
+    // A menu row's keys written portably ("Ctrl+Shift+R") as the in-app
+    // language names them ("Strg+Umschalt+R", from Qt's catalogue).
+    Q_INVOKABLE QString keyText(const QString &portable) const;
+    int keyNamesRevision() const { return m_keyNamesRevision; }
+
     // The tray's like item.
     bool canToggleLike() const;
     QString likeTitle() const;
@@ -110,6 +117,7 @@ signals:
     void changed();
     void mainWindowRequested();
     void updateDialogChanged();
+    void keyNamesChanged();
 
 private:
     void stepVolume(double delta);
@@ -123,6 +131,7 @@ private:
     QPointer<PlaybackArbiter> m_arbiter;
     QPointer<UpdaterService> m_updater;
     QPointer<UpdateDialogModel> m_updateDialog;
+    int m_keyNamesRevision = 0;
 
     void presentUpdateDialog(UpdateDialogModel *dialog);
 };

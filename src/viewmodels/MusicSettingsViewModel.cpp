@@ -1,5 +1,6 @@
 #include "MusicSettingsViewModel.h"
 
+#include "platform/localization/FollowLanguage.h"
 #include "services/settings/SettingsManager.h"
 
 #include <QLocale>
@@ -18,6 +19,7 @@ MusicSettingsViewModel::MusicSettingsViewModel(SettingsManager &settings, QObjec
                         &SettingsManager::playbackAudioQualityChanged, &SettingsManager::syncedLyricsEnabledChanged,
                         &SettingsManager::romanizationEnabledChanged})
         connect(&m_settings, signal, this, &MusicSettingsViewModel::changed);
+    followLanguage(this, &MusicSettingsViewModel::textsChanged);
 }
 
 bool MusicSettingsViewModel::showNowPlayingNotifications() const

@@ -18,7 +18,7 @@ class MusicSettingsViewModel : public QObject
     QML_UNCREATABLE("made by the application shell")
     Q_PROPERTY(bool showNowPlayingNotifications READ showNowPlayingNotifications WRITE setShowNowPlayingNotifications
                    NOTIFY changed)
-    Q_PROPERTY(QStringList mediaControlStyleOptions READ mediaControlStyleOptions CONSTANT)
+    Q_PROPERTY(QStringList mediaControlStyleOptions READ mediaControlStyleOptions NOTIFY textsChanged)
     Q_PROPERTY(int mediaControlStyleIndex READ mediaControlStyleIndex WRITE setMediaControlStyleIndex NOTIFY changed)
     Q_PROPERTY(bool keepMiniPlayerOnTop READ keepMiniPlayerOnTop WRITE setKeepMiniPlayerOnTop NOTIFY changed)
     Q_PROPERTY(bool rememberPlaybackSettings READ rememberPlaybackSettings WRITE setRememberPlaybackSettings
@@ -31,7 +31,7 @@ class MusicSettingsViewModel : public QObject
     Q_PROPERTY(QString suggestEveryNText READ suggestEveryNText NOTIFY changed)
     Q_PROPERTY(QString burstText READ burstText NOTIFY changed)
     Q_PROPERTY(QString suggestionsAheadText READ suggestionsAheadText NOTIFY changed)
-    Q_PROPERTY(QStringList audioQualityOptions READ audioQualityOptions CONSTANT)
+    Q_PROPERTY(QStringList audioQualityOptions READ audioQualityOptions NOTIFY textsChanged)
     Q_PROPERTY(int audioQualityIndex READ audioQualityIndex WRITE setAudioQualityIndex NOTIFY changed)
     Q_PROPERTY(bool syncedLyricsEnabled READ syncedLyricsEnabled WRITE setSyncedLyricsEnabled NOTIFY changed)
     Q_PROPERTY(bool romanizationEnabled READ romanizationEnabled WRITE setRomanizationEnabled NOTIFY changed)
@@ -74,6 +74,8 @@ public:
 
 signals:
     void changed();
+    // The pickers' option texts, worded anew in another language.
+    void textsChanged();
 
 private:
     QString integerText(IntegerSetting setting) const;

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -91,6 +92,73 @@ QQuickItem *flickableOf(QQuickItem *item)
     return nullptr;
 }
 
+// The feed card under `feed` whose title reads `title`.
+QQuickItem *cardTitledIn(QQuickItem *feed, const QString &title)
+{
+    for (QQuickItem *child : feed->childItems()) {
+        if (child->objectName() == QLatin1String("cardTitle") && child->isVisible()
+            && child->property("text").toString() == title) {
+            for (QQuickItem *card = child; card; card = card->parentItem()) {
+                if (card->property("itemId").isValid() && card->property("candidates").isValid())
+                    return card;
+            }
+        }
+        if (QQuickItem *found = cardTitledIn(child, title))
+            return found;
+    }
+    return nullptr;
+}
+
+// The popup item that holds the named item of an alert.
+QQuickItem *alertOf(QQuickItem *inside)
+{
+    for (QQuickItem *up = inside; up; up = up->parentItem()) {
+        if (QByteArray(up->metaObject()->className()).contains("PopupItem"))
+            return up;
+    }
+    return nullptr;
+}
+
+// Every text the alert on `ui`'s target shows (title, message, the field's
+// placeholder, the buttons), each once.
+QStringList alertTexts(UiDriver &ui)
+{
+    QQuickItem *alert = alertOf(ui.find(QStringLiteral("alertButton.0")));
+    if (!alert)
+        return {};
+    QStringList texts;
+    collectTexts(alert, texts);
+    texts.removeDuplicates();
+    texts.sort();
+    return texts;
+}
+
+QStringList sorted(QStringList texts)
+{
+    texts.sort();
+    return texts;
+}
+
+// The key names the menu bar's first menu shows.
+QStringList menuKeys(UiDriver &ui)
+{
+    QObject *menuBar = ui.window()->property("menuBar").value<QObject *>();
+    const QQmlListReference menus(menuBar, "menus");
+    QObject *menu = menus.count() > 0 ? menus.at(0) : nullptr;
+    if (!menu)
+        return {};
+    QMetaObject::invokeMethod(menu, "open");
+    QStringList keys;
+    ui.waitUntil([&] {
+        keys.clear();
+        for (QQuickItem *item : ui.findAll(QStringLiteral("menuItemKeys")))
+            keys.append(item->property("text").toString());
+        return !keys.isEmpty();
+    });
+    QMetaObject::invokeMethod(menu, "close");
+    return keys;
+}
+
 } // namespace
 
 class UiLanguageTest : public QObject
@@ -121,7 +189,7 @@ class UiLanguageTest : public QObject
     }
 
 private slots:
-    // Search results with their chips, an artist page, Liked Music, the
+    // Search results with their chips, a podcast's page, an artist page, Liked Music, the
     // account switcher, the mini player and the General and Equalizer panes.
     void musicViews()
     {
@@ -147,6 +215,22 @@ private slots:
                 QStringLiteral("search"));
         if (QTest::currentTestFailed())
             return;
+
+        // A podcast's show page (its alert, closed, retranslates with it),
+        // then back to the results.
+        const int showRow = UiDriver::rowTitled(results, QStringLiteral("Search Podcast"));
+        QVERIFY(showRow >= 0);
+        QMetaObject::invokeMethod(results, "positionViewAtIndex", Q_ARG(int, showRow), Q_ARG(int, 1));
+        ui.idle(300);
+        QVERIFY(ui.click(QStringLiteral("searchView.result.%1").arg(showRow)));
+        QVERIFY(ui.find(QStringLiteral("podcastShowPage")));
+        QVERIFY(ui.waitGone(QStringLiteral("podcastShow.loading")));
+        follows(ui, main, {{"Episodes", "Folgen"}}, QStringLiteral("podcast-show"),
+                ui.find(QStringLiteral("podcastShowPage")));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(ui.click(QStringLiteral("navigationBack")));
+        QVERIFY(ui.waitGone(QStringLiteral("podcastShowPage")));
 
         QMetaObject::invokeMethod(results, "positionViewAtIndex", Q_ARG(int, artistRow), Q_ARG(int, 1));
         ui.idle(300);
@@ -219,6 +303,78 @@ private slots:
         follows(ui, settingsWindow, {{"Equalizer", "Equalizer"}, {"Off", "Aus"}, {"Flat", "Neutral"}},
                 QStringLiteral("equalizer"));
         ui.setTarget(nullptr);
+    }
+
+    // Dialogs made in C++ and their outcomes, opened in German: every text
+    // they show is German. And the menus name their keys as Qt's German
+    // catalogue does.
+    void dialogs()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("language-dialogs")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
+        QVERIFY(home);
+        ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::german);
+
+
+        // The sidebar's Create Playlist (its rows made anew in German), then
+        // its answer to an empty name.
+        QVERIFY(ui.find(QStringLiteral("sidebar.section.Sammlung")));
+        ui.idle(300);
+        QQuickItem *plus = ui.find(QStringLiteral("sidebar.createPlaylist"));
+        QVERIFY(plus);
+        ui.hover(plus);
+        QVERIFY(ui.click(plus, QStringLiteral("create-playlist")));
+        QVERIFY(ui.find(QStringLiteral("alertField")));
+        ui.idle(300);
+        ui.grab(QStringLiteral("create-playlist-de"));
+        QCOMPARE(alertTexts(ui), sorted({"Playlist erstellen", "Eine neue Playlist erstellen.", "Name der Playlist",
+                                         "Erstellen", "Abbrechen"}));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        QVERIFY(ui.waitGone(QStringLiteral("alertField")));
+        QVERIFY(ui.find(QStringLiteral("alertButton.0")));
+        ui.idle(300);
+        ui.grab(QStringLiteral("name-required-de"));
+        QCOMPARE(alertTexts(ui), sorted({"Name der Playlist fehlt",
+                                         "Gib einen Namen für die Playlist ein und versuche es erneut.", "OK"}));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        QVERIFY(ui.waitGone(QStringLiteral("alertButton.0")));
+
+        // Save Queue to Playlist, with a song in the queue, and its answer to
+        // an empty name (in a window of its own).
+        QVERIFY(ui.waitUntil([&] { return cardTitledIn(home, QStringLiteral("Test Song 1")); }));
+        QVERIFY(ui.rightClick(cardTitledIn(home, QStringLiteral("Test Song 1")), QStringLiteral("song")));
+        QVERIFY(ui.click(QStringLiteral("itemMenu.entry.Add to Queue")));
+        QVERIFY(ui.waitGone(QStringLiteral("itemMenu.entry.Add to Queue")));
+        QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
+        QVERIFY(ui.click(QStringLiteral("queueView.editButton")));
+        QQuickItem *save = ui.find(QStringLiteral("queueView.saveToPlaylistButton"));
+        QVERIFY(save);
+        QVERIFY(ui.waitUntil([&] { return save->property("isEnabled").toBool(); }));
+        QVERIFY(ui.click(save, QStringLiteral("save-queue")));
+        QVERIFY(ui.find(QStringLiteral("alertField")));
+        ui.idle(300);
+        ui.grab(QStringLiteral("save-queue-de"));
+        QCOMPARE(alertTexts(ui),
+                 sorted({"Warteschlange als Playlist speichern",
+                         "Eine private Playlist mit 1 Song aus deiner Warteschlange erstellen.", "Name der Playlist",
+                         "Speichern", "Abbrechen"}));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        QVERIFY(ui.waitGone(QStringLiteral("alertField")));
+        QQuickWindow *result = ui.findWindow(QStringLiteral("alertWindow"));
+        QVERIFY(result);
+        ui.setTarget(result);
+        QVERIFY(ui.find(QStringLiteral("alertButton.0")));
+        ui.idle(300);
+        ui.grab(QStringLiteral("save-failed-de"));
+        QCOMPARE(alertTexts(ui), sorted({"Speichern fehlgeschlagen", "Gib einen Namen für die Playlist ein.", "OK"}));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        ui.setTarget(nullptr);
+
+        const QStringList keys = menuKeys(ui);
+        QVERIFY2(keys.contains(QStringLiteral("Strg+Q")) && !keys.contains(QStringLiteral("Ctrl+Q")),
+                 qPrintable(keys.join(u'|')));
     }
 
     // The video sidebar and Home, and the video search's filters.

@@ -57,6 +57,32 @@ Item {
             compare(menuFixture.log.filter(entry => entry === "play").length, 1);
         }
 
+        // The labels that do not fit their row in the open menu.
+        function cutLabels(menu: var): var {
+            const cut = [];
+            for (let i = 0; i < menu.count; ++i) {
+                const row = menu.itemAt(i);
+                const label = row ? findChild(row, "itemMenu.label") : null;
+                if (label && label.visible && label.text !== ""
+                        && label.mapToItem(row, label.implicitWidth, 0).x > row.width - row.rightPadding + 0.5)
+                    cut.push(label.text);
+            }
+            return cut;
+        }
+
+        // In German the song menu is as wide as its widest label: none is cut.
+        function test_germanRowsFit() {
+            storedSettings.setInAppLanguage("de");
+            const shown = createTemporaryObject(menuComponent, root, { viewModel: menuFixture.songMenu() });
+            tryVerify(() => shown.menu.opened);
+            waitForRendering(shown.menu.contentItem);
+            const cut = cutLabels(shown.menu);
+            const shownQueue = findChild(shown.menu.itemAt(12), "itemMenu.label").text;
+            storedSettings.setInAppLanguage("");
+            compare(shownQueue, "Zur Warteschlange hinzufügen");
+            compare(cut, []);
+        }
+
         function test_separatorsCollapse() {
             const shown = createTemporaryObject(menuComponent, root, { viewModel: menuFixture.separatorMenu() });
             tryVerify(() => shown.menu.opened);

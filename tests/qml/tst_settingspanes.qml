@@ -188,15 +188,23 @@ Item {
             compare(findChild(pane, "version").text, "1.4.0 (57)");
         }
 
-        function test_germanRetranslatesLabelsButNotOptions() {
+        // Labels and the pickers' options alike; the stored choice stays.
+        function test_germanRetranslatesLabelsAndOptions() {
             const pane = createTemporaryObject(musicPane, root);
             const picker = findChild(pane, "audioQualityPicker");
             compare(picker.label, "Playback Audio Quality");
+            compare(picker.options, ["Auto", "Low", "Normal", "High"]);
+            const chosen = picker.currentIndex;
             storedSettings.setInAppLanguage("de");
-            compare(picker.label, "Audioqualität der Wiedergabe");
-            compare(picker.options[0], "Auto");
+            // Read, then back to English before comparing: a failure leaves
+            // the next tests in English.
+            const german = { label: picker.label, options: Array.from(picker.options), index: picker.currentIndex };
             storedSettings.setInAppLanguage("");
+            compare(german.label, "Audioqualität der Wiedergabe");
+            compare(german.options, ["Automatisch", "Niedrig", "Normal", "Hoch"]);
+            compare(german.index, chosen);
             compare(picker.label, "Playback Audio Quality");
+            compare(picker.options[0], "Auto");
         }
 
         // Off or on, the switch stands out from its card on the dark

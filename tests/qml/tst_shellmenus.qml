@@ -231,6 +231,32 @@ Item {
             menu.close();
         }
 
+        // Filled in English, shown again in German: every row's text and key
+        // still fit inside the menu.
+        function test_germanRowsFitAMenuFilledInEnglish() {
+            const window = activated(appWindow);
+            const menu = window.menuBar.menuAt(1);
+            menu.open();
+            tryVerify(() => menu.opened);
+            menu.close();
+            tryVerify(() => !menu.visible);
+            storedSettings.setInAppLanguage("de");
+            menu.open();
+            tryVerify(() => menu.opened);
+            const cut = [];
+            for (let i = 0; i < menu.count; ++i) {
+                const row = menu.itemAt(i);
+                const keys = findChild(row, "menuItemKeys");
+                if (row.text && row.implicitWidth > row.width + 0.5)
+                    cut.push(row.text + (keys ? " " + keys.text : ""));
+            }
+            const next = menu.itemAt(2).text;
+            menu.close();
+            storedSettings.setInAppLanguage("");
+            compare(next, "Nächster Titel");
+            compare(cut, []);
+        }
+
         function test_germanRetranslatesTheMenus() {
             const window = createTemporaryObject(appWindow, null);
             storedSettings.setInAppLanguage("de");

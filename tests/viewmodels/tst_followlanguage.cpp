@@ -4,6 +4,7 @@
 // cells of item models, cached texts).
 
 #include "GeneralSettingsController.h"
+#include "MusicSettingsViewModel.h"
 #include "browse/HistoryViewModel.h"
 #include "likes/LikeButtonModel.h"
 #include "lyrics/LyricsPanelController.h"
@@ -18,6 +19,7 @@
 #include "video/YouTubeListModels.h"
 #include "video/YouTubeSearchViewModel.h"
 #include "video/YouTubeSidebarModel.h"
+#include "videobar/VideoPlayerBarModel.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>
@@ -118,6 +120,12 @@ private slots:
             << Factory([settings] { return new GeneralSettingsController(*settings, {}, {}); })
             << QStringList{"appearanceOptions", "launchPageOptions", "versionText", "accountStatusText",
                            "cacheSizeText", "lastCheckText"};
+        QTest::newRow("music settings pickers (were constant)")
+            << Factory([settings] { return new MusicSettingsViewModel(*settings); })
+            << QStringList{"mediaControlStyleOptions", "audioQualityOptions"};
+        QTest::newRow("video bar options (re-announced)")
+            << Factory([] { return new VideoPlayerBarModel({}, false); })
+            << QStringList{"pictureInPictureLabel", "captionItems"};
         QTest::newRow("sign-in placeholder (re-announced)")
             << Factory([] { return new SignInRequiredModel({}); }) << QStringList{"buttonTitle"};
         QTest::newRow("video sidebar rows (re-announced)")

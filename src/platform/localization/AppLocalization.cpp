@@ -3,6 +3,7 @@
 #include "async/DiagnosticsLogger.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace tamro {
@@ -40,6 +41,16 @@ std::unique_ptr<QTranslator> AppLocalization::bundleForLocalization(const QStrin
     return translator;
 }
 
+std::unique_ptr<QTranslator> AppLocalization::qtTranslationFor(const QLocale &locale)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || translator->isEmpty())
+        return nullptr;
+    return translator;
+}
+
 QLocale AppLocalization::locale() const
 {
     // "zh-Hans" names a script, which QLocale reads from "zh_Hans".
@@ -49,14 +60,25 @@ QLocale AppLocalization::locale() const
 void AppLocalization::setOverrideLanguageCode(const std::optional<QString> &code)
 {
     std::unique_ptr<QTranslator> translator = code ? bundleForLocalization(*code) : nullptr;
-    if (m_translator)
-        QCoreApplication::removeTranslator(m_translator.get());
+    // Qt's own texts (key names in shortcuts, the text fields' menus) in the
+    // same language, only beside a translation of ours: English stays whole.
+    std::unique_ptr<QTranslator> qtTranslator =
+        translator ? qtTranslationFor(QLocale(QString(*code).replace(u'-', u'_'))) : nullptr;
+    for (QTranslator *installed : {m_translator.get(), m_qtTranslator.get()}) {
+        if (installed)
+            QCoreApplication::removeTranslator(installed);
+    }
     m_translator = std::move(translator);
+    m_qtTranslator = std::move(qtTranslator);
     m_code = code;
-    if (m_translator)
-        QCoreApplication::installTranslator(m_translator.get());
+    // Installed last is asked first: ours before Qt's.
+    for (QTranslator *installing : {m_qtTranslator.get(), m_translator.get()}) {
+        if (installing)
+            QCoreApplication::installTranslator(installing);
+    }
     qCDebug(lcApp) << "In-app language" << (code ? *code : QStringLiteral("system"))
-                   << (m_translator ? "with translation" : "without translation");
+                   << (m_translator ? "with translation" : "without translation")
+                   << (m_qtTranslator ? "and Qt's" : "without Qt's");
     emit languageChanged();
 }
 

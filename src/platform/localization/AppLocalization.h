@@ -2,8 +2,9 @@
 
 // The in-app language. Every text of ours is looked up through Qt's
 // translators; choosing a language swaps in that language's translator, so
-// strings follow the choice without a restart. Only our own strings follow
-// it: the translators hold our contexts only. Translations are compiled into
+// strings follow the choice without a restart. Beside ours, Qt's own
+// catalogue of that language is installed from the system's Qt translations
+// (key names such as "Strg"). Our translations are compiled into
 // the binary (":/i18n/tamro_<code>.qm"); nothing is read from the working
 // directory.
 
@@ -43,6 +44,9 @@ public:
     // The translation for a code, or null when none is compiled in. An empty
     // translation counts as none.
     static std::unique_ptr<QTranslator> bundleForLocalization(const QString &code);
+    // Qt's own catalogue (qtbase) for a locale from the system's Qt
+    // translations, or null when it is not installed.
+    static std::unique_ptr<QTranslator> qtTranslationFor(const QLocale &locale);
     // Where the translations live; tests point it elsewhere.
     static void setResourceDirectory(const QString &directory);
 
@@ -54,6 +58,7 @@ private:
 
     std::optional<QString> m_code;
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_qtTranslator;
 };
 
 } // namespace tamro

@@ -16,6 +16,14 @@ Menu {
 
     title: menu.menuModel?.title ?? ""
     cascade: true
+    // As wide as its widest row (a menu keeps its background's width
+    // otherwise, and a longer language's label was cut at its edge).
+    width: {
+        let widest = 0;
+        for (let i = 0; i < menu.count; ++i)
+            widest = Math.max(widest, menu.itemAt(i)?.implicitWidth ?? 0);
+        return Math.max(menu.implicitWidth, widest + menu.leftPadding + menu.rightPadding);
+    }
 
     background: Rectangle {
         implicitWidth: 220

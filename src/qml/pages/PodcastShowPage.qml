@@ -303,12 +303,15 @@ Item {
         id: subscriptionAlert
         objectName: "podcastShow.subscriptionError"
         anchors.centerIn: parent
+        // A set width: sized by its wrapped text, the dialog's width would
+        // feed back into that text's (a binding loop at each retranslation).
+        width: 380
         modal: true
         title: qsTr("Subscription Error")
         onClosed: root.viewModel.dismissSubscriptionError()
 
         PlainLabel {
-            width: parent.width
+            width: subscriptionAlert.availableWidth
             wrapMode: Text.WordWrap
             text: root.viewModel.subscriptionError !== "" ? root.viewModel.subscriptionError
                                                            : qsTr("An unknown error occurred")

@@ -43,7 +43,10 @@ MenuBar {
             anchors.right: parent.right
             anchors.rightMargin: row.horizontalPadding
             anchors.verticalCenter: parent.verticalCenter
-            text: row.keys
+            // Named in the in-app language; reading the revision re-reads it
+            // after a change.
+            text: row.keys !== "" && root.commands && root.commands.keyNamesRevision >= 0
+                  ? root.commands.keyText(row.keys) : row.keys
             color: row.palette.placeholderText
             font: row.font
         }
@@ -72,11 +75,13 @@ MenuBar {
         menu.contentItem.forceLayout();
         menu.contentItem.forceLayout();
         // As wide as its widest row, text and key (a menu keeps its own
-        // width otherwise).
-        let widest = 0;
-        for (let i = 0; i < menu.count; ++i)
-            widest = Math.max(widest, menu.itemAt(i)?.implicitWidth ?? 0);
-        menu.width = Math.max(menu.implicitWidth, widest + menu.leftPadding + menu.rightPadding);
+        // width otherwise), in every language: bound, not measured once.
+        menu.width = Qt.binding(() => {
+            let widest = 0;
+            for (let i = 0; i < menu.count; ++i)
+                widest = Math.max(widest, menu.itemAt(i)?.implicitWidth ?? 0);
+            return Math.max(menu.implicitWidth, widest + menu.leftPadding + menu.rightPadding);
+        });
     }
 
     // Escape on a menu opened under the pointer leaves Qt 6.4's bar in its

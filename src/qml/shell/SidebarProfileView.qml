@@ -121,6 +121,9 @@ Item {
                 PlainLabel {
                     objectName: "sidebarProfile.subtitle"
                     width: parent.width
+                    // A longer language's words go on a second line before any is cut.
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
                     visible: text !== "" && root.face !== SidebarProfileModel.Loading
                     text: root.face === SidebarProfileModel.Profile ? (root.model?.handle ?? "")
                         : root.face === SidebarProfileModel.Error ? qsTr("Tap to retry") : (root.model?.subtitle ?? "")

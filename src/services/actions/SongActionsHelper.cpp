@@ -10,6 +10,7 @@
 #include "services/likes/SongLikeStatusManager.h"
 #include "services/player/PlayerService.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace tamro::SongActionsHelper {
@@ -153,12 +154,25 @@ Task<void> createPlaylist(QString title, PlaylistCreationRequest request,
     qCCritical(lcUI).noquote() << "Failed to create playlist:" << localizedDescription(failure);
 }
 
+QString shownDescription(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error &shown) {
+        return shown.userMessage();
+    } catch (...) {
+        return localizedDescription(error);
+    }
+}
+
 void presentPlaylistDeletionError(std::exception_ptr error)
 {
     Alert alert;
-    alert.title = QStringLiteral("Unable to Delete Playlist");
-    alert.text = QStringLiteral("Make sure this is a playlist you created, then try again.\n\n")
-                 + localizedDescription(error);
+    alert.title = QCoreApplication::translate("SongActionsHelper", "Unable to Delete Playlist");
+    // The error as the user reads it, in the app's language (its technical
+    // description is for the log).
+    alert.text = QCoreApplication::translate("SongActionsHelper", "Make sure this is a playlist you created, then try again.") + QStringLiteral("\n\n")
+                 + shownDescription(error);
     alert.style = Alert::Style::warning;
     alert.buttons = {QStringLiteral("OK")};
     show(alert);
@@ -180,17 +194,20 @@ PlaylistCreationFailure::PlaylistCreationFailure(QString message_, QString recov
 
 PlaylistCreationFailure PlaylistCreationFailure::nameRequired()
 {
-    return {QStringLiteral("Playlist Name Required"), QStringLiteral("Enter a name for the playlist and try again.")};
+    return {QCoreApplication::translate("SongActionsHelper", "Playlist Name Required"),
+            QCoreApplication::translate("SongActionsHelper", "Enter a name for the playlist and try again.")};
 }
 
 PlaylistCreationFailure PlaylistCreationFailure::switchedAccounts()
 {
-    return {QStringLiteral("Unable to Create Playlist"), QStringLiteral("Try again after switching accounts.")};
+    return {QCoreApplication::translate("SongActionsHelper", "Unable to Create Playlist"),
+            QCoreApplication::translate("SongActionsHelper", "Try again after switching accounts.")};
 }
 
 PlaylistCreationFailure PlaylistCreationFailure::connection()
 {
-    return {QStringLiteral("Unable to Create Playlist"), QStringLiteral("Check your connection and try again.")};
+    return {QCoreApplication::translate("SongActionsHelper", "Unable to Create Playlist"),
+            QCoreApplication::translate("SongActionsHelper", "Check your connection and try again.")};
 }
 
 void likeSong(const Song &song, SongLikeStatusManager &likeStatusManager)
@@ -252,11 +269,11 @@ TaskHandle<void> presentCreatePlaylistDialog(QString informativeText, PlaylistCr
                                              std::function<void(PlaylistCreationResult)> completion)
 {
     Alert alert;
-    alert.title = QStringLiteral("Create Playlist");
+    alert.title = QCoreApplication::translate("SongActionsHelper", "Create Playlist");
     alert.text = informativeText;
     alert.style = Alert::Style::informational;
-    alert.buttons = {QStringLiteral("Create"), QStringLiteral("Cancel")};
-    alert.fieldPlaceholder = QStringLiteral("Playlist name");
+    alert.buttons = {QCoreApplication::translate("SongActionsHelper", "Create"), QCoreApplication::translate("SongActionsHelper", "Cancel")};
+    alert.fieldPlaceholder = QCoreApplication::translate("SongActionsHelper", "Playlist name");
     return spawn([alert, request, onWillCreate, completion]() -> Task<void> {
         Task<AlertAnswer> asking = ask(alert);
         AlertAnswer answer = co_await asking;
@@ -290,11 +307,12 @@ TaskHandle<void> confirmDeletePlaylist(Playlist playlist, YTMusicClientProtocol 
 {
     const MusicAccountMutationOwner owner = currentOwner();
     Alert alert;
-    alert.title = QStringLiteral("Delete \u201C") + playlist.title + QStringLiteral("\u201D?");
-    alert.text = QStringLiteral(
+    alert.title = QCoreApplication::translate("SongActionsHelper", "Delete “%1”?").arg(playlist.title);
+    alert.text = QCoreApplication::translate(
+        "SongActionsHelper",
         "This permanently deletes the playlist from YouTube Music. You can only delete playlists you created.");
     alert.style = Alert::Style::warning;
-    alert.buttons = {QStringLiteral("Delete Playlist"), QStringLiteral("Cancel")};
+    alert.buttons = {QCoreApplication::translate("SongActionsHelper", "Delete Playlist"), QCoreApplication::translate("SongActionsHelper", "Cancel")};
     QPointer<LibraryViewModel> library = libraryViewModel;
     YTMusicClientProtocol *clientPointer = &client;
     return spawn([alert, playlist, clientPointer, library, hadLibrary = libraryViewModel != nullptr, owner,

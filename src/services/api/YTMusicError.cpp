@@ -1,11 +1,22 @@
 #include "services/api/YTMusicError.h"
 
+#include <QCoreApplication>
+
 namespace tamro {
 
 namespace {
 
-const QString kRetryLater = QStringLiteral("Try again. If the problem persists, the service may be temporarily unavailable.");
-const QString kSignIn = QStringLiteral("Sign in to your YouTube Music account.");
+// Worded when read: the user's texts follow the in-app language.
+QString retryLater()
+{
+    return QCoreApplication::translate("YTMusicError",
+                                       "Try again. If the problem persists, the service may be temporarily unavailable.");
+}
+
+QString signIn()
+{
+    return QCoreApplication::translate("YTMusicError", "Sign in to your YouTube Music account.");
+}
 
 QString describeMusicError(YTMusicError::Kind kind, const QString &message, std::optional<int> code,
                            const std::optional<NetworkFailure> &underlying)
@@ -194,22 +205,22 @@ QString YTMusicError::userFriendlyMessage() const
 {
     switch (m_kind) {
     case Kind::networkError:
-        return QStringLiteral("Unable to connect. Please check your internet connection.");
+        return QCoreApplication::translate("YTMusicError", "Unable to connect. Please check your internet connection.");
     case Kind::parseError:
-        return QStringLiteral("Unable to load content. Please try again.");
+        return QCoreApplication::translate("YTMusicError", "Unable to load content. Please try again.");
     case Kind::apiError:
         if (m_code)
-            return QStringLiteral("Something went wrong (Error ") + QString::number(*m_code) + QStringLiteral(").");
-        return QStringLiteral("Something went wrong. Please try again.");
+            return QCoreApplication::translate("YTMusicError", "Something went wrong (Error %1).").arg(*m_code);
+        return QCoreApplication::translate("YTMusicError", "Something went wrong. Please try again.");
     case Kind::playbackError:
-        return QStringLiteral("Unable to play this track. Try a different one.");
+        return QCoreApplication::translate("YTMusicError", "Unable to play this track. Try a different one.");
     case Kind::invalidInput:
     case Kind::unknown:
         return m_message;
     case Kind::authExpired:
-        return QStringLiteral("Your session has expired. Please sign in again.");
+        return QCoreApplication::translate("YTMusicError", "Your session has expired. Please sign in again.");
     case Kind::notAuthenticated:
-        return QStringLiteral("Please sign in to access this content.");
+        return QCoreApplication::translate("YTMusicError", "Please sign in to access this content.");
     }
     return m_message;
 }
@@ -218,19 +229,19 @@ QString YTMusicError::recoverySuggestion() const
 {
     switch (m_kind) {
     case Kind::networkError:
-        return QStringLiteral("Check your internet connection and try again.");
+        return QCoreApplication::translate("YTMusicError", "Check your internet connection and try again.");
     case Kind::parseError:
     case Kind::apiError:
-        return kRetryLater;
+        return retryLater();
     case Kind::playbackError:
-        return QStringLiteral("Try playing a different track.");
+        return QCoreApplication::translate("YTMusicError", "Try playing a different track.");
     case Kind::invalidInput:
-        return QStringLiteral("Please check the input and try again.");
+        return QCoreApplication::translate("YTMusicError", "Please check the input and try again.");
     case Kind::unknown:
-        return QStringLiteral("Try again later.");
+        return QCoreApplication::translate("YTMusicError", "Try again later.");
     case Kind::authExpired:
     case Kind::notAuthenticated:
-        return kSignIn;
+        return signIn();
     }
     return {};
 }

@@ -108,15 +108,17 @@ const LanguageRow &languageRow(ContentLanguage language)
 }
 
 const std::array<Row<MediaControlStyle>, 2> mediaControlStyles{{
-    {MediaControlStyle::skipForwardBackward, u"skipForwardBackward", "Skip Forward/Backward"},
-    {MediaControlStyle::nextPreviousTrack, u"nextPreviousTrack", "Next/Previous Track"},
+    {MediaControlStyle::skipForwardBackward, u"skipForwardBackward",
+     QT_TRANSLATE_NOOP("MediaControlStyle", "Skip Forward/Backward")},
+    {MediaControlStyle::nextPreviousTrack, u"nextPreviousTrack",
+     QT_TRANSLATE_NOOP("MediaControlStyle", "Next/Previous Track")},
 }};
 
 const std::array<Row<PlaybackAudioQuality>, 4> audioQualities{{
-    {PlaybackAudioQuality::automatic, u"auto", "Auto"},
-    {PlaybackAudioQuality::low, u"low", "Low"},
-    {PlaybackAudioQuality::normal, u"normal", "Normal"},
-    {PlaybackAudioQuality::high, u"high", "High"},
+    {PlaybackAudioQuality::automatic, u"auto", QT_TRANSLATE_NOOP("PlaybackAudioQuality", "Auto")},
+    {PlaybackAudioQuality::low, u"low", QT_TRANSLATE_NOOP("PlaybackAudioQuality", "Low")},
+    {PlaybackAudioQuality::normal, u"normal", QT_TRANSLATE_NOOP("PlaybackAudioQuality", "Normal")},
+    {PlaybackAudioQuality::high, u"high", QT_TRANSLATE_NOOP("PlaybackAudioQuality", "High")},
 }};
 
 } // namespace
@@ -249,7 +251,7 @@ QList<MediaControlStyle> allMediaControlStyles()
 
 QString displayName(MediaControlStyle style)
 {
-    return QString::fromLatin1(textOf(mediaControlStyles, style));
+    return QCoreApplication::translate("MediaControlStyle", textOf(mediaControlStyles, style));
 }
 
 QString rawValue(PlaybackAudioQuality quality)
@@ -270,7 +272,7 @@ QList<PlaybackAudioQuality> allPlaybackAudioQualities()
 
 QString displayName(PlaybackAudioQuality quality)
 {
-    return QString::fromLatin1(textOf(audioQualities, quality));
+    return QCoreApplication::translate("PlaybackAudioQuality", textOf(audioQualities, quality));
 }
 
 } // namespace tamro

@@ -20,6 +20,15 @@ QString serviceText(const QString &title)
     return QCoreApplication::translate("ServiceStrings", title.toUtf8().constData());
 }
 
+// A shelf title of ours (the parser's fallback for an untitled carousel) in
+// the in-app language. The service's titles are in no catalogue and stay as
+// sent; one equal to a fallback is in the service's language, which is the
+// in-app one.
+QString shelfTitle(const QString &title)
+{
+    return QCoreApplication::translate("ArtistShelf", title.toUtf8().constData());
+}
+
 QUrl artistArtwork(const std::optional<QUrl> &url)
 {
     if (!url)
@@ -183,37 +192,41 @@ QList<ArtistDetailPageViewModel::Shelf> ArtistDetailPageViewModel::shelves() con
     if (!hasDetail())
         return result;
     const ArtistDetail &detail = *m_model->artistDetail();
-    const QString episodesTitle = QStringLiteral("Latest episodes");
+    const QString episodesTitle = QCoreApplication::translate("ArtistShelf", "Latest episodes");
     if (!detail.episodes.isEmpty())
         result.append({QStringLiteral("fixed:episodes"), episodesTitle, Card::episode, ArtistShelfKind::episodes,
                        detail.episodes});
     if (!detail.orderedSections.isEmpty()) {
         for (const ArtistDetailSection &section : detail.orderedSections) {
             if (const QList<Album> *albums = section.content.asAlbums())
-                result.append({section.id(), section.title, Card::album, albumShelfKind(section.title), *albums});
+                result.append(
+                    {section.id(), shelfTitle(section.title), Card::album, albumShelfKind(section.title), *albums});
             else if (const QList<Playlist> *playlists = section.content.asPlaylists())
                 result.append(
-                    {section.id(), section.title, Card::playlist, ArtistShelfKind::playlistsByArtist, *playlists});
+                    {section.id(), shelfTitle(section.title), Card::playlist, ArtistShelfKind::playlistsByArtist,
+                     *playlists});
             else if (const QList<Artist> *artists = section.content.asArtists())
-                result.append({section.id(), section.title, Card::artist, ArtistShelfKind::relatedArtists, *artists});
+                result.append({section.id(), shelfTitle(section.title), Card::artist, ArtistShelfKind::relatedArtists,
+                               *artists});
         }
     } else {
         if (!detail.albums.isEmpty())
-            result.append({QStringLiteral("fixed:albums"), QStringLiteral("Albums"), Card::album,
-                           ArtistShelfKind::albums, detail.albums});
+            result.append({QStringLiteral("fixed:albums"), QCoreApplication::translate("ArtistShelf", "Albums"),
+                           Card::album, ArtistShelfKind::albums, detail.albums});
         if (!detail.singles.isEmpty())
-            result.append({QStringLiteral("fixed:singles"), QStringLiteral("Singles & EPs"), Card::album,
-                           ArtistShelfKind::singles, detail.singles});
+            result.append({QStringLiteral("fixed:singles"), QCoreApplication::translate("ArtistShelf", "Singles & EPs"),
+                           Card::album, ArtistShelfKind::singles, detail.singles});
         if (!detail.playlistsByArtist.isEmpty())
-            result.append({QStringLiteral("fixed:playlists"), QStringLiteral("Playlists"), Card::smallPlaylist,
-                           ArtistShelfKind::playlistsByArtist, detail.playlistsByArtist});
+            result.append({QStringLiteral("fixed:playlists"), QCoreApplication::translate("ArtistShelf", "Playlists"),
+                           Card::smallPlaylist, ArtistShelfKind::playlistsByArtist, detail.playlistsByArtist});
         if (!detail.relatedArtists.isEmpty())
-            result.append({QStringLiteral("fixed:related"), QStringLiteral("Fans might also like"),
-                           Card::relatedArtist, ArtistShelfKind::relatedArtists, detail.relatedArtists});
+            result.append({QStringLiteral("fixed:related"),
+                           QCoreApplication::translate("ArtistShelf", "Fans might also like"), Card::relatedArtist,
+                           ArtistShelfKind::relatedArtists, detail.relatedArtists});
     }
     if (!detail.podcasts.isEmpty())
-        result.append({QStringLiteral("fixed:podcasts"), QStringLiteral("Podcasts"), Card::podcast,
-                       ArtistShelfKind::podcasts, detail.podcasts});
+        result.append({QStringLiteral("fixed:podcasts"), QCoreApplication::translate("ArtistShelf", "Podcasts"),
+                       Card::podcast, ArtistShelfKind::podcasts, detail.podcasts});
     return result;
 }
 
@@ -278,7 +291,7 @@ QVariantList ArtistDetailPageViewModel::shelfRows() const
             },
             shelf.items);
         rows.append(QVariantMap{{QStringLiteral("key"), shelf.key},
-                                {QStringLiteral("title"), serviceText(shelf.title)},
+                                {QStringLiteral("title"), shelf.title},
                                 {QStringLiteral("card"), int(shelf.card)},
                                 {QStringLiteral("seeAll"), seeAllDestination(shelf).has_value()},
                                 {QStringLiteral("items"), items}});

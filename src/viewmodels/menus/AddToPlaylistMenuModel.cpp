@@ -81,7 +81,7 @@ Task<void> AddToPlaylistMenuModel::loadPlaylists(bool forceRefresh)
         setState(LoadState::loaded);
         co_return;
     }
-    m_failure = QStringLiteral("Unable to Load Playlists");
+    m_failure = tr("Unable to Load Playlists");
     setState(LoadState::failed);
     qCCritical(lcUI).noquote() << "Failed to load add-to-playlist options:" << localizedDescription(failure);
 }
@@ -92,8 +92,7 @@ void AddToPlaylistMenuModel::presentCreatePlaylistDialog()
         return;
     ItemMenuEnvironment *environment = m_environment;
     const MusicAccountMutationOwner owner = environment->currentOwner();
-    const QString text = QStringLiteral("Create a private playlist and add \"") + m_song.title
-                         + QStringLiteral("\" to it.");
+    const QString text = tr("Create a private playlist and add \"%1\" to it.").arg(m_song.title);
     SongActionsHelper::PlaylistCreationRequest request;
     request.client = m_client;
     request.videoIds = {m_song.videoId};

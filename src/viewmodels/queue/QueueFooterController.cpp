@@ -131,16 +131,16 @@ Task<void> QueueFooterController::runDialog(QList<Song> songs, MusicAccountMutat
     if (!dialogs)
         co_return;
     Alert alert;
-    alert.title = QStringLiteral("Save Queue to Playlist");
-    alert.text = QStringLiteral("Create a private playlist with all %1 songs from your queue.").arg(songs.size());
-    alert.buttons = {QStringLiteral("Save"), QStringLiteral("Cancel")};
-    alert.fieldPlaceholder = QStringLiteral("Playlist name");
+    alert.title = tr("Save Queue to Playlist");
+    alert.text = tr("Create a private playlist with all %n songs from your queue.", nullptr, int(songs.size()));
+    alert.buttons = {tr("Save"), tr("Cancel")};
+    alert.fieldPlaceholder = tr("Playlist name");
     const AlertAnswer answer = co_await dialogs->present(alert);
     if (!self || answer.button != 0)
         co_return;
     const QString name = answer.fieldText.trimmed();
     if (name.isEmpty()) {
-        co_await presentResult(QStringLiteral("Save Failed"), QStringLiteral("Playlist name is required."), true);
+        co_await presentResult(tr("Save Failed"), tr("Playlist name is required."), true);
         co_return;
     }
     co_await saveQueueAsPlaylist(name, songs, owner);
@@ -167,11 +167,10 @@ Task<void> QueueFooterController::saveQueueAsPlaylist(QString title, QList<Song>
         co_return;
     if (failure) {
         logSaveFailure(*failure);
-        co_await presentResult(QStringLiteral("Save Failed"),
-                               QStringLiteral("Unable to save queue as playlist. Please try again."), true);
+        co_await presentResult(tr("Save Failed"), tr("Unable to save queue as playlist. Please try again."), true);
     } else {
-        co_await presentResult(QStringLiteral("Playlist Saved"),
-                               QStringLiteral("\"%1\" was created with %2 songs.").arg(title).arg(count), false);
+        co_await presentResult(tr("Playlist Saved"),
+                               tr("\"%1\" was created with %n songs.", nullptr, int(count)).arg(title), false);
     }
     if (self)
         setSaving(false);

@@ -42,7 +42,8 @@ VideoPlayerBarModel::VideoPlayerBarModel(VideoPlayerBarServices services, bool i
     , m_clock(m_s.clock ? *m_s.clock : Clock::system())
 {
     followLanguage(this, &VideoPlayerBarModel::titleChanged, &VideoPlayerBarModel::videoChanged,
-                   &VideoPlayerBarModel::playbackChanged, &VideoPlayerBarModel::chaptersChanged);
+                   &VideoPlayerBarModel::playbackChanged, &VideoPlayerBarModel::chaptersChanged,
+                   &VideoPlayerBarModel::optionsChanged);
     if (!m_s.haptic)
         m_s.haptic = [](HapticService::FeedbackType type) { HapticService::perform(type); };
     YouTubePlayerService *p = m_player.data();

@@ -411,15 +411,17 @@ void readCarousel(const JsonValue &section, ShelfBuckets &buckets, QList<ArtistD
     }
 
     // A carousel that mixes kinds gives one section per kind, in this order.
+    // An untitled one's fallback stays English here (the section's key); the
+    // page words it in the in-app language.
     const auto sectionTitle = [&title](const char *fallback) { return title.value_or(QString::fromUtf8(fallback)); };
     if (!albums.isEmpty())
-        orderedSections.append({sectionTitle("Albums"), ArtistDetailSectionContent::albums(std::move(albums))});
+        orderedSections.append({sectionTitle(QT_TRANSLATE_NOOP("ArtistShelf", "Albums")), ArtistDetailSectionContent::albums(std::move(albums))});
     if (!singles.isEmpty())
-        orderedSections.append({sectionTitle("Singles & EPs"), ArtistDetailSectionContent::albums(std::move(singles))});
+        orderedSections.append({sectionTitle(QT_TRANSLATE_NOOP("ArtistShelf", "Singles & EPs")), ArtistDetailSectionContent::albums(std::move(singles))});
     if (!playlists.isEmpty())
-        orderedSections.append({sectionTitle("Playlists"), ArtistDetailSectionContent::playlists(std::move(playlists))});
+        orderedSections.append({sectionTitle(QT_TRANSLATE_NOOP("ArtistShelf", "Playlists")), ArtistDetailSectionContent::playlists(std::move(playlists))});
     if (!artists.isEmpty())
-        orderedSections.append({sectionTitle("Artists"), ArtistDetailSectionContent::artists(std::move(artists))});
+        orderedSections.append({sectionTitle(QT_TRANSLATE_NOOP("ArtistShelf", "Artists")), ArtistDetailSectionContent::artists(std::move(artists))});
 }
 
 std::optional<Album> parseAlbumFromTwoRowRenderer(const JsonValue &renderer)
