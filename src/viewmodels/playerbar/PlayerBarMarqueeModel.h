@@ -8,8 +8,8 @@
 // and the frame it gives, which the view only shows. Qt 6.4's animation
 // timers keep wrong books around pause jobs: a looping group of pauses and
 // animators restarted on each new cycle made them stop a stopped driver at
-// page changes and read a freed pause job; even one open-ended animation job
-// stopped beside them did the first.
+// page changes and crash in their walk over the pause jobs; even one
+// open-ended animation job stopped beside them did the first.
 
 #include "PlayerBarValues.h"
 
@@ -18,7 +18,6 @@
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
-
 
 namespace tamro {
 
