@@ -15,6 +15,7 @@
 #include "commandbar/CommandBarViewModel.h"
 #include "services/player/PlayerService.h"
 #include "services/settings/SettingsManager.h"
+#include "platform/desktop/DesktopPreferences.h"
 #include "platform/settings/JsonSettings.h"
 #include "NavigationPath.h"
 #include "sidebar/SidebarViewModel.h"
@@ -483,6 +484,24 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.music")));
         ui.idle(1500);
         QVERIFY2(clock.lines().isEmpty(), qPrintable(clock.lines().join(u'|')));
+
+        // With reduce motion the line stands, and a title too wide for it
+        // ends in an ellipsis instead of being cut.
+        if (!german)
+            return;
+        settings.setContentLanguage(SettingsTypes::ContentLanguage::german);
+        QVERIFY(ui.waitUntil(scrolls));
+        DesktopPreferences::shared().setReduceMotionForTesting(true);
+        QQuickItem *line = ui.find(QStringLiteral("playerBar.trackTitle"));
+        QVERIFY(line);
+        QVERIFY(ui.waitUntil([&] { return !marqueeOf(line)->property("running").toBool(); }));
+        QQuickItem *still = line->findChild<QQuickItem *>(QStringLiteral("marqueeCopy0"));
+        QVERIFY(still);
+        QCOMPARE(still->property("text").toString(), QStringLiteral("Keine Wiedergabe"));
+        QVERIFY(still->property("truncated").toBool());
+        QVERIFY(still->x() + still->width() <= line->width() + 1);
+        ui.grab(QStringLiteral("reduce-motion"));
+        DesktopPreferences::shared().setReduceMotionForTesting(false);
     }
 
     // With a model server on this machine set in the Intelligence tab, the

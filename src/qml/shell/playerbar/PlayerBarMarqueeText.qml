@@ -63,8 +63,8 @@ Item {
             PlainLabel {
                 objectName: "marqueeCopy0"
                 x: marquee.scrolling ? marquee.leadingX : (root.rightToLeft ? -1 : 0)
-                width: marquee.scrolling ? implicitWidth : root.width + 1
-                horizontalAlignment: root.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                width: marquee.scrolling ? marquee.textWidth : root.width + 1
+                horizontalAlignment: root.rightToLeft && !marquee.scrolling ? Text.AlignRight : Text.AlignLeft
                 text: root.text
                 font: root.font
                 color: root.color
