@@ -24,6 +24,7 @@
 #include "artist/ArtistDetailPageViewModel.h"
 #include "menus/ContextMenuModel.h"
 #include "platform/dialogs/DialogPresenter.h"
+#include "playerbar/PlayerBarModel.h"
 #include "playlist/PlaylistDetailPageViewModel.h"
 #include "services/likes/SongLikeStatusManager.h"
 #include "sidebar/SidebarProfileModel.h"
@@ -406,6 +407,7 @@ private slots:
     void pinnedPlaylistFollowsTheWindowLibrary();
     void deletingThePinnedPlaylistLeavesForHome();
     void playerBarMenuSkipsThePageOnScreen();
+    void pushedPagesBarTellsTheTimeAtOnce();
 };
 
 void RealGraphTest::everyHookIsSet()
@@ -935,4 +937,42 @@ void RealGraphTest::playerBarMenuSkipsThePageOnScreen()
     HapticService::setFeedbackEnabledSource({});
     QCOMPARE(path->depth(), 2);
     QVERIFY(hapticAsks > 0);
+}
+
+// A page pushed while a paused song stands after a seek: its own new bar
+// reads the song's place and what is left at once, as the bar below it does.
+void RealGraphTest::pushedPagesBarTellsTheTimeAtOnce()
+{
+    QTemporaryDir home;
+    ScopedEnv skipAuth("SKIP_AUTH", "1");
+    Launch launch(home);
+    MainWindowController *window = launch.app->viewModel().mainWindow();
+    window->setNavigationSelection(NavigationItem::home);
+    PlayerService &player = launch.app->playerService();
+    Song song;
+    song.id = song.videoId = QStringLiteral("timeSong1");
+    song.title = QStringLiteral("Time Song");
+    song.duration = 180;
+    song.isPlayable = true;
+    player.setCurrentTrack(song);
+    player.setDuration(180);
+    player.setState(PlaybackState::Kind::paused);
+    // The player's report after a seek to 1:05.
+    player.setProgress(65.4);
+
+    Artist artist;
+    artist.id = QStringLiteral("UCpushed");
+    artist.name = QStringLiteral("Pushed Artist");
+    window->pushDestination(artist);
+    NavigationPath *path = window->sectionNavigationPath(NavigationItem::home);
+    QVERIFY(path && path->depth() == 1);
+    auto *page = qobject_cast<ArtistDetailPageViewModel *>(static_cast<PageEntry *>(path->entries().last())->viewModel());
+    QVERIFY(page && page->playerBar());
+    PlayerBarModel *bar = page->playerBar();
+    QCOMPARE(bar->elapsedText(), QStringLiteral("1:05"));
+    QCOMPARE(bar->remainingText(), QStringLiteral("-1:54"));
+    QCOMPARE(bar->displayFraction(), 65.4 / 180);
+    // And it goes on from there.
+    player.setProgress(70);
+    QCOMPARE(bar->elapsedText(), QStringLiteral("1:10"));
 }

@@ -15,6 +15,8 @@
 #include "commandbar/CommandBarViewModel.h"
 #include "services/player/PlayerService.h"
 #include "services/settings/SettingsManager.h"
+#include "platform/desktop/DesktopPreferences.h"
+#include "platform/settings/JsonSettings.h"
 #include "NavigationPath.h"
 #include "sidebar/SidebarViewModel.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
@@ -27,6 +29,8 @@
 #include <QCursor>
 #include <QImage>
 #include <QWheelEvent>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTest>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
@@ -164,6 +168,45 @@ bool accountArrived(UiDriver &ui)
 {
     return ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
                         30000);
+}
+
+// Every line Qt's animation clock prints while a capture lives (from any
+// thread): a stop of a driver that is not running means its books are wrong.
+class AnimationClockLines
+{
+public:
+    AnimationClockLines()
+    {
+        QMutexLocker locker(&s_lock);
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&AnimationClockLines::handle);
+    }
+    ~AnimationClockLines() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const
+    {
+        QMutexLocker locker(&s_lock);
+        return s_lines;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.contains(QLatin1String("QUnifiedTimer")) || message.contains(QLatin1String("AnimationDriver"))) {
+            QMutexLocker locker(&s_lock);
+            s_lines.append(message);
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QMutex s_lock;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// The marquee model of a bar's title line.
+QObject *marqueeOf(QQuickItem *title)
+{
+    return title ? qvariant_cast<QObject *>(title->property("model")) : nullptr;
 }
 
 class UiPagesTest : public QObject
@@ -371,6 +414,94 @@ private slots:
             return ui.text(QStringLiteral("lyrics.plainText")).startsWith("These are mock lyrics for UI testing.");
         }));
         ui.grab(QStringLiteral("lyrics"));
+    }
+
+    // A title wider than its slot scrolls in every page's own bar: twenty
+    // page changes and window resizes at every point of its cycle, both
+    // modes, a language change while it scrolls. Qt's animation clock keeps
+    // its books (no stop of a driver that is not running) and the app lives.
+    void marqueeThroughPageChanges_data()
+    {
+        QTest::addColumn<Environment>("environment");
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("german-idle") << Environment{} << true << "Keine Wiedergabe";
+        const QString longTitle = QStringLiteral("A Song Whose Title Runs Far Past Its Slot");
+        QTest::newRow("english-long")
+            << Environment{{"MOCK_CURRENT_TRACK",
+                            QStringLiteral(R"({"id":"song-0","title":"%1","videoId":"video-0","artist":"Artist 1","duration":180})")
+                                .arg(longTitle)},
+                           {"MOCK_IS_PLAYING", "true"}}
+            << false << longTitle;
+    }
+
+    void marqueeThroughPageChanges()
+    {
+        QFETCH(Environment, environment);
+        QFETCH(bool, german);
+        QFETCH(QString, title);
+        AnimationClockLines clock;
+        // Started in that language, as a user who chose it starts the app.
+        openUserDefaults().setValue(QStringLiteral("settings.contentLanguage"),
+                                    german ? QStringLiteral("german") : QStringLiteral("english"));
+        openUserDefaults().sync();
+        UiDriver ui({environment, {}, QStringLiteral("pages-marquee-%1").arg(QTest::currentDataTag())});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        const auto scrolls = [&] {
+            QQuickItem *line = ui.find(QStringLiteral("playerBar.trackTitle"), 0);
+            QObject *marquee = marqueeOf(line);
+            return line && line->property("text").toString() == title && marquee
+                   && marquee->property("scrolling").toBool();
+        };
+        QVERIFY2(ui.waitUntil(scrolls), qPrintable(ui.text(QStringLiteral("playerBar.trackTitle"))));
+
+        const QStringList rows{"sidebar.library", "sidebar.search", "sidebar.home", "sidebar.explore",
+                               "sidebar.likedMusic"};
+        const QList<QSize> sizes{{1150, 760}, {1350, 870}, {1200, 800}};
+        for (int change = 0; change < 20; ++change) {
+            QVERIFY2(ui.click(rows[change % rows.size()]), qPrintable(rows[change % rows.size()]));
+            if (change % 3 == 2)
+                ui.window()->resize(sizes[(change / 3) % sizes.size()]);
+            // Each change lands at another point of the cycle: its rest, the
+            // fades, the scroll.
+            ui.idle(90 + 170 * (change % 5));
+            QVERIFY2(ui.waitUntil(scrolls), qPrintable(QStringLiteral("change %1").arg(change)));
+        }
+        // Video and back, the other language while it scrolls, video again.
+        SettingsManager &settings = ui.app().settings();
+        QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent")));
+        ui.idle(600);
+        QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.music")));
+        ui.idle(600);
+        settings.setContentLanguage(german ? SettingsTypes::ContentLanguage::english
+                                           : SettingsTypes::ContentLanguage::german);
+        ui.idle(600);
+        QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent")));
+        ui.idle(600);
+        QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.music")));
+        ui.idle(1500);
+        QVERIFY2(clock.lines().isEmpty(), qPrintable(clock.lines().join(u'|')));
+
+        // With reduce motion the line stands, and a title too wide for it
+        // ends in an ellipsis instead of being cut.
+        if (!german)
+            return;
+        settings.setContentLanguage(SettingsTypes::ContentLanguage::german);
+        QVERIFY(ui.waitUntil(scrolls));
+        DesktopPreferences::shared().setReduceMotionForTesting(true);
+        QQuickItem *line = ui.find(QStringLiteral("playerBar.trackTitle"));
+        QVERIFY(line);
+        QVERIFY(ui.waitUntil([&] { return !marqueeOf(line)->property("running").toBool(); }));
+        QQuickItem *still = line->findChild<QQuickItem *>(QStringLiteral("marqueeCopy0"));
+        QVERIFY(still);
+        QCOMPARE(still->property("text").toString(), QStringLiteral("Keine Wiedergabe"));
+        QVERIFY(still->property("truncated").toBool());
+        QVERIFY(still->x() + still->width() <= line->width() + 1);
+        ui.grab(QStringLiteral("reduce-motion"));
+        DesktopPreferences::shared().setReduceMotionForTesting(false);
     }
 
     // With a model server on this machine set in the Intelligence tab, the

@@ -292,10 +292,10 @@ Item {
 
         function test_marquee_data() {
             return [
-                { tag: "long scrolls", text: "A title far too long to fit into this narrow space", reduce: false, scrolls: true },
-                { tag: "short stands", text: "Short", reduce: false, scrolls: false },
-                { tag: "reduce motion", text: "A title far too long to fit into this narrow space", reduce: true, scrolls: false },
-                { tag: "empty", text: "", reduce: false, scrolls: false },
+                { tag: "long scrolls", text: "A title far too long to fit into this narrow space", reduce: false, scrolls: true, elided: false },
+                { tag: "short stands", text: "Short", reduce: false, scrolls: false, elided: false },
+                { tag: "reduce motion", text: "A title far too long to fit into this narrow space", reduce: true, scrolls: false, elided: true },
+                { tag: "empty", text: "", reduce: false, scrolls: false, elided: false },
             ]
         }
         function test_marquee(data) {
@@ -303,6 +303,11 @@ Item {
             compare(marquee.model.scrolling, data.scrolls)
             compare(marquee.running, data.scrolls)
             compare(findChild(marquee, "marqueeCopy1").visible, data.scrolls)
+            // A still line too wide for its width ends in an ellipsis.
+            const still = findChild(marquee, "marqueeCopy0")
+            compare(still.truncated, data.elided)
+            if (!data.scrolls)
+                verify(still.x + still.width <= marquee.width + 1)
             compare(marquee.Accessible.name, data.text)
         }
 

@@ -156,12 +156,16 @@ Item {
             const host = createTemporaryObject(barComponent, root, { y: 400, width: 1000 })
             const title = find(host, "youtubePlayerBar.title")
             tryVerify(() => title.running)
-            const spy = createTemporaryObject(signalSpy, root, { target: title, signalName: "runningChanged" })
+            // Under way: the line has left its rest.
+            tryVerify(() => title.model.offset < 0, 5000)
+            const generation = title.model.cycleGeneration
             videoBarFixture.play("one", false, 90, 600, longTitle)
             wait(50)
-            compare(spy.count, 0, "the same video keeps its scroll")
+            compare(title.model.cycleGeneration, generation, "the same video keeps its scroll")
+            verify(title.model.offset < 0)
             videoBarFixture.play("two", false, 90, 600, longTitle)
-            tryVerify(() => spy.count >= 2)
+            tryVerify(() => title.model.cycleGeneration > generation)
+            compare(title.model.offset, 0)
             verify(title.running)
         }
 

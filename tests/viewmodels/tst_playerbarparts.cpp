@@ -376,6 +376,81 @@ private slots:
         QVERIFY(PlayerBarMarqueeCycle::keyTimes(std::vector<PlayerBarMarqueeCycle::Keyframe<double>>{}, 1).empty());
     }
 
+    // The frames of the worked example's cycle (a 200-point text in 150
+    // points): 0.2 s before the first period, then per 13.844 s period a
+    // 1.2 s rest, the edges fading in over 0.18 s, the scroll at 18 pt/s, the
+    // leading fade withdrawing after one text width, the jump back and the
+    // trailing fade easing out.
+    void marqueeFrames_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("leading");
+        QTest::addColumn<double>("trailing");
+        const double scroll = 224.0 / 18;
+        const double lead = 200.0 / 18;
+        QTest::newRow("first delay") << 0.1 << false << 0.0 << 0.0 << 0.0;
+        QTest::newRow("rest") << 0.2 + 0.6 << false << 0.0 << 0.0 << 0.0;
+        QTest::newRow("fading in") << 0.2 + 1.29 << false << -224 * 0.09 / scroll << 0.5 << 0.5;
+        QTest::newRow("scrolling") << 0.2 + 1.2 + 6 << false << -224 * 6 / scroll << 1.0 << 1.0;
+        QTest::newRow("right to left") << 0.2 + 1.2 + 6 << true << 224 * 6 / scroll << 1.0 << 1.0;
+        QTest::newRow("leading withdrawn") << 0.2 + 1.2 + lead + 0.5 << false << -224 * (lead + 0.5) / scroll << 0.0
+                                           << 1.0;
+        QTest::newRow("jumped back") << 0.2 + 1.2 + scroll << false << 0.0 << 0.0 << 1.0;
+        QTest::newRow("trailing easing out") << 0.2 + 1.3 + scroll << false << 0.0 << 0.0 << 0.5;
+        QTest::newRow("next period's rest") << 0.2 + scroll + 1.4 + 0.5 << false << 0.0 << 0.0 << 0.0;
+        QTest::newRow("next period's scroll") << 0.2 + 2 * (scroll + 1.4) - 0.2 - scroll / 2 << false << -112.0
+                                              << 1.0 << 1.0;
+        QTest::newRow("not a time") << kNaN << false << 0.0 << 0.0 << 0.0;
+    }
+    void marqueeFrames()
+    {
+        QFETCH(double, seconds);
+        QFETCH(bool, rightToLeft);
+        QFETCH(double, offset);
+        QFETCH(double, leading);
+        QFETCH(double, trailing);
+        const auto cycle = PlayerBarMarqueeCycle::forText(200, 150, false);
+        QVERIFY(cycle);
+        const auto frame = cycle->frameAt(seconds, rightToLeft);
+        QVERIFY2(std::abs(frame.offset - offset) < 1e-6, qPrintable(QString::number(frame.offset)));
+        QVERIFY2(std::abs(frame.leading - leading) < 1e-6, qPrintable(QString::number(frame.leading)));
+        QVERIFY2(std::abs(frame.trailing - trailing) < 1e-6, qPrintable(QString::number(frame.trailing)));
+    }
+
+    // The model runs the cycle on its own clock while it scrolls in a
+    // window: the line moves from its rest; a new cycle, reduce motion or
+    // leaving the window put it back at rest.
+    void marqueeClockRunsTheCycle()
+    {
+        PlayerBarMarqueeModel model;
+        QFont font;
+        font.setPixelSize(14);
+        model.setFont(font);
+        model.setText(QStringLiteral("A title long enough to scroll in a narrow view"));
+        model.setViewWidth(80);
+        QVERIFY(!model.running());
+        QSignalSpy running(&model, &PlayerBarMarqueeModel::runningChanged);
+        model.setInWindow(true);
+        QVERIFY(model.running());
+        QCOMPARE(running.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(model.offset() < 0 && model.leadingFade() > 0, 5000);
+        model.restart();
+        QCOMPARE(model.frame(), PlayerBarMarqueeCycle::Frame{});
+        QVERIFY(model.running());
+        QTRY_VERIFY_WITH_TIMEOUT(model.offset() < 0, 5000);
+        model.setReduceMotion(true);
+        QVERIFY(!model.running());
+        QCOMPARE(model.frame(), PlayerBarMarqueeCycle::Frame{});
+        model.setReduceMotion(false);
+        QVERIFY(model.running());
+        model.setInWindow(false);
+        QVERIFY(!model.running());
+        QCOMPARE(model.frame(), PlayerBarMarqueeCycle::Frame{});
+        QCOMPARE(running.size(), 4);
+    }
+
     void marqueeStillOrScrolling_data()
     {
         QTest::addColumn<double>("textWidth");

@@ -8,18 +8,21 @@ namespace tamro {
 
 namespace {
 
-int milliseconds(double seconds)
-{
-    return int(std::lround(std::max(0.0, seconds) * 1000));
-}
+// About one frame at 60 Hz: the line moves 0.3 points a step.
+constexpr int kFrameMs = 16;
 
 } // namespace
 
 PlayerBarMarqueeModel::PlayerBarMarqueeModel(QObject *parent)
     : QObject(parent)
 {
+    m_ticks.setInterval(kFrameMs);
+    m_ticks.setTimerType(Qt::PreciseTimer);
+    connect(&m_ticks, &QTimer::timeout, this, [this] { showTime(m_elapsed.elapsed()); });
     measure();
 }
+
+PlayerBarMarqueeModel::~PlayerBarMarqueeModel() = default;
 
 void PlayerBarMarqueeModel::setText(const QString &text)
 {
@@ -92,38 +95,44 @@ double PlayerBarMarqueeModel::step() const
     return m_rightToLeft ? -step : step;
 }
 
-double PlayerBarMarqueeModel::travel() const
+bool PlayerBarMarqueeModel::running() const
 {
-    if (!m_cycle)
-        return 0;
-    return m_rightToLeft ? m_cycle->travel : -m_cycle->travel;
+    return m_ticks.isActive();
 }
 
-int PlayerBarMarqueeModel::scrollMs() const
+void PlayerBarMarqueeModel::restart()
 {
-    return m_cycle ? milliseconds(m_cycle->scrollDuration) : 0;
+    ++m_generation;
+    emit cycleChanged();
+    restartClock();
 }
 
-// The leading fade holds from its fade-in until the text has moved one text
-// width, withdraws over 0.18 s and stays off for the rest of the period.
-int PlayerBarMarqueeModel::leadingHoldMs() const
+void PlayerBarMarqueeModel::showTime(qint64 milliseconds)
 {
-    return m_cycle ? milliseconds(m_cycle->leadingFadeDuration - PlayerBarMarqueeCycle::fadeSeconds) : 0;
+    if (m_cycle)
+        showFrame(m_cycle->frameAt(double(milliseconds) / 1000, m_rightToLeft));
 }
 
-int PlayerBarMarqueeModel::leadingTailMs() const
+void PlayerBarMarqueeModel::showFrame(const PlayerBarMarqueeCycle::Frame &frame)
 {
-    if (!m_cycle)
-        return 0;
-    const double used = PlayerBarMarqueeCycle::restSeconds + PlayerBarMarqueeCycle::fadeSeconds
-                        + (m_cycle->leadingFadeDuration - PlayerBarMarqueeCycle::fadeSeconds)
-                        + PlayerBarMarqueeCycle::fadeSeconds;
-    return milliseconds(m_cycle->period() - used);
+    if (frame == m_frame)
+        return;
+    m_frame = frame;
+    emit frameChanged();
 }
 
-int PlayerBarMarqueeModel::trailingHoldMs() const
+// The line rests at its start; a cycle that moves starts over.
+void PlayerBarMarqueeModel::restartClock()
 {
-    return m_cycle ? milliseconds(m_cycle->scrollDuration - PlayerBarMarqueeCycle::fadeSeconds) : 0;
+    const bool wasRunning = running();
+    m_ticks.stop();
+    showFrame({});
+    if (animating()) {
+        m_elapsed.start();
+        m_ticks.start();
+    }
+    if (running() != wasRunning)
+        emit runningChanged();
 }
 
 void PlayerBarMarqueeModel::measure()
@@ -140,13 +149,11 @@ void PlayerBarMarqueeModel::updateCycle()
     const double width = std::isfinite(m_viewWidth) ? m_viewWidth : 0.0;
     const auto next = m_text.isEmpty() ? std::nullopt
                                        : PlayerBarMarqueeCycle::forText(m_textWidth, width, m_reduceMotion);
-    const bool restart = m_needsRestart || next != m_cycle;
-    if (!restart)
+    if (!m_needsRestart && next == m_cycle)
         return;
     m_needsRestart = false;
     m_cycle = next;
-    ++m_generation;
-    emit cycleChanged();
+    restart();
 }
 
 } // namespace tamro

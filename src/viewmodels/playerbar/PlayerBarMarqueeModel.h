@@ -2,13 +2,21 @@
 
 // The marquee's measuring and cycle bookkeeping: the text's width (whole
 // points, measured only when the text or font changes), whether it scrolls,
-// and a generation that moves only when the animation must be rebuilt, so a
-// re-layout that leaves the cycle as it was never restarts it.
+// and a generation that moves only when the cycle must start again, so a
+// re-layout that leaves the cycle as it was never restarts it. It runs the
+// cycle itself: one clock (the time since the cycle began, on a plain timer)
+// and the frame it gives, which the view only shows. Qt 6.4's animation
+// timers keep wrong books around pause jobs: a looping group of pauses and
+// animators restarted on each new cycle made them stop a stopped driver at
+// page changes and crash in their walk over the pause jobs; even one
+// open-ended animation job stopped beside them did the first.
 
 #include "PlayerBarValues.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QObject>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace tamro {
@@ -31,15 +39,15 @@ class PlayerBarMarqueeModel : public QObject
     Q_PROPERTY(bool scrolling READ scrolling NOTIFY cycleChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY cycleChanged)
     Q_PROPERTY(int cycleGeneration READ cycleGeneration NOTIFY cycleChanged)
-    // Animator durations in ms, and the translation at the scroll's end.
-    Q_PROPERTY(double travel READ travel NOTIFY cycleChanged)
-    Q_PROPERTY(int scrollMs READ scrollMs NOTIFY cycleChanged)
-    Q_PROPERTY(int leadingHoldMs READ leadingHoldMs NOTIFY cycleChanged)
-    Q_PROPERTY(int leadingTailMs READ leadingTailMs NOTIFY cycleChanged)
-    Q_PROPERTY(int trailingHoldMs READ trailingHoldMs NOTIFY cycleChanged)
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    // The frame: the copies' translation and the mask's fade amounts.
+    Q_PROPERTY(double offset READ offset NOTIFY frameChanged)
+    Q_PROPERTY(double leadingFade READ leadingFade NOTIFY frameChanged)
+    Q_PROPERTY(double trailingFade READ trailingFade NOTIFY frameChanged)
 
 public:
     explicit PlayerBarMarqueeModel(QObject *parent = nullptr);
+    ~PlayerBarMarqueeModel() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -63,20 +71,29 @@ public:
     int cycleGeneration() const { return m_generation; }
     const std::optional<PlayerBarMarqueeCycle> &cycle() const { return m_cycle; }
 
-    double travel() const;
-    int scrollMs() const;
-    int leadingHoldMs() const;
-    int leadingTailMs() const;
-    int trailingHoldMs() const;
+    bool running() const;
+    double offset() const { return m_frame.offset; }
+    double leadingFade() const { return m_frame.leading; }
+    double trailingFade() const { return m_frame.trailing; }
+    const PlayerBarMarqueeCycle::Frame &frame() const { return m_frame; }
+
+    // The cycle from its start again (a new title under the same text).
+    Q_INVOKABLE void restart();
+    // Shows the frame `milliseconds` into the cycle; the clock's tick calls it.
+    void showTime(qint64 milliseconds);
 
 signals:
     void configurationChanged();
     void measured();
     void cycleChanged();
+    void runningChanged();
+    void frameChanged();
 
 private:
     void measure();
     void updateCycle();
+    void restartClock();
+    void showFrame(const PlayerBarMarqueeCycle::Frame &frame);
 
     QString m_text;
     QFont m_font;
@@ -89,6 +106,12 @@ private:
     std::optional<PlayerBarMarqueeCycle> m_cycle;
     bool m_needsRestart = true;
     int m_generation = 0;
+    PlayerBarMarqueeCycle::Frame m_frame;
+    // The cycle's clock: its time since the start, read every frame on a
+    // plain timer. No Qt animation job (and so nothing of Qt's animation
+    // timer, whose books its pause jobs upset) takes part.
+    QElapsedTimer m_elapsed;
+    QTimer m_ticks;
 };
 
 } // namespace tamro

@@ -122,6 +122,9 @@ PlayerBarModel::PlayerBarModel(PlayerService &player, const AuthStateSource *aut
     connect(p, &PlayerService::currentTrackChanged, this, [this] { m_canSeek.check(); });
     // Its labels are made here: read again in a new language.
     followLanguage(this, &PlayerBarModel::trackChanged, &PlayerBarModel::stateChanged);
+    // A bar made while a song stands somewhere (a pushed page's) shows where
+    // at once, not only from the next second, duration or seek on.
+    onProgressChanged();
 }
 
 PlayerBarModel::~PlayerBarModel() = default;

@@ -1,5 +1,6 @@
 #include "PlayerBarValues.h"
 
+#include <QEasingCurve>
 #include <QHashFunctions>
 #include <QStringList>
 
@@ -226,6 +227,43 @@ PlayerBarMarqueeCycle::fadeKeyframes() const
             {fadeIn + leadingFadeDuration, FadePhase::trailingOnly},
             {restSeconds + scrollDuration, FadePhase::trailingOnly},
             {period(), FadePhase::inactive}};
+}
+
+namespace {
+
+// The value of a keyframe list at `time`: the span that holds it, eased;
+// spans of no length (the scroll's jump back) are never inside one.
+template<class Value, class Read>
+double sampleKeyframes(const std::vector<PlayerBarMarqueeCycle::Keyframe<Value>> &frames, double time, Read read,
+                       const QEasingCurve &curve)
+{
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        const auto &from = frames[i];
+        const auto &to = frames[i + 1];
+        if (time >= from.time && time < to.time) {
+            const double progress = curve.valueForProgress((time - from.time) / (to.time - from.time));
+            return read(from.value) + (read(to.value) - read(from.value)) * progress;
+        }
+    }
+    return frames.empty() ? 0.0 : read(frames.back().value);
+}
+
+} // namespace
+
+PlayerBarMarqueeCycle::Frame PlayerBarMarqueeCycle::frameAt(double seconds, bool rightToLeft) const
+{
+    const double length = period();
+    if (!(seconds >= firstDelaySeconds) || !std::isfinite(seconds) || !(length > 0))
+        return {};
+    const double time = std::fmod(seconds - firstDelaySeconds, length);
+    const QEasingCurve linear(QEasingCurve::Linear);
+    const QEasingCurve eased(QEasingCurve::InOutQuad);
+    const auto fades = fadeKeyframes();
+    Frame frame;
+    frame.offset = sampleKeyframes(scrollKeyframes(rightToLeft), time, [](double value) { return value; }, linear);
+    frame.leading = sampleKeyframes(fades, time, [](FadePhase phase) { return fadeUniforms(phase).first; }, eased);
+    frame.trailing = sampleKeyframes(fades, time, [](FadePhase phase) { return fadeUniforms(phase).second; }, eased);
+    return frame;
 }
 
 std::array<double, 4> PlayerBarMarqueeCycle::maskAlphas(FadePhase phase)

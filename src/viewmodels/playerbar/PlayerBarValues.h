@@ -156,6 +156,19 @@ struct PlayerBarMarqueeCycle
         return times;
     }
 
+    // Where the line stands at one moment: the copies' translation and the
+    // shader's fade amounts.
+    struct Frame
+    {
+        double offset = 0;
+        double leading = 0;
+        double trailing = 0;
+        friend bool operator==(const Frame &, const Frame &) = default;
+    };
+    // The frame `seconds` after the cycle began (the first period's delay
+    // included): the scroll keyframes linear, the fade keyframes eased.
+    Frame frameAt(double seconds, bool rightToLeft) const;
+
     // The mask's four stops per phase: alpha (1 black, 0 clear) and location.
     static std::array<double, 4> maskAlphas(FadePhase phase);
     static std::array<double, 4> maskLocations(FadePhase phase);

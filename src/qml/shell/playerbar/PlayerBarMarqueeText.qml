@@ -4,9 +4,10 @@ import Tamro.ViewModels
 
 // One line of text that scrolls sideways when it does not fit: a rest, a
 // scroll by one text width plus a 24 pt gap at 18 pt/s, a seamless jump
-// back; the edges fade meanwhile. The whole cycle is animators and pauses,
-// so it runs on the render thread. Text that fits, no width, no window or
-// reduce motion give a still line, cut without an ellipsis.
+// back; the edges fade meanwhile. The model runs the cycle on one clock and
+// gives each frame; the view only shows it (no animation objects here).
+// Text that fits, no width, no window or reduce motion give a still line;
+// a still line too wide for its width ends in an ellipsis.
 Item {
     id: root
 
@@ -17,7 +18,7 @@ Item {
     property bool rightToLeft: LayoutMirroring.enabled
 
     readonly property alias model: marquee
-    readonly property bool running: cycle.running
+    readonly property bool running: marquee.running
     // The software backend draws no shader effects: the text goes unmasked.
     readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
 
@@ -36,17 +37,13 @@ Item {
         reduceMotion: root.reduceMotion
         rightToLeft: root.rightToLeft
         viewWidth: root.width
-        inWindow: root.Window.window !== null
-        onCycleChanged: root.restart()
+        // Shown in a window: a bar on a page beneath another keeps no clock.
+        inWindow: root.Window.window !== null && root.visible
     }
 
+    // The cycle from its start again.
     function restart() {
-        cycle.stop()
-        track.x = 0
-        mask.leading = 0
-        mask.trailing = 0
-        if (marquee.animating)
-            cycle.start()
+        marquee.restart()
     }
 
     Item {
@@ -58,15 +55,20 @@ Item {
         Item {
             id: track
             objectName: "marqueeTrack"
+            x: marquee.offset
             width: root.width
             height: content.height
+            // Still, it keeps to the line's width (and the point a text may
+            // overflow it by without scrolling) and shows an ellipsis past it.
             PlainLabel {
                 objectName: "marqueeCopy0"
-                x: marquee.leadingX
+                x: marquee.scrolling ? marquee.leadingX : (root.rightToLeft ? -1 : 0)
+                width: marquee.scrolling ? marquee.textWidth : root.width + 1
+                horizontalAlignment: root.rightToLeft && !marquee.scrolling ? Text.AlignRight : Text.AlignLeft
                 text: root.text
                 font: root.font
                 color: root.color
-                elide: Text.ElideNone
+                elide: marquee.scrolling ? Text.ElideNone : Text.ElideRight
                 Accessible.ignored: true
             }
             PlainLabel {
@@ -97,36 +99,9 @@ Item {
         height: content.height
         visible: root.masked
         property variant source: maskSource
-        property real leading: 0
-        property real trailing: 0
+        property real leading: marquee.leadingFade
+        property real trailing: marquee.trailingFade
         property real mirrored: root.rightToLeft ? 1 : 0
         fragmentShader: "qrc:/qt/qml/Tamro/shell/playerbar/shaders/marqueemask.frag.qsb"
-    }
-
-    SequentialAnimation {
-        id: cycle
-        PauseAnimation { duration: 200 }
-        ParallelAnimation {
-            loops: Animation.Infinite
-            SequentialAnimation {
-                PauseAnimation { duration: 1200 }
-                XAnimator { target: track; from: 0; to: marquee.travel; duration: marquee.scrollMs }
-                XAnimator { target: track; from: marquee.travel; to: 0; duration: 0 }
-                PauseAnimation { duration: 200 }
-            }
-            SequentialAnimation {
-                PauseAnimation { duration: 1200 }
-                UniformAnimator { target: mask; uniform: "leading"; from: 0; to: 1; duration: 180; easing.type: Easing.InOutQuad }
-                PauseAnimation { duration: marquee.leadingHoldMs }
-                UniformAnimator { target: mask; uniform: "leading"; from: 1; to: 0; duration: 180; easing.type: Easing.InOutQuad }
-                PauseAnimation { duration: marquee.leadingTailMs }
-            }
-            SequentialAnimation {
-                PauseAnimation { duration: 1200 }
-                UniformAnimator { target: mask; uniform: "trailing"; from: 0; to: 1; duration: 180; easing.type: Easing.InOutQuad }
-                PauseAnimation { duration: marquee.trailingHoldMs }
-                UniformAnimator { target: mask; uniform: "trailing"; from: 1; to: 0; duration: 200; easing.type: Easing.InOutQuad }
-            }
-        }
     }
 }
