@@ -174,6 +174,30 @@ private slots:
         QCOMPARE(spy.count(), 3);
     }
 
+    // Without an in-app language the desktop's own is taken: the first of its
+    // languages that has a translation, a region falling back to its language.
+    void theDesktopsLanguageWithoutAChoice_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("de");
+        QTest::newRow("Swiss German") << QStringLiteral("de_CH") << QStringLiteral("de");
+        QTest::newRow("English") << QStringLiteral("en_US") << QString();
+        QTest::newRow("French") << QStringLiteral("fr_FR") << QString();
+    }
+    void theDesktopsLanguageWithoutAChoice()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QString, found);
+        QLocale language(QLocale::c());
+        const std::unique_ptr<QTranslator> translator = AppLocalization::bundleForLocale(QLocale(desktop), &language);
+        QCOMPARE(bool(translator), !found.isEmpty());
+        if (!translator)
+            return;
+        QCOMPARE(language.name().section(u'_', 0, 0), found);
+        QCOMPARE(translator->translate("NavigationItem", "Home"), QStringLiteral("Startseite"));
+    }
+
     // The compiled catalogue answers the contexts the code asks for: a class
     // of namespace tamro ("tamro::SearchViewModel"), a table of keys marked
     // for a fixed context, and a fixed context named in the call.

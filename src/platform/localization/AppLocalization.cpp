@@ -41,6 +41,20 @@ std::unique_ptr<QTranslator> AppLocalization::bundleForLocalization(const QStrin
     return translator;
 }
 
+std::unique_ptr<QTranslator> AppLocalization::bundleForLocale(const QLocale &locale, QLocale *found)
+{
+    // The first of the locale's languages that has a translation, in the
+    // order the desktop prefers them ("de-CH" falls back to "de").
+    for (const QString &name : locale.uiLanguages()) {
+        if (std::unique_ptr<QTranslator> translator = bundleForLocalization(name)) {
+            if (found)
+                *found = QLocale(QString(name).replace(u'-', u'_'));
+            return translator;
+        }
+    }
+    return nullptr;
+}
+
 std::unique_ptr<QTranslator> AppLocalization::qtTranslationFor(const QLocale &locale)
 {
     auto translator = std::make_unique<QTranslator>();
@@ -59,11 +73,16 @@ QLocale AppLocalization::locale() const
 
 void AppLocalization::setOverrideLanguageCode(const std::optional<QString> &code)
 {
-    std::unique_ptr<QTranslator> translator = code ? bundleForLocalization(*code) : nullptr;
+    // No in-app language is the desktop's own: its translation when we have
+    // one, else English.
+    QLocale translated;
+    std::unique_ptr<QTranslator> translator = code ? bundleForLocalization(*code)
+                                                   : bundleForLocale(QLocale::system(), &translated);
+    if (code)
+        translated = QLocale(QString(*code).replace(u'-', u'_'));
     // Qt's own texts (key names in shortcuts, the text fields' menus) in the
     // same language, only beside a translation of ours: English stays whole.
-    std::unique_ptr<QTranslator> qtTranslator =
-        translator ? qtTranslationFor(QLocale(QString(*code).replace(u'-', u'_'))) : nullptr;
+    std::unique_ptr<QTranslator> qtTranslator = translator ? qtTranslationFor(translated) : nullptr;
     for (QTranslator *installed : {m_translator.get(), m_qtTranslator.get()}) {
         if (installed)
             QCoreApplication::removeTranslator(installed);

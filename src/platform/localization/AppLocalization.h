@@ -28,7 +28,7 @@ public:
     // The process-wide instance; created on first use.
     static AppLocalization &shared();
 
-    // The language code of the in-app language; none follows the system.
+    // The language code of the in-app language; none follows the system's.
     std::optional<QString> overrideLanguageCode() const { return m_code; }
     // The locale of the in-app language (numbers, data sizes), else the
     // system's.
@@ -36,14 +36,17 @@ public:
     // Whether a translation was found for that language.
     bool hasOverrideBundle() const { return bool(m_translator); }
 
-    // Sets the in-app language: installs the translation for `code` (none,
-    // or a language without a translation, leaves our strings in English)
-    // and announces the change so views retranslate.
+    // Sets the in-app language: installs the translation for `code` (none
+    // takes the system's language; a language without a translation leaves
+    // our strings in English) and announces the change so views retranslate.
     void setOverrideLanguageCode(const std::optional<QString> &code);
 
     // The translation for a code, or null when none is compiled in. An empty
     // translation counts as none.
     static std::unique_ptr<QTranslator> bundleForLocalization(const QString &code);
+    // The translation for the first of a locale's languages that has one,
+    // and that language in `found`; null when none has.
+    static std::unique_ptr<QTranslator> bundleForLocale(const QLocale &locale, QLocale *found = nullptr);
     // Qt's own catalogue (qtbase) for a locale from the system's Qt
     // translations, or null when it is not installed.
     static std::unique_ptr<QTranslator> qtTranslationFor(const QLocale &locale);
