@@ -1,4 +1,5 @@
 #include "app/YouTubeVideoWindowController.h"
+#include "async/TaskHold.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "services/videoplayer/YouTubePlayerService.h"
@@ -296,7 +297,7 @@ void YouTubeVideoWindowController::toggleFullscreen(bool returnInlineOnExit)
         m_returnsInlineOnExit = true;
     m_window->showFullScreen();
     m_entryTask.cancel();
-    m_entryTask = spawn(watchEntry());
+    m_entryTask = spawnHeld(*this, [this] { return watchEntry(); });
 }
 
 Task<void> YouTubeVideoWindowController::watchEntry()
