@@ -119,8 +119,7 @@
 #include "video/YouTubeViewModelStore.h"
 #include "videobar/VideoPlayerBars.h"
 #include "video/YouTubeBrowsePageFactory.h"
-#include "video/YouTubePlaylistsViewModel.h"
-#include "video/YouTubeSearchViewModel.h"
+#include "video/YouTubeStorePageHooks.h"
 #include "video/watch/WatchPageFactory.h"
 #include "services/videoplayer/YouTubeWatchWebView.h"
 #include "services/videoplayer/MockUITestWatchPlayback.h"
@@ -691,27 +690,7 @@ TamroApp::TamroApp(Options options, QObject *parent)
     // pages over the video client; the search and user-playlists models are
     // held like the feeds, released with deleteLater once unheld.
     m_videoPages = std::make_unique<YouTubeBrowsePageFactory>(m_videoClient.get(), m_watchPages.get());
-    YouTubeViewModelStore::PageHooks videoHooks;
-    videoHooks.makeSearch = [](YouTubeClientProtocol *client, NavigationPath *path) -> std::shared_ptr<QObject> {
-        std::shared_ptr<YouTubeSearchViewModel> search(new YouTubeSearchViewModel(client),
-                                                       [](QObject *model) { model->deleteLater(); });
-        search->setNavigationPath(path);
-        return search;
-    };
-    videoHooks.resetSearch = [](QObject *model) {
-        auto *search = static_cast<YouTubeSearchViewModel *>(model);
-        search->invalidateInFlightSearch();
-        search->resetForEmptyQuery();
-    };
-    videoHooks.makePlaylists = [](YouTubeClientProtocol *client, NavigationPath *path) -> std::shared_ptr<QObject> {
-        std::shared_ptr<YouTubePlaylistsViewModel> playlists(new YouTubePlaylistsViewModel(client),
-                                                             [](QObject *model) { model->deleteLater(); });
-        playlists->setNavigationPath(path);
-        return playlists;
-    };
-    videoHooks.cancelPlaylistsLoad = [](QObject *model) {
-        static_cast<YouTubePlaylistsViewModel *>(model)->cancelLoad();
-    };
+    YouTubeViewModelStore::PageHooks videoHooks = youtubeStorePageHooks();
     m_videoStore = std::make_unique<YouTubeViewModelStore>(m_videoClient.get(), m_videoPages.get(),
                                                            std::move(videoHooks));
 

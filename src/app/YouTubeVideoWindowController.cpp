@@ -1,4 +1,5 @@
 #include "app/YouTubeVideoWindowController.h"
+#include "async/TaskHold.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/windows/WindowFrameKeeper.h"
@@ -304,7 +305,7 @@ void YouTubeVideoWindowController::toggleFullscreen(bool returnInlineOnExit)
         m_returnsInlineOnExit = true;
     m_window->showFullScreen();
     m_entryTask.cancel();
-    m_entryTask = spawn(watchEntry());
+    m_entryTask = spawnHeld(*this, [this] { return watchEntry(); });
 }
 
 Task<void> YouTubeVideoWindowController::watchEntry()

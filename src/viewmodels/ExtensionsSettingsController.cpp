@@ -1,4 +1,5 @@
 #include "ExtensionsSettingsController.h"
+#include "async/TaskHold.h"
 #include "platform/localization/FollowLanguage.h"
 
 #include "async/DiagnosticsLogger.h"
@@ -107,7 +108,7 @@ void ExtensionsSettingsController::addExtension()
     qCInfo(lcExtensions, "presentOpenPanel() called");
     m_choosingFolder = true;
     emit canAddExtensionChanged();
-    m_adding = spawn(runAddExtension());
+    m_adding = spawnHeld(*this, [this] { return runAddExtension(); });
 }
 
 Task<void> ExtensionsSettingsController::runAddExtension()

@@ -1,4 +1,5 @@
 #include "GeneralSettingsController.h"
+#include "async/TaskHold.h"
 
 #include "services/settings/SettingsManager.h"
 #include "platform/localization/FollowLanguage.h"
@@ -182,7 +183,7 @@ QString GeneralSettingsController::cacheSizeText() const
 void GeneralSettingsController::paneShown()
 {
     if (m_services.measureDiskCacheSize)
-        m_tasks.push_back(spawn(measure()));
+        m_tasks.push_back(spawnHeld(*this, [this] { return measure(); }));
 }
 
 Task<void> GeneralSettingsController::measure()
@@ -204,7 +205,7 @@ void GeneralSettingsController::clearCache()
         return;
     m_isClearing = true;
     emit cacheChanged();
-    m_tasks.push_back(spawn(runClear()));
+    m_tasks.push_back(spawnHeld(*this, [this] { return runClear(); }));
 }
 
 Task<void> GeneralSettingsController::runClear()
@@ -222,7 +223,7 @@ Task<void> GeneralSettingsController::runClear()
 void GeneralSettingsController::signOut()
 {
     if (m_services.signOut)
-        m_tasks.push_back(spawn(runSignOut()));
+        m_tasks.push_back(spawnHeld(*this, [this] { return runSignOut(); }));
 }
 
 void GeneralSettingsController::retrySignOut()

@@ -110,8 +110,15 @@ settings=""
 for _ in $(seq 50); do settings="$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -1)" || true; [ -n "$settings" ] && break; sleep 0.2; done
 [ -n "$settings" ] || { echo "the settings window did not open"; cat "$log"; exit 1; }
 sleep 1; alive "settings"
-xdotool key ctrl+w; sleep 1; alive "settings closed"
-if xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1; then echo "the settings window did not close"; exit 1; fi
+# The key is handled once the app's main thread comes to it, which on a busy
+# machine can take seconds: the window must be gone within 15 s.
+xdotool key ctrl+w
+closed=""
+for _ in $(seq 75); do
+  sleep 0.2; alive "settings closed"
+  xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 || { closed=yes; break; }
+done
+[ -n "$closed" ] || { echo "the settings window did not close"; cat "$log"; exit 1; }
 switch_to music
 walk_sections
 quit_cleanly "after the walk"
@@ -124,11 +131,26 @@ launch
 sleep 3
 xdotool windowfocus --sync "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
-sheet=""
+# The row takes the click once the start-up has put the signed-out face on
+# it: the click comes again until the log says the attempt began. The sheet
+# follows from the event loop, after whatever the main thread is still
+# making (on a busy two-core machine the start-up's QML keeps it for tens of
+# seconds): it must be open within 60 s.
+started=""
 for _ in $(seq 15); do
-  xdotool mousemove --window "$window" 100 $(( HEIGHT - 62 )) click 1; sleep 1; alive "sign-in sheet"
+  xdotool mousemove --window "$window" 100 $(( HEIGHT - 62 )) click 1
+  for _ in $(seq 5); do
+    sleep 0.2; alive "sign-in sheet"
+    grep -q "Starting login flow" "$log" && { started=yes; break; }
+  done
+  [ -n "$started" ] && break
+done
+[ -n "$started" ] || { echo "the profile row did not start a sign-in"; cat "$log"; exit 1; }
+sheet=""
+for _ in $(seq 120); do
   sheet="$(xdotool search --onlyvisible --name '^Sign in to YouTube Music$' 2>/dev/null | head -1)" || true
   [ -n "$sheet" ] && break
+  sleep 0.5; alive "sign-in sheet"
 done
 [ -n "$sheet" ] || { echo "the sign-in sheet did not open"; cat "$log"; exit 1; }
 # The page's first load brings the engine's render item.

@@ -116,6 +116,42 @@ private slots:
         QVERIFY(!general.isClearing());
     }
 
+    // The pane closes in the turn it asked for work: the task's first turn
+    // finds the controller gone and calls no hook.
+    void aPaneGoneBeforeItsTaskStartsCallsNoHook_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("measure the cache") << 0;
+        QTest::newRow("clear the cache") << 1;
+        QTest::newRow("sign out") << 2;
+    }
+    void aPaneGoneBeforeItsTaskStartsCallsNoHook()
+    {
+        QFETCH(int, action);
+        int calls = 0;
+        GeneralSettingsController::Services services;
+        services.measureDiskCacheSize = [&calls]() -> Task<qint64> {
+            ++calls;
+            co_return 0;
+        };
+        services.clearAndMeasureDiskCache = services.measureDiskCacheSize;
+        services.signOut = [&calls]() -> Task<bool> {
+            ++calls;
+            co_return true;
+        };
+        auto *general = new GeneralSettingsController(*m_settings, services, {});
+        if (action == 0)
+            general->paneShown();
+        else if (action == 1)
+            general->clearCache();
+        else
+            general->signOut();
+        delete general;
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::sendPostedEvents();
+        QCOMPARE(calls, 0);
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QSettings> m_defaults;

@@ -1,4 +1,5 @@
 #include "services/scrobbling/NowPlayingTracklistProvider.h"
+#include "async/TaskHold.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "services/scrobbling/MixTracklistParser.h"
@@ -38,7 +39,9 @@ void NowPlayingTracklistProvider::update(const std::optional<Song> &track, doubl
     if (m_tracklist || m_attemptedVideoId == videoId || duration <= longVideoThreshold || !m_parser)
         return;
     m_attemptedVideoId = videoId;
-    m_parseTask = spawn(parse(m_parser, *track, duration, m_parseGeneration));
+    m_parseTask = spawnHeld(*this, [this, parser = m_parser, track = *track, duration, generation = m_parseGeneration] {
+        return parse(parser, track, duration, generation);
+    });
 }
 
 Task<void> NowPlayingTracklistProvider::parse(QPointer<MixTracklistParser> parser, Song track, double duration,
@@ -68,7 +71,8 @@ Task<void> NowPlayingTracklistProvider::parse(QPointer<MixTracklistParser> parse
 
 void NowPlayingTracklistProvider::scheduleTransientRetry(const Song &track, double duration, qint64 generation)
 {
-    m_retryTask = spawn(retryLater(track, duration, generation));
+    m_retryTask =
+        spawnHeld(*this, [this, track, duration, generation] { return retryLater(track, duration, generation); });
 }
 
 Task<void> NowPlayingTracklistProvider::retryLater(Song track, double duration, qint64 generation)

@@ -1,4 +1,5 @@
 #include "services/updates/UpdaterService.h"
+#include "async/TaskHold.h"
 
 #include "async/DiagnosticsLogger.h"
 
@@ -50,7 +51,7 @@ void UpdaterService::checkForUpdates()
     if (!canCheckForUpdates())
         return;
     // In progress from now on, not from when the task first runs.
-    m_userCheck = spawn(runCheck(true, beginCheck()));
+    m_userCheck = spawnHeld(*this, [this, check = beginCheck()] { return runCheck(true, check); });
 }
 
 quint64 UpdaterService::beginCheck()
@@ -101,7 +102,7 @@ void UpdaterService::restartSchedule()
     if (const std::optional<quint64> check = std::exchange(m_scheduledCheck, std::nullopt))
         endCheck(*check);
     if (automaticChecksEnabled() && m_backend.canCheck())
-        m_schedule = spawn(schedule());
+        m_schedule = spawnHeld(*this, [this] { return schedule(); });
 }
 
 Task<void> UpdaterService::schedule()

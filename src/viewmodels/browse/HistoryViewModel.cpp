@@ -1,4 +1,5 @@
 #include "HistoryViewModel.h"
+#include "async/TaskHold.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/localization/FollowLanguage.h"
@@ -456,13 +457,13 @@ void HistoryViewModel::playbackChanged()
 void HistoryViewModel::requestRefresh()
 {
     m_tasks.removeIf([](const TaskHandle<void> &t) { return t.isFinished(); });
-    m_tasks.append(spawn(performRefresh()));
+    m_tasks.append(spawnHeld(*this, [this] { return performRefresh(); }));
 }
 
 void HistoryViewModel::requestLoadMore()
 {
     m_tasks.removeIf([](const TaskHandle<void> &t) { return t.isFinished(); });
-    m_tasks.append(spawn(loadMore()));
+    m_tasks.append(spawnHeld(*this, [this] { return loadMore(); }));
 }
 
 void HistoryViewModel::play(int section, int song)

@@ -1,4 +1,5 @@
 #include "FeedPageModel.h"
+#include "async/TaskHold.h"
 
 #include "FeedItemPresentation.h"
 #include "FeedSectionsModel.h"
@@ -119,17 +120,17 @@ void FeedPageModel::track(TaskHandle<void> task)
 void FeedPageModel::appeared()
 {
     if (m_loadingState.kind() == LoadingState::Case::idle)
-        track(spawn(load()));
+        track(spawnHeld(*this, [this] { return load(); }));
 }
 
 void FeedPageModel::requestLoadMore()
 {
-    track(spawn(loadMore()));
+    track(spawnHeld(*this, [this] { return loadMore(); }));
 }
 
 void FeedPageModel::requestRefresh()
 {
-    track(spawn(refresh()));
+    track(spawnHeld(*this, [this] { return refresh(); }));
 }
 
 void FeedPageModel::setRightToLeft(bool rightToLeft)

@@ -1,4 +1,5 @@
 #include "LyricsPanelController.h"
+#include "async/TaskHold.h"
 
 #include "LyricsPollCoordinator.h"
 #include "platform/localization/FollowLanguage.h"
@@ -150,7 +151,7 @@ void LyricsPanelController::appeared()
     m_onScreen = true;
     if (first) {
         if (const std::optional<QString> videoId = currentVideoId())
-            m_lastTask = spawn(loadLyrics(*videoId));
+            m_lastTask = spawnHeld(*this, [this, id = *videoId] { return loadLyrics(id); });
     }
     if (m_s.lyrics)
         updateLyricsPolling(m_s.lyrics->currentLyrics());
@@ -179,7 +180,7 @@ void LyricsPanelController::trackChanged()
     // send every track to the lyrics sources); appeared() loads the track
     // then playing.
     if (m_onScreen)
-        m_lastTask = spawn(loadLyrics(*videoId));
+        m_lastTask = spawnHeld(*this, [this, id = *videoId] { return loadLyrics(id); });
 }
 
 void LyricsPanelController::setIsLoadingFallback(bool loading)

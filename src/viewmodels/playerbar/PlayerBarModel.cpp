@@ -1,4 +1,5 @@
 #include "PlayerBarModel.h"
+#include "async/TaskHold.h"
 
 #include "ItemMenuBuilder.h"
 
@@ -503,7 +504,10 @@ void PlayerBarModel::openCurrentArtist()
     setResolvingArtist(true);
     // A new click replaces the handle; the old task runs on and is dropped
     // by its identity check.
-    m_artistResolutionTask = spawn(runArtistClick(*name, searchClient, currentTitleIdentity()));
+    m_artistResolutionTask =
+        spawnHeld(*this, [this, name = *name, searchClient, identity = currentTitleIdentity()] {
+            return runArtistClick(name, searchClient, identity);
+        });
 }
 
 Task<void> PlayerBarModel::runArtistClick(QString name, YTMusicClientProtocol *client, QString identity)
@@ -533,7 +537,10 @@ void PlayerBarModel::openCurrentAlbum()
     if (!track || !searchClient)
         return;
     setResolvingAlbum(true);
-    m_albumResolutionTask = spawn(runAlbumClick(*track, searchClient, currentTitleIdentity()));
+    m_albumResolutionTask =
+        spawnHeld(*this, [this, track = *track, searchClient, identity = currentTitleIdentity()] {
+            return runAlbumClick(track, searchClient, identity);
+        });
 }
 
 Task<void> PlayerBarModel::runAlbumClick(Song track, YTMusicClientProtocol *client, QString identity)

@@ -1,4 +1,5 @@
 #include "PodcastShowController.h"
+#include "async/TaskHold.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "menus/ContextMenuModel.h"
@@ -143,7 +144,7 @@ void PodcastShowController::appeared()
     if (m_loadingState.kind() != LoadingState::Case::idle)
         return;
     m_load.cancel();
-    m_load = spawn(loadShow());
+    m_load = spawnHeld(*this, [this] { return loadShow(); });
 }
 
 void PodcastShowController::disappeared()
@@ -161,7 +162,7 @@ void PodcastShowController::retry()
 
 void PodcastShowController::requestToggleSubscription()
 {
-    spawn(toggleSubscription());
+    spawnHeld(*this, [this] { return toggleSubscription(); });
 }
 
 void PodcastShowController::dismissSubscriptionError()

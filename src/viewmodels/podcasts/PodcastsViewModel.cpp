@@ -1,4 +1,5 @@
 #include "PodcastsViewModel.h"
+#include "async/TaskHold.h"
 
 #include "async/DiagnosticsLogger.h"
 #include "menus/ItemMenuBuilder.h"
@@ -286,13 +287,13 @@ void PodcastsViewModel::appeared()
     if (m_loadingState.kind() != LoadingState::Case::idle)
         return;
     m_tasks.removeIf([](const TaskHandle<void> &t) { return t.isFinished(); });
-    m_tasks.append(spawn(load()));
+    m_tasks.append(spawnHeld(*this, [this] { return load(); }));
 }
 
 void PodcastsViewModel::requestRefresh()
 {
     m_tasks.removeIf([](const TaskHandle<void> &t) { return t.isFinished(); });
-    m_tasks.append(spawn(refresh()));
+    m_tasks.append(spawnHeld(*this, [this] { return refresh(); }));
 }
 
 Song PodcastsViewModel::episodeCardSong(const PodcastEpisode &episode)

@@ -1,4 +1,5 @@
 #include "QueueFooterController.h"
+#include "async/TaskHold.h"
 
 #include "models/ServiceProtocols.h"
 #include "platform/localization/FollowLanguage.h"
@@ -121,7 +122,7 @@ void QueueFooterController::presentSaveQueueAsPlaylistDialog()
     // What is saved is fixed now; later queue changes do not reach it.
     const MusicAccountMutationOwner owner = m_s.player->currentAccountMutationOwner();
     const QList<Song> songs = m_s.player->queue();
-    m_lastTask = spawn(runDialog(songs, owner));
+    m_lastTask = spawnHeld(*this, [this, songs, owner] { return runDialog(songs, owner); });
 }
 
 Task<void> QueueFooterController::runDialog(QList<Song> songs, MusicAccountMutationOwner owner)

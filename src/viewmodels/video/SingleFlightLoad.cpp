@@ -2,20 +2,24 @@
 
 namespace tamro {
 
-Task<void> SingleFlightLoad::load(bool loaded, Run run, std::shared_ptr<void> holder)
+Task<void> SingleFlightLoad::load(bool loaded, Run run, TaskHold hold)
 {
-    if (loaded)
+    // Its owner gone or let go of it: nothing starts, and nobody waits.
+    if (loaded || !hold.keep())
         co_return;
     if (!m_task.isValid()) {
         const qint64 runID = ++m_generation;
-        m_task = spawn([this, runID, run = std::move(run), holder = std::move(holder)]() -> Task<void> {
+        m_task = spawn([this, runID, run = std::move(run), hold = std::move(hold)]() mutable -> Task<void> {
+            // Cancelled before its first turn (the owner's reset): no run.
+            if (!hold.keep() || isCancelled())
+                co_return;
             try {
                 co_await run(runID);
             } catch (...) {
                 // A run settles its own errors; nothing escapes to its joiners.
             }
-            // The exit rule; the holder keeps this helper's owner alive.
-            if (m_generation == runID)
+            // The exit rule, for an owner still there.
+            if (hold && m_generation == runID)
                 m_task = {};
         });
     }

@@ -5,6 +5,7 @@
 // is applied only while its number is still the current generation.
 
 #include "async/Task.h"
+#include "async/TaskHold.h"
 
 #include <functional>
 #include <memory>
@@ -23,10 +24,12 @@ public:
 
     // Returns at once when `loaded`; joins the running run; else starts a
     // run under a new generation and waits for it. The run is spawned, so
-    // its handle is stored before its body starts; `holder` is kept until
-    // the run ends, and the run clears the handle on every exit while its
-    // generation is current. A caller's cancellation ends only its wait.
-    Task<void> load(bool loaded, Run run, std::shared_ptr<void> holder);
+    // its handle is stored before its body starts; it holds its owner by
+    // `hold` (taken when the load is asked for) and starts nothing when the
+    // owner is gone or let go of by then, and it clears the handle on every
+    // exit while its generation is current. A caller's cancellation ends
+    // only its wait.
+    Task<void> load(bool loaded, Run run, TaskHold hold);
 
     // Cancels and forgets the running run; with `advance` the generation
     // moves on too, so whatever the run still brings is dropped.

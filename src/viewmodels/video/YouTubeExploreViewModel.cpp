@@ -93,7 +93,7 @@ Task<void> YouTubeExploreViewModel::refreshAsync()
 
 void YouTubeExploreViewModel::refresh()
 {
-    spawn(refreshAsync());
+    spawnHeld([this] { return refreshAsync(); });
 }
 
 void YouTubeExploreViewModel::openVideo(int index)

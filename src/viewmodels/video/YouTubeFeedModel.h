@@ -1,14 +1,17 @@
 #pragma once
 
 // What every video feed page model shares: the loading state as the page
-// reads it, the navigation path its cards push routes onto, and the
-// shared-ownership holder a running request keeps its model alive with.
+// reads it, the navigation path its cards push routes onto, and the hold a
+// spawned task keeps its model by (async/TaskHold.h).
 //
 // The store owns its models through std::shared_ptr whose deleter calls
-// deleteLater(); a model made otherwise (a test's local) has no holder and
-// must outlive its requests itself.
+// deleteLater(): a task holds the store's reference until it ends, and a
+// model the store has let go of starts no task. A model made otherwise (a
+// test's local) is followed by a QPointer up to a task's first turn and must
+// outlive its requests itself.
 
 #include "NavigationPath.h"
+#include "async/TaskHold.h"
 #include "models/LoadingState.h"
 #include "models/video/YouTubeRoute.h"
 
@@ -73,9 +76,16 @@ signals:
     void loadingStateChanged();
 
 protected:
-    // Keeps the model alive for a running request; null for a model not
-    // owned by a shared pointer.
-    std::shared_ptr<void> holder() { return weak_from_this().lock(); }
+    // What a task spawned now holds the model by; not alive once the store
+    // has let go of the model.
+    TaskHold hold() { return TaskHold::of(*this); }
+    // Spawns the model's own work under its hold: a model gone or let go of
+    // by its first turn starts nothing.
+    template<class F>
+    auto spawnHeld(F makeTask)
+    {
+        return tamro::spawnHeld(*this, std::move(makeTask));
+    }
     // Pushes the video's watch route onto the navigation path.
     void openRoute(const YouTubeRoute &route);
     // A failed first-page load: a cancelled one goes back to idle unlogged;

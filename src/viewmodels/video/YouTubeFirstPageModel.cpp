@@ -5,7 +5,7 @@ namespace tamro {
 Task<void> YouTubeFirstPageModel::loadAsync()
 {
     return m_load.load(loadingState().kind() == LoadingState::Case::loaded,
-                       [this](qint64 runID) { return performLoad(runID); }, holder());
+                       [this](qint64 runID) { return performLoad(runID); }, hold());
 }
 
 void YouTubeFirstPageModel::load()

@@ -185,7 +185,7 @@ void YouTubeHomeViewModel::emitContentChanges()
 Task<void> YouTubeHomeViewModel::loadAsync(bool forceRefresh)
 {
     return m_load.load(loadingState().kind() == LoadingState::Case::loaded,
-                       [this, forceRefresh](qint64 token) { return performLoad(token, forceRefresh); }, holder());
+                       [this, forceRefresh](qint64 token) { return performLoad(token, forceRefresh); }, hold());
 }
 
 Task<void> YouTubeHomeViewModel::performLoad(qint64 token, bool forceRefresh)
@@ -395,7 +395,7 @@ Task<void> YouTubeHomeViewModel::refreshAsync()
 
 void YouTubeHomeViewModel::refresh()
 {
-    spawn(refreshAsync());
+    spawnHeld([this] { return refreshAsync(); });
 }
 
 void YouTubeHomeViewModel::cancelLoad()
@@ -485,9 +485,9 @@ YouTubeHomeViewModel::loadNextTopicRailBatch(qint64 generation, bool gridReady, 
 
 Task<void> YouTubeHomeViewModel::loadMoreTopicRailsAsync()
 {
-    if (!m_hasMoreTopicRails || m_isLoadingTopicRails || m_isStreamingInitialRails)
+    TaskHold held = hold();
+    if (!held.keep() || !m_hasMoreTopicRails || m_isLoadingTopicRails || m_isStreamingInitialRails)
         co_return;
-    const std::shared_ptr<void> keep = holder();
     const qint64 generation = m_load.generation();
     setIsLoadingTopicRails(true);
     TopicBatchLoadOutcome outcome = TopicBatchLoadOutcome::empty;
@@ -500,16 +500,17 @@ Task<void> YouTubeHomeViewModel::loadMoreTopicRailsAsync()
 
 void YouTubeHomeViewModel::loadMoreTopicRails()
 {
-    spawn(loadMoreTopicRailsAsync());
+    spawnHeld([this] { return loadMoreTopicRailsAsync(); });
 }
 
 // MARK: - Grid paging
 
 Task<void> YouTubeHomeViewModel::loadMoreAsync()
 {
-    if (loadingState().kind() != LoadingState::Case::loaded || !m_hasMoreVideos)
+    // Called at a task's first turn: a model let go of by now starts nothing.
+    TaskHold held = hold();
+    if (!held.keep() || loadingState().kind() != LoadingState::Case::loaded || !m_hasMoreVideos)
         co_return;
-    const std::shared_ptr<void> keep = holder();
     // A load that starts meanwhile owns the page: this call then changes nothing.
     const qint64 generation = m_load.generation();
     setLoadingState(LoadingState::loadingMore());

@@ -53,9 +53,10 @@ Task<void> YouTubePagedFeedModel::refreshAsync()
 
 Task<void> YouTubePagedFeedModel::loadMoreAsync()
 {
-    if (loadingState().kind() != LoadingState::Case::loaded || !m_continuation)
+    // Called at a task's first turn: a model let go of by now starts nothing.
+    TaskHold held = hold();
+    if (!held.keep() || loadingState().kind() != LoadingState::Case::loaded || !m_continuation)
         co_return;
-    const std::shared_ptr<void> keep = holder();
     // Where late pages are dropped, one asked for before a new first page
     // began is dropped when it arrives.
     const qint64 generation = loadGeneration();
@@ -97,7 +98,7 @@ Task<void> YouTubePagedFeedModel::loadMoreAsync()
 
 void YouTubePagedFeedModel::refresh()
 {
-    spawn(refreshAsync());
+    spawnHeld([this] { return refreshAsync(); });
 }
 
 void YouTubePagedFeedModel::loadMore()

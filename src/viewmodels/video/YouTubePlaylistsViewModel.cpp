@@ -47,13 +47,14 @@ QString YouTubePlaylistsViewModel::loadingText() const
 
 Task<void> YouTubePlaylistsViewModel::load()
 {
-    if (loadingState().kind() == LoadingState::Case::loaded)
+    // A model its owner let go of starts nothing.
+    if (loadingState().kind() == LoadingState::Case::loaded || !hold())
         co_return;
     TaskHandle<void> run = m_loadTask;
     if (!run.isValid()) {
         const qint64 runID = ++m_loadGeneration;
         // Stored before the run's body starts: spawn posts its start.
-        m_loadTask = spawn([this, keep = holder(), runID]() { return performLoad(runID); });
+        m_loadTask = spawnHeld([this, runID] { return performLoad(runID); });
         run = m_loadTask;
     }
     try {
@@ -76,7 +77,7 @@ Task<void> YouTubePlaylistsViewModel::performLoad(qint64 runID)
     std::optional<QList<YouTubePlaylist>> playlists;
     std::exception_ptr failure;
     try {
-        playlists = co_await client()->getUserPlaylists();
+        playlists = co_await requireClient().getUserPlaylists();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -102,21 +103,16 @@ void YouTubePlaylistsViewModel::cancelLoad()
 
 void YouTubePlaylistsViewModel::appeared()
 {
-    spawn([guard = QPointer<YouTubePlaylistsViewModel>(this)]() -> Task<void> {
-        if (guard)
-            co_await guard->load();
-    });
+    spawnHeld([this] { return load(); });
 }
 
 void YouTubePlaylistsViewModel::retry()
 {
-    spawn([guard = QPointer<YouTubePlaylistsViewModel>(this), keep = holder()]() -> Task<void> {
-        if (!guard)
-            co_return;
-        guard->cancelLoad();
-        guard->setLoadingState(LoadingState::idle());
-        guard->setPlaylists({});
-        co_await guard->load();
+    spawnHeld([this]() -> Task<void> {
+        cancelLoad();
+        setLoadingState(LoadingState::idle());
+        setPlaylists({});
+        co_await load();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "models/video/YouTubeRoute.h"
 #include "services/api/YTMusicError.h"
 #include "services/api/video/YouTubeClientProtocol.h"
+#include "async/TaskHold.h"
 
 namespace tamro {
 
@@ -22,11 +23,12 @@ YouTubeSearchViewModel::YouTubeSearchViewModel(YouTubeClientProtocol *client, QO
 
 YouTubeSearchViewModel::~YouTubeSearchViewModel() = default;
 
-std::shared_ptr<YouTubeSearchViewModel> YouTubeSearchViewModel::keepAlive()
+bool YouTubeSearchViewModel::isLetGo()
 {
-    // Held by the store through a shared pointer: a running request keeps
-    // the model until it ends. Made any other way, the guards suffice.
-    return weak_from_this().lock();
+    // Held by the store through a shared pointer, a running request keeps
+    // the model until it ends (spawnHeld); made any other way, the guards
+    // suffice. Once the store let go, nothing new starts.
+    return !TaskHold::of(*this);
 }
 
 // MARK: - properties
@@ -232,6 +234,8 @@ void YouTubeSearchViewModel::resetForEmptyQuery()
 
 Task<void> YouTubeSearchViewModel::search()
 {
+    if (isLetGo())
+        co_return;
     const std::optional<SearchContext> context = currentSearchContext();
     if (!context) {
         resetForEmptyQuery();
@@ -259,7 +263,7 @@ YouTubeSearchViewModel::StartedSearch YouTubeSearchViewModel::startSearch(const 
     const SearchRequest request{context, m_searchGeneration};
     setActiveSearchRequest(request);
     // The handle is stored before the body runs: spawn posts its start.
-    m_searchTask = spawn([this, keep = keepAlive(), request]() { return performSearch(request); });
+    m_searchTask = spawnHeld(*this, [this, request] { return performSearch(request); });
     return {m_searchTask, request, true};
 }
 
@@ -311,6 +315,8 @@ bool YouTubeSearchViewModel::isCurrentPublishedSearch(const SearchContext &conte
 
 Task<void> YouTubeSearchViewModel::loadMore()
 {
+    if (isLetGo())
+        co_return;
     if (m_loadingState.kind() != LoadingState::Case::loaded || !m_results.continuation || !m_publishedSearchContext
         || !m_publishedSearchGeneration
         || !isCurrentPublishedSearch(*m_publishedSearchContext, *m_publishedSearchGeneration))
@@ -330,7 +336,7 @@ YouTubeSearchViewModel::StartedPagination YouTubeSearchViewModel::startPaginatio
         return {m_paginationTask, request, false};
     setLoadingState(LoadingState::loadingMore());
     // A previous handle is let go, not cancelled.
-    m_paginationTask = spawn([this, keep = keepAlive(), request]() { return performLoadMore(request); });
+    m_paginationTask = spawnHeld(*this, [this, request] { return performLoadMore(request); });
     setActivePaginationRequest(request);
     return {m_paginationTask, request, true};
 }
@@ -445,10 +451,7 @@ void YouTubeSearchViewModel::startPagingRowTask()
 
 void YouTubeSearchViewModel::submit()
 {
-    spawn([guard = QPointer<YouTubeSearchViewModel>(this), keep = keepAlive()]() -> Task<void> {
-        if (guard)
-            co_await guard->search();
-    });
+    spawnHeld(*this, [this] { return search(); });
 }
 
 void YouTubeSearchViewModel::setNavigationPath(NavigationPath *path)

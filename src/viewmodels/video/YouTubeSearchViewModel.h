@@ -168,7 +168,8 @@ private:
     void startPagingRowTask();
     Task<void> performSearch(SearchRequest request);
     Task<void> performLoadMore(PaginationRequest request);
-    std::shared_ptr<YouTubeSearchViewModel> keepAlive();
+    // The store has let go of the model: it starts nothing more.
+    bool isLetGo();
 
     LoadingState m_loadingState;
     QString m_query;

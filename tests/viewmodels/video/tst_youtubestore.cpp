@@ -9,8 +9,11 @@
 #include "video/YouTubeExploreViewModel.h"
 #include "video/YouTubeHistoryViewModel.h"
 #include "video/YouTubeHomeViewModel.h"
+#include "video/YouTubePlaylistsViewModel.h"
+#include "video/YouTubeSearchViewModel.h"
 #include "video/YouTubeShortsViewModel.h"
 #include "video/YouTubeSidebarModel.h"
+#include "video/YouTubeStorePageHooks.h"
 #include "video/YouTubeSubscriptionsViewModel.h"
 #include "video/YouTubeViewModelStore.h"
 
@@ -90,8 +93,15 @@ public:
     bool loginCleanupRequired() const override { return false; }
 };
 
+// What a page asks of its model when it is shown or retried.
+using PageAction = std::function<void(YouTubeViewModelStore &)>;
+// Which of the store's models a row is about.
+using ModelOf = std::function<QObject *(YouTubeViewModelStore &)>;
+
 } // namespace
 using namespace youtubestore_test;
+Q_DECLARE_METATYPE(youtubestore_test::PageAction)
+Q_DECLARE_METATYPE(youtubestore_test::ModelOf)
 
 class YouTubeStoreTest : public QObject
 {
@@ -137,6 +147,62 @@ private slots:
             QCOMPARE(spies.at(size_t(i))->count(), 1);
         }
         QCOMPARE(rig.store->shorts()->loadingState().kind(), State::idle);
+    }
+
+    void aModelLetGoBeforeItsTaskStartsSendsNothing_data()
+    {
+        QTest::addColumn<PageAction>("action");
+        QTest::addColumn<ModelOf>("model");
+        const auto row = [](const char *name, ModelOf model, PageAction action) { QTest::newRow(name) << action << model; };
+        const auto home = [](YouTubeViewModelStore &s) -> QObject * { return s.home(); };
+        const auto search = [](YouTubeViewModelStore &s) { return s.search(); };
+        const auto explore = [](YouTubeViewModelStore &s) -> QObject * { return s.explore(); };
+        const auto shorts = [](YouTubeViewModelStore &s) -> QObject * { return s.shorts(); };
+        const auto subscriptions = [](YouTubeViewModelStore &s) -> QObject * { return s.subscriptions(); };
+        const auto history = [](YouTubeViewModelStore &s) -> QObject * { return s.history(); };
+        const auto playlists = [](YouTubeViewModelStore &s) { return s.playlists(); };
+        row("home", home, [](YouTubeViewModelStore &s) { s.home()->load(false); });
+        row("home refresh", home, [](YouTubeViewModelStore &s) { s.home()->refresh(); });
+        row("search", search, [](YouTubeViewModelStore &s) {
+            auto *model = static_cast<YouTubeSearchViewModel *>(s.search());
+            model->setQuery(QStringLiteral("cats"));
+            model->submit();
+        });
+        row("explore", explore, [](YouTubeViewModelStore &s) { s.explore()->load(); });
+        row("explore refresh", explore, [](YouTubeViewModelStore &s) { s.explore()->refresh(); });
+        row("shorts", shorts, [](YouTubeViewModelStore &s) { s.shorts()->load(); });
+        row("shorts retry", shorts, [](YouTubeViewModelStore &s) { s.shorts()->retry(); });
+        row("subscriptions", subscriptions, [](YouTubeViewModelStore &s) { s.subscriptions()->load(); });
+        row("history", history, [](YouTubeViewModelStore &s) { s.history()->load(); });
+        row("history refresh", history, [](YouTubeViewModelStore &s) { s.history()->refresh(); });
+        row("playlists", playlists, [](YouTubeViewModelStore &s) {
+            static_cast<YouTubePlaylistsViewModel *>(s.playlists())->appeared();
+        });
+        row("playlists retry", playlists, [](YouTubeViewModelStore &s) {
+            static_cast<YouTubePlaylistsViewModel *>(s.playlists())->retry();
+        });
+    }
+
+    // The account changes right after a page asked its model for content,
+    // before the loop turns: the store lets go of the model, whose deferred
+    // delete comes with the task's first turn. The task starts nothing (no
+    // request, no read of the freed model) and the model goes.
+    void aModelLetGoBeforeItsTaskStartsSendsNothing()
+    {
+        QFETCH(PageAction, action);
+        QFETCH(ModelOf, model);
+        ScriptedVideoClient client;
+        ManualClock clock;
+        auto hooks = youtubeStorePageHooks();
+        hooks.clock = &clock;
+        YouTubeViewModelStore store(&client, nullptr, std::move(hooks));
+        const QPointer<QObject> old = model(store);
+        action(store);
+        store.resetForAccountChange();
+        settle();
+        QVERIFY(!old);
+        QVERIFY(model(store));
+        QCOMPARE(client.calls.size(), 0);
     }
 
     // A Shorts answer in flight across a reset reaches neither model; the

@@ -1,4 +1,5 @@
 #include "WatchPageController.h"
+#include "async/TaskHold.h"
 
 #include "WatchListModels.h"
 #include "platform/localization/FollowLanguage.h"
@@ -466,7 +467,7 @@ void WatchPageController::openAuthorChannel(const QString &channelId)
 
 void WatchPageController::toggleSubscribed()
 {
-    spawn(m_viewModel->toggleSubscribed());
+    spawnHeld(*m_viewModel, [vm = m_viewModel] { return vm->toggleSubscribed(); });
 }
 
 // MARK: - Comments
@@ -547,19 +548,19 @@ std::optional<YouTubeComment> WatchPageController::findComment(const QString &co
 void WatchPageController::likeComment(const QString &commentId, const QString &parentId)
 {
     if (std::optional<YouTubeComment> comment = findComment(commentId, parentId))
-        spawn(m_viewModel->likeComment(std::move(*comment)));
+        spawnHeld(*m_viewModel, [vm = m_viewModel, c = std::move(*comment)] { return vm->likeComment(c); });
 }
 
 void WatchPageController::dislikeComment(const QString &commentId, const QString &parentId)
 {
     if (std::optional<YouTubeComment> comment = findComment(commentId, parentId))
-        spawn(m_viewModel->dislikeComment(std::move(*comment)));
+        spawnHeld(*m_viewModel, [vm = m_viewModel, c = std::move(*comment)] { return vm->dislikeComment(c); });
 }
 
 void WatchPageController::openReplies(const QString &commentId)
 {
     if (std::optional<YouTubeComment> comment = findComment(commentId, {}))
-        spawn(m_viewModel->loadReplies(std::move(*comment)));
+        spawnHeld(*m_viewModel, [vm = m_viewModel, c = std::move(*comment)] { return vm->loadReplies(c); });
 }
 
 WatchReplyThread *WatchPageController::thread(const QString &commentId)
