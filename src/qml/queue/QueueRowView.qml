@@ -36,7 +36,7 @@ Item {
                                              : "transparent"
     }
     HoverHandler { id: hover }
-    TapHandler {
+    PrimaryTapHandler {
         onTapped: (point) => {
             if (!likeSlot.contains(likeSlot.mapFromItem(row, point.position.x, point.position.y)))
                 row.controller.playEntry(row.entryId);
