@@ -1541,6 +1541,8 @@ void TamroApp::startWebEngine()
 
 void TamroApp::prepareForQuit()
 {
+    // First: the pages torn down from here on leave the video where it is.
+    m_youtubePlayerService->prepareForQuit();
     m_favoritesManager->flushForQuit();
     m_sidebarPins->flush();
     m_equalizerService->flushPendingPersist();
