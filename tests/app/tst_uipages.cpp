@@ -858,11 +858,19 @@ private slots:
         QCOMPARE(ui.toolbarBandContrast(QStringLiteral("home-again")), 0);
     }
 
-    // Escape closes a menu bar menu opened by a click: once the pointer
-    // leaves the bar no title stays lit, and the next title under the
-    // pointer opens nothing.
-    void menuBarEscape()
+    // A menu bar menu opened by a click closes on Escape and on a second
+    // click on its title, and stays closed: once the pointer leaves the bar
+    // no title stays lit, and the next title under the pointer opens nothing.
+    void menuBarCloses_data()
     {
+        QTest::addColumn<bool>("byTitle");
+        QTest::newRow("escape") << false;
+        QTest::newRow("title") << true;
+    }
+
+    void menuBarCloses()
+    {
+        QFETCH(bool, byTitle);
         UiDriver ui({{}, {}, QStringLiteral("pages-menubar")});
         QVERIFY(ui.start());
         QVERIFY(ui.waitUntil([&] { return ui.window()->property("menuBar").value<QObject *>() != nullptr; }));
@@ -884,11 +892,18 @@ private slots:
         QVERIFY(menu);
         QVERIFY(ui.waitUntil([&] { return menu->property("opened").toBool(); }));
         QVERIFY(playback->property("highlighted").toBool());
-        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        if (byTitle)
+            QVERIFY(ui.click(playback, QStringLiteral("playback-again")));
+        else
+            QTest::keyClick(ui.window(), Qt::Key_Escape);
         QVERIFY(ui.waitUntil([&] { return !menu->property("visible").toBool(); }));
+        // Closed for good, not closed and opened again.
+        ui.idle(400);
+        QVERIFY(!menu->property("visible").toBool());
         ui.hover(ui.find(QStringLiteral("sidebar.home")));
         QVERIFY(ui.waitUntil([&] { return !playback->property("highlighted").toBool(); }));
-        ui.grab(QStringLiteral("after-escape"));
+        QVERIFY(!menu->property("visible").toBool());
+        ui.grab(QStringLiteral("closed"));
         ui.hover(view);
         ui.idle(300);
         QObject *viewMenu = view->property("menu").value<QObject *>();
@@ -896,6 +911,12 @@ private slots:
         QVERIFY(!viewMenu->property("visible").toBool());
         ui.hover(ui.find(QStringLiteral("sidebar.home")));
         QVERIFY(ui.waitUntil([&] { return !view->property("highlighted").toBool(); }));
+        // The bar still opens a menu on a click.
+        ui.hover(view);
+        QVERIFY(ui.click(view, QStringLiteral("view")));
+        QVERIFY(ui.waitUntil([&] { return viewMenu->property("opened").toBool(); }));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return !viewMenu->property("visible").toBool(); }));
     }
 
     // A playlist pushed onto a pin's stack and deleted there leaves the pin
