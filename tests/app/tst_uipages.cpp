@@ -1115,6 +1115,28 @@ private slots:
         QCOMPARE(player.queue().size(), 2);
     }
 
+    // A whole playlist queued while the popup shows: the rows come in and
+    // lay out once (the driver fails on any line of the QML engine, a
+    // binding loop among them).
+    void queuePopupFillsWhileOpen()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-queue-fill")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QQuickItem *list = ui.find(QStringLiteral("playlistDetail.list"));
+        QVERIFY(list);
+        QVERIFY(ui.waitUntil([&] { return listedTitles(list).size() == 10; }));
+        QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
+        QVERIFY(ui.find(QStringLiteral("queueView.emptyState")));
+        QVERIFY(ui.click(QStringLiteral("playlistDetail.action.addToQueue")));
+        QVERIFY(ui.find(QStringLiteral("queueView.row.0")));
+        QVERIFY(ui.waitUntil([&] { return listedTitles(ui.find(QStringLiteral("queueView.scrollView"))).size() == 10; }));
+        ui.idle(500);
+        ui.grab(QStringLiteral("popup-filled"));
+        ui.stop();
+    }
+
     void artistPage()
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-artist")});

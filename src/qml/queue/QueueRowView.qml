@@ -152,8 +152,10 @@ Item {
         PlainLabel {
             id: durationLabel
             anchors.verticalCenter: parent.verticalCenter
+            // Its width is its implicit one (none without a text): bound to
+            // implicitWidth, an elided label's relayout re-entered the
+            // binding while rows came in.
             visible: row.durationText.length > 0
-            width: visible ? implicitWidth : 0
             text: row.durationText
             font.pixelSize: 11
             color: Theme.textTertiary
