@@ -1525,6 +1525,8 @@ void TamroApp::startWebEngine()
 
 void TamroApp::prepareForQuit()
 {
+    // First: the pages torn down from here on leave the video where it is.
+    m_youtubePlayerService->prepareForQuit();
     m_favoritesManager->flushForQuit();
     m_sidebarPins->flush();
     m_equalizerService->flushPendingPersist();

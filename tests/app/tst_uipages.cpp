@@ -21,6 +21,7 @@
 #include "sidebar/SidebarViewModel.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
 #include "library/LibraryPageViewModel.h"
+#include "platform/diagnostics/AccessibilityID.h"
 #include "playlist/PlaylistDetailPageViewModel.h"
 
 #include <QAbstractItemModel>
@@ -988,11 +989,19 @@ private slots:
         QCOMPARE(ui.toolbarBandContrast(QStringLiteral("home-again")), 0);
     }
 
-    // Escape closes a menu bar menu opened by a click: once the pointer
-    // leaves the bar no title stays lit, and the next title under the
-    // pointer opens nothing.
-    void menuBarEscape()
+    // A menu bar menu opened by a click closes on Escape and on a second
+    // click on its title, and stays closed: once the pointer leaves the bar
+    // no title stays lit, and the next title under the pointer opens nothing.
+    void menuBarCloses_data()
     {
+        QTest::addColumn<bool>("byTitle");
+        QTest::newRow("escape") << false;
+        QTest::newRow("title") << true;
+    }
+
+    void menuBarCloses()
+    {
+        QFETCH(bool, byTitle);
         UiDriver ui({{}, {}, QStringLiteral("pages-menubar")});
         QVERIFY(ui.start());
         QVERIFY(ui.waitUntil([&] { return ui.window()->property("menuBar").value<QObject *>() != nullptr; }));
@@ -1014,11 +1023,18 @@ private slots:
         QVERIFY(menu);
         QVERIFY(ui.waitUntil([&] { return menu->property("opened").toBool(); }));
         QVERIFY(playback->property("highlighted").toBool());
-        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        if (byTitle)
+            QVERIFY(ui.click(playback, QStringLiteral("playback-again")));
+        else
+            QTest::keyClick(ui.window(), Qt::Key_Escape);
         QVERIFY(ui.waitUntil([&] { return !menu->property("visible").toBool(); }));
+        // Closed for good, not closed and opened again.
+        ui.idle(400);
+        QVERIFY(!menu->property("visible").toBool());
         ui.hover(ui.find(QStringLiteral("sidebar.home")));
         QVERIFY(ui.waitUntil([&] { return !playback->property("highlighted").toBool(); }));
-        ui.grab(QStringLiteral("after-escape"));
+        QVERIFY(!menu->property("visible").toBool());
+        ui.grab(QStringLiteral("closed"));
         ui.hover(view);
         ui.idle(300);
         QObject *viewMenu = view->property("menu").value<QObject *>();
@@ -1026,6 +1042,12 @@ private slots:
         QVERIFY(!viewMenu->property("visible").toBool());
         ui.hover(ui.find(QStringLiteral("sidebar.home")));
         QVERIFY(ui.waitUntil([&] { return !view->property("highlighted").toBool(); }));
+        // The bar still opens a menu on a click.
+        ui.hover(view);
+        QVERIFY(ui.click(view, QStringLiteral("view")));
+        QVERIFY(ui.waitUntil([&] { return viewMenu->property("opened").toBool(); }));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return !viewMenu->property("visible").toBool(); }));
     }
 
     // A playlist pushed onto a pin's stack and deleted there leaves the pin
@@ -1120,6 +1142,130 @@ private slots:
         // A row clear of the bar takes the same click and plays.
         QVERIFY(ui.click(QStringLiteral("playlistTrackRow.0")));
         QVERIFY(ui.waitUntil([&] { return player.musicPlaybackIntentGeneration() != generation; }));
+    }
+
+    // The queue's side panel over Liked Music's rows: its buttons, enabled
+    // or not, and its bare parts take their own presses and hover; no row
+    // beneath plays or lights. Save still opens its dialog.
+    void queueSidePanelTakesItsInput()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-queue-input")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QQuickItem *list = ui.find(QStringLiteral("playlistDetail.list"));
+        QVERIFY(list);
+        QVERIFY(ui.waitUntil([&] { return listedTitles(list).size() == 10; }));
+        PlayerService &player = ui.app().playerService();
+        QVERIFY(!player.currentTrack());
+        const quint64 generation = player.musicPlaybackIntentGeneration();
+
+        QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
+        QVERIFY(ui.click(QStringLiteral("queueView.editButton")));
+        QQuickItem *panel = ui.find(QStringLiteral("rightPanel"));
+        QVERIFY(panel);
+        QVERIFY(ui.find(QStringLiteral("queueView.doneButton")));
+        // Slid in.
+        QVERIFY(ui.waitUntil([&] { return qFuzzyCompare(panel->opacity(), 1.0); }));
+        ui.idle(300);
+
+        // The page's row under a point of the panel, found by the list itself.
+        const auto rowUnder = [&](QPointF scene) -> QQuickItem * {
+            QQuickItem *item = qvariant_cast<QQuickItem *>(list->property("contentItem"));
+            while (item && !item->objectName().startsWith(QLatin1String("playlistTrackRow."))) {
+                const QPointF at = item->mapFromScene(scene);
+                item = item->childAt(at.x(), at.y());
+            }
+            return item;
+        };
+        const auto centreOf = [](QQuickItem *item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        };
+        QQuickItem *undo = ui.find(QStringLiteral("queueView.undoButton"));
+        QQuickItem *shuffle = ui.find(QStringLiteral("queueView.shuffleButton"));
+        QQuickItem *save = ui.find(AccessibilityID::queueViewSaveToPlaylistButton);
+        QQuickItem *redo = ui.find(QStringLiteral("queueView.redoButton"));
+        QVERIFY(undo && shuffle && save && redo);
+        // Bare parts: the footer between redo and shuffle, the empty body.
+        const QPointF footerGap = (centreOf(redo) + centreOf(shuffle)) / 2;
+        const QPointF emptyBody = panel->mapToScene(QPointF(panel->width() / 2, panel->height() / 2));
+        // A row clear of the panel lights under the pointer.
+        QQuickItem *firstRow = ui.find(QStringLiteral("playlistTrackRow.0"));
+        QVERIFY(firstRow);
+        QTest::mouseMove(ui.window(), firstRow->mapToScene(QPointF(firstRow->width() / 4, firstRow->height() / 2)).toPoint());
+        QVERIFY(ui.waitUntil([&] { return firstRow->property("hovered").toBool(); }));
+        // Each point's row beneath, and the pointer over each: no row lights.
+        const QList<QPointF> points{centreOf(undo), footerGap, centreOf(shuffle), centreOf(save), emptyBody};
+        for (const QPointF &point : points) {
+            QQuickItem *row = rowUnder(point);
+            QVERIFY2(row, qPrintable(QStringLiteral("no row lies under %1,%2").arg(point.x()).arg(point.y())));
+            QTest::mouseMove(ui.window(), point.toPoint());
+            ui.idle(150);
+            QVERIFY2(!row->property("hovered").toBool(), qPrintable(row->objectName() + QStringLiteral(" lit under the panel")));
+        }
+        // Disabled buttons (an empty queue) and bare parts take their clicks.
+        for (const QPointF &point : points)
+            QTest::mouseClick(ui.window(), Qt::LeftButton, {}, point.toPoint());
+        ui.idle(500);
+        ui.grab(QStringLiteral("empty-panel-clicked"));
+        QCOMPARE(player.musicPlaybackIntentGeneration(), generation);
+        QVERIFY(!player.currentTrack());
+
+        // Two songs queued from rows clear of the panel: shuffle and save are enabled.
+        for (const QString &name : {QStringLiteral("playlistTrackRow.0"), QStringLiteral("playlistTrackRow.1")}) {
+            QQuickItem *row = ui.find(name);
+            QVERIFY(row);
+            const QPointF left = row->mapToScene(QPointF(row->width() / 4, row->height() / 2));
+            QVERIFY(!panel->contains(panel->mapFromScene(left)));
+            QTest::mouseClick(ui.window(), Qt::RightButton, {}, left.toPoint());
+            QVERIFY(ui.click(QStringLiteral("itemMenu.entry.Add to Queue")));
+            QVERIFY(ui.waitGone(QStringLiteral("itemMenu.entry.Add to Queue")));
+        }
+        QVERIFY(ui.waitUntil([&] { return player.queue().size() == 2; }));
+        QVERIFY(ui.waitUntil([&] { return shuffle->opacity() == 1.0 && save->opacity() == 1.0; }));
+        QCOMPARE(player.musicPlaybackIntentGeneration(), generation);
+
+        QTest::mouseMove(ui.window(), centreOf(shuffle).toPoint());
+        ui.idle(150);
+        QVERIFY(!rowUnder(centreOf(shuffle))->property("hovered").toBool());
+        // A row played would replace the queue with the page's ten songs
+        // (the shuffle itself starts an intent).
+        QTest::mouseClick(ui.window(), Qt::LeftButton, {}, centreOf(shuffle).toPoint());
+        ui.idle(500);
+        QVERIFY(!player.currentTrack());
+        QCOMPARE(player.queue().size(), 2);
+
+        QTest::mouseClick(ui.window(), Qt::LeftButton, {}, centreOf(save).toPoint());
+        QVERIFY(ui.find(QStringLiteral("alertButton.1")));
+        ui.grab(QStringLiteral("save-dialog"));
+        ui.idle(300);
+        QVERIFY(!player.currentTrack());
+        QCOMPARE(player.queue().size(), 2);
+        QVERIFY(ui.click(QStringLiteral("alertButton.1")));
+        QVERIFY(ui.waitGone(QStringLiteral("alertButton.1")));
+        QCOMPARE(player.queue().size(), 2);
+    }
+
+    // A whole playlist queued while the popup shows: the rows come in and
+    // lay out once (the driver fails on any line of the QML engine, a
+    // binding loop among them).
+    void queuePopupFillsWhileOpen()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-queue-fill")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        QVERIFY(ui.click(QStringLiteral("sidebar.likedMusic")));
+        QQuickItem *list = ui.find(QStringLiteral("playlistDetail.list"));
+        QVERIFY(list);
+        QVERIFY(ui.waitUntil([&] { return listedTitles(list).size() == 10; }));
+        QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
+        QVERIFY(ui.find(QStringLiteral("queueView.emptyState")));
+        QVERIFY(ui.click(QStringLiteral("playlistDetail.action.addToQueue")));
+        QVERIFY(ui.find(QStringLiteral("queueView.row.0")));
+        QVERIFY(ui.waitUntil([&] { return listedTitles(ui.find(QStringLiteral("queueView.scrollView"))).size() == 10; }));
+        ui.idle(500);
+        ui.grab(QStringLiteral("popup-filled"));
+        ui.stop();
     }
 
     void artistPage()

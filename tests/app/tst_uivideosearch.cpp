@@ -137,6 +137,32 @@ private slots:
         QVERIFY2(ui.shotFaults().isEmpty(), qPrintable(ui.shotFaults().join(u'\n')));
     }
 
+    // The Search row gives the field the keys, as the music Search does:
+    // typed text lands in it, and again after another page and back.
+    void fieldTakesTheKeys()
+    {
+        UiDriver ui(options(QStringLiteral("video-search-keys")));
+        QVERIFY(ui.start());
+        QVERIFY(openVideoItem(ui, QStringLiteral("Search")));
+        QQuickItem *field = ui.find(QStringLiteral("youtubeContent.searchField"));
+        QVERIFY(field);
+        QVERIFY(ui.waitUntil([&] { return field->hasActiveFocus(); }));
+        ui.type(QStringLiteral("mock"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("mock"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.searchResults")));
+
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Home")));
+        QVERIFY(ui.waitGone(QStringLiteral("youtubeContent.searchField")));
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Search")));
+        field = ui.find(QStringLiteral("youtubeContent.searchField"));
+        QVERIFY(field);
+        QVERIFY(ui.waitUntil([&] { return field->hasActiveFocus(); }));
+        ui.type(QStringLiteral(" one"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("mock one"));
+        settled(ui, QStringLiteral("typed"));
+    }
+
     // A playlist result opens its page; Liked Videos and the user's
     // playlists show their own.
     void playlists()

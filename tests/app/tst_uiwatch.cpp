@@ -10,6 +10,7 @@
 #include "AppViewModel.h"
 #include "MainWindowController.h"
 #include "NavigationPath.h"
+#include "app/AppDelegate.h"
 #include "app/TamroApp.h"
 #include "app/YouTubeVideoWindowController.h"
 #include "platform/diagnostics/AccessibilityID.h"
@@ -600,6 +601,89 @@ private slots:
         QCOMPARE(player.surfaceLocation(), YouTubePlayerService::SurfaceLocation::floating);
         ui.grab(QStringLiteral("windowed-again"));
         ui.setTarget(nullptr);
+    }
+
+    // Escape in the floating window, which has the keys, leaves its full
+    // screen and does nothing else: the window stays and the video plays on
+    // in it. Windowed, Escape leaves it as it is.
+    void fullScreenEscape()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-full-screen-escape")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        QQuickWindow *floating = popOutWith(ui, stripBar(ui));
+        QVERIFY(floating);
+        ui.setTarget(floating);
+        QQuickItem *surface = ui.waitForStandInVideo(QStringLiteral("videoWindow.surface"));
+        QVERIFY(surface);
+        ui.hover(surface);
+        QQuickItem *fullScreen = ui.find(QStringLiteral("videoWindow.fullScreen"));
+        QVERIFY(fullScreen);
+        QVERIFY(ui.waitUntil([&] { return fullScreen->parentItem()->opacity() > 0.99; }));
+        QVERIFY(ui.click(fullScreen));
+        QVERIFY(ui.waitUntil([&] {
+            return floating->visibility() == QWindow::FullScreen
+                && player.windowFullscreenPhase() == YouTubeVideoWindowFullscreenPhase::fullscreen;
+        }));
+        floating->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return floating->isActive(); }));
+        const auto floatsAndPlays = [&] {
+            return floating->isVisible() && player.surfaceLocation() == YouTubePlayerService::SurfaceLocation::floating
+                && player.isPlaying() && player.currentVideo()
+                && player.currentVideo()->videoId == QLatin1String("mock-video-1");
+        };
+
+        QTest::keyClick(floating, Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] {
+            return player.windowFullscreenPhase() == YouTubeVideoWindowFullscreenPhase::windowed
+                && floating->visibility() != QWindow::FullScreen;
+        }));
+        ui.idle(300);
+        QVERIFY(floatsAndPlays());
+        ui.grab(QStringLiteral("escaped"));
+
+        QVERIFY(ui.waitUntil([&] { return floating->isActive(); }));
+        QTest::keyClick(floating, Qt::Key_Escape);
+        ui.idle(500);
+        QVERIFY(floatsAndPlays());
+        QVERIFY(floating->visibility() != QWindow::FullScreen);
+        QCOMPARE(player.windowFullscreenPhase(), YouTubeVideoWindowFullscreenPhase::windowed);
+        ui.setTarget(nullptr);
+    }
+
+    // A quit from the menu with the video playing on its page: the page goes
+    // with the app, and the video does not pop out into the floating window
+    // on the way (as leaving the page for another would, by the setting).
+    void quitOnWatchPage()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("watch-quit")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        QVERIFY(ui.app().settings().popOutVideoOnNavigateAway());
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        QList<YouTubePlayerService::SurfaceLocation> locations;
+        QObject::connect(&player, &YouTubePlayerService::surfaceLocationChanged, &player,
+                         [&] { locations << player.surfaceLocation(); });
+        QStringList windowsShown;
+        const auto noteWindows = [&] {
+            for (QWindow *window : QGuiApplication::topLevelWindows()) {
+                if (window->isVisible() && window->objectName() == AccessibilityID::youtubeVideoWindow)
+                    windowsShown << window->objectName();
+            }
+        };
+        bool ready = false;
+        QObject::connect(&ui.app().appDelegate(), &AppDelegate::terminationReady, &ui.app(), [&] { ready = true; });
+        ui.app().viewModel().requestQuit();
+        QVERIFY(ui.waitUntil([&] {
+            noteWindows();
+            return ready;
+        }));
+        QObject::connect(&player, &QObject::destroyed, [&] { noteWindows(); });
+        ui.stop();
+        noteWindows();
+        QVERIFY2(!locations.contains(YouTubePlayerService::SurfaceLocation::floating), "the video popped out at quit");
+        QVERIFY2(windowsShown.isEmpty(), "the floating window showed at quit");
     }
 };
 

@@ -24,9 +24,11 @@ Item {
     property real radius: 0
     // Still read so pages can pass it down; only the legacy look exists here.
     property bool usesLegacyMacOS15UI: true
-    // A floating surface (the player bar, a panel, a toast) keeps the presses
-    // and wheel turns over its shape: a click on a bare part of it, or on a
-    // disabled control in it, never reaches what lies beneath.
+    // A floating surface (the player bar, a panel, a toast) keeps the presses,
+    // wheel turns and hover over its shape: a click on a bare part of it, or
+    // on a disabled control in it, never reaches what lies beneath, and the
+    // pointer there lights nothing beneath (a hovered item ends the hover's
+    // way to the items below it; its ancestors still see it).
     property bool takesInput: false
 
     // The nearest named layer this surface is not part of.
@@ -55,6 +57,7 @@ Item {
         objectName: "glassInput"
         anchors.fill: parent
         enabled: root.takesInput
+        hoverEnabled: root.takesInput
         acceptedButtons: Qt.AllButtons
         onWheel: wheel => wheel.accepted = true
         // Only inside the rounded shape: its corners stay open.

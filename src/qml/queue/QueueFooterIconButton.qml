@@ -30,7 +30,7 @@ Item {
         color: root.tint
     }
     HoverHandler { id: hover }
-    TapHandler {
+    PrimaryTapHandler {
         enabled: root.isEnabled
         onTapped: if (root.isEnabled) root.triggered()
     }

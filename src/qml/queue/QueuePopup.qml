@@ -15,16 +15,12 @@ Item {
     objectName: AccessibilityID.queueView
     implicitWidth: 280
 
+    // Presses, wheel turns and hover over the card stay with it.
     CompatGlass {
         anchors.fill: parent
         interactive: true
         radius: 20
-    }
-    // Presses and wheel turns over the panel stay with it.
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
-        onWheel: (wheel) => wheel.accepted = true
+        takesInput: true
     }
 
     Item {
@@ -53,7 +49,7 @@ Item {
                 color: Theme.errorRed
                 Accessible.role: Accessible.Button
                 Accessible.name: text
-                TapHandler { onTapped: root.viewModel?.clearQueue() }
+                PrimaryTapHandler { onTapped: root.viewModel?.clearQueue() }
             }
             Item {
                 objectName: "queueView.editButton"
@@ -70,7 +66,7 @@ Item {
                     PlainLabel { text: qsTr("Edit"); font.pixelSize: 12; color: Theme.textSecondary }
                 }
                 HoverHandler { id: editHover }
-                TapHandler { onTapped: root.viewModel?.toggleDisplayMode() }
+                PrimaryTapHandler { onTapped: root.viewModel?.toggleDisplayMode() }
                 ToolTip.visible: editHover.hovered
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: qsTr("Open queue in side panel")

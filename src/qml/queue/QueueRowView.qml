@@ -36,7 +36,7 @@ Item {
                                              : "transparent"
     }
     HoverHandler { id: hover }
-    TapHandler {
+    PrimaryTapHandler {
         onTapped: (point) => {
             if (!likeSlot.contains(likeSlot.mapFromItem(row, point.position.x, point.position.y)))
                 row.controller.playEntry(row.entryId);
@@ -152,8 +152,10 @@ Item {
         PlainLabel {
             id: durationLabel
             anchors.verticalCenter: parent.verticalCenter
+            // Its width is its implicit one (none without a text): bound to
+            // implicitWidth, an elided label's relayout re-entered the
+            // binding while rows came in.
             visible: row.durationText.length > 0
-            width: visible ? implicitWidth : 0
             text: row.durationText
             font.pixelSize: 11
             color: Theme.textTertiary

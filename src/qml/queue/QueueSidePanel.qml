@@ -24,15 +24,11 @@ Item {
         color: Theme.background
         opacity: 0.88
     }
+    // Presses, wheel turns and hover over the panel stay with it.
     CompatGlass {
         anchors.fill: parent
         radius: 20
-    }
-    // Presses and wheel turns over the panel stay with it.
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
-        onWheel: (wheel) => wheel.accepted = true
+        takesInput: true
     }
 
     Item {
@@ -79,7 +75,7 @@ Item {
                     color: Theme.textSecondary
                 }
                 HoverHandler { id: duplicatesHover }
-                TapHandler { onTapped: root.viewModel?.removeDuplicates() }
+                PrimaryTapHandler { onTapped: root.viewModel?.removeDuplicates() }
                 ToolTip.visible: duplicatesHover.hovered
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: qsTr("Remove Duplicates: delete repeated songs from the queue and keep the first occurrence of each.")
@@ -107,7 +103,7 @@ Item {
                     }
                 }
                 HoverHandler { id: doneHover }
-                TapHandler { onTapped: root.viewModel?.toggleDisplayMode() }
+                PrimaryTapHandler { onTapped: root.viewModel?.toggleDisplayMode() }
                 ToolTip.visible: doneHover.hovered
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: qsTr("Close side panel")

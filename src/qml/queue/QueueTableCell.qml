@@ -224,9 +224,8 @@ Item {
             color: Theme.textTertiary
         }
 
-        TapHandler {
+        PrimaryTapHandler {
             objectName: "rowTap"
-            acceptedButtons: Qt.LeftButton
             onTapped: (point) => {
                 const inLike = likeArea.contains(likeArea.mapFromItem(content, point.position.x, point.position.y));
                 if (!inLike)

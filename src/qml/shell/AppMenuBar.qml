@@ -84,18 +84,36 @@ MenuBar {
         });
     }
 
+    // The title whose trigger closes its open menu: the bar itself closes
+    // it then, and leaves its open-menus mode. The title's own handler runs
+    // before the bar's, so it is known when the menu closes; any menu's
+    // opening forgets it.
+    property MenuBarItem closingTitle: null
+
+    delegate: MenuBarItem {
+        id: title
+        onTriggered: root.closingTitle = title.menu?.visible ? title : null
+    }
+
     // Escape on a menu opened under the pointer leaves Qt 6.4's bar in its
     // open-menus mode: the title stays lit after the pointer leaves, and the
     // next title hovered opens its menu. Triggering the title again, as a
     // second click would, ends that mode (the pointer leaving then clears
-    // it); the focus goes back where it was.
+    // it); the focus goes back where it was. A menu its title's click (or
+    // key) closed is left alone: the bar has left that mode already, and a
+    // trigger would open the menu again.
     function settle(menu: Menu): void {
         for (let i = 0; i < root.count; ++i) {
             const title = root.itemAt(i) as MenuBarItem;
             if (!title || title.menu !== menu || !title.highlighted || menu.visible)
                 continue;
+            if (root.closingTitle === title) {
+                root.closingTitle = null;
+                continue;
+            }
             const focused = root.Window.activeFocusItem;
             title.triggered();
+            root.closingTitle = null;
             if (focused && focused !== title)
                 focused.forceActiveFocus();
         }
@@ -106,7 +124,10 @@ MenuBar {
         delegate: KeyedMenuItem {}
         title: qsTr("Tamro")
         property Component entries: tamroEntries
-        onAboutToShow: root.fill(tamroMenu)
+        onAboutToShow: {
+            root.closingTitle = null;
+            root.fill(tamroMenu);
+        }
         onClosed: root.settle(tamroMenu)
     }
 
@@ -116,7 +137,10 @@ MenuBar {
         title: qsTr("Playback")
         enabled: root.commands !== null
         property Component entries: playbackEntries
-        onAboutToShow: root.fill(playbackMenu)
+        onAboutToShow: {
+            root.closingTitle = null;
+            root.fill(playbackMenu);
+        }
         onClosed: root.settle(playbackMenu)
     }
 
@@ -126,7 +150,10 @@ MenuBar {
         title: qsTr("View")
         enabled: root.commands !== null
         property Component entries: viewEntries
-        onAboutToShow: root.fill(viewMenu)
+        onAboutToShow: {
+            root.closingTitle = null;
+            root.fill(viewMenu);
+        }
         onClosed: root.settle(viewMenu)
     }
 
@@ -136,7 +163,10 @@ MenuBar {
         title: qsTr("Window")
         enabled: root.commands !== null
         property Component entries: windowEntries
-        onAboutToShow: root.fill(windowMenu)
+        onAboutToShow: {
+            root.closingTitle = null;
+            root.fill(windowMenu);
+        }
         onClosed: root.settle(windowMenu)
     }
 

@@ -20,6 +20,17 @@ Item {
 
     objectName: "youtubeSearchView"
 
+    // The field has the keys whenever the page comes up, as the music
+    // search's has.
+    function focusField(): void {
+        if (root.visible)
+            field.forceActiveFocus();
+    }
+
+    // Later: the click that showed the page settles its own focus first.
+    Component.onCompleted: Qt.callLater(root.focusField)
+    onVisibleChanged: if (root.visible) Qt.callLater(root.focusField)
+
     Column {
         id: page
         anchors.fill: parent

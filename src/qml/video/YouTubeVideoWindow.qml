@@ -24,6 +24,15 @@ Window {
     Item {
         id: content
         anchors.fill: parent
+        // Has the keys while the window does. Escape leaves full screen and
+        // does nothing else; windowed it goes on unheard (a menu open in the
+        // bar takes its own Escape first).
+        focus: true
+        Keys.onEscapePressed: event => {
+            event.accepted = root.visibility === Window.FullScreen;
+            if (event.accepted)
+                root.controller.toggleFullscreen(false);
+        }
 
         HoverHandler {
             onHoveredChanged: root.controller.hovering = hovered

@@ -33,6 +33,8 @@ void YouTubePlayerService::inlineSurfaceWillDisappear(const QString &videoId)
     if (m_activeInlineVideoId != videoId)
         return;
     setActiveInlineVideoId(std::nullopt);
+    if (m_isQuitting)
+        return;
 
     if (!isCurrentVideo(videoId) || m_surfaceLocation != SurfaceLocation::inline_) {
         setPauseInPlaceOnDisappear(false);

@@ -298,6 +298,9 @@ public:
     // Called by a page whose inline surface goes away; only the page that
     // holds activeInlineVideoId is heard.
     Q_INVOKABLE void inlineSurfaceWillDisappear(const QString &videoId);
+    // The app is quitting: the pages that go with it move the video nowhere
+    // (no pop-out into the floating window, no stop).
+    void prepareForQuit() { m_isQuitting = true; }
 
 signals:
     void currentVideoChanged();
@@ -526,6 +529,7 @@ private:
     const Duration m_playbackLoadingTimeout;
     const std::function<bool()> m_shouldPopOutOnNavigateAway;
     bool m_pauseInPlaceOnDisappear = false;
+    bool m_isQuitting = false;
 
     Clock &m_clock;
     Environment m_environment;
