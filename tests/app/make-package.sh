@@ -7,4 +7,6 @@ set -euo pipefail
 build="$1"; out="$2"
 rm -rf "$out"; mkdir -p "$out"
 (cd "$build" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
+# CPack's staging copy of the install (hundreds of MB in a sanitized build).
+rm -rf "$out/_CPack_Packages"
 ls -l "$out"/*.deb "$out"/*.ddeb
