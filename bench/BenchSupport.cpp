@@ -37,12 +37,12 @@ QMap<QString, qsizetype> &registeredSizes()
 
 // The console output plus the CPU time per iteration of every run, kept for
 // the closing table. Repeated runs keep their mean.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public Reporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
                 continue;
@@ -137,19 +137,19 @@ int runParserBenchmarks(int argc, char **argv, double maxRatio)
                     qint64(registeredSizes().value(it.key())), timing.bareNs, timing.pipelineNs, ratio,
                     ratio <= maxRatio ? "within bar" : "OVER BAR");
     }
-    return 0;
+    return reporter.noErrors() ? 0 : 2;
 }
 
 namespace {
 
 // Keeps each run's CPU time per benchmark and size argument; of repeated
 // runs, their median, which one disturbed repetition does not move.
-class ScalingReporter : public benchmark::ConsoleReporter
+class ScalingReporter : public Reporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
@@ -214,6 +214,9 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
     }
     if (maxRatio > bar.maxRatio)
         std::printf("bar %.2f: %.2fx the floor's own ratio, over the bar of %.1f\n", maxRatio, floorMargin, bar.maxRatio);
+    // An operation that failed at every size left no row above.
+    if (!reporter.noErrors())
+        withinBar = false;
     return withinBar ? 0 : 2;
 }
 

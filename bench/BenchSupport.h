@@ -34,8 +34,8 @@ bool registerParserBenchmarks(const QString &label, const QString &fileName, Mod
 
 // Runs the registered benchmarks with the console reporter, then prints one
 // line per label: bytes, both times per run, their ratio and whether the
-// pipeline stays within `maxRatio` times the bare parse. Returns 0, or 1 when
-// nothing was registered.
+// pipeline stays within `maxRatio` times the bare parse. Returns 0, 1 when
+// nothing was registered, 2 when a run ended in an error.
 int runParserBenchmarks(int argc, char **argv, double maxRatio = 4.0);
 
 // How a benchmark's cost may grow: each registered benchmark runs at
@@ -48,8 +48,8 @@ struct ScalingBar
     const char *smallLabel;
     const char *largeLabel;
     double maxRatio;
-    // Whether a benchmark lacking either size (an error, or a size not run)
-    // counts as over the bar.
+    // Whether a benchmark lacking either size (a size not run) counts as over
+    // the bar. A run that ended in an error always does.
     bool missingFails;
     // A benchmark measuring the floor every other one pays, in the same run:
     // where 1.15x its own ratio is over `maxRatio`, the others are held to
@@ -67,8 +67,8 @@ void fiveTimesAt(benchmark::internal::Benchmark *benchmark)
 }
 
 // Runs the registered benchmarks, prints each one's ratio against the bar,
-// and returns 0 when all are within it, 2 when one is over, 1 for
-// unrecognised arguments.
+// and returns 0 when all are within it, 2 when one is over or a run ended in
+// an error, 1 for unrecognised arguments.
 int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar);
 
 // Two benchmarks compared by the medians of their repetitions: `compared`
@@ -88,7 +88,7 @@ struct MedianComparison
 // Runs the registered benchmarks under a QCoreApplication with the app's
 // logging off, then prints the two medians and their ratio against the bar.
 // Returns 0 within it (or when a filter left either out), 2 over it, 1 for
-// unrecognised arguments.
+// unrecognised arguments or a run that ended in an error.
 int runMedianComparison(int argc, char **argv, const MedianComparison &comparison);
 
 } // namespace tamro::bench

@@ -16,6 +16,7 @@
 
 #include "PlayerFixturePage.h"
 #include "WallReporter.h"
+#include "WebEngineFolders.h"
 #include "platform/web/HiddenWebWindow.h"
 #include "platform/web/WebProfile.h"
 #include "support/TlsTestSupport.h"
@@ -78,6 +79,8 @@ public:
             return test::FixtureResponse{
                 200, testing::kPlayerFixturePage, {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
         };
+        // The engine writes the profile's files again on its way out.
+        removeAtExit(m_dir.path());
         server.setHandler(QStringLiteral("/"), page);
         server.setHandler(QStringLiteral("/watch"), page);
     }
@@ -125,6 +128,8 @@ public:
 
 private:
     std::optional<test::TlsPair> m_tls;
+    // Before the profile, which may make the engine's default one.
+    bool m_dataFolderGoesAtExit = (removeDataFolderAtExit(), true);
     QTemporaryDir m_dir;
     std::unique_ptr<QQuickWebEngineProfile> m_profile;
     QQmlEngine m_engine;

@@ -8,18 +8,45 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace tamro::bench {
 
-class WallReporter : public benchmark::ConsoleReporter
+// The console report, and every run that ended in an error (SkipWithError,
+// e.g. a bench's own check on the operation): each bench's reporter derives
+// from it, so an operation that fails fails its bench whatever its verdict
+// reads (an errored run leaves no time behind, which verdicts took for a
+// filtered run).
+class Reporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                errors[run.benchmark_name()] = run.error_message;
+        }
+    }
+    // Prints each errored run; true when there was none.
+    bool noErrors() const
+    {
+        for (const auto &[name, message] : errors)
+            std::fprintf(stderr, "FAILED %s: %s\n", name.c_str(), message.c_str());
+        return errors.empty();
+    }
+    std::map<std::string, std::string> errors;
+};
+
+class WallReporter : public Reporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
@@ -85,15 +112,15 @@ public:
 };
 
 // Runs the registered benchmarks into `reporter`; false on arguments the
-// library does not know.
-inline bool runBenchmarks(int &argc, char **argv, WallReporter &reporter)
+// library does not know, or when a run ended in an error (each printed).
+inline bool runBenchmarks(int &argc, char **argv, Reporter &reporter)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return false;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return true;
+    return reporter.noErrors();
 }
 
 } // namespace tamro::bench

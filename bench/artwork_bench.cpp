@@ -10,6 +10,8 @@
 #include "services/images/AmbientBackdrop.h"
 #include "services/images/ImageCache.h"
 
+#include "WallReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -116,12 +118,12 @@ void auroraLayer(benchmark::State &state)
 }
 BENCHMARK(auroraLayer)->Name("aurora-layer-1920x1080")->Unit(benchmark::kMillisecond);
 
-class BarReporter : public benchmark::ConsoleReporter
+class BarReporter : public bench::Reporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
                 continue;
@@ -137,12 +139,9 @@ public:
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     BarReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     bool within = true;
     if (reporter.ns.count("decode-full") && reporter.ns.count("decode-160")) {

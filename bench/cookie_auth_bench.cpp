@@ -4,6 +4,7 @@
 // answer in the same run. The bar: a quarter of the parse.
 
 #include "BenchSupport.h"
+#include "WallReporter.h"
 
 #include "platform/cookies/AuthMaterial.h"
 
@@ -43,12 +44,12 @@ QList<HttpCookie> browserCookies()
     return cookies;
 }
 
-class PairReporter : public benchmark::ConsoleReporter
+class PairReporter : public bench::Reporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
                 continue;
@@ -107,12 +108,9 @@ int main(int argc, char **argv)
         measureAuthMaterial(state, networkCookies);
     });
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     const double parseNs = reporter.nanoseconds["bare-parse"];
     if (parseNs <= 0)

@@ -6,6 +6,8 @@
 
 #include "services/equalizer/EqualizerAudioEngine.h"
 
+#include "WallReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QMap>
@@ -154,12 +156,12 @@ void BM_BareCascade(benchmark::State &state)
 BENCHMARK(BM_BareCascade)->Iterations(kIterations)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Keeps the median real time per benchmark.
-class MedianReporter : public benchmark::ConsoleReporter
+class MedianReporter : public bench::Reporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.aggregate_name == "median")
                 medians[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
@@ -172,12 +174,9 @@ public:
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     const double loud = reporter.medians.value(QStringLiteral("BM_LoudBuffer"));
     const double silence = reporter.medians.value(QStringLiteral("BM_SilenceAfterLoud"));

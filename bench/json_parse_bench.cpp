@@ -3,6 +3,8 @@
 
 #include "models/JsonValue.h"
 
+#include "WallReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -87,11 +89,9 @@ int registerFixtureBenchmarks()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     registerFixtureBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    tamro::bench::Reporter reporter;
+    if (!tamro::bench::runBenchmarks(argc, argv, reporter))
+        return 1;
     return 0;
 }

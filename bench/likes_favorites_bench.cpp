@@ -138,12 +138,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("encode-and-qsavefile-500", encodeAndSaveFile)->UseRealTime();
     benchmark::RegisterBenchmark("bare-qsavefile-500", bareSaveFile)->UseRealTime();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     bench::WallReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     std::printf("\n");
     const bool cacheOK = verdict("100-song page, 10k-entry cache vs 1k", reporter.byName("liked-music-page/10000/real_time"),

@@ -201,12 +201,9 @@ int main(int argc, char **argv)
         ->UseRealTime()->Repetitions(5);
     benchmark::RegisterBenchmark("home-feed-equal-40x25", reapplyFeed)->UseRealTime()->Repetitions(5);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     bench::WallReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     // The fastest repetition: other work on the machine only ever adds time,
     // so the minimum is the building's own cost.

@@ -482,5 +482,5 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, false, "BM_bareRebuild"});
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, "BM_bareRebuild"});
 }

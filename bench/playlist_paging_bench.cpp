@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include "WallReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,7 +110,7 @@ void copySongs(benchmark::State &state)
 }
 
 // Keeps the median of each benchmark's repetitions.
-class MedianReporter final : public benchmark::ConsoleReporter
+class MedianReporter final : public bench::Reporter
 {
 public:
     std::map<std::string, double> medians;
@@ -118,7 +120,7 @@ public:
             if (run.aggregate_name == "median")
                 medians[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
-        ConsoleReporter::ReportRuns(runs);
+        Reporter::ReportRuns(runs);
     }
 };
 
@@ -128,9 +130,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchmark::RegisterBenchmark("playlist-apply-page-100-onto-10k", applyPage)
         ->UseManualTime()
         ->Repetitions(5)
@@ -140,8 +139,8 @@ int main(int argc, char **argv)
         ->Repetitions(5)
         ->Unit(benchmark::kMicrosecond);
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
     const auto page = reporter.medians.find("playlist-apply-page-100-onto-10k");
     const auto copy = reporter.medians.find("copy-10k-songs");
     if (page == reporter.medians.end() || copy == reporter.medians.end() || copy->second <= 0) {

@@ -63,10 +63,9 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
     benchmark::RegisterBenchmark("remote-command-capture", capture)->UseRealTime();
     benchmark::RegisterBenchmark("queued-invoke-post", queuedPost)->UseRealTime();
-    benchmark::Initialize(&argc, argv);
     bench::WallReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
     const double captureNs = reporter.byName("remote-command-capture/real_time");
     const double postNs = reporter.byName("queued-invoke-post/real_time");
     if (captureNs <= 0 || postNs <= 0)

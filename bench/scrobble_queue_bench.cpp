@@ -56,10 +56,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
     benchmark::RegisterBenchmark("scrobble-enqueue", enqueueInto)->Arg(100)->Arg(1000)->UseRealTime();
-    benchmark::Initialize(&argc, argv);
     bench::WallReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     const double small = reporter.byName("scrobble-enqueue/100/real_time");
     const double large = reporter.byName("scrobble-enqueue/1000/real_time");

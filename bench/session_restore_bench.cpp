@@ -16,6 +16,7 @@
 #include "services/webplayback/AbsentPlayerWebView.h"
 
 #include "SessionBenchPlayer.h"
+#include "WallReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -211,9 +212,9 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::Reporter reporter;
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
     const bool within = restoredWhole && longestStallMs <= barMs;
     std::printf("longest main-thread stall while %d songs were restored: %.2f ms (bar %.0f ms) %s\n", songCount,
                 longestStallMs, barMs, within ? "within bar" : "OVER BAR");

@@ -6,6 +6,8 @@
 
 #include "SkeletonShape.h"
 
+#include "WallReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -72,12 +74,12 @@ void homeLoadingFrame(benchmark::State &state)
 }
 BENCHMARK(homeLoadingFrame)->Name("home-loading-frame")->Unit(benchmark::kMillisecond);
 
-class BarReporter : public benchmark::ConsoleReporter
+class BarReporter : public bench::Reporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
                 continue;
@@ -93,12 +95,9 @@ public:
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     BarReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     bool within = true;
     if (reporter.ns.count("home-loading-frame")) {

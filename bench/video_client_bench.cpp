@@ -4,6 +4,7 @@
 // quarter of the parse.
 
 #include "BenchSupport.h"
+#include "WallReporter.h"
 
 #include "async/ManualClock.h"
 #include "services/api/APICache.h"
@@ -74,12 +75,12 @@ struct Timings
     double requestNs = 0;
 };
 
-class PairReporter : public benchmark::ConsoleReporter
+class PairReporter : public bench::Reporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
                 continue;
@@ -143,12 +144,9 @@ int main(int argc, char **argv)
         }
     });
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     const Timings &t = reporter.timings;
     if (t.parseNs <= 0 || t.requestNs <= 0)

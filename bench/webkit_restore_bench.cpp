@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "WallReporter.h"
+#include "WebEngineFolders.h"
 
 #include <cstdio>
 #include <map>
@@ -67,7 +68,10 @@ int main(int argc, char **argv)
 {
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
+    bench::removeDataFolderAtExit();
     QTemporaryDir dir;
+    // The engine writes the profile's files again on its way out.
+    bench::removeAtExit(dir.path());
     std::unique_ptr<QQuickWebEngineProfile> profile(
         createPersistentWebProfile({dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("cache"))}));
     WebEngineDataStore store(*profile, dir.filePath(QStringLiteral("data")), Clock::system());

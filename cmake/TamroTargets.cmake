@@ -8,6 +8,15 @@ set(TAMRO_PCH_HEADERS
   <QtCore/QJsonDocument> <QtCore/QUrl> <QtCore/QDateTime> <QtCore/QLoggingCategory>
   <coroutine> <memory> <optional> <string_view> <vector> <functional> <chrono>)
 
+# tamro_apply_warnings(<target>): the project's warnings, errors where the
+# preset asks; for a target set up by hand (without the defaults below) too.
+function(tamro_apply_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TAMRO_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
 # tamro_apply_defaults(<target> [PCH OWN|NONE|<target-to-reuse>])
 # Libraries default to a header of their own, executables to none.
 function(tamro_apply_defaults target)
@@ -18,10 +27,7 @@ function(tamro_apply_defaults target)
     return()
   endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
-  if(TAMRO_WARNINGS_AS_ERRORS)
-    target_compile_options(${target} PRIVATE -Werror)
-  endif()
+  tamro_apply_warnings(${target})
   if(TAMRO_SANITIZE)
     # Test code (everything under tests/) is compiled with AddressSanitizer
     # only: UndefinedBehaviorSanitizer's checks cost a test compile 40 % more

@@ -1,33 +1,47 @@
 #!/usr/bin/env bash
-# `cpack -G DEB` from the build: the package's control fields (computed
-# library dependencies, the runtime packages beside them, the recommendations),
-# its file list, and an apt-get simulation finding every dependency in the
-# system's archive.
-#   debian-package.sh <build folder> <version>
+# The package make-package.sh made from the build: its control fields
+# (computed library dependencies, and the packages of what the app imports
+# and opens, read from its sources), its file list, every ELF file stripped
+# with its symbols in tamro-dbgsym, and an apt-get simulation finding every
+# dependency in the system's archive. A build that is not sanitized (the
+# release preset) is held to the shipped package's size too.
+#   debian-package.sh <package folder> <build folder> <source folder> <version> <Qt QML folder> <Qt plugin folder>
 set -euo pipefail
-build="$1"; version="$2"
+out="$1"; build="$2"; source_dir="$3"; version="$4"; qml_dir="$5"; plugin_dir="$6"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-(cd "$build" && cpack -G DEB -B "$work") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb="$(ls "$work"/tamro_*.deb)"
-info="$(dpkg-deb -I "$deb")"
-echo "$info"
-field() { dpkg-deb -f "$deb" "$1"; }
+deb="$(ls "$out"/tamro_*.deb)"
+ddeb="$(ls "$out"/tamro-dbgsym_*.ddeb)"
+dpkg-deb -I "$deb"
+field() { dpkg-deb -f "$1" "$2"; }
 fail() { echo "debian-package.sh: $*"; exit 1; }
-[ "$(field Package)" = tamro ] || fail "package name"
-[ "$(field Version)" = "$version" ] || fail "version $(field Version), not $version"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
-[ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "no maintainer or description"
-depends="$(field Depends)"; recommends="$(field Recommends)"
-# Computed from the binary's libraries, and the packages loaded beside them.
-for name in libc6 libqt6core6 libqt6gui6 libqt6webenginecore6 \
-            qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtwebengine libqt6svg6 \
-            fonts-noto-cjk fonts-noto-color-emoji; do
-  grep -qE "(^|, |\| )$name( |,|$)" <<<"$depends" || fail "Depends lacks $name: $depends"
+[ "$(field "$deb" Package)" = tamro ] || fail "package name"
+[ "$(field "$deb" Version)" = "$version" ] || fail "version $(field "$deb" Version), not $version"
+[ "$(field "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
+[ -n "$(field "$deb" Maintainer)" ] && [ -n "$(field "$deb" Description)" ] || fail "no maintainer or description"
+depends="$(field "$deb" Depends)"; recommends="$(field "$deb" Recommends)"
+names() { grep -qE "(^|, |\| )$1( |,|$)" <<<"$2"; }
+# Computed from the binary's libraries, and what is loaded beside them that
+# the sources do not name (image formats, fonts).
+for name in libc6 libqt6core6 libqt6gui6 libqt6webenginecore6 libqt6svg6 qt6-image-formats-plugins \
+            fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji; do
+  names "$name" "$depends" || fail "Depends lacks $name: $depends"
 done
-for name in gnome-keyring pipewire-pulse; do
-  grep -qE "(^|, |\| )$name( |,|$)" <<<"$recommends" || fail "Recommends lacks $name: $recommends"
+for name in gnome-keyring pipewire-pulse fonts-noto-core; do
+  names "$name" "$recommends" || fail "Recommends lacks $name: $recommends"
 done
+# What the app imports and opens, from its sources: an import in Depends, a
+# file it opens in Depends or Recommends.
+needs="$(python3 "$source_dir/tests/app/package-needs.py" "$source_dir" "$qml_dir" "$plugin_dir")"
+echo "$needs"
+if grep '^UNOWNED' <<<"$needs"; then fail "no installed package holds what the app needs (above)"; fi
+while read -r package kind why; do
+  if [ "$kind" = Depends ]; then
+    names "$package" "$depends" || fail "Depends lacks $package ($why): $depends"
+  else
+    names "$package" "$depends" || names "$package" "$recommends" || fail "neither Depends nor Recommends names $package ($why)"
+  fi
+done <<<"$needs"
 files="$(dpkg-deb -c "$deb")"
 for path in ./usr/bin/tamro ./usr/share/applications/com.tamro.Tamro.desktop \
             ./usr/share/icons/hicolor/scalable/apps/com.tamro.Tamro.svg ./usr/share/metainfo/com.tamro.Tamro.metainfo.xml; do
@@ -35,9 +49,37 @@ for path in ./usr/bin/tamro ./usr/share/applications/com.tamro.Tamro.desktop \
 done
 # Nothing of the build's own folders or of the tests in the package.
 if grep -E "/tests?/|/build/|tst_" <<<"$files"; then fail "test or build files in the package"; fi
+# Every ELF file stripped (no symbol table, no debug sections), and its debug
+# information in the dbgsym package under its build id.
+[ "$(field "$ddeb" Package)" = tamro-dbgsym ] || fail "the debug package is $(field "$ddeb" Package)"
+grep -qE "^tamro \(= $version\)" <<<"$(field "$ddeb" Depends)" || fail "tamro-dbgsym depends on $(field "$ddeb" Depends)"
+dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$ddeb" "$work/debug"
+elves=0
+while IFS= read -r -d '' file; do
+  head -c 4 "$file" | grep -q "ELF" || continue
+  elves=$((elves + 1))
+  name="${file#"$work/root"}"
+  sections="$(readelf -S -W "$file")"
+  if grep -qE ' \.(symtab|debug_[a-z]+) ' <<<"$sections"; then fail "$name is not stripped"; fi
+  id="$(readelf -n "$file" | sed -n 's/.*Build ID: //p')"
+  [ -n "$id" ] || fail "$name has no build id"
+  symbols="$work/debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+  [ -f "$symbols" ] || fail "tamro-dbgsym holds no symbols for $name (build id $id)"
+  readelf -S -W "$symbols" | grep -q ' \.debug_info ' || fail "the symbols of $name hold no debug information"
+done < <(find "$work/root" -type f -print0)
+[ "$elves" -gt 0 ] || fail "no ELF file in the package"
+# The shipped form: a release build's package and binary (17.8 MB stripped,
+# 283 MB with its debug information; the package 100 MB unstripped).
+if grep -q '^TAMRO_SANITIZE:BOOL=OFF' "$build/CMakeCache.txt"; then
+  deb_size="$(stat -c %s "$deb")"; binary_size="$(stat -c %s "$work/root/usr/bin/tamro")"
+  [ "$deb_size" -le $((40 * 1024 * 1024)) ] || fail "the package is $deb_size bytes"
+  [ "$binary_size" -le $((40 * 1024 * 1024)) ] || fail "usr/bin/tamro is $binary_size bytes"
+  echo "debian-package.sh: package $deb_size bytes, usr/bin/tamro $binary_size bytes"
+fi
 # Every dependency resolves in the archive (simulated: nothing is installed).
 if ! apt-get install -s -o Debug::NoLocking=1 "$deb" >"$work/apt.log" 2>&1 \
    || ! grep -q "^Inst tamro\|^tamro is already" "$work/apt.log"; then
   cat "$work/apt.log"; fail "apt-get cannot install the package"
 fi
-echo "debian-package.sh: $(basename "$deb") checked"
+echo "debian-package.sh: $(basename "$deb") and $(basename "$ddeb") checked ($elves ELF files stripped)"

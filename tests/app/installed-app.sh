@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# `cmake --install` into a staging prefix: the binary, the desktop file, the
-# icon and the metainfo land where a desktop looks for them, the two files
-# validate, and the installed binary runs on its own: started in UI-test mode
-# with the source and build trees hidden from it (an empty mount over them in
-# its own mount namespace), its window shows with its icon and its tray item
-# (the icon test's checks, tst_appicons). Run on a private bus under Xvfb.
-#   installed-app.sh <build folder> <source folder> <version> <icon test program>
+# The package as it ships (make-package.sh: the stripped .deb), unpacked into
+# a staging root: the binary, the desktop file, the icon and the metainfo
+# land where a desktop looks for them, the two files validate, and the
+# shipped binary runs on its own: started in UI-test mode with the source and
+# build trees hidden from it (an empty mount over them in its own mount
+# namespace), its window shows with its icon and its tray item (the icon
+# test's checks, tst_appicons). Run on a private bus under Xvfb.
+#   installed-app.sh <package folder> <source folder> <version> <icon test program>
 set -euo pipefail
-build="$1"; source_dir="$2"; version="$3"; checker="$4"
+out="$1"; source_dir="$2"; version="$3"; checker="$4"
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
-cmake --install "$build" --prefix "$stage/usr" >"$stage/install.log" 2>&1 || { cat "$stage/install.log"; exit 1; }
+dpkg-deb -x "$(ls "$out"/tamro_*.deb)" "$stage"
 prefix="$stage/usr"
 for file in bin/tamro share/applications/com.tamro.Tamro.desktop \
             share/icons/hicolor/scalable/apps/com.tamro.Tamro.svg share/metainfo/com.tamro.Tamro.metainfo.xml; do
@@ -27,4 +28,4 @@ if readelf -d "$prefix/bin/tamro" | grep -E 'R(UN)?PATH' | grep -qF "$source_dir
   echo "the installed binary looks for libraries in the build tree:"; readelf -d "$prefix/bin/tamro" | grep PATH; exit 1
 fi
 TAMRO_APP_UNDER_TEST="$prefix/bin/tamro" TAMRO_APP_HIDDEN_FOLDER="$source_dir" TAMRO_UI_SHOTS="" "$checker"
-echo "installed-app.sh: installed, validated, and the installed binary showed its window"
+echo "installed-app.sh: unpacked, validated, and the shipped binary showed its window"

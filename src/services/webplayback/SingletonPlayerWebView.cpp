@@ -1929,7 +1929,9 @@ bool SingletonPlayerWebView::allowsNavigation(const QUrl &url, bool isMainFrame,
         return false;
     const quint64 awaited = *g.inFlightGeneration;
     const auto q = WebPlaybackDocumentGeneration::generation(url);
-    const auto m = mainDocumentUrl ? WebPlaybackDocumentGeneration::generation(*mainDocumentUrl) : std::nullopt;
+    std::optional<quint64> m;
+    if (mainDocumentUrl)
+        m = WebPlaybackDocumentGeneration::generation(*mainDocumentUrl);
     if (q && m && *q != *m)
         return false;
     if (!WebPlaybackDocumentGeneration::isAllowedPlaybackNavigationURL(url, playbackHost()))

@@ -47,11 +47,14 @@ inline QList<YouTubeVideo> vids(const QString &prefix, int count)
     return all;
 }
 
-inline YouTubeFeed feedOf(QList<YouTubeVideo> videos, std::optional<QString> continuation = std::nullopt)
+// An empty continuation leaves the feed without one. (An optional taken by
+// value and moved in read as maybe uninitialized to GCC 12 at -O2.)
+inline YouTubeFeed feedOf(QList<YouTubeVideo> videos, const QString &continuation = QString())
 {
     YouTubeFeed feed;
     feed.videos = std::move(videos);
-    feed.continuation = std::move(continuation);
+    if (!continuation.isEmpty())
+        feed.continuation = continuation;
     return feed;
 }
 
