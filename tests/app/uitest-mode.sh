@@ -33,12 +33,15 @@ export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.webenginecont
 bash "$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" bash -s "$app" "$root" "$log" <<'INNER'
 set -euo pipefail
 app="$1"; root="$2"; log="$3"
-# The first window named $1 within $2 seconds. Polled: `search --sync` dies
-# on an X error when a window goes while it reads its name.
+# The first shown window named $1 within $2 seconds. Polled: `search --sync`
+# dies on an X error when a window goes while it reads its name. Only a
+# mapped one: the app keeps a second, never-mapped window of the same name,
+# and a focus given to it (or to the main window before it maps, on a busy
+# machine) is an X error that ends the walk.
 find_window() {
   local found=""
   for _ in $(seq $(( $2 * 5 ))); do
-    found="$(xdotool search --name "$1" 2>/dev/null | head -1)" || true
+    found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" || true
     [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.2
   done

@@ -17,12 +17,13 @@ app="$1"; root="$2"
 defaults="$root/config/Tamro/Tamro.json"
 pid=""
 fail() { echo "$1"; [ -z "$pid" ] || kill "$pid" 2>/dev/null || true; cat "$root/app.log"; exit 1; }
-# The first window named $1 within $2 seconds. Polled: `search --sync` dies
-# on an X error when a window goes while it reads its name.
+# The first shown window named $1 within $2 seconds. Polled: `search --sync`
+# dies on an X error when a window goes while it reads its name. Only a
+# mapped one: the app keeps a second, never-mapped window named "Tamro".
 find_window() {
   local found=""
   for _ in $(seq $(( $2 * 5 ))); do
-    found="$(xdotool search --name "$1" 2>/dev/null | head -1)" || true
+    found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" || true
     [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.2
   done
