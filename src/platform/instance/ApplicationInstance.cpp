@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/notifications/FreedesktopNotifier.h"
+#include "platform/storage/FileDescriptor.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -75,33 +76,6 @@ namespace instance_lock {
 // id); anything longer is none it wrote.
 constexpr qsizetype sizeLimit = 4096;
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    Descriptor(Descriptor &&other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    {
-    }
-    Descriptor &operator=(Descriptor &&other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 struct Owner
 {
     qint64 pid = 0;
@@ -127,7 +101,7 @@ struct Found
     ino_t inode = 0;
     // Open and, unless claimed, flocked while this lives: a launch judging it
     // at the same time cannot take it as well.
-    Descriptor file;
+    FileDescriptor file;
 };
 
 QString kindName(mode_t mode)
@@ -145,6 +119,11 @@ QString kindName(mode_t mode)
     return QStringLiteral("no regular file");
 }
 
+QString unreadable(int cause)
+{
+    return QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(cause)));
+}
+
 Found inspect(const QByteArray &path)
 {
     Found found;
@@ -152,7 +131,7 @@ Found inspect(const QByteArray &path)
     if (::lstat(path.constData(), &status) != 0) {
         if (errno != ENOENT) {
             found.kind = Found::Kind::unreadable;
-            found.what = QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            found.what = unreadable(errno);
         }
         return found;
     }
@@ -168,7 +147,7 @@ Found inspect(const QByteArray &path)
         found.what = QStringLiteral("%1 bytes long").arg(qint64(status.st_size));
         return found;
     }
-    found.file = Descriptor(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    found.file = FileDescriptor(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     const int fd = found.file.get();
     if (fd < 0) {
         const int cause = errno;
@@ -179,7 +158,7 @@ Found inspect(const QByteArray &path)
             found.what = kindName(S_IFLNK);
         } else {
             found.kind = Found::Kind::unreadable;
-            found.what = QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(cause)));
+            found.what = unreadable(cause);
         }
         return found;
     }
@@ -201,7 +180,7 @@ Found inspect(const QByteArray &path)
             continue;
         if (got < 0) {
             found.kind = Found::Kind::unreadable;
-            found.what = QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            found.what = unreadable(errno);
             return found;
         }
         if (got == 0)

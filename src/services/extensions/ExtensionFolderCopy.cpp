@@ -1,6 +1,7 @@
 #include "services/extensions/ExtensionFolderCopy.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/storage/FileDescriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,29 +74,6 @@ bool isInside(const QByteArray &canonicalPath, const QByteArray &canonicalRoot)
            (canonicalPath.startsWith(canonicalRoot) && canonicalPath.at(canonicalRoot.size()) == '/');
 }
 
-// Reads only through descriptors opened without following a link, so a
-// folder or file swapped for a link after its check is never followed.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 std::function<void(const QString &)> &checkedHook()
 {
     static std::function<void(const QString &)> hook;
@@ -151,7 +129,7 @@ QByteArray relativeTo(const QByteArray &from, const QByteArray &target)
 // source's permissions.
 QString copyOpenFile(int source, mode_t mode, const QByteArray &from, const QByteArray &to)
 {
-    Descriptor target(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor target(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!target.isValid())
         return systemError(QStringLiteral("Could not copy to"), to);
     char buffer[64 * 1024];
@@ -182,7 +160,8 @@ QString copyFileAt(int folder, const QByteArray &name, const struct stat &checke
                    const QByteArray &to)
 {
     // Non-blocking: a pipe swapped in must not hold the copy.
-    Descriptor source(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor source(
+        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!source.isValid())
         return errno == ELOOP ? changedError(from) : systemError(QStringLiteral("Could not read"), from);
     struct stat opened{};
@@ -196,7 +175,7 @@ QString copyFileAt(int folder, const QByteArray &name, const struct stat &checke
 // A shared system file, by its canonical path.
 QString copySystemFile(const QByteArray &path, const QByteArray &to)
 {
-    Descriptor source(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor source(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat opened{};
     if (!source.isValid() || ::fstat(source.get(), &opened) != 0)
         return systemError(QStringLiteral("Could not read"), path);
@@ -305,7 +284,7 @@ QString copyTree(const QByteArray &root, int folder, const QByteArray &from, con
             hook(QFile::decodeName(source));
         QString error;
         if (S_ISDIR(entry.st_mode)) {
-            Descriptor child(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            FileDescriptor child(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat opened{};
             if (!child.isValid())
                 error = errno == ELOOP || errno == ENOTDIR ? changedError(source)
@@ -358,7 +337,7 @@ QString copyExtensionFolder(const QString &source, const QString &destination)
     struct stat top{};
     if (root.isEmpty() || ::stat(root.constData(), &top) != 0 || !S_ISDIR(top.st_mode))
         return QStringLiteral("\"%1\" is not a folder").arg(shown(picked));
-    const Descriptor folder(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor folder(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.isValid())
         return systemError(QStringLiteral("Could not read"), root);
     return copyTree(root, folder.get(), root, QFile::encodeName(destination));
@@ -381,7 +360,7 @@ bool removeTreeAt(const QByteArray &path)
     // A folder without owner access (copied so) cannot be listed or emptied.
     ::chmod(path.constData(), (entry.st_mode & 07777) | 0700);
     bool removed = true;
-    const Descriptor folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     const std::optional<QList<QByteArray>> names =
         folder.isValid() ? entriesOf(folder.get()) : std::optional<QList<QByteArray>>();
     if (!names)
