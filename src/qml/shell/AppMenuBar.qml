@@ -52,6 +52,12 @@ MenuBar {
         }
     }
 
+    // A menu about to show: any title's closing is forgotten, its entries
+    // are in place.
+    function opening(menu: Menu): void {
+        root.closingTitle = null;
+        root.fill(menu);
+    }
 
     // Moves the menu's entries into it, once. Qt 6.4 has no `instanceof` for
     // QML types: a submenu is told by addMenu, an item by mapToItem.
@@ -124,10 +130,7 @@ MenuBar {
         delegate: KeyedMenuItem {}
         title: qsTr("Tamro")
         property Component entries: tamroEntries
-        onAboutToShow: {
-            root.closingTitle = null;
-            root.fill(tamroMenu);
-        }
+        onAboutToShow: root.opening(tamroMenu)
         onClosed: root.settle(tamroMenu)
     }
 
@@ -137,10 +140,7 @@ MenuBar {
         title: qsTr("Playback")
         enabled: root.commands !== null
         property Component entries: playbackEntries
-        onAboutToShow: {
-            root.closingTitle = null;
-            root.fill(playbackMenu);
-        }
+        onAboutToShow: root.opening(playbackMenu)
         onClosed: root.settle(playbackMenu)
     }
 
@@ -150,10 +150,7 @@ MenuBar {
         title: qsTr("View")
         enabled: root.commands !== null
         property Component entries: viewEntries
-        onAboutToShow: {
-            root.closingTitle = null;
-            root.fill(viewMenu);
-        }
+        onAboutToShow: root.opening(viewMenu)
         onClosed: root.settle(viewMenu)
     }
 
@@ -163,10 +160,7 @@ MenuBar {
         title: qsTr("Window")
         enabled: root.commands !== null
         property Component entries: windowEntries
-        onAboutToShow: {
-            root.closingTitle = null;
-            root.fill(windowMenu);
-        }
+        onAboutToShow: root.opening(windowMenu)
         onClosed: root.settle(windowMenu)
     }
 

@@ -171,8 +171,9 @@ void presentPlaylistDeletionError(std::exception_ptr error)
     alert.title = QCoreApplication::translate("SongActionsHelper", "Unable to Delete Playlist");
     // The error as the user reads it, in the app's language (its technical
     // description is for the log).
-    alert.text = QCoreApplication::translate("SongActionsHelper", "Make sure this is a playlist you created, then try again.") + QStringLiteral("\n\n")
-                 + shownDescription(error);
+    alert.text = QCoreApplication::translate("SongActionsHelper",
+                                             "Make sure this is a playlist you created, then try again.")
+                 + QStringLiteral("\n\n") + shownDescription(error);
     alert.style = Alert::Style::warning;
     alert.buttons = {QStringLiteral("OK")};
     show(alert);
@@ -272,7 +273,8 @@ TaskHandle<void> presentCreatePlaylistDialog(QString informativeText, PlaylistCr
     alert.title = QCoreApplication::translate("SongActionsHelper", "Create Playlist");
     alert.text = informativeText;
     alert.style = Alert::Style::informational;
-    alert.buttons = {QCoreApplication::translate("SongActionsHelper", "Create"), QCoreApplication::translate("SongActionsHelper", "Cancel")};
+    alert.buttons = {QCoreApplication::translate("SongActionsHelper", "Create"),
+                     QCoreApplication::translate("SongActionsHelper", "Cancel")};
     alert.fieldPlaceholder = QCoreApplication::translate("SongActionsHelper", "Playlist name");
     return spawn([alert, request, onWillCreate, completion]() -> Task<void> {
         Task<AlertAnswer> asking = ask(alert);
@@ -312,7 +314,8 @@ TaskHandle<void> confirmDeletePlaylist(Playlist playlist, YTMusicClientProtocol 
         "SongActionsHelper",
         "This permanently deletes the playlist from YouTube Music. You can only delete playlists you created.");
     alert.style = Alert::Style::warning;
-    alert.buttons = {QCoreApplication::translate("SongActionsHelper", "Delete Playlist"), QCoreApplication::translate("SongActionsHelper", "Cancel")};
+    alert.buttons = {QCoreApplication::translate("SongActionsHelper", "Delete Playlist"),
+                     QCoreApplication::translate("SongActionsHelper", "Cancel")};
     QPointer<LibraryViewModel> library = libraryViewModel;
     YTMusicClientProtocol *clientPointer = &client;
     return spawn([alert, playlist, clientPointer, library, hadLibrary = libraryViewModel != nullptr, owner,

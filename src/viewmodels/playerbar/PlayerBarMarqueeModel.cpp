@@ -22,8 +22,6 @@ PlayerBarMarqueeModel::PlayerBarMarqueeModel(QObject *parent)
     measure();
 }
 
-PlayerBarMarqueeModel::~PlayerBarMarqueeModel() = default;
-
 void PlayerBarMarqueeModel::setText(const QString &text)
 {
     if (text == m_text)

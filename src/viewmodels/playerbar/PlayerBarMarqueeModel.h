@@ -47,7 +47,6 @@ class PlayerBarMarqueeModel : public QObject
 
 public:
     explicit PlayerBarMarqueeModel(QObject *parent = nullptr);
-    ~PlayerBarMarqueeModel() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
