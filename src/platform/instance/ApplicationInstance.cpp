@@ -23,10 +23,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <ctime>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -499,7 +499,8 @@ Step look(const QByteArray &path, Looks &looks)
             return {Step::Next::again, {}, {}};
         }
         // QLockFile would open and read it.
-        return {Step::Next::stays, {}, QStringLiteral("%1, and setting it aside failed: %2").arg(found.what, causeText())};
+        return {Step::Next::stays, {},
+                QStringLiteral("%1, and setting it aside failed: %2").arg(found.what, causeText())};
     }
     case Found::Kind::unreadable:
     case Found::Kind::notALock:
@@ -507,8 +508,8 @@ Step look(const QByteArray &path, Looks &looks)
             return waitOr(Step::Next::held);
         if (found.kind == Found::Kind::notALock && found.young && patient)
             return {Step::Next::wait, {}, {}};
-        return remove(found.what,
-                      QStringLiteral("The data folder's lock was %1 and no process held it: removed it").arg(found.what));
+        return remove(found.what, QStringLiteral("The data folder's lock was %1 and no process held it: removed it")
+                                      .arg(found.what));
     case Found::Kind::lock:
         break;
     }

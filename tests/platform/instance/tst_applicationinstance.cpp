@@ -451,7 +451,8 @@ private slots:
         // Every name a set-aside file takes is taken.
         if (kind == QLatin1String("fifo after twenty")) {
             for (int n = 1; n <= 20; ++n) {
-                const QString name = lockPath + QStringLiteral(".broken") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+                const QString suffix = n > 1 ? QStringLiteral(".broken-%1").arg(n) : QStringLiteral(".broken");
+                const QString name = lockPath + suffix;
                 QVERIFY(writeFile(name, "set aside"));
             }
         }
@@ -471,7 +472,8 @@ private slots:
             QCOMPARE(aside.size(), 3);
             QVERIFY(std::any_of(aside.begin(), aside.end(), [](const QFileInfo &file) {
                 struct stat status {};
-                return ::lstat(QFile::encodeName(file.filePath()).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+                return ::lstat(QFile::encodeName(file.filePath()).constData(), &status) == 0
+                    && S_ISFIFO(status.st_mode);
             }));
         }
     }
@@ -577,7 +579,10 @@ private slots:
         QVERIFY(one.waitForFinished(10'000));
         const QByteArray said = one.readAllStandardError() + "\n---\n" + two.readAllStandardError();
         QVERIFY2(firstRole == 3 && secondRole == 5,
-                 qPrintable(QStringLiteral("first %1, second %2:\n%3").arg(firstRole).arg(secondRole).arg(QString::fromUtf8(said))));
+                 qPrintable(QStringLiteral("first %1, second %2:\n%3")
+                                .arg(firstRole)
+                                .arg(secondRole)
+                                .arg(QString::fromUtf8(said))));
     }
 
     // QLockFile's own removal of a stale lock (in another launch, or an
