@@ -6,7 +6,10 @@
 # it has no lock of its own, and the saved session is as it was. With a little
 # room left, a save cut short names its cause. A lock written on another
 # machine (a restored or shared home): the bus's owner runs on; without a bus
-# the launch ends, naming the file and how to free it. Mounting needs root.
+# the launch ends, naming the file and how to free it. In a pid namespace of
+# its own (as containers run apps) every launch is process 1, so a killed
+# one's lock names the next: that lock no process holds, and the relaunch,
+# on the bus and without, shows its window. Mounting needs root.
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/private-home.sh"
@@ -125,4 +128,44 @@ grep -qF "Tamro on another machine (another-machine.example, process 999999) hol
 grep -qF "remove that file and launch Tamro again" "$root/foreign-alone.log" \
   || { echo "the bus-less launch did not say how to free the folder"; cat "$root/foreign-alone.log"; exit 1; }
 if grep -q "Main window shown" "$root/foreign-alone.log"; then echo "the bus-less launch started beside a foreign lock"; exit 1; fi
-echo "a full disk and a foreign lock keep no launch from starting but a bus-less one beside a foreign lock"
+
+# $1: the log, then the app's arguments; starts the app as process 1 of a pid
+# namespace of its own and sets `ns_app` to its pid out here.
+start_in_namespace() {
+  local log="$1"
+  shift
+  unshare --pid --fork --mount-proc "$app" "$@" >"$log" 2>&1 &
+  ns_unshare=$!
+  ns_app=""
+  for _ in $(seq 100); do ns_app="$(pgrep -P "$ns_unshare" || true)"; [ -n "$ns_app" ] && return 0; sleep 0.1; done
+  echo "the app did not start in a pid namespace"; cat "$log"; return 1
+}
+
+# $1: a label, $2: the log. A launch in a namespace killed at its window, then
+# one more there: it removes the dead launch's lock and shows its window.
+relaunch_in_namespace() {
+  start_in_namespace "$root/$1-killed.log"
+  wait_for_window "$root/$1-killed.log" || { kill -KILL "$ns_app" 2>/dev/null || true; return 1; }
+  kill -KILL "$ns_app"
+  wait "$ns_unshare" 2>/dev/null || true
+  [ "$(head -n 1 "$folder/instance.lock" 2>/dev/null)" = 1 ] \
+    || { echo "$1: the killed launch left no lock of process 1"; ls -la "$folder"; return 1; }
+  start_in_namespace "$2"
+  wait_for_window "$2" || { kill -KILL "$ns_app" 2>/dev/null || true; return 1; }
+  grep -qF "The data folder's lock was left by process 1, which is this launch: removed it" "$2" \
+    || { echo "$1: the relaunch did not take the dead launch's lock for stale"; cat "$2"; return 1; }
+  kill -TERM "$ns_app"
+  wait "$ns_unshare" || { local status=$?; echo "$1: the relaunch did not quit cleanly (status $status)"; tail -n 60 "$2"; return 1; }
+}
+
+rm -f "$folder/instance.lock"
+if unshare --pid --fork --mount-proc true 2>/dev/null; then
+  relaunch_in_namespace "namespace, on the bus" "$root/namespace-bus.log"
+  (
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus"
+    relaunch_in_namespace "namespace, no bus" "$root/namespace-alone.log"
+  )
+else
+  echo "no pid namespace here: the relaunch in one is not tried"
+fi
+echo "a full disk, a foreign lock and a killed launch in a pid namespace keep no launch from starting but a bus-less one beside a foreign lock"

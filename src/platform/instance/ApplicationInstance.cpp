@@ -26,11 +26,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -76,6 +78,16 @@ namespace instance_lock {
 // id); anything longer is none it wrote.
 constexpr qsizetype sizeLimit = 4096;
 
+// QLockFile makes its file, then flocks and writes it: a file this young
+// that is empty or not yet a lock's may be in that gap.
+constexpr std::chrono::seconds writingTime{5};
+constexpr std::chrono::milliseconds lookInterval{100};
+constexpr int patientLooks = int(writingTime / lookInterval);
+
+// Set-aside files kept, the newest; the names tried.
+constexpr int keptAside = 3;
+constexpr int asideNames = 20;
+
 struct Owner
 {
     qint64 pid = 0;
@@ -90,13 +102,18 @@ struct Owner
 // without bound (a FIFO blocks it for good, /dev/zero never ends).
 struct Found
 {
-    enum class Kind { nothing, notAFile, tooLarge, unreadable, notALock, lock };
+    enum class Kind { nothing, replaced, notAFile, tooLarge, unreadable, notALock, lock };
     Kind kind = Kind::nothing;
     // For the log: "a FIFO", "empty", ...
     QString what;
     Owner owner;
     // Another open file holds its flock, as a live QLockFile does.
     bool claimed = false;
+    // The flock answered (taken or held): on this file system a live
+    // QLockFile holds it.
+    bool flockWorks = false;
+    // Changed less than `writingTime` ago, or in the future.
+    bool young = false;
     dev_t device = 0;
     ino_t inode = 0;
     // Open and, unless claimed, flocked while this lives: a launch judging it
@@ -124,7 +141,23 @@ QString unreadable(int cause)
     return QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(cause)));
 }
 
-Found inspect(const QByteArray &path)
+QString causeText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool isYoung(const struct stat &status)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto changed = std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+    const auto current = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    return current - changed < writingTime;
+}
+
+// `flockYoung`: flock a young file that is no lock yet as well. A QLockFile
+// in its gap fails its own flock on one held here, and runs unclaimed.
+Found inspect(const QByteArray &path, bool flockYoung)
 {
     Found found;
     struct stat status {};
@@ -170,7 +203,7 @@ Found inspect(const QByteArray &path)
     }
     found.device = status.st_dev;
     found.inode = status.st_ino;
-    found.claimed = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    found.young = isYoung(status);
 
     QByteArray bytes(sizeLimit + 1, Qt::Uninitialized);
     qsizetype total = 0;
@@ -199,14 +232,30 @@ Found inspect(const QByteArray &path)
     if (!isNumber || found.owner.pid <= 0) {
         found.kind = Found::Kind::notALock;
         found.what = bytes.isEmpty() ? QStringLiteral("empty") : QStringLiteral("not in a lock's form");
-        return found;
+    } else {
+        found.kind = Found::Kind::lock;
+        found.what = QStringLiteral("written by process %1").arg(found.owner.pid);
+        found.owner.program = QString::fromUtf8(lines.value(1));
+        found.owner.host = QString::fromUtf8(lines.value(2));
+        found.owner.hostId = lines.value(3);
+        found.owner.bootId = lines.value(4);
     }
-    found.kind = Found::Kind::lock;
-    found.what = QStringLiteral("written by process %1").arg(found.owner.pid);
-    found.owner.program = QString::fromUtf8(lines.value(1));
-    found.owner.host = QString::fromUtf8(lines.value(2));
-    found.owner.hostId = lines.value(3);
-    found.owner.bootId = lines.value(4);
+    // QLockFile writes only once it holds the flock.
+    if (found.kind == Found::Kind::notALock && found.young && !flockYoung)
+        return found;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        found.flockWorks = true;
+    } else if (errno == EWOULDBLOCK) {
+        found.flockWorks = true;
+        found.claimed = true;
+    }
+    // Removed or replaced while it was read: what was judged is no longer
+    // the lock.
+    struct stat now {};
+    if (::lstat(path.constData(), &now) != 0 || now.st_dev != found.device || now.st_ino != found.inode) {
+        found.kind = Found::Kind::replaced;
+        found.what = QStringLiteral("replaced while it was read");
+    }
     return found;
 }
 
@@ -254,13 +303,116 @@ bool removeFound(const QByteArray &path, const Found &found)
     return ::unlink(path.constData()) == 0 || errno == ENOENT;
 }
 
+// QLockFile's own stale-lock removal (in another launch) runs while it holds
+// "<lock>.rmlock", made as its locks are; a removal here holds it too, so the
+// two never act on one file at once. Made here rather than by a QLockFile,
+// which would read a FIFO left at that name without end.
+class RemovalLock
+{
+public:
+    enum class State { taken, busy, unavailable };
+
+    RemovalLock(const QByteArray &lockPath, bool patient)
+        : m_path(lockPath + ".rmlock")
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_file = FileDescriptor(
+                ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+            if (m_file.isValid()) {
+                ::flock(m_file.get(), LOCK_EX | LOCK_NB);
+                struct stat status {};
+                ::fstat(m_file.get(), &status);
+                m_device = status.st_dev;
+                m_inode = status.st_ino;
+                m_state = State::taken;
+                return;
+            }
+            if (errno != EEXIST)
+                return;
+            const Found other = inspect(m_path, !patient);
+            switch (other.kind) {
+            case Found::Kind::nothing:
+            case Found::Kind::replaced:
+                continue;
+            case Found::Kind::notAFile:
+            case Found::Kind::tooLarge:
+                qCWarning(lcApp, "The data folder's lock's removal lock is %s: removing without it",
+                          qUtf8Printable(other.what));
+                return;
+            case Found::Kind::unreadable:
+            case Found::Kind::notALock:
+            case Found::Kind::lock:
+                if (other.claimed || (other.young && patient)) {
+                    m_state = State::busy;
+                    return;
+                }
+                // Left by a launch that ended while it removed.
+                if (!removeFound(m_path, other))
+                    return;
+                continue;
+            }
+        }
+        m_state = State::busy;
+    }
+    RemovalLock(const RemovalLock &) = delete;
+    RemovalLock &operator=(const RemovalLock &) = delete;
+    ~RemovalLock()
+    {
+        if (m_state != State::taken)
+            return;
+        struct stat now {};
+        if (::lstat(m_path.constData(), &now) == 0 && now.st_dev == m_device && now.st_ino == m_inode)
+            ::unlink(m_path.constData());
+    }
+
+    State state() const { return m_state; }
+
+private:
+    QByteArray m_path;
+    FileDescriptor m_file;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    State m_state = State::unavailable;
+};
+
+QByteArray asideName(const QByteArray &path, int n)
+{
+    return n > 1 ? path + ".broken-" + QByteArray::number(n) : path + ".broken";
+}
+
+// Removes the older set-aside files, keeping the newest `keep` (by when they
+// were set aside: a rename changes that time, not the contents').
+void pruneAside(const QByteArray &path, int keep)
+{
+    struct Aside
+    {
+        QByteArray name;
+        struct timespec changed;
+    };
+    QList<Aside> present;
+    for (int n = 1; n <= asideNames; ++n) {
+        const QByteArray name = asideName(path, n);
+        struct stat status {};
+        if (::lstat(name.constData(), &status) == 0)
+            present.append({name, status.st_ctim});
+    }
+    std::sort(present.begin(), present.end(), [](const Aside &a, const Aside &b) {
+        return a.changed.tv_sec != b.changed.tv_sec ? a.changed.tv_sec > b.changed.tv_sec
+                                                    : a.changed.tv_nsec > b.changed.tv_nsec;
+    });
+    // A folder goes only when empty: what it holds is not this program's.
+    for (qsizetype i = keep; i < present.size(); ++i) {
+        if (::unlink(present.at(i).name.constData()) != 0 && (errno == EISDIR || errno == EPERM))
+            ::rmdir(present.at(i).name.constData());
+    }
+}
+
 // Moves what is no lock file out of the way, under a name of its own.
 std::optional<QString> setAside(const QByteArray &path)
 {
-    for (int n = 1; n <= 20; ++n) {
-        QByteArray name = path + ".broken";
-        if (n > 1)
-            name += '-' + QByteArray::number(n);
+    pruneAside(path, keptAside - 1);
+    for (int n = 1; n <= asideNames; ++n) {
+        const QByteArray name = asideName(path, n);
         struct stat taken {};
         if (::lstat(name.constData(), &taken) == 0)
             continue;
@@ -272,54 +424,118 @@ std::optional<QString> setAside(const QByteArray &path)
     return std::nullopt;
 }
 
-// Clears what holds nothing before QLockFile reads it: a lock of this machine
-// whose process is gone (QLockFile replaces it only through a second lock
-// file, which a full disk refuses), an empty or unreadable one no process
-// holds, and anything but a small regular file. Answers why what is there
-// stays, when it holds nothing and could not be cleared.
-QString clearUnheld(const QString &lockPath)
+// What the launch does after a look at the lock's path.
+struct Step
 {
-    const QByteArray path = QFile::encodeName(lockPath);
-    const Found found = inspect(path);
-    const auto failure = [&found](const char *doing) {
-        return QStringLiteral("%1, and %2 failed: %3")
-            .arg(found.what, QLatin1String(doing), QString::fromLocal8Bit(std::strerror(errno)));
+    enum class Next {
+        // Nothing there (or cleared): take the lock.
+        take,
+        // Changed under the look: look again at once.
+        again,
+        // Being written or removed by another launch: look again shortly.
+        wait,
+        // A live Tamro holds it.
+        held,
+        // Written on another machine.
+        foreign,
+        // Holds nothing but could not be cleared: run without the lock.
+        stays,
     };
+    Next next = Next::take;
+    // For `held` and `foreign`: the lock, when it is one.
+    std::optional<Owner> owner;
+    // For `stays`: why.
+    QString why;
+};
+
+// Across the looks of one launch.
+struct Looks
+{
+    int waits = 0;
+    // Once the waits are spent, what still looks in progress is not.
+    bool patient() const { return waits < patientLooks; }
+    // A live process of this program that holds no flock was waited for once.
+    bool waitedForUnheldOwner = false;
+};
+
+// Clears what holds nothing before QLockFile reads it: anything but a small
+// regular file (set aside), an empty, unreadable or unparsable file no
+// process writes, and a lock of this machine no process holds. A lock that
+// can be flocked is one no QLockFile holds, whatever process it names (in a
+// pid namespace of its own every launch is process 1); where the flock does
+// not work, its process decides. Each removal holds QLockFile's ".rmlock".
+Step look(const QByteArray &path, Looks &looks)
+{
+    const bool patient = looks.patient();
+    const Found found = inspect(path, !patient);
+    const auto waitOr = [patient](Step::Next otherwise) {
+        return Step{patient ? Step::Next::wait : otherwise, {}, {}};
+    };
+    // `logged`: the line once it is removed.
+    const auto remove = [&](const QString &what, const QString &logged) -> Step {
+        RemovalLock removal(path, patient);
+        if (removal.state() == RemovalLock::State::busy)
+            return waitOr(Step::Next::held);
+        if (removeFound(path, found)) {
+            qCWarning(lcApp, "%s", qUtf8Printable(logged));
+            return {Step::Next::again, {}, {}};
+        }
+        return {Step::Next::stays, {}, QStringLiteral("%1, and removing it failed: %2").arg(what, causeText())};
+    };
+
     switch (found.kind) {
     case Found::Kind::nothing:
         return {};
+    case Found::Kind::replaced:
+        return {Step::Next::again, {}, {}};
     case Found::Kind::notAFile:
-    case Found::Kind::tooLarge:
+    case Found::Kind::tooLarge: {
+        RemovalLock removal(path, patient);
+        if (removal.state() == RemovalLock::State::busy)
+            return waitOr(Step::Next::held);
         if (const std::optional<QString> aside = setAside(path)) {
             qCWarning(lcApp, "The data folder's lock was %s, not a lock file: set it aside as %s",
                       qUtf8Printable(found.what), qUtf8Printable(logSafeText(QFileInfo(*aside).fileName())));
-            return {};
+            return {Step::Next::again, {}, {}};
         }
-        return failure("setting it aside");
+        // QLockFile would open and read it.
+        return {Step::Next::stays, {},
+                QStringLiteral("%1, and setting it aside failed: %2").arg(found.what, causeText())};
+    }
     case Found::Kind::unreadable:
     case Found::Kind::notALock:
         if (found.claimed)
-            return {};
-        if (removeFound(path, found)) {
-            qCWarning(lcApp, "The data folder's lock was %s and no process held it: removed it",
-                      qUtf8Printable(found.what));
-            return {};
-        }
-        return failure("removing it");
+            return waitOr(Step::Next::held);
+        if (found.kind == Found::Kind::notALock && found.young && patient)
+            return {Step::Next::wait, {}, {}};
+        return remove(found.what, QStringLiteral("The data folder's lock was %1 and no process held it: removed it")
+                                      .arg(found.what));
     case Found::Kind::lock:
         break;
     }
-    if (found.claimed || !writtenHere(found.owner))
-        return {};
-    const std::optional<QString> why = whyStale(found.owner);
-    if (!why)
-        return {};
-    const QString what = QStringLiteral("left by process %1, which %2").arg(found.owner.pid).arg(*why);
-    if (removeFound(path, found)) {
-        qCWarning(lcApp, "The data folder's lock was %s: removed it", qUtf8Printable(what));
-        return {};
+    if (!writtenHere(found.owner))
+        return {Step::Next::foreign, found.owner, {}};
+    std::optional<QString> why = whyStale(found.owner);
+    if (found.claimed) {
+        // Held while another launch judges or removes it.
+        if (why && patient)
+            return {Step::Next::wait, {}, {}};
+        return {Step::Next::held, found.owner, {}};
     }
-    return QStringLiteral("%1, and removing it failed: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!why && found.owner.pid == qint64(::getpid()))
+        why = QStringLiteral("is this launch");
+    if (!why && found.flockWorks) {
+        // One that unlocks closes its file before it removes it.
+        if (patient && !looks.waitedForUnheldOwner) {
+            looks.waitedForUnheldOwner = true;
+            return {Step::Next::wait, {}, {}};
+        }
+        why = QStringLiteral("does not hold it");
+    }
+    if (!why)
+        return {Step::Next::held, found.owner, {}};
+    const QString what = QStringLiteral("left by process %1, which %2").arg(found.owner.pid).arg(*why);
+    return remove(what, QStringLiteral("The data folder's lock was %1: removed it").arg(what));
 }
 
 } // namespace instance_lock
@@ -502,38 +718,53 @@ ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &da
         m_refusal = QStringLiteral("Tamro cannot create its data folder %1.").arg(dataFolder);
         return Role::dataFolderInUse;
     }
-    // A lock whose process is gone is taken over; a live one is never stale.
+    // What holds nothing is cleared, what is being written or removed is
+    // looked at again; only a live holder, or a lock another machine wrote,
+    // keeps the lock from this launch.
     const QString lockPath = QDir(dataFolder).filePath(QStringLiteral("instance.lock"));
-    using instance_lock::Found;
-    for (int attempt = 0;; ++attempt) {
-        const QString stays = instance_lock::clearUnheld(lockPath);
-        auto lock = std::make_unique<QLockFile>(lockPath);
-        lock->setStaleLockTime(0);
-        errno = 0;
-        const bool locked = lock->tryLock(0);
-        const int cause = errno;
-        if (locked) {
-            m_lock = std::move(lock);
-            return Role::alone;
-        }
-        // The lock file could not be written (a full disk, a read-only folder):
-        // that is no other Tamro, so the launch runs on without the lock.
-        if (lock->error() != QLockFile::LockFailedError) {
+    const QByteArray path = QFile::encodeName(lockPath);
+    using instance_lock::Step;
+    instance_lock::Looks looks;
+    std::optional<instance_lock::Owner> holder;
+    // Every pass but a wait clears something or finds it changed: bounded
+    // all the same.
+    for (int pass = 0; pass < instance_lock::patientLooks + 32; ++pass) {
+        const Step step = instance_lock::look(path, looks);
+        switch (step.next) {
+        case Step::Next::take: {
+            auto lock = std::make_unique<QLockFile>(lockPath);
+            lock->setStaleLockTime(0);
+            errno = 0;
+            const bool locked = lock->tryLock(0);
+            const int cause = errno;
+            if (locked) {
+                m_lock = std::move(lock);
+                return Role::alone;
+            }
+            // Made by another launch since: look at it.
+            if (lock->error() == QLockFile::LockFailedError)
+                continue;
+            // The lock file could not be written (a full disk, a read-only
+            // folder): that is no other Tamro, so the launch runs on without it.
             qCWarning(lcApp, "Could not lock the data folder (%s, %s): running without its lock",
                       lockErrorName(lock->error()), cause ? std::strerror(cause) : "cause unknown");
             return Role::alone;
         }
-        const Found found = instance_lock::inspect(QFile::encodeName(lockPath));
-        const bool owned = found.kind == Found::Kind::lock;
-        if (attempt == 0 && (found.kind == Found::Kind::nothing || (found.claimed && !owned))) {
-            // Gone since, or a launch that has just made it is writing it.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        case Step::Next::again:
             continue;
-        }
-        // QLockFile never calls a lock written on another machine (a restored
-        // or shared home) stale, and whether its process lives cannot be told
-        // from here.
-        if (owned && !instance_lock::writtenHere(found.owner)) {
+        case Step::Next::wait:
+            ++looks.waits;
+            std::this_thread::sleep_for(instance_lock::lookInterval);
+            continue;
+        case Step::Next::stays:
+            // It holds nothing, as a lock that cannot be written.
+            qCWarning(lcApp, "The data folder's lock holds nothing but stays (%s): running without its lock",
+                      qUtf8Printable(step.why));
+            return Role::alone;
+        case Step::Next::foreign:
+            // QLockFile never calls a lock written on another machine (a
+            // restored or shared home) stale, and whether its process lives
+            // cannot be told from here.
             if (ownsBusName) {
                 qCWarning(lcApp, "The data folder's lock was written on another machine: running on, as the "
                                  "session bus's name keeps this the only Tamro here");
@@ -541,26 +772,23 @@ ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &da
             }
             m_refusal = QStringLiteral("Tamro on another machine (%1, process %2) holds %3, so this launch ends. "
                                        "If Tamro is not running there, remove that file and launch Tamro again.")
-                            .arg(logSafeText(found.owner.host))
-                            .arg(found.owner.pid)
+                            .arg(logSafeText(step.owner->host))
+                            .arg(step.owner->pid)
                             .arg(lockPath);
             qCWarning(lcApp, "The data folder's lock was written on another machine: not starting");
             return Role::dataFolderInUse;
+        case Step::Next::held:
+            holder = step.owner;
+            break;
         }
-        if (found.claimed || (owned && !instance_lock::whyStale(found.owner))) {
-            m_refusal = owned ? QStringLiteral("Another Tamro (process %1) is using %2, so this launch ends.")
-                                    .arg(found.owner.pid)
-                                    .arg(dataFolder)
-                              : QStringLiteral("Another Tamro is using %1, so this launch ends.").arg(dataFolder);
-            qCWarning(lcApp, "The data folder's lock is held by another live Tamro: not starting");
-            return Role::dataFolderInUse;
-        }
-        // Left by a process that is gone, or no lock at all, and it could not
-        // be cleared: it holds nothing, as a lock that cannot be written.
-        qCWarning(lcApp, "The data folder's lock holds nothing but stays (%s): running without its lock",
-                  qUtf8Printable(stays.isEmpty() ? found.what : stays));
-        return Role::alone;
+        break;
     }
+    m_refusal = holder ? QStringLiteral("Another Tamro (process %1) is using %2, so this launch ends.")
+                             .arg(holder->pid)
+                             .arg(dataFolder)
+                       : QStringLiteral("Another Tamro is using %1, so this launch ends.").arg(dataFolder);
+    qCWarning(lcApp, "The data folder's lock is held by another live Tamro: not starting");
+    return Role::dataFolderInUse;
 }
 
 namespace {

@@ -90,10 +90,12 @@ signals:
 private:
     friend class ApplicationInstanceAdaptor;
     // What holds nothing is cleared before the lock is taken: a lock of this
-    // machine whose process is gone, an empty or unreadable one no process
-    // holds, and anything but a small regular file (set aside). A lock that
-    // cannot be written or cleared, or (for the bus name's owner) one written
-    // on another machine, does not end the launch; only a live holder, or
+    // machine no process flocks (or, where flock does not work, whose
+    // process is gone), an empty or unreadable one no process writes, and
+    // anything but a small regular file (set aside). One being written or
+    // removed by another launch is looked at again. A lock that cannot be
+    // written or cleared, or (for the bus name's owner) one written on
+    // another machine, does not end the launch; only a live holder, or
     // without the bus a foreign one, does.
     Role startWithoutBus(const QString &dataFolder, bool ownsBusName = false);
 
