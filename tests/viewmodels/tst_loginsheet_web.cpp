@@ -531,6 +531,49 @@ private slots:
             10000));
         QCOMPARE(*outcome, QStringLiteral("\"NotAllowedError\""));
     }
+
+    // The shared store ends with what a sign-in page's cookie changes in
+    // one task leave, however fast the page makes them; a cookie the page
+    // sets in a later task comes after them.
+    void theSharedStoreGetsWhatTheSignInPageLeaves_data()
+    {
+        QTest::addColumn<QByteArray>("changes");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("set and removed") << QByteArray("document.cookie = 'stray=1; path=/';"
+                                                       " document.cookie = 'stray=; path=/; max-age=0';")
+                                         << QByteArray("(none)");
+        QTest::newRow("set twice") << QByteArray("document.cookie = 'stray=1; path=/'; document.cookie = 'stray=2; path=/';")
+                                   << QByteArray("2");
+    }
+    void theSharedStoreGetsWhatTheSignInPageLeaves()
+    {
+        QFETCH(QByteArray, changes);
+        QFETCH(QByteArray, left);
+        const auto valueOf = [this](const QByteArray &name) {
+            for (const HttpCookie &cookie : m_store->cookies())
+                if (cookie.name == name && cookie.domain == QStringLiteral("accounts.tamro.test"))
+                    return cookie.value;
+            return QByteArray("(none)");
+        };
+        const auto drop = [this] {
+            const QList<HttpCookie> cookies = m_store->cookies();
+            for (const HttpCookie &cookie : cookies)
+                if (cookie.name == "stray" || cookie.name == "marker")
+                    runSync(m_store->deleteCookie(cookie), 10000);
+        };
+        drop();
+        server.setResponse(QStringLiteral("/cookies"),
+                           html("<script>" + changes
+                                + " setTimeout(function () { document.cookie = 'marker=1; path=/'; }, 0);</script>"));
+
+        SignInView signIn = makeSignInView();
+        QVERIFY(signIn.session->isStarted());
+        QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://accounts.tamro.test/cookies"))));
+        QVERIFY(waitUntil([&] { return valueOf("marker") == "1"; }, 10000));
+        const QByteArray found = valueOf("stray");
+        drop();
+        QCOMPARE(found, left);
+    }
 };
 
 
