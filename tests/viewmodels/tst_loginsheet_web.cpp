@@ -396,11 +396,43 @@ private slots:
             " {type: 'text/javascript'})));"
             " w.onmessage = function (e) { new Image().src = 'https://www.tamro.test/read-worker?w=' +"
             " encodeURIComponent(e.data); }; })();</script>";
+        // Frames with an address reached by index before they load: one the
+        // page inserts, one its parser inserted and one it wrote.
+        const QByteArray addressed =
+            "<script>function readLast() { var m = window[window.length - 1].navigator;"
+            " return encodeURIComponent(m.vendor + '|' + ('userAgentData' in m) + '|' + m.appVersion); }"
+            " var inserted = (function () { var f = document.createElement('iframe');"
+            " f.src = 'https://www.tamro.test/agent-late'; document.body.appendChild(f); return readLast(); })();"
+            "</script><iframe src='https://www.tamro.test/agent-late'></iframe>"
+            "<script>var parsed = readLast();"
+            " document.write(\"<iframe src='https://www.tamro.test/agent-late'></iframe>\"); var written = readLast();"
+            " new Image().src = 'https://www.tamro.test/read-addressed?inserted=' + inserted +"
+            " '&parsed=' + parsed + '&written=' + written;</script>";
+        // The getters' receiver check, the realm a frame's getter is of, and
+        // the stack of what they throw, beside a getter left as the engine's.
+        const QByteArray receiver =
+            "<script>(function () { var f = document.createElement('iframe'); document.body.appendChild(f);"
+            " var w = f.contentWindow;"
+            " function check(realm, name) { var get = Object.getOwnPropertyDescriptor(realm.Navigator.prototype, name).get;"
+            " try { get.call({}); return 'answered'; } catch (e) {"
+            " return encodeURIComponent((e instanceof realm.TypeError) + ':' + e.message + ':' + e.stack.split('\\n')[1]); } }"
+            " var own = Object.getOwnPropertyDescriptor(w.Navigator.prototype, 'vendor').get;"
+            " new Image().src = 'https://www.tamro.test/read-receiver?top=' + check(window, 'vendor') +"
+            " '&topNative=' + check(window, 'language') + '&frame=' + check(w, 'vendor') +"
+            " '&frameNative=' + check(w, 'language') + '&realm=' +"
+            " (Object.getPrototypeOf(own) === w.Function.prototype) + ',' + (own instanceof w.Function); })();</script>";
+        // A window the page opens.
+        const QByteArray opened =
+            "<script>(function () { var o = window.open('https://www.tamro.test/agent-popup');"
+            " new Image().src = 'https://www.tamro.test/read-opened?o=' +"
+            " (o === null ? 'null' : encodeURIComponent(o.navigator.userAgent)); })();</script>";
         server.setResponse(QStringLiteral("/agent"),
                            html(reporting("https://www.tamro.test/read-page")
                                 + "<iframe src='https://www.tamro.test/agent-frame'></iframe>"
                                   "<script src='https://www.tamro.test/agent.js'></script>"
-                                + sameTask + worker));
+                                + sameTask + worker + addressed + receiver + opened));
+        server.setResponse(QStringLiteral("/agent-late"), html("late"));
+        server.setResponse(QStringLiteral("/agent-popup"), html("popup"));
         server.setResponse(QStringLiteral("/agent-frame"), html(reporting("https://accounts.tamro.test/read-frame")));
         server.setResponse(QStringLiteral("/agent.js"),
                            FixtureResponse{200, "new Image().src = 'https://www.tamro.test/read-script?ua=' +"
@@ -414,8 +446,10 @@ private slots:
         QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://accounts.tamro.test/agent"))));
         const QStringList reads{QStringLiteral("/read-page"), QStringLiteral("/read-frame"),
                                 QStringLiteral("/read-script"), QStringLiteral("/read-same-task")};
+        const QStringList allReads = reads + QStringList{QStringLiteral("/read-addressed"), QStringLiteral("/read-receiver"),
+                                                         QStringLiteral("/read-opened")};
         QVERIFY(waitUntil([&] {
-            return std::all_of(reads.cbegin(), reads.cend(),
+            return std::all_of(allReads.cbegin(), allReads.cend(),
                                [&](const QString &path) { return !server.requestsTo(path).isEmpty(); });
         }, 10000));
         const auto value = [](const RecordedRequest &request, const char *key) {
@@ -447,6 +481,24 @@ private slots:
             QCOMPARE(value(read, "platform"), QStringLiteral("Linux x86_64"));
             QCOMPARE(value(read, "data"), QStringLiteral("false"));
         }
+
+        const RecordedRequest addressedRead = server.requestsTo(QStringLiteral("/read-addressed")).first();
+        QCOMPARE(value(addressedRead, "inserted"), QStringLiteral("|false|5.0 (X11)"));
+        QCOMPARE(value(addressedRead, "parsed"), QStringLiteral("|false|5.0 (X11)"));
+        QCOMPARE(value(addressedRead, "written"), QStringLiteral("|false|5.0 (X11)"));
+        // A replaced getter refuses another receiver as the engine's does,
+        // with its realm's TypeError and the caller's frames only.
+        const RecordedRequest receiverRead = server.requestsTo(QStringLiteral("/read-receiver")).first();
+        QVERIFY2(value(receiverRead, "top").startsWith(QStringLiteral("true:Illegal invocation:")),
+                 qPrintable(value(receiverRead, "top")));
+        QCOMPARE(value(receiverRead, "top"), value(receiverRead, "topNative"));
+        QVERIFY2(value(receiverRead, "frame").startsWith(QStringLiteral("true:Illegal invocation:")),
+                 qPrintable(value(receiverRead, "frame")));
+        QCOMPARE(value(receiverRead, "frame"), value(receiverRead, "frameNative"));
+        QCOMPARE(value(receiverRead, "realm"), QStringLiteral("true,true"));
+        // A window the page opens is refused, as a popup blocker refuses it.
+        QCOMPARE(value(server.requestsTo(QStringLiteral("/read-opened")).first(), "o"), QStringLiteral("null"));
+        QVERIFY(server.requestsTo(QStringLiteral("/agent-popup")).isEmpty());
 
         QVERIFY(waitUntil([&] { return !server.requestsTo(QStringLiteral("/read-worker")).isEmpty(); }, 10000));
         // The worker's agent is the profile's; its appVersion and
@@ -530,6 +582,49 @@ private slots:
             },
             10000));
         QCOMPARE(*outcome, QStringLiteral("\"NotAllowedError\""));
+    }
+
+    // The shared store ends with what a sign-in page's cookie changes in
+    // one task leave, however fast the page makes them; a cookie the page
+    // sets in a later task comes after them.
+    void theSharedStoreGetsWhatTheSignInPageLeaves_data()
+    {
+        QTest::addColumn<QByteArray>("changes");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("set and removed") << QByteArray("document.cookie = 'stray=1; path=/';"
+                                                       " document.cookie = 'stray=; path=/; max-age=0';")
+                                         << QByteArray("(none)");
+        QTest::newRow("set twice") << QByteArray("document.cookie = 'stray=1; path=/'; document.cookie = 'stray=2; path=/';")
+                                   << QByteArray("2");
+    }
+    void theSharedStoreGetsWhatTheSignInPageLeaves()
+    {
+        QFETCH(QByteArray, changes);
+        QFETCH(QByteArray, left);
+        const auto valueOf = [this](const QByteArray &name) {
+            for (const HttpCookie &cookie : m_store->cookies())
+                if (cookie.name == name && cookie.domain == QStringLiteral("accounts.tamro.test"))
+                    return cookie.value;
+            return QByteArray("(none)");
+        };
+        const auto drop = [this] {
+            const QList<HttpCookie> cookies = m_store->cookies();
+            for (const HttpCookie &cookie : cookies)
+                if (cookie.name == "stray" || cookie.name == "marker")
+                    runSync(m_store->deleteCookie(cookie), 10000);
+        };
+        drop();
+        server.setResponse(QStringLiteral("/cookies"),
+                           html("<script>" + changes
+                                + " setTimeout(function () { document.cookie = 'marker=1; path=/'; }, 0);</script>"));
+
+        SignInView signIn = makeSignInView();
+        QVERIFY(signIn.session->isStarted());
+        QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://accounts.tamro.test/cookies"))));
+        QVERIFY(waitUntil([&] { return valueOf("marker") == "1"; }, 10000));
+        const QByteArray found = valueOf("stray");
+        drop();
+        QCOMPARE(found, left);
     }
 };
 

@@ -271,9 +271,11 @@ Task<void> WebEngineDataStore::setCookies(QList<HttpCookie> cookies)
 Task<void> WebEngineDataStore::deleteCookie(HttpCookie cookie)
 {
     const QString path = cookie.path.isEmpty() ? QStringLiteral("/") : cookie.path;
+    // Told even when the mirror lacks it: a set whose echo is still to come
+    // is in the engine already, and the engine takes the two in order.
+    m_store->deleteCookie(engineCookie(cookie), originFor(cookie));
     if (indexOf(cookie.name, cookie.domain, path) < 0)
         co_return;
-    m_store->deleteCookie(engineCookie(cookie), originFor(cookie));
     std::function<bool()> gone = [this, cookie, path] { return indexOf(cookie.name, cookie.domain, path) < 0; };
     co_await awaitMirror(std::move(gone));
 }

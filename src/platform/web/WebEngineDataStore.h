@@ -5,8 +5,8 @@
 // The profile keeps cookies for the session only, so both start empty.
 //
 // The engine's writes have no completion callback: a write waits for its
-// echo in the mirror, at most kEchoTimeout. Deleting an absent cookie or
-// writing an expired one returns at once.
+// echo in the mirror, at most kEchoTimeout. Deleting a cookie the mirror
+// lacks (still tells the engine) or writing an expired one returns at once.
 
 #include "async/Clock.h"
 #include "platform/web/WebDataStore.h"
