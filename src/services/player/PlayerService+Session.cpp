@@ -337,7 +337,7 @@ QList<Song> decodeSongs(const JsonValue &value, const char *key)
             songs.append(Song::fromJson(element));
         } catch (const Error &error) {
             qCCritical(lcPlayer, "Skipped unreadable song at index %lld of the saved queue: %s", qlonglong(index),
-                       error.what());
+                       qUtf8Printable(logSafeText(QString::fromUtf8(error.what()))));
         }
         ++index;
     }
@@ -510,11 +510,12 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
     if (hadStored) {
         const QByteArray &stored = *read.stored;
         for (const QString &refusal : std::as_const(read.refusals))
-            qCCritical(lcPlayer, "Skipped an unreadable value of the playback session: %s", qUtf8Printable(refusal));
+            qCCritical(lcPlayer, "Skipped an unreadable value of the playback session: %s",
+                       qUtf8Printable(logSafeText(refusal)));
         if (!read.record || !read.refusals.isEmpty())
             keepUnreadablePlaybackSession(stored);
         if (!read.record) {
-            qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(read.error));
+            qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(logSafeText(read.error)));
             if (!fromLegacyKeys)
                 m_sessionWriter->remove();
         } else if (read.songs.isEmpty()) {
@@ -691,7 +692,7 @@ bool PlayerService::restoreLegacyQueueFromPersistence()
             throw RecordError{document.errorString()};
         songs = decodeSongs(document.root(), "queue");
     } catch (const RecordError &e) {
-        qCCritical(lcPlayer, "Failed to restore legacy queue: %s", qUtf8Printable(e.message));
+        qCCritical(lcPlayer, "Failed to restore legacy queue: %s", qUtf8Printable(logSafeText(e.message)));
         keepUnreadablePlaybackSession(data.toByteArray());
         clearSavedQueue();
         return false;
