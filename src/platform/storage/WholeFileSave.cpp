@@ -235,6 +235,13 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
     const bool exists = ::stat(target.constData(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode))
         return fail(error, QStringLiteral("%1 is a folder").arg(targetPath));
+    // A device is never replaced, nor anything but a file a link leads to: a
+    // link to /dev/zero would have the device node renamed away (as root),
+    // and what a link names lies outside the store's folder.
+    const bool throughLink = targetPath != QFileInfo(path).absoluteFilePath();
+    if (exists && !S_ISREG(status.st_mode)
+        && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || throughLink))
+        return fail(error, QStringLiteral("%1 is no regular file").arg(targetPath));
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(error, QStringLiteral("%1 is not writable").arg(targetPath));
     removeLeftovers(QFile::encodeName(QFileInfo(targetPath).absolutePath()));

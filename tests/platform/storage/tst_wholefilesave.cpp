@@ -166,27 +166,36 @@ private slots:
     void aLinkIsFollowedToNoFileYet_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("target not written yet") << QStringLiteral("elsewhere/store.json") << true;
-        QTest::newRow("target's folder not there") << QStringLiteral("unmounted/store.json") << false;
+        // Empty: saved.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("target not written yet") << QStringLiteral("elsewhere/store.json") << QString();
+        QTest::newRow("target's folder not there")
+            << QStringLiteral("unmounted/store.json") << QStringLiteral("open failed: No such file or directory");
+        // What the link leads to is no file: it stays as it is.
+        QTest::newRow("target a FIFO") << QStringLiteral("elsewhere/fifo") << QStringLiteral("%1 is no regular file");
     }
     void aLinkIsFollowedToNoFileYet()
     {
         QFETCH(QString, target);
-        QFETCH(bool, saved);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("elsewhere/fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         const QString link = dir.filePath(QStringLiteral("store.json"));
         // Relative, as links into a synced folder often are.
         QVERIFY(QFile::link(target, link));
         QString error;
-        QCOMPARE(saveWholeFile(link, QByteArray("bytes"), &error), saved);
+        QCOMPARE(saveWholeFile(link, QByteArray("bytes"), &error), reason.isEmpty());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), dir.filePath(target));
-        if (saved)
+        struct stat status {};
+        QCOMPARE(::lstat(fifo.constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+        if (reason.isEmpty())
             QCOMPARE(readAll(dir.filePath(target)), QByteArray("bytes"));
         else
-            QCOMPARE(error, QStringLiteral("open failed: No such file or directory"));
+            QCOMPARE(error, QString(reason).replace(QStringLiteral("%1"), dir.filePath(target)));
     }
 
     // A save killed before its rename left "<target>.<random>.tmp"; the
