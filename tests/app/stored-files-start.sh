@@ -31,6 +31,7 @@ start_beside() {
   if [ "$rss" -gt "$limit_kb" ]; then
     echo "$1: the launch grew to $rss kB"; kill -KILL "$pid" 2>/dev/null || true; return 1
   fi
+  echo "$1: window shown, $rss kB resident"
   kill -TERM "$pid"
   status=0
   # A quit that waits on a blocked read never ends: given a minute, then killed.
