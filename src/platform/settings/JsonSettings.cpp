@@ -3,9 +3,9 @@
 #include "async/DiagnosticsLogger.h"
 #include "models/JsonValue.h"
 #include "models/JsonWriter.h"
+#include "platform/storage/StoredFileRead.h"
 
 #include <QDataStream>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -240,21 +240,19 @@ std::optional<QSettings::SettingsMap> parseSettings(const QByteArray &bytes)
 
 void moveAsideIfUnreadable(const QString &filePath)
 {
-    QFile file(filePath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    // QSettings opens and reads the file without a check: a FIFO there would
+    // block the start, a link to /dev/zero fill the memory.
+    const StoredFileRead read = readStoredFile(filePath);
+    if (read.outcome == StoredFileRead::Outcome::read && parseSettings(read.bytes))
         return;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (parseSettings(bytes))
+    if (read.outcome == StoredFileRead::Outcome::missing || read.outcome == StoredFileRead::Outcome::failed)
         return;
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    QString aside = filePath + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 1; QFileInfo::exists(aside); ++n)
-        aside = filePath + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
-    if (QFile::rename(filePath, aside))
-        qCWarning(lcApp) << "Settings file was unreadable; moved aside as" << QFileInfo(aside).fileName();
+    const QString why = read.outcome == StoredFileRead::Outcome::refused ? read.reason : QStringLiteral("not JSON");
+    if (const std::optional<QString> aside = setAsideUnreadable(filePath))
+        qCWarning(lcApp, "Settings file was unreadable (%s); moved aside as %s", qUtf8Printable(why),
+                  qUtf8Printable(QFileInfo(*aside).fileName()));
     else
-        qCWarning(lcApp) << "Settings file is unreadable and could not be moved aside";
+        qCWarning(lcApp, "Settings file is unreadable (%s) and could not be moved aside", qUtf8Printable(why));
 }
 
 } // namespace

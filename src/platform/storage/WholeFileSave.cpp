@@ -1,20 +1,36 @@
 #include "platform/storage/WholeFileSave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace tamro {
 
-namespace {
+// A namespace of its own: a unity build joins the files' anonymous ones.
+namespace whole_file_save {
+
+// When this process started, near enough: a save's temporary file older than
+// this is an earlier run's, killed before it finished.
+const timespec processStart = [] {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
 
 QString failure(const char *call, int cause)
 {
@@ -28,79 +44,208 @@ bool fail(QString *error, QString reason)
     return false;
 }
 
-// Opens a new file beside `target` that no one else has, with the mode the
-// kernel gives a new file (the umask applied).
-int openTemporary(const QByteArray &target, QByteArray *name)
+QByteArray temporaryName(const QByteArray &target)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
+    return target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
 }
 
-} // namespace
-
-bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+// "<name>.<random>.tmp", as `temporaryName` makes them.
+bool isTemporaryName(const char *name)
 {
-    // Through a link, its target is replaced, not the link; an existing file
-    // keeps its mode.
-    QFileInfo existing(path);
-    QString targetPath = path;
-    if (existing.isSymLink() && existing.exists())
-        targetPath = existing.canonicalFilePath();
-    const QByteArray target = QFile::encodeName(targetPath);
-    struct stat status {};
-    const bool exists = ::stat(target.constData(), &status) == 0;
-    if (exists && S_ISDIR(status.st_mode))
-        return fail(error, QStringLiteral("%1 is a folder").arg(targetPath));
-    if (exists && ::access(target.constData(), W_OK) != 0)
-        return fail(error, QStringLiteral("%1 is not writable").arg(targetPath));
+    const QByteArray text(name);
+    if (!text.endsWith(".tmp"))
+        return false;
+    const QByteArray stem = text.chopped(4);
+    const qsizetype dot = stem.lastIndexOf('.');
+    if (dot <= 0 || stem.size() - dot - 1 < 1 || stem.size() - dot - 1 > 7)
+        return false;
+    for (qsizetype i = dot + 1; i < stem.size(); ++i) {
+        const char c = stem.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
 
-    QByteArray temporary;
-    const int fd = openTemporary(target, &temporary);
-    if (fd < 0)
-        return fail(error, failure("open", errno));
-    // Every step is checked: the old file is replaced only by one the kernel
-    // said it wrote, synced and closed. Qt 6.4's QSaveFile ignores the sync's
-    // and the close's results, and names a short write's cause "Unknown error".
-    const auto abandon = [&](const char *call, int cause, bool open) {
-        if (open)
-            ::close(fd);
-        ::unlink(temporary.constData());
-        return fail(error, failure(call, cause));
-    };
-    if (exists && ::fchmod(fd, status.st_mode & 07777) != 0)
-        return abandon("fchmod", errno, true);
+// Once per folder and process: where the file system has no unnamed files,
+// or a save was killed between naming its file and the rename, its
+// temporary file stays behind.
+void removeLeftovers(const QByteArray &folder)
+{
+    static std::mutex mutex;
+    static QSet<QByteArray> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (swept.contains(folder))
+            return;
+        swept.insert(folder);
+    }
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        struct stat status {};
+        if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+            || status.st_uid != ::geteuid())
+            continue;
+        const bool older = status.st_mtim.tv_sec < processStart.tv_sec
+            || (status.st_mtim.tv_sec == processStart.tv_sec && status.st_mtim.tv_nsec < processStart.tv_nsec);
+        if (older)
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The file a save through `path` writes: a link's target, followed link by
+// link, whether it exists yet or not.
+std::optional<QString> resolvedTarget(const QString &path, QString *error)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hop = 0; hop < 40; ++hop) {
+        const QByteArray name = QFile::encodeName(current);
+        struct stat status {};
+        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return current;
+        char text[4096];
+        const ssize_t length = ::readlink(name.constData(), text, sizeof text);
+        if (length < 0 || size_t(length) >= sizeof text) {
+            fail(error, failure("readlink", length < 0 ? errno : ENAMETOOLONG));
+            return std::nullopt;
+        }
+        const QString target = QFile::decodeName(QByteArray(text, length));
+        current = QDir::cleanPath(QFileInfo(target).isAbsolute() ? target
+                                                                 : QFileInfo(current).absolutePath() + u'/' + target);
+    }
+    fail(error, failure("readlink", ELOOP));
+    return std::nullopt;
+}
+
+// Writes the bytes into `fd`, each step checked.
+bool writeAll(int fd, const QByteArray &bytes, int *cause)
+{
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t done = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
         if (done < 0 && errno == EINTR)
             continue;
-        if (done <= 0)
-            return abandon("write", done < 0 ? errno : EIO, true);
+        if (done <= 0) {
+            *cause = done < 0 ? errno : EIO;
+            return false;
+        }
         written += done;
     }
+    return true;
+}
+
+// Gives the unnamed file `fd` a temporary name beside `target`.
+bool nameUnnamed(int fd, const QByteArray &target, QByteArray *name)
+{
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = temporaryName(target);
+        if (::linkat(AT_FDCWD, self, AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        // Without /proc: the descriptor itself, where this process may.
+        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name->constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool save(const QString &targetPath, const QByteArray &target, const struct stat *existing, const QByteArray &bytes,
+          bool unnamedAllowed, QString *error)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(targetPath).absolutePath());
+    // Unnamed until it is whole: a kill before then leaves nothing behind.
+    int fd = unnamedAllowed ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+    const bool unnamed = fd >= 0;
+    QByteArray temporary;
+    if (!unnamed) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary = temporaryName(target);
+            fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
+        if (fd < 0)
+            return fail(error, failure("open", errno));
+    }
+    // Every step is checked: the old file is replaced only by one the kernel
+    // said it wrote, synced and closed. Qt 6.4's QSaveFile ignores the sync's
+    // and the close's results, and names a short write's cause "Unknown error".
+    bool fdOpen = true;
+    const auto abandon = [&](const char *call, int cause) {
+        if (fdOpen)
+            ::close(fd);
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        return fail(error, failure(call, cause));
+    };
+    int cause = 0;
+    if (existing && ::fchmod(fd, existing->st_mode & 07777) != 0)
+        return abandon("fchmod", errno);
+    if (!writeAll(fd, bytes, &cause))
+        return abandon("write", cause);
     // A file system that cannot sync says so with EINVAL; that is no failure
     // of this save.
     if (::fdatasync(fd) != 0 && errno != EINVAL)
-        return abandon("fdatasync", errno, true);
+        return abandon("fdatasync", errno);
+    if (unnamed && !nameUnnamed(fd, target, &temporary)) {
+        // Not to be named here after all: written again under a name.
+        temporary.clear();
+        ::close(fd);
+        return save(targetPath, target, existing, bytes, false, error);
+    }
     // The descriptor is gone after close whatever it answers.
+    fdOpen = false;
     if (::close(fd) != 0)
-        return abandon("close", errno, false);
+        return abandon("close", errno);
     if (::rename(temporary.constData(), target.constData()) != 0)
-        return abandon("rename", errno, false);
+        return abandon("rename", errno);
     // The rename is on disk once the folder is: until then a crash may bring
     // back the old file, never a broken one.
-    const int folder =
-        ::open(QFile::encodeName(QFileInfo(targetPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
     }
     return true;
+}
+
+} // namespace whole_file_save
+
+bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    using namespace whole_file_save;
+    // Through a link, its target is written, not the link, even when it does
+    // not exist yet (a synced folder not mounted); an existing file keeps its
+    // mode.
+    const std::optional<QString> resolved = resolvedTarget(path, error);
+    if (!resolved)
+        return false;
+    const QString &targetPath = *resolved;
+    const QByteArray target = QFile::encodeName(targetPath);
+    struct stat status {};
+    const bool exists = ::stat(target.constData(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode))
+        return fail(error, QStringLiteral("%1 is a folder").arg(targetPath));
+    // A device is never replaced, nor anything but a file a link leads to: a
+    // link to /dev/zero would have the device node renamed away (as root),
+    // and what a link names lies outside the store's folder.
+    const bool throughLink = targetPath != QFileInfo(path).absoluteFilePath();
+    if (exists && !S_ISREG(status.st_mode)
+        && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || throughLink))
+        return fail(error, QStringLiteral("%1 is no regular file").arg(targetPath));
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return fail(error, QStringLiteral("%1 is not writable").arg(targetPath));
+    removeLeftovers(QFile::encodeName(QFileInfo(targetPath).absolutePath()));
+    return save(targetPath, target, exists ? &status : nullptr, bytes, true, error);
 }
 
 } // namespace tamro

@@ -10,6 +10,10 @@ namespace tamro {
 // renamed over the old one and the folder synced. On any failure the old file
 // stays as it was and the new one is removed. False, with the failing call
 // and its cause ("write failed: No space left on device"), on failure.
+// The new file has no name until it is whole where the file system allows
+// (O_TMPFILE); elsewhere it is "<target>.<random>.tmp", and the first save of
+// a process in a folder removes such files an earlier run left. Through a
+// link the link's target is written, created when it does not exist.
 bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace tamro

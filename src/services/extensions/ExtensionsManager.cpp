@@ -3,6 +3,7 @@
 #include "async/DiagnosticsLogger.h"
 #include "async/ScopeExit.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/StoredFileRead.h"
 #include "platform/storage/WholeFileSave.h"
 #include "platform/web/WebExtensions.h"
 #include "services/extensions/ExtensionFolderCopy.h"
@@ -18,7 +19,9 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tamro {
 
@@ -86,17 +89,18 @@ void ExtensionsManager::load()
 {
     if (!m_persistencePath)
         return;
-    QFile file(*m_persistencePath);
-    if (!file.exists())
+    const StoredFileRead read = readStoredFile(*m_persistencePath);
+    if (read.outcome == StoredFileRead::Outcome::missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!read.wasRead()) {
         // Kept aside before any save, which then fails while it stays unreadable.
         qCWarning(lcExtensions, "Could not read %s: %s", qUtf8Printable(*m_persistencePath),
-                  qUtf8Printable(file.errorString()));
+                  qUtf8Printable(read.reason));
         m_keepRejectedFile = true;
+        m_moveRejectedFile = read.outcome == StoredFileRead::Outcome::refused;
         return;
     }
-    ManagedExtensionList list = decodeManagedExtensions(file.readAll());
+    ManagedExtensionList list = decodeManagedExtensions(read.bytes);
     if (!list.rejection.isEmpty()) {
         qCWarning(lcExtensions, "Rejected the extensions list %s: %s", qUtf8Printable(*m_persistencePath),
                   qUtf8Printable(list.rejection));
@@ -151,9 +155,22 @@ bool ExtensionsManager::writeList(const QList<ManagedExtension> &list, QString *
     if (m_keepRejectedFile && QFileInfo::exists(*m_persistencePath)) {
         const QString kept = *m_persistencePath + QStringLiteral(".rejected");
         QFile::remove(kept);
-        QFile original(*m_persistencePath);
-        if (!original.copy(kept)) {
-            *error = QStringLiteral("Could not keep the unreadable list as \"%1\": %2").arg(kept, original.errorString());
+        // No list to copy (a FIFO would block the copy, a device never end
+        // it): what lies there is moved, a link as the link.
+        bool keptIt = false;
+        QString cause;
+        if (m_moveRejectedFile) {
+            keptIt = ::rename(QFile::encodeName(*m_persistencePath).constData(), QFile::encodeName(kept).constData()) == 0;
+            if (!keptIt)
+                cause = QString::fromLocal8Bit(std::strerror(errno));
+        } else {
+            QFile original(*m_persistencePath);
+            keptIt = original.copy(kept);
+            if (!keptIt)
+                cause = original.errorString();
+        }
+        if (!keptIt) {
+            *error = QStringLiteral("Could not keep the unreadable list as \"%1\": %2").arg(kept, cause);
             return false;
         }
         qCWarning(lcExtensions, "Kept the unreadable extensions list as %s", qUtf8Printable(kept));
@@ -164,6 +181,7 @@ bool ExtensionsManager::writeList(const QList<ManagedExtension> &list, QString *
         return false;
     }
     m_keepRejectedFile = false;
+    m_moveRejectedFile = false;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "services/favorites/FavoritesFolder.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/StoredFileRead.h"
 #include "platform/storage/WholeFileSave.h"
 
 #include <QDir>
@@ -58,17 +59,14 @@ std::optional<QByteArray> FavoritesFolder::read(const QString &path, QString *er
         setError(error, kRefused);
         return std::nullopt;
     }
-    QFile file(path);
+    StoredFileRead read = readStoredFile(path);
     std::optional<QByteArray> bytes;
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            setError(error, file.errorString());
-            bytes.reset();
-        }
-    } else {
-        setError(error, file.errorString());
-    }
+    if (read.wasRead())
+        bytes = std::move(read.bytes);
+    else
+        setError(error,
+                 read.outcome == StoredFileRead::Outcome::missing ? QStringLiteral("No such file or directory")
+                                                                  : read.reason);
     completed(Operation::read, path);
     return bytes;
 }

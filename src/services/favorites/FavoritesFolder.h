@@ -27,7 +27,8 @@ public:
     QString path(const QString &fileName) const;
 
     bool exists(const QString &path);
-    // The whole file; absent (with `error` set) when it cannot be read.
+    // The whole file; absent (with `error` set) when it cannot be read or is
+    // refused as a store's file is (no regular file, or over the size cap).
     std::optional<QByteArray> read(const QString &path, QString *error);
     // Replaces the file whole (QSaveFile): readers see the old or the new bytes.
     bool write(const QString &path, const QByteArray &bytes, QString *error);

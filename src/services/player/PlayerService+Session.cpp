@@ -6,6 +6,7 @@
 #include "models/JsonWriter.h"
 #include "platform/storage/KeptFileNotices.h"
 #include "platform/storage/SnapshotFileWriter.h"
+#include "platform/storage/StoredFileRead.h"
 #include "platform/storage/WholeFileSave.h"
 #include "models/Song.h"
 #include "services/player/PlayerService.h"
@@ -27,6 +28,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <cmath>
 
@@ -337,7 +340,7 @@ QList<Song> decodeSongs(const JsonValue &value, const char *key)
             songs.append(Song::fromJson(element));
         } catch (const Error &error) {
             qCCritical(lcPlayer, "Skipped unreadable song at index %lld of the saved queue: %s", qlonglong(index),
-                       error.what());
+                       qUtf8Printable(logSafeText(QString::fromUtf8(error.what()))));
         }
         ++index;
     }
@@ -364,6 +367,19 @@ void PlayerService::keepUnreadablePlaybackSession(const QByteArray &bytes)
     }
 }
 
+void PlayerService::setAsideRefusedPlaybackSession()
+{
+    // Moved, not copied: there is nothing a copy could hold.
+    const QString sessionPath = m_sessionWriter->filePath();
+    const QString base = QFileInfo(sessionPath).dir().filePath(QStringLiteral("playback-session"));
+    if (const std::optional<QString> kept = setAsideUnreadable(sessionPath, base)) {
+        qCWarning(lcPlayer, "Kept the unreadable playback session as %s", qUtf8Printable(QFileInfo(*kept).fileName()));
+        KeptFileNotices::shared().report(*kept);
+    } else {
+        qCCritical(lcPlayer, "Failed to keep the unreadable playback session: %s", std::strerror(errno));
+    }
+}
+
 // Named, not anonymous: the restore coroutine's frame holds one.
 namespace session_read {
 
@@ -373,6 +389,8 @@ struct ReadSession
     std::optional<QByteArray> stored;
     bool fromLegacyKeys = false;
     QString readError;
+    // No file a save wrote (a FIFO, a device, too large): what it is.
+    QString refusedFile;
     QString error;
     QStringList refusals;
     std::optional<PlaybackSessionRecord> record;
@@ -431,12 +449,13 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
             out.stopped = true;
             return true;
         };
-        QFile file(path);
-        if (file.exists()) {
-            if (file.open(QIODevice::ReadOnly))
-                out.stored = file.readAll();
-            else
-                out.readError = file.errorString();
+        StoredFileRead file = readStoredFile(path, sessionFileSizeLimit);
+        if (file.wasRead()) {
+            out.stored = std::move(file.bytes);
+        } else if (file.outcome == StoredFileRead::Outcome::refused) {
+            out.refusedFile = file.reason;
+        } else if (file.outcome == StoredFileRead::Outcome::failed) {
+            out.readError = file.reason;
         } else if (settingsBytes) {
             out.stored = settingsBytes;
             out.fromLegacyKeys = true;
@@ -505,16 +524,21 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
     const bool hadStored = read.stored.has_value();
     if (!read.readError.isEmpty())
         qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(read.readError));
+    if (!read.refusedFile.isEmpty()) {
+        qCCritical(lcPlayer, "Failed to restore playback session: the file is %s", qUtf8Printable(read.refusedFile));
+        setAsideRefusedPlaybackSession();
+    }
     bool restored = false;
     bool dropped = false;
     if (hadStored) {
         const QByteArray &stored = *read.stored;
         for (const QString &refusal : std::as_const(read.refusals))
-            qCCritical(lcPlayer, "Skipped an unreadable value of the playback session: %s", qUtf8Printable(refusal));
+            qCCritical(lcPlayer, "Skipped an unreadable value of the playback session: %s",
+                       qUtf8Printable(logSafeText(refusal)));
         if (!read.record || !read.refusals.isEmpty())
             keepUnreadablePlaybackSession(stored);
         if (!read.record) {
-            qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(read.error));
+            qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(logSafeText(read.error)));
             if (!fromLegacyKeys)
                 m_sessionWriter->remove();
         } else if (read.songs.isEmpty()) {
@@ -691,7 +715,7 @@ bool PlayerService::restoreLegacyQueueFromPersistence()
             throw RecordError{document.errorString()};
         songs = decodeSongs(document.root(), "queue");
     } catch (const RecordError &e) {
-        qCCritical(lcPlayer, "Failed to restore legacy queue: %s", qUtf8Printable(e.message));
+        qCCritical(lcPlayer, "Failed to restore legacy queue: %s", qUtf8Printable(logSafeText(e.message)));
         keepUnreadablePlaybackSession(data.toByteArray());
         clearSavedQueue();
         return false;
@@ -829,11 +853,11 @@ void PlayerService::updateRestoredPlaybackSessionOwnerScope(const std::optional<
     m_sessionWriter->write([last = std::move(last), path, scope]() -> std::optional<QByteArray> {
         if (last)
             return last->encode();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const StoredFileRead file = readStoredFile(path, sessionFileSizeLimit);
+        if (!file.wasRead())
             return std::nullopt;
         QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &parseError);
         if (!document.isObject()) {
             qCCritical(lcPlayer, "Failed to update playback session owner scope: %s",
                        qUtf8Printable(parseError.error == QJsonParseError::NoError ? QStringLiteral("not an object")

@@ -1242,6 +1242,8 @@ private:
     // Copies bytes that could not be read whole beside the session file, and
     // tells the user through the kept-file notices.
     void keepUnreadablePlaybackSession(const QByteArray &bytes);
+    // Moves a session file the restore refused unread out of the way.
+    void setAsideRefusedPlaybackSession();
 
     std::unique_ptr<SnapshotFileWriter> m_sessionWriter;
     // What the last write handed over, to skip saves that change nothing.
@@ -1317,6 +1319,9 @@ public:
     // when a newer queue or a sign-out came first).
     virtual Task<bool> restoreQueueFromPersistence();
     static constexpr qsizetype sessionRestoreSliceRows = 2000;
+    // Far more than a queue of a hundred thousand songs takes: anything
+    // larger is no session a save wrote.
+    static constexpr qint64 sessionFileSizeLimit = qint64(256) << 20;
     // Runs `then` once a restore under way is done (applied, failed or
     // dropped), or at once when none is.
     void afterSessionRestore(std::function<void()> then);

@@ -4,11 +4,13 @@
 #include "models/ModelJson.h"
 #include "platform/storage/KeptFileNotices.h"
 #include "platform/storage/SnapshotFileWriter.h"
+#include "platform/storage/StoredFileRead.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace tamro {
 
@@ -18,15 +20,12 @@ namespace {
 // write that follows does not destroy the only copy of the user's pins.
 void setAside(const QString &filePath)
 {
-    if (!QFileInfo::exists(filePath))
+    struct stat status {};
+    if (::lstat(QFile::encodeName(filePath).constData(), &status) != 0)
         return;
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    QString aside = filePath + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 1; QFileInfo::exists(aside); ++n)
-        aside = filePath + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
-    if (QFile::rename(filePath, aside)) {
-        qCCritical(lcUI, "Unreadable sidebar pins file kept as %s", qUtf8Printable(QFileInfo(aside).fileName()));
-        KeptFileNotices::shared().report(aside);
+    if (const std::optional<QString> aside = setAsideUnreadable(filePath)) {
+        qCCritical(lcUI, "Unreadable sidebar pins file kept as %s", qUtf8Printable(QFileInfo(*aside).fileName()));
+        KeptFileNotices::shared().report(*aside);
     } else {
         qCCritical(lcUI, "Unreadable sidebar pins file could not be kept aside");
     }
@@ -46,17 +45,17 @@ SidebarPinsFile::~SidebarPinsFile() = default;
 SidebarPinsStore::Loaded SidebarPinsFile::load()
 {
     Loaded loaded;
-    QFile file(m_filePath);
-    if (!file.exists())
+    const StoredFileRead read = readStoredFile(m_filePath);
+    if (read.outcome == StoredFileRead::Outcome::missing)
         return loaded;
     loaded.exists = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.error = file.errorString();
+    if (!read.wasRead()) {
+        loaded.error = read.reason;
         m_setAsideOnWrite = true;
         return loaded;
     }
     try {
-        loaded.items = decode(file.readAll());
+        loaded.items = decode(read.bytes);
     } catch (const Error &error) {
         loaded.error = QString::fromUtf8(error.what());
         m_setAsideOnWrite = true;

@@ -859,6 +859,11 @@ private slots:
         QTest::newRow("a key that is not UTF-8")
             << QByteArray(whole).replace("\"preShuffleEntryIndices\"", "\"\xff\xfe\"") << all << 3 << 42.5 << 321.0
             << int(ShuffleMode::on) << QStringLiteral("the key at byte");
+        // A key that reads, as a line break, a bidi override and a terminal
+        // escape, beside a value that does not: named, never written raw.
+        QTest::newRow("a forging key beside an unreadable value")
+            << QByteArray(whole).replace(",\"ownerScope\"", ",\"x\\n[critical] forged\\u202e\\u001b[2J\":nul,\"ownerScope\"")
+            << all << 3 << 42.5 << 321.0 << int(ShuffleMode::on) << QStringLiteral("\"x\\n[critical] forged\\u202e\\u001b[2J\" cannot be read");
         // Broken, not cut: what precedes the damage is read.
         QTest::newRow("an unquoted key")
             << QByteArray(whole).replace("\"shuffleMode\"", "shuffleMode") << all << 3 << 42.5 << 321.0
@@ -895,6 +900,9 @@ private slots:
         QVERIFY2(log.contains(reason), qPrintable(log));
         // Only a record that ends early is called cut short.
         QCOMPARE(log.contains(u"cut short"), reason.contains(u"cut short"));
+        // Each line is one line, shown as it reads.
+        for (const QString &line : std::as_const(logged))
+            QVERIFY2(!line.contains(u'\n') && !line.contains(QChar(0x202e)) && !line.contains(QChar(0x1b)), qPrintable(line));
         KeptFileNotices::shared().takeAll();
         runPosted();
     }

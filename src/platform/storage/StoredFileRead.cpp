@@ -1,0 +1,127 @@
+#include "platform/storage/StoredFileRead.h"
+
+#include "platform/storage/FileDescriptor.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tamro {
+
+namespace {
+
+QString whatItIs(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("no regular file");
+}
+
+StoredFileRead outcome(StoredFileRead::Outcome kind, QString reason)
+{
+    StoredFileRead read;
+    read.outcome = kind;
+    read.reason = std::move(reason);
+    return read;
+}
+
+StoredFileRead refusedKind(const QByteArray &name, mode_t mode)
+{
+    struct stat own {};
+    const bool link = ::lstat(name.constData(), &own) == 0 && S_ISLNK(own.st_mode);
+    return outcome(StoredFileRead::Outcome::refused,
+                   link ? QStringLiteral("a link to %1").arg(whatItIs(mode)) : whatItIs(mode));
+}
+
+StoredFileRead tooLarge(qint64 limit)
+{
+    return outcome(StoredFileRead::Outcome::refused, QStringLiteral("more than %1 bytes long").arg(limit));
+}
+
+StoredFileRead unreadable(int cause)
+{
+    if (cause == ENOENT)
+        return StoredFileRead();
+    return outcome(StoredFileRead::Outcome::failed,
+                   QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(cause))));
+}
+
+} // namespace
+
+StoredFileRead readStoredFile(const QString &path, qint64 sizeLimit)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Where a link leads is looked at first: a device or a FIFO is never opened.
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return unreadable(errno);
+    if (!S_ISREG(status.st_mode))
+        return refusedKind(name, status.st_mode);
+    if (status.st_size > sizeLimit)
+        return tooLarge(sizeLimit);
+    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isValid())
+        return unreadable(errno);
+    // Swapped since the look: judge what was opened.
+    if (::fstat(file.get(), &status) != 0)
+        return unreadable(errno);
+    if (!S_ISREG(status.st_mode))
+        return refusedKind(name, status.st_mode);
+
+    StoredFileRead read;
+    read.bytes.resize(qsizetype(std::min<qint64>(status.st_size, sizeLimit)) + 1);
+    qsizetype total = 0;
+    while (true) {
+        if (total == read.bytes.size()) {
+            // Grown since the look: read on, up to the cap.
+            if (total > sizeLimit)
+                return tooLarge(sizeLimit);
+            read.bytes.resize(qsizetype(std::min<qint64>(qint64(total) * 2, sizeLimit + 1)));
+        }
+        const ssize_t got = ::read(file.get(), read.bytes.data() + total, size_t(read.bytes.size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return unreadable(errno);
+        if (got == 0)
+            break;
+        total += got;
+    }
+    if (total > sizeLimit)
+        return tooLarge(sizeLimit);
+    read.bytes.truncate(total);
+    read.outcome = StoredFileRead::Outcome::read;
+    return read;
+}
+
+std::optional<QString> setAsideUnreadable(const QString &path, const QString &asideBase)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = (asideBase.isEmpty() ? path : asideBase) + QStringLiteral(".unreadable-") + stamp;
+    QString aside = base;
+    // A dangling link counts as taken: its name is.
+    const auto taken = [](const QString &name) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(name).constData(), &status) == 0;
+    };
+    for (int n = 1; taken(aside); ++n)
+        aside = base + u'-' + QString::number(n);
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return std::nullopt;
+    return aside;
+}
+
+} // namespace tamro

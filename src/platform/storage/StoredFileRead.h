@@ -1,0 +1,49 @@
+#pragma once
+
+// The app's own stored files read as the instance lock is: whatever lies at
+// the path is looked at before it is opened, opened without blocking, and
+// never read past a size cap. A FIFO would block a plain open for good, a
+// link to /dev/zero would be read until memory runs out, and a folder or a
+// device is no store's file.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tamro {
+
+// The cap for a store's file of settings or lists; the playback session,
+// which holds whole queues, has a cap of its own.
+constexpr qint64 kStoredFileSizeLimit = qint64(8) << 20;
+
+struct StoredFileRead
+{
+    enum class Outcome {
+        missing,
+        read,
+        // No file a store wrote: not a regular file, or over the cap. The
+        // store sets it aside and starts without it.
+        refused,
+        // A regular file the system would not read (permissions, I/O).
+        failed,
+    };
+    Outcome outcome = Outcome::missing;
+    QByteArray bytes;
+    // For the log: "a FIFO", "a link to a device", "more than 8388608 bytes
+    // long", "unreadable (Permission denied)".
+    QString reason;
+
+    bool wasRead() const { return outcome == Outcome::read; }
+};
+
+// A link is followed to a regular file only; a dangling one is missing.
+StoredFileRead readStoredFile(const QString &path, qint64 sizeLimit = kStoredFileSizeLimit);
+
+// Renames what lies at `path` (a link itself, not its target) to
+// "<asideBase>.unreadable-<UTC stamp>", numbered when that is taken;
+// `asideBase` is `path` unless given. The new path, or absent when the
+// rename failed.
+std::optional<QString> setAsideUnreadable(const QString &path, const QString &asideBase = {});
+
+} // namespace tamro

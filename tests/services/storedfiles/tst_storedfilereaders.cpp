@@ -1,0 +1,207 @@
+// What lies at a store's path may be no file a save wrote: a FIFO (a plain
+// open blocks until someone writes), a link to /dev/zero (a plain read never
+// ends) or a folder. Every store's reader refuses each at once, logs why,
+// and the store starts empty.
+
+#include "../player/PlayerTestSupport.h"
+#include "async/ManualClock.h"
+#include "async/TestSupport.h"
+#include "platform/settings/JsonSettings.h"
+#include "platform/storage/KeptFileNotices.h"
+#include "services/extensions/ExtensionsManager.h"
+#include "services/favorites/FavoritesFolder.h"
+#include "services/favorites/FavoritesManager.h"
+#include "services/sidebar/SidebarPinnedItemsManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tamro;
+using namespace tamro::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Store { session, settings, extensions, favorites, sidebarPins };
+enum class Thing { fifo, linkToZero, folder };
+
+// Writes a little into the FIFO once some reader opens it, so that a reader
+// which opens FIFOs gets bytes and an end instead of blocking the test for
+// good, and fails its row.
+class FifoFeeder
+{
+public:
+    explicit FifoFeeder(QByteArray path)
+        : m_thread([this, path = std::move(path)] {
+            while (!m_stop.load()) {
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    (void)!::write(fd, "[x", 2);
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(10ms);
+            }
+        })
+    {
+    }
+    ~FifoFeeder()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic_bool m_stop = false;
+    std::thread m_thread;
+};
+
+QStringList logged;
+
+void record(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    logged.append(text);
+}
+
+const QString kScope = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Store)
+Q_DECLARE_METATYPE(Thing)
+
+class TestStoredFileReaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nothingButAStoredFileIsRead_data()
+    {
+        QTest::addColumn<Store>("store");
+        QTest::addColumn<Thing>("thing");
+        const std::pair<const char *, Store> stores[] = {
+            {"session", Store::session},
+            {"settings", Store::settings},
+            {"extensions", Store::extensions},
+            {"favorites", Store::favorites},
+            {"sidebar pins", Store::sidebarPins},
+        };
+        const std::pair<const char *, Thing> things[] = {
+            {"a FIFO", Thing::fifo},
+            {"a link to /dev/zero", Thing::linkToZero},
+            {"a folder", Thing::folder},
+        };
+        for (const auto &[storeName, store] : stores) {
+            for (const auto &[thingName, thing] : things)
+                QTest::addRow("%s as %s", storeName, thingName) << store << thing;
+        }
+    }
+
+    void nothingButAStoredFileIsRead()
+    {
+        QFETCH(Store, store);
+        QFETCH(Thing, thing);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(folder));
+        QString path;
+        switch (store) {
+        case Store::session:
+            path = folder + QStringLiteral("/playback-session.json");
+            break;
+        case Store::settings:
+            path = folder + QStringLiteral("/Tamro.json");
+            break;
+        case Store::extensions:
+            path = folder + QStringLiteral("/extensions.json");
+            break;
+        case Store::favorites:
+            path = FavoritesManager(std::make_unique<FavoritesFolder>(folder), false).scopeFilePath(kScope);
+            break;
+        case Store::sidebarPins:
+            path = folder + QStringLiteral("/sidebar-pins.json");
+            break;
+        }
+        const QByteArray name = QFile::encodeName(path);
+        std::optional<FifoFeeder> feeder;
+        QString expected;
+        switch (thing) {
+        case Thing::fifo:
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            feeder.emplace(name);
+            expected = QStringLiteral("a FIFO");
+            break;
+        case Thing::linkToZero:
+            QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+            expected = QStringLiteral("a link to a device");
+            break;
+        case Thing::folder:
+            QVERIFY(QDir().mkdir(path));
+            expected = QStringLiteral("a folder");
+            break;
+        }
+
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(record);
+        bool empty = false;
+        switch (store) {
+        case Store::session: {
+            FakePlayerWebView web;
+            ManualClock clock;
+            TempSettings prefs;
+            PlayerService player(*prefs.settings, web, clock);
+            player.setPlaybackSessionFile(path);
+            QVERIFY(!runSync(player.restoreQueueFromPersistence()));
+            empty = player.queue().isEmpty();
+            break;
+        }
+        case Store::settings:
+            empty = openJsonSettings(path)->allKeys().isEmpty();
+            break;
+        case Store::extensions:
+            empty = ExtensionsManager(path).extensions().isEmpty();
+            break;
+        case Store::favorites: {
+            ManualClock clock;
+            FavoritesManager favorites(std::make_unique<FavoritesFolder>(folder), false, false, clock);
+            favorites.switchScope(kScope, false, std::nullopt);
+            empty = favorites.items().isEmpty();
+            break;
+        }
+        case Store::sidebarPins: {
+            ManualClock clock;
+            SidebarPinnedItemsManager::Options options;
+            options.store = std::make_unique<SidebarPinsFile>(folder);
+            options.clock = &clock;
+            empty = SidebarPinnedItemsManager(std::move(options)).count() == 0;
+            break;
+        }
+        }
+        qInstallMessageHandler(previous);
+        feeder.reset();
+        KeptFileNotices::shared().takeAll();
+
+        const QString log = logged.join(u'\n');
+        QVERIFY2(log.contains(expected), qPrintable(log));
+        QVERIFY(empty);
+        // Those that set a refused file aside at the start have done so.
+        if (store == Store::session || store == Store::settings) {
+            struct stat status {};
+            QCOMPARE(::lstat(name.constData(), &status), -1);
+            QCOMPARE(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::AllEntries | QDir::System).size(),
+                     1);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoredFileReaders)
+#include "tst_storedfilereaders.moc"
