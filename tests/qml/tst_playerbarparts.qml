@@ -117,6 +117,22 @@ Item {
         }
     }
 
+    // A title line alone in a window of its own, not yet shown.
+    Component {
+        id: marqueeWindow
+        Window {
+            width: 200
+            height: 40
+            property alias line: windowLine
+            PlayerBarMarqueeText {
+                id: windowLine
+                width: 120
+                height: 16
+                reduceMotion: false
+            }
+        }
+    }
+
     // The player bar's title line: 13 high at 13 points, black on white.
     Component {
         id: titleLine
@@ -309,6 +325,43 @@ Item {
             if (!data.scrolls)
                 verify(still.x + still.width <= marquee.width + 1)
             compare(marquee.Accessible.name, data.text)
+        }
+
+        // The clock runs only while the line scrolls in a window on screen:
+        // one hidden, minimised or not (yet) exposed stops it, and it starts
+        // again once the window is back.
+        function test_marqueeClockFollowsItsWindow_data() {
+            const longTitle = "A title far too long to fit into this narrow space"
+            return [
+                { tag: "shown", text: longTitle, away: "", runs: true },
+                { tag: "hidden", text: longTitle, away: "hide", runs: false },
+                { tag: "minimised", text: longTitle, away: "minimise", runs: false },
+                { tag: "not exposed", text: longTitle, away: "unexposed", runs: true },
+                { tag: "fits its slot", text: "Short", away: "", runs: false },
+            ]
+        }
+        function test_marqueeClockFollowsItsWindow(data) {
+            const window = createTemporaryObject(marqueeWindow, scene)
+            const line = window.line
+            line.text = data.text
+            verify(!line.running) // never shown
+            window.visible = true
+            if (data.away === "unexposed") {
+                // Mapped, its first exposure still on its way.
+                verify(!line.running)
+                tryVerify(() => line.running, 2000)
+                return
+            }
+            waitForRendering(window.contentItem)
+            if (data.away === "hide")
+                window.visible = false
+            else if (data.away === "minimise")
+                window.visibility = Window.Minimized
+            compare(line.running, data.runs)
+            if (data.away === "")
+                return
+            window.visibility = Window.Windowed
+            tryVerify(() => line.running, 2000)
         }
 
         // The descenders of "y" and "g" hang below the line's 13 points:
