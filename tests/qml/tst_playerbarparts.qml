@@ -94,6 +94,20 @@ Item {
         }
     }
 
+    // Six entries: taller than the room under a bar at the window's bottom.
+    Component {
+        id: longIconMenu
+        PlayerBarIconMenu {
+            iconContent: SymbolIcon { anchors.centerIn: parent; name: "gearshape" }
+            MenuItem { text: "Auto" }
+            MenuItem { text: "1080p" }
+            MenuItem { text: "720p" }
+            MenuItem { text: "480p" }
+            MenuItem { text: "360p" }
+            MenuItem { text: "A quality named at some length" }
+        }
+    }
+
     Component {
         id: metadataLine
         Item {
@@ -282,6 +296,33 @@ Item {
             tryVerify(() => control.menu.opened)
             compare(control.menu.count, 2)
             control.menu.close()
+        }
+
+        // A bar at the window's bottom opens its menus upward, clear of the
+        // bar; one at the top opens downward; either way inside the window.
+        function test_iconMenuOpensWhereItHasRoom_data() {
+            return [
+                { tag: "bottom opens upward", x: 20, y: 360, upward: true },
+                { tag: "top opens downward", x: 20, y: 10, upward: false },
+                { tag: "bottom right corner", x: 568, y: 366, upward: true },
+            ]
+        }
+        function test_iconMenuOpensWhereItHasRoom(data) {
+            const control = createTemporaryObject(longIconMenu, scene, { x: data.x, y: data.y })
+            mouseClick(control)
+            tryVerify(() => control.menu.opened)
+            const menu = control.menu.contentItem.parent // the popup's own item
+            const top = menu.mapToItem(null, 0, 0)
+            const icon = control.mapToItem(null, 0, 0)
+            verify(menu.height > 100, "height " + menu.height)
+            if (data.upward)
+                verify(top.y + menu.height <= icon.y + 0.5, "menu " + top.y + "+" + menu.height + " icon " + icon.y)
+            else
+                verify(top.y >= icon.y + control.height - 0.5, "menu " + top.y + " icon " + icon.y)
+            verify(top.x >= -0.5 && top.x + menu.width <= scene.width + 0.5, "x " + top.x + "+" + menu.width)
+            verify(top.y >= -0.5 && top.y + menu.height <= scene.height + 0.5, "y " + top.y + "+" + menu.height)
+            control.menu.close()
+            tryVerify(() => !control.menu.visible)
         }
 
         function test_metadataLink() {
