@@ -128,16 +128,19 @@ int runParserBenchmarks(int argc, char **argv, double maxRatio)
     benchmark::Shutdown();
 
     std::printf("\n%-32s %10s %14s %16s %7s\n", "response", "bytes", "bare parse ns", "parse+models ns", "ratio");
+    bool withinBar = true;
     for (auto it = reporter.timings().cbegin(); it != reporter.timings().cend(); ++it) {
         const Timing &timing = it.value();
         if (timing.bareNs <= 0 || timing.pipelineNs <= 0)
             continue;
         const double ratio = timing.pipelineNs / timing.bareNs;
+        const bool within = ratio <= maxRatio;
+        withinBar &= within;
         std::printf("%-32s %10lld %14.0f %16.0f %6.2fx %s\n", qPrintable(it.key()),
                     qint64(registeredSizes().value(it.key())), timing.bareNs, timing.pipelineNs, ratio,
-                    ratio <= maxRatio ? "within bar" : "OVER BAR");
+                    within ? "within bar" : "OVER BAR");
     }
-    return reporter.noErrors() ? 0 : 2;
+    return reporter.noErrors() && withinBar ? 0 : 2;
 }
 
 namespace {
@@ -179,16 +182,27 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
     constexpr double floorMargin = 1.15;
     double maxRatio = bar.maxRatio;
     double floorLarge = 0;
-    if (bar.floorName) {
-        const auto floor = reporter.nanoseconds.find(bar.floorName);
-        if (floor == reporter.nanoseconds.end() || !floor->second.count(bar.smallArg)
-            || !floor->second.count(bar.largeArg)) {
-            withinBar = !bar.missingFails;
-        } else {
-            maxRatio = std::max(maxRatio, floorMargin * floor->second.at(bar.largeArg) / floor->second.at(bar.smallArg));
-            floorLarge = floor->second.at(bar.largeArg);
+    std::string floorName;
+    double floorRatio = 0;
+    for (const std::string &name : bar.floorNames) {
+        const auto pass = reporter.nanoseconds.find(name);
+        if (pass == reporter.nanoseconds.end() || !pass->second.count(bar.smallArg)
+            || !pass->second.count(bar.largeArg)) {
+            withinBar &= !bar.missingFails;
+            continue;
+        }
+        const double ratio = pass->second.at(bar.largeArg) / pass->second.at(bar.smallArg);
+        if (floorName.empty() || ratio > floorRatio) {
+            floorName = name;
+            floorRatio = ratio;
+            floorLarge = pass->second.at(bar.largeArg);
         }
     }
+    if (!floorName.empty())
+        maxRatio = std::max(maxRatio, floorMargin * floorRatio);
+    const auto isBarePass = [&bar](const std::string &name) {
+        return std::find(bar.floorNames.cbegin(), bar.floorNames.cend(), name) != bar.floorNames.cend();
+    };
     const std::string smallHeading = std::string(bar.smallLabel) + " (ns)";
     const std::string largeHeading = std::string(bar.largeLabel) + " (ns)";
     std::printf("\n%-24s %14s %14s %8s\n", "operation", smallHeading.c_str(), largeHeading.c_str(), "ratio");
@@ -201,8 +215,9 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
             continue;
         }
         const double ratio = large->second / small->second;
-        if (bar.floorName && name == bar.floorName) {
-            std::printf("%-24s %14.0f %14.0f %8.2f floor\n", name.c_str(), small->second, large->second, ratio);
+        if (isBarePass(name)) {
+            std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
+                        name == floorName ? "floor" : "bare pass (below the floor)");
             continue;
         }
         const bool belowFloor = ratio > maxRatio && floorLarge > 0 && large->second <= floorLarge;

@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tamro::bench {
 
@@ -34,8 +36,9 @@ bool registerParserBenchmarks(const QString &label, const QString &fileName, Mod
 
 // Runs the registered benchmarks with the console reporter, then prints one
 // line per label: bytes, both times per run, their ratio and whether the
-// pipeline stays within `maxRatio` times the bare parse. Returns 0, 1 when
-// nothing was registered, 2 when a run ended in an error.
+// pipeline stays within `maxRatio` times the bare parse. Returns 0 when every
+// row is within it, 1 when nothing was registered, 2 when a row is over it or
+// a run ended in an error.
 int runParserBenchmarks(int argc, char **argv, double maxRatio = 4.0);
 
 // How a benchmark's cost may grow: each registered benchmark runs at
@@ -51,10 +54,13 @@ struct ScalingBar
     // Whether a benchmark lacking either size (a size not run) counts as over
     // the bar. A run that ended in an error always does.
     bool missingFails;
-    // A benchmark measuring the floor every other one pays, in the same run:
-    // where 1.15x its own ratio is over `maxRatio`, the others are held to
-    // that; one that costs no more than the floor at `largeArg` passes.
-    const char *floorName = nullptr;
+    // Bare passes measuring the floor every other one pays, in the same run.
+    // The floor is the one of them whose own ratio is the highest (a pass
+    // that scales below a plain walk of the same data measures the machine's
+    // memory, not the work): where 1.15x its ratio is over `maxRatio`, the
+    // others are held to that; one that costs no more than the floor at
+    // `largeArg` passes. The bare passes themselves are not judged.
+    std::vector<std::string> floorNames = {};
 };
 
 // Both sizes of a scaling bench, five repetitions each, only their aggregates

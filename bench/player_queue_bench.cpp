@@ -2,9 +2,10 @@
 // merge and mix page, undo and redo, the smart-shuffle fill and the stripping
 // of suggestions at 1k and 10k entries. The bar: in one run, each operation at
 // 10k entries costs at most 12 times its cost at 1k (linear, with room for
-// cache effects), or, where a bare walk of the same queue scales by more,
-// that ratio; each cost the median of five repetitions; exit code 2 when
-// over.
+// cache effects), or, where a bare pass over the same queue scales by more,
+// 1.15 times that ratio; of the two bare passes (a plain walk and a rebuild
+// of the list) the one that scales by more is the floor; each cost the
+// median of five repetitions; exit code 2 when over.
 
 #include "platform/memorypressure/AllocatorPolicy.h"
 #include "services/player/PlayerService.h"
@@ -411,7 +412,7 @@ void BM_stripSuggested(benchmark::State &state)
     }
 }
 
-// The floor beside them: one bare walk of the same queue comparing each
+// A bare pass beside them: one walk of the same queue comparing each
 // entry's video id with one id, the least any edit that looks its entries
 // up pays, and which scales with the caches as the edits do.
 void BM_bareScan(benchmark::State &state)
@@ -428,9 +429,11 @@ void BM_bareScan(benchmark::State &state)
     }
 }
 
-// The bare list work of an edit that rebuilds the queue: the same queue
-// copied into a fresh list, every fourth entry left out, each kept entry's
-// id looked up in a set of the ids already taken. No player, no signals.
+// The other bare pass, the list work of an edit that rebuilds the queue:
+// the same queue copied into a fresh list, every fourth entry left out, each
+// kept entry's id looked up in a set of the ids already taken. No player, no
+// signals. It may scale below the plain walk above (the set and the copy
+// cost more at 1k): then the walk is the floor.
 void BM_bareRebuild(benchmark::State &state)
 {
     QueueFixture fixture(int(state.range(0)));
@@ -482,5 +485,5 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, "BM_bareRebuild"});
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, {"BM_bareRebuild", "BM_bareScan"}});
 }

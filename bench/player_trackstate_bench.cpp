@@ -206,5 +206,5 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, "BM_bareCopy"});
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, {"BM_bareCopy"}});
 }

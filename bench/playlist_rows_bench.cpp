@@ -118,5 +118,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1,000 rows", "10,000 rows", 2.0, true, "BM_bareAppend"});
+    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1,000 rows", "10,000 rows", 2.0, true, {"BM_bareAppend"}});
 }

@@ -66,5 +66,5 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     benchmark::RegisterBenchmark("search-merge-categories", mergeCategories)->Apply(bench::fiveTimesAt<200, 2000>);
     benchmark::RegisterBenchmark("bare-merge", bareMerge)->Apply(bench::fiveTimesAt<200, 2000>);
-    return bench::runScalingBenchmarks(argc, argv, {"200", "2000", "200", "2k", 12.0, true, "bare-merge"});
+    return bench::runScalingBenchmarks(argc, argv, {"200", "2000", "200", "2k", 12.0, true, {"bare-merge"}});
 }

@@ -11,7 +11,8 @@
 //   on its way) leaves a hold that cannot be kept, and the task starts
 //   nothing. Kept, the hold shares the object until the task ends;
 // - an object nobody shares is followed by a QPointer, checked at the first
-//   turn and wherever the task resumes.
+//   turn only. Nothing checks it again: a body that resumes after a wait
+//   checks its own QPointer to the object before it touches the object.
 
 #include "async/Error.h"
 #include "async/Task.h"
@@ -85,7 +86,9 @@ private:
 
 // Spawns the task `makeTask` makes under a hold of `object`, kept at its
 // first turn for as long as it runs. When it cannot be kept, the task ends
-// with CancellationError and `makeTask` is never called.
+// with CancellationError and `makeTask` is never called. The hold is looked
+// at once, at that turn: an object nobody shares may go during any later
+// wait, which the body's own check covers.
 template<class T, class F>
 auto spawnHeld(T &object, F makeTask)
 {

@@ -426,14 +426,14 @@ private slots:
         QTest::addColumn<Environment>("environment");
         QTest::addColumn<bool>("german");
         QTest::addColumn<QString>("title");
-        QTest::newRow("german-idle") << Environment{} << true << "Keine Wiedergabe";
         const QString longTitle = QStringLiteral("A Song Whose Title Runs Far Past Its Slot");
-        QTest::newRow("english-long")
-            << Environment{{"MOCK_CURRENT_TRACK",
-                            QStringLiteral(R"({"id":"song-0","title":"%1","videoId":"video-0","artist":"Artist 1","duration":180})")
-                                .arg(longTitle)},
-                           {"MOCK_IS_PLAYING", "true"}}
-            << false << longTitle;
+        const Environment playing{
+            {"MOCK_CURRENT_TRACK",
+             QStringLiteral(R"({"id":"song-0","title":"%1","videoId":"video-0","artist":"Artist 1","duration":180})")
+                 .arg(longTitle)},
+            {"MOCK_IS_PLAYING", "true"}};
+        QTest::newRow("german-long") << playing << true << longTitle;
+        QTest::newRow("english-long") << playing << false << longTitle;
     }
 
     void marqueeThroughPageChanges()
@@ -498,11 +498,41 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return !marqueeOf(line)->property("running").toBool(); }));
         QQuickItem *still = line->findChild<QQuickItem *>(QStringLiteral("marqueeCopy0"));
         QVERIFY(still);
-        QCOMPARE(still->property("text").toString(), QStringLiteral("Keine Wiedergabe"));
+        QCOMPARE(still->property("text").toString(), title);
         QVERIFY(still->property("truncated").toBool());
         QVERIFY(still->x() + still->width() <= line->width() + 1);
         ui.grab(QStringLiteral("reduce-motion"));
         DesktopPreferences::shared().setReduceMotionForTesting(false);
+    }
+
+    // Nothing playing, the bar's placeholder stands still at the default
+    // window size in either language: "Keine Wiedergabe" is wider than the
+    // title's slot, and a German start kept its marquee's clock running for
+    // as long as nothing played. Past the slot it ends in an ellipsis.
+    void idlePlaceholderStandsStill()
+    {
+        openUserDefaults().setValue(QStringLiteral("settings.contentLanguage"), QStringLiteral("german"));
+        openUserDefaults().sync();
+        UiDriver ui({{}, {}, QStringLiteral("pages-idle-placeholder")});
+        QVERIFY(ui.start());
+        QVERIFY(accountArrived(ui));
+        QQuickItem *line = ui.find(QStringLiteral("playerBar.trackTitle"));
+        QVERIFY(line);
+        QCOMPARE(line->property("text").toString(), QStringLiteral("Keine Wiedergabe"));
+        QObject *marquee = marqueeOf(line);
+        QVERIFY(marquee);
+        const auto stands = [&] {
+            QQuickItem *still = line->findChild<QQuickItem *>(QStringLiteral("marqueeCopy0"));
+            return !marquee->property("scrolling").toBool() && !marquee->property("running").toBool() && still
+                   && still->x() + still->width() <= line->width() + 1;
+        };
+        ui.idle(600);
+        QVERIFY(stands());
+        QVERIFY(marquee->property("textWidth").toDouble() > line->width() + 1); // wider than its slot
+        ui.grab(QStringLiteral("idle-german"));
+        ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::english);
+        QVERIFY(ui.waitUntil([&] { return line->property("text").toString() == QStringLiteral("Not Playing"); }));
+        QVERIFY(stands());
     }
 
     // With a model server on this machine set in the Intelligence tab, the

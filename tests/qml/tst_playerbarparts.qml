@@ -94,6 +94,20 @@ Item {
         }
     }
 
+    // Six entries: taller than the room under a bar at the window's bottom.
+    Component {
+        id: longIconMenu
+        PlayerBarIconMenu {
+            iconContent: SymbolIcon { anchors.centerIn: parent; name: "gearshape" }
+            MenuItem { text: "Auto" }
+            MenuItem { text: "1080p" }
+            MenuItem { text: "720p" }
+            MenuItem { text: "480p" }
+            MenuItem { text: "360p" }
+            MenuItem { text: "A quality named at some length" }
+        }
+    }
+
     Component {
         id: metadataLine
         Item {
@@ -114,6 +128,22 @@ Item {
             width: 120
             height: 16
             reduceMotion: false
+        }
+    }
+
+    // A title line alone in a window of its own, not yet shown.
+    Component {
+        id: marqueeWindow
+        Window {
+            width: 200
+            height: 40
+            property alias line: windowLine
+            PlayerBarMarqueeText {
+                id: windowLine
+                width: 120
+                height: 16
+                reduceMotion: false
+            }
         }
     }
 
@@ -268,6 +298,33 @@ Item {
             control.menu.close()
         }
 
+        // A bar at the window's bottom opens its menus upward, clear of the
+        // bar; one at the top opens downward; either way inside the window.
+        function test_iconMenuOpensWhereItHasRoom_data() {
+            return [
+                { tag: "bottom opens upward", x: 20, y: 360, upward: true },
+                { tag: "top opens downward", x: 20, y: 10, upward: false },
+                { tag: "bottom right corner", x: 568, y: 366, upward: true },
+            ]
+        }
+        function test_iconMenuOpensWhereItHasRoom(data) {
+            const control = createTemporaryObject(longIconMenu, scene, { x: data.x, y: data.y })
+            mouseClick(control)
+            tryVerify(() => control.menu.opened)
+            const menu = control.menu.contentItem.parent // the popup's own item
+            const top = menu.mapToItem(null, 0, 0)
+            const icon = control.mapToItem(null, 0, 0)
+            verify(menu.height > 100, "height " + menu.height)
+            if (data.upward)
+                verify(top.y + menu.height <= icon.y + 0.5, "menu " + top.y + "+" + menu.height + " icon " + icon.y)
+            else
+                verify(top.y >= icon.y + control.height - 0.5, "menu " + top.y + " icon " + icon.y)
+            verify(top.x >= -0.5 && top.x + menu.width <= scene.width + 0.5, "x " + top.x + "+" + menu.width)
+            verify(top.y >= -0.5 && top.y + menu.height <= scene.height + 0.5, "y " + top.y + "+" + menu.height)
+            control.menu.close()
+            tryVerify(() => !control.menu.visible)
+        }
+
         function test_metadataLink() {
             const holder = createTemporaryObject(metadataLine, scene, { x: 20, y: 100 })
             const line = holder.line
@@ -309,6 +366,43 @@ Item {
             if (!data.scrolls)
                 verify(still.x + still.width <= marquee.width + 1)
             compare(marquee.Accessible.name, data.text)
+        }
+
+        // The clock runs only while the line scrolls in a window on screen:
+        // one hidden, minimised or not (yet) exposed stops it, and it starts
+        // again once the window is back.
+        function test_marqueeClockFollowsItsWindow_data() {
+            const longTitle = "A title far too long to fit into this narrow space"
+            return [
+                { tag: "shown", text: longTitle, away: "", runs: true },
+                { tag: "hidden", text: longTitle, away: "hide", runs: false },
+                { tag: "minimised", text: longTitle, away: "minimise", runs: false },
+                { tag: "not exposed", text: longTitle, away: "unexposed", runs: true },
+                { tag: "fits its slot", text: "Short", away: "", runs: false },
+            ]
+        }
+        function test_marqueeClockFollowsItsWindow(data) {
+            const window = createTemporaryObject(marqueeWindow, scene)
+            const line = window.line
+            line.text = data.text
+            verify(!line.running) // never shown
+            window.visible = true
+            if (data.away === "unexposed") {
+                // Mapped, its first exposure still on its way.
+                verify(!line.running)
+                tryVerify(() => line.running, 2000)
+                return
+            }
+            waitForRendering(window.contentItem)
+            if (data.away === "hide")
+                window.visible = false
+            else if (data.away === "minimise")
+                window.visibility = Window.Minimized
+            compare(line.running, data.runs)
+            if (data.away === "")
+                return
+            window.visibility = Window.Windowed
+            tryVerify(() => line.running, 2000)
         }
 
         // The descenders of "y" and "g" hang below the line's 13 points:

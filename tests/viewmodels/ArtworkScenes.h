@@ -31,7 +31,6 @@ ListView {
 inline const char kSongThumbnailHead[] = R"(import QtQuick
 import Tamro
 SongThumbnailView {
-    videoId: "v1"
     size: 48
 )";
 

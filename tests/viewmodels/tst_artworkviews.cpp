@@ -252,30 +252,36 @@ private slots:
 
     void songThumbnailFallsBackOnce_data()
     {
+        QTest::addColumn<QString>("videoId");
         QTest::addColumn<QString>("thumbnail");
         QTest::addColumn<bool>("fallbackLoads");
         QTest::addColumn<QStringList>("expectedLoads");
         const QString primary = QStringLiteral("https://lh3.googleusercontent.com/a=w60-h60");
         const QString high = QStringLiteral("https://lh3.googleusercontent.com/a=w226-h226");
         const QString still = QStringLiteral("https://i.example.com/vi/v1/hqdefault.jpg");
-        QTest::newRow("primary fails, still loads") << primary << true << QStringList{high, still};
-        QTest::newRow("primary and still fail") << primary << false << QStringList{high, still};
-        QTest::newRow("no thumbnail") << QString() << false << QStringList{still};
+        QTest::newRow("primary fails, still loads") << "v1" << primary << true << QStringList{high, still};
+        QTest::newRow("primary and still fail") << "v1" << primary << false << QStringList{high, still};
+        QTest::newRow("no thumbnail") << "v1" << QString() << false << QStringList{still};
+        // The idle player bar's view: no song, so no still to ask for.
+        QTest::newRow("no video id, no thumbnail") << "" << QString() << false << QStringList{};
     }
     void songThumbnailFallsBackOnce()
     {
+        QFETCH(QString, videoId);
         QFETCH(QString, thumbnail);
         QFETCH(bool, fallbackLoads);
         QFETCH(QStringList, expectedLoads);
         SongThumbnailModel::setHosts({QStringLiteral("example.com"), QStringLiteral("i.example.com"), -1});
-        const QUrl still(QStringLiteral("https://i.example.com/vi/v1/hqdefault.jpg"));
+        const QUrl still = expectedLoads.isEmpty() ? QUrl() : QUrl(QStringLiteral("https://i.example.com/vi/v1/hqdefault.jpg"));
         if (fallbackLoads)
             m_source.colours.insert(still, Qt::blue);
         m_view = std::make_unique<QQuickView>();
         m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_view->resize(100, 100);
         QQmlComponent component(m_view->engine());
-        component.setData(QByteArray(kSongThumbnailHead) + "thumbnailUrl: \"" + thumbnail.toUtf8() + "\"\n}", QUrl());
+        component.setData(QByteArray(kSongThumbnailHead) + "videoId: \"" + videoId.toUtf8() + "\"\nthumbnailUrl: \""
+                              + thumbnail.toUtf8() + "\"\n}",
+                          QUrl());
         auto *view = qobject_cast<QQuickItem *>(component.create());
         QVERIFY2(view, qPrintable(component.errorString()));
         view->setParent(m_view.get());

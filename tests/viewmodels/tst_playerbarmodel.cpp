@@ -652,6 +652,10 @@ private slots:
         s.thumbnailURL = QUrl("https://lh3.googleusercontent.com/cover=w60-h60");
         QCOMPARE(PlayerBarModel::artworkGlowSources(s).size(), 2);
         QCOMPARE(PlayerBarModel::artworkGlowSources(s).value(0), still);
+        // No video id: no still (no "/vi//" request), the cover alone.
+        s.videoId.clear();
+        QCOMPARE(PlayerBarModel::artworkGlowSources(s),
+                 QList<QUrl>{QUrl("https://lh3.googleusercontent.com/cover=w226-h226")});
     }
 
     void likeButtonsFollowSignIn_data()

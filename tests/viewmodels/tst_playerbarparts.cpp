@@ -27,9 +27,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace tamro;
 using namespace std::chrono_literals;
@@ -95,6 +97,17 @@ QByteArray jpeg(QColor colour)
     buffer.open(QIODevice::WriteOnly);
     filled(colour).save(&buffer, "JPEG", 90);
     return bytes;
+}
+
+// A window on screen, for a marquee's clock to run in.
+std::unique_ptr<QWindow> shownWindow()
+{
+    auto window = std::make_unique<QWindow>();
+    window->resize(200, 40);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("the window was never exposed");
+    return window;
 }
 
 QUrl url(const char *path)
@@ -431,6 +444,8 @@ private slots:
         model.setText(QStringLiteral("A title long enough to scroll in a narrow view"));
         model.setViewWidth(80);
         QVERIFY(!model.running());
+        const auto window = shownWindow();
+        model.setWindow(window.get());
         QSignalSpy running(&model, &PlayerBarMarqueeModel::runningChanged);
         model.setInWindow(true);
         QVERIFY(model.running());
@@ -483,6 +498,8 @@ private slots:
         QVERIFY(model.scrolling());
         QVERIFY(!model.animating()); // no window yet
         QCOMPARE(model.textWidth(), std::ceil(QFontMetricsF(font).horizontalAdvance(model.text())));
+        const auto window = shownWindow();
+        model.setWindow(window.get());
         model.setInWindow(true);
         QVERIFY(model.animating());
         const int generation = model.cycleGeneration();

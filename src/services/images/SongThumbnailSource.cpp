@@ -4,15 +4,22 @@
 
 namespace tamro {
 
+std::optional<QUrl> videoStillURL(const QString &videoId, const ArtworkHosts &hosts)
+{
+    // An empty id would name the host's "/vi//" path: a request for nothing.
+    if (videoId.isEmpty())
+        return std::nullopt;
+    const QUrl url = hosts.imageUrl(QStringLiteral("/vi/%1/hqdefault.jpg").arg(videoId));
+    return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;
+}
+
 SongThumbnailSource SongThumbnailSource::forSong(const Song &song, const ArtworkHosts &hosts)
 {
     SongThumbnailSource source;
     source.videoId = song.videoId;
     if (song.thumbnailURL)
         source.primaryURL = highQualityThumbnailURL(*song.thumbnailURL);
-    const QUrl fallback = hosts.imageUrl(QStringLiteral("/vi/%1/hqdefault.jpg").arg(song.videoId));
-    if (fallback.isValid())
-        source.fallbackURL = fallback;
+    source.fallbackURL = videoStillURL(song.videoId, hosts);
     return source;
 }
 

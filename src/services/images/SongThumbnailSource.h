@@ -10,6 +10,9 @@
 
 namespace tamro {
 
+// The video's standard still on the image host; absent without a video id.
+std::optional<QUrl> videoStillURL(const QString &videoId, const ArtworkHosts &hosts = {});
+
 // Which artwork a song row shows: the high-quality form of the song's own
 // thumbnail first and, once that has failed, the video's standard still.
 struct SongThumbnailSource

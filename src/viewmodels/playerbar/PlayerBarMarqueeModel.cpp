@@ -1,5 +1,6 @@
 #include "PlayerBarMarqueeModel.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -77,6 +78,46 @@ void PlayerBarMarqueeModel::setInWindow(bool on)
         return;
     m_inWindow = on;
     emit configurationChanged();
+    m_needsRestart = true;
+    updateCycle();
+}
+
+void PlayerBarMarqueeModel::setWindow(QWindow *window)
+{
+    if (window == m_window)
+        return;
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        disconnect(m_window, nullptr, this, nullptr);
+    }
+    m_window = window;
+    if (window) {
+        // Exposure comes as an event only: an unmapped window (another
+        // workspace, a compositor's hidden surface) stays visible to Qt.
+        window->installEventFilter(this);
+        connect(window, &QWindow::visibilityChanged, this, &PlayerBarMarqueeModel::updateWindowShown);
+        connect(window, &QObject::destroyed, this, &PlayerBarMarqueeModel::updateWindowShown);
+    }
+    emit configurationChanged();
+    updateWindowShown();
+}
+
+bool PlayerBarMarqueeModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Expose)
+        updateWindowShown();
+    return false;
+}
+
+void PlayerBarMarqueeModel::updateWindowShown()
+{
+    const QWindow *window = m_window;
+    const auto visibility = window ? window->visibility() : QWindow::Hidden;
+    const bool shown = window && window->isExposed() && visibility != QWindow::Hidden
+                       && visibility != QWindow::Minimized;
+    if (shown == m_windowShown)
+        return;
+    m_windowShown = shown;
     m_needsRestart = true;
     updateCycle();
 }

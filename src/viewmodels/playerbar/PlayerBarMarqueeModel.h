@@ -16,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 namespace tamro {
@@ -30,7 +32,10 @@ class PlayerBarMarqueeModel : public QObject
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY configurationChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft WRITE setRightToLeft NOTIFY configurationChanged)
     Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY configurationChanged)
+    // The line is shown in its window (placed in one, and visible there).
     Q_PROPERTY(bool inWindow READ inWindow WRITE setInWindow NOTIFY configurationChanged)
+    // The window it is in: hidden, minimised or not exposed, it keeps no clock.
+    Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY configurationChanged)
 
     Q_PROPERTY(double textWidth READ textWidth NOTIFY measured)
     Q_PROPERTY(double textHeight READ textHeight NOTIFY measured)
@@ -60,13 +65,17 @@ public:
     void setViewWidth(double width);
     bool inWindow() const { return m_inWindow; }
     void setInWindow(bool on);
+    QWindow *window() const { return m_window; }
+    void setWindow(QWindow *window);
+    // The window is on screen: visible, not minimised, exposed.
+    bool windowShown() const { return m_windowShown; }
 
     double textWidth() const { return m_textWidth; }
     double textHeight() const { return m_textHeight; }
     double leadingX() const;
     double step() const;
     bool scrolling() const { return m_cycle.has_value(); }
-    bool animating() const { return m_cycle.has_value() && m_inWindow; }
+    bool animating() const { return m_cycle.has_value() && m_inWindow && m_windowShown; }
     int cycleGeneration() const { return m_generation; }
     const std::optional<PlayerBarMarqueeCycle> &cycle() const { return m_cycle; }
 
@@ -81,6 +90,9 @@ public:
     // Shows the frame `milliseconds` into the cycle; the clock's tick calls it.
     void showTime(qint64 milliseconds);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void configurationChanged();
     void measured();
@@ -93,6 +105,7 @@ private:
     void updateCycle();
     void restartClock();
     void showFrame(const PlayerBarMarqueeCycle::Frame &frame);
+    void updateWindowShown();
 
     QString m_text;
     QFont m_font;
@@ -100,6 +113,8 @@ private:
     bool m_rightToLeft = false;
     double m_viewWidth = 0;
     bool m_inWindow = false;
+    QPointer<QWindow> m_window;
+    bool m_windowShown = false;
     double m_textWidth = 0;
     double m_textHeight = 0;
     std::optional<PlayerBarMarqueeCycle> m_cycle;

@@ -12,6 +12,7 @@
 #include "models/YTMusicClientProtocol.h"
 #include "platform/diagnostics/HapticService.h"
 #include "platform/diagnostics/UITestConfig.h"
+#include "services/images/SongThumbnailSource.h"
 #include "services/images/Storyboard.h"
 #include "services/scrobbling/NowPlayingTracklistProvider.h"
 
@@ -242,7 +243,7 @@ QList<QUrl> PlayerBarModel::artworkGlowSources(const Song &song)
         if (url && url->isValid() && !sources.contains(*url))
             sources.append(*url);
     };
-    keep(ArtworkHosts().imageUrl(QStringLiteral("/vi/%1/hqdefault.jpg").arg(song.videoId)));
+    keep(videoStillURL(song.videoId));
     if (song.thumbnailURL)
         keep(highQualityThumbnailURL(*song.thumbnailURL));
     return sources;

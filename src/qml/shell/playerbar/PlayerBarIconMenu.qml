@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Tamro
 import Tamro.ViewModels
 
-// The same 28 x 28 icon opening a pull-down menu: the drawn icon below, a
-// transparent button exactly over it that opens the menu.
+// The same 28 x 28 icon opening a menu: the drawn icon below, a transparent
+// button exactly over it that opens the menu beneath it, or above it where
+// the window has no room below (a bar at its bottom).
 Item {
     id: root
 
@@ -17,6 +18,13 @@ Item {
 
     readonly property alias menu: menu
     readonly property color backgroundColor: PlayerBarVisuals.iconBackground(hover.hovered, isSelected, enabled, dark)
+    // The window's height above and below the icon when the menu opened.
+    property real roomAbove: 0
+    property real roomBelow: 0
+    // Below the icon where the menu fits there; otherwise above it (a bar at
+    // the window's bottom, as the volume's panel opens), or where the room
+    // is larger. The popup's margins keep it inside the window either way.
+    readonly property bool opensUpward: menu.height > roomBelow && (menu.height <= roomAbove || roomAbove > roomBelow)
 
     implicitWidth: 28
     implicitHeight: 28
@@ -46,11 +54,23 @@ Item {
         Accessible.name: root.accessibilityLabel
         background: null
         contentItem: null
-        onClicked: menu.opened ? menu.close() : menu.popup(opener, 0, opener.height)
+        onClicked: {
+            if (menu.opened) {
+                menu.close()
+                return
+            }
+            const top = opener.mapToItem(null, 0, 0).y
+            root.roomAbove = top
+            root.roomBelow = (opener.Window.height || 0) - top - opener.height
+            menu.open()
+        }
     }
 
     Menu {
         id: menu
         objectName: "iconMenu"
+        parent: opener
+        x: 0
+        y: root.opensUpward ? -height : opener.height
     }
 }

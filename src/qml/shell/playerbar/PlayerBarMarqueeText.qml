@@ -6,8 +6,9 @@ import Tamro.ViewModels
 // scroll by one text width plus a 24 pt gap at 18 pt/s, a seamless jump
 // back; the edges fade meanwhile. The model runs the cycle on one clock and
 // gives each frame; the view only shows it (no animation objects here).
-// Text that fits, no width, no window or reduce motion give a still line;
-// a still line too wide for its width ends in an ellipsis.
+// Text that fits, no width, no window on screen, reduce motion or a line
+// asked to stand still give a still line; a still line too wide for its
+// width ends in an ellipsis.
 Item {
     id: root
 
@@ -15,6 +16,9 @@ Item {
     property font font: Qt.font({pixelSize: 13, weight: Font.DemiBold})
     property color color: Theme.textPrimary
     property bool reduceMotion: DesktopPreferences.reduceMotion
+    // A placeholder stands still: the reduce-motion form, an ellipsis past
+    // the line's width.
+    property bool still: false
     property bool rightToLeft: LayoutMirroring.enabled
 
     readonly property alias model: marquee
@@ -34,11 +38,14 @@ Item {
         id: marquee
         text: root.text
         font: root.font
-        reduceMotion: root.reduceMotion
+        reduceMotion: root.reduceMotion || root.still
         rightToLeft: root.rightToLeft
         viewWidth: root.width
-        // Shown in a window: a bar on a page beneath another keeps no clock.
+        // Shown in a window that is on screen: a bar on a page beneath
+        // another, or in a window hidden, minimised or unmapped, keeps no
+        // clock.
         inWindow: root.Window.window !== null && root.visible
+        window: root.Window.window
     }
 
     // The cycle from its start again.

@@ -91,6 +91,9 @@ Item {
                 text: root.model.titleText
                 font: Qt.font({ pixelSize: 13 })
                 reduceMotion: root.reduceMotion
+                // "Not Playing" is no title to read: the idle bar is still
+                // in every language.
+                still: !root.model.hasTrack
                 Accessible.name: root.model.titleText
             }
             PlayerBarMetadataButton {
