@@ -33,6 +33,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
+#include <QtMath>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
 
@@ -1244,6 +1245,45 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("alertButton.1")));
         QVERIFY(ui.waitGone(QStringLiteral("alertButton.1")));
         QCOMPARE(player.queue().size(), 2);
+
+        // Saved under a name: the result alert, in a window of its own drawn
+        // as the main window is, the dialog's size, titled once.
+        QTest::mouseClick(ui.window(), Qt::LeftButton, {}, centreOf(save).toPoint());
+        QQuickItem *field = ui.find(QStringLiteral("alertField"));
+        QVERIFY(field);
+        field->setProperty("text", QStringLiteral("Road Trip"));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        QQuickWindow *result = ui.findWindow(QStringLiteral("alertWindow"));
+        QVERIFY(result);
+        QCOMPARE(result->title(), QStringLiteral("Playlist Saved"));
+        QCOMPARE(result->color(), ui.window()->color());
+        auto *mainPalette = ui.window()->property("palette").value<QObject *>();
+        auto *resultPalette = result->property("palette").value<QObject *>();
+        QVERIFY(mainPalette && resultPalette);
+        for (const char *role : {"window", "windowText", "button", "buttonText", "highlight"})
+            QCOMPARE(resultPalette->property(role).value<QColor>(), mainPalette->property(role).value<QColor>());
+        ui.setTarget(result);
+        QQuickItem *ok = ui.find(QStringLiteral("alertButton.0"));
+        QVERIFY(ok);
+        QObject *dialog = nullptr;
+        for (QObject *up = ok; up && !dialog; up = up->parent()) {
+            if (up->objectName() == QLatin1String("alertDialog"))
+                dialog = up;
+        }
+        QVERIFY(dialog);
+        QVERIFY(ui.waitUntil([&] {
+            return result->size()
+                == QSize(qCeil(dialog->property("implicitWidth").toReal()),
+                         qCeil(dialog->property("implicitHeight").toReal()));
+        }));
+        QCOMPARE(result->minimumSize(), result->size());
+        QCOMPARE(result->maximumSize(), result->size());
+        QCOMPARE(dialog->property("title").toString(), QString());
+        QCOMPARE(ui.text(QStringLiteral("alertText")), QStringLiteral("\"Road Trip\" was created with 2 songs."));
+        ui.idle(300);
+        ui.grab(QStringLiteral("playlist-saved"));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        ui.setTarget(nullptr);
     }
 
     // A whole playlist queued while the popup shows: the rows come in and
