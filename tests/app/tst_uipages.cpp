@@ -1399,6 +1399,38 @@ private slots:
         labels = menuLabels(ui, {});
         QCOMPARE(labels.first(), QStringLiteral("View Album"));
         ui.grab(QStringLiteral("artist-album-menu"));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).isEmpty(); }));
+
+        // Shuffle and Mix: pills with their symbols, as the page's other
+        // header buttons; each starts its own queue.
+        const QList<std::pair<QString, QString>> pills{{QStringLiteral("artistDetail.shuffle"), QStringLiteral("shuffle")},
+                                                       {QStringLiteral("artistDetail.mix"), QStringLiteral("play.circle")}};
+        for (const auto &[name, symbol] : pills) {
+            QQuickItem *button = ui.find(name);
+            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            QCOMPARE(button->property("symbol").toString(), symbol);
+            auto *glyph = button->findChild<QQuickItem *>(QStringLiteral("pillButton.symbol"));
+            QVERIFY(glyph && glyph->isVisible() && glyph->property("hasGlyph").toBool());
+            auto *background = qvariant_cast<QQuickItem *>(button->property("background"));
+            QVERIFY(background && background->height() > 0);
+            QCOMPARE(background->property("radius").toReal(), background->height() / 2);
+            auto *border = qvariant_cast<QObject *>(background->property("border"));
+            QVERIFY(border);
+            QCOMPARE(border->property("width").toReal(), 1.0);
+        }
+        ui.grab(QStringLiteral("artist-header-pills"));
+        PlayerService &player = ui.app().playerService();
+        QVERIFY(ui.click(QStringLiteral("artistDetail.shuffle")));
+        QVERIFY(ui.waitUntil([&] { return player.queue().size() == 5; }));
+        QVERIFY(ui.click(QStringLiteral("artistDetail.mix")));
+        // The artist's mix, from its id.
+        QVERIFY(ui.waitUntil([&] {
+            const QList<Song> queue = player.queue();
+            return !queue.isEmpty() && std::all_of(queue.begin(), queue.end(), [](const Song &song) {
+                return song.videoId.startsWith(QLatin1String("mix-video-RDEM"));
+            });
+        }));
     }
 
     // The queue: the popup and the side panel, empty, then with two songs
