@@ -36,10 +36,11 @@ packages=(
 # Depends lists them (packaging/CMakeLists.txt): the SVG plugin that draws the
 # icon, Qt's own translations (the menus' key names in German), and fonts for
 # every script (CJK) and for colour emoji. Then the
-# packaging checks' tools: AppStream's validator, dpkg-shlibdeps.
+# packaging checks' tools: AppStream's validator, dpkg-shlibdeps, lintian
+# (6.5 MB of Perl modules).
 packages+=(
   libqt6svg6 qt6-translations-l10n fonts-noto-cjk fonts-noto-color-emoji
-  appstream desktop-file-utils dpkg-dev
+  appstream desktop-file-utils dpkg-dev lintian
 )
 
 missing=()

@@ -2,9 +2,10 @@
 # The package make-package.sh made from the build: its control fields
 # (computed library dependencies, and the packages of what the app imports
 # and opens, read from its sources), its file list, every ELF file stripped
-# with its symbols in tamro-dbgsym, and an apt-get simulation finding every
-# dependency in the system's archive. A build that is not sanitized (the
-# release preset) is held to the shipped package's size too.
+# with its symbols in tamro-dbgsym, the changelog, manual page, run path and
+# md5sums Debian expects, and an apt-get simulation finding every dependency
+# in the system's archive. A build that is not sanitized (the release preset)
+# is held to the shipped package's size and to lintian too.
 #   debian-package.sh <package folder> <build folder> <source folder> <version> <Qt QML folder> <Qt plugin folder>
 set -euo pipefail
 out="$1"; build="$2"; source_dir="$3"; version="$4"; qml_dir="$5"; plugin_dir="$6"
@@ -19,6 +20,8 @@ fail() { echo "debian-package.sh: $*"; exit 1; }
 [ "$(field "$deb" Version)" = "$version" ] || fail "version $(field "$deb" Version), not $version"
 [ "$(field "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 [ -n "$(field "$deb" Maintainer)" ] && [ -n "$(field "$deb" Description)" ] || fail "no maintainer or description"
+# The description's lines within 80 columns, as Debian's tools show them.
+if awk 'length($0) > 80' <<<"$(field "$deb" Description)" | grep .; then fail "a description line is longer than 80"; fi
 depends="$(field "$deb" Depends)"; recommends="$(field "$deb" Recommends)"
 names() { grep -qE "(^|, |\| )$1( |,|$)" <<<"$2"; }
 # Computed from the binary's libraries, and what is loaded beside them that
@@ -44,7 +47,8 @@ while read -r package kind why; do
 done <<<"$needs"
 files="$(dpkg-deb -c "$deb")"
 for path in ./usr/bin/tamro ./usr/share/applications/com.tamro.Tamro.desktop \
-            ./usr/share/icons/hicolor/scalable/apps/com.tamro.Tamro.svg ./usr/share/metainfo/com.tamro.Tamro.metainfo.xml; do
+            ./usr/share/icons/hicolor/scalable/apps/com.tamro.Tamro.svg ./usr/share/metainfo/com.tamro.Tamro.metainfo.xml \
+            ./usr/share/doc/tamro/changelog.gz ./usr/share/man/man1/tamro.1.gz; do
   grep -qE " $path\$" <<<"$files" || fail "the package holds no $path"
 done
 # Nothing of the build's own folders or of the tests in the package.
@@ -69,6 +73,26 @@ while IFS= read -r -d '' file; do
   readelf -S -W "$symbols" | grep -q ' \.debug_info ' || fail "the symbols of $name hold no debug information"
 done < <(find "$work/root" -type f -print0)
 [ "$elves" -gt 0 ] || fail "no ELF file in the package"
+# The changelog's latest entry is this version; the manual page reads.
+top="$(zcat "$work/root/usr/share/doc/tamro/changelog.gz" | head -1)"
+[[ "$top" == "tamro ($version) "* ]] || fail "the changelog's latest entry is not $version: $top"
+man -l "$work/root/usr/share/man/man1/tamro.1.gz" 2>/dev/null | grep -q -- "--action=" || fail "the manual page names no options"
+# The installed binary has no run path but its own libraries' folder (a
+# build with shared layer libraries): $ORIGIN would load a stray library.
+runpath="$(readelf -d "$work/root/usr/bin/tamro" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]/\2/p')"
+if grep -q '^TAMRO_SHARED_LIBS:BOOL=ON' "$build/CMakeCache.txt"; then
+  [ "$runpath" = '$ORIGIN/../lib/tamro' ] || fail "usr/bin/tamro has the run path '$runpath'"
+else
+  [ -z "$runpath" ] || fail "usr/bin/tamro has the run path '$runpath'"
+fi
+# Each package's md5sums names its own files, relative to the root, and
+# they match (what dpkg --verify checks once installed).
+for pair in "$deb:$work/root" "$ddeb:$work/debug"; do
+  package="${pair%%:*}"; root="${pair#*:}"
+  sums="$(dpkg-deb -I "$package" md5sums)"
+  if grep -vE '^[0-9a-f]{32}  usr/' <<<"$sums"; then fail "$(basename "$package")'s md5sums names files outside its root"; fi
+  (cd "$root" && md5sum --quiet -c) <<<"$sums" || fail "$(basename "$package")'s md5sums does not match its files"
+done
 # The shipped form: a release build's package and binary (17.8 MB stripped,
 # 283 MB with its debug information; the package 100 MB unstripped).
 if grep -q '^TAMRO_SANITIZE:BOOL=OFF' "$build/CMakeCache.txt"; then
@@ -76,6 +100,20 @@ if grep -q '^TAMRO_SANITIZE:BOOL=OFF' "$build/CMakeCache.txt"; then
   [ "$deb_size" -le $((40 * 1024 * 1024)) ] || fail "the package is $deb_size bytes"
   [ "$binary_size" -le $((40 * 1024 * 1024)) ] || fail "usr/bin/tamro is $binary_size bytes"
   echo "debian-package.sh: package $deb_size bytes, usr/bin/tamro $binary_size bytes"
+  # Debian's own checks, when lintian is installed: nothing but the tags
+  # that wait on the owner (a licence file, a maintainer's address).
+  if command -v lintian >/dev/null; then
+    lintian --tag-display-limit 0 "$deb" "$ddeb" >"$work/lintian.log" 2>&1 || true
+    cat "$work/lintian.log"
+    owners='no-copyright-file|malformed-contact|bogus-mail-host-in-debian-changelog'
+    if grep -E '^[EW]: ' "$work/lintian.log" | grep -vE "^[EW]: [^ ]+ ($owners)( |$)"; then
+      fail "lintian reports the errors or warnings above"
+    fi
+    # Anything but its tags (and its notice to root) is lintian failing.
+    if grep -vE '^([EWIPXNO]: |running with root privileges)' "$work/lintian.log"; then fail "lintian did not run"; fi
+  else
+    echo "debian-package.sh: lintian is not installed; the package's Debian checks are skipped"
+  fi
 fi
 # Every dependency resolves in the archive (simulated: nothing is installed).
 if ! apt-get install -s -o Debug::NoLocking=1 "$deb" >"$work/apt.log" 2>&1 \

@@ -368,7 +368,8 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("alertButton.0")));
         ui.idle(300);
         ui.grab(QStringLiteral("save-failed-de"));
-        QCOMPARE(alertTexts(ui), sorted({"Speichern fehlgeschlagen", "Gib einen Namen für die Playlist ein.", "OK"}));
+        QCOMPARE(result->title(), QStringLiteral("Speichern fehlgeschlagen"));
+        QCOMPARE(alertTexts(ui), sorted({"Gib einen Namen für die Playlist ein.", "OK"}));
         QVERIFY(ui.click(QStringLiteral("alertButton.0")));
         ui.setTarget(nullptr);
 

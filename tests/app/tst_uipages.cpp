@@ -33,6 +33,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
+#include <QtMath>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
 
@@ -1274,6 +1275,45 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("alertButton.1")));
         QVERIFY(ui.waitGone(QStringLiteral("alertButton.1")));
         QCOMPARE(player.queue().size(), 2);
+
+        // Saved under a name: the result alert, in a window of its own drawn
+        // as the main window is, the dialog's size, titled once.
+        QTest::mouseClick(ui.window(), Qt::LeftButton, {}, centreOf(save).toPoint());
+        QQuickItem *field = ui.find(QStringLiteral("alertField"));
+        QVERIFY(field);
+        field->setProperty("text", QStringLiteral("Road Trip"));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        QQuickWindow *result = ui.findWindow(QStringLiteral("alertWindow"));
+        QVERIFY(result);
+        QCOMPARE(result->title(), QStringLiteral("Playlist Saved"));
+        QCOMPARE(result->color(), ui.window()->color());
+        auto *mainPalette = ui.window()->property("palette").value<QObject *>();
+        auto *resultPalette = result->property("palette").value<QObject *>();
+        QVERIFY(mainPalette && resultPalette);
+        for (const char *role : {"window", "windowText", "button", "buttonText", "highlight"})
+            QCOMPARE(resultPalette->property(role).value<QColor>(), mainPalette->property(role).value<QColor>());
+        ui.setTarget(result);
+        QQuickItem *ok = ui.find(QStringLiteral("alertButton.0"));
+        QVERIFY(ok);
+        QObject *dialog = nullptr;
+        for (QObject *up = ok; up && !dialog; up = up->parent()) {
+            if (up->objectName() == QLatin1String("alertDialog"))
+                dialog = up;
+        }
+        QVERIFY(dialog);
+        QVERIFY(ui.waitUntil([&] {
+            return result->size()
+                == QSize(qCeil(dialog->property("implicitWidth").toReal()),
+                         qCeil(dialog->property("implicitHeight").toReal()));
+        }));
+        QCOMPARE(result->minimumSize(), result->size());
+        QCOMPARE(result->maximumSize(), result->size());
+        QCOMPARE(dialog->property("title").toString(), QString());
+        QCOMPARE(ui.text(QStringLiteral("alertText")), QStringLiteral("\"Road Trip\" was created with 2 songs."));
+        ui.idle(300);
+        ui.grab(QStringLiteral("playlist-saved"));
+        QVERIFY(ui.click(QStringLiteral("alertButton.0")));
+        ui.setTarget(nullptr);
     }
 
     // A whole playlist queued while the popup shows: the rows come in and
@@ -1389,6 +1429,38 @@ private slots:
         labels = menuLabels(ui, {});
         QCOMPARE(labels.first(), QStringLiteral("View Album"));
         ui.grab(QStringLiteral("artist-album-menu"));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitUntil([&] { return menuLabels(ui, {}).isEmpty(); }));
+
+        // Shuffle and Mix: pills with their symbols, as the page's other
+        // header buttons; each starts its own queue.
+        const QList<std::pair<QString, QString>> pills{{QStringLiteral("artistDetail.shuffle"), QStringLiteral("shuffle")},
+                                                       {QStringLiteral("artistDetail.mix"), QStringLiteral("play.circle")}};
+        for (const auto &[name, symbol] : pills) {
+            QQuickItem *button = ui.find(name);
+            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            QCOMPARE(button->property("symbol").toString(), symbol);
+            auto *glyph = button->findChild<QQuickItem *>(QStringLiteral("pillButton.symbol"));
+            QVERIFY(glyph && glyph->isVisible() && glyph->property("hasGlyph").toBool());
+            auto *background = qvariant_cast<QQuickItem *>(button->property("background"));
+            QVERIFY(background && background->height() > 0);
+            QCOMPARE(background->property("radius").toReal(), background->height() / 2);
+            auto *border = qvariant_cast<QObject *>(background->property("border"));
+            QVERIFY(border);
+            QCOMPARE(border->property("width").toReal(), 1.0);
+        }
+        ui.grab(QStringLiteral("artist-header-pills"));
+        PlayerService &player = ui.app().playerService();
+        QVERIFY(ui.click(QStringLiteral("artistDetail.shuffle")));
+        QVERIFY(ui.waitUntil([&] { return player.queue().size() == 5; }));
+        QVERIFY(ui.click(QStringLiteral("artistDetail.mix")));
+        // The artist's mix, from its id.
+        QVERIFY(ui.waitUntil([&] {
+            const QList<Song> queue = player.queue();
+            return !queue.isEmpty() && std::all_of(queue.begin(), queue.end(), [](const Song &song) {
+                return song.videoId.startsWith(QLatin1String("mix-video-RDEM"));
+            });
+        }));
     }
 
     // The queue: the popup and the side panel, empty, then with two songs

@@ -4,6 +4,7 @@
 #include "async/SignalAwait.h"
 
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -40,7 +41,12 @@ Dialog {
         dialog.close();
     }
 
+    // In a window of its own the dialog is the window's whole content: no
+    // frame of its own, and the window takes its size.
+    property bool windowed: false
+
     anchors.centerIn: parent
+    padding: 20
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -49,6 +55,13 @@ Dialog {
     onOpened: {
         if (dialog.hasField)
             field.forceActiveFocus();
+    }
+
+    background: Rectangle {
+        color: dialog.palette.window
+        radius: dialog.windowed ? 0 : 14
+        border.width: dialog.windowed ? 0 : 1
+        border.color: dialog.palette.mid
     }
 
     contentItem: ColumnLayout {
@@ -107,16 +120,50 @@ Dialog {
 }
 )";
 
+// Fixed at the dialog's size: no maximise, nothing to resize.
 const char kWindowSource[] = R"(
 import QtQuick
 Window {
     objectName: "alertWindow"
+    property var alert: null
     modality: Qt.ApplicationModal
-    flags: Qt.Dialog
-    width: 420
-    height: 200
+    flags: Qt.Dialog | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
+    width: alert ? Math.ceil(alert.implicitWidth) : 1
+    height: alert ? Math.ceil(alert.implicitHeight) : 1
+    minimumWidth: width
+    maximumWidth: width
+    minimumHeight: height
+    maximumHeight: height
 }
 )";
+
+// The app's look lives on its windows (colour, palette, font): the window an
+// alert attaches to, else the main window, shown or not.
+QQuickWindow *lookSource(QQuickWindow *host)
+{
+    if (host)
+        return host;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == QLatin1String("main"))
+            return qobject_cast<QQuickWindow *>(window);
+    }
+    return nullptr;
+}
+
+// Copies every colour role of one window's palette onto another's.
+void copyPalette(QQuickWindow *from, QQuickWindow *to)
+{
+    auto *source = from->property("palette").value<QObject *>();
+    auto *target = to->property("palette").value<QObject *>();
+    if (!source || !target)
+        return;
+    const QMetaObject *meta = source->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty role = meta->property(i);
+        if (role.metaType() == QMetaType::fromType<QColor>() && role.isWritable())
+            target->setProperty(role.name(), role.read(source));
+    }
+}
 
 } // namespace
 
@@ -149,6 +196,7 @@ Task<AlertAnswer> QuickDialogPresenter::present(Alert alert)
 {
     QPointer<QQuickWindow> host = hostWindow();
     QPointer<QQuickWindow> ownWindow;
+    QQuickWindow *look = lookSource(host);
     if (!host || alert.applicationModal) {
         QQmlComponent windowComponent(&engine());
         windowComponent.setData(kWindowSource, QUrl(QStringLiteral("qrc:/tamro/AlertWindow.qml")));
@@ -157,14 +205,16 @@ Task<AlertAnswer> QuickDialogPresenter::present(Alert alert)
             qCWarning(lcUI) << "Alert window could not be made:" << windowComponent.errorString();
             co_return AlertAnswer{};
         }
+        // The title shows once, on the window.
         ownWindow->setTitle(alert.title);
-        if (host) {
-            ownWindow->setTransientParent(host);
-            ownWindow->setPosition(host->geometry().center() - QPoint(ownWindow->width() / 2, ownWindow->height() / 2));
+        if (look) {
+            ownWindow->setColor(look->color());
+            copyPalette(look, ownWindow);
         }
-        ownWindow->show();
-        host = ownWindow;
+        if (host)
+            ownWindow->setTransientParent(host);
     }
+    QQuickWindow *frame = ownWindow ? ownWindow.data() : host.data();
 
     QQmlComponent component(&engine());
     component.setData(kDialogSource, QUrl(QStringLiteral("qrc:/tamro/AlertDialog.qml")));
@@ -174,17 +224,27 @@ Task<AlertAnswer> QuickDialogPresenter::present(Alert alert)
         delete ownWindow.data();
         co_return AlertAnswer{};
     }
-    dialog->setParent(host->contentItem());
-    dialog->setProperty("parent", QVariant::fromValue<QObject *>(host->contentItem()));
+    dialog->setParent(frame->contentItem());
+    dialog->setProperty("parent", QVariant::fromValue<QObject *>(frame->contentItem()));
+    dialog->setProperty("windowed", bool(ownWindow));
+    if (const QVariant font = look ? look->property("font") : QVariant(); font.isValid())
+        dialog->setProperty("font", font);
     component.completeCreate();
     // Set once complete: the declared defaults are applied on completion.
-    dialog->setProperty("title", alert.title);
+    if (!ownWindow)
+        dialog->setProperty("title", alert.title);
     dialog->setProperty("text", alert.text);
     dialog->setProperty("style", int(alert.style));
     dialog->setProperty("buttonTitles", QVariant::fromValue(alert.buttons));
     dialog->setProperty("hasField", alert.fieldPlaceholder.has_value());
     dialog->setProperty("placeholder", alert.fieldPlaceholder.value_or(QString()));
     dialog->setProperty("fieldSize", alert.fieldSize);
+    if (ownWindow) {
+        ownWindow->setProperty("alert", QVariant::fromValue<QObject *>(dialog));
+        if (host)
+            ownWindow->setPosition(host->geometry().center() - QPoint(ownWindow->width() / 2, ownWindow->height() / 2));
+        ownWindow->show();
+    }
     m_current = dialog;
     QPointer<QObject> dialogGuard = dialog;
     QMetaObject::invokeMethod(dialog, "open");

@@ -1,8 +1,10 @@
 #pragma once
 
 // Japanese word tokens on MeCab (the IPA dictionary, opened explicitly), each
-// with its katakana reading (feature 7) in Latin letters. A token without a
-// reading has no transcription.
+// with its katakana reading (feature 7) in Latin letters, read as spoken:
+// particles は, へ, を as "wa", "e", "o", and long o and u with macrons where
+// the pronunciation (feature 8) draws them out ("tōkyō", as "kōhī"). A token
+// without a reading has no transcription.
 
 #include "platform/text/TokenTranscriber.h"
 #include "platform/text/WordTranscriber.h"

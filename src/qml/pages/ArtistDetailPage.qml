@@ -150,17 +150,19 @@ Item {
                     RowLayout {
                         spacing: 12
 
-                        Button {
+                        PillButton {
                             objectName: "artistDetail.shuffle"
                             visible: root.viewModel.showsShuffle
                             enabled: root.viewModel.shuffleEnabled
                             text: qsTr("Shuffle")
+                            symbol: "shuffle"
                             onClicked: root.viewModel.shuffleAllSongs()
                         }
-                        Button {
+                        PillButton {
                             objectName: "artistDetail.mix"
                             visible: root.viewModel.showsMix
                             text: qsTr("Mix")
+                            symbol: "play.circle"
                             onClicked: root.viewModel.playMix()
                         }
                         // Bordered once subscribed, prominent before; a
@@ -171,7 +173,7 @@ Item {
                             implicitWidth: subscribed.visible ? subscribed.implicitWidth : subscribe.implicitWidth
                             implicitHeight: Math.max(subscribed.implicitHeight, subscribe.implicitHeight)
 
-                            Button {
+                            PillButton {
                                 id: subscribed
                                 anchors.fill: parent
                                 visible: root.viewModel.isSubscribed

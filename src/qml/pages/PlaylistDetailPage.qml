@@ -297,55 +297,20 @@ Item {
     Component {
         id: headerButton
 
-        Button {
+        PillButton {
             id: button
 
             property var modelData
-            property bool showsTitle: true
 
             objectName: "playlistDetail.action." + (button.modelData ? button.modelData.key : "")
             enabled: button.modelData ? button.modelData.enabled : false
             text: button.modelData ? button.modelData.title : ""
-            Accessible.name: button.text
+            symbol: button.modelData ? button.modelData.icon : ""
+            prominent: button.modelData ? button.modelData.prominent : false
+            destructive: button.modelData ? button.modelData.destructive : false
             ToolTip.visible: hovered && button.modelData && button.modelData.tooltip !== ""
             ToolTip.text: button.modelData ? button.modelData.tooltip : ""
-            leftPadding: 12
-            rightPadding: 12
-            topPadding: 6
-            bottomPadding: 6
             onClicked: root.viewModel.triggerHeaderButton(button.modelData.key)
-
-            readonly property color tint: !button.modelData ? Theme.textPrimary
-                                          : button.modelData.prominent ? "white"
-                                          : button.modelData.destructive ? Theme.errorRed : Theme.textPrimary
-
-            contentItem: Row {
-                spacing: 6
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: button.modelData ? button.modelData.icon : ""
-                    size: 15
-                    color: button.tint
-                }
-                PlainLabel {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: button.showsTitle
-                    text: button.text
-                    color: button.tint
-                    font.pixelSize: Theme.bodySize
-                    font.weight: Font.DemiBold
-                }
-            }
-            background: Rectangle {
-                implicitHeight: 32
-                radius: height / 2
-                opacity: button.enabled ? 1 : 0.5
-                color: button.modelData && button.modelData.prominent
-                       ? (button.down ? Qt.darker(Theme.accent, 1.25) : Theme.accent)
-                       : (button.hovered ? Theme.surfaceRaised : Theme.quaternaryFill)
-                border.width: button.modelData && button.modelData.prominent ? 0 : 1
-                border.color: Theme.hairline
-            }
         }
     }
 

@@ -118,10 +118,11 @@ Item {
                             text: qsTr("Play")
                             onClicked: root.viewModel.play()
                         }
-                        Button {
+                        PillButton {
                             objectName: "simplePlaylist.shuffle"
                             enabled: root.viewModel.canPlay
                             text: qsTr("Shuffle")
+                            symbol: "shuffle"
                             onClicked: root.viewModel.shuffle()
                         }
                     }

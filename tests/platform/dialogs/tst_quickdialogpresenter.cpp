@@ -6,6 +6,7 @@
 #include "async/TestSupport.h"
 
 #include <QPointer>
+#include <QtMath>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -48,7 +49,9 @@ private slots:
         QVERIFY(own);
         QCOMPARE(own->objectName(), QStringLiteral("alertWindow"));
         QCOMPARE(own->modality(), Qt::ApplicationModal);
-        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Create Playlist"));
+        // The title once: on the window, not again inside it.
+        QCOMPARE(own->title(), QStringLiteral("Create Playlist"));
+        QCOMPARE(dialog->property("title").toString(), QString());
         QCOMPARE(dialog->property("placeholder").toString(), QStringLiteral("Playlist name"));
         QCOMPARE(dialog->property("fieldSize").toSize(), QSize(280, 24));
         QObject *cancel = dialog->findChild<QObject *>(QStringLiteral("alertButton.1"));
@@ -93,6 +96,11 @@ private slots:
         QQuickWindow main;
         main.setObjectName(QStringLiteral("main"));
         main.setGeometry(100, 100, 600, 400);
+        main.setColor(QColor(0x10, 0x10, 0x14));
+        auto *mainPalette = main.property("palette").value<QObject *>();
+        QVERIFY(mainPalette);
+        mainPalette->setProperty("window", QColor(0x20, 0x20, 0x26));
+        mainPalette->setProperty("windowText", QColor(0xf0, 0xf0, 0xf4));
         main.show();
         main.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -106,6 +114,22 @@ private slots:
         QVERIFY(own && own != &main);
         QCOMPARE(own->modality(), Qt::ApplicationModal);
         QCOMPARE(own->transientParent(), &main);
+        // Drawn in the main window's colours, the window the dialog's size,
+        // fixed (nothing to maximise).
+        QCOMPARE(own->color(), main.color());
+        auto *ownPalette = own->property("palette").value<QObject *>();
+        QVERIFY(ownPalette);
+        QCOMPARE(ownPalette->property("window").value<QColor>(), QColor(0x20, 0x20, 0x26));
+        QCOMPARE(ownPalette->property("windowText").value<QColor>(), QColor(0xf0, 0xf0, 0xf4));
+        QObject *dialog = presenter.currentDialog();
+        const QSize dialogSize(qCeil(dialog->property("implicitWidth").toReal()),
+                               qCeil(dialog->property("implicitHeight").toReal()));
+        QVERIFY(dialogSize.width() > 100 && dialogSize.height() > 50);
+        QCOMPARE(own->size(), dialogSize);
+        QCOMPARE(own->minimumSize(), dialogSize);
+        QCOMPARE(own->maximumSize(), dialogSize);
+        QVERIFY(!own->flags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(dialog->property("width").toReal(), dialog->property("implicitWidth").toReal());
         QVERIFY(QMetaObject::invokeMethod(presenter.currentDialog(), "finish", Q_ARG(QVariant, 0)));
         QCOMPARE(waitFor(answer).button, 0);
         // The window goes with the answer; the next alert is in-window again.

@@ -280,6 +280,37 @@ private slots:
         QCOMPARE(ChineseRomanizer::romanize(QStringLiteral("你好"), &unknown), std::nullopt);
     }
 
+    // Lines as a Japanese reader reads them: particles as spoken, long o and
+    // u with macrons as loanwords' long vowels have, the rest as written.
+    void japaneseAsSpoken_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("topic particle") << QStringLiteral("君の名は。") << QStringLiteral("kimi no na wa.");
+        QTest::newRow("particle beside a loanword") << QStringLiteral("今夜はパーティーだ")
+                                                    << QStringLiteral("kon'ya wa pātī da");
+        QTest::newRow("direction particle, volitional")
+            << QStringLiteral("東京へ行こう") << QStringLiteral("tōkyō e ikō");
+        QTest::newRow("object particle, verb ending ou") << QStringLiteral("先生を思う")
+                                                         << QStringLiteral("sensei o omou");
+        QTest::newRow("oo and ou as one long o") << QStringLiteral("大きい通りでコーヒーを飲む")
+                                                 << QStringLiteral("ōkii tōri de kōhī o nomu");
+        QTest::newRow("uu long, verb ending uu not") << QStringLiteral("空気を吸う")
+                                                     << QStringLiteral("kūki o suu");
+        QTest::newRow("greeting") << QStringLiteral("こんにちは") << QStringLiteral("kon'nichiwa");
+        QTest::newRow("ha and he inside words") << QStringLiteral("花は部屋へ") << QStringLiteral("hana wa heya e");
+        QTest::newRow("aa and ee as written") << QStringLiteral("お母さんとお姉さん")
+                                              << QStringLiteral("okaasan to o neesan");
+    }
+
+    void japaneseAsSpoken()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        RomanizationService service;
+        QCOMPARE(service.romanize(line), expected);
+    }
+
     void chinesePassages()
     {
         const QString text = decode(readFile(QStringLiteral("/usr/share/games/fortunes/tang300")), "UTF-8");
@@ -363,12 +394,22 @@ private slots:
             QVERIFY(tokens);
             if (tokens->size() != 1 || tokens->first().text != surface)
                 continue;
-            QStringList expected;
-            for (const QString &reading : readingsOf.values(surface))
-                expected.append(TextCanonicalizer::canonicalize(katakana.transcribe(reading).value_or(QString())));
             const std::optional<QString> romanized = JapaneseRomanizer::romanize(surface, &readings);
-            QVERIFY2(romanized && expected.contains(TextCanonicalizer::canonicalize(*romanized)),
-                     qPrintable(surface + QStringLiteral(" → ") + romanized.value_or(QStringLiteral("(none)"))));
+            QVERIFY(romanized);
+            // One of the dictionary's readings, a long o or u written with
+            // its macron.
+            QString pattern;
+            for (const QChar c : TextCanonicalizer::canonicalize(*romanized))
+                pattern += c == u'ō' ? QStringLiteral("(?:ō|ou|oo)")
+                    : c == u'ū'      ? QStringLiteral("(?:ū|uu)")
+                                     : QRegularExpression::escape(QString(c));
+            const QRegularExpression spelled(QRegularExpression::anchoredPattern(pattern));
+            bool matched = false;
+            for (const QString &reading : readingsOf.values(surface))
+                matched = matched
+                    || spelled.match(TextCanonicalizer::canonicalize(katakana.transcribe(reading).value_or(QString())))
+                           .hasMatch();
+            QVERIFY2(matched, qPrintable(surface + QStringLiteral(" → ") + *romanized));
             ++checked;
         }
         QVERIFY2(checked >= 50, qPrintable(QString::number(checked)));

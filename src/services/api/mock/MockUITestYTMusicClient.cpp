@@ -63,6 +63,10 @@ ArtistDetail mockArtistDetail(const QString &id)
 {
     ArtistDetail detail;
     detail.artist = mockfixture::artist(id, QStringLiteral("Test Artist"));
+    // An artist's page with its Shuffle and its Mix, as real artists have.
+    detail.artist.profileKind = ArtistProfileKind::artist;
+    detail.mixPlaylistId = QStringLiteral("RDEM") + id;
+    detail.mixVideoId = QStringLiteral("video-0");
     detail.description = QStringLiteral("A mock artist for UI testing");
     detail.songs = MockUITestYTMusicClient::defaultSongs(5);
     detail.orderedSections = {ArtistDetailSection{

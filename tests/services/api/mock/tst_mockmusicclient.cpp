@@ -114,8 +114,9 @@ QString describe(const ArtistDetail &detail)
         && detail.moreEndpoints.isEmpty() && !detail.thumbnailURL && !detail.channelId && !detail.isSubscribed
         && !detail.subscriberCount && !detail.subscribedButtonText && !detail.unsubscribedButtonText
         && !detail.monthlyAudience && !detail.hasMoreSongs && !detail.songsBrowseId && !detail.songsParams
-        && !detail.mixPlaylistId && !detail.mixVideoId && !detail.songsSectionTitle;
+        && !detail.songsSectionTitle;
     return tamro::test::describe(detail.artist) + QStringLiteral(" d=") + optionalText(detail.description)
+        + QStringLiteral(" mix=") + optionalText(detail.mixPlaylistId) + QLatin1Char('/') + optionalText(detail.mixVideoId)
         + QStringLiteral("\nsongs=") + sample(detail.songs) + QLatin1Char('\n') + lines(sections)
         + (restEmpty ? QString() : QStringLiteral("\nUNEXPECTED-FIELDS"));
 }
@@ -297,7 +298,7 @@ QList<Operation> operations()
              co_return QStringLiteral("tracks=%1 token=%2").arg(r.tracks.size()).arg(optionalText(r.continuationToken));
          }},
         {"getArtist", 100ms,
-         "UCartist/Test Artist d=A mock artist for UI testing\nsongs=" + sample(Mock::defaultSongs(5))
+         "UCartist/Test Artist @artist d=A mock artist for UI testing mix=RDEMUCartist/video-0\nsongs=" + sample(Mock::defaultSongs(5))
              + "\nAlbums: " + describe(Mock::defaultAlbums(3)),
          [](Mock &c) -> Task<QString> { co_return describe(co_await c.getArtist(QStringLiteral("UCartist"))); }},
         {"getArtistSongs", 100ms, describe(Mock::defaultSongs(20)),
