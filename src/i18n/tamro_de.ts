@@ -4440,7 +4440,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Pop Out Video When Navigating Away</source>
-        <translation>Beim Verlassen der Seite im schwebenden Fenster weiterspielen</translation>
+        <translation>Im schwebenden Fenster weiterspielen</translation>
     </message>
     <message>
         <source>Keep a playing video in a floating window when you leave the page. When off, the video stops instead.</source>
