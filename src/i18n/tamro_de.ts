@@ -147,6 +147,13 @@
     </message>
 </context>
 <context>
+    <name>Alert</name>
+    <message>
+        <source>The operation couldn’t be completed.</source>
+        <translation>Der Vorgang konnte nicht abgeschlossen werden.</translation>
+    </message>
+</context>
+<context>
     <name>AllEpisodesPage</name>
     <message>
         <source>All Episodes</source>
@@ -359,7 +366,7 @@
     </message>
     <message>
         <source>Fans might also like</source>
-        <translation>Fans gefällt auch</translation>
+        <translation>Fans mögen auch</translation>
     </message>
     <message>
         <source>Podcasts</source>
@@ -429,12 +436,177 @@
         <source>I couldn&apos;t understand that request</source>
         <translation>Ich habe diese Anfrage nicht verstanden</translation>
     </message>
+    <message>
+        <source>The local language model wasn&apos;t available for a fuller queue analysis, so here&apos;s a quick summary:</source>
+        <translation>Das lokale Sprachmodell war für eine ausführlichere Analyse der Warteschlange nicht verfügbar, daher hier eine kurze Übersicht:</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t finish the queue analysis cleanly, so here&apos;s a quick summary:</source>
+        <translation>Ich konnte die Analyse der Warteschlange nicht sauber abschließen, daher hier eine kurze Übersicht:</translation>
+    </message>
+    <message>
+        <source>Queue analysis took too long, so here&apos;s a quick summary:</source>
+        <translation>Die Analyse der Warteschlange hat zu lange gedauert, daher hier eine kurze Übersicht:</translation>
+    </message>
 </context>
 <context>
     <name>CommandExecutor</name>
     <message>
         <source>Couldn&apos;t search for music</source>
         <translation>Die Musiksuche ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Playing curated playlist</source>
+        <translation>Wiedergabe: ausgewählte Playlist</translation>
+    </message>
+    <message>
+        <source>Playing %1</source>
+        <translation>Wiedergabe: %1</translation>
+    </message>
+    <message>
+        <source>Queue shuffled</source>
+        <translation>Warteschlange gemischt</translation>
+    </message>
+    <message>
+        <source>Resuming playback</source>
+        <translation>Wiedergabe wird fortgesetzt</translation>
+    </message>
+    <message>
+        <source>Playing top songs</source>
+        <translation>Wiedergabe: Top-Songs</translation>
+    </message>
+    <message>
+        <source>Added top songs to queue</source>
+        <translation>Top-Songs zur Warteschlange hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Added curated songs to queue</source>
+        <translation>Ausgewählte Songs zur Warteschlange hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Added %1 to queue</source>
+        <translation>%1 zur Warteschlange hinzugefügt</translation>
+    </message>
+    <message>
+        <source>No songs found for &quot;%1&quot;</source>
+        <translation>Keine Songs für „%1“ gefunden</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; by %2</source>
+        <extracomment>A song of the queue: its title, then who sings it</extracomment>
+        <translation>„%1“ von %2</translation>
+    </message>
+    <message>
+        <source>Unknown Artist</source>
+        <extracomment>Stands after &quot;by&quot; in a song of the queue</extracomment>
+        <translation>unbekanntem Künstler</translation>
+    </message>
+    <message>
+        <source>Playing &quot;%1&quot;</source>
+        <translation>Wiedergabe: „%1“</translation>
+    </message>
+    <message numerus="yes">
+        <source>Added %n songs to queue</source>
+        <translation>
+            <numerusform>%n Song zur Warteschlange hinzugefügt</numerusform>
+            <numerusform>%n Songs zur Warteschlange hinzugefügt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Playing &quot;%1&quot; and %n more</source>
+        <translation>
+            <numerusform>Wiedergabe: „%1“ und %n weiterer</numerusform>
+            <numerusform>Wiedergabe: „%1“ und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Pausiert</translation>
+    </message>
+    <message>
+        <source>Playing</source>
+        <translation>Wiedergabe läuft</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Übersprungen</translation>
+    </message>
+    <message>
+        <source>Playing previous track</source>
+        <translation>Vorheriger Titel wird wiedergegeben</translation>
+    </message>
+    <message>
+        <source>Sign in to rate songs</source>
+        <translation>Melde dich an, um Songs zu bewerten</translation>
+    </message>
+    <message>
+        <source>Nothing is playing</source>
+        <translation>Gerade läuft nichts</translation>
+    </message>
+    <message>
+        <source>Liked!</source>
+        <translation>Mit „Mag ich“ markiert!</translation>
+    </message>
+    <message>
+        <source>Disliked</source>
+        <translation>Mit „Mag ich nicht“ markiert</translation>
+    </message>
+    <message>
+        <source>Shuffle is now off</source>
+        <translation>Zufallswiedergabe ist jetzt aus</translation>
+    </message>
+    <message>
+        <source>Shuffle is now on</source>
+        <translation>Zufallswiedergabe ist jetzt an</translation>
+    </message>
+    <message>
+        <source>Queue cleared</source>
+        <translation>Warteschlange geleert</translation>
+    </message>
+    <message>
+        <source>Your queue is empty.</source>
+        <translation>Deine Warteschlange ist leer.</translation>
+    </message>
+    <message>
+        <source>Now playing %1.</source>
+        <translation>Gerade läuft %1.</translation>
+    </message>
+    <message>
+        <source>Currently on %1.</source>
+        <translation>Aktueller Titel: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Up next: %1, and %n more.</source>
+        <translation>
+            <numerusform>Als Nächstes: %1 und %n weiterer.</numerusform>
+            <numerusform>Als Nächstes: %1 und %n weitere.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Up next: %1.</source>
+        <translation>Als Nächstes: %1.</translation>
+    </message>
+    <message>
+        <source>That&apos;s the only song in your queue.</source>
+        <translation>Das ist der einzige Song in deiner Warteschlange.</translation>
+    </message>
+    <message>
+        <source>That&apos;s the end of your queue.</source>
+        <translation>Danach ist deine Warteschlange zu Ende.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Your queue has %1 tracks: %2, and %n more.</source>
+        <translation>
+            <numerusform>In deiner Warteschlange sind %1 Songs: %2 und %n weiterer.</numerusform>
+            <numerusform>In deiner Warteschlange sind %1 Songs: %2 und %n weitere.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your queue has %n tracks: %1.</source>
+        <translation>
+            <numerusform>In deiner Warteschlange ist %n Song: %1.</numerusform>
+            <numerusform>In deiner Warteschlange sind %n Songs: %1.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -464,6 +636,33 @@
     <message>
         <source>System Default</source>
         <translation>Systemstandard</translation>
+    </message>
+</context>
+<context>
+    <name>ContentSourceResolver</name>
+    <message>
+        <source>hits</source>
+        <translation>Hits</translation>
+    </message>
+    <message>
+        <source>by %1</source>
+        <translation>von %1</translation>
+    </message>
+    <message>
+        <source>from the %1</source>
+        <translation>aus den %1</translation>
+    </message>
+    <message>
+        <source>for %1</source>
+        <translation>für %1</translation>
+    </message>
+</context>
+<context>
+    <name>EQBand</name>
+    <message>
+        <source>%1K</source>
+        <extracomment>Kilohertz under an equalizer band slider</extracomment>
+        <translation>%1k</translation>
     </message>
 </context>
 <context>
@@ -963,7 +1162,7 @@
     </message>
     <message>
         <source>The model declined to answer this request.</source>
-        <translation>Das Modell hat die Antwort auf diese Anfrage abgelehnt.</translation>
+        <translation>Das Modell hat es abgelehnt, diese Anfrage zu beantworten.</translation>
     </message>
     <message>
         <source>The on-device model failed to answer.</source>
@@ -1002,7 +1201,7 @@
     </message>
     <message>
         <source>Listening History</source>
-        <translation>Wiedergabeverlauf</translation>
+        <translation>Verlauf</translation>
     </message>
 </context>
 <context>
@@ -1511,7 +1710,7 @@
     </message>
     <message>
         <source>only http and https addresses are used</source>
-        <translation>nur http- und https-Adressen werden verwendet</translation>
+        <translation>nur HTTP- und HTTPS-Adressen werden verwendet</translation>
     </message>
     <message>
         <source>the address carries more than a host, port and path</source>
@@ -1537,12 +1736,12 @@
     <name>LyricsPanel</name>
     <message>
         <source>No Song Playing</source>
-        <translation>Es wird kein Song abgespielt</translation>
+        <translation>Es wird kein Song wiedergegeben</translation>
     </message>
     <message>
         <source>Play a song to view its lyrics here.</source>
         <extracomment>No song playing lyrics message</extracomment>
-        <translation>Spiele einen Song ab, um hier seinen Songtext zu sehen.</translation>
+        <translation>Starte einen Song, um hier seinen Songtext zu sehen.</translation>
     </message>
     <message>
         <source>No Lyrics Available</source>
@@ -1578,7 +1777,7 @@
     <name>MediaControlStyle</name>
     <message>
         <source>Skip Forward/Backward</source>
-        <translation>Vor-/Zurückspulen</translation>
+        <translation>Vor-/Zurückspringen</translation>
     </message>
     <message>
         <source>Next/Previous Track</source>
@@ -1691,11 +1890,11 @@
     </message>
     <message>
         <source>Now Playing Controls</source>
-        <translation>Tasten der Mediensteuerung</translation>
+        <translation>Schaltflächen der Mediensteuerung</translation>
     </message>
     <message>
         <source>Choose which buttons the desktop&apos;s media controls show</source>
-        <translation>Wähle, welche Tasten die Mediensteuerung des Desktops zeigt</translation>
+        <translation>Wähle, welche Schaltflächen die Mediensteuerung des Desktops zeigt</translation>
     </message>
     <message>
         <source>Keep Mini Player on Top</source>
@@ -1723,7 +1922,7 @@
     </message>
     <message>
         <source>Adds a third &apos;smart&apos; state to the shuffle button that interleaves recommended tracks into your queue</source>
-        <translation>Fügt der Zufallswiedergabe einen dritten, „smarten“ Zustand hinzu, der empfohlene Titel in deine Warteschlange einstreut</translation>
+        <translation>Fügt der Zufallswiedergabe einen dritten, „smarten“ Zustand hinzu, der empfohlene Songs in deine Warteschlange einstreut</translation>
     </message>
     <message>
         <source>Insert a suggestion every</source>
@@ -1743,7 +1942,7 @@
     </message>
     <message>
         <source>How many recommended tracks to drop in at each insertion point</source>
-        <translation>Wie viele empfohlene Titel an jeder Stelle eingefügt werden</translation>
+        <translation>Wie viele empfohlene Songs an jeder Stelle eingefügt werden</translation>
     </message>
     <message>
         <source>Keep suggestions queued ahead</source>
@@ -1751,7 +1950,7 @@
     </message>
     <message>
         <source>tracks</source>
-        <translation>Titel</translation>
+        <translation>Songs</translation>
     </message>
     <message>
         <source>How many recommendations to keep ready ahead of the current track</source>
@@ -2138,7 +2337,7 @@
     </message>
     <message>
         <source>Play songs from a playlist or album to build your queue.</source>
-        <translation>Spiele Songs aus einer Playlist oder einem Album ab, um deine Warteschlange zu füllen.</translation>
+        <translation>Starte Songs aus einer Playlist oder einem Album, um deine Warteschlange zu füllen.</translation>
     </message>
 </context>
 <context>
@@ -2612,7 +2811,7 @@
     </message>
     <message>
         <source>The update feed is not an https address.</source>
-        <translation>Die Update-Quelle ist keine https-Adresse.</translation>
+        <translation>Die Update-Quelle ist keine HTTPS-Adresse.</translation>
     </message>
     <message>
         <source>The update feed answered with status %1.</source>
@@ -2620,7 +2819,7 @@
     </message>
     <message>
         <source>The update feed left https.</source>
-        <translation>Die Update-Quelle hat https verlassen.</translation>
+        <translation>Die Update-Quelle leitet auf eine Adresse ohne HTTPS um.</translation>
     </message>
     <message>
         <source>The update feed&apos;s answer could not be read.</source>
@@ -2714,7 +2913,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>WatchSurface</name>
     <message>
         <source>This video is playing in the pop-out player.</source>
-        <translation>Dieses Video läuft im ausgelagerten Player.</translation>
+        <translation>Dieses Video läuft im schwebenden Fenster.</translation>
     </message>
     <message>
         <source>Move Video Here</source>
@@ -2752,7 +2951,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Sign in to your YouTube Music account.</source>
-        <translation>Melde dich bei deinem YouTube Music-Konto an.</translation>
+        <translation>Melde dich bei deinem YouTube-Music-Konto an.</translation>
     </message>
     <message>
         <source>Unable to connect. Please check your internet connection.</source>
@@ -2944,7 +3143,7 @@ Accessibility label describing how much of a video has been watched</extracommen
         <translation>Aus</translation>
     </message>
     <message>
-        <source>Keep the video above standard windows on this Space.</source>
+        <source>Keep the video above standard windows on this workspace.</source>
         <translation>Das Video auf dieser Arbeitsfläche über normalen Fenstern halten.</translation>
     </message>
 </context>
@@ -3165,7 +3364,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Failed to save extensions list: %1</source>
-        <translation>Die Liste der Erweiterungen konnte nicht gesichert werden: %1</translation>
+        <translation>Die Liste der Erweiterungen konnte nicht gespeichert werden: %1</translation>
     </message>
 </context>
 <context>
@@ -3366,7 +3565,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Tamro works without login for public browsing, search, and playback. Sign in to access personal music collections.</source>
-        <translation>Tamro funktioniert ohne Anmeldung zum Stöbern, Suchen und Abspielen öffentlicher Inhalte. Melde dich an, um auf deine persönlichen Musiksammlungen zuzugreifen.</translation>
+        <translation>Tamro funktioniert ohne Anmeldung zum Stöbern, Suchen und Wiedergeben öffentlicher Inhalte. Melde dich an, um auf deine persönlichen Musiksammlungen zuzugreifen.</translation>
     </message>
 </context>
 <context>
@@ -3853,7 +4052,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Play/Pause</source>
-        <translation>Wiedergabe/Pause</translation>
+        <translation>Wiedergeben/Pausieren</translation>
     </message>
     <message>
         <source>Next Track</source>
@@ -4189,15 +4388,15 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Ambient Backdrop</source>
-        <translation>Umgebungshintergrund</translation>
+        <translation>Farbschein</translation>
     </message>
     <message>
         <source>Ambient Color Backdrop</source>
-        <translation>Farbiger Umgebungshintergrund</translation>
+        <translation>Farbschein hinter dem Video</translation>
     </message>
     <message>
         <source>Show a soft color glow, drawn from the video, behind the player</source>
-        <translation>Zeigt hinter dem Player ein sanftes Farbleuchten aus dem Video</translation>
+        <translation>Zeigt hinter dem Player einen sanften Farbschein aus dem Video</translation>
     </message>
     <message>
         <source>Style</source>
@@ -4241,7 +4440,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Pop Out Video When Navigating Away</source>
-        <translation>Video beim Verlassen der Seite auslagern</translation>
+        <translation>Im schwebenden Fenster weiterspielen</translation>
     </message>
     <message>
         <source>Keep a playing video in a floating window when you leave the page. When off, the video stops instead.</source>
@@ -4249,7 +4448,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>When off, navigating back from a playing video stops it instead of opening the floating player. The pop-out and full-view buttons still work.</source>
-        <translation>Ist dies aus, stoppt ein laufendes Video beim Zurückgehen, statt im schwebenden Player weiterzulaufen. Die Tasten zum Auslagern und für die Vollansicht funktionieren weiterhin.</translation>
+        <translation>Ist dies aus, stoppt ein laufendes Video beim Zurückgehen, statt im schwebenden Fenster weiterzulaufen. Die Schaltflächen für das schwebende Fenster und die Vollansicht funktionieren weiterhin.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "EqualizerPaneModel.h"
 
 #include "services/equalizer/EqualizerService.h"
+#include "platform/localization/AppLocalization.h"
 #include "platform/localization/FollowLanguage.h"
 
 #include <charconv>
@@ -56,7 +57,7 @@ QStringList EqualizerPaneModel::bandGainTexts() const
 {
     QStringList texts;
     for (double gain : bandGains())
-        texts.append(formatGain(gain));
+        texts.append(formatGain(gain, numberLocale()));
     return texts;
 }
 
@@ -64,7 +65,7 @@ QStringList EqualizerPaneModel::bandLabels() const
 {
     QStringList labels;
     for (const EQBand &band : m_bands)
-        labels.append(band.displayLabel());
+        labels.append(band.displayLabel(numberLocale()));
     return labels;
 }
 
@@ -182,17 +183,25 @@ QString EqualizerPaneModel::statusSubtitle() const
     return {};
 }
 
-QString EqualizerPaneModel::formatGain(double gainDB)
+QString EqualizerPaneModel::formatGain(double gainDB, const QLocale &locale)
 {
-    // to_chars: one decimal rounded as printf does, and never a locale's comma.
+    // to_chars rounds to one decimal as printf does; the locale writes that
+    // value in its own form ("+1,5 dB").
     char buffer[32];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, gainDB, std::chars_format::fixed, 1);
-    QString text = QString::fromLatin1(buffer, written.ptr - buffer);
-    if (text == QLatin1String("-0.0"))
-        text = QStringLiteral("0.0");
-    if (gainDB > 0)
-        text.prepend(QLatin1Char('+'));
+    double rounded = 0;
+    std::from_chars(buffer, written.ptr, rounded);
+    if (rounded == 0)
+        rounded = 0; // no "-0,0"
+    QString text = locale.toString(rounded, 'f', 1);
+    if (rounded > 0)
+        text.prepend(locale.positiveSign());
     return text + QStringLiteral(" dB");
+}
+
+QLocale EqualizerPaneModel::numberLocale()
+{
+    return AppLocalization::shared().locale();
 }
 
 EqualizerPaneModel::Curve EqualizerPaneModel::curve(const QList<double> &gains, double lower, double upper,

@@ -7,6 +7,7 @@
 #include "services/equalizer/EQModel.h"
 
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -27,7 +28,7 @@ class EqualizerPaneModel : public QObject
     Q_PROPERTY(QString preampText READ preampText NOTIFY settingsChanged)
     Q_PROPERTY(QList<double> bandGains READ bandGains NOTIFY settingsChanged)
     Q_PROPERTY(QStringList bandGainTexts READ bandGainTexts NOTIFY settingsChanged)
-    Q_PROPERTY(QStringList bandLabels READ bandLabels CONSTANT)
+    Q_PROPERTY(QStringList bandLabels READ bandLabels NOTIFY settingsChanged)
     Q_PROPERTY(QStringList availablePresets READ availablePresets NOTIFY settingsChanged)
     Q_PROPERTY(int presetIndex READ presetIndex NOTIFY settingsChanged)
     Q_PROPERTY(double minimumGain READ minimumGain CONSTANT)
@@ -57,7 +58,7 @@ public:
     double preampDB() const;
     // Keeps the preset, custom or named.
     void setPreampDB(double gainDB);
-    QString preampText() const { return formatGain(preampDB()); }
+    QString preampText() const { return formatGain(preampDB(), numberLocale()); }
     // One a band; a band beyond the stored gains reads 0 dB.
     QList<double> bandGains() const;
     QStringList bandGainTexts() const;
@@ -82,8 +83,10 @@ public:
     // Flat, with the switch as it is.
     Q_INVOKABLE void reset();
 
-    // "+1.5 dB", "0.0 dB", "-3.0 dB"; always a point.
-    Q_INVOKABLE static QString formatGain(double gainDB);
+    // "+1.5 dB", "0.0 dB", "-3.0 dB" in the locale's number form ("+1,5 dB").
+    static QString formatGain(double gainDB, const QLocale &locale);
+    // The in-app language's locale, which the numbers follow.
+    static QLocale numberLocale();
 
     // The response curve in a width × height area for gains over -12...12 dB:
     // centred on 0 dB, the full span covering 85 % of the height; fewer than

@@ -8,6 +8,7 @@
 #include "viewmodels/AppViewModel.h"
 #include "viewmodels/search/SearchViewModel.h"
 #include "async/ManualClock.h"
+#include "platform/dialogs/DialogPresenter.h"
 #include "platform/localization/AppLocalization.h"
 #include "async/TestSupport.h"
 #include "platform/settings/JsonSettings.h"
@@ -175,26 +176,35 @@ private slots:
     }
 
     // Without an in-app language the desktop's own is taken: the first of its
-    // languages that has a translation, a region falling back to its language.
+    // languages (LANGUAGE, most preferred first) that the app has, English,
+    // the source language, included; a region falls back to its language.
     void theDesktopsLanguageWithoutAChoice_data()
     {
         QTest::addColumn<QString>("desktop");
-        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("shown");
         QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("de");
         QTest::newRow("Swiss German") << QStringLiteral("de_CH") << QStringLiteral("de");
-        QTest::newRow("English") << QStringLiteral("en_US") << QString();
-        QTest::newRow("French") << QStringLiteral("fr_FR") << QString();
+        QTest::newRow("English") << QStringLiteral("en_US") << QStringLiteral("en");
+        QTest::newRow("English, then German") << QStringLiteral("en_US:de_DE") << QStringLiteral("en");
+        QTest::newRow("German, then English") << QStringLiteral("de_DE:en_US") << QStringLiteral("de");
+        QTest::newRow("French, then German") << QStringLiteral("fr_FR:de_DE") << QStringLiteral("de");
+        QTest::newRow("French") << QStringLiteral("fr_FR") << QStringLiteral("en");
     }
     void theDesktopsLanguageWithoutAChoice()
     {
         QFETCH(QString, desktop);
-        QFETCH(QString, found);
+        QFETCH(QString, shown);
+        // The languages as the system locale lists them for that LANGUAGE:
+        // each entry with its script and bare forms, in the entries' order.
+        QStringList languages;
+        for (const QString &entry : desktop.split(u':'))
+            languages += QLocale(entry).uiLanguages();
         QLocale language(QLocale::c());
-        const std::unique_ptr<QTranslator> translator = AppLocalization::bundleForLocale(QLocale(desktop), &language);
-        QCOMPARE(bool(translator), !found.isEmpty());
+        const std::unique_ptr<QTranslator> translator = AppLocalization::bundleForLanguages(languages, &language);
+        QCOMPARE(bool(translator), shown != QLatin1String("en"));
         if (!translator)
             return;
-        QCOMPARE(language.name().section(u'_', 0, 0), found);
+        QCOMPARE(language.name().section(u'_', 0, 0), shown);
         QCOMPARE(translator->translate("NavigationItem", "Home"), QStringLiteral("Startseite"));
     }
 
@@ -214,6 +224,15 @@ private slots:
         QTest::newRow("loading error")
             << MadeText([] { return LoadingError::from(std::make_exception_ptr(std::runtime_error("x"))).title; })
             << QStringLiteral("Error") << QStringLiteral("Fehler");
+        // An error without a user message: a title in the language, its
+        // technical text in the log only.
+        QTest::newRow("alert without a user message")
+            << MadeText([] {
+                   const Alert alert = Alert::fromError(std::make_exception_ptr(std::runtime_error("EPIPE on fd 7")));
+                   return alert.title + u'|' + alert.text;
+               })
+            << QStringLiteral("The operation couldn’t be completed.|")
+            << QStringLiteral("Der Vorgang konnte nicht abgeschlossen werden.|");
     }
     void germanReachesTheContextsTheCodeAsks()
     {

@@ -29,13 +29,20 @@ public:
 
     int dismissals() const { return m_dismissals; }
 
-    // A bar for the player in one of three situations: "playing" (a current
-    // track by Nova), "queue" (songs queued, none current), "empty".
+    // A bar for the player in one of four situations: "playing" (a current
+    // track by Nova), "long" (seven songs, the second playing), "queue"
+    // (songs queued, none current), "empty".
     Q_INVOKABLE QObject *make(const QString &situation)
     {
         m_player = std::make_unique<FakeCommandPlayer>();
         if (situation == QLatin1String("playing")) {
             m_player->setQueue({FakeCommandPlayer::song(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("Nova"))}, 0);
+            m_player->playing = true;
+        } else if (situation == QLatin1String("long")) {
+            QList<Song> songs;
+            for (int i = 1; i <= 7; ++i)
+                songs.append(FakeCommandPlayer::song(QStringLiteral("S%1").arg(i), QStringLiteral("s%1").arg(i)));
+            m_player->setQueue(songs, 1);
             m_player->playing = true;
         } else if (situation == QLatin1String("queue")) {
             m_player->setQueue({FakeCommandPlayer::song(QStringLiteral("T"), QStringLiteral("t"))});

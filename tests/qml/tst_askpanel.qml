@@ -308,6 +308,35 @@ Item {
             compare(button.Accessible.name, "Expand Ask Gemini");
         }
 
+        // The tooltip on screen follows the state: a click before the hover's
+        // delay is over (the tooltip on its way) and one while it is shown.
+        // Hover as the desktop gives it (offscreen has no hover effects).
+        function test_shownToolTipFollowsExpansion_data() {
+            return [
+                { tag: "clicked before it shows", before: 100 },
+                { tag: "clicked while shown", before: Theme.toolTipDelay + 300 },
+            ];
+        }
+        function test_shownToolTipFollowsExpansion(data) {
+            const model = askFixture.make("collapsed");
+            const button = createTemporaryObject(buttonComponent, root, { viewModel: model, hoverEnabled: true,
+                                                                          x: 300, y: 300 });
+            const tip = button.ToolTip.toolTip;
+            mouseMove(button, button.width / 2, button.height / 2);
+            tryVerify(() => button.hovered);
+            wait(data.before);
+            mouseClick(button);
+            compare(model.isExpanded, true);
+            tryVerify(() => tip.visible && tip.parent === button, Theme.toolTipDelay + 2000);
+            wait(100);
+            compare(tip.text, "Collapse Ask Gemini");
+            mouseClick(button);
+            compare(model.isExpanded, false);
+            wait(Theme.toolTipDelay + 300);
+            compare(tip.text, "Expand Ask Gemini");
+            mouseMove(root, 0, 0);
+        }
+
         function test_answerMarkupStaysText() {
             const base = askFixture.serverBase;
             const answer = "<b>x</b> <img src=" + base + "/a> [l](" + base + "/)";

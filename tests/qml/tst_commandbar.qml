@@ -72,6 +72,38 @@ Item {
             verify(!findChild(bar, "commandBar.suggestions").visible);
         }
 
+        // German chosen: the bar answers in German, counts with their plural
+        // forms, while what the user types stays the English the parser reads.
+        function test_answersInTheChosenLanguage_data() {
+            const lead = "Das lokale Sprachmodell war für eine ausführlichere Analyse der Warteschlange nicht "
+                + "verfügbar, daher hier eine kurze Übersicht: ";
+            return [
+                { tag: "skip", situation: "playing", command: "skip", result: "Übersprungen" },
+                { tag: "pause", situation: "playing", command: "pause", result: "Pausiert" },
+                { tag: "clear", situation: "playing", command: "clear queue", result: "Warteschlange geleert" },
+                { tag: "queue, playing", situation: "playing", command: "What's in my queue?",
+                  result: lead + "Gerade läuft „T“ von Nova. Das ist der einzige Song in deiner Warteschlange." },
+                { tag: "queue, more to come", situation: "long", command: "What's in my queue?",
+                  result: lead + "Gerade läuft „S2“ von X. Als Nächstes: „S3“ von X, „S4“ von X, „S5“ von X und 2 weitere." },
+                { tag: "queue, none current", situation: "queue", command: "What's in my queue?",
+                  result: lead + "In deiner Warteschlange ist 1 Song: „T“ von X." },
+                { tag: "like, nothing playing", situation: "queue", command: "like this",
+                  error: "Gerade läuft nichts" },
+            ];
+        }
+        function test_answersInTheChosenLanguage(data) {
+            storedSettings.setInAppLanguage("de");
+            const bar = makeBar(data.situation);
+            bar.viewModel.inputText = data.command;
+            bar.viewModel.submit();
+            commandBarFixture.advance(0);
+            const shown = data.error !== undefined ? "commandBar.error" : "commandBar.result";
+            tryVerify(() => findChild(bar, shown).visible);
+            const text = data.error !== undefined ? bar.viewModel.errorMessage : findChild(bar, "commandBar.resultText").text;
+            storedSettings.setInAppLanguage("");
+            compare(text, data.error !== undefined ? data.error : data.result);
+        }
+
         // The clear button empties the field and leaves the keyboard with it:
         // the next keys type into the field again.
         function test_clearKeepsTheFieldFocused() {

@@ -203,6 +203,25 @@ Item {
                 verify(texts.indexOf(text) >= 0, text + " in " + texts.join(" | "));
         }
 
+        // The band labels and gains are numbers in the language's own form,
+        // and follow a change of language while shown.
+        function test_numbersFollowTheLanguage_data() {
+            return [
+                { tag: "English", code: "", band: "2.4K", gain: "0.0 dB" },
+                { tag: "German", code: "de", band: "2,4k", gain: "0,0 dB" },
+            ];
+        }
+        function test_numbersFollowTheLanguage(data) {
+            const pane = makePane();
+            storedSettings.setInAppLanguage(data.code);
+            tryCompare(findChild(pane, "eqBandLabel.4"), "text", data.band);
+            compare(findChild(pane, "eqBandGain.0").text, data.gain);
+            compare(findChild(pane, "eqPreampValue").text, data.gain);
+            storedSettings.setInAppLanguage("");
+            tryCompare(findChild(pane, "eqBandLabel.4"), "text", "2.4K");
+            compare(findChild(pane, "eqPreampValue").text, "0.0 dB");
+        }
+
         function test_curvePixels() {
             const pane = makePane();
             const model = equalizerFixture.model;

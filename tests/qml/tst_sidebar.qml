@@ -202,6 +202,37 @@ Item {
             compare(calls().filter(c => c === "prepareForSourceSwitch").length, 1);
         }
 
+        // A segment's tooltip offers the switch only while it is one to make:
+        // after the click the chosen segment, still under the pointer, shows none.
+        function test_sourceToggleToolTips_data() {
+            return [
+                { tag: "to video", from: "music", to: "video", help: "Switch to YouTube" },
+                { tag: "to music", from: "video", to: "music", help: "Switch to YouTube Music" },
+            ];
+        }
+        function test_sourceToggleToolTips(data) {
+            const sidebar = make(0);
+            const from = findChild(sidebar, "sidebar.sourceToggle." + data.from);
+            const to = findChild(sidebar, "sidebar.sourceToggle." + data.to);
+            if (!from.selected) {
+                mouseClick(from);
+                tryCompare(from, "selected", true);
+            }
+            mouseMove(to, to.width / 2, to.height / 2);
+            tryVerify(() => to.ToolTip.toolTip.visible && to.ToolTip.toolTip.parent === to, 3000);
+            compare(to.ToolTip.toolTip.text, data.help);
+            mouseClick(to);
+            tryCompare(to, "selected", true);
+            wait(Theme.toolTipDelay + 200);
+            verify(to.hovered);
+            verify(!(to.ToolTip.toolTip.visible && to.ToolTip.toolTip.parent === to),
+                   "the chosen segment still offers \"" + to.ToolTip.toolTip.text + "\"");
+            mouseMove(from, from.width / 2, from.height / 2);
+            tryVerify(() => from.ToolTip.toolTip.visible && from.ToolTip.toolTip.parent === from, 3000);
+            verify(from.ToolTip.toolTip.text !== data.help);
+            mouseMove(sidebar, 5, 5);
+        }
+
         // Review artefacts.
         function test_screenshots() {
             let sidebar = make(3);

@@ -68,24 +68,25 @@ void EqualizerPaneModelTest::cleanup()
 void EqualizerPaneModelTest::formatGain_data()
 {
     QTest::addColumn<double>("gain");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero, no sign") << 0.0 << "0.0 dB";
-    QTest::newRow("negative zero, no sign") << -0.0 << "0.0 dB";
-    QTest::newRow("half") << 0.5 << "+0.5 dB";
-    QTest::newRow("negative") << -3.0 << "-3.0 dB";
-    QTest::newRow("limit") << 12.0 << "+12.0 dB";
-    QTest::newRow("rounded") << -1.25 << "-1.2 dB";
+    QTest::newRow("zero, no sign") << 0.0 << "en_US" << "0.0 dB";
+    QTest::newRow("negative zero, no sign") << -0.0 << "en_US" << "0.0 dB";
+    QTest::newRow("rounded to zero, no sign") << -0.04 << "de_DE" << "0,0 dB";
+    QTest::newRow("half") << 0.5 << "en_US" << "+0.5 dB";
+    QTest::newRow("negative") << -3.0 << "en_US" << "-3.0 dB";
+    QTest::newRow("limit") << 12.0 << "en_US" << "+12.0 dB";
+    QTest::newRow("rounded") << -1.25 << "en_US" << "-1.2 dB";
+    QTest::newRow("German comma") << 1.5 << "de_DE" << "+1,5 dB";
+    QTest::newRow("German, rounded") << -1.25 << "de_DE" << "-1,2 dB";
 }
 
 void EqualizerPaneModelTest::formatGain()
 {
     QFETCH(double, gain);
+    QFETCH(QString, locale);
     QFETCH(QString, text);
-    // A decimal comma never reaches the text.
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German));
-    QCOMPARE(EqualizerPaneModel::formatGain(gain), text);
-    QLocale::setDefault(before);
+    QCOMPARE(EqualizerPaneModel::formatGain(gain, QLocale(locale)), text);
 }
 
 void EqualizerPaneModelTest::statusTexts_data()

@@ -1,6 +1,9 @@
 #include "platform/dialogs/DialogPresenter.h"
 
+#include "async/DiagnosticsLogger.h"
 #include "async/Error.h"
+
+#include <QCoreApplication>
 
 namespace tamro {
 
@@ -30,11 +33,13 @@ Alert Alert::fromError(std::exception_ptr error)
         if (const auto *recoverable = dynamic_cast<const RecoverableError *>(&e))
             alert.text = recoverable->recoverySuggestion();
     } catch (const std::exception &e) {
-        alert.title = QString::fromUtf8(e.what());
+        // A technical text, in no language of the user's: for the log only.
+        qCWarning(lcUI, "Alert for an error without a user message: %s", e.what());
     } catch (...) {
+        qCWarning(lcUI, "Alert for an error of an unknown kind");
     }
     if (alert.title.isEmpty())
-        alert.title = QStringLiteral("The operation couldn\u2019t be completed.");
+        alert.title = QCoreApplication::translate("Alert", "The operation couldn’t be completed.");
     return alert;
 }
 

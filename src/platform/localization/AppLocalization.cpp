@@ -43,12 +43,24 @@ std::unique_ptr<QTranslator> AppLocalization::bundleForLocalization(const QStrin
 
 std::unique_ptr<QTranslator> AppLocalization::bundleForLocale(const QLocale &locale, QLocale *found)
 {
-    // The first of the locale's languages that has a translation, in the
-    // order the desktop prefers them ("de-CH" falls back to "de").
-    for (const QString &name : locale.uiLanguages()) {
+    return bundleForLanguages(locale.uiLanguages(), found);
+}
+
+std::unique_ptr<QTranslator> AppLocalization::bundleForLanguages(const QStringList &languages, QLocale *found)
+{
+    // The first of the languages we have, in the order the desktop prefers
+    // them ("de-CH" falls back to "de"). English is the source language: it
+    // needs no translation and is always had, so it ends the search.
+    for (const QString &name : languages) {
+        const QLocale language(QString(name).replace(u'-', u'_'));
+        if (language.language() == QLocale::English) {
+            if (found)
+                *found = language;
+            return nullptr;
+        }
         if (std::unique_ptr<QTranslator> translator = bundleForLocalization(name)) {
             if (found)
-                *found = QLocale(QString(name).replace(u'-', u'_'));
+                *found = language;
             return translator;
         }
     }

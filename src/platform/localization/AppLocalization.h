@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 #include <memory>
@@ -44,9 +45,12 @@ public:
     // The translation for a code, or null when none is compiled in. An empty
     // translation counts as none.
     static std::unique_ptr<QTranslator> bundleForLocalization(const QString &code);
-    // The translation for the first of a locale's languages that has one,
-    // and that language in `found`; null when none has.
+    // The translation for the first of a locale's languages (its
+    // uiLanguages()) that the app has, and that language in `found`; null
+    // when none has or the first it has is English, the source language.
     static std::unique_ptr<QTranslator> bundleForLocale(const QLocale &locale, QLocale *found = nullptr);
+    // The same over a list of language names, most preferred first.
+    static std::unique_ptr<QTranslator> bundleForLanguages(const QStringList &languages, QLocale *found = nullptr);
     // Qt's own catalogue (qtbase) for a locale from the system's Qt
     // translations, or null when it is not installed.
     static std::unique_ptr<QTranslator> qtTranslationFor(const QLocale &locale);

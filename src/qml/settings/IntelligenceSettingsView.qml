@@ -142,8 +142,9 @@ ScrollView {
                 Layout.fillWidth: true
                 spacing: Theme.spacing
 
+                // The command bar's own symbol, as on the toolbar's button.
                 SymbolIcon {
-                    name: "command"
+                    name: "sparkles"
                     color: Theme.textSecondary
                 }
                 PlainLabel {

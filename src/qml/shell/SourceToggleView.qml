@@ -77,7 +77,9 @@ Item {
         objectName: "sidebar.sourceToggle." + segment.source
         hoverEnabled: true
         onClicked: segment.toggleModel?.select(segment.source)
-        ToolTip.visible: segment.hovered
+        // Only the other mode's segment offers a switch: the chosen one,
+        // under the pointer after its own click, says nothing stale.
+        ToolTip.visible: segment.hovered && !segment.selected
         ToolTip.delay: Theme.toolTipDelay
         ToolTip.text: segment.help
         Accessible.role: Accessible.Button

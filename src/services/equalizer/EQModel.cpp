@@ -8,15 +8,16 @@
 
 namespace tamro {
 
-QString EQBand::displayLabel() const
+QString EQBand::displayLabel(const QLocale &locale) const
 {
     if (frequencyHz >= 1000) {
         const float k = frequencyHz / 1000;
-        if (k - std::trunc(k) != 0)
-            return QString::asprintf("%.1fK", double(k));
-        return QString::number(qint64(k)) + u'K';
+        const QString number = k - std::trunc(k) != 0 ? locale.toString(double(k), 'f', 1)
+                                                       : locale.toString(qint64(k));
+        //: Kilohertz under an equalizer band slider
+        return QCoreApplication::translate("EQBand", "%1K").arg(number);
     }
-    return QString::number(qint64(frequencyHz));
+    return locale.toString(qint64(frequencyHz));
 }
 
 const QList<EQBand> &EQBand::defaultBands()

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -24,8 +25,9 @@ struct EQBand
 
     // The frequency truncated toward zero; unique within a band set.
     int id() const { return int(frequencyHz); }
-    // As shown under a band slider: "60", "1K", "2.4K".
-    QString displayLabel() const;
+    // As shown under a band slider, in the locale's number form: "60", "1K",
+    // "2.4K" (German "2,4k").
+    QString displayLabel(const QLocale &locale = QLocale::c()) const;
 
     // The application's only band set: 60 Hz low shelf, four peaking bands,
     // 15 kHz high shelf.

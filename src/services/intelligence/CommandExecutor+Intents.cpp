@@ -28,6 +28,14 @@ Outcome dismissing(QString message)
     return outcome;
 }
 
+// A playlist of the moods and genres pages started: the user's phrase, or
+// what it is.
+QString curatedPlaying(const QString &description)
+{
+    return description.isEmpty() ? QCoreApplication::translate("CommandExecutor", "Playing curated playlist")
+                                 : QCoreApplication::translate("CommandExecutor", "Playing %1").arg(description);
+}
+
 } // namespace
 
 Task<Outcome> CommandExecutor::executeMusicIntent(MusicIntent intent, QString originalQuery, Ownership ownership)
@@ -62,7 +70,7 @@ Task<Outcome> CommandExecutor::executeMusicIntent(MusicIntent intent, QString or
         HapticService::perform(Feedback::toggle);
         if (g.shuffleScope == QLatin1String("queue")) {
             player.shuffleQueue();
-            co_return dismissing(QStringLiteral("Queue shuffled"));
+            co_return dismissing(QCoreApplication::translate("CommandExecutor", "Queue shuffled"));
         }
         co_return toggleShuffle();
     case MusicAction::like:
@@ -94,7 +102,7 @@ Task<Outcome> CommandExecutor::executeMusicIntent(MusicIntent intent, QString or
             co_return co_await playContent(resolved, *ownership.playbackIntentGeneration);
         }
         co_await player.resume(player.beginMusicPlaybackIntent(std::nullopt, false));
-        co_return dismissing(QStringLiteral("Resuming playback"));
+        co_return dismissing(QCoreApplication::translate("CommandExecutor", "Resuming playback"));
     }
     co_return Outcome{};
 }
@@ -112,8 +120,7 @@ Task<Outcome> CommandExecutor::playContent(ResolvedContentRequest request, quint
         }
         if (!intentHolds(playbackIntent) || !co_await installAndStart(*songs, playbackIntent))
             co_return Outcome{};
-        co_return dismissing(QStringLiteral("Playing ")
-                             + (request.description.isEmpty() ? QStringLiteral("curated playlist") : request.description));
+        co_return dismissing(curatedPlaying(request.description));
     }
     case ContentSource::charts: {
         const auto songs = co_await findSongsFromCharts();
@@ -121,7 +128,7 @@ Task<Outcome> CommandExecutor::playContent(ResolvedContentRequest request, quint
             break;
         if (!intentHolds(playbackIntent) || !co_await installAndStart(*songs, playbackIntent))
             co_return Outcome{};
-        co_return dismissing(QStringLiteral("Playing top songs"));
+        co_return dismissing(QCoreApplication::translate("CommandExecutor", "Playing top songs"));
     }
     }
     co_return co_await playSearchResult(request.query, request.description, playbackIntent);
@@ -145,18 +152,19 @@ Task<Outcome> CommandExecutor::queueContent(ResolvedContentRequest request, Owne
     if (!m_playerService->queue().isEmpty()) {
         m_playerService->appendToQueue(*songs);
         if (charts)
-            co_return dismissing(QStringLiteral("Added top songs to queue"));
-        co_return dismissing(QStringLiteral("Added %1 to queue")
-                                 .arg(request.description.isEmpty() ? QStringLiteral("curated songs") : request.description));
+            co_return dismissing(QCoreApplication::translate("CommandExecutor", "Added top songs to queue"));
+        co_return dismissing(request.description.isEmpty()
+                                 ? QCoreApplication::translate("CommandExecutor", "Added curated songs to queue")
+                                 : QCoreApplication::translate("CommandExecutor", "Added %1 to queue")
+                                       .arg(request.description));
     }
     if (!ownership.playbackIntentGeneration)
         co_return Outcome{};
     if (!co_await installAndStart(*songs, *ownership.playbackIntentGeneration))
         co_return Outcome{};
     if (charts)
-        co_return dismissing(QStringLiteral("Playing top songs"));
-    co_return dismissing(QStringLiteral("Playing ")
-                         + (request.description.isEmpty() ? QStringLiteral("curated playlist") : request.description));
+        co_return dismissing(QCoreApplication::translate("CommandExecutor", "Playing top songs"));
+    co_return dismissing(curatedPlaying(request.description));
 }
 
 } // namespace tamro

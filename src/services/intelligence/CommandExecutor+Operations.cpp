@@ -23,6 +23,8 @@ namespace {
 constexpr int playSearchLimit = 20;
 constexpr int queueSearchLimit = 10;
 
+// The result lines are shown in the in-app language; what the parser reads
+// and the model is told stays English.
 QString couldNotSearch()
 {
     return QCoreApplication::translate("CommandExecutor", "Couldn't search for music");
@@ -45,13 +47,17 @@ Outcome failure(QString message)
 
 QString noSongsFound(const QString &query)
 {
-    return QStringLiteral("No songs found for \"%1\"").arg(query);
+    return QCoreApplication::translate("CommandExecutor", "No songs found for \"%1\"").arg(query);
 }
 
 QString songLine(const Song &song)
 {
     const QString artist = song.artistsDisplay();
-    return QStringLiteral("\"%1\" by %2").arg(song.title, artist.isEmpty() ? QStringLiteral("Unknown Artist") : artist);
+    //: A song of the queue: its title, then who sings it
+    const QString line = QCoreApplication::translate("CommandExecutor", "\"%1\" by %2");
+    //: Stands after "by" in a song of the queue
+    const QString unknown = QCoreApplication::translate("CommandExecutor", "Unknown Artist");
+    return line.arg(song.title, artist.isEmpty() ? unknown : artist);
 }
 
 bool isQueueRequest(const Request &request)
@@ -178,8 +184,9 @@ Task<Outcome> CommandExecutor::playSearchResult(QString query, QString descripti
     if (!co_await installAndStart(songs, playbackIntent))
         co_return Outcome{};
     qCDebug(lcAI, "Started queue with %lld songs, first: %s", qlonglong(songs.size()), qUtf8Printable(songs.first().title));
-    co_return result(description.isEmpty() ? QStringLiteral("Playing \"%1\"").arg(songs.first().title)
-                                           : QStringLiteral("Playing ") + description);
+    co_return result(description.isEmpty()
+                         ? QCoreApplication::translate("CommandExecutor", "Playing \"%1\"").arg(songs.first().title)
+                         : QCoreApplication::translate("CommandExecutor", "Playing %1").arg(description));
 }
 
 Task<Outcome> CommandExecutor::queueSearchResult(QString query, QString description, Ownership ownership)
@@ -204,16 +211,21 @@ Task<Outcome> CommandExecutor::queueSearchResult(QString query, QString descript
         co_return failure(noSongsFound(query));
     if (!m_playerService->queue().isEmpty()) {
         m_playerService->appendToQueue(songs);
-        co_return result(description.isEmpty() ? QStringLiteral("Added %1 songs to queue").arg(songs.size())
-                                               : QStringLiteral("Added %1 to queue").arg(description));
+        const int added = int(songs.size());
+        co_return result(description.isEmpty()
+                             ? QCoreApplication::translate("CommandExecutor", "Added %n songs to queue", nullptr, added)
+                             : QCoreApplication::translate("CommandExecutor", "Added %1 to queue").arg(description));
     }
     if (!ownership.playbackIntentGeneration)
         co_return Outcome{};
     if (!co_await installAndStart(songs, *ownership.playbackIntentGeneration))
         co_return Outcome{};
+    // Counts are passed as plain variables: lupdate stalls on an expression there.
+    const int more = int(songs.size()) - 1;
     co_return result(description.isEmpty()
-                         ? QStringLiteral("Playing \"%1\" and %2 more").arg(songs.first().title).arg(songs.size() - 1)
-                         : QStringLiteral("Playing ") + description);
+                         ? QCoreApplication::translate("CommandExecutor", "Playing \"%1\" and %n more", nullptr, more)
+                               .arg(songs.first().title)
+                         : QCoreApplication::translate("CommandExecutor", "Playing %1").arg(description));
 }
 
 Task<Outcome> CommandExecutor::executeTransportControl(Request::Kind kind)
@@ -223,19 +235,19 @@ Task<Outcome> CommandExecutor::executeTransportControl(Request::Kind kind)
     case Kind::pause:
         HapticService::perform(HapticService::FeedbackType::playbackAction);
         co_await player.pause(player.beginMusicPlaybackIntent(std::nullopt, false));
-        co_return result(QStringLiteral("Paused"));
+        co_return result(QCoreApplication::translate("CommandExecutor", "Paused"));
     case Kind::resume:
         HapticService::perform(HapticService::FeedbackType::playbackAction);
         co_await player.resume(player.beginMusicPlaybackIntent(std::nullopt, false));
-        co_return result(QStringLiteral("Playing"));
+        co_return result(QCoreApplication::translate("CommandExecutor", "Playing"));
     case Kind::skip:
         HapticService::perform(HapticService::FeedbackType::playbackAction);
         co_await player.next();
-        co_return result(QStringLiteral("Skipped"));
+        co_return result(QCoreApplication::translate("CommandExecutor", "Skipped"));
     case Kind::previous:
         HapticService::perform(HapticService::FeedbackType::playbackAction);
         co_await player.previous();
-        co_return result(QStringLiteral("Playing previous track"));
+        co_return result(QCoreApplication::translate("CommandExecutor", "Playing previous track"));
     default:
         break;
     }
@@ -248,9 +260,9 @@ Outcome CommandExecutor::rate(bool like)
 {
     PlayerServiceProtocol &player = *m_playerService;
     if (!player.canPerformAccountMutation())
-        return failure(QStringLiteral("Sign in to rate songs"));
+        return failure(QCoreApplication::translate("CommandExecutor", "Sign in to rate songs"));
     if (!player.currentSong())
-        return failure(QStringLiteral("Nothing is playing"));
+        return failure(QCoreApplication::translate("CommandExecutor", "Nothing is playing"));
     const LikeStatus wanted = like ? LikeStatus::like : LikeStatus::dislike;
     if (player.currentLikeStatus() != wanted) {
         if (like)
@@ -258,7 +270,8 @@ Outcome CommandExecutor::rate(bool like)
         else
             player.dislikeCurrentTrack();
     }
-    return result(like ? QStringLiteral("Liked!") : QStringLiteral("Disliked"));
+    return result(like ? QCoreApplication::translate("CommandExecutor", "Liked!")
+                       : QCoreApplication::translate("CommandExecutor", "Disliked"));
 }
 
 Outcome CommandExecutor::toggleShuffle()
@@ -266,8 +279,9 @@ Outcome CommandExecutor::toggleShuffle()
     PlayerServiceProtocol &player = *m_playerService;
     player.beginMusicPlaybackIntent(std::nullopt, true);
     player.setShuffleMode(player.currentShuffleMode() == ShuffleMode::off ? ShuffleMode::on : ShuffleMode::off);
-    return result(player.currentShuffleMode() == ShuffleMode::off ? QStringLiteral("Shuffle is now off")
-                                                                  : QStringLiteral("Shuffle is now on"));
+    return result(player.currentShuffleMode() == ShuffleMode::off
+                      ? QCoreApplication::translate("CommandExecutor", "Shuffle is now off")
+                      : QCoreApplication::translate("CommandExecutor", "Shuffle is now on"));
 }
 
 Outcome CommandExecutor::executeImmediateControl(Request::Kind kind)
@@ -282,11 +296,11 @@ Outcome CommandExecutor::executeImmediateControl(Request::Kind kind)
     case Kind::clearQueue:
         HapticService::perform(HapticService::FeedbackType::toggle);
         m_playerService->clearQueue();
-        return result(QStringLiteral("Queue cleared"));
+        return result(QCoreApplication::translate("CommandExecutor", "Queue cleared"));
     case Kind::shuffleQueue:
         HapticService::perform(HapticService::FeedbackType::toggle);
         m_playerService->shuffleQueue();
-        return result(QStringLiteral("Queue shuffled"));
+        return result(QCoreApplication::translate("CommandExecutor", "Queue shuffled"));
     case Kind::toggleShuffle:
         HapticService::perform(HapticService::FeedbackType::toggle);
         return toggleShuffle();
@@ -302,7 +316,7 @@ Outcome CommandExecutor::describeQueueLocally(int previewLimit) const
     const QList<QueueEntry> &entries = player.queueEntries();
     const qsizetype count = entries.size();
     if (count == 0)
-        return result(QStringLiteral("Your queue is empty."), false);
+        return result(QCoreApplication::translate("CommandExecutor", "Your queue is empty."), false);
 
     qsizetype index = -1;
     if (const auto owner = player.queueEntryIDOwningCurrentPlayback()) {
@@ -315,28 +329,38 @@ Outcome CommandExecutor::describeQueueLocally(int previewLimit) const
     }
     const qsizetype limit = qMax(0, previewLimit);
     if (index >= 0) {
-        const Song &current = *entries[index].song;
-        QString text = (player.isPlaying() ? QStringLiteral("Now playing ") : QStringLiteral("Currently on "))
-            + songLine(current) + QLatin1Char('.');
+        const QString current = songLine(*entries[index].song);
+        QString text = player.isPlaying()
+            ? QCoreApplication::translate("CommandExecutor", "Now playing %1.").arg(current)
+            : QCoreApplication::translate("CommandExecutor", "Currently on %1.").arg(current);
         QStringList upcoming;
         for (qsizetype i = index + 1; i < count && upcoming.size() < limit; ++i)
             upcoming.append(songLine(*entries[i].song));
         if (!upcoming.isEmpty()) {
-            const qsizetype rest = count - 1 - index - upcoming.size();
-            text += QStringLiteral(" Up next: ") + upcoming.join(QStringLiteral(", "))
-                + (rest > 0 ? QStringLiteral(", and %1 more.").arg(rest) : QStringLiteral("."));
+            const int rest = int(count - 1 - index - upcoming.size());
+            const QString list = upcoming.join(QStringLiteral(", "));
+            text += u' '
+                + (rest > 0 ? QCoreApplication::translate("CommandExecutor", "Up next: %1, and %n more.", nullptr, rest)
+                                  .arg(list)
+                            : QCoreApplication::translate("CommandExecutor", "Up next: %1.").arg(list));
         } else {
-            text += count == 1 ? QStringLiteral(" That's the only song in your queue.")
-                               : QStringLiteral(" That's the end of your queue.");
+            text += u' '
+                + (count == 1 ? QCoreApplication::translate("CommandExecutor", "That's the only song in your queue.")
+                              : QCoreApplication::translate("CommandExecutor", "That's the end of your queue."));
         }
         return result(text, false);
     }
     QStringList shown;
     for (qsizetype i = 0; i < count && shown.size() < limit; ++i)
         shown.append(songLine(*entries[i].song));
-    return result(QStringLiteral("Your queue has %1 tracks: ").arg(count) + shown.join(QStringLiteral(", "))
-                      + (count > limit ? QStringLiteral(", and %1 more.").arg(count - shown.size()) : QStringLiteral(".")),
-                  false);
+    const QString list = shown.join(QStringLiteral(", "));
+    const int total = int(count);
+    const int notShown = int(count - shown.size());
+    const QString text = count > limit
+        ? QCoreApplication::translate("CommandExecutor", "Your queue has %1 tracks: %2, and %n more.", nullptr, notShown)
+              .arg(QString::number(total), list)
+        : QCoreApplication::translate("CommandExecutor", "Your queue has %n tracks: %1.", nullptr, total).arg(list);
+    return result(text, false);
 }
 
 } // namespace tamro

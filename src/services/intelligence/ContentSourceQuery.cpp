@@ -1,9 +1,10 @@
 // Search text and description building of ContentSourceResolver.
 
 #include "services/intelligence/ContentSourceResolver.h"
-
 #include "services/intelligence/MusicDiscoveryTaxonomy.h"
 #include "services/intelligence/TextFolding.h"
+
+#include <QCoreApplication>
 
 namespace tamro {
 
@@ -291,6 +292,8 @@ QString ContentSourceResolver::buildSearchQuery(const MusicIntent &intent, const
     return parts.join(QLatin1Char(' '));
 }
 
+// Shown in the result line: the user's words with the connecting words in
+// the in-app language (the search query itself stays as built above).
 QString ContentSourceResolver::queryDescription(const MusicIntent &intent, const std::optional<QString> &groundingQuery)
 {
     const MusicIntent g = groundedIntent(intent, groundingQuery);
@@ -301,15 +304,15 @@ QString ContentSourceResolver::queryDescription(const MusicIntent &intent, const
     if (!g.genre.isEmpty())
         parts.append(g.genre);
     if (popular)
-        parts.append(QStringLiteral("hits"));
+        parts.append(QCoreApplication::translate("ContentSourceResolver", "hits"));
     if (!g.artist.isEmpty())
-        parts.append(QStringLiteral("by ") + g.artist);
+        parts.append(QCoreApplication::translate("ContentSourceResolver", "by %1").arg(g.artist));
     if (!g.era.isEmpty())
-        parts.append(QStringLiteral("from the ") + g.era);
+        parts.append(QCoreApplication::translate("ContentSourceResolver", "from the %1").arg(g.era));
     if (!g.version.isEmpty())
         parts.append(QLatin1Char('(') + g.version + QLatin1Char(')'));
     if (!g.activity.isEmpty())
-        parts.append(QStringLiteral("for ") + g.activity);
+        parts.append(QCoreApplication::translate("ContentSourceResolver", "for %1").arg(g.activity));
     if (g.activity.isEmpty() && parts.isEmpty())
         return g.query;
     return parts.join(QLatin1Char(' '));

@@ -98,19 +98,19 @@ Task<void> FoundationModelsService::probeAvailability()
 
 Task<void> FoundationModelsService::warmup()
 {
-    qCInfo(lcAI) << "Starting Foundation Models warmup";
+    qCInfo(lcAI) << "Starting local language model warmup";
     QPointer<FoundationModelsService> self = this;
     co_await m_backend.probe();
     if (!self)
         co_return;
     refresh();
     if (m_availability.isAvailable) {
-        qCInfo(lcAI) << "Foundation Models available";
-        qCDebug(lcAI) << "Pre-warming Foundation Models with official API";
+        qCInfo(lcAI) << "Local language model available";
+        qCDebug(lcAI) << "Pre-warming the local language model";
         m_backend.prewarm({});
-        qCDebug(lcAI) << "Foundation Models prewarm completed successfully";
+        qCDebug(lcAI) << "Local language model prewarm completed";
     } else {
-        qCInfo(lcAI, "Foundation Models unavailable: %s", qUtf8Printable(m_availability.reason));
+        qCInfo(lcAI, "Local language model unavailable: %s", qUtf8Printable(m_availability.reason));
     }
     if (!m_isWarmedUp) {
         m_isWarmedUp = true;
@@ -123,7 +123,7 @@ void FoundationModelsService::prewarmCommandBar(const QString &promptPrefix)
     refresh();
     if (!isAvailable() || !supportsCurrentLocale())
         return;
-    qCDebug(lcAI) << "Pre-warming Foundation Models command bar prompt prefix";
+    qCDebug(lcAI) << "Pre-warming the local language model with the command bar prompt prefix";
     m_backend.prewarm(promptPrefix);
 }
 

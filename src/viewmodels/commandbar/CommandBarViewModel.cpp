@@ -43,14 +43,17 @@ QString leadIn(CommandBarViewModel::FallbackReason reason)
     case R::aiUnavailable:
     case R::unsupportedLocale:
     case R::modelNotReady:
-        return QStringLiteral("The local language model wasn't available for a fuller queue analysis, so here's a quick summary:");
+        return QCoreApplication::translate("CommandBarViewModel",
+                                           "The local language model wasn't available for a fuller queue analysis, so here's a quick summary:");
     case R::decodingFailure:
     case R::contextWindowExceeded:
     case R::unknown:
-        return QStringLiteral("I couldn't finish the queue analysis cleanly, so here's a quick summary:");
+        return QCoreApplication::translate("CommandBarViewModel",
+                                           "I couldn't finish the queue analysis cleanly, so here's a quick summary:");
     case R::timedOut:
     case R::sessionBusy:
-        return QStringLiteral("Queue analysis took too long, so here's a quick summary:");
+        return QCoreApplication::translate("CommandBarViewModel",
+                                           "Queue analysis took too long, so here's a quick summary:");
     }
     return {};
 }
@@ -315,7 +318,7 @@ Task<void> CommandBarViewModel::process(QString query, MusicPlaybackReservation 
 {
     // Typed text is the user's: debug level only.
     qCDebug(lcAI, "Processing command: %s", qUtf8Printable(query));
-    qCDebug(lcAI, "Using Foundation Models command prompt version %s",
+    qCDebug(lcAI, "Using command prompt version %s",
             qUtf8Printable(promptVersionName(m_settings.promptVersion)));
     try {
         if (auto request = m_parser.deterministicRequest(query)) {

@@ -438,7 +438,7 @@ void LyricsPanelController::startExplanation()
     // Titles go to the log at debug level only.
     qCDebug(lcAI, "Explaining lyrics for: %s", qUtf8Printable(track->title));
     const FoundationModelsPromptVersion version = m_s.promptVersion;
-    qCDebug(lcAI, "Using Foundation Models lyrics prompt version %s",
+    qCDebug(lcAI, "Using lyrics prompt version %s",
             qUtf8Printable(LyricsSummary::versionLabel(version)));
 
     const std::optional<AnalysisSession> session =

@@ -128,7 +128,7 @@ void RefinePlaylistSheetModel::refine(const QString &request)
     emit stateChanged();
     // The request may name people or places: debug level only.
     qCDebug(lcAI, "Refining playlist with prompt: %s", qUtf8Printable(request));
-    qCDebug(lcAI, "Using Foundation Models playlist prompt version %s",
+    qCDebug(lcAI, "Using playlist prompt version %s",
             qUtf8Printable(PlaylistRefinement::versionLabel(m_version)));
 
     std::optional<AnalysisSession> session =

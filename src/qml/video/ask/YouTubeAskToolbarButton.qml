@@ -18,6 +18,12 @@ ToolButton {
     ToolTip.text: root.label
     ToolTip.visible: root.hovered
     ToolTip.delay: Theme.toolTipDelay
+    // A tooltip still in its delay opens with the text it was asked with:
+    // asked anew, so a click before it shows never leaves the state just left.
+    onLabelChanged: {
+        if (root.hovered)
+            root.ToolTip.show(root.label);
+    }
     contentItem: SymbolIcon {
         name: "sparkles"
         size: 14

@@ -125,7 +125,7 @@ Item {
             onClicked: root.model.toggleFloatOnTop()
             ToolTip.visible: hovered
             ToolTip.delay: 600
-            ToolTip.text: qsTr("Keep the video above standard windows on this Space.")
+            ToolTip.text: qsTr("Keep the video above standard windows on this workspace.")
             PlayerBarSymbol {
                 anchors.centerIn: parent
                 name: root.model.isFloatOnTop ? "pin.fill" : "pin"

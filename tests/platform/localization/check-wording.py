@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""The words the app shows and logs are its own desktop's and its glossary's:
+no text of the catalogue (English or German) and no log message names another
+desktop's things (the Mac's command key, Spaces, the Dock, its local model),
+no view draws the Mac's command-key symbol, and no German text uses a word the
+glossary of docs/decisions/settings-and-language.md rules out (its table
+"Words the German never uses"; "*" stands for any ending, case counts).
+
+usage: check-wording.py <repository root>"""
+
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+GLOSSARY = os.path.join("docs", "decisions", "settings-and-language.md")
+NEVER_HEADING = "### Words the German never uses"
+
+# Another desktop's words, and what Linux says instead.
+OTHER_DESKTOP = [
+    (re.compile("\u2318"), "the Mac's command-key glyph; Linux writes Ctrl"),
+    (re.compile(r"\bCmd\b|\bCommand-[A-Z]\b|\bOption-[A-Z]\b"), "the Mac's key names; Linux writes Ctrl, Alt"),
+    (re.compile(r"\bthis Space\b|\bSpaces\b"), "the Mac's Spaces; Linux says workspace"),
+    (re.compile(r"\bDock\b|\bFinder\b|\bSystem (Settings|Preferences)\b"), "the Mac's places"),
+    (re.compile(r"Foundation Models|Apple Intelligence|\bmacOS\b"), "another platform's local model or system"),
+]
+LOG_CALL = re.compile(r"\bq(C)?(Debug|Info|Warning|Critical)\b")
+STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
+COMMAND_SYMBOL = re.compile(r'\bname:\s*"command"')
+
+
+def never_used(root):
+    """(pattern, word, instead) from the glossary's table of words never used."""
+    lines = open(os.path.join(root, GLOSSARY), encoding="utf-8").read().splitlines()
+    try:
+        start = lines.index(NEVER_HEADING)
+    except ValueError:
+        sys.exit(f"{GLOSSARY} has no \"{NEVER_HEADING}\" table")
+    rules = []
+    for line in lines[start + 1:]:
+        if line.startswith("#"):
+            break
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) < 2 or not line.startswith("|") or set(cells[0]) <= set("-: ") or cells[0] == "Never":
+            continue
+        for word in (w.strip() for w in cells[0].split(",")):
+            body = r"\w*".join(re.escape(part) for part in word.split("*"))
+            edge = r"(?<!\w)" if word[0].isalnum() else ""
+            tail = "" if word.endswith("*") or not word[-1].isalnum() else r"(?!\w)"
+            rules.append((re.compile(edge + body + tail), word, cells[1]))
+    if not rules:
+        sys.exit(f"{GLOSSARY}: the table under \"{NEVER_HEADING}\" is empty")
+    return rules
+
+
+def catalogue_texts(root):
+    for name in sorted(os.listdir(os.path.join(root, "src", "i18n"))):
+        if not name.endswith(".ts"):
+            continue
+        for context in ET.parse(os.path.join(root, "src", "i18n", name)).getroot().iter("context"):
+            for message in context.iter("message"):
+                source = message.findtext("source")
+                translation = message.find("translation")
+                forms = [form.text or "" for form in translation.iter("numerusform")] or [translation.text or ""]
+                yield context.findtext("name"), source, forms
+
+
+def source_files(root, endings):
+    for folder, _, files in os.walk(os.path.join(root, "src")):
+        for name in sorted(files):
+            if name.endswith(endings):
+                yield os.path.join(folder, name)
+
+
+def main():
+    root = os.path.abspath(sys.argv[1])
+    rules = never_used(root)
+    faults = []
+    for context, source, forms in catalogue_texts(root):
+        for text in [source, *forms]:
+            for pattern, why in OTHER_DESKTOP:
+                if pattern.search(text):
+                    faults.append(f"{context}: \"{text}\" names {why}")
+        for text in forms:
+            for pattern, word, instead in rules:
+                if pattern.search(text):
+                    faults.append(f"{context}: \"{text}\" uses \"{word}\"; the glossary says {instead}")
+    for path in source_files(root, (".cpp", ".h")):
+        for number, line in enumerate(open(path, encoding="utf-8"), 1):
+            if not LOG_CALL.search(line):
+                continue
+            for literal in STRING.findall(line):
+                for pattern, why in OTHER_DESKTOP:
+                    if pattern.search(literal):
+                        faults.append(f"{os.path.relpath(path, root)}:{number}: the log line names {why}")
+    for path in source_files(root, (".qml",)):
+        for number, line in enumerate(open(path, encoding="utf-8"), 1):
+            if COMMAND_SYMBOL.search(line):
+                faults.append(f"{os.path.relpath(path, root)}:{number}: draws the Mac's command-key symbol")
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} faults")
+        return 1
+    print(f"no other desktop's words; none of the {len(rules)} words the glossary rules out")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
