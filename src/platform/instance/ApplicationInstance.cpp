@@ -3,6 +3,7 @@
 #include "async/DiagnosticsLogger.h"
 #include "platform/notifications/FreedesktopNotifier.h"
 #include "platform/storage/FileDescriptor.h"
+#include "platform/storage/StoredFileRead.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -121,21 +122,6 @@ struct Found
     FileDescriptor file;
 };
 
-QString kindName(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISLNK(mode))
-        return QStringLiteral("a symbolic link");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    return QStringLiteral("no regular file");
-}
-
 QString unreadable(int cause)
 {
     return QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(cause)));
@@ -172,7 +158,7 @@ Found inspect(const QByteArray &path, bool flockYoung)
     found.inode = status.st_ino;
     if (!S_ISREG(status.st_mode)) {
         found.kind = Found::Kind::notAFile;
-        found.what = kindName(status.st_mode);
+        found.what = fileKindName(status.st_mode);
         return found;
     }
     if (status.st_size > sizeLimit) {
@@ -188,7 +174,7 @@ Found inspect(const QByteArray &path, bool flockYoung)
             found.kind = Found::Kind::nothing;
         } else if (cause == ELOOP) {
             found.kind = Found::Kind::notAFile;
-            found.what = kindName(S_IFLNK);
+            found.what = fileKindName(S_IFLNK);
         } else {
             found.kind = Found::Kind::unreadable;
             found.what = unreadable(cause);
@@ -198,7 +184,7 @@ Found inspect(const QByteArray &path, bool flockYoung)
     // Swapped since the look: judge what was opened.
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         found.kind = Found::Kind::notAFile;
-        found.what = kindName(status.st_mode);
+        found.what = fileKindName(status.st_mode);
         return found;
     }
     found.device = status.st_dev;

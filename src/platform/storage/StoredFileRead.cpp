@@ -17,19 +17,6 @@ namespace tamro {
 
 namespace {
 
-QString whatItIs(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    return QStringLiteral("no regular file");
-}
-
 StoredFileRead outcome(StoredFileRead::Outcome kind, QString reason)
 {
     StoredFileRead read;
@@ -43,7 +30,7 @@ StoredFileRead refusedKind(const QByteArray &name, mode_t mode)
     struct stat own {};
     const bool link = ::lstat(name.constData(), &own) == 0 && S_ISLNK(own.st_mode);
     return outcome(StoredFileRead::Outcome::refused,
-                   link ? QStringLiteral("a link to %1").arg(whatItIs(mode)) : whatItIs(mode));
+                   link ? QStringLiteral("a link to %1").arg(fileKindName(mode)) : fileKindName(mode));
 }
 
 StoredFileRead tooLarge(qint64 limit)
@@ -60,6 +47,21 @@ StoredFileRead unreadable(int cause)
 }
 
 } // namespace
+
+QString fileKindName(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a symbolic link");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("no regular file");
+}
 
 StoredFileRead readStoredFile(const QString &path, qint64 sizeLimit)
 {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/types.h>
 
 namespace tamro {
 
@@ -36,6 +37,9 @@ struct StoredFileRead
 
     bool wasRead() const { return outcome == Outcome::read; }
 };
+
+// What a file of this mode is, for a log line: "a FIFO", "a folder", ...
+QString fileKindName(mode_t mode);
 
 // A link is followed to a regular file only; a dangling one is missing.
 StoredFileRead readStoredFile(const QString &path, qint64 sizeLimit = kStoredFileSizeLimit);
