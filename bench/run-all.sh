@@ -5,8 +5,8 @@
 # A benchmark exits 0 within its bar, 2 over it, anything else when it could
 # not run. Each runs with the web sandbox off, in private HOME and XDG
 # folders, under a session bus of its own; offscreen, except those timed to
-# a drawn frame (the watch view, the mini player, the video surface), which
-# run under a virtual X server. The script exits 2
+# a drawn frame (the watch view, the mini player, the video surface) and the
+# frames at rest, which run under a virtual X server. The script exits 2
 # when any bar is missed and 1 when any benchmark failed to run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -61,6 +61,10 @@ for program in "$bench_dir"/tamro_bench_* "$bench_dir"/quorvel_sanitizer_bench; 
   case "$name" in
     tamro_bench_watch_view | tamro_bench_miniplayer | tamro_bench_mainwindow | tamro_bench_video_surface)
       env -u QT_QPA_PLATFORM timeout "$limit" dbus-run-session -- bash tests/support/with-xvfb.sh "$program" >"$log" 2>&1 ;;
+    tamro_bench_rest_frames)
+      # The window at the size the pages were measured at.
+      env -u QT_QPA_PLATFORM timeout "$limit" dbus-run-session -- bash tests/support/with-xvfb.sh \
+        -s "-screen 0 1400x900x24" "$program" >"$log" 2>&1 ;;
     *)
       QT_QPA_PLATFORM=offscreen timeout "$limit" dbus-run-session -- "$program" >"$log" 2>&1 ;;
   esac

@@ -139,6 +139,11 @@ FeedCell {
                 url: root.chosenUrl
                 targetSize: Qt.size(root.cellWidth, 160)
                 reduceMotion: root.reduceMotion
+                // The card's own placeholder lies beneath. Without one the
+                // image shows its spinner, which never stops where the
+                // artwork fails or is missing: every card on screen drew a
+                // frame at every vsync.
+                placeholder: Component { Item {} }
                 onFailure: {
                     const failed = root.chosenUrl;
                     if (root.hasFallback(failed))

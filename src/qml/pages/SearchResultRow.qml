@@ -89,6 +89,8 @@ InteractiveRowStyle {
                 url: row.thumbnail
                 targetSize: Qt.size(48, 48)
                 visible: !artwork.masks
+                // The row's own placeholder lies beneath (as on the cards).
+                placeholder: Component { Item {} }
             }
             Rectangle {
                 id: mask

@@ -100,6 +100,8 @@ Item {
             required property var card
             required property int index
             readonly property bool isActive: pager.presentedShortId !== "" && pager.presentedShortId === page.card.videoId
+            // Whether any of the page lies in the pager's view.
+            readonly property bool onScreen: page.y < list.contentY + list.height && page.y + page.height > list.contentY
 
             objectName: "shortPage." + page.card.videoId
             width: list.width
@@ -141,11 +143,16 @@ Item {
                             Rectangle {
                                 color: "black"
 
+                                // Only on a page the pager shows: the one made
+                                // below it, its thumbnail failed, turned at every
+                                // frame unseen. The style's rotation runs while
+                                // `running` holds or the spinner is visible.
                                 BusyIndicator {
                                     anchors.centerIn: parent
                                     width: 20
                                     height: 20
-                                    running: true
+                                    visible: page.onScreen
+                                    running: visible
                                 }
                             }
                         }

@@ -1,0 +1,112 @@
+// Every page of both modes, in the real app in UI-test mode on the mock
+// clients, driven in process: once the page has loaded and settled, with the
+// pointer out of the window and the text cursor's blink off, the main window
+// draws no frame in 2 s. One row per page, one process per row
+// (tests/app/uidriver.sh runs each under xvfb-run).
+
+#include "support/UiDriver.h"
+#include "support/UiPages.h"
+#include "support/UiTestArguments.h"
+
+#include <QGuiApplication>
+#include <QAbstractAnimation>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStyleHints>
+#include <QTest>
+#include <QtWebEngineQuick>
+#include <QQmlEngineExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+
+using namespace tamro;
+using namespace tamro::test;
+
+namespace {
+
+// Where an object sits: its class and objectName, then its parents' (an
+// item's in the item tree).
+QString placeOf(const QObject *object)
+{
+    QStringList chain;
+    while (object && chain.size() < 10) {
+        chain.append(QString::fromLatin1(object->metaObject()->className()) + u' ' + object->objectName());
+        const auto *item = qobject_cast<const QQuickItem *>(object);
+        object = item && item->parentItem() ? item->parentItem() : object->parent();
+    }
+    return chain.join(QStringLiteral(" < "));
+}
+
+// The animations that run under `object`: what keeps a window drawing.
+void collectRunning(const QObject *object, QStringList &out)
+{
+    const bool running = object->inherits("QQuickAbstractAnimation") ? object->property("running").toBool()
+                         : object->inherits("QAbstractAnimation")
+                             ? static_cast<const QAbstractAnimation *>(object)->state() == QAbstractAnimation::Running
+                             : false;
+    if (running)
+        out.append(placeOf(object));
+    for (const QObject *child : object->children()) {
+        if (!qobject_cast<const QQuickItem *>(child))
+            collectRunning(child, out);
+    }
+    // Delegates are not their view's QObject children: the item tree has them.
+    if (const auto *item = qobject_cast<const QQuickItem *>(object)) {
+        for (const QQuickItem *child : item->childItems())
+            collectRunning(child, out);
+    }
+}
+
+} // namespace
+
+class UiAtRestTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawsNothing_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const QString &name : uiPageNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void drawsNothing()
+    {
+        QFETCH(QString, page);
+        UiDriver ui({{}, {}, QStringLiteral("at-rest-") + page});
+        QVERIFY(ui.start());
+        QVERIFY2(openUiPage(ui, page), qPrintable(page));
+        ui.hover(nullptr);
+        FrameCounter frames(ui.window());
+        // A page that keeps drawing never settles and fails on the count.
+        settle(ui, frames);
+        ui.idle(2000);
+        const int drawn = frames.take();
+        ui.grab(QStringLiteral("at-rest"));
+        QStringList running;
+        if (drawn > 0) {
+            QQuickItem *root = ui.window()->contentItem();
+            collectRunning(root->parentItem() ? root->parentItem() : root, running);
+        }
+        QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 frames in 2 s at rest; the animations running:\n").arg(drawn)
+                                        + running.join(u'\n')));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tamro"));
+    QtWebEngineQuick::initialize();
+    // The app reads its own arguments as links: it gets the program name and
+    // the web engine's switch that leaves only loopback resolvable.
+    UiTestArguments arguments(argv[0], UiTestArguments::Switches::webGuardOnly);
+    QGuiApplication app(arguments.argc(), arguments.argv());
+    // A focused field's blinking cursor is the one thing that may draw at rest.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    UiAtRestTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_uiatrest.moc"
