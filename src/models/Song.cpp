@@ -119,6 +119,9 @@ QString Song::durationDisplay() const
 
 std::optional<QUrl> Song::wideHighQualityThumbnailURL() const
 {
+    // No id, no still: "/vi//" names nothing.
+    if (videoId.isEmpty())
+        return std::nullopt;
     QUrl url(QStringLiteral("https://") + kVideoStillHost + QStringLiteral("/vi/") + videoId + QStringLiteral("/hq720.jpg"),
              QUrl::StrictMode);
     if (!url.isValid())

@@ -118,6 +118,10 @@ private slots:
             << HomeSectionItem::song(bare)
             << QStringList{"https://127.0.0.1:8443/vi/v2/hq720.jpg?tamro=wide-v2",
                            "https://127.0.0.1:8443/vi/v2/hqdefault.jpg"};
+        Song unnamed = song(QString(), MusicVideoType::omv);
+        unnamed.thumbnailURL = QUrl(QStringLiteral("https://lh3.googleusercontent.com/c=w60-h60"));
+        QTest::newRow("video song without an id: its thumbnail only")
+            << HomeSectionItem::song(unnamed) << QStringList{"https://lh3.googleusercontent.com/c=w226-h226"};
         Song audio = song(QStringLiteral("v3"));
         audio.thumbnailURL = QUrl(QStringLiteral("https://lh3.googleusercontent.com/b=w120-h120"));
         QTest::newRow("audio song: its thumbnail only")

@@ -109,7 +109,7 @@ QString loadKey(const std::optional<QString> &videoId, AmbientBackdropStyle effe
 
 std::optional<QUrl> fallbackThumbnailURL(const std::optional<QString> &videoId, const ArtworkHosts &hosts)
 {
-    if (!videoId)
+    if (!videoId || videoId->isEmpty())
         return std::nullopt;
     const QUrl url = hosts.imageUrl(QStringLiteral("/vi/%1/mqdefault.jpg").arg(*videoId));
     return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;

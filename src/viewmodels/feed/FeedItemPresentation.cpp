@@ -4,6 +4,7 @@
 #include "models/Color.h"
 #include "models/MoodCategory.h"
 #include "models/Thumbnails.h"
+#include "services/images/SongThumbnailSource.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -33,8 +34,7 @@ std::optional<QUrl> videoFallbackThumbnailURL(const HomeSectionItem &item)
     const Song *song = item.asSong();
     if (!song)
         return std::nullopt;
-    return SongThumbnailModel::hosts().imageUrl(QStringLiteral("/vi/") + song->videoId
-                                                + QStringLiteral("/hqdefault.jpg"));
+    return videoStillURL(song->videoId, SongThumbnailModel::hosts());
 }
 
 QList<QUrl> thumbnailCandidates(const HomeSectionItem &item)
