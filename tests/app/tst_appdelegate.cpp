@@ -171,6 +171,9 @@ private slots:
         localization.setOverrideLanguageCode(QStringLiteral("fr"));
         QVERIFY(!localization.hasOverrideBundle());
         QCOMPARE(displayName(NavigationItem::home), QStringLiteral("Home"));
+        // Our texts then read English, in English plurals.
+        QCOMPARE(QCoreApplication::translate("tamro::QueueListController", "%n songs", "Queue song count", 1),
+                 QStringLiteral("1 song"));
         localization.setOverrideLanguageCode(std::nullopt);
         QCOMPARE(spy.count(), 3);
     }
@@ -201,11 +204,13 @@ private slots:
             languages += QLocale(entry).uiLanguages();
         QLocale language(QLocale::c());
         const std::unique_ptr<QTranslator> translator = AppLocalization::bundleForLanguages(languages, &language);
-        QCOMPARE(bool(translator), shown != QLatin1String("en"));
-        if (!translator)
-            return;
         QCOMPARE(language.name().section(u'_', 0, 0), shown);
-        QCOMPARE(translator->translate("NavigationItem", "Home"), QStringLiteral("Startseite"));
+        // English brings its plural forms; German its whole translation.
+        QVERIFY(translator);
+        const bool english = shown == QLatin1String("en");
+        QCOMPARE(translator->translate("NavigationItem", "Home"), english ? QString() : QStringLiteral("Startseite"));
+        QCOMPARE(translator->translate("tamro::QueueListController", "%n songs", "Queue song count", 1),
+                 english ? QStringLiteral("%n song") : QStringLiteral("%n Song"));
     }
 
     // The compiled catalogue answers the contexts the code asks for: a class

@@ -349,6 +349,20 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("itemMenu.entry.Add to Queue")));
         QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
         QVERIFY(ui.click(QStringLiteral("queueView.editButton")));
+        // The side panel's count for one song, in each language's singular,
+        // at once on a switch while it is shown.
+        const auto countReads = [&](const QString &text) {
+            return ui.waitUntil([&] { return ui.text(QStringLiteral("queueView.songCount")) == text; });
+        };
+        QVERIFY2(countReads(QStringLiteral("1 Song")), qPrintable(ui.text(QStringLiteral("queueView.songCount"))));
+        ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::english);
+        QVERIFY2(countReads(QStringLiteral("1 song")), qPrintable(ui.text(QStringLiteral("queueView.songCount"))));
+        ui.idle(300);
+        ui.grab(QStringLiteral("queue-one-song-en"));
+        ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::german);
+        QVERIFY2(countReads(QStringLiteral("1 Song")), qPrintable(ui.text(QStringLiteral("queueView.songCount"))));
+        ui.idle(300);
+        ui.grab(QStringLiteral("queue-one-song-de"));
         QQuickItem *save = ui.find(QStringLiteral("queueView.saveToPlaylistButton"));
         QVERIFY(save);
         QVERIFY(ui.waitUntil([&] { return save->property("isEnabled").toBool(); }));

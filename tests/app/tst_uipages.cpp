@@ -1488,6 +1488,9 @@ private slots:
             QVERIFY(ui.rightClick(cardTitled(home, title), title));
             QVERIFY(ui.click(QStringLiteral("itemMenu.entry.Add to Queue")));
             QVERIFY(ui.waitGone(QStringLiteral("itemMenu.entry.Add to Queue")));
+            // One song in the singular.
+            const QString count = title.endsWith(u'1') ? QStringLiteral("1 song") : QStringLiteral("2 songs");
+            QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("queueView.songCount")) == count; }));
         }
         QVERIFY(ui.find(QStringLiteral("queueView.row.1")));
         QCOMPARE(listedTitles(ui.find(QStringLiteral("queueView.scrollView"))),

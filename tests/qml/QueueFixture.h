@@ -17,6 +17,7 @@
 #include "async/ManualClock.h"
 #include "models/ServiceProtocols.h"
 #include "queue/QueueListController.h"
+#include "platform/dialogs/DialogPresenter.h"
 #include "services/likes/SongLikeStatusManager.h"
 
 #include <QColor>
@@ -176,6 +177,32 @@ public:
         for (const QString &videoId : videoIds)
             entries.append(QueueEntry::make(rowSong(videoId, QStringLiteral("Song ") + videoId)));
         rig(panel).player.setQueue(entries);
+    }
+
+    // The alerts' texts of saving the panel's queue as `name` through the
+    // footer's dialog, the account write answering at once.
+    Q_INVOKABLE QStringList saveAlertTexts(QObject *panel, const QString &name)
+    {
+        class Answering final : public DialogPresenter
+        {
+        public:
+            QString name;
+            QStringList texts;
+            Task<AlertAnswer> present(Alert alert) override
+            {
+                texts << alert.text;
+                co_return AlertAnswer{0, name};
+            }
+        } dialogs;
+        dialogs.name = name;
+        Rig &r = rig(panel);
+        QueueFooterController footer(QueueFooterController::Services{
+            &r.player, &r.auth, &dialogs,
+            [](QString, QList<Song>, MusicAccountMutationOwner) -> Task<Playlist> { co_return Playlist{}; }});
+        footer.presentSaveQueueAsPlaylistDialog();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        return dialogs.texts;
     }
 
     // Thumbnails from this fixture's source (on) or the shared cache (off);

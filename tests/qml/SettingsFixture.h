@@ -7,6 +7,7 @@
 #include "async/Task.h"
 #include "GeneralSettingsController.h"
 
+#include <QDateTime>
 #include <QObject>
 
 namespace tamro {
@@ -19,6 +20,8 @@ class SettingsFixture : public QObject
     Q_PROPERTY(int signOutCalls MEMBER signOutCalls NOTIFY changed)
     Q_PROPERTY(qint64 cacheBytes MEMBER cacheBytes NOTIFY changed)
     Q_PROPERTY(int measureCalls MEMBER measureCalls NOTIFY changed)
+    // The last update check that long ago; negative for never.
+    Q_PROPERTY(int lastCheckSecondsAgo MEMBER lastCheckSecondsAgo NOTIFY changed)
 
 public:
     bool signedIn = false;
@@ -26,6 +29,7 @@ public:
     int signOutCalls = 0;
     qint64 cacheBytes = 12'300'000;
     int measureCalls = 0;
+    int lastCheckSecondsAgo = -1;
 
     GeneralSettingsController::Services services()
     {
@@ -38,6 +42,11 @@ public:
         services.measureDiskCacheSize = [this]() -> Task<qint64> {
             ++measureCalls;
             co_return cacheBytes;
+        };
+        services.lastUpdateCheckDate = [this]() -> std::optional<QDateTime> {
+            if (lastCheckSecondsAgo < 0)
+                return std::nullopt;
+            return QDateTime::currentDateTime().addSecs(-lastCheckSecondsAgo);
         };
         services.clearAndMeasureDiskCache = [this]() -> Task<qint64> {
             // The clearing runs until the test lets it finish.

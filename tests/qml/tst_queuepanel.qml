@@ -95,6 +95,27 @@ Item {
             wait(100);
         }
 
+        // English names one song in the singular, in the header and in the
+        // save alerts, and a switch to German and back changes them at once.
+        function test_oneSongInTheLanguage() {
+            const panel = sidePanel(1, -1, false, false);
+            const header = findChild(panel, "queueView.songCount");
+            const shown = [];
+            for (const code of ["en", "de", "en"]) {
+                storedSettings.setInAppLanguage(code);
+                shown.push([header.text].concat(queueFixture.saveAlertTexts(panel.viewModel, "Mix")));
+            }
+            storedSettings.setInAppLanguage("");
+            const english = ["1 song", "Create a private playlist with 1 song from your queue.",
+                             "\"Mix\" was created with 1 song."];
+            compare(shown, [english,
+                            ["1 Song", "Eine private Playlist mit 1 Song aus deiner Warteschlange erstellen.",
+                             "„Mix“ wurde mit 1 Song erstellt."],
+                            english]);
+            queueFixture.append(panel.viewModel, "v7");
+            compare(header.text, "2 songs");
+        }
+
         function test_likeOpacityAndClicks() {
             const panel = sidePanel(3, -1, false, false);
             tryCompare(list(panel), "count", 3);

@@ -58,6 +58,7 @@ Item {
 
         function init() {
             fixture.cacheBytes = 12300000;
+            fixture.lastCheckSecondsAgo = -1;
             musicSettings.smartShuffleEnabled = true;
             musicSettings.commitInteger(MusicSettingsViewModel.SuggestEveryN, "3");
             musicSettings.commitInteger(MusicSettingsViewModel.Burst, "1");
@@ -179,6 +180,30 @@ Item {
             pane.visible = true;
             tryCompare(fixture, "measureCalls", calls + 1);
             tryCompare(size, "text", "4.5 MB");
+        }
+
+        // English counts in the singular too ("1 minute ago"), and the
+        // count follows a switch to German and back at once.
+        function test_lastCheckCountsInTheLanguage_data() {
+            return [
+                { tag: "one minute", seconds: 90, english: "Last checked: 1 minute ago",
+                  german: "Zuletzt geprüft: vor 1 Minute" },
+                { tag: "two minutes", seconds: 150, english: "Last checked: 2 minutes ago",
+                  german: "Zuletzt geprüft: vor 2 Minuten" },
+            ];
+        }
+
+        function test_lastCheckCountsInTheLanguage(data) {
+            fixture.lastCheckSecondsAgo = data.seconds;
+            const pane = createTemporaryObject(generalPane, root);
+            const detail = findChild(findChild(pane, "updateRow"), "detail");
+            const shown = [];
+            for (const code of ["en", "de", "en"]) {
+                storedSettings.setInAppLanguage(code);
+                shown.push(detail.text);
+            }
+            storedSettings.setInAppLanguage("");
+            compare(shown, [data.english, data.german, data.english]);
         }
 
         function test_withoutAnUpdaterNothingCanBeChecked() {

@@ -18,6 +18,12 @@ QString &resourceDirectory()
 
 } // namespace
 
+std::unique_ptr<QTranslator> AppLocalization::englishPlurals()
+{
+    // Only "%n" texts are in it: the source text is every other English one.
+    return bundleForLocalization(QStringLiteral("en"));
+}
+
 AppLocalization &AppLocalization::shared()
 {
     static AppLocalization *instance = new AppLocalization();
@@ -50,13 +56,14 @@ std::unique_ptr<QTranslator> AppLocalization::bundleForLanguages(const QStringLi
 {
     // The first of the languages we have, in the order the desktop prefers
     // them ("de-CH" falls back to "de"). English is the source language: it
-    // needs no translation and is always had, so it ends the search.
+    // is always had, with or without its plural catalogue, so it ends the
+    // search; it is also what is shown when no language has a translation.
     for (const QString &name : languages) {
         const QLocale language(QString(name).replace(u'-', u'_'));
         if (language.language() == QLocale::English) {
             if (found)
                 *found = language;
-            return nullptr;
+            return englishPlurals();
         }
         if (std::unique_ptr<QTranslator> translator = bundleForLocalization(name)) {
             if (found)
@@ -64,7 +71,9 @@ std::unique_ptr<QTranslator> AppLocalization::bundleForLanguages(const QStringLi
             return translator;
         }
     }
-    return nullptr;
+    if (found)
+        *found = QLocale(QLocale::English);
+    return englishPlurals();
 }
 
 std::unique_ptr<QTranslator> AppLocalization::qtTranslationFor(const QLocale &locale)
@@ -92,9 +101,17 @@ void AppLocalization::setOverrideLanguageCode(const std::optional<QString> &code
                                                    : bundleForLocale(QLocale::system(), &translated);
     if (code)
         translated = QLocale(QString(*code).replace(u'-', u'_'));
+    m_ownTranslation = bool(translator);
+    // A chosen language we have no translation for shows our texts in
+    // English, so with English plurals.
+    if (!translator) {
+        translator = englishPlurals();
+        translated = QLocale(QLocale::English);
+    }
     // Qt's own texts (key names in shortcuts, the text fields' menus) in the
     // same language, only beside a translation of ours: English stays whole.
-    std::unique_ptr<QTranslator> qtTranslator = translator ? qtTranslationFor(translated) : nullptr;
+    std::unique_ptr<QTranslator> qtTranslator
+        = translator && translated.language() != QLocale::English ? qtTranslationFor(translated) : nullptr;
     for (QTranslator *installed : {m_translator.get(), m_qtTranslator.get()}) {
         if (installed)
             QCoreApplication::removeTranslator(installed);
@@ -108,7 +125,7 @@ void AppLocalization::setOverrideLanguageCode(const std::optional<QString> &code
             QCoreApplication::installTranslator(installing);
     }
     qCDebug(lcApp) << "In-app language" << (code ? *code : QStringLiteral("system"))
-                   << (m_translator ? "with translation" : "without translation")
+                   << (m_ownTranslation ? "with translation" : "without translation")
                    << (m_qtTranslator ? "and Qt's" : "without Qt's");
     emit languageChanged();
 }

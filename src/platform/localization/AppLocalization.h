@@ -6,7 +6,9 @@
 // catalogue of that language is installed from the system's Qt translations
 // (key names such as "Strg"). Our translations are compiled into
 // the binary (":/i18n/tamro_<code>.qm"); nothing is read from the working
-// directory.
+// directory. English, the source language, has a catalogue of its plural
+// forms only ("1 song", "2 songs"), installed whenever our texts are shown
+// in English.
 
 #include <QLocale>
 #include <QObject>
@@ -35,19 +37,22 @@ public:
     // system's.
     QLocale locale() const;
     // Whether a translation was found for that language.
-    bool hasOverrideBundle() const { return bool(m_translator); }
+    bool hasOverrideBundle() const { return m_ownTranslation; }
 
     // Sets the in-app language: installs the translation for `code` (none
     // takes the system's language; a language without a translation leaves
-    // our strings in English) and announces the change so views retranslate.
+    // our strings in English, with English plurals) and announces the change
+    // so views retranslate.
     void setOverrideLanguageCode(const std::optional<QString> &code);
 
     // The translation for a code, or null when none is compiled in. An empty
     // translation counts as none.
     static std::unique_ptr<QTranslator> bundleForLocalization(const QString &code);
     // The translation for the first of a locale's languages (its
-    // uiLanguages()) that the app has, and that language in `found`; null
-    // when none has or the first it has is English, the source language.
+    // uiLanguages()) that the app has, and that language in `found`. English,
+    // the source language, is always had: when it comes first, or when no
+    // language has a translation, `found` is English and the English plural
+    // catalogue is returned (null only when it is not compiled in).
     static std::unique_ptr<QTranslator> bundleForLocale(const QLocale &locale, QLocale *found = nullptr);
     // The same over a list of language names, most preferred first.
     static std::unique_ptr<QTranslator> bundleForLanguages(const QStringList &languages, QLocale *found = nullptr);
@@ -62,10 +67,12 @@ signals:
 
 private:
     AppLocalization() = default;
+    static std::unique_ptr<QTranslator> englishPlurals();
 
     std::optional<QString> m_code;
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QTranslator> m_qtTranslator;
+    bool m_ownTranslation = false;
 };
 
 } // namespace tamro

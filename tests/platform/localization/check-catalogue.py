@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Runs lupdate over the tree into a copy of each catalogue and fails when the
 copy differs from the catalogue: a text the catalogue lacks, one it keeps that
-the sources no longer have, one left unfinished or without its German, a
+the sources no longer have, one left unfinished or without its text, a
 placeholder lost, or a lupdate warning (a tr() whose context lupdate cannot
-tell, which then differs from what the code asks for at run time).
+tell, which then differs from what the code asks for at run time). English,
+the source language, has a catalogue of the plural ("%n") texts only: each
+with its singular and plural written out, and every plural text of the
+German catalogue in it.
 
 usage: check-catalogue.py <repository root> [lupdate]"""
 
@@ -17,8 +20,9 @@ import xml.etree.ElementTree as ET
 from collections import Counter
 
 PLACEHOLDER = re.compile(r"%(?:L?\d+|n|d)")
-# German has two plural forms: one, other.
+# German and English have two plural forms: one, other.
 PLURAL_FORMS = 2
+ENGLISH = "tamro_en.ts"
 
 
 def messages(path):
@@ -51,7 +55,7 @@ def translation_faults(key, message):
     wanted = Counter(PLACEHOLDER.findall(key[1]))
     for text in texts:
         if not text.strip():
-            faults.append(f"{describe(key)} has no German")
+            faults.append(f"{describe(key)} has an empty form")
         elif Counter(PLACEHOLDER.findall(text)) != wanted:
             faults.append(f"{describe(key)}: {text!r} does not keep the placeholders {sorted(wanted)}")
     return faults
@@ -70,6 +74,8 @@ def main():
         print("no catalogue under src/i18n")
         return 1
     faults = []
+    if ENGLISH not in map(os.path.basename, catalogues):
+        faults.append(f"src/i18n/{ENGLISH} is missing: English plurals would read \"1 songs\"")
     with tempfile.TemporaryDirectory() as work:
         copies = []
         for catalogue in catalogues:
@@ -92,6 +98,14 @@ def main():
             faults += [f"{describe(key)} is no longer in the sources" for key in kept if key not in fresh]
             for key, message in kept.items():
                 faults += translation_faults(key, message)
+            if os.path.basename(catalogue) == ENGLISH:
+                faults += [f"{describe(key)} in {ENGLISH} is no plural text"
+                           for key, message in kept.items() if message.get("numerus") != "yes"]
+                for other in catalogues:
+                    if other == catalogue:
+                        continue
+                    plural = [key for key, message in messages(other).items() if message.get("numerus") == "yes"]
+                    faults += [f"{describe(key)} has no English forms" for key in plural if key not in kept]
             if not faults:
                 with open(catalogue, "rb") as a, open(copy, "rb") as b:
                     if a.read() != b.read():

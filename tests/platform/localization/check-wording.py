@@ -62,7 +62,7 @@ def catalogue_texts(root):
                 source = message.findtext("source")
                 translation = message.find("translation")
                 forms = [form.text or "" for form in translation.iter("numerusform")] or [translation.text or ""]
-                yield context.findtext("name"), source, forms
+                yield name, context.findtext("name"), source, forms
 
 
 def source_files(root, endings):
@@ -76,12 +76,13 @@ def main():
     root = os.path.abspath(sys.argv[1])
     rules = never_used(root)
     faults = []
-    for context, source, forms in catalogue_texts(root):
+    for catalogue, context, source, forms in catalogue_texts(root):
         for text in [source, *forms]:
             for pattern, why in OTHER_DESKTOP:
                 if pattern.search(text):
                     faults.append(f"{context}: \"{text}\" names {why}")
-        for text in forms:
+        # The glossary is German's; the English catalogue holds English plurals.
+        for text in forms if catalogue != "tamro_en.ts" else []:
             for pattern, word, instead in rules:
                 if pattern.search(text):
                     faults.append(f"{context}: \"{text}\" uses \"{word}\"; the glossary says {instead}")
