@@ -6,8 +6,9 @@
 # status 0 within 60 s of the quit, with no sanitizer having spoken: a leak
 # report at exit fails the start as it fails a developer's.
 #   plain-start.sh <app>        drawn for a few seconds, quit by SIGTERM
-#   plain-start.sh <app> walk   a song played from Home, the command bar and
-#                               the queue popup opened and closed, quit by Ctrl+Q
+#   plain-start.sh <app> walk   a song played from Home, Explore and Home in
+#                               turn three times, the command bar and the
+#                               queue popup opened and closed, quit by Ctrl+Q
 set -euo pipefail
 app="$1"
 mode="${2:-start}"
@@ -98,6 +99,21 @@ if [ "$mode" = walk ]; then
   [ -n "$played" ] || fail "a click on Home's first card played nothing"
   # The pointer rests off the cards, where hover draws nothing.
   xdotool mousemove --window "$window" 120 560
+  # Each section's page brings a player bar of its own, whose progress lane
+  # sweeps its shimmer while the song loads: Explore and Home in turn, three
+  # times, each left once the toolbar's title has changed and come to rest
+  # and the new bar's track has drawn its shimmer moving.
+  title="160x24+470+33" track="400x8+500+733"
+  for _ in 1 2 3; do
+    for key in ctrl+2 ctrl+1; do
+      settle "$title" before
+      xdotool key "$key"
+      wait_for "[ \"\$(differs $title before)\" -gt 50 ]" 30 "$key did not change the section"
+      settle "$title" after
+      grab "$track" sweep
+      wait_for "[ \"\$(differs $track sweep)\" -gt 20 ]" 30 "the player bar's shimmer did not move"
+    done
+  done
   # Ctrl+K brings the command bar over the top of the page, Escape takes it away.
   opens_and_closes "480x140+330+70" "xdotool key ctrl+k" "xdotool key Escape" "command bar"
   # The player bar's queue button opens the queue popup at the right and closes it.

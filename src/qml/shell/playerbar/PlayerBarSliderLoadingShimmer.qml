@@ -19,19 +19,28 @@ Item {
     clip: true
     Accessible.ignored: true
 
-    Rectangle {
-        id: band
-        objectName: "shimmerBand"
+    // The band's x is the sweep's alone and carries no binding: an animator
+    // writing a property that holds a binding leaves Qt 6.4 with a binding
+    // it never frees. Under reduce motion the holder places the band in the
+    // middle.
+    Item {
+        x: root.reduceMotion ? PlayerBarVisuals.shimmerOffset(root.width, true, false) : 0
         width: root.bandWidth
         height: root.height
-        x: PlayerBarVisuals.shimmerOffset(root.width, root.reduceMotion, false)
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 0.25; color: Qt.rgba(root.base.r, root.base.g, root.base.b, root.edgeOpacity) }
-            GradientStop { position: 0.5; color: Qt.rgba(root.base.r, root.base.g, root.base.b, root.centreOpacity) }
-            GradientStop { position: 0.75; color: Qt.rgba(root.base.r, root.base.g, root.base.b, root.edgeOpacity) }
-            GradientStop { position: 1; color: "transparent" }
+
+        Rectangle {
+            id: band
+            objectName: "shimmerBand"
+            width: root.bandWidth
+            height: root.height
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 0.25; color: Qt.rgba(root.base.r, root.base.g, root.base.b, root.edgeOpacity) }
+                GradientStop { position: 0.5; color: Qt.rgba(root.base.r, root.base.g, root.base.b, root.centreOpacity) }
+                GradientStop { position: 0.75; color: Qt.rgba(root.base.r, root.base.g, root.base.b, root.edgeOpacity) }
+                GradientStop { position: 1; color: "transparent" }
+            }
         }
     }
 
@@ -43,5 +52,7 @@ Item {
         duration: PlayerBarVisuals.shimmerPeriod
         loops: Animation.Infinite
         running: root.visible && !root.reduceMotion && root.width > 0
+        // A sweep cut short leaves the band where it was.
+        onRunningChanged: if (!running) band.x = 0
     }
 }
