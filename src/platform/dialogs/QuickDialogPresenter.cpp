@@ -128,12 +128,17 @@ Window {
     property var alert: null
     modality: Qt.ApplicationModal
     flags: Qt.Dialog | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
-    width: alert ? Math.ceil(alert.implicitWidth) : 1
-    height: alert ? Math.ceil(alert.implicitHeight) : 1
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    // The bounds follow the dialog itself, not the window's size: a shown
+    // window's size arrives later from the platform, and bounds bound to it
+    // could be left at an earlier size.
+    readonly property int fittedWidth: alert ? Math.ceil(alert.implicitWidth) : 1
+    readonly property int fittedHeight: alert ? Math.ceil(alert.implicitHeight) : 1
+    width: fittedWidth
+    height: fittedHeight
+    minimumWidth: fittedWidth
+    maximumWidth: fittedWidth
+    minimumHeight: fittedHeight
+    maximumHeight: fittedHeight
 }
 )";
 

@@ -96,7 +96,10 @@ int storeCookiesAndQuit(const QString &storagePath, bool earlierVersion)
         warmUp->load(QUrl(QStringLiteral("about:blank")));
         try {
             runSync(store.setCookies(runCookies()), 60000);
-            status = store.cookies().size() == runCookies().size() ? 0 : 2;
+            // A write waits a second for its echo; a loaded machine can take
+            // longer, and what is checked here is the file the engine keeps.
+            const bool echoed = test::waitUntil([&] { return store.cookies().size() == runCookies().size(); }, 30000);
+            status = echoed ? 0 : 2;
             if (status)
                 qWarning("child mirror holds %lld cookies", qlonglong(store.cookies().size()));
         } catch (...) {
