@@ -7,6 +7,7 @@
 // go on, to replay the races of two launches.
 
 #include "platform/instance/ApplicationInstance.h"
+#include "support/DescriptorPath.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
@@ -102,11 +103,8 @@ Gate &gate()
 
 bool names(int fd, const QByteArray &name)
 {
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[4096];
-    const ssize_t length = ::readlink(link, target, sizeof target);
-    return length > 0 && QByteArray(target, length).endsWith(name);
+    const QByteArray path = tamro::test::descriptorPath(fd);
+    return !path.isEmpty() && path.endsWith(name);
 }
 
 void touch(const QByteArray &path)

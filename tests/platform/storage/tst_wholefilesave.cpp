@@ -4,6 +4,7 @@
 // one of them fail for the files of one folder.
 
 #include "platform/storage/WholeFileSave.h"
+#include "support/DescriptorPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,11 +37,8 @@ bool failsHere(Call call, int fd)
 {
     if (failing != call)
         return false;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[4096];
-    const ssize_t length = ::readlink(link, target, sizeof target);
-    return length > 0 && QByteArray(target, length).startsWith(failingFolder);
+    const QByteArray path = tamro::test::descriptorPath(fd);
+    return !path.isEmpty() && path.startsWith(failingFolder);
 }
 
 QByteArray readAll(const QString &path)
