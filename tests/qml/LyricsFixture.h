@@ -57,7 +57,7 @@ private:
                                         QStringLiteral("Seven"), QStringLiteral("Eight"), QStringLiteral("Nine"),
                                         QStringLiteral("Ten"), QStringLiteral("Eleven"), QStringLiteral("Twelve")});
         else if (kind == u"romanized")
-            rig->music->answer = lines({QStringLiteral("君の名前を呼ぶよ"), QStringLiteral("夜空に光る星"),
+            rig->music->answer = lines({QStringLiteral("「君の名前」を呼んで待ってる"), QStringLiteral("夜空に光る星"),
                                         QStringLiteral("사랑해요 love"), QStringLiteral("月亮代表我的心"),
                                         QStringLiteral("Plain English line")});
         else if (kind == u"plain")

@@ -172,6 +172,7 @@ Item {
             tryCompare(panel.viewModel, "contentState", LyricsPanelController.Synced, 10000);
             lyricsFixture.report(panel.viewModel, 1, 3500);
             const view = findChild(panel, "lyrics.syncedDisplay");
+            compare(findChild(view.itemAtIndex(0), "lyrics.lineRomanized").text, "「kimi no namae」 o yonde matteru");
             const korean = findChild(view.itemAtIndex(2), "lyrics.lineRomanized");
             verify(korean.visible);
             compare(korean.text, "saranghaeyo love");

@@ -3,6 +3,8 @@
 #include "async/DiagnosticsLogger.h"
 #include "platform/text/UnicodeText.h"
 
+#include <QRegularExpression>
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/translit.h>
@@ -101,10 +103,31 @@ std::optional<QString> KatakanaTranscriber::transcribe(const QString &katakana)
 
 QString KatakanaTranscriber::mendSmallKana(QString latin)
 {
-    latin.replace(QStringLiteral("ki~y"), QStringLiteral("ky"));
-    latin.replace(QStringLiteral("gi~y"), QStringLiteral("gy"));
-    latin.replace(QStringLiteral("ri~y"), QStringLiteral("ry"));
-    latin.replace(QStringLiteral("ji~y"), QStringLiteral("j"));
+    // In order. ICU writes a small kana it cannot join to the kana before it
+    // as "~" and its vowel; a kana standing alone follows a vowel, n' or
+    // nothing.
+    static const struct
+    {
+        QRegularExpression spelled;
+        QString hepburn;
+    } mends[] = {
+        // A sokuon with no consonant after it to double.
+        {QRegularExpression(QStringLiteral("~tsu")), QString()},
+        {QRegularExpression(QStringLiteral("([kgr])i~y")), QStringLiteral("\\1y")},
+        {QRegularExpression(QStringLiteral("ji~y")), QStringLiteral("j")},
+        {QRegularExpression(QStringLiteral("vu~(?=[aiueoāīūēōy])")), QStringLiteral("v")},
+        {QRegularExpression(QStringLiteral("tsu~(?=[aieoāīēō])")), QStringLiteral("ts")},
+        {QRegularExpression(QStringLiteral("([kg])u~(?=[aieoāīēō])")), QStringLiteral("\\1w")},
+        {QRegularExpression(QStringLiteral("([sz])u~(?=[iī])")), QStringLiteral("\\1")},
+        {QRegularExpression(QStringLiteral("([td])o~(?=[uū])")), QStringLiteral("\\1")},
+        {QRegularExpression(QStringLiteral("(?:([td])e|(f)u)~(?=y)")), QStringLiteral("\\1\\2")},
+        {QRegularExpression(QStringLiteral("(^|[^b-df-hj-np-tv-z])u~(?=[ieoīēō])")), QStringLiteral("\\1w")},
+        {QRegularExpression(QStringLiteral("(^|[^b-df-hj-np-tv-z])i~(?=[eē])")), QStringLiteral("\\1y")},
+        // ヂ and ヅ read as ジ and ズ.
+        {QRegularExpression(QStringLiteral("d(?=[jz])")), QString()},
+    };
+    for (const auto &mend : mends)
+        latin.replace(mend.spelled, mend.hepburn);
     latin.remove(u'~');
     return latin;
 }

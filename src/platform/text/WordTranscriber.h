@@ -34,8 +34,11 @@ private:
     std::unique_ptr<icu::Transliterator> m_latin;
 };
 
-// Katakana to Latin on ICU, with its "~" spellings of the small ya, yu and yo
-// combinations mended (キョ "ki~yo" reads "kyo", ジョ "ji~yo" reads "jo").
+// Katakana to Latin on ICU, with the spellings it marks "~" mended to
+// Hepburn: small ya, yu and yo combinations (キョ "ki~yo" reads "kyo", ジョ
+// "ji~yo" "jo"), the loanword syllables (ヴァ "va", ウィ "wi", トゥ "tu",
+// デュ "dyu") and a sokuon before nothing to double (アッ "a"); ヂ and ヅ,
+// which ICU writes "dji" and "dzu", read "ji" and "zu".
 class KatakanaTranscriber
 {
 public:

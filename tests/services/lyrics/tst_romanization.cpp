@@ -280,8 +280,9 @@ private slots:
         QCOMPARE(ChineseRomanizer::romanize(QStringLiteral("你好"), &unknown), std::nullopt);
     }
 
-    // Lines as a Japanese reader reads them: particles as spoken, long o and
-    // u with macrons as loanwords' long vowels have, the rest as written.
+    // Lines as a Japanese reader reads them, in modified Hepburn: particles
+    // as spoken, long vowels with macrons as loanwords' long vowels have,
+    // words as Hepburn writes them where MeCab cuts finer.
     void japaneseAsSpoken_data()
     {
         QTest::addColumn<QString>("line");
@@ -299,8 +300,45 @@ private slots:
                                                      << QStringLiteral("kūki o suu");
         QTest::newRow("greeting") << QStringLiteral("こんにちは") << QStringLiteral("kon'nichiwa");
         QTest::newRow("ha and he inside words") << QStringLiteral("花は部屋へ") << QStringLiteral("hana wa heya e");
-        QTest::newRow("aa and ee as written") << QStringLiteral("お母さんとお姉さん")
-                                              << QStringLiteral("okaasan to o neesan");
+        // The te- and ta-forms: a sokuon doubles the consonant after it, and
+        // a stem is written with the ending that inflects it.
+        QTest::newRow("te-form, waiting") << QStringLiteral("待ってるよ") << QStringLiteral("matteru yo");
+        QTest::newRow("ta-form, then deshō") << QStringLiteral("言ったでしょう") << QStringLiteral("itta deshō");
+        QTest::newRow("te-form, question") << QStringLiteral("知ってる？") << QStringLiteral("shitteru?");
+        QTest::newRow("ta-form, then yori") << QStringLiteral("思ったより遠くて")
+                                            << QStringLiteral("omotta yori tōkute");
+        QTest::newRow("te-form, then kimasu") << QStringLiteral("行ってきます") << QStringLiteral("itte kimasu");
+        QTest::newRow("sokuon before ch") << QStringLiteral("行っちゃった") << QStringLiteral("itchatta");
+        QTest::newRow("sokuon ending a line") << QStringLiteral("あっ、そうか") << QStringLiteral("a, sō ka");
+        QTest::newRow("stem and teru") << QStringLiteral("愛してる") << QStringLiteral("aishiteru");
+        QTest::newRow("stem, tai, te") << QStringLiteral("君に会いたくて") << QStringLiteral("kimi ni aitakute");
+        QTest::newRow("stem, nai, de") << QStringLiteral("泣かないで") << QStringLiteral("nakanaide");
+        QTest::newRow("tari-forms") << QStringLiteral("笑ったり泣いたり") << QStringLiteral("warattari naitari");
+        QTest::newRow("copula past") << QStringLiteral("好きでした") << QStringLiteral("suki deshita");
+        QTest::newRow("ta after a noun and o") << QStringLiteral("夢を見た") << QStringLiteral("yume o mita");
+        // Long a and e as the pronunciation draws them out; ei and ii as written.
+        QTest::newRow("honorific o, long a and e") << QStringLiteral("お母さんとお姉さん")
+                                                   << QStringLiteral("okāsan to onēsan");
+        QTest::newRow("interjection aa") << QStringLiteral("ああ、君の声") << QStringLiteral("ā, kimi no koe");
+        QTest::newRow("small e drawn out") << QStringLiteral("ねぇ、聞いて") << QStringLiteral("nē, kiite");
+        QTest::newRow("long mark on its own") << QStringLiteral("もーいいよ") << QStringLiteral("mō ii yo");
+        QTest::newRow("honorific o before a noun") << QStringLiteral("お元気で") << QStringLiteral("ogenki de");
+        QTest::newRow("prefix and suffixes") << QStringLiteral("新世界へ私たちの寂しさを")
+                                             << QStringLiteral("shinsekai e watashitachi no sabishisa o");
+        QTest::newRow("zu from tsu with dakuten") << QStringLiteral("続く道") << QStringLiteral("tsuzuku michi");
+        // Katakana the dictionary does not know, and loanword spellings.
+        QTest::newRow("unknown katakana word") << QStringLiteral("僕はヲタクだ") << QStringLiteral("boku wa wotaku da");
+        QTest::newRow("va") << QStringLiteral("ヴァイオリンを弾く") << QStringLiteral("vaiorin o hiku");
+        QTest::newRow("wi") << QStringLiteral("ウィンターソング") << QStringLiteral("wintāsongu");
+        QTest::newRow("foreign name") << QStringLiteral("ジョン・レノン") << QStringLiteral("jon renon");
+        // Brackets hold on to what they enclose; Latin keeps its own spacing.
+        QTest::newRow("corner brackets") << QStringLiteral("「Love Songはいつも」")
+                                         << QStringLiteral("「Love Song wa itsumo」");
+        QTest::newRow("title brackets, quotation to") << QStringLiteral("『さよなら』と言った")
+                                                      << QStringLiteral("『sayonara』 to itta");
+        QTest::newRow("full-width parentheses") << QStringLiteral("夢（ゆめ）を見た")
+                                                << QStringLiteral("yume (yume) o mita");
+        QTest::newRow("Latin exclamation") << QStringLiteral("Hey! 行こう") << QStringLiteral("Hey! ikō");
     }
 
     void japaneseAsSpoken()
@@ -308,7 +346,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, expected);
         RomanizationService service;
-        QCOMPARE(service.romanize(line), expected);
+        QCOMPARE(service.romanize(line).value_or(QStringLiteral("(none)")), expected);
     }
 
     void chinesePassages()
@@ -396,12 +434,14 @@ private slots:
                 continue;
             const std::optional<QString> romanized = JapaneseRomanizer::romanize(surface, &readings);
             QVERIFY(romanized);
-            // One of the dictionary's readings, a long o or u written with
+            // One of the dictionary's readings, a long vowel written with
             // its macron.
             QString pattern;
             for (const QChar c : TextCanonicalizer::canonicalize(*romanized))
                 pattern += c == u'ō' ? QStringLiteral("(?:ō|ou|oo)")
                     : c == u'ū'      ? QStringLiteral("(?:ū|uu)")
+                    : c == u'ā'      ? QStringLiteral("(?:ā|aa)")
+                    : c == u'ē'      ? QStringLiteral("(?:ē|ee)")
                                      : QRegularExpression::escape(QString(c));
             const QRegularExpression spelled(QRegularExpression::anchoredPattern(pattern));
             bool matched = false;

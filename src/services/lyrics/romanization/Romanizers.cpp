@@ -34,13 +34,17 @@ std::optional<QString> TokenRomanizer::romanize(const QString &text, TokenTransc
     if (!tokens)
         return std::nullopt;
     QString result;
+    bool held = false;
     for (const TranscribedToken &token : *tokens) {
-        if (passesLatinTokens && ScriptDetector::isLatinOnly(token.text))
-            appendWord(result, token.text);
-        else if (token.latin)
-            appendWord(result, *token.latin);
+        const bool latinWord = passesLatinTokens && ScriptDetector::isLatinOnly(token.text);
+        const QString &piece = latinWord || !token.latin ? token.text : *token.latin;
+        const bool spaced = !held && token.joining != Joining::toPrevious
+                            && (latinWord || token.latin || token.joining == Joining::toNext);
+        if (spaced)
+            appendWord(result, piece);
         else
-            result.append(token.text);
+            result.append(piece);
+        held = token.joining == Joining::toNext;
     }
     return nonEmptyTrimmed(result);
 }

@@ -10,7 +10,8 @@ namespace tamro {
 
 // The romanizers that read a backend's word tokens: transcribed words are
 // joined by single spaces, a token without transcription attaches to what
-// precedes it. Absent when the backend is missing or nothing is left.
+// precedes it, and a token the backend joins to a neighbour takes no space
+// on that side. Absent when the backend is missing or nothing is left.
 namespace TokenRomanizer {
 std::optional<QString> romanize(const QString &text, TokenTranscriber *backend, bool passesLatinTokens);
 }
