@@ -12,8 +12,10 @@ namespace tamro {
 // and its cause ("write failed: No space left on device"), on failure.
 // The new file has no name until it is whole where the file system allows
 // (O_TMPFILE); elsewhere it is "<target>.<random>.tmp", and the first save of
-// a process in a folder removes such files an earlier run left. Through a
-// link the link's target is written, created when it does not exist.
+// a target in a process removes such files of that target an earlier run
+// left. Through a link the link's target is written, created when it does
+// not exist, as the kernel resolves the link; an existing one of another
+// user is refused.
 bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace tamro
