@@ -282,9 +282,15 @@ bool save(const QString &targetPath, const QByteArray &target, const struct stat
 
 } // namespace whole_file_save
 
-bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error, qint64 sizeLimit)
 {
     using namespace whole_file_save;
+    // What its reader would refuse at the next start is not written: the
+    // old file stays, readable.
+    if (bytes.size() > sizeLimit)
+        return fail(error, QStringLiteral("the content is %1 bytes long, more than the %2 a read of the file takes")
+                               .arg(bytes.size())
+                               .arg(sizeLimit));
     // Through a link, its target is written, not the link, even when it does
     // not exist yet (a synced folder not mounted); an existing file keeps its
     // mode.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/StoredFileRead.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,7 +17,9 @@ namespace tamro {
 // a target in a process removes such files of that target an earlier run
 // left. Through a link the link's target is written, created when it does
 // not exist, as the kernel resolves the link; an existing one of another
-// user is refused.
-bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// user is refused. Content over `sizeLimit`, the cap its reader reads to
+// (`readStoredFile`), is refused: the old file stays readable.
+bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                   qint64 sizeLimit = kStoredFileSizeLimit);
 
 } // namespace tamro

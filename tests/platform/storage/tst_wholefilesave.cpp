@@ -3,6 +3,7 @@
 // so they come before the C library's for every library it loads, and makes
 // one of them fail for the files of one folder.
 
+#include "platform/storage/StoredFileRead.h"
 #include "platform/storage/WholeFileSave.h"
 #include "support/DescriptorPath.h"
 
@@ -343,6 +344,40 @@ private slots:
         QCOMPARE(status.st_uid, other);
         QCOMPARE(status.st_mode & 0777, mode_t(0666));
         QCOMPARE(readAll(target), QByteArray("theirs"));
+    }
+
+    // Content its reader would refuse at the next start is not written: the
+    // old file stays. Up to the cap it is; the stores' own cap by default.
+    void contentOverTheReadersCapIsRefused_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("a store's cap, one byte over") << qint64(-1) << kStoredFileSizeLimit + 1;
+        QTest::newRow("a store's cap, exactly") << qint64(-1) << kStoredFileSizeLimit;
+        QTest::newRow("a cap of its own, one byte over") << qint64(1000) << qint64(1001);
+    }
+    void contentOverTheReadersCapIsRefused()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        QVERIFY(saveWholeFile(path, QByteArray("old")));
+        const QByteArray bytes(size, 'n');
+        QString error;
+        const bool saved = limit < 0 ? saveWholeFile(path, bytes, &error) : saveWholeFile(path, bytes, &error, limit);
+        const qint64 cap = limit < 0 ? kStoredFileSizeLimit : limit;
+        QCOMPARE(saved, size <= cap);
+        if (saved) {
+            QCOMPARE(readStoredFile(path).bytes.size(), size);
+        } else {
+            QCOMPARE(error, QStringLiteral("the content is %1 bytes long, more than the %2 a read of the file takes")
+                                .arg(size)
+                                .arg(cap));
+            QCOMPARE(readAll(path), QByteArray("old"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("store.json")});
     }
 
     // Where the file system has unnamed files, the new file has no name
