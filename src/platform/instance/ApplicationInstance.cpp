@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -245,6 +246,92 @@ Found inspect(const QByteArray &path, bool flockYoung)
     return found;
 }
 
+// A file whose flock another process holds: the lock, or its removal lock.
+struct HeldFile
+{
+    QByteArray path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The process holding a file's lock, as the kernel lists it.
+struct Holder
+{
+    qint64 pid = 0;
+    QString program;
+    bool stopped = false;
+};
+
+// The file name of a process's program, as QLockFile records it; empty (with
+// errno) where it cannot be read.
+QString programOf(qint64 pid)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/%lld/exe", static_cast<long long>(pid));
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link, target, sizeof target);
+    if (length < 0)
+        return {};
+    QByteArray program(target, length);
+    const QByteArray deleted(" (deleted)");
+    if (program.endsWith(deleted))
+        program.chop(deleted.size());
+    return QFileInfo(QFile::decodeName(program)).fileName();
+}
+
+// What /proc says of a process: its program (its name where its program
+// cannot be read, another user's) and whether it is stopped.
+Holder describedProcess(qint64 pid)
+{
+    Holder holder;
+    holder.pid = pid;
+    holder.program = programOf(pid);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        // "pid (name) state ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.read(4096);
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open >= 0 && close > open) {
+            if (holder.program.isEmpty())
+                holder.program = QString::fromUtf8(line.mid(open + 1, close - open - 1));
+            const char state = line.size() > close + 2 ? line.at(close + 2) : 0;
+            holder.stopped = state == 'T' || state == 't';
+        }
+    }
+    return holder;
+}
+
+// Who holds `file`'s lock, from the kernel's list of locks ("1: FLOCK
+// ADVISORY WRITE <pid> <major>:<minor>:<inode> 0 EOF", waiters marked
+// "->"); absent where that cannot be told (no /proc, a process outside this
+// pid namespace).
+std::optional<Holder> lockHolder(const HeldFile &file)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A kernel file, never a FIFO; a cap all the same.
+    const QList<QByteArray> lines = locks.read(4 << 20).split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) == "->")
+            continue;
+        const QList<QByteArray> id = fields.at(5).split(':');
+        bool pidOk = false, majorOk = false, minorOk = false, inodeOk = false;
+        const qint64 pid = fields.at(4).toLongLong(&pidOk);
+        if (id.size() != 3 || !pidOk || pid <= 0)
+            continue;
+        const uint deviceMajor = id.at(0).toUInt(&majorOk, 16);
+        const uint deviceMinor = id.at(1).toUInt(&minorOk, 16);
+        const qulonglong inode = id.at(2).toULongLong(&inodeOk);
+        if (majorOk && minorOk && inodeOk && deviceMajor == major(file.device) && deviceMinor == minor(file.device)
+            && inode == file.inode)
+            return describedProcess(pid);
+    }
+    return std::nullopt;
+}
+
 // As QLockFile tells it: the machine id when both sides have one, else the host name.
 bool writtenHere(const Owner &owner)
 {
@@ -262,18 +349,10 @@ std::optional<QString> whyStale(const Owner &owner)
         return QStringLiteral("ran before this machine last started");
     if (owner.pid > std::numeric_limits<pid_t>::max() || (::kill(pid_t(owner.pid), 0) != 0 && errno == ESRCH))
         return QStringLiteral("is gone");
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/%lld/exe", static_cast<long long>(owner.pid));
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(link, target, sizeof target);
-    if (length < 0)
+    const QString program = programOf(owner.pid);
+    if (program.isEmpty())
         return errno == ENOENT ? std::optional<QString>(QStringLiteral("is gone")) : std::nullopt;
-    QByteArray program(target, length);
-    // QLockFile records the program's file name, as this does.
-    const QByteArray deleted(" (deleted)");
-    if (program.endsWith(deleted))
-        program.chop(deleted.size());
-    if (QFileInfo(QFile::decodeName(program)).fileName() != owner.program)
+    if (program != owner.program)
         return QStringLiteral("now runs another program");
     return std::nullopt;
 }
@@ -330,6 +409,7 @@ public:
             case Found::Kind::lock:
                 if (other.claimed || (other.young && patient)) {
                     m_state = State::busy;
+                    m_busy = HeldFile{m_path, other.device, other.inode};
                     return;
                 }
                 // Left by a launch that ended while it removed.
@@ -352,9 +432,12 @@ public:
     }
 
     State state() const { return m_state; }
+    // When busy: the removal lock another process holds.
+    const std::optional<HeldFile> &busy() const { return m_busy; }
 
 private:
     QByteArray m_path;
+    std::optional<HeldFile> m_busy;
     FileDescriptor m_file;
     dev_t m_device = 0;
     ino_t m_inode = 0;
@@ -432,6 +515,8 @@ struct Step
     std::optional<Owner> owner;
     // For `stays`: why.
     QString why;
+    // For `held`: the file whose flock another process holds, when one does.
+    std::optional<HeldFile> heldFile;
 };
 
 // Across the looks of one launch.
@@ -454,59 +539,60 @@ Step look(const QByteArray &path, Looks &looks)
 {
     const bool patient = looks.patient();
     const Found found = inspect(path, !patient);
-    const auto waitOr = [patient](Step::Next otherwise) {
-        return Step{patient ? Step::Next::wait : otherwise, {}, {}};
+    const auto waitOr = [patient](Step::Next otherwise, std::optional<HeldFile> held = std::nullopt) {
+        return Step{patient ? Step::Next::wait : otherwise, {}, {}, std::move(held)};
     };
+    const HeldFile judged{path, found.device, found.inode};
     // `logged`: the line once it is removed.
     const auto remove = [&](const QString &what, const QString &logged) -> Step {
         RemovalLock removal(path, patient);
         if (removal.state() == RemovalLock::State::busy)
-            return waitOr(Step::Next::held);
+            return waitOr(Step::Next::held, removal.busy());
         if (removeFound(path, found)) {
             qCWarning(lcApp, "%s", qUtf8Printable(logged));
-            return {Step::Next::again, {}, {}};
+            return {Step::Next::again, {}, {}, {}};
         }
-        return {Step::Next::stays, {}, QStringLiteral("%1, and removing it failed: %2").arg(what, causeText())};
+        return {Step::Next::stays, {}, QStringLiteral("%1, and removing it failed: %2").arg(what, causeText()), {}};
     };
 
     switch (found.kind) {
     case Found::Kind::nothing:
         return {};
     case Found::Kind::replaced:
-        return {Step::Next::again, {}, {}};
+        return {Step::Next::again, {}, {}, {}};
     case Found::Kind::notAFile:
     case Found::Kind::tooLarge: {
         RemovalLock removal(path, patient);
         if (removal.state() == RemovalLock::State::busy)
-            return waitOr(Step::Next::held);
+            return waitOr(Step::Next::held, removal.busy());
         if (const std::optional<QString> aside = setAside(path)) {
             qCWarning(lcApp, "The data folder's lock was %s, not a lock file: set it aside as %s",
                       qUtf8Printable(found.what), qUtf8Printable(logSafeText(QFileInfo(*aside).fileName())));
-            return {Step::Next::again, {}, {}};
+            return {Step::Next::again, {}, {}, {}};
         }
         // QLockFile would open and read it.
         return {Step::Next::stays, {},
-                QStringLiteral("%1, and setting it aside failed: %2").arg(found.what, causeText())};
+                QStringLiteral("%1, and setting it aside failed: %2").arg(found.what, causeText()), {}};
     }
     case Found::Kind::unreadable:
     case Found::Kind::notALock:
         if (found.claimed)
-            return waitOr(Step::Next::held);
+            return waitOr(Step::Next::held, judged);
         if (found.kind == Found::Kind::notALock && found.young && patient)
-            return {Step::Next::wait, {}, {}};
+            return {Step::Next::wait, {}, {}, {}};
         return remove(found.what, QStringLiteral("The data folder's lock was %1 and no process held it: removed it")
                                       .arg(found.what));
     case Found::Kind::lock:
         break;
     }
     if (!writtenHere(found.owner))
-        return {Step::Next::foreign, found.owner, {}};
+        return {Step::Next::foreign, found.owner, {}, {}};
     std::optional<QString> why = whyStale(found.owner);
     if (found.claimed) {
         // Held while another launch judges or removes it.
         if (why && patient)
-            return {Step::Next::wait, {}, {}};
-        return {Step::Next::held, found.owner, {}};
+            return {Step::Next::wait, {}, {}, {}};
+        return {Step::Next::held, found.owner, {}, judged};
     }
     if (!why && found.owner.pid == qint64(::getpid()))
         why = QStringLiteral("is this launch");
@@ -514,12 +600,12 @@ Step look(const QByteArray &path, Looks &looks)
         // One that unlocks closes its file before it removes it.
         if (patient && !looks.waitedForUnheldOwner) {
             looks.waitedForUnheldOwner = true;
-            return {Step::Next::wait, {}, {}};
+            return {Step::Next::wait, {}, {}, {}};
         }
         why = QStringLiteral("does not hold it");
     }
     if (!why)
-        return {Step::Next::held, found.owner, {}};
+        return {Step::Next::held, found.owner, {}, {}};
     const QString what = QStringLiteral("left by process %1, which %2").arg(found.owner.pid).arg(*why);
     return remove(what, QStringLiteral("The data folder's lock was %1: removed it").arg(what));
 }
@@ -711,7 +797,8 @@ ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &da
     const QByteArray path = QFile::encodeName(lockPath);
     using instance_lock::Step;
     instance_lock::Looks looks;
-    std::optional<instance_lock::Owner> holder;
+    std::optional<instance_lock::Owner> owner;
+    std::optional<instance_lock::HeldFile> heldFile;
     // Every pass but a wait clears something or finds it changed: bounded
     // all the same.
     for (int pass = 0; pass < instance_lock::patientLooks + 32; ++pass) {
@@ -764,15 +851,39 @@ ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &da
             qCWarning(lcApp, "The data folder's lock was written on another machine: not starting");
             return Role::dataFolderInUse;
         case Step::Next::held:
-            holder = step.owner;
+            owner = step.owner;
+            heldFile = step.heldFile;
             break;
         }
         break;
     }
-    m_refusal = holder ? QStringLiteral("Another Tamro (process %1) is using %2, so this launch ends.")
-                             .arg(holder->pid)
-                             .arg(dataFolder)
-                       : QStringLiteral("Another Tamro is using %1, so this launch ends.").arg(dataFolder);
+    // Whoever holds the flock is named: a process of another program (a
+    // stopped one keeps every launch out for good) with the file it holds.
+    const std::optional<instance_lock::Holder> holder =
+        heldFile ? instance_lock::lockHolder(*heldFile) : std::nullopt;
+    if (holder && holder->program != instance_lock::programOf(::getpid())) {
+        QStringList details;
+        if (!holder->program.isEmpty())
+            details << logSafeText(holder->program);
+        if (holder->stopped)
+            details << QStringLiteral("stopped");
+        const QString process = QStringLiteral("Process %1").arg(holder->pid)
+            + (details.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(details.join(QStringLiteral(", "))));
+        const QString file = QFile::decodeName(heldFile->path);
+        m_refusal = QStringLiteral("%1, which is no Tamro, holds %2, so this launch ends. End that process or remove "
+                                   "that file, then launch Tamro again.")
+                        .arg(process, file);
+        qCWarning(lcApp, "%s, which is no Tamro, holds %s: not starting", qUtf8Printable(process),
+                  qUtf8Printable(logSafeText(QFileInfo(file).fileName())));
+        return Role::dataFolderInUse;
+    }
+    const std::optional<qint64> pid = holder ? std::optional<qint64>(holder->pid)
+                                             : owner ? std::optional<qint64>(owner->pid) : std::nullopt;
+    m_refusal = pid ? QStringLiteral("Another Tamro (process %1%2) is using %3, so this launch ends.")
+                          .arg(*pid)
+                          .arg(holder && holder->stopped ? QStringLiteral(", stopped") : QString())
+                          .arg(dataFolder)
+                    : QStringLiteral("Another Tamro is using %1, so this launch ends.").arg(dataFolder);
     qCWarning(lcApp, "The data folder's lock is held by another live Tamro: not starting");
     return Role::dataFolderInUse;
 }

@@ -272,6 +272,14 @@ bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         root.insert(it.key(), encodeValue(it.value()));
     const QByteArray bytes = toCompactJson(root);
+    // The next start would set a file over the reader's cap aside, every
+    // setting with it: the old file stays instead.
+    if (bytes.size() > kStoredFileSizeLimit) {
+        qCCritical(lcApp,
+                   "Failed to save the settings: they take %lld bytes, more than the %lld a read of the file takes",
+                   qlonglong(bytes.size()), qlonglong(kStoredFileSizeLimit));
+        return false;
+    }
     return device.write(bytes) == bytes.size();
 }
 

@@ -41,9 +41,10 @@ void syncFolder(const QString &filePath)
 
 } // namespace
 
-SnapshotFileWriter::SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn)
+SnapshotFileWriter::SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn, qint64 sizeLimit)
     : m_filePath(std::move(filePath))
     , m_label(std::move(label))
+    , m_sizeLimit(sizeLimit)
     , m_releaseOn(releaseOn)
 {
     {
@@ -181,7 +182,7 @@ bool SnapshotFileWriter::perform(const Job &job)
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // The save syncs the new file before it renames it, and the folder after.
     QString reason;
-    if (!saveWholeFile(m_filePath, *bytes, &reason)) {
+    if (!saveWholeFile(m_filePath, *bytes, &reason, m_sizeLimit)) {
         qCCritical(lcApp, "Failed to save the %s file: %s", qUtf8Printable(m_label), qUtf8Printable(reason));
         std::function<void(const QString &)> onFailure;
         {

@@ -9,6 +9,8 @@
 // for the newest snapshot; flushAll() does so for every live writer, at quit
 // and before the system sleeps.
 
+#include "platform/storage/StoredFileRead.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -31,8 +33,10 @@ public:
     // `label` names the file in log lines ("playback session"). With
     // `releaseOn`, an encoder that ran is destroyed on that object's thread:
     // a snapshot of values whose sharing is not thread-safe must end where
-    // it was made.
-    SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn = nullptr);
+    // it was made. A snapshot over `sizeLimit`, the cap its reader reads to,
+    // is not written (logged as a failed save).
+    SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn = nullptr,
+                       qint64 sizeLimit = kStoredFileSizeLimit);
     // Writes what is still pending, then stops the thread.
     ~SnapshotFileWriter();
     SnapshotFileWriter(const SnapshotFileWriter &) = delete;
@@ -73,6 +77,7 @@ private:
 
     const QString m_filePath;
     const QString m_label;
+    const qint64 m_sizeLimit;
     std::function<void(const QString &reason)> m_onFailure;
     // Outlives the writer (its owner joins the thread first).
     QObject *const m_releaseOn;

@@ -14,8 +14,9 @@
 
 namespace tamro {
 
-// The cap for a store's file of settings or lists; the playback session,
-// which holds whole queues, has a cap of its own.
+// The cap for a store's file of settings or lists, read and written alike
+// (a save over it is refused); the playback session, which holds whole
+// queues, has a cap of its own.
 constexpr qint64 kStoredFileSizeLimit = qint64(8) << 20;
 
 struct StoredFileRead

@@ -1,13 +1,14 @@
 #include "platform/storage/WholeFileSave.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -44,83 +45,144 @@ bool fail(QString *error, QString reason)
     return false;
 }
 
+// The random part of a temporary name: always this long (64 random bits in
+// base 36), so that no name a person gives a file is taken for one.
+constexpr qsizetype randomLength = 13;
+// Earlier versions wrote 1 to 7 characters (32 bits).
+constexpr qsizetype earlierRandomLength = 7;
+
 QByteArray temporaryName(const QByteArray &target)
 {
-    return target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+    const QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return target + '.' + QByteArray(randomLength - random.size(), '0') + random + ".tmp";
 }
 
-// "<name>.<random>.tmp", as `temporaryName` makes them.
-bool isTemporaryName(const char *name)
+// The target's file name when `name` is "<target>.<random>.tmp", as
+// `temporaryName` makes them now or made them before; else empty.
+QByteArray leftoverTarget(const QByteArray &name)
 {
-    const QByteArray text(name);
-    if (!text.endsWith(".tmp"))
-        return false;
-    const QByteArray stem = text.chopped(4);
+    if (!name.endsWith(".tmp"))
+        return {};
+    const QByteArray stem = name.chopped(4);
     const qsizetype dot = stem.lastIndexOf('.');
-    if (dot <= 0 || stem.size() - dot - 1 < 1 || stem.size() - dot - 1 > 7)
-        return false;
+    const qsizetype length = stem.size() - dot - 1;
+    if (dot <= 0 || (length != randomLength && (length < 1 || length > earlierRandomLength)))
+        return {};
     for (qsizetype i = dot + 1; i < stem.size(); ++i) {
         const char c = stem.at(i);
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
-            return false;
+            return {};
     }
-    return true;
+    return stem.left(dot);
 }
 
-// Once per folder and process: where the file system has no unnamed files,
-// or a save was killed between naming its file and the rename, its
-// temporary file stays behind.
-void removeLeftovers(const QByteArray &folder)
+// Where the file system has no unnamed files, or a save was killed between
+// naming its file and the rename, its temporary file stays behind. Only a
+// save's own are removed: "<target>.<random>.tmp" beside the target it
+// saves, this user's, regular and older than the process. A folder is listed
+// once per process (a cache holds thousands of targets); each target's
+// leftovers go at its first save.
+void removeLeftovers(const QByteArray &folder, const QByteArray &targetName)
 {
     static std::mutex mutex;
-    static QSet<QByteArray> swept;
+    // Folder, then target name: the leftovers not yet removed.
+    static QHash<QByteArray, QHash<QByteArray, QList<QByteArray>>> listed;
+    QList<QByteArray> names;
     {
         std::lock_guard lock(mutex);
-        if (swept.contains(folder))
-            return;
-        swept.insert(folder);
+        auto found = listed.find(folder);
+        if (found == listed.end()) {
+            QHash<QByteArray, QList<QByteArray>> leftovers;
+            if (DIR *dir = ::opendir(folder.constData())) {
+                while (const dirent *entry = ::readdir(dir)) {
+                    const QByteArray name(entry->d_name);
+                    const QByteArray target = leftoverTarget(name);
+                    if (!target.isEmpty())
+                        leftovers[target].append(name);
+                }
+                ::closedir(dir);
+            }
+            found = listed.insert(folder, leftovers);
+        }
+        names = found->take(targetName);
     }
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    const int fd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name))
-            continue;
+    for (const QByteArray &name : std::as_const(names)) {
+        const QByteArray path = folder + '/' + name;
         struct stat status {};
-        if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
-            || status.st_uid != ::geteuid())
+        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
             continue;
         const bool older = status.st_mtim.tv_sec < processStart.tv_sec
             || (status.st_mtim.tv_sec == processStart.tv_sec && status.st_mtim.tv_nsec < processStart.tv_nsec);
         if (older)
-            ::unlinkat(fd, entry->d_name, 0);
+            ::unlink(path.constData());
     }
-    ::closedir(dir);
 }
 
-// The file a save through `path` writes: a link's target, followed link by
-// link, whether it exists yet or not.
-std::optional<QString> resolvedTarget(const QString &path, QString *error)
+// The folder of `path` as the kernel reaches it: without links or dots. As
+// written where it cannot be resolved (it does not exist): a save there
+// fails with the kernel's own cause.
+QByteArray realFolder(const QByteArray &path)
 {
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int hop = 0; hop < 40; ++hop) {
-        const QByteArray name = QFile::encodeName(current);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : path.left(slash);
+    char *real = ::realpath(folder.constData(), nullptr);
+    if (!real)
+        return folder;
+    QByteArray resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    return (folder.endsWith('/') ? folder : folder + '/') + name;
+}
+
+QByteArray inRealFolder(const QByteArray &path)
+{
+    return joined(realFolder(path), path.mid(path.lastIndexOf('/') + 1));
+}
+
+struct Target
+{
+    QString path;
+    bool throughLink = false;
+};
+
+// The kernel follows at most this many links on one path.
+constexpr int linkLimit = 40;
+
+// The file a save through `path` writes: a link's target, followed link by
+// link as the kernel follows them, whether it exists yet or not. A relative
+// link leads on from its folder's real path: with that folder itself a link
+// (a data folder moved to another disk), "../shared/x" names a file beside
+// the folder's target, not beside the link.
+std::optional<Target> resolvedTarget(const QString &path, QString *error)
+{
+    Target resolved{QFileInfo(path).absoluteFilePath()};
+    QByteArray current = QFile::encodeName(resolved.path);
+    for (int links = 0;; ++links) {
         struct stat status {};
-        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return current;
+        if (::lstat(current.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            if (links > 0) {
+                resolved.path = QFile::decodeName(inRealFolder(current));
+                resolved.throughLink = true;
+            }
+            return resolved;
+        }
+        if (links == linkLimit) {
+            fail(error, failure("readlink", ELOOP));
+            return std::nullopt;
+        }
         char text[4096];
-        const ssize_t length = ::readlink(name.constData(), text, sizeof text);
+        const ssize_t length = ::readlink(current.constData(), text, sizeof text);
         if (length < 0 || size_t(length) >= sizeof text) {
             fail(error, failure("readlink", length < 0 ? errno : ENAMETOOLONG));
             return std::nullopt;
         }
-        const QString target = QFile::decodeName(QByteArray(text, length));
-        current = QDir::cleanPath(QFileInfo(target).isAbsolute() ? target
-                                                                 : QFileInfo(current).absolutePath() + u'/' + target);
+        const QByteArray target(text, length);
+        current = target.startsWith('/') ? target : joined(realFolder(current), target);
     }
-    fail(error, failure("readlink", ELOOP));
-    return std::nullopt;
 }
 
 // Writes the bytes into `fd`, each step checked.
@@ -220,16 +282,22 @@ bool save(const QString &targetPath, const QByteArray &target, const struct stat
 
 } // namespace whole_file_save
 
-bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error, qint64 sizeLimit)
 {
     using namespace whole_file_save;
+    // What its reader would refuse at the next start is not written: the
+    // old file stays, readable.
+    if (bytes.size() > sizeLimit)
+        return fail(error, QStringLiteral("the content is %1 bytes long, more than the %2 a read of the file takes")
+                               .arg(bytes.size())
+                               .arg(sizeLimit));
     // Through a link, its target is written, not the link, even when it does
     // not exist yet (a synced folder not mounted); an existing file keeps its
     // mode.
-    const std::optional<QString> resolved = resolvedTarget(path, error);
+    const std::optional<Target> resolved = resolvedTarget(path, error);
     if (!resolved)
         return false;
-    const QString &targetPath = *resolved;
+    const QString &targetPath = resolved->path;
     const QByteArray target = QFile::encodeName(targetPath);
     struct stat status {};
     const bool exists = ::stat(target.constData(), &status) == 0;
@@ -238,13 +306,17 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
     // A device is never replaced, nor anything but a file a link leads to: a
     // link to /dev/zero would have the device node renamed away (as root),
     // and what a link names lies outside the store's folder.
-    const bool throughLink = targetPath != QFileInfo(path).absoluteFilePath();
     if (exists && !S_ISREG(status.st_mode)
-        && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || throughLink))
+        && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || resolved->throughLink))
         return fail(error, QStringLiteral("%1 is no regular file").arg(targetPath));
+    // The new file would be this user's: another user's file a link leads
+    // to (one it may write, or any as root) would change hands.
+    if (exists && resolved->throughLink && status.st_uid != ::geteuid())
+        return fail(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(targetPath).arg(status.st_uid));
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(error, QStringLiteral("%1 is not writable").arg(targetPath));
-    removeLeftovers(QFile::encodeName(QFileInfo(targetPath).absolutePath()));
+    const QFileInfo targetInfo(targetPath);
+    removeLeftovers(QFile::encodeName(targetInfo.absolutePath()), QFile::encodeName(targetInfo.fileName()));
     return save(targetPath, target, exists ? &status : nullptr, bytes, true, error);
 }
 

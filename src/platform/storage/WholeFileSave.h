@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/StoredFileRead.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,8 +14,12 @@ namespace tamro {
 // and its cause ("write failed: No space left on device"), on failure.
 // The new file has no name until it is whole where the file system allows
 // (O_TMPFILE); elsewhere it is "<target>.<random>.tmp", and the first save of
-// a process in a folder removes such files an earlier run left. Through a
-// link the link's target is written, created when it does not exist.
-bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// a target in a process removes such files of that target an earlier run
+// left. Through a link the link's target is written, created when it does
+// not exist, as the kernel resolves the link; an existing one of another
+// user is refused. Content over `sizeLimit`, the cap its reader reads to
+// (`readStoredFile`), is refused: the old file stays readable.
+bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                   qint64 sizeLimit = kStoredFileSizeLimit);
 
 } // namespace tamro

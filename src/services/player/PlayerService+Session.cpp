@@ -56,7 +56,8 @@ void PlayerService::clearSavedQueue()
 
 void PlayerService::setPlaybackSessionFile(const QString &filePath)
 {
-    m_sessionWriter = std::make_unique<SnapshotFileWriter>(filePath, QStringLiteral("playback session"), this);
+    m_sessionWriter = std::make_unique<SnapshotFileWriter>(filePath, QStringLiteral("playback session"), this,
+                                                           sessionFileSizeLimit);
     // A full disk fails every save after the first: the user hears of it
     // once, in the window, with the reason.
     auto told = std::make_shared<std::atomic_bool>(false);
@@ -359,7 +360,7 @@ void PlayerService::keepUnreadablePlaybackSession(const QByteArray &bytes)
     for (int n = 1; QFileInfo::exists(kept); ++n)
         kept = base + u'-' + QString::number(n);
     QString reason;
-    if (saveWholeFile(kept, bytes, &reason)) {
+    if (saveWholeFile(kept, bytes, &reason, sessionFileSizeLimit)) {
         qCWarning(lcPlayer, "Kept the unreadable playback session as %s", qUtf8Printable(QFileInfo(kept).fileName()));
         KeptFileNotices::shared().report(kept);
     } else {

@@ -1320,7 +1320,8 @@ public:
     virtual Task<bool> restoreQueueFromPersistence();
     static constexpr qsizetype sessionRestoreSliceRows = 2000;
     // Far more than a queue of a hundred thousand songs takes: anything
-    // larger is no session a save wrote.
+    // larger is no session a save wrote, nor one it writes. The reader's
+    // and the writer's cap.
     static constexpr qint64 sessionFileSizeLimit = qint64(256) << 20;
     // Runs `then` once a restore under way is done (applied, failed or
     // dropped), or at once when none is.

@@ -635,6 +635,43 @@ private slots:
                                 .arg(QString::fromUtf8(launch.readAllStandardError()))));
     }
 
+    // A stale lock is removed only under "instance.lock.rmlock": while
+    // another process holds that, every launch finds the folder in use. A
+    // stopped process of another program does so for good, so the refusal
+    // names it and the file, not another Tamro.
+    void aRemovalLockHeldByAnotherProgramIsNamed()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const qint64 ended = endedProcess();
+        QVERIFY(ended > 0);
+        QVERIFY(writeFile(data.filePath(QStringLiteral("instance.lock")), lockNaming(ended)));
+        const QString removalLock = data.filePath(QStringLiteral("instance.lock.rmlock"));
+        QProcess holder;
+        holder.start(QStringLiteral("perl"),
+                     {QStringLiteral("-e"),
+                      QStringLiteral("use Fcntl ':flock'; open(my $f, '>>', $ARGV[0]) or die; "
+                                     "flock($f, LOCK_EX) or die; $| = 1; print \"held\\n\"; kill 'STOP', $$;"),
+                      removalLock});
+        QVERIFY2(holder.waitForReadyRead(10'000), holder.readAllStandardError().constData());
+
+        QProcess launch;
+        launch.setProcessEnvironment(launchEnvironment(data.path(), false));
+        launch.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--second-launch")});
+        const int role = exitCodeServingTheOwner(launch);
+        const QByteArray said = launch.readAllStandardError();
+        const qint64 held = holder.processId();
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(role, 5);
+        QVERIFY2(said.contains(QStringLiteral("Process %1 (perl, stopped), which is no Tamro, holds %2, so this launch "
+                                              "ends. End that process or remove that file")
+                                   .arg(held)
+                                   .arg(removalLock)
+                                   .toUtf8()),
+                 said.constData());
+    }
+
     // A lock another machine wrote (a restored or shared home): QLockFile
     // never calls it stale. The bus's owner runs on; a bus-less launch
     // cannot tell whether that Tamro lives, so it ends, naming the file.

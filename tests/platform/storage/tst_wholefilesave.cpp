@@ -3,6 +3,7 @@
 // so they come before the C library's for every library it loads, and makes
 // one of them fail for the files of one folder.
 
+#include "platform/storage/StoredFileRead.h"
 #include "platform/storage/WholeFileSave.h"
 #include "support/DescriptorPath.h"
 
@@ -197,27 +198,186 @@ private slots:
     }
 
     // A save killed before its rename left "<target>.<random>.tmp"; the
-    // next run's first save in that folder removes such files older than
-    // the run. Others' files and a save's under way stay.
-    void anEarlierRunsTemporaryFileGoes()
+    // next run's first save of that target removes its own such files older
+    // than the run, the random part as written now (13 characters) or
+    // before (1 to 7). The files a person keeps beside the target, of any
+    // shape, another target's and a save's under way stay, in the data
+    // folder and beside a target a link leads to (a synced folder).
+    void onlyASavesOwnLeftoversGo_data()
     {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("in the data folder") << false;
+        QTest::newRow("beside a linked target") << true;
+    }
+    void onlyASavesOwnLeftoversGo()
+    {
+        QFETCH(bool, linked);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("session.json"));
-        const QString leftover = path + QStringLiteral(".1x8kq2z.tmp");
-        const QString current = path + QStringLiteral(".3jf0a.tmp");
-        const QString other = dir.filePath(QStringLiteral("notes.tmp"));
-        for (const QString &name : {leftover, current, other}) {
-            QFile file(name);
+        QDir root(dir.path());
+        QVERIFY(root.mkdir(QStringLiteral("data")) && root.mkdir(QStringLiteral("Sync")));
+        const QString data = dir.filePath(QStringLiteral("data"));
+        const QString folder = linked ? dir.filePath(QStringLiteral("Sync")) : data;
+        const QString path = data + QStringLiteral("/session.json");
+        if (linked)
+            QVERIFY(QFile::link(QStringLiteral("../Sync/session.json"), path));
+        const QStringList kept = {
+            QStringLiteral("backup.2024.tmp"),  QStringLiteral("budget.xlsx.tmp"),
+            QStringLiteral("photo.1.tmp"),      QStringLiteral("pins.json.1x8kq2z.tmp"),
+            QStringLiteral("report.final.tmp"), QStringLiteral("session.json.0123456789abcd.tmp"),
+            QStringLiteral("session.tmp"),      QStringLiteral("thesis.draft.tmp"),
+        };
+        const QStringList own = {QStringLiteral("session.json.1x8kq2z.tmp"),
+                                 QStringLiteral("session.json.0000000000abc.tmp")};
+        const QString underWay = QStringLiteral("session.json.3jf0a.tmp");
+        for (const QString &name : kept + own + QStringList{underWay}) {
+            QFile file(folder + u'/' + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("left");
         }
         const timeval earlier[2] = {{1000000000, 0}, {1000000000, 0}};
-        QCOMPARE(::utimes(QFile::encodeName(leftover).constData(), earlier), 0);
-        QCOMPARE(::utimes(QFile::encodeName(other).constData(), earlier), 0);
-        QVERIFY(saveWholeFile(path, QByteArray("new")));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-                 (QStringList{QStringLiteral("notes.tmp"), QStringLiteral("session.json"),
-                              QStringLiteral("session.json.3jf0a.tmp")}));
+        for (const QString &name : kept + own)
+            QCOMPARE(::utimes(QFile::encodeName(folder + u'/' + name).constData(), earlier), 0);
+        QString error;
+        QVERIFY2(saveWholeFile(path, QByteArray("new"), &error), qPrintable(error));
+        QStringList expected = kept + QStringList{QStringLiteral("session.json"), underWay};
+        expected.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
+        QCOMPARE(readAll(path), QByteArray("new"));
+    }
+
+    // The save writes the file a read of the same path finds, following each
+    // link as the kernel does: a relative one from its folder's real path,
+    // with a link among the folders before its "..", up to the kernel's 40
+    // links. A decoy stands where ".." taken as text would lead.
+    void aSaveWritesTheFileAReadFinds_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the link's folder a link to another disk") << QStringLiteral("moved folder") << QString();
+        QTest::newRow("a link among the target's folders") << QStringLiteral("inner link") << QString();
+        QTest::newRow("40 links") << QStringLiteral("40") << QString();
+        QTest::newRow("41 links") << QStringLiteral("41")
+                                  << QStringLiteral("readlink failed: Too many levels of symbolic links");
+    }
+    void aSaveWritesTheFileAReadFinds()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        QString path;
+        QString decoy;
+        if (shape == QLatin1String("moved folder")) {
+            // home/Tamro -> ../disk/Tamro, session.json there ->
+            // ../shared/session.json: disk/shared/session.json.
+            QVERIFY(root.mkpath(QStringLiteral("disk/Tamro")) && root.mkpath(QStringLiteral("disk/shared"))
+                    && root.mkpath(QStringLiteral("home/shared")));
+            QVERIFY(QFile::link(QStringLiteral("../disk/Tamro"), dir.filePath(QStringLiteral("home/Tamro"))));
+            QVERIFY(QFile::link(QStringLiteral("../shared/session.json"),
+                                dir.filePath(QStringLiteral("disk/Tamro/session.json"))));
+            path = dir.filePath(QStringLiteral("home/Tamro/session.json"));
+            decoy = dir.filePath(QStringLiteral("home/shared/session.json"));
+        } else if (shape == QLatin1String("inner link")) {
+            // data/session.json -> deep/../store.json, deep -> ../far/inner:
+            // far/store.json.
+            QVERIFY(root.mkpath(QStringLiteral("data")) && root.mkpath(QStringLiteral("far/inner")));
+            QVERIFY(QFile::link(QStringLiteral("../far/inner"), dir.filePath(QStringLiteral("data/deep"))));
+            QVERIFY(QFile::link(QStringLiteral("deep/../store.json"),
+                                dir.filePath(QStringLiteral("data/session.json"))));
+            path = dir.filePath(QStringLiteral("data/session.json"));
+            decoy = dir.filePath(QStringLiteral("data/store.json"));
+        } else {
+            // link0 -> link1 -> ... -> linkN-1 -> store.json
+            const int links = shape.toInt();
+            for (int n = 0; n < links; ++n) {
+                const QString next = n + 1 < links ? QStringLiteral("link%1").arg(n + 1) : QStringLiteral("store.json");
+                QVERIFY(QFile::link(next, dir.filePath(QStringLiteral("link%1").arg(n))));
+            }
+            path = dir.filePath(QStringLiteral("link0"));
+            QFile store(dir.filePath(QStringLiteral("store.json")));
+            QVERIFY(store.open(QIODevice::WriteOnly));
+            store.write("old");
+        }
+        if (!decoy.isEmpty()) {
+            QFile file(decoy);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("decoy");
+        }
+        QString error;
+        QCOMPARE(saveWholeFile(path, QByteArray("new"), &error), reason.isEmpty());
+        QCOMPARE(error, reason);
+        QVERIFY(QFileInfo(path).isSymLink());
+        if (reason.isEmpty())
+            QCOMPARE(readAll(path), QByteArray("new"));
+        else
+            QCOMPARE(readAll(dir.filePath(QStringLiteral("store.json"))), QByteArray("old"));
+        if (!decoy.isEmpty())
+            QCOMPARE(readAll(decoy), QByteArray("decoy"));
+    }
+
+    // A link may lead to another user's file that this one may write (or to
+    // any, as root): the save would make it this user's. It is refused and
+    // the file stays theirs, as it was.
+    void anotherUsersFileThroughALinkIsRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("theirs")));
+        const QString target = dir.filePath(QStringLiteral("theirs/session.json"));
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("theirs");
+        }
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther));
+        const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+        if (::chown(QFile::encodeName(target).constData(), other, gid_t(-1)) != 0)
+            QSKIP("Only root can give a file to another user here");
+        const QString link = dir.filePath(QStringLiteral("session.json"));
+        QVERIFY(QFile::link(QStringLiteral("theirs/session.json"), link));
+        QString error;
+        QVERIFY(!saveWholeFile(link, QByteArray("mine"), &error));
+        QCOMPARE(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(target).arg(other));
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+        QCOMPARE(status.st_uid, other);
+        QCOMPARE(status.st_mode & 0777, mode_t(0666));
+        QCOMPARE(readAll(target), QByteArray("theirs"));
+    }
+
+    // Content its reader would refuse at the next start is not written: the
+    // old file stays. Up to the cap it is; the stores' own cap by default.
+    void contentOverTheReadersCapIsRefused_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("a store's cap, one byte over") << qint64(-1) << kStoredFileSizeLimit + 1;
+        QTest::newRow("a store's cap, exactly") << qint64(-1) << kStoredFileSizeLimit;
+        QTest::newRow("a cap of its own, one byte over") << qint64(1000) << qint64(1001);
+    }
+    void contentOverTheReadersCapIsRefused()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        QVERIFY(saveWholeFile(path, QByteArray("old")));
+        const QByteArray bytes(size, 'n');
+        QString error;
+        const bool saved = limit < 0 ? saveWholeFile(path, bytes, &error) : saveWholeFile(path, bytes, &error, limit);
+        const qint64 cap = limit < 0 ? kStoredFileSizeLimit : limit;
+        QCOMPARE(saved, size <= cap);
+        if (saved) {
+            QCOMPARE(readStoredFile(path).bytes.size(), size);
+        } else {
+            QCOMPARE(error, QStringLiteral("the content is %1 bytes long, more than the %2 a read of the file takes")
+                                .arg(size)
+                                .arg(cap));
+            QCOMPARE(readAll(path), QByteArray("old"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("store.json")});
     }
 
     // Where the file system has unnamed files, the new file has no name

@@ -8,6 +8,7 @@
 #include "async/TestSupport.h"
 #include "platform/settings/JsonSettings.h"
 #include "platform/storage/KeptFileNotices.h"
+#include "platform/storage/StoredFileRead.h"
 #include "services/extensions/ExtensionsManager.h"
 #include "services/favorites/FavoritesFolder.h"
 #include "services/favorites/FavoritesManager.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -200,6 +202,109 @@ private slots:
             QCOMPARE(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::AllEntries | QDir::System).size(),
                      1);
         }
+    }
+
+    // A store grown past its reader's cap would be saved whole and refused
+    // at the next start (the favorites then empty and read-only, the
+    // settings set aside). Its save is refused with a line instead, the old
+    // file stays, and the next start reads what it held.
+    void noStoreSavesWhatItsReaderRefuses_data()
+    {
+        QTest::addColumn<Store>("store");
+        QTest::newRow("favorites") << Store::favorites;
+        QTest::newRow("sidebar pins") << Store::sidebarPins;
+        QTest::newRow("settings") << Store::settings;
+    }
+
+    void noStoreSavesWhatItsReaderRefuses()
+    {
+        QFETCH(Store, store);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString huge(qsizetype(kStoredFileSizeLimit), u'x');
+        ManualClock clock;
+        QString path;
+        // Saves a small store, then one past the cap; answers what a
+        // second start reads.
+        std::function<QString()> reread;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(record);
+        QByteArray saved;
+        switch (store) {
+        case Store::favorites: {
+            FavoritesManager favorites(std::make_unique<FavoritesFolder>(folder), false, false, clock);
+            path = favorites.scopeFilePath(kScope);
+            favorites.switchScope(kScope, false, std::nullopt);
+            Playlist playlist;
+            playlist.id = QStringLiteral("VLPL1");
+            playlist.title = QStringLiteral("Kept");
+            favorites.add(FavoriteItem::make(FavoriteItem::ItemType::playlist(playlist)));
+            QVERIFY(favorites.flushActiveScope());
+            saved = readStoredFile(path).bytes;
+            playlist.id = QStringLiteral("VLPL2");
+            playlist.title = huge;
+            favorites.add(FavoriteItem::make(FavoriteItem::ItemType::playlist(playlist)));
+            QVERIFY(!favorites.flushActiveScope());
+            reread = [&] {
+                FavoritesManager again(std::make_unique<FavoritesFolder>(folder), false, false, clock);
+                again.switchScope(kScope, false, std::nullopt);
+                return again.items().size() == 1 && again.canPersistActiveSnapshot()
+                    ? again.items().constFirst().title()
+                    : QString();
+            };
+            break;
+        }
+        case Store::sidebarPins: {
+            path = folder + QStringLiteral("/sidebar-pins.json");
+            const auto manager = [&] {
+                SidebarPinnedItemsManager::Options options;
+                options.store = std::make_unique<SidebarPinsFile>(folder);
+                options.clock = &clock;
+                return std::make_unique<SidebarPinnedItemsManager>(std::move(options));
+            };
+            const auto pins = manager();
+            Playlist playlist;
+            playlist.id = QStringLiteral("VLPL1");
+            playlist.title = QStringLiteral("Kept");
+            pins->add(SidebarPinnedItem{playlist});
+            pins->flush();
+            saved = readStoredFile(path).bytes;
+            playlist.id = QStringLiteral("VLPL2");
+            playlist.title = huge;
+            pins->add(SidebarPinnedItem{playlist});
+            pins->flush();
+            reread = [manager] {
+                const auto again = manager();
+                return again->count() == 1 ? again->items().constFirst().title() : QString();
+            };
+            break;
+        }
+        case Store::settings: {
+            path = folder + QStringLiteral("/Tamro.json");
+            const auto settings = openJsonSettings(path);
+            settings->setValue(QStringLiteral("kept"), QStringLiteral("Kept"));
+            settings->sync();
+            saved = readStoredFile(path).bytes;
+            settings->setValue(QStringLiteral("grown"), huge);
+            settings->sync();
+            reread = [path] { return openJsonSettings(path)->value(QStringLiteral("kept")).toString(); };
+            break;
+        }
+        // The session's cap (256 MiB) takes too long to reach here; the
+        // extension list grows by installed extensions only.
+        case Store::session:
+        case Store::extensions:
+            QFAIL("no such row");
+        }
+        qInstallMessageHandler(previous);
+
+        const QString log = logged.join(u'\n');
+        QVERIFY2(log.contains(QStringLiteral("more than the %1").arg(kStoredFileSizeLimit)),
+                 qPrintable(log.left(2000)));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(readStoredFile(path).bytes, saved);
+        QCOMPARE(reread(), QStringLiteral("Kept"));
     }
 };
 

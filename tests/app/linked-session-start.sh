@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The data folder a link to another disk, the saved session a relative link
+# "../Sync/playback-session.json" in it, as a synced folder is linked in: the
+# kernel takes that ".." from the other disk's folder. A start restores the
+# session from there, a script command changes the queue, and the quit's save
+# lands in the file the next start reads, not in a Sync folder beside the
+# link. The files a person keeps beside it, of names a save's temporary file
+# resembles, survive the start and the quit; only a killed save's own
+# leftover of that session goes.
+set -euo pipefail
+app="$1"
+# The secret service the private bus starts would find the integration run's
+# own keyring in its runtime folder, answer locked, and the start would wait
+# for it with the script command held: none here, so the start is signed out.
+unset XDG_RUNTIME_DIR
+source "$(dirname "$0")/private-home.sh"
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES="tamro.App.info=true;tamro.Player.info=true"
+# No display: see data-folder-lock.sh.
+unset DISPLAY
+log="$root/app.log"
+disk="$root/disk"
+mkdir -p "$disk/Tamro" "$disk/Sync" "$XDG_DATA_HOME/Sync"
+ln -s "$disk/Tamro" "$XDG_DATA_HOME/Tamro"
+ln -s ../Sync/playback-session.json "$disk/Tamro/playback-session.json"
+song() { printf '{"id":"%s","title":"Song %s","artists":[],"videoId":"%s","duration":200}' "$1" "$1" "$1"; }
+printf '{"queue":[%s,%s,%s],"currentIndex":1,"currentVideoId":"bbbbbbbbbbb","progress":12,"duration":200,"ownerScope":"guest"}' \
+  "$(song aaaaaaaaaaa)" "$(song bbbbbbbbbbb)" "$(song ccccccccccc)" >"$disk/Sync/playback-session.json"
+kept="thesis.draft.tmp photo.1.tmp backup.2024.tmp report.final.tmp budget.xlsx.tmp playback-session.tmp"
+for folder in "$disk/Sync" "$XDG_DATA_HOME/Sync" "$disk/Tamro"; do
+  for name in $kept; do echo "the user's own" >"$folder/$name"; done
+done
+echo "left by a killed save" >"$disk/Sync/playback-session.json.1x8kq2z.tmp"
+touch -d '2001-01-01' "$disk"/*/*.tmp "$XDG_DATA_HOME"/Sync/*.tmp
+
+fail() { echo "linked-session-start.sh: $1"; tail -n 60 "$log"; kill -KILL "$pid" 2>/dev/null || true; exit 1; }
+"$app" >"$log" 2>&1 &
+pid=$!
+for _ in $(seq 600); do grep -q "Restored playback session with 3 songs" "$log" && break; sleep 0.1; done
+grep -q "Restored playback session with 3 songs" "$log" || fail "the session behind the links was not restored"
+gdbus call --session --dest com.tamro.Tamro --object-path /com/tamro/Tamro \
+  --method com.tamro.Tamro.Scripting.AddToQueue "<['ddddddddddd']>" "@a{sv} {}" >/dev/null \
+  || fail "the script command was not taken"
+for _ in $(seq 300); do grep -q "Saved playback session with 4 songs" "$log" && break; sleep 0.1; done
+grep -q "Saved playback session with 4 songs" "$log" || fail "the changed queue was not saved"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "the quit ended the app with status $status"
+if grep -q "Failed to save the playback session" "$log"; then fail "a save of the session failed"; fi
+
+grep -q ddddddddddd "$disk/Sync/playback-session.json" || fail "the save did not reach the file the start read"
+[ -L "$disk/Tamro/playback-session.json" ] || fail "the link was replaced"
+[ ! -e "$XDG_DATA_HOME/Sync/playback-session.json" ] || fail "the save wrote a file beside the data folder's link"
+for folder in "$disk/Sync" "$XDG_DATA_HOME/Sync" "$disk/Tamro"; do
+  for name in $kept; do [ -f "$folder/$name" ] || { ls -la "$folder"; fail "$folder/$name was removed"; }; done
+done
+[ ! -e "$disk/Sync/playback-session.json.1x8kq2z.tmp" ] || fail "the killed save's leftover stayed"
+echo "the session behind a relative link in a linked data folder is saved where it is read; the user's files stay"
