@@ -421,6 +421,17 @@ private slots:
             " '&topNative=' + check(window, 'language') + '&frame=' + check(w, 'vendor') +"
             " '&frameNative=' + check(w, 'language') + '&realm=' +"
             " (Object.getPrototypeOf(own) === w.Function.prototype) + ',' + (own instanceof w.Function); })();</script>";
+        // Object and embed frames with an address, reached by index before
+        // they load: one the parser inserted, one a script inserted, both
+        // laid out at once by a read of the element.
+        const QByteArray objects =
+            "<embed src='https://www.tamro.test/agent-object'>"
+            "<script>(function () { var n = window.length, o = document.createElement('object');"
+            " o.data = 'https://www.tamro.test/agent-object'; document.body.appendChild(o); o.laidOut;"
+            " var q = []; for (var i = n; i < window.length; ++i) { var m = window[i].navigator;"
+            " q.push(m.vendor + '|' + ('userAgentData' in m) + '|' + m.appVersion); }"
+            " new Image().src = 'https://www.tamro.test/read-objects?frames=' + (window.length - n) +"
+            " '&read=' + encodeURIComponent(q.join(',')); })();</script>";
         // A window the page opens.
         const QByteArray opened =
             "<script>(function () { var o = window.open('https://www.tamro.test/agent-popup');"
@@ -430,7 +441,7 @@ private slots:
                            html(reporting("https://www.tamro.test/read-page")
                                 + "<iframe src='https://www.tamro.test/agent-frame'></iframe>"
                                   "<script src='https://www.tamro.test/agent.js'></script>"
-                                + sameTask + worker + addressed + receiver + opened));
+                                + sameTask + worker + addressed + receiver + objects + opened));
         server.setResponse(QStringLiteral("/agent-late"), html("late"));
         server.setResponse(QStringLiteral("/agent-popup"), html("popup"));
         server.setResponse(QStringLiteral("/agent-frame"), html(reporting("https://accounts.tamro.test/read-frame")));
@@ -438,7 +449,15 @@ private slots:
                            FixtureResponse{200, "new Image().src = 'https://www.tamro.test/read-script?ua=' +"
                                                 " encodeURIComponent(navigator.userAgent);",
                                            {{"Content-Type", "text/javascript"}}, 0, false});
-        server.setResponse(QStringLiteral("/elsewhere"), html(reporting("https://music.tamro.test/read-elsewhere")));
+        // What the engine's toString throws at a receiver that is no
+        // function, in the page's realm and a frame's, under a stack limit.
+        const QByteArray stack =
+            "<script>(function () { function thrown(f, receiver) { try { f.call(receiver); } catch (e) { return e.stack; } }"
+            " var frame = document.createElement('iframe'); document.body.appendChild(frame);"
+            " var q = [thrown(Function.prototype.toString, {}), thrown(frame.contentWindow.Function.prototype.toString, 5)];"
+            " Error.stackTraceLimit = 2; q.push(thrown(Function.prototype.toString, {})); Error.stackTraceLimit = 10;"
+            " new Image().src = 'https://music.tamro.test/read-stack?s=' + encodeURIComponent(q.join('|')); })();</script>";
+        server.setResponse(QStringLiteral("/elsewhere"), html(reporting("https://music.tamro.test/read-elsewhere") + stack));
         const QByteArray firefox(LoginWebViewSource::kDefaultSignInUserAgent);
         const QByteArray own = profileUserAgent(m_profile.get()).toUtf8();
 
@@ -447,7 +466,7 @@ private slots:
         const QStringList reads{QStringLiteral("/read-page"), QStringLiteral("/read-frame"),
                                 QStringLiteral("/read-script"), QStringLiteral("/read-same-task")};
         const QStringList allReads = reads + QStringList{QStringLiteral("/read-addressed"), QStringLiteral("/read-receiver"),
-                                                         QStringLiteral("/read-opened")};
+                                                         QStringLiteral("/read-objects"), QStringLiteral("/read-opened")};
         QVERIFY(waitUntil([&] {
             return std::all_of(allReads.cbegin(), allReads.cend(),
                                [&](const QString &path) { return !server.requestsTo(path).isEmpty(); });
@@ -496,6 +515,12 @@ private slots:
                  qPrintable(value(receiverRead, "frame")));
         QCOMPARE(value(receiverRead, "frame"), value(receiverRead, "frameNative"));
         QCOMPARE(value(receiverRead, "realm"), QStringLiteral("true,true"));
+        // Object and embed elements load nothing, so no frame of theirs
+        // can be reached before it is answered.
+        const RecordedRequest objectsRead = server.requestsTo(QStringLiteral("/read-objects")).first();
+        QCOMPARE(value(objectsRead, "frames"), QStringLiteral("0"));
+        QCOMPARE(value(objectsRead, "read"), QString());
+        QVERIFY(server.requestsTo(QStringLiteral("/agent-object")).isEmpty());
         // A window the page opens is refused, as a popup blocker refuses it.
         QCOMPARE(value(server.requestsTo(QStringLiteral("/read-opened")).first(), "o"), QStringLiteral("null"));
         QVERIFY(server.requestsTo(QStringLiteral("/agent-popup")).isEmpty());
@@ -519,6 +544,13 @@ private slots:
         player.moveTo(m_hidden->host());
         QVERIFY(loadAndWait(player, QUrl(QStringLiteral("https://music.tamro.test/elsewhere"))));
         QVERIFY(waitUntil([&] { return server.requestsTo(QStringLiteral("/read-elsewhere")).size() == 2; }, 10000));
+        // What the stand-in for toString throws reads as what the engine's
+        // own throws: the engine's frame, then the caller's.
+        QVERIFY(waitUntil([&] { return server.requestsTo(QStringLiteral("/read-stack")).size() == 2; }, 10000));
+        const QString signInStack = value(server.requestsTo(QStringLiteral("/read-stack")).first(), "s");
+        QVERIFY2(signInStack.contains(QStringLiteral("\n    at Object.toString (<anonymous>)\n    at thrown (")),
+                 qPrintable(signInStack));
+        QCOMPARE(signInStack, value(server.requestsTo(QStringLiteral("/read-stack")).last(), "s"));
         const RecordedRequest onPlayer = server.requestsTo(QStringLiteral("/read-elsewhere")).last();
         QCOMPARE(onPlayer.header("user-agent"), own);
         QCOMPARE(value(onPlayer, "ua").toUtf8(), own);
