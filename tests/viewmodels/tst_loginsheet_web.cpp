@@ -658,6 +658,47 @@ private slots:
         drop();
         QCOMPARE(found, left);
     }
+
+    // A page that sets and removes a thousand cookies in one task, then
+    // sets a hundred that stay: the shared store ends with those hundred,
+    // and handing the changes on looks each one up once, however many
+    // cookies the session holds.
+    void theSharedStoreGetsAThousandChangesEachLookedUpOnce()
+    {
+        const QString host = QStringLiteral("cookies.bulk.test");
+        const auto left = [&] {
+            QHash<QByteArray, QByteArray> found;
+            for (const HttpCookie &cookie : m_store->cookies())
+                if (cookie.domain == host)
+                    found.insert(cookie.name, cookie.value);
+            return found;
+        };
+        server.setResponse(QStringLiteral("/bulk"),
+                           html("<script>var i;"
+                                " for (i = 0; i < 1000; ++i) document.cookie = 'bulk' + i + '=1; path=/';"
+                                " for (i = 0; i < 1000; ++i) document.cookie = 'bulk' + i + '=; path=/; max-age=0';"
+                                " for (i = 0; i < 100; ++i) document.cookie = 'kept' + i + '=' + i + '; path=/';"
+                                " setTimeout(function () { document.cookie = 'marker=1; path=/'; }, 0);</script>"));
+
+        SignInView signIn = makeSignInView();
+        QVERIFY(signIn.session->isStarted());
+        QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://cookies.bulk.test/bulk"))));
+        QVERIFY(waitUntil([&] { return left().contains("marker"); }, 30000));
+        QHash<QByteArray, QByteArray> expected{{"marker", "1"}};
+        for (int i = 0; i < 100; ++i)
+            expected.insert("kept" + QByteArray::number(i), QByteArray::number(i));
+        const QHash<QByteArray, QByteArray> found = left();
+        // The engine keeps at most 180 cookies a site and evicts the oldest
+        // beyond: each bulk cookie goes once, removed or evicted, so the page
+        // makes 2,101 changes.
+        const qint64 comparisons = signIn.session->cookieComparisonsForTesting();
+        const QList<HttpCookie> cookies = m_store->cookies();
+        for (const HttpCookie &cookie : cookies)
+            if (cookie.domain == host)
+                runSync(m_store->deleteCookie(cookie), 10000);
+        QCOMPARE(found, expected);
+        QVERIFY2(comparisons <= 2 * 2101, qPrintable(QString::number(comparisons)));
+    }
 };
 
 
