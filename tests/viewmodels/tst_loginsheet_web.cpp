@@ -119,6 +119,34 @@ private:
     quint16 m_target = 0;
 };
 
+// A shared store as the interface lets one be: a removal looks for the
+// cookie first and removes only what it finds (as the engine's store did
+// once), a write ends at its echo. Everything else goes to `inner`.
+class LookingStore final : public WebDataStore
+{
+public:
+    explicit LookingStore(WebDataStore &inner)
+        : m_inner(inner)
+    {
+        connect(&inner, &WebDataStore::cookiesChanged, this, &WebDataStore::cookiesChanged);
+    }
+
+    Task<QList<HttpCookie>> allCookies() override { co_return co_await m_inner.allCookies(); }
+    Task<void> setCookie(HttpCookie cookie) override { co_await m_inner.setCookie(std::move(cookie)); }
+    Task<void> deleteCookie(HttpCookie cookie) override
+    {
+        const QList<HttpCookie> cookies = co_await m_inner.allCookies();
+        if (std::any_of(cookies.cbegin(), cookies.cend(),
+                        [&](const HttpCookie &c) { return cookieKey(c) == cookieKey(cookie); }))
+            co_await m_inner.deleteCookie(std::move(cookie));
+    }
+    Task<void> deleteAllCookies() override { co_await m_inner.deleteAllCookies(); }
+    Task<void> removeAllWebsiteData() override { co_await m_inner.removeAllWebsiteData(); }
+
+private:
+    WebDataStore &m_inner;
+};
+
 } // namespace
 using namespace loginsheet_web_test;
 
@@ -185,10 +213,12 @@ private:
         std::unique_ptr<SignInSession> session;
         std::unique_ptr<WebViewHandle> view;
     };
-    SignInView makeSignInView()
+    // On `shared` when given, else on the source's shared store.
+    SignInView makeSignInView(WebDataStore *shared = nullptr)
     {
         SignInView made;
-        made.session = m_source->makeSession();
+        made.session = shared ? std::make_unique<SignInSession>(m_source->signInUserAgent(), shared, Clock::system())
+                              : m_source->makeSession();
         made.view = std::make_unique<WebViewHandle>(*m_engine, m_source->makeConfiguration(*made.session));
         made.view->moveTo(m_hidden->host());
         if (loadAndWait(*made.view, QUrl(QStringLiteral("about:blank"))))
@@ -617,21 +647,25 @@ private slots:
     }
 
     // The shared store ends with what a sign-in page's cookie changes in
-    // one task leave, however fast the page makes them; a cookie the page
-    // sets in a later task comes after them.
+    // one task leave, however fast the page makes them, also a store whose
+    // removal finds only what an earlier write ended with; a cookie the
+    // page sets in a later task comes after them.
     void theSharedStoreGetsWhatTheSignInPageLeaves_data()
     {
         QTest::addColumn<QByteArray>("changes");
+        QTest::addColumn<bool>("looksFirst");
         QTest::addColumn<QByteArray>("left");
-        QTest::newRow("set and removed") << QByteArray("document.cookie = 'stray=1; path=/';"
-                                                       " document.cookie = 'stray=; path=/; max-age=0';")
-                                         << QByteArray("(none)");
+        const QByteArray setAndRemoved("document.cookie = 'stray=1; path=/'; document.cookie = 'stray=; path=/; max-age=0';");
+        QTest::newRow("set and removed") << setAndRemoved << false << QByteArray("(none)");
         QTest::newRow("set twice") << QByteArray("document.cookie = 'stray=1; path=/'; document.cookie = 'stray=2; path=/';")
-                                   << QByteArray("2");
+                                   << false << QByteArray("2");
+        QTest::newRow("set and removed, the store looks before it removes") << setAndRemoved << true
+                                                                            << QByteArray("(none)");
     }
     void theSharedStoreGetsWhatTheSignInPageLeaves()
     {
         QFETCH(QByteArray, changes);
+        QFETCH(bool, looksFirst);
         QFETCH(QByteArray, left);
         const auto valueOf = [this](const QByteArray &name) {
             for (const HttpCookie &cookie : m_store->cookies())
@@ -650,7 +684,8 @@ private slots:
                            html("<script>" + changes
                                 + " setTimeout(function () { document.cookie = 'marker=1; path=/'; }, 0);</script>"));
 
-        SignInView signIn = makeSignInView();
+        LookingStore looking(*m_store);
+        SignInView signIn = makeSignInView(looksFirst ? &looking : nullptr);
         QVERIFY(signIn.session->isStarted());
         QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://accounts.tamro.test/cookies"))));
         QVERIFY(waitUntil([&] { return valueOf("marker") == "1"; }, 10000));
