@@ -577,10 +577,12 @@ private slots:
         // What the stand-in for toString throws reads as what the engine's
         // own throws: the engine's frame, then the caller's.
         QVERIFY(waitUntil([&] { return server.requestsTo(QStringLiteral("/read-stack")).size() == 2; }, 10000));
-        const QString signInStack = value(server.requestsTo(QStringLiteral("/read-stack")).first(), "s");
-        QVERIFY2(signInStack.contains(QStringLiteral("\n    at Object.toString (<anonymous>)\n    at thrown (")),
-                 qPrintable(signInStack));
-        QCOMPARE(signInStack, value(server.requestsTo(QStringLiteral("/read-stack")).last(), "s"));
+        QHash<QByteArray, QString> stacks;
+        for (const RecordedRequest &read : server.requestsTo(QStringLiteral("/read-stack")))
+            stacks.insert(read.header("user-agent"), value(read, "s"));
+        QVERIFY2(stacks.value(firefox).contains(QStringLiteral("\n    at Object.toString (<anonymous>)\n    at thrown (")),
+                 qPrintable(stacks.value(firefox)));
+        QCOMPARE(stacks.value(firefox), stacks.value(own));
         const RecordedRequest onPlayer = server.requestsTo(QStringLiteral("/read-elsewhere")).last();
         QCOMPARE(onPlayer.header("user-agent"), own);
         QCOMPARE(value(onPlayer, "ua").toUtf8(), own);
