@@ -344,7 +344,7 @@ private slots:
 
         settings.setContentLanguage(SettingsTypes::ContentLanguage::german);
         const QStringList german{"Startseite", "Lieblingssongs", "Wiedergeben", "Als Nächstes wiedergeben",
-                                 "Zur Warteschlange hinzufügen", "Keine Wiedergabe"};
+                                 "Zur Warteschlange hinzufügen", "Nichts läuft"};
         QVERIFY2(ui.waitUntil([&] { return shown() == german; }), qPrintable(shown().join(u'|')));
         QVERIFY(ui.find(QStringLiteral("sidebar.section.Entdecken")));
         QVERIFY(ui.find(QStringLiteral("sidebar.section.Sammlung")));
@@ -507,9 +507,9 @@ private slots:
     }
 
     // Nothing playing, the bar's placeholder stands still at the default
-    // window size in either language: "Keine Wiedergabe" is wider than the
-    // title's slot, and a German start kept its marquee's clock running for
-    // as long as nothing played. Past the slot it ends in an ellipsis.
+    // window size in either language (a German start kept its marquee's
+    // clock running for as long as nothing played), and it fits the title's
+    // slot whole in both: "Keine Wiedergabe" read "Keine Wiederg…".
     void idlePlaceholderStandsStill()
     {
         openUserDefaults().setValue(QStringLiteral("settings.contentLanguage"), QStringLiteral("german"));
@@ -519,21 +519,22 @@ private slots:
         QVERIFY(accountArrived(ui));
         QQuickItem *line = ui.find(QStringLiteral("playerBar.trackTitle"));
         QVERIFY(line);
-        QCOMPARE(line->property("text").toString(), QStringLiteral("Keine Wiedergabe"));
+        QCOMPARE(line->property("text").toString(), QStringLiteral("Nichts läuft"));
         QObject *marquee = marqueeOf(line);
         QVERIFY(marquee);
-        const auto stands = [&] {
+        const auto standsWhole = [&] {
             QQuickItem *still = line->findChild<QQuickItem *>(QStringLiteral("marqueeCopy0"));
             return !marquee->property("scrolling").toBool() && !marquee->property("running").toBool() && still
-                   && still->x() + still->width() <= line->width() + 1;
+                   && still->x() + still->width() <= line->width() + 1 && !still->property("truncated").toBool()
+                   && marquee->property("textWidth").toDouble() <= line->width() + 1;
         };
         ui.idle(600);
-        QVERIFY(stands());
-        QVERIFY(marquee->property("textWidth").toDouble() > line->width() + 1); // wider than its slot
+        QVERIFY(standsWhole());
         ui.grab(QStringLiteral("idle-german"));
         ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::english);
         QVERIFY(ui.waitUntil([&] { return line->property("text").toString() == QStringLiteral("Not Playing"); }));
-        QVERIFY(stands());
+        QVERIFY(standsWhole());
+        ui.grab(QStringLiteral("idle-english"));
     }
 
     // With a model server on this machine set in the Intelligence tab, the
@@ -614,6 +615,33 @@ private slots:
             titles.append(song.title);
         QCOMPARE(titles, (QStringList{"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5"}));
         ui.grab(QStringLiteral("closed"));
+
+        // Paused, asked in German what is queued: the local summary follows
+        // its lead-in's colon with a sentence, not with a second colon.
+        const auto ask = [&](const QString &command) {
+            QTest::keyClick(ui.window(), Qt::Key_K, Qt::ControlModifier);
+            QQuickItem *field = ui.find(QStringLiteral("mainWindow.commandBarInput"));
+            if (!field || !ui.waitUntil([&] { return field->hasActiveFocus(); }))
+                return false;
+            ui.type(command);
+            QTest::keyClick(ui.window(), Qt::Key_Return);
+            return true;
+        };
+        QVERIFY(ask(QStringLiteral("pause")));
+        QVERIFY(ui.waitGone(QStringLiteral("mainWindow.commandBarInput")));
+        QVERIFY(ui.waitUntil([&] { return !ui.app().playerService().isPlaying(); }));
+        ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::german);
+        QVERIFY(ask(QStringLiteral("what's in my queue?")));
+        QString summary;
+        QVERIFY(ui.waitUntil([&] {
+            summary = ui.text(QStringLiteral("commandBar.resultText"));
+            return summary.contains(QStringLiteral("Übersicht: "));
+        }));
+        const QString afterLeadIn = summary.section(QStringLiteral("Übersicht: "), 1);
+        QVERIFY2(afterLeadIn.startsWith(QStringLiteral("Der aktuelle Titel ist „Test Song 1“")), qPrintable(summary));
+        QVERIFY2(!afterLeadIn.section(u'.', 0, 0).contains(u':'), qPrintable(summary));
+        ui.idle(300);
+        ui.grab(QStringLiteral("queue-summary-de"));
     }
 
     void search()

@@ -4,7 +4,9 @@ no text of the catalogue (English or German) and no log message names another
 desktop's things (the Mac's command key, Spaces, the Dock, its local model),
 no view draws the Mac's command-key symbol, and no German text uses a word the
 glossary of docs/decisions/settings-and-language.md rules out (its table
-"Words the German never uses"; "*" stands for any ending, case counts).
+"Words the German never uses"; "*" stands for any ending, case counts). An
+English sentence has one German wherever it is shown: a word's German may
+differ with its place, a sentence's does not.
 
 usage: check-wording.py <repository root>"""
 
@@ -26,6 +28,8 @@ OTHER_DESKTOP = [
 ]
 LOG_CALL = re.compile(r"\bq(C)?(Debug|Info|Warning|Critical)\b")
 STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
+# An English text that is a sentence: words, ending as a sentence ends.
+SENTENCE = re.compile(r"\s.*[.!?…]$")
 COMMAND_SYMBOL = re.compile(r'\bname:\s*"command"')
 
 
@@ -65,6 +69,20 @@ def catalogue_texts(root):
                 yield name, context.findtext("name"), source, forms
 
 
+def sentence_faults(root):
+    """An English sentence the German catalogue translates two ways."""
+    germans = {}
+    for catalogue, context, source, forms in catalogue_texts(root):
+        if catalogue == "tamro_de.ts" and SENTENCE.search(source):
+            germans.setdefault(source, {}).setdefault(tuple(forms), []).append(context)
+    faults = []
+    for source, ways in sorted(germans.items()):
+        if len(ways) > 1:
+            said = "; ".join(f"\"{' / '.join(forms)}\" in {', '.join(contexts)}" for forms, contexts in ways.items())
+            faults.append(f"\"{source}\" is translated {len(ways)} ways: {said}")
+    return faults
+
+
 def source_files(root, endings):
     for folder, _, files in os.walk(os.path.join(root, "src")):
         for name in sorted(files):
@@ -86,6 +104,7 @@ def main():
             for pattern, word, instead in rules:
                 if pattern.search(text):
                     faults.append(f"{context}: \"{text}\" uses \"{word}\"; the glossary says {instead}")
+    faults += sentence_faults(root)
     for path in source_files(root, (".cpp", ".h")):
         for number, line in enumerate(open(path, encoding="utf-8"), 1):
             if not LOG_CALL.search(line):
