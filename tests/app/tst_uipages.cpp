@@ -1109,6 +1109,55 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return !viewMenu->property("visible").toBool(); }));
     }
 
+    // Tamro → What's New in Tamro with no code host to ask (UI-test mode asks
+    // none): the sheet opens on the running version's built-in notes, in
+    // English and in German, and Continue closes it.
+    void whatsNewFromTheMenu()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-whatsnew")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.waitUntil([&] { return ui.window()->property("menuBar").value<QObject *>() != nullptr; }));
+        auto *bar = ui.window()->property("menuBar").value<QQuickItem *>();
+        QQuickItem *tamro = nullptr;
+        QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem *, tamro), Q_ARG(int, 0));
+        QVERIFY(tamro);
+        ui.window()->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }));
+        QVERIFY(ui.click(tamro, QStringLiteral("tamro-menu")));
+        QObject *menu = tamro->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QVERIFY(ui.waitUntil([&] { return menu->property("opened").toBool(); }));
+        QQuickItem *row = nullptr;
+        for (int i = 0; i < menu->property("count").toInt() && !row; ++i) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+            const QObject *action = item ? item->property("action").value<QObject *>() : nullptr;
+            if (action && action->objectName() == QLatin1String("whatsNewAction"))
+                row = item;
+        }
+        QVERIFY(row);
+        QVERIFY(ui.click(row, QStringLiteral("whats-new-item")));
+        QVERIFY(ui.find(QStringLiteral("continueButton")));
+        const auto shows = [&](const QString &version, const QString &section, const QString &button) {
+            return ui.text(QStringLiteral("versionPill")).startsWith(version + u' ')
+                   && ui.text(QStringLiteral("sectionTitle")) == section
+                   && ui.text(QStringLiteral("continueButton")) == button;
+        };
+        QVERIFY(ui.waitUntil([&] { return shows(QStringLiteral("Version"), QStringLiteral("Release Notes"),
+                                                 QStringLiteral("Continue")); }));
+        const auto *notes = ui.property(QStringLiteral("releaseNotes"), "blocks").value<QAbstractItemModel *>();
+        QVERIFY(notes && notes->rowCount() > 0);
+        ui.idle(300);
+        ui.grab(QStringLiteral("sheet-en"));
+        ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::german);
+        QVERIFY(ui.waitUntil([&] { return shows(QStringLiteral("Version"), QStringLiteral("Versionshinweise"),
+                                                 QStringLiteral("Weiter")); }));
+        ui.idle(300);
+        ui.grab(QStringLiteral("sheet-de"));
+        QVERIFY(ui.click(QStringLiteral("continueButton")));
+        QVERIFY(ui.waitGone(QStringLiteral("continueButton")));
+    }
+
     // A playlist pushed onto a pin's stack and deleted there leaves the pin
     // for Home, as the pin's own page does; the mock's playlists offer no
     // delete button, so the page's delete is asked for directly.
