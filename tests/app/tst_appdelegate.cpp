@@ -205,15 +205,28 @@ private slots:
         QStringList languages;
         for (const QString &entry : desktop.split(u':'))
             languages += QLocale(entry).uiLanguages();
+        const bool english = shown == QLatin1String("en");
+        {
+            QLocale language(QLocale::c());
+            const std::unique_ptr<QTranslator> translator = AppLocalization::bundleForLanguages(languages, &language);
+            QCOMPARE(language.name().section(u'_', 0, 0), shown);
+            // English brings its plural forms; German its whole translation.
+            QVERIFY(translator);
+            QCOMPARE(translator->translate("NavigationItem", "Home"),
+                     english ? QString() : QStringLiteral("Startseite"));
+            QCOMPARE(translator->translate("tamro::QueueListController", "%n songs", "Queue song count", 1),
+                     english ? QStringLiteral("%n song") : QStringLiteral("%n Song"));
+        }
+        // Without the English catalogue ("en-US" finds "tamro_en.qm" by its
+        // shorter names) English is still had: the search stops at it.
+        QTemporaryDir germanOnly;
+        QVERIFY(QFile::copy(QStringLiteral(":/i18n/tamro_de.qm"), germanOnly.filePath(QStringLiteral("tamro_de.qm"))));
+        AppLocalization::setResourceDirectory(germanOnly.path());
+        const auto restore = qScopeGuard([] { AppLocalization::setResourceDirectory(QStringLiteral(":/i18n")); });
         QLocale language(QLocale::c());
         const std::unique_ptr<QTranslator> translator = AppLocalization::bundleForLanguages(languages, &language);
         QCOMPARE(language.name().section(u'_', 0, 0), shown);
-        // English brings its plural forms; German its whole translation.
-        QVERIFY(translator);
-        const bool english = shown == QLatin1String("en");
-        QCOMPARE(translator->translate("NavigationItem", "Home"), english ? QString() : QStringLiteral("Startseite"));
-        QCOMPARE(translator->translate("tamro::QueueListController", "%n songs", "Queue song count", 1),
-                 english ? QStringLiteral("%n song") : QStringLiteral("%n Song"));
+        QCOMPARE(bool(translator), !english);
     }
 
     // Numbers are written in the language the texts are shown in, not in the
