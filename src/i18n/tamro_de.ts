@@ -135,7 +135,7 @@
     <message>
         <source>Tamro could not remove saved sign-in data. Try signing out again before quitting.</source>
         <extracomment>Sign-out durable storage failure message</extracomment>
-        <translation>Tamro konnte gespeicherte Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
+        <translation>Tamro konnte die gespeicherten Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -573,7 +573,7 @@
     </message>
     <message>
         <source>Currently on %1.</source>
-        <translation>Aktueller Titel: %1.</translation>
+        <translation>Der aktuelle Titel ist %1.</translation>
     </message>
     <message numerus="yes">
         <source>Up next: %1, and %n more.</source>
@@ -1695,7 +1695,7 @@
     <message>
         <source>Tamro could not remove saved sign-in data. Try signing out again before quitting.</source>
         <extracomment>Sign-out durable storage failure message</extracomment>
-        <translation>Tamro konnte gespeicherte Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
+        <translation>Tamro konnte die gespeicherten Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -2082,7 +2082,7 @@
     <name>PlayerBarActionRow</name>
     <message>
         <source>Mix tracks</source>
-        <translation>Titel im Mix</translation>
+        <translation>Songs im Mix</translation>
     </message>
     <message>
         <source>Audio Output</source>
@@ -2987,7 +2987,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Try playing a different track.</source>
-        <translation>Versuche, einen anderen Titel wiederzugeben.</translation>
+        <translation>Versuche, einen anderen Song wiederzugeben.</translation>
     </message>
     <message>
         <source>Please check the input and try again.</source>
@@ -3144,7 +3144,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Keep the video above standard windows on this workspace.</source>
-        <translation>Das Video auf dieser Arbeitsfläche über normalen Fenstern halten.</translation>
+        <translation>Hält das Video auf dieser Arbeitsfläche über normalen Fenstern.</translation>
     </message>
 </context>
 <context>
@@ -3643,7 +3643,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Not Playing</source>
-        <translation>Keine Wiedergabe</translation>
+        <translation>Nichts läuft</translation>
     </message>
     <message>
         <source>LIVE</source>
@@ -3701,7 +3701,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::PlayerBarModel</name>
     <message>
         <source>Not Playing</source>
-        <translation>Keine Wiedergabe</translation>
+        <translation>Nichts läuft</translation>
     </message>
     <message>
         <source>Tamro</source>
@@ -3713,7 +3713,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Track</source>
-        <translation>Titel</translation>
+        <translation>Song</translation>
     </message>
     <message>
         <source>Pause</source>
@@ -4086,7 +4086,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::VideoPlayerBarModel</name>
     <message>
         <source>Not Playing</source>
-        <translation>Keine Wiedergabe</translation>
+        <translation>Nichts läuft</translation>
     </message>
     <message>
         <source>YouTube</source>

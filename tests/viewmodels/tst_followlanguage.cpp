@@ -181,19 +181,21 @@ private slots:
         QCOMPARE(rails.titleAt(1), QStringLiteral("Trending"));
     }
 
-    // A measured size is kept as a number and shown in the language's locale.
+    // A measured size is kept as a number and written again on a language
+    // change, in the locale of the language shown: a chosen language we have
+    // no translation for (none is compiled in here) shows English, so
+    // English numbers, not the chosen code's ("١٫٥ كيلوبايت").
     void cacheSizeInTheLanguagesLocale()
     {
         GeneralSettingsController::Services services;
         services.measureDiskCacheSize = []() -> Task<qint64> { co_return 1500; };
         GeneralSettingsController general(*m_settings, services, {});
         general.paneShown();
-        QTRY_COMPARE(general.cacheSizeText(), QLocale().formattedDataSize(1500, 1, QLocale::DataSizeSIFormat));
+        QTRY_COMPARE(general.cacheSizeText(), QStringLiteral("1.5 kB"));
         QSignalSpy changed(&general, &GeneralSettingsController::cacheChanged);
-        switchLanguage();
+        AppLocalization::shared().setOverrideLanguageCode(QStringLiteral("ar"));
         QVERIFY(!changed.isEmpty());
-        QCOMPARE(general.cacheSizeText(),
-                 QLocale(QStringLiteral("de")).formattedDataSize(1500, 1, QLocale::DataSizeSIFormat));
+        QCOMPARE(general.cacheSizeText(), QStringLiteral("1.5 kB"));
     }
 
     // The connections end with their receiver.
