@@ -171,7 +171,7 @@ std::optional<QVariantMap> decodeMap(const JsonValue &object)
         std::optional<QVariant> decoded = decodeValue(member);
         if (!decoded)
             return std::nullopt;
-        const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        const QString name = jsonText(key);
         if (!map.contains(name)) // of repeated keys the first wins, as in JsonValue
             map.insert(name, *decoded);
     }
