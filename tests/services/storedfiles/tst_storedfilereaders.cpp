@@ -328,9 +328,13 @@ private slots:
             break;
         }
         // The session's cap (256 MiB) takes too long to reach here; the
-        // extension list grows by installed extensions only.
+        // extension list grows by installed extensions only; the lock, the
+        // queue and the legacy cookies are read here, never grown.
         case Store::session:
         case Store::extensions:
+        case Store::settingsLock:
+        case Store::scrobbleQueue:
+        case Store::legacyCookies:
             QFAIL("no such row");
         }
         qInstallMessageHandler(previous);
