@@ -11,6 +11,7 @@
 #include "services/api/video/YouTubeSearchParser.h"
 
 #include "VideoClientHarness.h"
+#include "VideoTestSupport.h"
 #include "support/Fixtures.h"
 
 #include <QJsonArray>
@@ -143,6 +144,7 @@ private slots:
     void eachOperationSends();
     void historyForcedRefreshReplacesTheEntry();
     void searchKeepsItsContinuation();
+    void searchedPlaylistsKeepTheirCounts();
     void recordedAnswersReachTheirParsers();
     void playlistIdPrefixes_data();
     void playlistIdPrefixes();
@@ -247,6 +249,24 @@ void TestYouTubeClientOperations::searchKeepsItsContinuation()
     QVERIFY(page);
     QCOMPARE(idsOf(page->videos), ids(QStringLiteral("w"), 1));
     QVERIFY(!page->continuation);
+}
+
+void TestYouTubeClientOperations::searchedPlaylistsKeepTheirCounts()
+{
+    // The older lockup's badge on its thumbnail, the newer one's on its stack.
+    const QByteArray older = R"({"lockupViewModel": {"contentType": "LOCKUP_CONTENT_TYPE_PLAYLIST", "contentId": "PLold",
+        "contentImage": {"thumbnailViewModel": {"overlays": [{"thumbnailBottomOverlayViewModel": {"badges":
+            [{"thumbnailBadgeViewModel": {"text": "3 videos"}}]}}]}},
+        "metadata": {"lockupMetadataViewModel": {"title": {"content": "Old"}}}}})";
+    const QByteArray newer = R"({"lockupViewModel": )" + stackedPlaylistLockup("PLnew", "102 videos") + "}";
+    VideoClientHarness h;
+    h.respond(kSearch, R"({"contents": {"twoColumnSearchResultsRenderer": {"primaryContents": {"sectionListRenderer":
+        {"contents": [{"itemSectionRenderer": {"contents": [)" + older + "," + newer + "]}}]}}}}}");
+    const YouTubeSearchResponse response = h.run(h.client->search(QStringLiteral("mix"), YouTubeSearchFilter::playlists));
+    QCOMPARE(response.playlists.size(), 2);
+    QCOMPARE(response.playlists[0].videoCountText, std::optional<QString>(QStringLiteral("3 videos")));
+    QCOMPARE(response.playlists[1].playlistId, QStringLiteral("PLnew"));
+    QCOMPARE(response.playlists[1].videoCountText, std::optional<QString>(QStringLiteral("102 videos")));
 }
 
 void TestYouTubeClientOperations::recordedAnswersReachTheirParsers()
