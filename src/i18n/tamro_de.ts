@@ -1429,6 +1429,45 @@
     </message>
 </context>
 <context>
+    <name>LaunchCommandLine</name>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>Rufen Sie &apos;%1 --help&apos; auf, um mehr zu erfahren.</translation>
+    </message>
+    <message>
+        <source>Shows this help.</source>
+        <translation>Zeigt diese Hilfe.</translation>
+    </message>
+    <message>
+        <source>Shows Tamro&apos;s version.</source>
+        <translation>Zeigt die Version von Tamro.</translation>
+    </message>
+    <message>
+        <source>Runs a playback action (PlayPause, Next or Previous) in the Tamro already running, or in the one it starts.</source>
+        <translation>Führt eine Wiedergabeaktion (PlayPause, Next oder Previous) im bereits laufenden Tamro aus oder in dem, das gestartet wird.</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Desktop client for YouTube Music, with a mode for YouTube videos.</source>
+        <translation>Desktop-Client für YouTube Music, mit einem Modus für YouTube-Videos.</translation>
+    </message>
+    <message>
+        <source>A tamro: link, or a web link to a song, a video, a playlist, an album or an artist, to open.</source>
+        <translation>Ein tamro:-Link oder ein Web-Link zu einem Song, einem Video, einer Playlist, einem Album oder einem Künstler, der geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
     <name>LaunchPage</name>
     <message>
         <source>Home</source>

@@ -59,7 +59,7 @@ def desktop_faults(path, translations, names):
     entry.read(path, encoding="utf-8")
     faults = []
     for section in entry.sections():
-        keys = ("GenericName", "Comment") if section == "Desktop Entry" else ("Name",)
+        keys = ("GenericName", "Comment", "Keywords") if section == "Desktop Entry" else ("Name",)
         for key in keys:
             if entry.has_option(section, key):
                 english = entry.get(section, key)

@@ -99,7 +99,7 @@ private slots:
 
     // UI-test mode's engine reaches no outside host: the sign-in sheet shows
     // a page of its own saying sign-in is not available, and it does not
-    // poll the cookies for a sign-in that cannot come.
+    // poll the cookies for a sign-in that cannot come. Its close cancels.
     void theSignInSheetSaysSignInIsUnavailable()
     {
         UiDriver ui({{{QStringLiteral("MOCK_LOGGED_OUT"), QStringLiteral("true")}}, {},
@@ -140,6 +140,13 @@ private slots:
         ui.idle(int(3 * std::chrono::duration_cast<std::chrono::milliseconds>(LoginSheetController::kPollInterval).count()));
         QVERIFY(controller);
         QCOMPARE(int(logs.matching(QStringLiteral("No auth cookie found")).size()), checks);
+
+        // Closed, the sheet cancels its attempt, and says so once.
+        ui.setTarget(ui.app().loginSheet().window());
+        QVERIFY(ui.click(QStringLiteral("loginSheetClose")));
+        ui.setTarget(nullptr);
+        QVERIFY(ui.waitUntil([&] { return logs.contains(QStringLiteral("Login flow cancelled")); }));
+        QCOMPARE(logs.matching(QStringLiteral("Login flow cancellation started")).size(), 1);
     }
 
     // Presses inside the sign-in sheet's page reach the web engine's own
