@@ -18,14 +18,9 @@ extern "C" const char *__asan_default_options()
 {
     return "new_delete_type_mismatch=0";
 }
-// Qt 6.4's scene-graph renderer, deleted while a scene is still attached to
-// it, frees its shadow nodes without the clip bookkeeping they hold; a glass
-// surface's backdrop capture is deleted so when the surface goes
-// (QTBUG-128283, fixed after 6.4). Only that frame is named: a renderer or
-// window of ours left undeleted is still reported from where it was made.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:QSGBatchRenderer::Renderer::nodeWasAdded\n";
+    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
 }
 
 // Mesa's GL driver (…/dri/*_dri.so) keeps blocks it never frees in its own

@@ -8,7 +8,8 @@
 #   plain-start.sh <app>        drawn for a few seconds, quit by SIGTERM
 #   plain-start.sh <app> walk   a song played from Home, Explore and Home in
 #                               turn three times, the command bar and the
-#                               queue popup opened and closed, quit by Ctrl+Q
+#                               queue popup opened and closed three times
+#                               each, quit by Ctrl+Q
 set -euo pipefail
 app="$1"
 mode="${2:-start}"
@@ -114,11 +115,15 @@ if [ "$mode" = walk ]; then
       wait_for "[ \"\$(differs $track sweep)\" -gt 20 ]" 30 "the player bar's shimmer did not move"
     done
   done
-  # Ctrl+K brings the command bar over the top of the page, Escape takes it away.
-  opens_and_closes "480x140+330+70" "xdotool key ctrl+k" "xdotool key Escape" "command bar"
-  # The player bar's queue button opens the queue popup at the right and closes it.
-  opens_and_closes "240x400+830+140" "xdotool mousemove --window $window 989 726 click 1" \
-    "xdotool mousemove --window $window 989 726 click 1" "queue popup"
+  # Ctrl+K brings the command bar over the top of the page, Escape takes it
+  # away; the player bar's queue button opens the queue popup at the right
+  # and closes it. Three times each: a glass panel's second and third
+  # showings take what the first left behind.
+  for _ in 1 2 3; do
+    opens_and_closes "480x140+330+70" "xdotool key ctrl+k" "xdotool key Escape" "command bar"
+    opens_and_closes "240x400+830+140" "xdotool mousemove --window $window 989 726 click 1" \
+      "xdotool mousemove --window $window 989 726 click 1" "queue popup"
+  done
   xdotool mousemove --window "$window" 120 560
   xdotool key ctrl+q
 else
@@ -133,7 +138,9 @@ for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then fail "still running 60 s after the quit"; fi
 status=0
 wait "$pid" || status=$?
-if [ "$status" -ne 0 ] || grep -qE "Sanitizer|runtime error:" "$log"; then
+# Qt's batch renderer named at all, in a report or among the suppressions
+# used, is a renderer deleted with its scene: nothing may leave that behind.
+if [ "$status" -ne 0 ] || grep -qE "Sanitizer|runtime error:|QSGBatchRenderer" "$log"; then
   echo "plain-start.sh: the quit ($mode) ended the app with status $status"; cat "$log"; exit 1
 fi
 echo "plain-start.sh: the window showed and the quit ($mode) ended the app with status 0, no sanitizer report"
