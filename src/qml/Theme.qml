@@ -22,7 +22,8 @@ QtObject {
 
     readonly property int settingsWindowSize: 520
 
-    // Gives a window's controls the theme's colours.
+    // Gives a window's or a popup's controls the theme's colours; WindowLook
+    // (C++) applies it to every window the app shows.
     function applyPalette(palette: var): void {
         palette.window = background;
         palette.windowText = textPrimary;

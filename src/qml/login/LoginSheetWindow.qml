@@ -24,10 +24,7 @@ Window {
     maximumWidth: Theme.loginSheetWidth
     maximumHeight: Theme.loginSheetHeight
     color: Theme.background
-    Component.onCompleted: {
-        Theme.applyPalette(root.palette);
-        root.controller.followVisibility(root);
-    }
+    Component.onCompleted: root.controller.followVisibility(root)
     // Closing the window by the window manager is a dismiss like the button.
     onClosing: close => {
         close.accepted = false;
@@ -201,8 +198,6 @@ Window {
         visible: root.controller.signOutFailurePresented
         closePolicy: Popup.NoAutoClose
         onClosed: root.controller.signOutFailurePresented = false
-        // Popups do not take the window's palette.
-        Component.onCompleted: Theme.applyPalette(signOutFailure.palette)
 
         PlainLabel {
             width: signOutFailure.availableWidth

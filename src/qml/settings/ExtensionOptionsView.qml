@@ -21,7 +21,6 @@ Window {
     minimumWidth: 600
     minimumHeight: 450
     color: Theme.background
-    Component.onCompleted: Theme.applyPalette(root.palette)
     onClosing: close => {
         close.accepted = false;
         root.controller.closeOptions();
