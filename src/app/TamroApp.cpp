@@ -1457,6 +1457,8 @@ void TamroApp::attachQmlEngine(QQmlEngine &engine)
         return;
     m_qmlEngine = &engine;
     m_windowLook = std::make_unique<WindowLook>(engine);
+    m_dialogs->attach({&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertDialog.qml")),
+                       QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertWindow.qml"))});
     m_loginSheet->attach(engine);
     m_miniPlayerWindow->setEngine(&engine);
     m_musicVideoWindow->setEngine(&engine);

@@ -109,6 +109,8 @@ QtObject {
     readonly property int toastMaxWidth: 400
     readonly property int pullIndicatorSize: 28
     readonly property color shadow: Qt.rgba(0, 0, 0, 0.15)
+    // What a modal dialog or sheet lays over its window.
+    readonly property color dim: dark ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(0, 0, 0, 0.3)
 
     // The account switcher.
     readonly property color textTertiary: Qt.rgba(textPrimary.r, textPrimary.g, textPrimary.b, 0.4)

@@ -63,6 +63,7 @@ Window {
                 text: Theme.glyphCloseCircle
                 font.pixelSize: 16
                 palette.buttonText: Theme.textSecondary
+                background: null
                 Accessible.name: qsTr("Close")
                 onClicked: root.controller.close()
             }
@@ -110,6 +111,8 @@ Window {
         LoginWebView {
             objectName: "loginWebView"
             source: root.controller.webViewSource
+            pageColor: Theme.background
+            textColor: Theme.textPrimary
             onNavigationToYouTubeMusic: root.controller.navigationToYouTubeMusic()
         }
     }
@@ -151,7 +154,7 @@ Window {
                           //: Failed login cleanup explanation
                           : qsTr("Tamro could not safely clear saved sign-in data. Retry before signing in again.")
                 }
-                Button {
+                PillButton {
                     id: retryButton
 
                     readonly property bool busy: root.controller.isRetryingRecovery
@@ -160,6 +163,7 @@ Window {
                     objectName: "loginRecoveryRetry"
                     Layout.alignment: Qt.AlignHCenter
                     text: busy ? "" : qsTr("Retry")
+                    prominent: true
                     Accessible.name: qsTr("Retry")
                     enabled: !root.controller.isRetryingRecovery && !root.controller.isSigningOut
                              && !root.controller.isLoginCleanupInProgress
@@ -174,12 +178,11 @@ Window {
                         palette.dark: Theme.textSecondary
                     }
                 }
-                Button {
+                PillButton {
                     objectName: "loginRecoverySignOut"
                     Layout.alignment: Qt.AlignHCenter
                     visible: root.controller.restoreUnavailableMode
                     text: qsTr("Sign Out")
-                    palette.buttonText: Theme.accent
                     enabled: !root.controller.isSigningOut && !root.controller.isLoginCleanupInProgress
                     onClicked: root.controller.signOutForRecovery()
                 }
@@ -207,21 +210,20 @@ Window {
             text: qsTr("Tamro could not remove saved sign-in data. Try signing out again before quitting.")
         }
 
-        footer: DialogButtonBox {
-            Button {
+        footer: DialogButtons {
+            PillButton {
+                objectName: "signOutIncompleteOK"
+                text: qsTr("OK")
+                onClicked: signOutFailure.close()
+            }
+            PillButton {
                 objectName: "signOutIncompleteRetry"
                 text: qsTr("Retry")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                prominent: true
                 onClicked: {
                     signOutFailure.close();
                     root.controller.signOutForRecovery();
                 }
-            }
-            Button {
-                objectName: "signOutIncompleteOK"
-                text: qsTr("OK")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: signOutFailure.close()
             }
         }
     }

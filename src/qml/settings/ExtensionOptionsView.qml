@@ -46,10 +46,10 @@ Window {
                 font.bold: true
                 Layout.fillWidth: true
             }
-            Button {
+            PillButton {
                 objectName: "doneButton"
                 text: qsTr("Done")
-                highlighted: true
+                prominent: true
                 onClicked: root.controller.closeOptions()
             }
         }
