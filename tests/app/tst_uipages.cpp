@@ -1354,7 +1354,8 @@ private slots:
         QCOMPARE(player.queue().size(), 2);
 
         // Saved under a name: the result alert, in a window of its own drawn
-        // as the main window is, the dialog's size, titled once.
+        // as the main window is, the dialog's size, centred on the main
+        // window, titled once.
         QTest::mouseClick(ui.window(), Qt::LeftButton, {}, centreOf(save).toPoint());
         QQuickItem *field = ui.find(QStringLiteral("alertField"));
         QVERIFY(field);
@@ -1369,6 +1370,7 @@ private slots:
         QVERIFY(mainPalette && resultPalette);
         for (const char *role : {"window", "windowText", "button", "buttonText", "highlight"})
             QCOMPARE(resultPalette->property(role).value<QColor>(), mainPalette->property(role).value<QColor>());
+        const QRect host = ui.window()->geometry();
         ui.setTarget(result);
         QQuickItem *ok = ui.find(QStringLiteral("alertButton.0"));
         QVERIFY(ok);
@@ -1385,6 +1387,9 @@ private slots:
         }));
         QCOMPARE(result->minimumSize(), result->size());
         QCOMPARE(result->maximumSize(), result->size());
+        QCOMPARE(result->position(), host.topLeft()
+                                         + QPoint((host.width() - result->width()) / 2,
+                                                  (host.height() - result->height()) / 2));
         QCOMPARE(dialog->property("title").toString(), QString());
         QCOMPARE(ui.text(QStringLiteral("alertText")), QStringLiteral("\"Road Trip\" was created with 2 songs."));
         ui.idle(300);
