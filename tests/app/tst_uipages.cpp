@@ -699,11 +699,12 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
 
         QVERIFY(ui.click(QStringLiteral("searchView.filter.1")));
-        // The songs search's own answer, on screen.
+        // The songs search's own answer, on screen (its further pages follow
+        // it while the footer shows).
         QVERIFY(ui.waitGone(QStringLiteral("searchView.loading")));
         QVERIFY(ui.waitUntil([&] {
             return list->isVisible()
-                   && listedTitles(list)
+                   && listedTitles(list).mid(0, 5)
                           == QStringList({"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5"});
         }));
         ui.grab(QStringLiteral("songs"));
@@ -776,7 +777,7 @@ private slots:
     void podcasts_data()
     {
         QTest::addColumn<Environment>("environment");
-        QTest::newRow("empty") << Environment{};
+        QTest::newRow("empty") << Environment{{"MOCK_PODCASTS_EMPTY", "true"}};
         QTest::newRow("unavailable") << Environment{{"MOCK_PODCASTS_REGION_UNAVAILABLE", "true"}};
     }
 
