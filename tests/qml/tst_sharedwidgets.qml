@@ -392,6 +392,38 @@ Item {
             tryCompare(feed.controller, "actionCount", 2);
         }
 
+        // Whether a spinner under `item` turns: Fusion's rotation runs while
+        // the indicator runs or is visible.
+        function turning(item) {
+            if (String(item).includes("BusyIndicator") && (item.running || item.visible))
+                return true;
+            for (let i = 0; i < item.children.length; ++i) {
+                if (turning(item.children[i]))
+                    return true;
+            }
+            return false;
+        }
+
+        // Below the view the footer keeps its loading form for the load that
+        // follows once it is seen, but its spinner stands still; on screen
+        // while a page loads, it turns.
+        function test_footerSpinnerTurnsOnlyOnScreen() {
+            const feed = createTemporaryObject(feedComponent, root, {});
+            waitForRendering(feed);
+            verify(!feed.controller.visible);
+            verify(feed.controller.showsLoadingIndicator);
+            verify(findChild(feed.footerItem, "loadingRow").visible);
+            verify(!turning(feed.footerItem));
+            feed.controller.isLoading = true;
+            verify(!turning(feed.footerItem));
+            feed.positionViewAtEnd();
+            tryCompare(feed.controller, "visible", true);
+            verify(turning(feed.footerItem));
+            feed.positionViewAtBeginning();
+            tryCompare(feed.controller, "visible", false);
+            verify(!turning(feed.footerItem));
+        }
+
         function test_cardStates() {
             const plainCard = createTemporaryObject(cardComponent, root, { showShadow: false, hoverScale: 1.0 });
             mouseMove(plainCard, 50, 50);

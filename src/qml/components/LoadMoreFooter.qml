@@ -19,7 +19,14 @@ Item {
     implicitHeight: content.implicitHeight + 24
     implicitWidth: content.implicitWidth + 48
 
+    // Set as the footer goes: telling the controller it left changes this
+    // footer's size, and the list's answer (a new contentY) must not make
+    // the leaving footer report itself seen again.
+    property bool gone: false
+
     function updateVisibility(): void {
+        if (root.gone)
+            return;
         if (!root.visible || !root.Window.window) {
             root.controller.visible = false;
             return;
@@ -33,7 +40,11 @@ Item {
     }
 
     Component.onCompleted: root.updateVisibility()
-    Component.onDestruction: if (root.controller) root.controller.visible = false
+    Component.onDestruction: {
+        root.gone = true;
+        if (root.controller)
+            root.controller.visible = false;
+    }
     onVisibleChanged: root.updateVisibility()
     // Deferred: the footer's own size follows the state that this sets.
     onYChanged: Qt.callLater(root.updateVisibility)
@@ -58,9 +69,13 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             visible: root.controller.showsLoadingIndicator
+            // The loading form stays while the footer is off screen (a fresh
+            // trigger loads once it is seen), but turns only where it is seen.
             FixedProgressView {
+                objectName: "loadMoreSpinner"
                 anchors.verticalCenter: parent.verticalCenter
                 controlSize: WidgetMetrics.Small
+                running: root.controller.visible
             }
             PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter

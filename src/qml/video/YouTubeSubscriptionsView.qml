@@ -56,6 +56,7 @@ Item {
         headingDelegate: emptyState
         showsPaging: root.loaded && root.hasVideos && (root.model?.hasContinuation ?? false)
         pagingKey: root.model?.paginationTrigger ?? 0
+        pagingBusy: root.loadState === 3
         onPagingShown: root.model.loadMore()
         onPagingGone: root.model?.cancelLoadMore()
         onCardActivated: index => root.model.openVideo(index)

@@ -19,6 +19,8 @@ ListView {
     property bool showsPaging: false
     // A new value while the paging row is built asks for the next page again.
     property var pagingKey: 0
+    // A page is being fetched: the paging row's spinner turns (where seen).
+    property bool pagingBusy: false
     // Rows the page draws; each gets `leading` (the row's roles by name) and
     // `leadingIndex`.
     property Component leadingDelegate: null
@@ -216,14 +218,27 @@ ListView {
         id: pagingRow
 
         Item {
+            id: paging
+
+            // The list's row that holds this one.
+            readonly property Item cell: paging.parent ? paging.parent.parent : null
+            // Rows are built ahead of the visible area: the spinner turns
+            // only while a page loads and the row is in view.
+            readonly property bool onScreen: paging.cell !== null && paging.cell.y + paging.cell.height > root.contentY
+                                             && paging.cell.y < root.contentY + root.height
+
             objectName: "pagingRow"
             height: 40
 
+            // The style's rotation runs while the spinner is visible, whatever
+            // `running` says.
             BusyIndicator {
+                objectName: "pagingSpinner"
                 anchors.centerIn: parent
                 width: 20
                 height: 20
-                running: true
+                visible: root.pagingBusy && paging.onScreen
+                running: visible
             }
 
             readonly property var key: root.pagingKey
