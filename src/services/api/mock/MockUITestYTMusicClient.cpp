@@ -219,10 +219,17 @@ MockUITestYTMusicClient::MockUITestYTMusicClient(Clock &clock, Environment envir
     , m_environment(std::move(environment))
 {
     // Explore reads the variable again rather than sharing home's copy.
-    m_homeSections = parseHomeSections(m_environment).value_or(defaultHomeSections());
+    const std::optional<QList<HomeSection>> home = parseHomeSections(m_environment);
+    m_homeSections = home.value_or(defaultHomeSections());
     m_exploreSections = parseHomeSections(m_environment).value_or(defaultHomeSections());
-    m_searchResults = parseSearchResults(m_environment).value_or(defaultSearchResults());
+    if (home)
+        m_fixedFeeds = {Feed::home, Feed::explore};
+    std::optional<SearchResponse> search = parseSearchResults(m_environment);
+    m_searchFromFixture = search.has_value();
+    m_searchResults = search ? std::move(*search) : defaultSearchResults();
     m_playlists = parsePlaylists(m_environment).value_or(defaultPlaylists());
+    for (const Feed feed : std::as_const(m_fixedFeeds))
+        firstPageServed(feed);
 }
 
 Task<void> MockUITestYTMusicClient::pause(Duration duration)
@@ -263,7 +270,7 @@ SearchResponse MockUITestYTMusicClient::filteredResults(const QString &filter) c
         kinds.profiles ? all.profiles() : QList<Artist>(), kinds.playlists ? all.playlists() : QList<Playlist>(),
         kinds.podcastShows ? all.podcastShows() : QList<PodcastShow>(),
         kinds.podcastEpisodes ? all.podcastEpisodes() : QList<PodcastEpisode>(), std::nullopt);
-    if (!response.items.isEmpty())
+    if (!response.items.isEmpty() && !m_searchFromFixture)
         response.continuationToken = searchToken(filter, 1);
     return response;
 }

@@ -18,7 +18,9 @@
 //
 // Every paged feed and every filtered search has further pages, as a real
 // account's have: two, then the end. A feed's first page starts its further
-// pages again.
+// pages again. A fixture from the environment is the whole of what it
+// replaces: Home and Explore from "MOCK_HOME_SECTIONS", and the filtered
+// searches over "MOCK_SEARCH_RESULTS", have no further page.
 
 #include "async/Clock.h"
 #include "async/Task.h"
@@ -215,7 +217,7 @@ private:
     SearchResponse filteredResults(const QString &filter) const;
     // The paged feeds, each counting the further pages it served.
     enum class Feed { home, explore, charts, moodsAndGenres, newReleases, history, podcasts };
-    void firstPageServed(Feed feed) { m_furtherPagesServed[size_t(feed)] = 0; }
+    void firstPageServed(Feed feed) { m_furtherPagesServed[size_t(feed)] = m_fixedFeeds.contains(feed) ? furtherPages : 0; }
     bool hasMore(Feed feed) const { return m_furtherPagesServed[size_t(feed)] < furtherPages; }
     // After the wait: the number of the feed's next further page, nothing
     // past the last; fails while further pages are switched to fail.
@@ -236,6 +238,9 @@ private:
     SearchResponse m_searchResults;
     QList<Playlist> m_playlists;
     std::array<int, 7> m_furtherPagesServed{};
+    // The feeds a fixture gives whole, and whether the search results are one.
+    QList<Feed> m_fixedFeeds;
+    bool m_searchFromFixture = false;
 };
 
 } // namespace tamro

@@ -624,6 +624,11 @@ void MockMusicClientTest::homeFixtureServesHomeAndExploreOnly()
 
     QVERIFY(finish(clock, client.getHome(false)).sections.isEmpty());
     QVERIFY(finish(clock, client.getExplore()).sections.isEmpty());
+    // The fixture is the whole feed: no further page.
+    QVERIFY(!client.hasMoreHomeSections());
+    QVERIFY(!client.hasMoreExploreSections());
+    QVERIFY(!finish(clock, client.getHomeContinuation()));
+    QVERIFY(client.hasMoreChartsSections());
     const QString defaults = describe(Mock::defaultHomeSections());
     QCOMPARE(describe(finish(clock, client.getCharts()).sections), defaults);
     QCOMPARE(describe(finish(clock, client.getMoodsAndGenres()).sections), defaults);
@@ -888,17 +893,14 @@ void MockMusicClientTest::searchFixtureToken()
         [&] { return client.searchPodcasts(QStringLiteral("q")); },
         [&] { return client.searchEpisodes(QStringLiteral("q")); },
     };
-    // A filtered search that found something has a further page; one that
-    // found nothing has none.
+    // The fixture is the whole result: no filtered search over it pages.
     QStringList kinds;
     for (const auto &start : filtered) {
         const SearchResponse response = finish(clock, start());
-        QCOMPARE(response.continuationToken.has_value(), !response.items.isEmpty());
+        QVERIFY(!response.continuationToken);
         kinds << kindsOf(response).join(QLatin1Char(','));
     }
-    QCOMPARE(kinds, (QStringList{"song,token=mock-search-songs-1", "video,token=mock-search-videos-1", "", "", "",
-                                 "playlist,token=mock-search-featuredPlaylists-1",
-                                 "playlist,token=mock-search-communityPlaylists-1", "", ""}));
+    QCOMPARE(kinds, (QStringList{"song", "video", "", "", "", "playlist", "playlist", "", ""}));
 }
 
 // Every paged feed: two further pages, then the end; its first page starts
