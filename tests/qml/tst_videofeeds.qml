@@ -464,9 +464,22 @@ Item {
             // A page of repeats still moves the key: the next page is asked for.
             verify(videoFeedsFixture.answerFeed("getPrivateFeedContinuation", [{ videoId: "a", title: "A" }], "after"));
             tryVerify(() => videoFeedsFixture.callCount("getPrivateFeedContinuation") === 2, 5000, "getPrivateFeedContinuation");
+            // A failed page keeps its token: the grid's end says so, still, and
+            // asks again on "Try Again"; the page that comes ends the line.
             verify(videoFeedsFixture.failCall("getPrivateFeedContinuation", "The service refused"));
-            tryVerify(() => findChild(page, "pagingRow") === null);
+            tryVerify(() => findChild(page, "nextPageError") !== null && findChild(page, "nextPageError").visible);
+            const row = findChild(page, "pagingRow");
+            compare(findChild(row, "nextPageError.title").text, "Couldn't load more");
+            compare(findChild(row, "nextPageError.message").text, "The service refused");
+            verify(!root.turning(row));
             compare(page.model.videos.count, 3);
+            grabImage(root).save(storedSettings.artefactPath("video-history-failed-page.png"));
+            mouseClick(findChild(row, "nextPageError.retry"));
+            tryVerify(() => videoFeedsFixture.callCount("getPrivateFeedContinuation") === 3, 5000, "getPrivateFeedContinuation");
+            compare(videoFeedsFixture.callArguments("getPrivateFeedContinuation"), ["after"]);
+            verify(videoFeedsFixture.answerFeed("getPrivateFeedContinuation", [{ videoId: "d", title: "D" }], ""));
+            tryVerify(() => findChild(page, "pagingRow") === null);
+            compare(page.model.videos.count, 4);
             grabImage(root).save(storedSettings.artefactPath("video-history.png"));
         }
 

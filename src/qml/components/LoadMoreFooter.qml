@@ -5,8 +5,9 @@ import QtQuick.Controls
 import Tamro.ViewModels
 
 // The end of a paged feed: a "Load More" button, or a spinner while a page
-// loads. With automatic loading the controller loads once per trigger when
-// the footer meets its Flickable's visible area.
+// loads, or the failure of the last page with its "Try Again". With
+// automatic loading the controller loads once per trigger when the footer
+// meets its Flickable's visible area.
 Item {
     id: root
 
@@ -15,6 +16,9 @@ Item {
     property string loadingTitle: qsTr("Loading more...")
     // The Flickable the footer scrolls in; none counts as always seen.
     property Flickable flickable: null
+    // The feed's failed next page, shown in place of the button.
+    property NextPageFailure failure: null
+    readonly property bool showsFailure: !root.controller.showsLoadingIndicator && (root.failure?.failed ?? false)
 
     implicitHeight: content.implicitHeight + 24
     implicitWidth: content.implicitWidth + 48
@@ -60,8 +64,11 @@ Item {
     Item {
         id: content
         anchors.centerIn: parent
-        implicitWidth: root.controller.showsLoadingIndicator ? loadingRow.implicitWidth : button.implicitWidth
-        implicitHeight: root.controller.showsLoadingIndicator ? loadingRow.implicitHeight : button.implicitHeight
+        width: root.showsFailure ? Math.max(0, root.width - 48) : implicitWidth
+        implicitWidth: root.controller.showsLoadingIndicator ? loadingRow.implicitWidth
+                     : root.showsFailure ? failureLine.implicitWidth : button.implicitWidth
+        implicitHeight: root.controller.showsLoadingIndicator ? loadingRow.implicitHeight
+                      : root.showsFailure ? failureLine.implicitHeight : button.implicitHeight
 
         Row {
             id: loadingRow
@@ -84,11 +91,18 @@ Item {
                 color: Theme.textSecondary
             }
         }
+        NextPageError {
+            id: failureLine
+            anchors.centerIn: parent
+            width: parent.width
+            visible: root.showsFailure
+            failure: root.failure
+        }
         Button {
             id: button
             objectName: "loadMoreButton"
             anchors.centerIn: parent
-            visible: !root.controller.showsLoadingIndicator
+            visible: !root.controller.showsLoadingIndicator && !root.showsFailure
             flat: true
             text: root.title
             icon.width: 0

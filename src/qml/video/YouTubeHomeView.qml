@@ -64,6 +64,7 @@ Item {
         showsPaging: root.showsFeed && (root.model?.hasMoreVideos ?? false)
         pagingKey: root.model?.videos.count ?? 0
         pagingBusy: root.loadState === 3
+        pagingFailure: root.model?.nextPageFailure ?? null
         onPagingShown: root.model.loadMore()
         onPagingGone: root.model?.cancelLoadMore()
         onCardActivated: index => root.model.openVideo(index)

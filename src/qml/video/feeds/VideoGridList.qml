@@ -21,6 +21,8 @@ ListView {
     property var pagingKey: 0
     // A page is being fetched: the paging row's spinner turns (where seen).
     property bool pagingBusy: false
+    // The failed next page, which the paging row shows with "Try Again".
+    property NextPageFailure pagingFailure: null
     // Rows the page draws; each gets `leading` (the row's roles by name) and
     // `leadingIndex`.
     property Component leadingDelegate: null
@@ -228,17 +230,14 @@ ListView {
                                              && paging.cell.y < root.contentY + root.height
 
             objectName: "pagingRow"
-            height: 40
+            height: Math.max(40, status.implicitHeight)
 
-            // The style's rotation runs while the spinner is visible, whatever
-            // `running` says.
-            BusyIndicator {
-                objectName: "pagingSpinner"
-                anchors.centerIn: parent
-                width: 20
-                height: 20
-                visible: root.pagingBusy && paging.onScreen
-                running: visible
+            PagingStatus {
+                id: status
+                anchors.fill: parent
+                loading: root.pagingBusy
+                seen: paging.onScreen
+                failure: root.pagingFailure
             }
 
             readonly property var key: root.pagingKey
