@@ -1,9 +1,10 @@
 // The app at rest: the release app in UI-test mode (in process, on the mock
-// clients, the default scene graph under a virtual X server) on each of the
-// five feed pages and Library, once the page has loaded and settled, with the
-// pointer out of the window. For each page, the frames the main window drew
-// and the main thread's CPU time over 5 s. The bar is 0 frames on every page;
-// the program exits with 2 when a page drew one.
+// clients, whose feeds page further as a real account's do; the default
+// scene graph under a virtual X server) on each of the five feed pages, a
+// filtered search, Podcasts, History and Library, once the page has loaded
+// and settled, with the pointer out of the window. For each page, the frames
+// the main window drew and the main thread's CPU time over 5 s. The bar is 0
+// frames on every page; the program exits with 2 when a page drew one.
 //
 // Each page runs in a child process of its own (the app is one per process),
 // in private HOME and XDG folders: the parent runs itself with --page NAME and
@@ -38,7 +39,8 @@ namespace {
 
 constexpr int kRestMs = 5000;
 const char *const kMarker = "rest-result ";
-const QStringList kPages{"home", "explore", "charts", "moodsAndGenres", "newReleases", "library"};
+const QStringList kPages{"home",        "explore",  "charts",  "moodsAndGenres", "newReleases",
+                         "searchSongs", "podcasts", "history", "library"};
 
 double threadCpuMs()
 {

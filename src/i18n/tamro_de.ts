@@ -2072,6 +2072,17 @@
     </message>
 </context>
 <context>
+    <name>NextPageError</name>
+    <message>
+        <source>Couldn&apos;t load more</source>
+        <translation>Weitere konnten nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
     <name>PageRegistry</name>
     <message>
         <source>Loading charts...</source>

@@ -5,6 +5,7 @@
 
 #include "support/ModelServerFixture.h"
 #include "support/UiDriver.h"
+#include "support/UiPages.h"
 #include "support/UiTestArguments.h"
 
 #include "app/TamroApp.h"
@@ -146,6 +147,16 @@ bool settledHome(TamroApp &app, QQuickItem *home, const QString &title)
     return app.likeStatusManager().isLiked(first) && cardTitled(home, title);
 }
 
+// settledHome, and the window at rest: the reloaded feed's footer has paged
+// in what it asks for while seen, so the shelves stand where they stay.
+bool restingHome(UiDriver &ui, QQuickItem *home, const QString &title)
+{
+    if (!ui.waitUntil([&] { return settledHome(ui.app(), home, title); }))
+        return false;
+    FrameCounter frames(ui.window());
+    return settle(ui, frames) && cardTitled(home, title);
+}
+
 // The labels of the visible entries of the open item menus, top to bottom.
 QStringList menuLabels(const UiDriver &ui, const QString &prefix)
 {
@@ -247,7 +258,7 @@ private slots:
         QVERIFY(home);
         // The menu shows the like status known when it opens: liked, once
         // start-up has settled.
-        QVERIFY(ui.waitUntil([&] { return settledHome(ui.app(), home, QStringLiteral("Test Song 1")); }));
+        QVERIFY(restingHome(ui, home, QStringLiteral("Test Song 1")));
         QVERIFY(ui.rightClick(cardTitled(home, QStringLiteral("Test Song 1")), QStringLiteral("test-song-1")));
 
         // The song menu, signed in: its entries in order.
@@ -276,7 +287,7 @@ private slots:
         QVERIFY(accountArrived(ui));
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
-        QVERIFY(ui.waitUntil([&] { return settledHome(ui.app(), home, QStringLiteral("Test Song 1")); }));
+        QVERIFY(restingHome(ui, home, QStringLiteral("Test Song 1")));
 
         // Share opens the picker at the pointer, Copy Link first.
         QQuickItem *card = cardTitled(home, QStringLiteral("Test Song 1"));
@@ -727,11 +738,12 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
 
         QVERIFY(ui.click(QStringLiteral("searchView.filter.1")));
-        // The songs search's own answer, on screen.
+        // The songs search's own answer, on screen (its further pages follow
+        // it while the footer shows).
         QVERIFY(ui.waitGone(QStringLiteral("searchView.loading")));
         QVERIFY(ui.waitUntil([&] {
             return list->isVisible()
-                   && listedTitles(list)
+                   && listedTitles(list).mid(0, 5)
                           == QStringList({"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5"});
         }));
         ui.grab(QStringLiteral("songs"));
@@ -804,7 +816,7 @@ private slots:
     void podcasts_data()
     {
         QTest::addColumn<Environment>("environment");
-        QTest::newRow("empty") << Environment{};
+        QTest::newRow("empty") << Environment{{"MOCK_PODCASTS_EMPTY", "true"}};
         QTest::newRow("unavailable") << Environment{{"MOCK_PODCASTS_REGION_UNAVAILABLE", "true"}};
     }
 

@@ -12,6 +12,7 @@
 #include "platform/localization/FollowLanguage.h"
 #include "platform/settings/JsonSettings.h"
 #include "search/SearchViewModel.h"
+#include "services/api/YTMusicError.h"
 #include "services/settings/SettingsManager.h"
 #include "sidebar/SignInRequiredModel.h"
 #include "sidebar/SourceToggleModel.h"
@@ -20,6 +21,7 @@
 #include "video/YouTubeSearchViewModel.h"
 #include "video/YouTubeSidebarModel.h"
 #include "videobar/VideoPlayerBarModel.h"
+#include "widgets/NextPageFailure.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>
@@ -134,6 +136,13 @@ private slots:
             << Factory([] { return new HistoryViewModel({}); }) << QStringList{"countText"};
         QTest::newRow("like button (re-announced)")
             << Factory([] { return new LikeButtonModel({}, nullptr); }) << QStringList{"actionName"};
+        QTest::newRow("a failed next page (re-announced)")
+            << Factory([] {
+                   auto *failure = new NextPageFailure({});
+                   failure->report(std::make_exception_ptr(YTMusicError::apiError(QStringLiteral("HTTP 404"), 404)));
+                   return failure;
+               })
+            << QStringList{"message"};
         QTest::newRow("lyrics panel (re-announced)")
             << Factory([] { return new LyricsPanelController({}, false); }) << QStringList{"explainAccessibleName"};
     }
