@@ -19,8 +19,9 @@ WindowLook::WindowLook(QQmlEngine &engine, QObject *parent)
     : QObject(parent)
 {
     QQmlComponent reader(&engine);
-    reader.setData("import QtQml\nimport Tamro\nQtObject { readonly property QtObject theme: Theme }",
-                   QUrl(QStringLiteral("qrc:/tamro/ThemeReader.qml")));
+    // No address: a component with one is compiled into the QML disk cache
+    // under the cache folder, a file the start would then open each time.
+    reader.setData("import QtQml\nimport Tamro\nQtObject { readonly property QtObject theme: Theme }", QUrl());
     // The singleton stays with the engine; the reader goes at once.
     const std::unique_ptr<QObject> read(reader.create());
     m_theme = read ? read->property("theme").value<QObject *>() : nullptr;
