@@ -35,6 +35,13 @@ QMap<QString, qsizetype> &registeredSizes()
     return sizes;
 }
 
+// Each row whose recording could not be read: its label and the file.
+QMap<QString, QString> &missingRecordings()
+{
+    static QMap<QString, QString> missing;
+    return missing;
+}
+
 // The console output plus the CPU time per iteration of every run, kept for
 // the closing table. Repeated runs keep their mean.
 class RatioReporter : public Reporter
@@ -75,13 +82,12 @@ QByteArray readRealFixture(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool registerParserBenchmarks(const QString &label, const QString &fileName, ModelBuilder toModels)
+void registerParserBenchmarks(const QString &label, const QString &fileName, ModelBuilder toModels)
 {
     const QByteArray bytes = readRealFixture(fileName);
     if (bytes.isEmpty()) {
-        std::fprintf(stderr, "skipping %s: %s not found in %s\n", qPrintable(label), qPrintable(fileName),
-                     qPrintable(realFixturesDir()));
-        return false;
+        missingRecordings().insert(label, fileName);
+        return;
     }
     registeredSizes().insert(label, bytes.size());
 
@@ -111,13 +117,18 @@ bool registerParserBenchmarks(const QString &label, const QString &fileName, Mod
                                      }
                                      state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
                                  });
-    return true;
 }
 
 int runParserBenchmarks(int argc, char **argv, double maxRatio)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // A row without its recording measures nothing: the bench cannot pass.
+    for (auto it = missingRecordings().cbegin(); it != missingRecordings().cend(); ++it)
+        std::fprintf(stderr, "MISSING %s: %s not found in %s\n", qPrintable(it.key()), qPrintable(it.value()),
+                     qPrintable(realFixturesDir()));
+    if (!missingRecordings().isEmpty())
         return 1;
     if (registeredSizes().isEmpty()) {
         std::fprintf(stderr, "no recorded responses found (set TAMRO_REAL_FIXTURES)\n");
@@ -129,24 +140,32 @@ int runParserBenchmarks(int argc, char **argv, double maxRatio)
 
     std::printf("\n%-32s %10s %14s %16s %7s\n", "response", "bytes", "bare parse ns", "parse+models ns", "ratio");
     bool withinBar = true;
-    for (auto it = reporter.timings().cbegin(); it != reporter.timings().cend(); ++it) {
-        const Timing &timing = it.value();
-        if (timing.bareNs <= 0 || timing.pipelineNs <= 0)
+    bool measured = true;
+    for (auto it = registeredSizes().cbegin(); it != registeredSizes().cend(); ++it) {
+        const Timing timing = reporter.timings().value(it.key());
+        // Every registered row is judged: one left without either time (a
+        // filter, a run that reported nothing) leaves the bench unjudged.
+        if (timing.bareNs <= 0 || timing.pipelineNs <= 0) {
+            std::printf("%-32s %10lld %14.0f %16.0f %7s NOT MEASURED\n", qPrintable(it.key()), qint64(it.value()),
+                        timing.bareNs, timing.pipelineNs, "-");
+            measured = false;
             continue;
+        }
         const double ratio = timing.pipelineNs / timing.bareNs;
         const bool within = ratio <= maxRatio;
         withinBar &= within;
-        std::printf("%-32s %10lld %14.0f %16.0f %6.2fx %s\n", qPrintable(it.key()),
-                    qint64(registeredSizes().value(it.key())), timing.bareNs, timing.pipelineNs, ratio,
-                    within ? "within bar" : "OVER BAR");
+        std::printf("%-32s %10lld %14.0f %16.0f %6.2fx %s\n", qPrintable(it.key()), qint64(it.value()), timing.bareNs,
+                    timing.pipelineNs, ratio, within ? "within bar" : "OVER BAR");
     }
-    return reporter.noErrors() && withinBar ? 0 : 2;
+    if (!reporter.noErrors() || !withinBar)
+        return 2;
+    return measured ? 0 : 1;
 }
 
 namespace {
 
 // Keeps each run's CPU time per benchmark and size argument; of repeated
-// runs, their median, which one disturbed repetition does not move.
+// runs, the fastest where it was computed (`repeatedAt`), else their median.
 class ScalingReporter : public Reporter
 {
 public:
@@ -154,19 +173,33 @@ public:
     {
         Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
+            const int rank = run.run_type != Run::RT_Aggregate ? 1
+                : run.aggregate_name == "median"               ? 2
+                : run.aggregate_name == "min"                  ? 3
+                                                               : 0;
+            if (run.error_occurred || rank == 0)
                 continue;
-            nanoseconds[run.run_name.function_name][run.run_name.args] =
-                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            double &ns = nanoseconds[run.run_name.function_name][run.run_name.args];
+            int &kept = m_ranks[run.run_name.function_name][run.run_name.args];
+            if (rank < kept)
+                continue;
+            kept = rank;
+            ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
     std::map<std::string, std::map<std::string, double>> nanoseconds;
+
+private:
+    std::map<std::string, std::map<std::string, int>> m_ranks;
 };
 
 } // namespace
 
 int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
 {
+    std::vector<char *> arguments = interleavedArguments(argc, argv);
+    argc = int(arguments.size()) - 1;
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -175,13 +208,12 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
     benchmark::Shutdown();
 
     bool withinBar = true;
-    // The bar is the larger of its own ratio and the floor's with a margin:
-    // the floor's ratio alone moved by a tenth and more between runs. And an
-    // operation that costs no more at the large size than the floor's bare
-    // pass there is linear whatever its ratio (its small size was cheaper).
-    constexpr double floorMargin = 1.15;
+    // The bar is the larger of its own ratio and the floor's with a margin.
+    // An operation's cost at either size against the floor's says nothing of
+    // how it grows: one cheaper than the floor at the small size and no
+    // dearer at the large one grows faster than the floor.
+    const double floorMargin = bar.floorMargin;
     double maxRatio = bar.maxRatio;
-    double floorLarge = 0;
     std::string floorName;
     double floorRatio = 0;
     for (const std::string &name : bar.floorNames) {
@@ -195,7 +227,6 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
         if (floorName.empty() || ratio > floorRatio) {
             floorName = name;
             floorRatio = ratio;
-            floorLarge = pass->second.at(bar.largeArg);
         }
     }
     if (!floorName.empty())
@@ -206,6 +237,7 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
     const std::string smallHeading = std::string(bar.smallLabel) + " (ns)";
     const std::string largeHeading = std::string(bar.largeLabel) + " (ns)";
     std::printf("\n%-24s %14s %14s %8s\n", "operation", smallHeading.c_str(), largeHeading.c_str(), "ratio");
+    int judged = 0;
     for (const auto &[name, byArgs] : reporter.nanoseconds) {
         const auto small = byArgs.find(bar.smallArg);
         const auto large = byArgs.find(bar.largeArg);
@@ -220,19 +252,23 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
                         name == floorName ? "floor" : "bare pass (below the floor)");
             continue;
         }
-        const bool belowFloor = ratio > maxRatio && floorLarge > 0 && large->second <= floorLarge;
-        const bool within = ratio <= maxRatio || belowFloor;
+        const bool within = ratio <= maxRatio;
         withinBar &= within;
+        ++judged;
         std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
-                    belowFloor ? "within bar (at most the floor's cost at the large size)"
-                               : within ? "within bar" : "OVER BAR");
+                    within ? "within bar" : "OVER BAR");
     }
     if (maxRatio > bar.maxRatio)
         std::printf("bar %.2f: %.2fx the floor's own ratio, over the bar of %.1f\n", maxRatio, floorMargin, bar.maxRatio);
     // An operation that failed at every size left no row above.
     if (!reporter.noErrors())
         withinBar = false;
-    return withinBar ? 0 : 2;
+    if (!withinBar)
+        return 2;
+    // A run that timed no operation at both sizes judged nothing.
+    if (judged == 0)
+        return notMeasured("no operation timed at both sizes");
+    return 0;
 }
 
 int runMedianComparison(int argc, char **argv, const MedianComparison &comparison)
@@ -245,8 +281,10 @@ int runMedianComparison(int argc, char **argv, const MedianComparison &compariso
 
     const double base = reporter.median(comparison.baseName);
     const double compared = reporter.median(comparison.comparedName);
+    // Both sides are judged: a side left without a time (a filter, a name
+    // that matches no benchmark) leaves the bench unjudged.
     if (base <= 0 || compared <= 0)
-        return 0; // filtered run: nothing to compare
+        return notMeasured(base > 0 ? comparison.comparedName : comparison.baseName);
     const double ratio = compared / base;
     std::printf("\n%-48s %12s %8s %6s\n", comparison.heading, "ns", "ratio", "bar");
     std::printf("%-48s %12.0f\n", comparison.baseLabel, base);

@@ -9,6 +9,7 @@
 //   });
 //   return runParserBenchmarks(argc, argv);
 
+#include "WallReporter.h"
 #include "models/JsonValue.h"
 
 #include <QByteArray>
@@ -30,15 +31,16 @@ QByteArray readRealFixture(const QString &fileName);
 using ModelBuilder = std::function<void(const JsonValue &root)>;
 
 // Registers "<label>/bare-parse" (simdjson alone) and "<label>/parse+models"
-// (JsonDocument::parse and `toModels`) over the file. A missing file
-// registers nothing and returns false.
-bool registerParserBenchmarks(const QString &label, const QString &fileName, ModelBuilder toModels);
+// (JsonDocument::parse and `toModels`) over the file. A missing file is
+// remembered, and fails the run.
+void registerParserBenchmarks(const QString &label, const QString &fileName, ModelBuilder toModels);
 
 // Runs the registered benchmarks with the console reporter, then prints one
 // line per label: bytes, both times per run, their ratio and whether the
 // pipeline stays within `maxRatio` times the bare parse. Returns 0 when every
-// row is within it, 1 when nothing was registered, 2 when a row is over it or
-// a run ended in an error.
+// row is within it, 2 when a row is over it or a run ended in an error, 1
+// when a label's file was missing, nothing was registered or a row was left
+// without either time (a filter, say): every registered row is judged.
 int runParserBenchmarks(int argc, char **argv, double maxRatio = 4.0);
 
 // How a benchmark's cost may grow: each registered benchmark runs at
@@ -57,24 +59,31 @@ struct ScalingBar
     // Bare passes measuring the floor every other one pays, in the same run.
     // The floor is the one of them whose own ratio is the highest (a pass
     // that scales below a plain walk of the same data measures the machine's
-    // memory, not the work): where 1.15x its ratio is over `maxRatio`, the
-    // others are held to that; one that costs no more than the floor at
-    // `largeArg` passes. The bare passes themselves are not judged.
+    // memory, not the work): where `floorMargin` times its ratio is over
+    // `maxRatio`, the others are held to that. The bare passes themselves
+    // are not judged.
     std::vector<std::string> floorNames = {};
+    // The floor's own ratio moved by a tenth and more between runs.
+    double floorMargin = 1.15;
 };
 
-// Both sizes of a scaling bench, five repetitions each, only their aggregates
-// reported: the bar reads the medians, which one disturbed repetition does
-// not move. `->Apply(bench::fiveTimesAt<1000, 10000>)`.
+// Both sizes of a scaling bench, fifteen short repetitions each, only their
+// aggregates reported: the bar reads the fastest, which other work on the
+// machine cannot make faster (it only adds time), and runScalingBenchmarks
+// interleaves the repetitions of all benchmarks at random, so an operation
+// and its floor sample the same stretch of the run.
+// `->Apply(bench::repeatedAt<1000, 10000>)`.
 template <int Small, int Large>
-void fiveTimesAt(benchmark::internal::Benchmark *benchmark)
+void repeatedAt(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Arg(Small)->Arg(Large)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark->Arg(Small)->Arg(Large)->Repetitions(15)->MinTime(0.1)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", minimum);
 }
 
 // Runs the registered benchmarks, prints each one's ratio against the bar,
 // and returns 0 when all are within it, 2 when one is over or a run ended in
-// an error, 1 for unrecognised arguments.
+// an error, 1 for unrecognised arguments or a run that timed no operation at
+// both sizes.
 int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar);
 
 // Two benchmarks compared by the medians of their repetitions: `compared`
@@ -93,8 +102,8 @@ struct MedianComparison
 
 // Runs the registered benchmarks under a QCoreApplication with the app's
 // logging off, then prints the two medians and their ratio against the bar.
-// Returns 0 within it (or when a filter left either out), 2 over it, 1 for
-// unrecognised arguments or a run that ended in an error.
+// Returns 0 within it, 2 over it, 1 for unrecognised arguments, a run that
+// ended in an error or a side left without a time (a filter, say).
 int runMedianComparison(int argc, char **argv, const MedianComparison &comparison);
 
 } // namespace tamro::bench

@@ -111,6 +111,27 @@ public:
     std::map<std::string, std::map<std::string, double>> aggregates;
 };
 
+// `argv` with the repetitions of all benchmarks interleaved at random (an
+// argument after it can turn that off): load that comes and goes then falls
+// on every benchmark alike. Null-terminated; its size less one is the count.
+inline std::vector<char *> interleavedArguments(int argc, char **argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
+// A verdict without a time it reads (a filter, a name that matches no
+// benchmark) gives none: prints what is missing and returns the exit status
+// of a bench that failed to run.
+inline int notMeasured(const char *what)
+{
+    std::printf("NOT MEASURED: %s\n", what);
+    return 1;
+}
+
 // Runs the registered benchmarks into `reporter`; false on arguments the
 // library does not know, or when a run ended in an error (each printed).
 inline bool runBenchmarks(int &argc, char **argv, Reporter &reporter)

@@ -114,7 +114,7 @@ int main(int argc, char **argv)
 
     const double parseNs = reporter.nanoseconds["bare-parse"];
     if (parseNs <= 0)
-        return 0;
+        return bench::notMeasured("the bare parse");
     bool within = true;
     for (const char *name : {"auth-material/HttpCookie", "auth-material/QNetworkCookie"}) {
         const double ns = reporter.nanoseconds[name];

@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     const double rank = reporter.cpuNanoseconds["rank-10x30-12-terms"];
     const double normalise = reporter.cpuNanoseconds["normalise-every-title"];
     if (rank <= 0 || normalise <= 0)
-        return 0;
+        return bench::notMeasured("the ranking or the normalising");
     const double ratio = rank / normalise;
     std::printf("ranking: %.0f ns against normalising %.0f ns = %.2fx (bar %.1fx) %s\n", rank, normalise, ratio, kBar,
                 ratio <= kBar ? "within bar" : "OVER BAR");

@@ -182,7 +182,7 @@ int main(int argc, char **argv)
     const double silence = reporter.medians.value(QStringLiteral("BM_SilenceAfterLoud"));
     const double bare = reporter.medians.value(QStringLiteral("BM_BareCascade"));
     if (loud <= 0 || silence <= 0 || bare <= 0)
-        return 0; // filtered run: nothing to compare
+        return bench::notMeasured("a loud buffer, silence or the bare cascade");
     const double silenceRatio = silence / loud;
     const double cascadeRatio = loud / bare;
     std::printf("\n%-34s %10s %8s %6s\n", "comparison (1,024 stereo frames)", "ns", "ratio", "bar");

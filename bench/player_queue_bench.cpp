@@ -3,9 +3,9 @@
 // of suggestions at 1k and 10k entries. The bar: in one run, each operation at
 // 10k entries costs at most 12 times its cost at 1k (linear, with room for
 // cache effects), or, where a bare pass over the same queue scales by more,
-// 1.15 times that ratio; of the two bare passes (a plain walk and a rebuild
+// 1.4 times that ratio; of the two bare passes (a plain walk and a rebuild
 // of the list) the one that scales by more is the floor; each cost the
-// median of five repetitions; exit code 2 when over.
+// fastest of fifteen interleaved repetitions; exit code 2 when over.
 
 #include "platform/memorypressure/AllocatorPolicy.h"
 #include "services/player/PlayerService.h"
@@ -454,8 +454,8 @@ void BM_bareRebuild(benchmark::State &state)
     }
 }
 
-// Both sizes, five times each: the machines these run on are shared.
-constexpr auto sizes = bench::fiveTimesAt<1000, 10000>;
+// Both sizes, fifteen times each: the machines these run on are shared.
+constexpr auto sizes = bench::repeatedAt<1000, 10000>;
 
 BENCHMARK(BM_installQueue)->Apply(sizes);
 BENCHMARK(BM_insertNext)->Apply(sizes);
@@ -485,5 +485,9 @@ int main(int argc, char **argv)
     applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    return bench::runScalingBenchmarks(argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, {"BM_bareRebuild", "BM_bareScan"}});
+    // 1.4x the floor: over twenty runs on a shared machine the steepest edit
+    // (stripping suggestions, 9.5x the instructions at 10k, so linear) went
+    // from 1.08x to 1.31x the floor's own ratio.
+    return bench::runScalingBenchmarks(argc, argv,
+                                       {"1000", "10000", "1k", "10k", 12.0, true, {"BM_bareRebuild", "BM_bareScan"}, 1.4});
 }

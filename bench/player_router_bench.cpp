@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     const double routed = reporter.nanoseconds["router-navigation"];
     const double full = reporter.nanoseconds["full-load"];
     if (routed <= 0 || full <= 0)
-        return 0;
+        return bench::notMeasured("the router navigation or the full load");
     const double ratio = routed / full;
     std::printf("router navigation to ready media %.2f ms, full load %.2f ms: %.2f× (bar %.1f×) %s\n", routed / 1e6,
                 full / 1e6, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");

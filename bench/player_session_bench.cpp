@@ -122,9 +122,9 @@ void BM_restoreMatching(benchmark::State &state)
     }
 }
 
-// Both sizes, five times each, the median counting: the restore's 1k cost
-// moved by half between single runs.
-constexpr auto sizes = bench::fiveTimesAt<1000, 5000>;
+// Both sizes, fifteen times each, the fastest counting: the restore's 1k
+// cost moved by half between single runs.
+constexpr auto sizes = bench::repeatedAt<1000, 5000>;
 
 BENCHMARK(BM_saveWrite)->Apply(sizes);
 BENCHMARK(BM_saveSkip)->Apply(sizes);

@@ -188,9 +188,9 @@ void BM_bareCopy(benchmark::State &state)
     bareWalk(state, true);
 }
 
-// Both sizes, five times each, the median counting: single runs of these
+// Both sizes, fifteen times each, the fastest counting: single runs of these
 // moved by half between runs on a shared machine.
-constexpr auto sizes = bench::fiveTimesAt<1000, 10000>;
+constexpr auto sizes = bench::repeatedAt<1000, 10000>;
 
 BENCHMARK(BM_applyLibraryState)->Apply(sizes);
 BENCHMARK(BM_bareScan)->Apply(sizes);

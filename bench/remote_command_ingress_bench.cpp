@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     const double captureNs = reporter.byName("remote-command-capture/real_time");
     const double postNs = reporter.byName("queued-invoke-post/real_time");
     if (captureNs <= 0 || postNs <= 0)
-        return 0;
+        return bench::notMeasured("the capture or the queued post");
     const double ratio = captureNs / postNs;
     std::printf("capture: %.0f ns against a queued post: %.0f ns = %.2fx (bar %.1fx) %s\n", captureNs, postNs, ratio,
                 kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");

@@ -63,7 +63,7 @@ int main(int argc, char **argv)
     const double small = reporter.byName("scrobble-enqueue/100/real_time");
     const double large = reporter.byName("scrobble-enqueue/1000/real_time");
     if (small <= 0 || large <= 0)
-        return 0;
+        return bench::notMeasured("an enqueue at 100 or 1000 entries");
     const double ratio = large / small;
     std::printf("enqueue at 1000 entries: %.0f ns against %.0f ns at 100 = %.2fx (bar %.1fx) %s\n", large, small,
                 ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");

@@ -1,7 +1,7 @@
 // The All filter's merge: one mergeSearchResponses over n results spread on
 // nine category responses, a tenth of them repeats of earlier ones. Seen
 // identities live in a hash set, so 2,000 results may cost at most 12 times
-// what 200 cost (medians of five repetitions, in one run), or, where the
+// what 200 cost (the fastest of fifteen repetitions, in one run), or, where the
 // floor beside it scales worse, as much as it: the bare work of such a merge,
 // every item copied into one list and its id put in a hash set.
 
@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     // at 2,000 results now and then came fresh from the kernel, page faults
     // included, and the run's median tripled.
     applyAllocatorPolicy();
-    benchmark::RegisterBenchmark("search-merge-categories", mergeCategories)->Apply(bench::fiveTimesAt<200, 2000>);
-    benchmark::RegisterBenchmark("bare-merge", bareMerge)->Apply(bench::fiveTimesAt<200, 2000>);
+    benchmark::RegisterBenchmark("search-merge-categories", mergeCategories)->Apply(bench::repeatedAt<200, 2000>);
+    benchmark::RegisterBenchmark("bare-merge", bareMerge)->Apply(bench::repeatedAt<200, 2000>);
     return bench::runScalingBenchmarks(argc, argv, {"200", "2000", "200", "2k", 12.0, true, {"bare-merge"}});
 }

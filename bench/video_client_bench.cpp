@@ -150,7 +150,7 @@ int main(int argc, char **argv)
 
     const Timings &t = reporter.timings;
     if (t.parseNs <= 0 || t.requestNs <= 0)
-        return 0;
+        return bench::notMeasured("the request work or the bare parse");
     const double ratio = t.requestNs / t.parseNs;
     std::printf("\nrequest work %.0f ns, bare parse of %lld bytes %.0f ns: %.3f of the parse (bar %.2f) %s\n",
                 t.requestNs, qint64(answer.size()), t.parseNs, ratio, kMaxRatio,

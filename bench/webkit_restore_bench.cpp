@@ -3,6 +3,9 @@
 // straight through the engine's cookie store in the same run. The bar: the
 // restore costs at most 3× the straight writes; the program exits with 2
 // when the run is over it. Wall time: the engine works on its own threads.
+// Each side is the fastest of nine repetitions, interleaved: the restore
+// crosses the event loop several times, and each crossing waits behind
+// whatever else the machine runs (one run on a busy machine gave 3.77×).
 
 #include "async/Clock.h"
 #include "async/TestSupport.h"
@@ -113,7 +116,7 @@ int main(int argc, char **argv)
                 break;
             }
         }
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
+    })->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(9)->ComputeStatistics("min", bench::minimum);
 
     benchmark::RegisterBenchmark("manager-restore", [&](benchmark::State &state) {
         for (auto _ : state) {
@@ -144,16 +147,18 @@ int main(int argc, char **argv)
                 break;
             }
         }
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
+    })->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(9)->ComputeStatistics("min", bench::minimum);
 
-    bench::WallReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
+    bench::AggregateReporter reporter;
+    std::vector<char *> arguments = bench::interleavedArguments(argc, argv);
+    int count = int(arguments.size()) - 1;
+    if (!bench::runBenchmarks(count, arguments.data(), reporter))
         return 1;
 
-    const double straight = reporter.nanoseconds["straight-writes"];
-    const double restore = reporter.nanoseconds["manager-restore"];
+    const double straight = reporter.fastest("straight-writes");
+    const double restore = reporter.fastest("manager-restore");
     if (straight <= 0 || restore <= 0)
-        return 0;
+        return bench::notMeasured("the restore or the straight writes");
     const double ratio = restore / straight;
     std::printf("restore of 15 archived cookies %.2f ms, straight writes %.2f ms: %.2f× (bar %.1f×) %s\n",
                 restore / 1e6, straight / 1e6, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");

@@ -1,12 +1,23 @@
 // A bench of the harness's own shapes, with one operation that may end in an
-// error (as a bench's own check on what it measures does), a parser table
-// whose pipeline may be far over its bar, and a scaling bar whose floor is
-// the dearer-scaling of two bare passes:
-//   bench_verdict_probe scaling|wall|median ok|fails|fails-large
-//   bench_verdict_probe parsers ok|over
-//   bench_verdict_probe floors both|cheap
+// error (as a bench's own check on what it measures does) or be left
+// untimed, a parser table whose pipeline may be far over its bar or whose
+// recording may be missing, and a scaling bar whose floor is the
+// dearer-scaling of two bare passes:
+//   bench_verdict_probe scaling|wall|median ok|fails|fails-large|untimed
+//   bench_verdict_probe parsers ok|over|missing|untimed
+//   bench_verdict_probe floors both|cheap|steeper
+// and the rest bench's verdict over windows of its own at rest, one still,
+// one whose timer ticks on a property nothing shows, one drawing:
+//   bench_verdict_probe rest pages
 #include "BenchSupport.h"
+#include "FrameWait.h"
+#include "RestBench.h"
 #include "WallReporter.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -61,11 +72,76 @@ void BM_squarePass(benchmark::State &state)
     for (auto _ : state)
         work(64 * state.range(0) * state.range(0));
 }
+// Grows with the square, and is cheaper than a linear pass at both sizes
+// (10 and 100).
+void BM_cheapSquare(benchmark::State &state)
+{
+    for (auto _ : state)
+        work(state.range(0) * state.range(0) / 2);
+}
+
+constexpr int kRestMs = 1000;
+
+const char *const kStillPage = R"(
+import QtQuick
+ApplicationWindow {
+    width: 400; height: 300; visible: true
+    Text { text: "at rest" }
+}
+)";
+const char *const kTickingPage = R"(
+import QtQuick
+ApplicationWindow {
+    width: 400; height: 300; visible: true
+    Text { text: "at rest" }
+    QtObject { id: model; property int ticks }
+    Timer { interval: 16; repeat: true; running: true; onTriggered: ++model.ticks }
+}
+)";
+const char *const kDrawingPage = R"(
+import QtQuick
+ApplicationWindow {
+    width: 400; height: 300; visible: true
+    Rectangle {
+        width: 20; height: 20; color: "red"
+        NumberAnimation on x { from: 0; to: 300; duration: 1000; loops: Animation.Infinite }
+    }
+}
+)";
+
+// A child of the rest shape: a page, or a reference window.
+int restChild(int argc, char **argv, const std::string &option, const QString &name)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    if (option == "--window")
+        return tamro::bench::measureReferenceWindow(name, kRestMs);
+    const char *source = name == QLatin1String("ticking") ? kTickingPage
+        : name == QLatin1String("drawing")                ? kDrawingPage
+                                                          : kStillPage;
+    QQmlApplicationEngine engine;
+    engine.loadData(QByteArray("import QtQuick.Controls\n") + source);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window || !tamro::bench::waitForFrame(window))
+        return 1;
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    return tamro::bench::printRestResult(tamro::bench::restOn(window, kRestMs, true));
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && (std::strcmp(argv[1], "--page") == 0 || std::strcmp(argv[1], "--window") == 0))
+        return restChild(argc, argv, argv[1], QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "rest") == 0) {
+        QCoreApplication app(argc, argv);
+        return tamro::bench::runRestBench(QCoreApplication::applicationFilePath(),
+                                          {QStringLiteral("still"), QStringLiteral("ticking"), QStringLiteral("drawing")},
+                                          kRestMs);
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s scaling|wall|median ok|fails|fails-large\n", argv[0]);
         return 64;
@@ -73,31 +149,49 @@ int main(int argc, char **argv)
     const std::string shape = argv[1];
     failing = argv[2];
     std::vector<char *> rest{argv[0], const_cast<char *>("--benchmark_min_time=0.001")};
+    // A filter that leaves what the verdict reads untimed: every scaling
+    // operation, the compared side, the bare parse.
+    if (failing == "untimed")
+        rest.push_back(const_cast<char *>(shape == "scaling" ? "--benchmark_filter=BM_none"
+                                                             : "--benchmark_filter=BM_plain|parse\\+models"));
     int restCount = int(rest.size());
     using namespace tamro::bench;
+    // The harness's repetitions, each as short as the probe's other runs.
+    const auto sizes = [](benchmark::internal::Benchmark *benchmark) {
+        repeatedAt<10, 100>(benchmark);
+        benchmark->MinTime(0.001);
+    };
     if (shape == "scaling") {
-        benchmark::RegisterBenchmark("BM_checked", BM_checked)->Apply(fiveTimesAt<10, 100>);
-        benchmark::RegisterBenchmark("BM_plain", BM_plain)->Apply(fiveTimesAt<10, 100>);
+        benchmark::RegisterBenchmark("BM_checked", BM_checked)->Apply(sizes);
+        benchmark::RegisterBenchmark("BM_plain", BM_plain)->Apply(sizes);
         return runScalingBenchmarks(restCount, rest.data(), {"10", "100", "small", "large", 1000.0, true});
     }
     if (shape == "parsers") {
         // Parse and models: the parse and a long walk, far over a bar of
         // the bare parse's own cost; within a bar no pipeline can reach.
         const bool over = failing == "over";
-        if (!registerParserBenchmarks("probe", "ytmusicapi-2025_11_get_explore.json",
-                                      [](const tamro::JsonValue &) { work(2'000'000); }))
-            return 1;
+        registerParserBenchmarks("probe", "ytmusicapi-2025_11_get_explore.json",
+                                 [](const tamro::JsonValue &) { work(2'000'000); });
+        if (failing == "missing")
+            registerParserBenchmarks("absent", "no-such-recording.json", [](const tamro::JsonValue &) {});
         return runParserBenchmarks(restCount, rest.data(), over ? 1.0 : 1e9);
     }
     if (shape == "floors") {
         // At a bar of 2x a linear operation passes only under the floor of
         // the pass that grows with the square; the flat pass alone is no
-        // floor for it.
-        benchmark::RegisterBenchmark("BM_linear", BM_linear)->Apply(fiveTimesAt<10, 100>);
-        benchmark::RegisterBenchmark("BM_flatPass", BM_flatPass)->Apply(fiveTimesAt<10, 100>);
+        // floor for it. An operation that grows with the square, cheaper
+        // than a linear pass at both sizes, scales 10x steeper than it.
+        benchmark::RegisterBenchmark(failing == "steeper" ? "BM_cheapSquare" : "BM_linear",
+                                     failing == "steeper" ? BM_cheapSquare : BM_linear)
+            ->Apply(sizes);
+        benchmark::RegisterBenchmark("BM_flatPass", BM_flatPass)->Apply(sizes);
         std::vector<std::string> floors{"BM_flatPass"};
+        if (failing == "steeper") {
+            benchmark::RegisterBenchmark("BM_linearPass", BM_linear)->Apply(sizes);
+            floors.push_back("BM_linearPass");
+        }
         if (failing == "both") {
-            benchmark::RegisterBenchmark("BM_squarePass", BM_squarePass)->Apply(fiveTimesAt<10, 100>);
+            benchmark::RegisterBenchmark("BM_squarePass", BM_squarePass)->Apply(sizes);
             floors.push_back("BM_squarePass");
         }
         return runScalingBenchmarks(restCount, rest.data(), {"10", "100", "small", "large", 2.0, true, floors});

@@ -1,8 +1,9 @@
 // The benches' harness on a tiny bench: an operation that ends in an error
 // (a bench's own check on the work it measures) fails the bench in each
 // verdict shape, at one size or at both, and a clean run passes; a parser
-// row over its bar fails, and a scaling bar takes the dearer-scaling of its
-// bare passes for its floor.
+// row over its bar fails, a scaling bar takes the dearer-scaling of its
+// bare passes for its floor, a verdict missing its figures fails, and the
+// rest bench fails a window that ticks unseen.
 #include <QProcess>
 #include <QTest>
 
@@ -56,28 +57,65 @@ private slots:
 
     // The verdicts read from the tables: a parser row over its bar fails its
     // bench; a scaling bar's floor is the dearer-scaling of its bare passes,
-    // not the first named.
+    // not the first named, and an operation that grows faster than the floor
+    // is over the bar however cheap it is. A verdict whose figures are
+    // missing (a recording not found, a side left untimed) gives none: the
+    // bench fails to run.
     void tableVerdict_data()
     {
         QTest::addColumn<QString>("shape");
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<bool>("passes");
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("shows");
-        QTest::newRow("parser table, within") << "parsers" << "ok" << true << QByteArray("within bar");
-        QTest::newRow("parser table, over") << "parsers" << "over" << false << QByteArray("OVER BAR");
-        QTest::newRow("floor, the dearer of two passes") << "floors" << "both" << true
+        QTest::newRow("parser table, within") << "parsers" << "ok" << 0 << QByteArray("within bar");
+        QTest::newRow("parser table, over") << "parsers" << "over" << 2 << QByteArray("OVER BAR");
+        QTest::newRow("parser table, a recording missing") << "parsers" << "missing" << 1
+                                                           << QByteArray("MISSING absent: no-such-recording.json");
+        QTest::newRow("parser table, a row untimed") << "parsers" << "untimed" << 1 << QByteArray("NOT MEASURED");
+        QTest::newRow("median comparison, a side untimed") << "median" << "untimed" << 1 << QByteArray("NOT MEASURED");
+        QTest::newRow("scaling, nothing timed") << "scaling" << "untimed" << 1 << QByteArray("NOT MEASURED");
+        QTest::newRow("floor, the dearer of two passes") << "floors" << "both" << 0
                                                          << QByteArray("bare pass (below the floor)");
-        QTest::newRow("floor, one flat pass") << "floors" << "cheap" << false << QByteArray("OVER BAR");
+        QTest::newRow("floor, one flat pass") << "floors" << "cheap" << 2 << QByteArray("OVER BAR");
+        QTest::newRow("floor, steeper than the floor but cheaper") << "floors" << "steeper" << 2
+                                                                   << QByteArray("OVER BAR");
     }
     void tableVerdict()
     {
         QFETCH(QString, shape);
         QFETCH(QString, mode);
-        QFETCH(bool, passes);
+        QFETCH(int, exitCode);
         QFETCH(QByteArray, shows);
-        const auto [exitCode, output] = runProbe(shape, mode);
-        QVERIFY2(exitCode == (passes ? 0 : 2), output.constData());
+        const auto [exited, output] = runProbe(shape, mode);
+        QVERIFY2(exited == exitCode, output.constData());
         QVERIFY2(output.contains(shows), output.constData());
+    }
+
+    // The rest bench's verdict over three windows of the probe at rest, one
+    // run for all (each window is a process): a timer ticking on a property
+    // nothing shows draws no frame and is over the bar by its main thread's
+    // CPU against the ticking reference window; a drawing window is over by
+    // its frames; a still one is within.
+    void restVerdict_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QByteArray>("verdict");
+        QTest::newRow("still") << QByteArray("still") << QByteArray("within bar");
+        QTest::newRow("a timer ticking unseen") << QByteArray("ticking") << QByteArray("OVER BAR (CPU)");
+        QTest::newRow("drawing") << QByteArray("drawing") << QByteArray("OVER BAR (frames");
+    }
+    void restVerdict()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, verdict);
+        static const auto [exitCode, output] = runProbe(QStringLiteral("rest"), QStringLiteral("pages"));
+        QVERIFY2(exitCode == 2, output.constData());
+        QByteArray row;
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.startsWith(page + ' '))
+                row = line;
+        }
+        QVERIFY2(row.contains(verdict), output.constData());
     }
 };
 

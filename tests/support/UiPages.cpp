@@ -240,17 +240,6 @@ bool openUiPage(UiDriver &ui, const QString &name)
     return false;
 }
 
-FrameCounter::FrameCounter(QQuickWindow *window)
-    : m_connection(QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { ++m_frames; },
-                                    Qt::DirectConnection))
-{
-}
-
-FrameCounter::~FrameCounter()
-{
-    QObject::disconnect(m_connection);
-}
-
 bool settle(UiDriver &ui, FrameCounter &frames, int maxSeconds)
 {
     for (int second = 0; second < maxSeconds; ++second) {

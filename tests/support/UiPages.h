@@ -4,13 +4,10 @@
 // until it shows its content, for the UI tests and benches that measure a
 // page once it is there; and a count of the frames a window draws.
 
-#include <QMetaObject>
+#include "FrameCounter.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <atomic>
-
-class QQuickWindow;
 
 namespace tamro::test {
 
@@ -24,22 +21,6 @@ QStringList uiPageNames();
 // Opens the page of that name on a started app; false when it did not show
 // its content in the driver's time (or the name is none of the above).
 bool openUiPage(UiDriver &ui, const QString &name);
-
-// The frames the window swaps while this lives, from any thread.
-class FrameCounter
-{
-public:
-    explicit FrameCounter(QQuickWindow *window);
-    ~FrameCounter();
-    FrameCounter(const FrameCounter &) = delete;
-    FrameCounter &operator=(const FrameCounter &) = delete;
-    // The frames since the last take.
-    int take() { return m_frames.exchange(0); }
-
-private:
-    std::atomic<int> m_frames{0};
-    QMetaObject::Connection m_connection;
-};
 
 // Lets the app run until the window has drawn nothing for a second (a
 // page's transitions, fades and late artwork over), for at most
