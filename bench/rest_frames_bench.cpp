@@ -1,11 +1,13 @@
 // The app at rest: the release app in UI-test mode (in process, on the mock
-// clients, the default scene graph under a virtual X server) on each of the
-// five feed pages and Library, once the page has loaded and settled, with the
-// pointer out of the window. For each page, the frames the main window drew
-// and the main thread's CPU time over 5 s, beside an empty window and a
-// window whose timer ticks unseen (RestBench.h). The bar is 0 frames on every
-// page and its main thread within the floor and a tenth of the ticking
-// window's; the program exits with 2 when a page is over either.
+// clients, whose feeds page further as a real account's do; the default
+// scene graph under a virtual X server) on each of the five feed pages, a
+// filtered search, Podcasts, History and Library, once the page has loaded
+// and settled, with the pointer out of the window. For each page, the frames
+// the main window drew and the main thread's CPU time over 5 s, beside an
+// empty window and a window whose timer ticks unseen (RestBench.h). The bar
+// is 0 frames on every page and its main thread within the floor and a tenth
+// of the ticking window's; the program exits with 2 when a page is over
+// either.
 //
 // Each page runs in a child process of its own (the app is one per process),
 // in private HOME and XDG folders: the parent runs itself with --page NAME and
@@ -33,7 +35,8 @@ using namespace tamro::test;
 namespace {
 
 constexpr int kRestMs = 5000;
-const QStringList kPages{"home", "explore", "charts", "moodsAndGenres", "newReleases", "library"};
+const QStringList kPages{"home",        "explore",  "charts",  "moodsAndGenres", "newReleases",
+                         "searchSongs", "podcasts", "history", "library"};
 
 // One page in this process: prints its result line.
 int measurePage(const QString &page)

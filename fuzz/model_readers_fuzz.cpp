@@ -32,6 +32,7 @@
 #include <QJsonArray>
 #include <QMimeData>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -127,7 +128,9 @@ void writeSidebarPinText(const std::uint8_t *data, std::size_t size)
     const QByteArray written = SidebarPinsFile::encode({SidebarPinnedItem{playlist}});
     try {
         const QList<SidebarPinnedItem> read = SidebarPinsFile::decode(written);
-        require(read.size() == 1 && read.first().title() == QString::fromUtf8(text.toUtf8()));
+        // Each lone half reads as one replacement character; a leading U+FEFF stays.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        require(read.size() == 1 && read.first().title() == QString(utf8.decode(text.toUtf8())));
         require(SidebarPinsFile::encode(read) == written);
     } catch (const ModelDecodeError &) {
         require(false);

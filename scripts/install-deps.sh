@@ -21,7 +21,7 @@ packages=(
   at-spi2-core python3-pyatspi
   qt6-image-formats-plugins imagemagick libglib2.0-dev openssl python3-dbusmock qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   libqt6sql6-sqlite
-  jq libmd4c-dev
+  jq libmd4c-dev strace
   playerctl libglib2.0-bin desktop-file-utils
   qml6-module-qttest fonts-material-design-icons-iconfont gsettings-desktop-schemas
   qt6-shadertools-dev

@@ -7,15 +7,18 @@
 #include "async/DiagnosticsLogger.h"
 #include "platform/diagnostics/UITestConfig.h"
 #include "platform/instance/ApplicationInstance.h"
+#include "platform/instance/LaunchCommandLine.h"
 #include "platform/power/LogindSleepMonitor.h"
 #include "platform/storage/PrivateFolder.h"
 #include "platform/windows/WindowFrameKeeper.h"
 #include "platform/web/ExtensionUrlScheme.h"
 #include "platform/settings/JsonSettings.h"
+#include "platform/localization/AppLocalization.h"
 #include "platform/localization/FollowLanguage.h"
 #include "AppViewModel.h"
 #include "app/AppMain.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
@@ -192,6 +195,41 @@ void TamroSession::prepareForQuit()
     m_tamro->appDelegate().applicationWillTerminate();
 }
 
+namespace {
+
+// --help, --version or a misuse, answered on the terminal in the desktop's
+// language, with no display, bus or window: nothing of the app starts.
+int answerCommandLine(const QStringList &arguments)
+{
+    // The program as its name was typed, without its folder.
+    QByteArray program = QFileInfo(arguments.value(0, QStringLiteral("tamro"))).fileName().toLocal8Bit();
+    int argc = 1;
+    char *argv[] = {program.data(), nullptr};
+    QCoreApplication app(argc, argv);
+    AppLocalization::shared().setOverrideLanguageCode(std::nullopt);
+    // Read again, so its words come in that language too.
+    const LaunchCommandLine commandLine = LaunchCommandLine::read(arguments);
+    switch (commandLine.answer) {
+    case LaunchCommandLine::Answer::help:
+        std::fputs(qPrintable(LaunchCommandLine::help()), stdout);
+        return EXIT_SUCCESS;
+    case LaunchCommandLine::Answer::version:
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return EXIT_SUCCESS;
+    case LaunchCommandLine::Answer::misuse:
+    case LaunchCommandLine::Answer::run:
+        break;
+    }
+    std::fprintf(stderr, "%s: %s\n%s\n", program.constData(), qPrintable(commandLine.problem),
+                 qPrintable(QCoreApplication::translate("LaunchCommandLine", "Try '%1 --help' for more information.")
+                                .arg(QString::fromLocal8Bit(program))));
+    // What command-line programs end with on a wrong use.
+    return 2;
+}
+
+} // namespace
+
 int runTamro(int argc, char *argv[])
 {
     // Settings, data and caches live under "Tamro" (no organisation folder).
@@ -204,11 +242,14 @@ int runTamro(int argc, char *argv[])
     // for (QT_LOGGING_RULES outranks this rule).
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
 
-    // UI-test mode sends nothing: its web engine resolves loopback only,
-    // whoever launched it. The engine reads that from the arguments.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (LaunchCommandLine::read(arguments).answer != LaunchCommandLine::Answer::run)
+        return answerCommandLine(arguments);
+
+    // UI-test mode sends nothing: its web engine resolves loopback only,
+    // whoever launched it. The engine reads that from the arguments.
     std::vector<QByteArray> guardedArguments;
     std::vector<char *> guardedArgv;
     if (UITestConfig::isUITestMode(arguments)) {

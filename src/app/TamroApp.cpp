@@ -113,6 +113,7 @@
 #include "app/YouTubeVideoWindowController.h"
 #include "app/MiniPlayerWindowController.h"
 #include "app/VideoWindowController.h"
+#include "app/WindowLook.h"
 #include "miniplayer/MiniPlayerModel.h"
 #include "video/YouTubeHomeViewModel.h"
 #include "video/YouTubeSidebarModel.h"
@@ -1455,6 +1456,9 @@ void TamroApp::attachQmlEngine(QQmlEngine &engine)
     if (m_qmlEngine)
         return;
     m_qmlEngine = &engine;
+    m_windowLook = std::make_unique<WindowLook>(engine);
+    m_dialogs->attach({&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertDialog.qml")),
+                       QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertWindow.qml"))});
     m_loginSheet->attach(engine);
     m_miniPlayerWindow->setEngine(&engine);
     m_musicVideoWindow->setEngine(&engine);

@@ -57,6 +57,7 @@ class AppViewModel;
 class AuthService;
 class AuthServiceAdapter;
 class LoginSheetPresenter;
+class WindowLook;
 class LyricsPlayerAdapter;
 class LyricsPollCoordinator;
 class LoginWebViewSource;
@@ -323,6 +324,7 @@ private:
     std::unique_ptr<AccountErrorAdapter> m_accountErrorAdapter;
     TaskHandle<void> m_rootTask;
     QPointer<QQmlEngine> m_qmlEngine;
+    std::unique_ptr<WindowLook> m_windowLook;
     QStringList m_buildSteps;
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<FavoritesManager> m_favoritesManager;

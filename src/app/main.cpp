@@ -10,6 +10,7 @@ Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
 #include <cstring>
 
 // Sanitized builds: the web engine frees some of its own objects through a
@@ -18,14 +19,31 @@ extern "C" const char *__asan_default_options()
 {
     return "new_delete_type_mismatch=0";
 }
-// Qt 6.4's scene-graph renderer, deleted while a scene is still attached to
-// it, frees its shadow nodes without the clip bookkeeping they hold; a glass
-// surface's backdrop capture is deleted so when the surface goes
-// (QTBUG-128283, fixed after 6.4). Only that frame is named: a renderer or
-// window of ours left undeleted is still reported from where it was made.
+// Qt 6.4's software scene graph, invalidated at exit, never deletes the
+// textures its render context made from images and keeps for them (the GL
+// path's context does): the controls' coloured icons shown then, a menu's
+// arrows and checks or a combo box's arrow, are left with their pixmaps. Of
+// those blocks the fast unwinder names only the function that made each: the
+// texture's private part, made in QSGTexture's constructor, is the one that
+// holds the rest, and with it suppressed none of them is reported. Only when
+// the environment asks for that scene graph (read as Qt reads it): on the GL
+// path a texture of ours left undeleted is still reported.
+namespace {
+bool softwareSceneGraph()
+{
+    for (const char *variable : {"QMLSCENE_DEVICE", "QT_QUICK_BACKEND"}) {
+        const char *backend = std::getenv(variable);
+        if (backend && *backend)
+            return std::strcmp(backend, "software") == 0 || std::strcmp(backend, "softwarecontext") == 0;
+    }
+    return false;
+}
+} // namespace
+
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:QSGBatchRenderer::Renderer::nodeWasAdded\n";
+    return softwareSceneGraph() ? "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:QSGTexture::QSGTexture\n"
+                                : "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
 }
 
 // Mesa's GL driver (…/dri/*_dri.so) keeps blocks it never frees in its own

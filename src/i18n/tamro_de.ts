@@ -135,7 +135,7 @@
     <message>
         <source>Tamro could not remove saved sign-in data. Try signing out again before quitting.</source>
         <extracomment>Sign-out durable storage failure message</extracomment>
-        <translation>Tamro konnte gespeicherte Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
+        <translation>Tamro konnte die gespeicherten Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -573,7 +573,7 @@
     </message>
     <message>
         <source>Currently on %1.</source>
-        <translation>Aktueller Titel: %1.</translation>
+        <translation>Der aktuelle Titel ist %1.</translation>
     </message>
     <message numerus="yes">
         <source>Up next: %1, and %n more.</source>
@@ -1429,6 +1429,45 @@
     </message>
 </context>
 <context>
+    <name>LaunchCommandLine</name>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>Rufen Sie &apos;%1 --help&apos; auf, um mehr zu erfahren.</translation>
+    </message>
+    <message>
+        <source>Shows this help.</source>
+        <translation>Zeigt diese Hilfe.</translation>
+    </message>
+    <message>
+        <source>Shows Tamro&apos;s version.</source>
+        <translation>Zeigt die Version von Tamro.</translation>
+    </message>
+    <message>
+        <source>Runs a playback action (PlayPause, Next or Previous) in the Tamro already running, or in the one it starts.</source>
+        <translation>Führt eine Wiedergabeaktion (PlayPause, Next oder Previous) im bereits laufenden Tamro aus oder in dem, das gestartet wird.</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Desktop client for YouTube Music, with a mode for YouTube videos.</source>
+        <translation>Desktop-Client für YouTube Music, mit einem Modus für YouTube-Videos.</translation>
+    </message>
+    <message>
+        <source>A tamro: link, or a web link to a song, a video, a playlist, an album or an artist, to open.</source>
+        <translation>Ein tamro:-Link oder ein Web-Link zu einem Song, einem Video, einer Playlist, einem Album oder einem Künstler, der geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
     <name>LaunchPage</name>
     <message>
         <source>Home</source>
@@ -1695,7 +1734,7 @@
     <message>
         <source>Tamro could not remove saved sign-in data. Try signing out again before quitting.</source>
         <extracomment>Sign-out durable storage failure message</extracomment>
-        <translation>Tamro konnte gespeicherte Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
+        <translation>Tamro konnte die gespeicherten Anmeldedaten nicht entfernen. Melde dich vor dem Beenden erneut ab.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -2033,6 +2072,17 @@
     </message>
 </context>
 <context>
+    <name>NextPageError</name>
+    <message>
+        <source>Couldn&apos;t load more</source>
+        <translation>Weitere konnten nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
     <name>PageRegistry</name>
     <message>
         <source>Loading charts...</source>
@@ -2082,7 +2132,7 @@
     <name>PlayerBarActionRow</name>
     <message>
         <source>Mix tracks</source>
-        <translation>Titel im Mix</translation>
+        <translation>Songs im Mix</translation>
     </message>
     <message>
         <source>Audio Output</source>
@@ -2987,7 +3037,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Try playing a different track.</source>
-        <translation>Versuche, einen anderen Titel wiederzugeben.</translation>
+        <translation>Versuche, einen anderen Song wiederzugeben.</translation>
     </message>
     <message>
         <source>Please check the input and try again.</source>
@@ -3144,7 +3194,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Keep the video above standard windows on this workspace.</source>
-        <translation>Das Video auf dieser Arbeitsfläche über normalen Fenstern halten.</translation>
+        <translation>Hält das Video auf dieser Arbeitsfläche über normalen Fenstern.</translation>
     </message>
 </context>
 <context>
@@ -3643,7 +3693,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Not Playing</source>
-        <translation>Keine Wiedergabe</translation>
+        <translation>Nichts läuft</translation>
     </message>
     <message>
         <source>LIVE</source>
@@ -3701,7 +3751,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::PlayerBarModel</name>
     <message>
         <source>Not Playing</source>
-        <translation>Keine Wiedergabe</translation>
+        <translation>Nichts läuft</translation>
     </message>
     <message>
         <source>Tamro</source>
@@ -3713,7 +3763,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
     <message>
         <source>Track</source>
-        <translation>Titel</translation>
+        <translation>Song</translation>
     </message>
     <message>
         <source>Pause</source>
@@ -4086,7 +4136,7 @@ Accessibility label describing how much of a video has been watched</extracommen
     <name>tamro::VideoPlayerBarModel</name>
     <message>
         <source>Not Playing</source>
-        <translation>Keine Wiedergabe</translation>
+        <translation>Nichts läuft</translation>
     </message>
     <message>
         <source>YouTube</source>

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringDecoder>
 
 #include <bit>
 #include <cmath>
@@ -120,16 +121,14 @@ std::optional<QString> JsonValue::string() const
 {
     if (!isString())
         return std::nullopt;
-    const std::string_view text = stringView();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return jsonText(stringView());
 }
 
 QString JsonValue::toString(const QString &fallback) const
 {
     if (!isString())
         return fallback;
-    const std::string_view text = stringView();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return jsonText(stringView());
 }
 
 std::string_view JsonValue::stringView() const noexcept
@@ -404,6 +403,12 @@ JsonValue JsonDocument::root() const noexcept
 
 // ---- bridge to Qt JSON ----------------------------------------------------
 
+QString jsonText(std::string_view text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
 QJsonValue toQJsonValue(const JsonValue &value)
 {
     if (!value.exists())
@@ -431,7 +436,7 @@ QJsonValue toQJsonValue(const JsonValue &value)
         QJsonObject object;
         // QJsonObject keeps the last of repeated keys; the DOM reads the first.
         for (const auto [key, member] : value.members()) {
-            const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+            const QString name = jsonText(key);
             if (!object.contains(name))
                 object.insert(name, toQJsonValue(member));
         }

@@ -269,4 +269,9 @@ private:
 // a double, so large integers lose precision unless read with JsonValue.
 QJsonValue toQJsonValue(const JsonValue &value);
 
+// A string's or a key's text (the document holds valid UTF-8). A leading
+// U+FEFF is the text's own, not a byte-order mark: QString::fromUtf8 would
+// drop it, and a title or an id read back would differ from the one saved.
+QString jsonText(std::string_view text);
+
 } // namespace tamro

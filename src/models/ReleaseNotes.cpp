@@ -156,4 +156,46 @@ std::optional<WhatsNew> parseRelease(const QByteArray &body)
     return release;
 }
 
+QList<WhatsNew> changelogEntries(const QString &changelog)
+{
+    static const QRegularExpression header(QStringLiteral(R"(^\S+ \(([^)\s]+)\) [^;]*;)"));
+    static const QRegularExpression item(QStringLiteral(R"(^ {2}\* (.*)$)"));
+    static const QRegularExpression subItem(QStringLiteral(R"(^ {4,}[-+] (.*)$)"));
+    static const QRegularExpression maintainers(QStringLiteral(R"(^\s+\[.*\]\s*$)"));
+    QList<WhatsNew> entries;
+    QStringList items;
+    bool inEntry = false;
+    const auto finish = [&] {
+        if (inEntry)
+            entries.last().releaseNotes = items.join(u'\n');
+        items.clear();
+        inEntry = false;
+    };
+    for (const QString &line : changelog.split(u'\n')) {
+        if (const QRegularExpressionMatch match = header.match(line); match.hasMatch()) {
+            finish();
+            QString version = match.captured(1);
+            if (const qsizetype colon = version.indexOf(u':'); colon >= 0)
+                version.remove(0, colon + 1);
+            WhatsNew entry;
+            entry.version = WhatsNew::Version::parse(version);
+            entry.title = QStringLiteral("What's New in Tamro");
+            entries.append(std::move(entry));
+            inEntry = true;
+        } else if (!inEntry) {
+            continue;
+        } else if (line.startsWith(QLatin1String(" -- "))) {
+            finish();
+        } else if (const QRegularExpressionMatch top = item.match(line); top.hasMatch()) {
+            items.append(QStringLiteral("- ") + top.captured(1).trimmed());
+        } else if (const QRegularExpressionMatch under = subItem.match(line); under.hasMatch()) {
+            items.append(QStringLiteral("  - ") + under.captured(1).trimmed());
+        } else if (!isBlank(line) && !maintainers.match(line).hasMatch() && !items.isEmpty()) {
+            items.last() += u' ' + line.trimmed();
+        }
+    }
+    finish();
+    return entries;
+}
+
 } // namespace tamro::release_notes

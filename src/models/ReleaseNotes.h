@@ -46,4 +46,11 @@ QString cleanReleaseBody(const QString &body);
 // "html_url". A learn-more link that is not http(s) counts as absent.
 std::optional<WhatsNew> parseRelease(const QByteArray &body);
 
+// Every entry of a Debian changelog ("tamro (0.1.0) unstable; ..."), newest
+// first: its version, and its changes as a Markdown list (a "*" item with
+// its continuation lines as one "- " item, a "-" or "+" under it one level
+// deeper; "[ Name ]" lines and the sign-off left out). A version with an
+// epoch ("1:2.0") is read without it.
+QList<WhatsNew> changelogEntries(const QString &changelog);
+
 } // namespace tamro::release_notes

@@ -20,15 +20,7 @@ ApplicationWindow {
     color: Theme.background
     // What a popup's glass blurs: everything under the popups.
     readonly property Item glassBackdrop: root.contentItem
-    Component.onCompleted: {
-        Theme.applyPalette(root.palette);
-        root.app.textInputFocus.startMonitoring();
-    }
-    // The appearance can change while the window is open.
-    Connections {
-        target: Theme
-        function onDarkChanged() { Theme.applyPalette(root.palette); }
-    }
+    Component.onCompleted: root.app.textInputFocus.startMonitoring()
 
     // Closing hides the window: playback goes on and the launcher brings
     // the same window back.

@@ -22,7 +22,8 @@ QtObject {
 
     readonly property int settingsWindowSize: 520
 
-    // Gives a window's controls the theme's colours.
+    // Gives a window's or a popup's controls the theme's colours; WindowLook
+    // (C++) applies it to every window the app shows.
     function applyPalette(palette: var): void {
         palette.window = background;
         palette.windowText = textPrimary;
@@ -108,6 +109,8 @@ QtObject {
     readonly property int toastMaxWidth: 400
     readonly property int pullIndicatorSize: 28
     readonly property color shadow: Qt.rgba(0, 0, 0, 0.15)
+    // What a modal dialog or sheet lays over its window.
+    readonly property color dim: dark ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(0, 0, 0, 0.3)
 
     // The account switcher.
     readonly property color textTertiary: Qt.rgba(textPrimary.r, textPrimary.g, textPrimary.b, 0.4)

@@ -158,9 +158,20 @@ void CachedAsyncImage::restartLoad()
 {
     if (!isComponentComplete() || !window()) {
         m_task.cancel();
+        setLoading(false);
         return;
     }
-    m_task.start(Key{m_url, m_targetSize, isMemoryHit()}, [this](Key key) { return load(std::move(key)); });
+    const Key key{m_url, m_targetSize, isMemoryHit()};
+    if (m_task.start(key, [this](Key key) { return load(std::move(key)); }))
+        setLoading(!key.isMemoryHit && !key.url.isEmpty());
+}
+
+void CachedAsyncImage::setLoading(bool on)
+{
+    if (m_isLoading == on)
+        return;
+    m_isLoading = on;
+    emit displayChanged();
 }
 
 Task<void> CachedAsyncImage::load(Key key)
@@ -173,6 +184,7 @@ Task<void> CachedAsyncImage::load(Key key)
         || key.targetSize.height() != m_targetSize.height())
         co_return;
     m_memoryImage = QImage();
+    m_isLoading = false;
     if (image.isNull()) {
         m_image = QImage();
         m_isLoaded = false;
@@ -253,10 +265,12 @@ void CachedAsyncImage::componentComplete()
 void CachedAsyncImage::itemChange(ItemChange change, const ItemChangeData &value)
 {
     if (change == ItemSceneChange) {
-        if (value.window)
+        if (value.window) {
             restartLoad();
-        else
+        } else {
             m_task.cancel();
+            setLoading(false);
+        }
         m_textureDirty = true;
     } else if (change == ItemDevicePixelRatioHasChanged && m_cornerRadius > 0) {
         m_textureDirty = true;

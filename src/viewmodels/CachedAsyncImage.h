@@ -37,6 +37,9 @@ class CachedAsyncImage : public QQuickItem
     Q_PROPERTY(bool showsImage READ showsImage NOTIFY displayChanged)
     Q_PROPERTY(bool isMemoryHit READ isMemoryHit NOTIFY displayChanged)
     Q_PROPERTY(double contentOpacity READ contentOpacity NOTIFY displayChanged)
+    // The current request's image is on its way (not in memory, not failed):
+    // what a placeholder's spinner turns for.
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY displayChanged)
 
 public:
     explicit CachedAsyncImage(QQuickItem *parent = nullptr);
@@ -60,6 +63,7 @@ public:
     bool showsImage() const { return !displayedImage().isNull(); }
     bool isMemoryHit() const { return m_image.isNull() && !m_memoryImage.isNull(); }
     double contentOpacity() const;
+    bool isLoading() const { return m_isLoading; }
 
 signals:
     void requestChanged();
@@ -90,6 +94,7 @@ private:
     };
 
     void requestDidChange();
+    void setLoading(bool on);
     void lookUpMemory();
     void restartLoad();
     Task<void> load(Key key);
@@ -107,6 +112,7 @@ private:
     qreal m_cornerRadius = 0;
     QImage m_image;       // this item's own load
     bool m_isLoaded = false;
+    bool m_isLoading = false;
     QImage m_memoryImage; // the cache's memory tier, looked up per request
     double m_fade = 0;
     QVariantAnimation m_fadeAnimation;

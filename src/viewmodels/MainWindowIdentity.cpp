@@ -165,7 +165,10 @@ void MainWindowController::handleAccountScopeChange(const std::optional<QString>
         return;
     }
     const bool hadAccount = accountId.has_value();
-    spawnWhileAlive(this, [this, hadAccount]() -> Task<void> {
+    // The first account of a start can come after its content showed: that
+    // refreshes too, but nothing was switched.
+    const bool switched = oldScope.has_value();
+    spawnWhileAlive(this, [this, hadAccount, switched]() -> Task<void> {
         if (m_s.clearSharedCaches)
             m_s.clearSharedCaches();
         if (!hadAccount)
@@ -174,7 +177,10 @@ void MainWindowController::handleAccountScopeChange(const std::optional<QString>
             m_history->reset();
         if (m_s.videoStore)
             m_s.videoStore->resetForAccountChange();
-        qCInfo(lcAuth, "Account switched, refreshing content and current track metadata...");
+        if (switched)
+            qCInfo(lcAuth, "Account switched, refreshing content and current track metadata...");
+        else
+            qCInfo(lcAuth, "Account resolved after the content showed, refreshing content and current track metadata...");
         QList<TaskHandle<void>> children{
             spawnWhileAlive(this, [this]() -> Task<void> { co_await refreshAllContent(); })};
         if (m_s.player) {

@@ -2,7 +2,8 @@
 """The desktop entry and the metainfo speak German beside English, in the
 catalogue's words: every text a launcher or software centre shows has its
 German, a text that is also in the catalogue has the catalogue's German, and
-a page the app names (the sidebar's names) is named as the app names it.
+a page the app names (the sidebar's names) is named as the app names it. A
+German text that is a copy of its English counts as none.
 
 usage: check-desktop-german.py <desktop file> <metainfo> <catalogue.ts>"""
 
@@ -40,6 +41,9 @@ def pair_faults(where, english, german, translations, names):
     faults = []
     if not german:
         return [f"{where}: \"{english}\" has no German"]
+    # A copy of the English is none, unless the catalogue's German is too.
+    if german == english and german not in translations.get(english, set()):
+        return [f"{where}: \"{english}\" is the English, not its German"]
     if english in translations and german not in translations[english]:
         faults.append(f"{where}: \"{german}\" is not the catalogue's German of \"{english}\" "
                       f"({' / '.join(sorted(translations[english]))})")
@@ -55,7 +59,7 @@ def desktop_faults(path, translations, names):
     entry.read(path, encoding="utf-8")
     faults = []
     for section in entry.sections():
-        keys = ("GenericName", "Comment") if section == "Desktop Entry" else ("Name",)
+        keys = ("GenericName", "Comment", "Keywords") if section == "Desktop Entry" else ("Name",)
         for key in keys:
             if entry.has_option(section, key):
                 english = entry.get(section, key)

@@ -45,10 +45,11 @@ run_and_quit() {
   wait "$pid" || { local status=$?; echo "$1: the launch did not quit cleanly (status $status)"; tail -n 60 "$2"; return 1; }
 }
 
-# A saved session of three songs, read as the app reads it.
+# A saved session of three songs, read as the app reads it. A guest's: the
+# signed-out start keeps it, however far the start gets before the quit.
 session="$folder/playback-session.json"
 song() { printf '{"id":"%s","title":"Song %s","artists":[],"videoId":"%s","duration":200}' "$1" "$1" "$1"; }
-printf '{"queue":[%s,%s,%s],"currentIndex":1,"currentVideoId":"bbbbbbbbbbb","progress":12,"duration":200}' \
+printf '{"queue":[%s,%s,%s],"currentIndex":1,"currentVideoId":"bbbbbbbbbbb","progress":12,"duration":200,"ownerScope":"guest"}' \
   "$(song aaaaaaaaaaa)" "$(song bbbbbbbbbbb)" "$(song ccccccccccc)" >"$session"
 cp "$session" "$root/session.seed"
 
@@ -75,8 +76,8 @@ took_the_dead_lock() {
     || { echo "the launch on a full disk did not say why it has no lock"; cat "$1"; return 1; }
 }
 
-restored="Restored playback session with 3 songs at index 1"
-run_and_quit "full disk, on the bus" "$root/full-bus.log" "$restored"
+kept="Preserving restored guest-owned playback session"
+run_and_quit "full disk, on the bus" "$root/full-bus.log" "$kept"
 took_the_dead_lock "$root/full-bus.log"
 grep -q "Restored playback session with 3 songs at index 1" "$root/full-bus.log" \
   || { echo "the launch on a full disk did not restore the session"; cat "$root/full-bus.log"; exit 1; }
@@ -85,20 +86,12 @@ cmp "$session" "$root/session.seed" || { echo "the session changed on a full dis
 [ -e "$folder/instance.lock" ] || ln "$folder/killed-launch.lock" "$folder/instance.lock"
 (
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus"
-  run_and_quit "full disk, no bus" "$root/full-alone.log" "$restored"
+  run_and_quit "full disk, no bus" "$root/full-alone.log" "$kept"
 )
 took_the_dead_lock "$root/full-alone.log"
 grep -q "Restored playback session with 3 songs at index 1" "$root/full-alone.log" \
   || { echo "the bus-less launch on a full disk did not restore the session"; cat "$root/full-alone.log"; exit 1; }
-# Without a secret store the start is signed out, and its start-up clean-up
-# removes a session that is not a guest's (a removal needs no room): the
-# file is whole or gone, never cut.
-if [ -e "$session" ]; then
-  cmp "$session" "$root/session.seed" || { echo "the session changed on a full disk (no bus)"; exit 1; }
-else
-  grep -q "Cleared saved playback session" "$root/full-alone.log" \
-    || { echo "the session went on a full disk (no bus)"; cat "$root/full-alone.log"; exit 1; }
-fi
+cmp "$session" "$root/session.seed" || { echo "the session changed on a full disk (no bus)"; exit 1; }
 
 # A little room left: the lock is written, but keeping a copy of an
 # unreadable session larger than that room is cut short, and the log names

@@ -5,7 +5,8 @@
 # with its symbols in tamro-dbgsym, the changelog, manual page, run path and
 # md5sums Debian expects, and an apt-get simulation finding every dependency
 # in the system's archive. A build that is not sanitized (the release preset)
-# is held to the shipped package's size and to lintian too.
+# is held to the shipped package's size, to Debian's hardening and to lintian
+# too.
 #   debian-package.sh <package folder> <build folder> <source folder> <version> <Qt QML folder> <Qt plugin folder>
 set -euo pipefail
 out="$1"; build="$2"; source_dir="$3"; version="$4"; qml_dir="$5"; plugin_dir="$6"
@@ -59,10 +60,10 @@ if grep -E "/tests?/|/build/|tst_" <<<"$files"; then fail "test or build files i
 grep -qE "^tamro \(= $version\)" <<<"$(field "$ddeb" Depends)" || fail "tamro-dbgsym depends on $(field "$ddeb" Depends)"
 dpkg-deb -x "$deb" "$work/root"
 dpkg-deb -x "$ddeb" "$work/debug"
-elves=0
+elves=()
 while IFS= read -r -d '' file; do
   head -c 4 "$file" | grep -q "ELF" || continue
-  elves=$((elves + 1))
+  elves+=("$file")
   name="${file#"$work/root"}"
   sections="$(readelf -S -W "$file")"
   if grep -qE ' \.(symtab|debug_[a-z]+) ' <<<"$sections"; then fail "$name is not stripped"; fi
@@ -72,11 +73,14 @@ while IFS= read -r -d '' file; do
   [ -f "$symbols" ] || fail "tamro-dbgsym holds no symbols for $name (build id $id)"
   readelf -S -W "$symbols" | grep -q ' \.debug_info ' || fail "the symbols of $name hold no debug information"
 done < <(find "$work/root" -type f -print0)
-[ "$elves" -gt 0 ] || fail "no ELF file in the package"
+[ "${#elves[@]}" -gt 0 ] || fail "no ELF file in the package"
 # The changelog's latest entry is this version; the manual page reads.
 top="$(zcat "$work/root/usr/share/doc/tamro/changelog.gz" | head -1)"
 [[ "$top" == "tamro ($version) "* ]] || fail "the changelog's latest entry is not $version: $top"
-man -l "$work/root/usr/share/man/man1/tamro.1.gz" 2>/dev/null | grep -q -- "--action=" || fail "the manual page names no options"
+manual="$(man -l "$work/root/usr/share/man/man1/tamro.1.gz" 2>/dev/null)"
+for option in "--action=" "-h, --help" "-v, --version"; do
+  grep -qF -- "$option" <<<"$manual" || fail "the manual page does not name $option"
+done
 # The installed binary has no run path but its own libraries' folder (a
 # build with shared layer libraries): $ORIGIN would load a stray library.
 runpath="$(readelf -d "$work/root/usr/bin/tamro" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]/\2/p')"
@@ -100,6 +104,18 @@ if grep -q '^TAMRO_SANITIZE:BOOL=OFF' "$build/CMakeCache.txt"; then
   [ "$deb_size" -le $((40 * 1024 * 1024)) ] || fail "the package is $deb_size bytes"
   [ "$binary_size" -le $((40 * 1024 * 1024)) ] || fail "usr/bin/tamro is $binary_size bytes"
   echo "debian-package.sh: package $deb_size bytes, usr/bin/tamro $binary_size bytes"
+  # Hardened as Debian builds its packages: the stack protector's and the
+  # fortified functions' checks imported, every symbol bound at start and
+  # the relocations read-only after it (full RELRO).
+  for file in "${elves[@]}"; do
+    name="${file#"$work/root"}"
+    imports="$(readelf --dyn-syms -W "$file" | awk '$7 == "UND" { print $8 }')"
+    grep -q '^__stack_chk_fail@' <<<"$imports" || fail "$name has no stack protector (no __stack_chk_fail)"
+    grep -qE '^__[a-z0-9_]+_chk@' <<<"$imports" || fail "$name calls no fortified function (no __*_chk)"
+    dynamic="$(readelf -d -W "$file")"
+    grep -qE '\(BIND_NOW\)|\(FLAGS(_1)?\) .*\bNOW\b' <<<"$dynamic" || fail "$name is not bound now (no BIND_NOW)"
+    readelf -l -W "$file" | grep -q 'GNU_RELRO' || fail "$name has no RELRO segment"
+  done
   # Debian's own checks, when lintian is installed: nothing but the tags
   # that wait on the owner (a licence file, a maintainer's address).
   if command -v lintian >/dev/null; then
@@ -109,6 +125,7 @@ if grep -q '^TAMRO_SANITIZE:BOOL=OFF' "$build/CMakeCache.txt"; then
     if grep -E '^[EW]: ' "$work/lintian.log" | grep -vE "^[EW]: [^ ]+ ($owners)( |$)"; then
       fail "lintian reports the errors or warnings above"
     fi
+    if grep -E '^[A-Z]: [^ ]+ hardening-' "$work/lintian.log"; then fail "lintian finds the binary not hardened (above)"; fi
     # Anything but its tags (and its notice to root) is lintian failing.
     if grep -vE '^([EWIPXNO]: |running with root privileges)' "$work/lintian.log"; then fail "lintian did not run"; fi
   else
@@ -120,4 +137,4 @@ if ! apt-get install -s -o Debug::NoLocking=1 "$deb" >"$work/apt.log" 2>&1 \
    || ! grep -q "^Inst tamro\|^tamro is already" "$work/apt.log"; then
   cat "$work/apt.log"; fail "apt-get cannot install the package"
 fi
-echo "debian-package.sh: $(basename "$deb") and $(basename "$ddeb") checked ($elves ELF files stripped)"
+echo "debian-package.sh: $(basename "$deb") and $(basename "$ddeb") checked (${#elves[@]} ELF files stripped)"

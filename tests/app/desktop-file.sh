@@ -22,6 +22,10 @@ listing=$(gio mime x-scheme-handler/tamro)
 echo "$listing"
 # Listed among the registered handlers, i.e. through its MimeType line.
 echo "$listing" | sed -n '/^Registered applications:/,/^[A-Z]/p' | grep -q $'^\tcom.tamro.Tamro.desktop$'
+# Found by what a launcher's search is typed with, in English and German.
+for key in Keywords 'Keywords\[de\]'; do
+  grep -qE "^$key=([^;]+;){5,}\$" "$desktop_file" || { echo "the desktop file has no $key list"; exit 1; }
+done
 # The three launcher actions call the binary with --action.
 for action in PlayPause Next Previous; do
   grep -qx "Exec=tamro --action=$action" "$desktop_file"

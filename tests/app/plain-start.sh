@@ -8,12 +8,20 @@
 #   plain-start.sh <app>        drawn for a few seconds, quit by SIGTERM
 #   plain-start.sh <app> walk   a song played from Home, Explore and Home in
 #                               turn three times, the command bar and the
-#                               queue popup opened and closed, quit by Ctrl+Q
+#                               queue popup opened and closed three times
+#                               each, quit by Ctrl+Q
+#   plain-start.sh <app> menus  on the software scene graph: the menu bar's
+#                               first menu opened and closed, the settings
+#                               window shown, a combo box hovered, the
+#                               window closed by Escape, quit by Ctrl+Q
 set -euo pipefail
 app="$1"
 mode="${2:-start}"
 source "$(dirname "$0")/private-home.sh"
 unset QT_QPA_PLATFORM QT_QUICK_BACKEND QSG_RHI_BACKEND LSAN_OPTIONS
+# The menus walk on the software scene graph, as a developer asks for it
+# (Mesa's software GL for anything else).
+[ "$mode" != menus ] || export QT_QUICK_BACKEND=software LIBGL_ALWAYS_SOFTWARE=1
 log="$root/app.log"
 bash "$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" bash -s "$app" "$log" "$mode" "$root" <<'INNER'
 set -euo pipefail
@@ -76,14 +84,15 @@ opens_and_closes() {
   settle "$area" closed
 }
 
+# Home loads again once the library has loaded; a walk starts when every
+# load of Home has ended.
+home_loaded() {
+  logged "Loaded " && [ "$(grep -c "Loading home content" "$log")" -eq "$(grep -c "Home content loaded" "$log")" ]
+}
+
 if [ "$mode" = walk ]; then
   # With no window manager the focus is given by hand.
   xdotool windowfocus --sync "$window"
-  # Home loads again once the library has loaded; the walk starts when every
-  # load of Home has ended.
-  home_loaded() {
-    logged "Loaded " && [ "$(grep -c "Loading home content" "$log")" -eq "$(grep -c "Home content loaded" "$log")" ]
-  }
   wait_for home_loaded 90 "Home and the library did not load"
   # The first card of Home's first shelf plays its song; the click comes again
   # until the player says so.
@@ -114,12 +123,40 @@ if [ "$mode" = walk ]; then
       wait_for "[ \"\$(differs $track sweep)\" -gt 20 ]" 30 "the player bar's shimmer did not move"
     done
   done
-  # Ctrl+K brings the command bar over the top of the page, Escape takes it away.
-  opens_and_closes "480x140+330+70" "xdotool key ctrl+k" "xdotool key Escape" "command bar"
-  # The player bar's queue button opens the queue popup at the right and closes it.
-  opens_and_closes "240x400+830+140" "xdotool mousemove --window $window 989 726 click 1" \
-    "xdotool mousemove --window $window 989 726 click 1" "queue popup"
+  # Ctrl+K brings the command bar over the top of the page, Escape takes it
+  # away; the player bar's queue button opens the queue popup at the right
+  # and closes it. Three times each: a glass panel's second and third
+  # showings take what the first left behind.
+  for _ in 1 2 3; do
+    opens_and_closes "480x140+330+70" "xdotool key ctrl+k" "xdotool key Escape" "command bar"
+    opens_and_closes "240x400+830+140" "xdotool mousemove --window $window 989 726 click 1" \
+      "xdotool mousemove --window $window 989 726 click 1" "queue popup"
+  done
   xdotool mousemove --window "$window" 120 560
+  xdotool key ctrl+q
+elif [ "$mode" = menus ]; then
+  xdotool windowfocus --sync "$window"
+  wait_for home_loaded 90 "Home and the library did not load"
+  # The menu bar's first menu, "Tamro", opens under its title at a click on
+  # it and closes at a second.
+  opens_and_closes "190x100+2+30" "xdotool mousemove --window $window 24 12 click 1" \
+    "xdotool mousemove --window $window 24 12 click 1" "Tamro menu"
+  xdotool mousemove --window "$window" 120 560
+  # Ctrl+, shows the settings window; the pointer over its first combo box
+  # (the appearance) lights it up.
+  xdotool key ctrl+comma
+  settings=""
+  wait_for 'settings="$(xdotool search --onlyvisible --name "^Settings$" 2>/dev/null | head -1)"; [ -n "$settings" ]' 30 \
+    "no settings window"
+  eval "$(xdotool getwindowgeometry --shell "$settings")"
+  combo="180x16+310+156"
+  settle "$combo" before
+  xdotool mousemove --window "$settings" 400 164
+  wait_for "[ \"\$(differs $combo before)\" -gt 288 ]" 30 "the combo box did not light up at the pointer"
+  # Escape closes the settings window.
+  xdotool key Escape
+  wait_for '! xdotool search --onlyvisible --name "^Settings$" >/dev/null 2>&1' 30 "Escape left the settings window open"
+  xdotool windowfocus --sync "$window"
   xdotool key ctrl+q
 else
   # Drawn through the GL driver for a few frames, as a glance at the window is.
@@ -133,7 +170,9 @@ for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then fail "still running 60 s after the quit"; fi
 status=0
 wait "$pid" || status=$?
-if [ "$status" -ne 0 ] || grep -qE "Sanitizer|runtime error:" "$log"; then
+# Qt's batch renderer named at all, in a report or among the suppressions
+# used, is a renderer deleted with its scene: nothing may leave that behind.
+if [ "$status" -ne 0 ] || grep -qE "Sanitizer|runtime error:|QSGBatchRenderer" "$log"; then
   echo "plain-start.sh: the quit ($mode) ended the app with status $status"; cat "$log"; exit 1
 fi
 echo "plain-start.sh: the window showed and the quit ($mode) ended the app with status 0, no sanitizer report"

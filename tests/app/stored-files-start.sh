@@ -1,66 +1,243 @@
 #!/usr/bin/env bash
-# What lies at a stored file's path may be no file a save wrote. With the
-# settings, the saved session or the extension list as a FIFO (a plain open
-# blocks) or as a link to /dev/zero (a plain read never ends), a start shows
-# its window, stays small, sets the thing aside and quits on SIGTERM.
+# What lies at a path the app opens may be no file it wrote: a FIFO (a plain
+# open blocks) or a link to /dev/zero (a plain read never ends). The paths are
+# found, not listed: a short UI-test walk and a real start after it run under
+# strace, and every path they touch under the app's config, data and cache
+# folders (the web engine's own folders aside) that is no folder and no
+# temporary a save renamed into place is, one at a time, made a FIFO and a
+# link to /dev/zero beside what the walk left. Each real start there shows
+# its main window, finishes its start-up (a volume set over the session bus,
+# held until then and saved in the settings, shows in the player's state),
+# peaks under 1.5 GB resident, and ends with status 0 within 10 s of SIGTERM.
+# The starts run side by side, each on its own copy of the walked folders and
+# its own session bus.
 set -euo pipefail
 app="$1"
-source "$(dirname "$0")/private-home.sh"
-export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES="tamro.App.info=true;tamro.Player.info=true"
-# No display: see data-folder-lock.sh.
-unset DISPLAY
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/private-home.sh"
+command -v strace >/dev/null || { echo "SKIP: strace is not installed (scripts/install-deps.sh)"; exit 77; }
+strace -f -qq -o /dev/null true || { echo "strace cannot trace a child here"; exit 1; }
+export QT_QUICK_BACKEND=software QT_LOGGING_RULES="tamro.App.info=true;tamro.Player.info=true;tamro.API.info=true"
+# Leaks are other tests' business; each start here ends as soon as its checks pass.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export LC_ALL=C
 
 # Far below what reading /dev/zero took (gigabytes in seconds), far above a start.
 limit_kb=$((1536 * 1024))
+# The app's folders and the web engine's in them (its own profile's, and the
+# engine's default profile's), below a root.
+folders=(config/Tamro data/Tamro cache/Tamro)
+engine_folders=(data/Tamro/WebEngine cache/Tamro/WebEngine data/Tamro/QtWebEngine cache/Tamro/QtWebEngine)
 
-# $1: a label, $2: the path, $3: "moved" when the start sets it aside (the
-# extension list is kept aside at its first save); starts the app beside
-# what lies there.
-start_beside() {
-  local log="$root/$1.log" pid status
-  "$app" >"$log" 2>&1 &
-  pid=$!
-  for _ in $(seq 600); do grep -q "Main window shown" "$log" && break; sleep 0.1; done
-  if ! grep -q "Main window shown" "$log"; then
-    echo "$1: the launch never showed its window"; tail -n 40 "$log"; kill -KILL "$pid" 2>/dev/null || true; return 1
-  fi
-  # A session is read off the main thread, after the window shows.
-  sleep 2
-  local rss
-  rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
-  if [ "$rss" -gt "$limit_kb" ]; then
-    echo "$1: the launch grew to $rss kB"; kill -KILL "$pid" 2>/dev/null || true; return 1
-  fi
-  echo "$1: window shown, $rss kB resident"
-  kill -TERM "$pid"
-  status=0
-  # A quit that waits on a blocked read never ends: given a minute, then killed.
-  ( sleep 60; kill -KILL "$pid" 2>/dev/null ) &
-  local watchdog=$!
-  wait "$pid" || status=$?
-  kill "$watchdog" 2>/dev/null || true
-  wait "$watchdog" 2>/dev/null || true
-  if [ "$status" -ne 0 ]; then echo "$1: the launch did not quit cleanly (status $status)"; tail -n 40 "$log"; return 1; fi
-  if [ "${3:-}" = moved ] && { [ -p "$2" ] || [ -L "$2" ]; }; then echo "$1: the launch left it where it was"; ls -la "$(dirname "$2")"; return 1; fi
+# The walk, in the private home: UI-test mode under a virtual X server, each
+# music section by its key and the settings window opened and closed, then
+# SIGTERM.
+bash "$here/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" bash -s "$app" "$root" <<'INNER'
+set -euo pipefail
+app="$1"; root="$2"
+unset QT_QPA_PLATFORM
+strace -f -qq -e trace=%file -e signal=none -o "$root/walk.trace" "$app" -UITestMode -SkipAuth >"$root/walk.log" 2>&1 &
+tracer=$!
+window=""
+for _ in $(seq 300); do
+  window="$(xdotool search --onlyvisible --name '^Tamro$' 2>/dev/null | head -1)" || true
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "the walk's window never showed"; cat "$root/walk.log"; kill "$tracer"; exit 1; }
+pid="$(pgrep -P "$tracer" -x tamro)"
+# Keys reach the sections once the start-up's first page is in.
+for _ in $(seq 300); do grep -q "Home content loaded" "$root/walk.log" && break; sleep 0.1; done
+xdotool windowfocus --sync "$window"
+for section in 1 2 3 1; do xdotool key "ctrl+$section"; sleep 0.5; done
+xdotool key ctrl+comma
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 && break; sleep 0.2; done
+xdotool key ctrl+w
+kill -TERM "$pid"
+wait "$tracer" || { echo "the walk did not end cleanly"; cat "$root/walk.log"; exit 1; }
+INNER
+
+# What the walk left, for every start to begin from.
+profile="$root/profile"
+for folder in "${folders[@]}"; do
+  mkdir -p "$profile/$folder"
+  [ ! -d "$root/$folder" ] || cp -a "$root/$folder/." "$profile/$folder/"
+done
+
+export QT_QPA_PLATFORM=offscreen
+# No display: see data-folder-lock.sh.
+unset DISPLAY
+
+gdbus_call() {
+  gdbus call --session --timeout 10 --dest com.tamro.Tamro --object-path /com/tamro/Tamro \
+    --method "com.tamro.Tamro.Scripting.$1" "${@:2}"
 }
 
-settings="$XDG_CONFIG_HOME/Tamro/Tamro.json"
-session="$XDG_DATA_HOME/Tamro/playback-session.json"
-extensions="$XDG_DATA_HOME/Tamro/extensions.json"
-mkdir -p "$(dirname "$settings")" "$(dirname "$session")"
-for path in "$settings" "$session" "$extensions"; do
-  name="$(basename "$path" .json)"
-  moved=moved
-  [ "$path" != "$extensions" ] || moved=""
-  mkfifo "$path"
-  start_beside "$name-as-a-fifo" "$path" "$moved"
-  rm -f "$path"
-  ln -s /dev/zero "$path"
-  start_beside "$name-as-a-link-to-dev-zero" "$path" "$moved"
-  rm -f "$path"
+# $1: the log; answers once the window shows and the start-up is done.
+settled() {
+  for _ in $(seq 600); do grep -q "Main window shown" "$1" && break; sleep 0.1; done
+  grep -q "Main window shown" "$1" || { echo "the window never showed"; return 1; }
+  gdbus_call SetVolume "<57>" >/dev/null || { echo "the bus got no answer to SetVolume"; return 1; }
+  local info=""
+  for _ in $(seq 300); do
+    info="$(gdbus_call GetPlayerInfo)" || { echo "the bus got no answer to GetPlayerInfo"; return 1; }
+    case "$info" in *'"volume":56}'*) return 0 ;; esac
+    sleep 0.1
+  done
+  echo "the start-up never finished: $info"
+  return 1
+}
+
+# $1: the app's pid, $2: the pid of this shell's child it runs as (its own,
+# or its tracer's); ends it by SIGTERM, which must take at most 10 s.
+quit() {
+  kill -TERM "$1"
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$1" 2>/dev/null; then
+    kill -KILL "$1"; wait "$2" 2>/dev/null || true
+    echo "still running 10 s after SIGTERM"; return 1
+  fi
+  local status=0
+  wait "$2" || status=$?
+  [ "$status" -eq 0 ] || { echo "ended with status $status"; return 1; }
+}
+
+# $1: a folder; a real start there on a copy of what the walk left and a
+# session bus of its own, checked as the header says. With $2 (a trace
+# file) it runs under strace. Says what failed into "$1/result".
+# The secret service the bus starts on demand keeps its socket in the
+# runtime folder: one of another bus's found there would answer in its
+# stead, and the start-up's look into it would wait for the bus's timeout.
+real_start() {
+  local dir="$1" log="$1/app.log" bus bus_pid status=0
+  mkdir -p "$dir/home" "$dir/config" "$dir/data" "$dir/cache"
+  mkdir -p -m 0700 "$dir/runtime"
+  bus="$(XDG_RUNTIME_DIR="$dir/runtime" dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)"
+  bus_pid="$(sed -n 2p <<<"$bus")"
+  (
+    export HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache"
+    export XDG_RUNTIME_DIR="$dir/runtime"
+    DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")"
+    export DBUS_SESSION_BUS_ADDRESS
+    local child pid
+    if [ -n "${2:-}" ]; then
+      strace -f -qq -e trace=%file -e signal=none -o "$2" "$app" >"$log" 2>&1 &
+      child=$!
+      pid=""
+      for _ in $(seq 100); do pid="$(pgrep -P "$child" -x tamro)" && break; sleep 0.1; done
+      [ -n "$pid" ] || { echo "strace started no app"; kill -KILL "$child"; exit 1; }
+    else
+      "$app" >"$log" 2>&1 &
+      child=$!
+      pid=$child
+    fi
+    if ! settled "$log"; then kill -KILL "$pid" 2>/dev/null || true; wait "$child" 2>/dev/null || true; exit 1; fi
+    # The peak: a flood that came and went still shows.
+    local hwm
+    hwm="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
+    if [ "$hwm" -gt "$limit_kb" ]; then
+      echo "grew to $hwm kB resident"; kill -KILL "$pid"; wait "$child" 2>/dev/null || true; exit 1
+    fi
+    quit "$pid" "$child"
+  ) >"$dir/result" 2>&1 || status=$?
+  kill "$bus_pid" 2>/dev/null || true
+  [ "$status" -ne 0 ] || echo ok >"$dir/result"
+}
+
+# The real start the files are found in.
+found_in="$root/found-in"
+mkdir -p "$found_in"
+cp -a "$profile/." "$found_in/"
+real_start "$found_in" "$root/start.trace"
+[ "$(cat "$found_in/result")" = ok ] || { echo "the traced start: $(cat "$found_in/result")"; cat "$found_in/app.log"; exit 1; }
+
+# $1: a trace, $2: the root its run had; the paths it touched under the app's
+# folders, below that root (one line each), then "-" and those that are no
+# file: made or opened as a folder, the folder an unnamed file was made in,
+# or the first path of a rename (a temporary moved into place).
+pattern_below() {
+  local alternatives
+  alternatives="$(printf "$1/%s|" "${folders[@]}")"
+  printf '"(%s)/[^"]+"' "${alternatives%|}"
+}
+touched() {
+  local pattern
+  pattern="$(pattern_below "$2")"
+  grep -oE "$pattern" "$1" | tr -d '"' | sed "s|^$2/||" || true
+}
+no_files() {
+  local pattern
+  pattern="$(pattern_below "$2")"
+  {
+    grep -E '^[0-9]+ +mkdir(at)?\(|O_DIRECTORY|O_TMPFILE' "$1" | grep -oE "$pattern" | tr -d '"' || true
+    grep -E '^[0-9]+ +rename(at2?)?\(' "$1" | sed -E 's/^[^"]*"([^"]*)".*/\1/' || true
+  } | sed "s|^$2/||"
+}
+candidates="$( {
+  touched "$root/walk.trace" "$root"
+  touched "$root/start.trace" "$found_in"
+  for base in "$root" "$found_in"; do
+    for folder in "${folders[@]}"; do
+      [ ! -d "$base/$folder" ] || find "$base/$folder" -type f | sed "s|^$base/||"
+    done
+  done
+} | sort -u)"
+left_out="$( { no_files "$root/walk.trace" "$root"; no_files "$root/start.trace" "$found_in"; } | sort -u)"
+found=()
+while IFS= read -r path; do
+  [ -n "$path" ] && [ ! -d "$root/$path" ] && [ ! -d "$found_in/$path" ] || continue
+  inside_engine=""
+  for engine in "${engine_folders[@]}"; do case "$path" in "$engine"/*) inside_engine=yes ;; esac; done
+  [ -n "$inside_engine" ] || found+=("$path")
+done < <(comm -23 <(printf '%s\n' "$candidates") <(printf '%s\n' "$left_out"))
+[ "${#found[@]}" -gt 0 ] || { echo "the runs touched no file under the app's folders"; exit 1; }
+echo "found ${#found[@]} files:"
+printf '  %s\n' "${found[@]}"
+
+# $1: the case's folder, $2: the file's path below the root, $3: fifo or zero.
+run_case() {
+  mkdir -p "$1"
+  cp -a "$profile/." "$1/"
+  rm -rf "${1:?}/$2"
+  mkdir -p "$(dirname "$1/$2")"
+  if [ "$3" = fifo ]; then mkfifo "$1/$2"; else ln -s /dev/zero "$1/$2"; fi
+  real_start "$1"
+}
+
+# Two starts at once on two cores, at most four.
+parallel="$(nproc)"
+parallel=$(( parallel > 4 ? 4 : (parallel < 2 ? 2 : parallel) ))
+n=0
+for path in "${found[@]}"; do
+  for kind in fifo zero; do
+    n=$((n + 1))
+    if [ "$kind" = fifo ]; then echo "$path as a FIFO"; else echo "$path as a link to /dev/zero"; fi >"$root/case-$n.name"
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    run_case "$root/case-$n" "$path" "$kind" &
+  done
 done
-grep -q "Settings file was unreadable (a FIFO); moved aside" "$root/Tamro-as-a-fifo.log" \
-  || { echo "the settings FIFO was not set aside"; cat "$root/Tamro-as-a-fifo.log"; exit 1; }
-grep -q "Failed to restore playback session: the file is a link to a device" "$root/playback-session-as-a-link-to-dev-zero.log" \
-  || { echo "the session link was not refused"; cat "$root/playback-session-as-a-link-to-dev-zero.log"; exit 1; }
-echo "a FIFO or a link to /dev/zero for a stored file keeps no start from showing its window or quitting"
+wait
+failed=0
+for i in $(seq "$n"); do
+  if [ "$(cat "$root/case-$i/result" 2>/dev/null)" = ok ]; then
+    echo "$(cat "$root/case-$i.name"): shown, started up, small, quit"
+  else
+    failed=1
+    echo "$(cat "$root/case-$i.name"): $(cat "$root/case-$i/result" 2>/dev/null || echo 'no result')"
+    tail -n 30 "$root/case-$i/app.log" 2>/dev/null || true
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
+
+# The stores say what they set aside.
+for i in $(seq "$n"); do
+  case "$(cat "$root/case-$i.name")" in
+    "config/Tamro/Tamro.json as a FIFO")
+      grep -q "Settings file was unreadable (a FIFO); moved aside" "$root/case-$i/app.log" \
+        || { echo "the settings FIFO was not set aside"; cat "$root/case-$i/app.log"; exit 1; } ;;
+    "data/Tamro/playback-session.json as a link to /dev/zero")
+      grep -q "Failed to restore playback session: the file is a link to a device" "$root/case-$i/app.log" \
+        || { echo "the session link was not refused"; cat "$root/case-$i/app.log"; exit 1; } ;;
+  esac
+done
+echo "a FIFO or a link to /dev/zero at any of the ${#found[@]} files keeps no start from showing its window, starting up or quitting"

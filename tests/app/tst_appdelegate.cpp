@@ -6,6 +6,8 @@
 #include "app/AppDelegate.h"
 #include "app/TamroApp.h"
 #include "viewmodels/AppViewModel.h"
+#include "viewmodels/EqualizerPaneModel.h"
+#include "viewmodels/GeneralSettingsController.h"
 #include "viewmodels/search/SearchViewModel.h"
 #include "async/ManualClock.h"
 #include "platform/dialogs/DialogPresenter.h"
@@ -33,6 +35,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -202,15 +205,82 @@ private slots:
         QStringList languages;
         for (const QString &entry : desktop.split(u':'))
             languages += QLocale(entry).uiLanguages();
+        const bool english = shown == QLatin1String("en");
+        {
+            QLocale language(QLocale::c());
+            const std::unique_ptr<QTranslator> translator = AppLocalization::bundleForLanguages(languages, &language);
+            QCOMPARE(language.name().section(u'_', 0, 0), shown);
+            // English brings its plural forms; German its whole translation.
+            QVERIFY(translator);
+            QCOMPARE(translator->translate("NavigationItem", "Home"),
+                     english ? QString() : QStringLiteral("Startseite"));
+            QCOMPARE(translator->translate("tamro::QueueListController", "%n songs", "Queue song count", 1),
+                     english ? QStringLiteral("%n song") : QStringLiteral("%n Song"));
+        }
+        // Without the English catalogue ("en-US" finds "tamro_en.qm" by its
+        // shorter names) English is still had: the search stops at it.
+        QTemporaryDir germanOnly;
+        QVERIFY(QFile::copy(QStringLiteral(":/i18n/tamro_de.qm"), germanOnly.filePath(QStringLiteral("tamro_de.qm"))));
+        AppLocalization::setResourceDirectory(germanOnly.path());
+        const auto restore = qScopeGuard([] { AppLocalization::setResourceDirectory(QStringLiteral(":/i18n")); });
         QLocale language(QLocale::c());
         const std::unique_ptr<QTranslator> translator = AppLocalization::bundleForLanguages(languages, &language);
         QCOMPARE(language.name().section(u'_', 0, 0), shown);
-        // English brings its plural forms; German its whole translation.
-        QVERIFY(translator);
-        const bool english = shown == QLatin1String("en");
-        QCOMPARE(translator->translate("NavigationItem", "Home"), english ? QString() : QStringLiteral("Startseite"));
-        QCOMPARE(translator->translate("tamro::QueueListController", "%n songs", "Queue song count", 1),
-                 english ? QStringLiteral("%n song") : QStringLiteral("%n Song"));
+        QCOMPARE(bool(translator), !english);
+    }
+
+    // Numbers are written in the language the texts are shown in, not in the
+    // chosen code's nor in the desktop's number settings: the equalizer's
+    // band labels and gains, the cache size. The desktop's languages are
+    // read once per process, so each row runs in a child with its own.
+    void numbersInTheShownLanguage_data()
+    {
+        QTest::addColumn<QString>("languages"); // LANGUAGE
+        QTest::addColumn<QString>("desktop");   // LANG
+        QTest::addColumn<QString>("chosen");    // empty: System Default
+        QTest::addColumn<QStringList>("shown"); // Home, a band, a gain, 0 dB, a cache size
+        const QStringList english{"Home", "2.4K", "+1.5 dB", "0.0 dB", "2.4 MB"};
+        const QStringList german{"Startseite", "2,4k", "+1,5 dB", "0,0 dB", "2,4 MB"};
+        QTest::newRow("Arabic chosen, no translation") << QString() << "ar_EG.UTF-8" << "ar" << english;
+        QTest::newRow("German chosen") << QString() << "en_US.UTF-8" << "de" << german;
+        QTest::newRow("System Default, German first, C numbers") << "de_DE:en_US" << "C.UTF-8" << QString() << german;
+        QTest::newRow("System Default, English first on a German desktop")
+            << "en_US:de_DE" << "de_DE.UTF-8" << QString() << english;
+        // The region of the desktop's language that was found.
+        QTest::newRow("System Default, Swiss German") << "de_CH" << "C.UTF-8" << QString()
+                                                      << QStringList{"Startseite", "2.4k", "+1.5 dB", "0.0 dB", "2.4 MB"};
+    }
+    void numbersInTheShownLanguage()
+    {
+        QFETCH(QString, languages);
+        QFETCH(QString, desktop);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, shown);
+        if (!qEnvironmentVariableIsSet("TAMRO_NUMBERS_CHILD")) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"LC_ALL", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"})
+                environment.remove(QString::fromLatin1(name));
+            environment.insert(QStringLiteral("LANG"), desktop);
+            if (!languages.isEmpty())
+                environment.insert(QStringLiteral("LANGUAGE"), languages);
+            environment.insert(QStringLiteral("TAMRO_NUMBERS_CHILD"), QStringLiteral("1"));
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("numbersInTheShownLanguage:") + QString::fromUtf8(QTest::currentDataTag())});
+            QVERIFY(child.waitForFinished(60000));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     child.readAll().constData());
+            return;
+        }
+        AppLocalization &localization = AppLocalization::shared();
+        localization.setOverrideLanguageCode(chosen.isEmpty() ? std::nullopt : std::optional(chosen));
+        const QLocale numbers = EqualizerPaneModel::numberLocale();
+        const QStringList texts{displayName(NavigationItem::home), EQBand::defaultBands().at(4).displayLabel(numbers),
+                                EqualizerPaneModel::formatGain(1.5, numbers), EqualizerPaneModel::formatGain(0, numbers),
+                                GeneralSettingsController::formattedCacheSize(2'400'000)};
+        QCOMPARE(texts, shown);
     }
 
     // The compiled catalogue answers the contexts the code asks for: a class

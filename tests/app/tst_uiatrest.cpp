@@ -1,8 +1,9 @@
 // Every page of both modes, in the real app in UI-test mode on the mock
-// clients, driven in process: once the page has loaded and settled, with the
-// pointer out of the window and the text cursor's blink off, the main window
-// draws no frame in 2 s. One row per page, one process per row
-// (tests/app/uidriver.sh runs each under xvfb-run).
+// clients (whose feeds have further pages, as a real account's do), driven
+// in process: once the page has loaded and settled, with the pointer out of
+// the window and the text cursor's blink off, the main window draws no frame
+// in 2 s. One row per page, one process per row, on the software and the GL
+// scene graph (tests/app/uidriver.sh runs each under Xvfb).
 
 #include "support/UiDriver.h"
 #include "support/UiPages.h"
@@ -75,7 +76,8 @@ private slots:
     void drawsNothing()
     {
         QFETCH(QString, page);
-        UiDriver ui({{}, {}, QStringLiteral("at-rest-") + page});
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        UiDriver ui({{}, {}, QStringLiteral("at-rest-") + page + (software ? QString() : QStringLiteral("-gl"))});
         QVERIFY(ui.start());
         QVERIFY2(openUiPage(ui, page), qPrintable(page));
         ui.hover(nullptr);

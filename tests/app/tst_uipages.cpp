@@ -5,6 +5,7 @@
 
 #include "support/ModelServerFixture.h"
 #include "support/UiDriver.h"
+#include "support/UiPages.h"
 #include "support/UiTestArguments.h"
 
 #include "app/TamroApp.h"
@@ -146,6 +147,16 @@ bool settledHome(TamroApp &app, QQuickItem *home, const QString &title)
     return app.likeStatusManager().isLiked(first) && cardTitled(home, title);
 }
 
+// settledHome, and the window at rest: the reloaded feed's footer has paged
+// in what it asks for while seen, so the shelves stand where they stay.
+bool restingHome(UiDriver &ui, QQuickItem *home, const QString &title)
+{
+    if (!ui.waitUntil([&] { return settledHome(ui.app(), home, title); }))
+        return false;
+    FrameCounter frames(ui.window());
+    return settle(ui, frames) && cardTitled(home, title);
+}
+
 // The labels of the visible entries of the open item menus, top to bottom.
 QStringList menuLabels(const UiDriver &ui, const QString &prefix)
 {
@@ -247,7 +258,7 @@ private slots:
         QVERIFY(home);
         // The menu shows the like status known when it opens: liked, once
         // start-up has settled.
-        QVERIFY(ui.waitUntil([&] { return settledHome(ui.app(), home, QStringLiteral("Test Song 1")); }));
+        QVERIFY(restingHome(ui, home, QStringLiteral("Test Song 1")));
         QVERIFY(ui.rightClick(cardTitled(home, QStringLiteral("Test Song 1")), QStringLiteral("test-song-1")));
 
         // The song menu, signed in: its entries in order.
@@ -276,7 +287,7 @@ private slots:
         QVERIFY(accountArrived(ui));
         QQuickItem *home = ui.find(QStringLiteral("homeView.scrollView"));
         QVERIFY(home);
-        QVERIFY(ui.waitUntil([&] { return settledHome(ui.app(), home, QStringLiteral("Test Song 1")); }));
+        QVERIFY(restingHome(ui, home, QStringLiteral("Test Song 1")));
 
         // Share opens the picker at the pointer, Copy Link first.
         QQuickItem *card = cardTitled(home, QStringLiteral("Test Song 1"));
@@ -344,7 +355,7 @@ private slots:
 
         settings.setContentLanguage(SettingsTypes::ContentLanguage::german);
         const QStringList german{"Startseite", "Lieblingssongs", "Wiedergeben", "Als Nächstes wiedergeben",
-                                 "Zur Warteschlange hinzufügen", "Keine Wiedergabe"};
+                                 "Zur Warteschlange hinzufügen", "Nichts läuft"};
         QVERIFY2(ui.waitUntil([&] { return shown() == german; }), qPrintable(shown().join(u'|')));
         QVERIFY(ui.find(QStringLiteral("sidebar.section.Entdecken")));
         QVERIFY(ui.find(QStringLiteral("sidebar.section.Sammlung")));
@@ -507,9 +518,9 @@ private slots:
     }
 
     // Nothing playing, the bar's placeholder stands still at the default
-    // window size in either language: "Keine Wiedergabe" is wider than the
-    // title's slot, and a German start kept its marquee's clock running for
-    // as long as nothing played. Past the slot it ends in an ellipsis.
+    // window size in either language (a German start kept its marquee's
+    // clock running for as long as nothing played), and it fits the title's
+    // slot whole in both: "Keine Wiedergabe" read "Keine Wiederg…".
     void idlePlaceholderStandsStill()
     {
         openUserDefaults().setValue(QStringLiteral("settings.contentLanguage"), QStringLiteral("german"));
@@ -519,21 +530,22 @@ private slots:
         QVERIFY(accountArrived(ui));
         QQuickItem *line = ui.find(QStringLiteral("playerBar.trackTitle"));
         QVERIFY(line);
-        QCOMPARE(line->property("text").toString(), QStringLiteral("Keine Wiedergabe"));
+        QCOMPARE(line->property("text").toString(), QStringLiteral("Nichts läuft"));
         QObject *marquee = marqueeOf(line);
         QVERIFY(marquee);
-        const auto stands = [&] {
+        const auto standsWhole = [&] {
             QQuickItem *still = line->findChild<QQuickItem *>(QStringLiteral("marqueeCopy0"));
             return !marquee->property("scrolling").toBool() && !marquee->property("running").toBool() && still
-                   && still->x() + still->width() <= line->width() + 1;
+                   && still->x() + still->width() <= line->width() + 1 && !still->property("truncated").toBool()
+                   && marquee->property("textWidth").toDouble() <= line->width() + 1;
         };
         ui.idle(600);
-        QVERIFY(stands());
-        QVERIFY(marquee->property("textWidth").toDouble() > line->width() + 1); // wider than its slot
+        QVERIFY(standsWhole());
         ui.grab(QStringLiteral("idle-german"));
         ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::english);
         QVERIFY(ui.waitUntil([&] { return line->property("text").toString() == QStringLiteral("Not Playing"); }));
-        QVERIFY(stands());
+        QVERIFY(standsWhole());
+        ui.grab(QStringLiteral("idle-english"));
     }
 
     // With a model server on this machine set in the Intelligence tab, the
@@ -614,6 +626,33 @@ private slots:
             titles.append(song.title);
         QCOMPARE(titles, (QStringList{"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5"}));
         ui.grab(QStringLiteral("closed"));
+
+        // Paused, asked in German what is queued: the local summary follows
+        // its lead-in's colon with a sentence, not with a second colon.
+        const auto ask = [&](const QString &command) {
+            QTest::keyClick(ui.window(), Qt::Key_K, Qt::ControlModifier);
+            QQuickItem *field = ui.find(QStringLiteral("mainWindow.commandBarInput"));
+            if (!field || !ui.waitUntil([&] { return field->hasActiveFocus(); }))
+                return false;
+            ui.type(command);
+            QTest::keyClick(ui.window(), Qt::Key_Return);
+            return true;
+        };
+        QVERIFY(ask(QStringLiteral("pause")));
+        QVERIFY(ui.waitGone(QStringLiteral("mainWindow.commandBarInput")));
+        QVERIFY(ui.waitUntil([&] { return !ui.app().playerService().isPlaying(); }));
+        ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::german);
+        QVERIFY(ask(QStringLiteral("what's in my queue?")));
+        QString summary;
+        QVERIFY(ui.waitUntil([&] {
+            summary = ui.text(QStringLiteral("commandBar.resultText"));
+            return summary.contains(QStringLiteral("Übersicht: "));
+        }));
+        const QString afterLeadIn = summary.section(QStringLiteral("Übersicht: "), 1);
+        QVERIFY2(afterLeadIn.startsWith(QStringLiteral("Der aktuelle Titel ist „Test Song 1“")), qPrintable(summary));
+        QVERIFY2(!afterLeadIn.section(u'.', 0, 0).contains(u':'), qPrintable(summary));
+        ui.idle(300);
+        ui.grab(QStringLiteral("queue-summary-de"));
     }
 
     void search()
@@ -699,11 +738,12 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
 
         QVERIFY(ui.click(QStringLiteral("searchView.filter.1")));
-        // The songs search's own answer, on screen.
+        // The songs search's own answer, on screen (its further pages follow
+        // it while the footer shows).
         QVERIFY(ui.waitGone(QStringLiteral("searchView.loading")));
         QVERIFY(ui.waitUntil([&] {
             return list->isVisible()
-                   && listedTitles(list)
+                   && listedTitles(list).mid(0, 5)
                           == QStringList({"Test Song 1", "Test Song 2", "Test Song 3", "Test Song 4", "Test Song 5"});
         }));
         ui.grab(QStringLiteral("songs"));
@@ -776,7 +816,7 @@ private slots:
     void podcasts_data()
     {
         QTest::addColumn<Environment>("environment");
-        QTest::newRow("empty") << Environment{};
+        QTest::newRow("empty") << Environment{{"MOCK_PODCASTS_EMPTY", "true"}};
         QTest::newRow("unavailable") << Environment{{"MOCK_PODCASTS_REGION_UNAVAILABLE", "true"}};
     }
 
@@ -1081,6 +1121,55 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return !viewMenu->property("visible").toBool(); }));
     }
 
+    // Tamro → What's New in Tamro with no code host to ask (UI-test mode asks
+    // none): the sheet opens on the running version's built-in notes, in
+    // English and in German, and Continue closes it.
+    void whatsNewFromTheMenu()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("pages-whatsnew")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.waitUntil([&] { return ui.window()->property("menuBar").value<QObject *>() != nullptr; }));
+        auto *bar = ui.window()->property("menuBar").value<QQuickItem *>();
+        QQuickItem *tamro = nullptr;
+        QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem *, tamro), Q_ARG(int, 0));
+        QVERIFY(tamro);
+        ui.window()->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }));
+        QVERIFY(ui.click(tamro, QStringLiteral("tamro-menu")));
+        QObject *menu = tamro->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QVERIFY(ui.waitUntil([&] { return menu->property("opened").toBool(); }));
+        QQuickItem *row = nullptr;
+        for (int i = 0; i < menu->property("count").toInt() && !row; ++i) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+            const QObject *action = item ? item->property("action").value<QObject *>() : nullptr;
+            if (action && action->objectName() == QLatin1String("whatsNewAction"))
+                row = item;
+        }
+        QVERIFY(row);
+        QVERIFY(ui.click(row, QStringLiteral("whats-new-item")));
+        QVERIFY(ui.find(QStringLiteral("continueButton")));
+        const auto shows = [&](const QString &version, const QString &section, const QString &button) {
+            return ui.text(QStringLiteral("versionPill")).startsWith(version + u' ')
+                   && ui.text(QStringLiteral("sectionTitle")) == section
+                   && ui.text(QStringLiteral("continueButton")) == button;
+        };
+        QVERIFY(ui.waitUntil([&] { return shows(QStringLiteral("Version"), QStringLiteral("Release Notes"),
+                                                 QStringLiteral("Continue")); }));
+        const auto *notes = ui.property(QStringLiteral("releaseNotes"), "blocks").value<QAbstractItemModel *>();
+        QVERIFY(notes && notes->rowCount() > 0);
+        ui.idle(300);
+        ui.grab(QStringLiteral("sheet-en"));
+        ui.app().settings().setContentLanguage(SettingsTypes::ContentLanguage::german);
+        QVERIFY(ui.waitUntil([&] { return shows(QStringLiteral("Version"), QStringLiteral("Versionshinweise"),
+                                                 QStringLiteral("Weiter")); }));
+        ui.idle(300);
+        ui.grab(QStringLiteral("sheet-de"));
+        QVERIFY(ui.click(QStringLiteral("continueButton")));
+        QVERIFY(ui.waitGone(QStringLiteral("continueButton")));
+    }
+
     // A playlist pushed onto a pin's stack and deleted there leaves the pin
     // for Home, as the pin's own page does; the mock's playlists offer no
     // delete button, so the page's delete is asked for directly.
@@ -1277,7 +1366,8 @@ private slots:
         QCOMPARE(player.queue().size(), 2);
 
         // Saved under a name: the result alert, in a window of its own drawn
-        // as the main window is, the dialog's size, titled once.
+        // as the main window is, the dialog's size, centred on the main
+        // window, titled once.
         QTest::mouseClick(ui.window(), Qt::LeftButton, {}, centreOf(save).toPoint());
         QQuickItem *field = ui.find(QStringLiteral("alertField"));
         QVERIFY(field);
@@ -1292,6 +1382,7 @@ private slots:
         QVERIFY(mainPalette && resultPalette);
         for (const char *role : {"window", "windowText", "button", "buttonText", "highlight"})
             QCOMPARE(resultPalette->property(role).value<QColor>(), mainPalette->property(role).value<QColor>());
+        const QRect host = ui.window()->geometry();
         ui.setTarget(result);
         QQuickItem *ok = ui.find(QStringLiteral("alertButton.0"));
         QVERIFY(ok);
@@ -1308,6 +1399,9 @@ private slots:
         }));
         QCOMPARE(result->minimumSize(), result->size());
         QCOMPARE(result->maximumSize(), result->size());
+        QCOMPARE(result->position(), host.topLeft()
+                                         + QPoint((host.width() - result->width()) / 2,
+                                                  (host.height() - result->height()) / 2));
         QCOMPARE(dialog->property("title").toString(), QString());
         QCOMPARE(ui.text(QStringLiteral("alertText")), QStringLiteral("\"Road Trip\" was created with 2 songs."));
         ui.idle(300);

@@ -99,7 +99,7 @@ private slots:
 
     // UI-test mode's engine reaches no outside host: the sign-in sheet shows
     // a page of its own saying sign-in is not available, and it does not
-    // poll the cookies for a sign-in that cannot come.
+    // poll the cookies for a sign-in that cannot come. Its close cancels.
     void theSignInSheetSaysSignInIsUnavailable()
     {
         UiDriver ui({{{QStringLiteral("MOCK_LOGGED_OUT"), QStringLiteral("true")}}, {},
@@ -122,11 +122,22 @@ private slots:
             return view && view->view() && view->view()->item()
                    && view->view()->item()->property("title").toString() == QStringLiteral("Sign-in is not available");
         }));
-        QCOMPARE(view->view()->url(), LoginWebViewSource::unavailablePageURL());
-        QCOMPARE(runSync(view->view()->evaluateJavaScript(QStringLiteral("document.body.innerText.trim()"), 0,
-                                                          std::chrono::seconds(5), Clock::system()),
-                         8000),
+        const auto evaluate = [&view](const QString &script) {
+            return runSync(view->view()->evaluateJavaScript(script, 0, std::chrono::seconds(5), Clock::system()), 8000);
+        };
+        QCOMPARE(evaluate(QStringLiteral("document.body.innerText.trim()")),
                  std::optional<QString>(QStringLiteral("\"Sign-in is not available in UI-test mode.\"")));
+        // Drawn in the window's colours, not black on white.
+        QObject *theme = ui.theme();
+        QVERIFY(theme);
+        const auto css = [](const QColor &colour) {
+            return std::optional<QString>(
+                QStringLiteral("\"rgb(%1, %2, %3)\"").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
+        };
+        QCOMPARE(evaluate(QStringLiteral("getComputedStyle(document.body).backgroundColor")),
+                 css(theme->property("background").value<QColor>()));
+        QCOMPARE(evaluate(QStringLiteral("getComputedStyle(document.body).color")),
+                 css(theme->property("textPrimary").value<QColor>()));
         ui.setTarget(ui.app().loginSheet().window());
         ui.grab(QStringLiteral("sign-in-unavailable"));
         ui.setTarget(nullptr);
@@ -140,6 +151,13 @@ private slots:
         ui.idle(int(3 * std::chrono::duration_cast<std::chrono::milliseconds>(LoginSheetController::kPollInterval).count()));
         QVERIFY(controller);
         QCOMPARE(int(logs.matching(QStringLiteral("No auth cookie found")).size()), checks);
+
+        // Closed, the sheet cancels its attempt, and says so once.
+        ui.setTarget(ui.app().loginSheet().window());
+        QVERIFY(ui.click(QStringLiteral("loginSheetClose")));
+        ui.setTarget(nullptr);
+        QVERIFY(ui.waitUntil([&] { return logs.contains(QStringLiteral("Login flow cancelled")); }));
+        QCOMPARE(logs.matching(QStringLiteral("Login flow cancellation started")).size(), 1);
     }
 
     // Presses inside the sign-in sheet's page reach the web engine's own

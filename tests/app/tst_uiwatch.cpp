@@ -4,6 +4,7 @@
 // pop-out. One test function per process (tests/app/uidriver.sh runs each
 // under xvfb-run); the surface stays black (UI-test mode's stand-in page).
 
+#include "support/LogCapture.h"
 #include "support/UiDriver.h"
 #include "support/UiTestArguments.h"
 
@@ -15,6 +16,7 @@
 #include "app/YouTubeVideoWindowController.h"
 #include "platform/diagnostics/AccessibilityID.h"
 #include "platform/settings/JsonSettings.h"
+#include "services/player/PlayerService.h"
 #include "services/settings/SettingsManager.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "video/YouTubeContentController.h"
@@ -69,10 +71,10 @@ QQuickItem *firstVisible(QQuickItem *item, const QString &objectName)
     return nullptr;
 }
 
-// Video mode, Home, then the first mock video's card.
-bool openMockVideoOne(UiDriver &ui)
+// In the started app: video mode, Home, then the first mock video's card.
+bool showMockVideoOne(UiDriver &ui)
 {
-    if (!ui.start() || !ui.click(QStringLiteral("sidebar.sourceToggle.video")))
+    if (!ui.click(QStringLiteral("sidebar.sourceToggle.video")))
         return false;
     if (!ui.click(QStringLiteral("youtubeSidebar.Home")))
         return false;
@@ -101,6 +103,11 @@ bool openMockVideoOne(UiDriver &ui)
     // The stack's push transition ends before the page is read.
     return ui.find(QStringLiteral("youtubeContent.watchPage")) != nullptr
         && ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); });
+}
+
+bool openMockVideoOne(UiDriver &ui)
+{
+    return ui.start() && showMockVideoOne(ui);
 }
 
 // Mock Video One playing on its page, on the stand-in watch page.
@@ -655,10 +662,23 @@ private slots:
     // A quit from the menu with the video playing on its page: the page goes
     // with the app, and the video does not pop out into the floating window
     // on the way (as leaving the page for another would, by the setting).
+    // The run's events each leave their one line: the start (no account was
+    // switched), the video started over playing music, the quit.
     void quitOnWatchPage()
     {
-        UiDriver ui({{}, {}, QStringLiteral("watch-quit")});
-        QVERIFY(openMockVideoOne(ui));
+        LogCapture log;
+        // The account list is held until the window's content has shown, as
+        // on a slow network.
+        UiDriver ui({{{QStringLiteral("MOCK_ACCOUNT_LOADING_DELAY"), QStringLiteral("hold")}}, {},
+                     QStringLiteral("watch-quit")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("sidebarProfile.loading")));
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        qputenv("MOCK_ACCOUNT_LOADING_DELAY", "false");
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); }));
+        QVERIFY(ui.waitUntil([&] { return log.contains(QStringLiteral("refreshing content and current track metadata")); }));
+        ui.app().playerService().setState(PlaybackState::Kind::playing);
+        QVERIFY(showMockVideoOne(ui));
         QVERIFY(playsInline(ui));
         QVERIFY(ui.app().settings().popOutVideoOnNavigateAway());
         YouTubePlayerService &player = ui.app().youtubePlayerService();
@@ -684,6 +704,13 @@ private slots:
         noteWindows();
         QVERIFY2(!locations.contains(YouTubePlayerService::SurfaceLocation::floating), "the video popped out at quit");
         QVERIFY2(windowsShown.isEmpty(), "the floating window showed at quit");
+        // The start's account, which came after its content showed, replaced none.
+        QCOMPARE(log.matching(QStringLiteral("Account switched")).size(), 0);
+        QCOMPARE(log.matching(QStringLiteral("Account resolved after the content showed")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("Arbiter: pausing music for video playback")).size(), 1);
+        // The queue stayed empty and nothing was saved: the quit, which saves
+        // as it asks to end and as it ends, clears nothing and says so never.
+        QCOMPARE(log.matching(QStringLiteral("Cleared saved playback session")).size(), 0);
     }
 };
 

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Runs one in-process UI test function (tests/support/UiDriver) under a
 # virtual X server with its own HOME and XDG folders, as uitest-mode.sh runs
-# the app. Grabs go to TAMRO_UI_SHOTS when set, else beside the build.
+# the app, on the software scene graph (or the OpenGL one, on Mesa's software
+# rasteriser, when the third argument is "gl"). Grabs go to TAMRO_UI_SHOTS
+# when set, else beside the build.
 set -euo pipefail
-binary="$1"; function="$2"
+binary="$1"; function="$2"; scene="${3:-software}"
 source "$(dirname "$0")/private-home.sh"
 unset QT_QPA_PLATFORM TAMRO_UNIT_TEST
-export QT_QUICK_BACKEND=software
+if [ "$scene" = gl ]; then
+  unset QT_QUICK_BACKEND
+  export QSG_RHI_BACKEND=opengl
+else
+  export QT_QUICK_BACKEND=software
+fi
 # The web engine frees some of its objects through a base of another size and
 # keeps memory at exit (as the app's own defaults say).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0:detect_leaks=0"

@@ -187,6 +187,11 @@ void TestJsonValue::scalarKinds_data()
         << QVariant(QStringLiteral("a\"b\\c\n\t/\u00e9") + QString::fromUtf8("\xF0\x9F\x8E\xB5"));
     QTest::newRow("raw utf-8") << QByteArray("\"Bj\xC3\xB6rk \xE2\x80\xA2 \xE6\x97\xA5\"") << QStringLiteral("string")
                                << QVariant(QString::fromUtf8("Bj\xC3\xB6rk \xE2\x80\xA2 \xE6\x97\xA5"));
+    // The model readers' fuzzer's input ff fe 8d ff, a pin's title as UTF-16.
+    QTest::newRow("leading U+FEFF") << QByteArray("\"\xEF\xBB\xBF\xEF\xBE\x8D" "9\"") << QStringLiteral("string")
+                                    << QVariant(QStringLiteral("\uFEFF\uFF8D" "9"));
+    QTest::newRow("escaped U+FEFF twice") << QByteArray(R"("\ufeff\uFEFFa")") << QStringLiteral("string")
+                                          << QVariant(QStringLiteral("\uFEFF\uFEFF" "a"));
     QTest::newRow("empty string") << QByteArray(R"("")") << QStringLiteral("string") << QVariant(QString(""));
     QTest::newRow("embedded nul") << QByteArray(R"("a\u0000b")") << QStringLiteral("string")
                                   << QVariant(QString(QLatin1String("a\0b", 3)));

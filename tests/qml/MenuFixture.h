@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 namespace tamro::test {
@@ -26,7 +27,13 @@ class MenuFixture : public QObject
     Q_PROPERTY(QStringList log READ log NOTIFY changed)
 
 public:
-    explicit MenuFixture(QObject *parent = nullptr) : QObject(parent) {}
+    // Its alerts are the app's, made in `engine`.
+    MenuFixture(QQmlEngine &engine, QObject *parent)
+        : QObject(parent)
+    {
+        m_presenter.attach({&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertDialog.qml")),
+                            QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertWindow.qml"))});
+    }
 
     QStringList log() const { return m_env.log; }
 

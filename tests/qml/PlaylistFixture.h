@@ -21,6 +21,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <atomic>
+#include <memory>
+
 namespace tamro::test {
 
 class PlaylistFixture : public QObject
@@ -55,8 +58,9 @@ public:
     }
 
     // The page of a pushed playlist: "album" (the recorded album), "playlist"
-    // (the recorded playlist; its further page answers after `delayMs`) or
-    // "failing" (the service answers 404).
+    // (the recorded playlist; its further page answers after `delayMs`, or
+    // 404 while setNextPageFails(true) holds) or "failing" (the service
+    // answers 404).
     Q_INVOKABLE QObject *open(const QString &which, int delayMs = 0)
     {
         m_harness.server.clearRequests();
@@ -75,9 +79,12 @@ public:
             pushed.title = QStringLiteral("Revival");
         } else if (which == u"playlist") {
             const QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_playlist.json"));
-            m_harness.server.setHandler(browse, [recorded, further = furtherPage(recorded), delayMs](const RecordedRequest &request) {
+            m_harness.server.setHandler(browse, [recorded, further = furtherPage(recorded), delayMs,
+                                                 fails = m_nextPageFails](const RecordedRequest &request) {
                 if (!request.body.contains("\"continuation\""))
                     return FixtureResponse::json(recorded);
+                if (*fails)
+                    return FixtureResponse::json(QByteArrayLiteral("{}"), 404);
                 FixtureResponse response = FixtureResponse::json(further);
                 response.delayMs = delayMs;
                 return response;
@@ -129,6 +136,15 @@ public:
                 missing.append(character);
         }
         return missing;
+    }
+
+    // An earlier test's further page, kept by the client's cache, would
+    // answer in the server's place: the cache starts empty.
+    Q_INVOKABLE void setNextPageFails(bool fails)
+    {
+        *m_nextPageFails = fails;
+        if (fails)
+            m_harness.cache.invalidateAll();
     }
 
     Q_INVOKABLE int browseRequests() const
@@ -198,6 +214,8 @@ private:
     }
 
     ClientHarness m_harness;
+    // Read by the server's handler, which may outlive a test.
+    std::shared_ptr<std::atomic<bool>> m_nextPageFails = std::make_shared<std::atomic<bool>>(false);
     DestinationResolver m_resolver{DestinationResolver::Context{}};
     NavigationPath m_path{m_resolver};
     ScriptedLikes m_likes;

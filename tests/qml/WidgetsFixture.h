@@ -1,10 +1,12 @@
 #pragma once
 
 // Stand-ins and probes for the shared widgets' Qt Quick tests: an account
-// error source on a manual clock, the text-focus state, and the
-// accessibility actions of an item as assistive technology reaches them.
+// error source on a manual clock, the text-focus state, a list's failed next
+// page, and the accessibility actions of an item as assistive technology
+// reaches them.
 
 #include "AccountErrorToastController.h"
+#include "NextPageFailure.h"
 #include "PullToRefreshState.h"
 #include "async/Error.h"
 #include "TextInputFocusState.h"
@@ -52,6 +54,18 @@ public:
 
     QObject *toast() { return &m_toast; }
     QObject *focusState() { return &m_focus; }
+
+    // A list's failed next page, whose Retry is counted.
+    Q_INVOKABLE QObject *makeNextPageFailure()
+    {
+        return new NextPageFailure([this] { ++m_retries; }, this);
+    }
+    Q_INVOKABLE void failPage(QObject *failure, const QString &message)
+    {
+        qobject_cast<NextPageFailure *>(failure)->report(std::make_exception_ptr(Error(message)));
+    }
+    Q_INVOKABLE void pageArrived(QObject *failure) { qobject_cast<NextPageFailure *>(failure)->clear(); }
+    Q_INVOKABLE int retries() const { return m_retries; }
 
     Q_INVOKABLE void recordAccountError(const QString &apiMessage, bool fetch)
     {
@@ -105,6 +119,7 @@ public:
 
 private:
     ManualClock m_clock;
+    int m_retries = 0;
     FixtureAccountErrors m_errors;
     AccountErrorToastController m_toast;
     TextInputFocusState m_focus;

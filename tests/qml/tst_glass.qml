@@ -57,6 +57,12 @@ Item {
         radius: 20
     }
 
+    // A surface that comes and goes, as a panel does.
+    Component {
+        id: passingSurface
+        CompatGlass { width: 200; height: 120; radius: 20 }
+    }
+
     readonly property bool shaders: scene.GraphicsInfo.api !== GraphicsInfo.Software
 
     TestCase {
@@ -124,6 +130,38 @@ Item {
             const lean = mean(colours, "r") - mean(colours, "b");
             if (scene.shaders)
                 verify(data.warm ? lean > 60 : lean < -60, "red less blue " + lean);
+            else
+                verify(distance(colours[0], Theme.material) <= 2 && spread(colours) <= 2, "the fill is " + colours[0]);
+        }
+
+        // A surface's view of the layer outlives it, to serve the next one:
+        // a surface made after another went, or shown again after it hid,
+        // over another colour, shows that colour and not the last one's.
+        function test_laterSurfacesFollowWhatLiesBehind_data() {
+            return [
+                { tag: "made after one went", hides: false },
+                { tag: "shown again after it hid", hides: true },
+            ];
+        }
+        function test_laterSurfacesFollowWhatLiesBehind(data) {
+            const first = createTemporaryObject(passingSurface, scene, { x: 380, y: 40 });
+            waitForRendering(scene);
+            let second = first;
+            if (data.hides) {
+                first.visible = false;
+                waitForRendering(scene);
+                first.y = 240;
+                first.visible = true;
+            } else {
+                first.destroy();
+                waitForRendering(scene);
+                second = createTemporaryObject(passingSurface, scene, { x: 380, y: 240 });
+            }
+            waitForRendering(scene);
+            const colours = interior(grabImage(scene), second);
+            const lean = mean(colours, "r") - mean(colours, "b");
+            if (scene.shaders)
+                verify(lean < -60, "red less blue " + lean);
             else
                 verify(distance(colours[0], Theme.material) <= 2 && spread(colours) <= 2, "the fill is " + colours[0]);
         }

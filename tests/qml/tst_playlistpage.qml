@@ -27,6 +27,7 @@ Item {
         function init() {
             if (!playlistFixture.hasRecordings())
                 skip("the recorded responses are not installed");
+            playlistFixture.setNextPageFails(false);
         }
 
         function openPage(which, delayMs) {
@@ -130,6 +131,41 @@ Item {
             tryCompare(list, "count", 102, 20000);
             compare(playlistFixture.continuationRequests(), 1);
             compare(page.viewModel.isLoadingMore, false);
+        }
+
+        // A further page that fails (404): the list's end says so, the
+        // cursor stays, "Try Again" asks for the same page, and the page
+        // that comes ends the line.
+        function test_failedNextPageSaysSoAndRetries() {
+            playlistFixture.setNextPageFails(true);
+            const page = loadedPage("playlist");
+            const list = visibleChild(page, "playlistDetail.list");
+            compare(list.count, 100);
+            list.positionViewAtEnd();
+            const failure = page.viewModel.nextPageFailure;
+            tryCompare(failure, "failed", true, 20000);
+            tryCompare(page.viewModel, "isLoadingMore", false, 20000);
+            const line = visibleChild(page, "nextPageError");
+            list.positionViewAtEnd();
+            tryVerify(() => line.visible, 5000);
+            compare(findChild(line, "nextPageError.title").text, "Couldn't load more");
+            verify(findChild(line, "nextPageError.message").text.length > 0);
+            compare(list.count, 100);
+            wait(200);
+            grabImage(page).save(storedSettings.artefactPath("playlist-next-page-failed.png"));
+            const retry = findChild(line, "nextPageError.retry");
+            const asked = playlistFixture.continuationRequests();
+            mouseClick(retry);
+            tryVerify(() => playlistFixture.continuationRequests() === asked + 1, 20000);
+            tryCompare(page.viewModel, "isLoadingMore", false, 20000);
+            verify(failure.failed);
+            playlistFixture.setNextPageFails(false);
+            list.positionViewAtEnd();
+            tryVerify(() => line.visible, 5000);
+            mouseClick(retry);
+            tryCompare(list, "count", 102, 20000);
+            verify(!failure.failed);
+            verify(!line.visible);
         }
 
         // The sheet's four views and its error, each grabbed.

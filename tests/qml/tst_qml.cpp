@@ -102,7 +102,7 @@ public slots:
         new test::PlayerBarFixture(this);
         engine->rootContext()->setContextProperty(QStringLiteral("feedFixture"), new test::FeedFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("searchFixture"), new test::SearchFixture(this));
-        engine->rootContext()->setContextProperty(QStringLiteral("menuFixture"), new test::MenuFixture(this));
+        engine->rootContext()->setContextProperty(QStringLiteral("menuFixture"), new test::MenuFixture(*engine, this));
         engine->rootContext()->setContextProperty(QStringLiteral("browseFixture"), new test::BrowseFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("artistFixture"), new test::ArtistFixture(this));
         engine->rootContext()->setContextProperty(QStringLiteral("recordedArtist"),

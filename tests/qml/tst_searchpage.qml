@@ -323,17 +323,22 @@ Item {
             compare(searchFixture.argument("getSearchContinuation"), "t1");
             verify(findChild(list.footerItem, "loadingRow").visible);
             searchFixture.fail("getSearchContinuation");
-            // The failed token is not tried again by itself.
+            // The failed token is not tried again by itself; the footer says
+            // what failed, with "Try Again" in place of the button.
             searchFixture.wait(1000);
             compare(searchFixture.count("getSearchContinuation"), 1);
-            const button = findChild(list.footerItem, "loadMoreButton");
-            tryVerify(() => button.visible);
-            mouseClick(button);
+            const line = findChild(list.footerItem, "nextPageError");
+            tryVerify(() => line.visible);
+            verify(!findChild(list.footerItem, "loadMoreButton").visible);
+            compare(findChild(line, "nextPageError.title").text, "Couldn't load more");
+            verify(findChild(line, "nextPageError.message").text.length > 0);
+            mouseClick(findChild(line, "nextPageError.retry"));
             searchFixture.settle();
             compare(searchFixture.count("getSearchContinuation"), 2);
             compare(searchFixture.argument("getSearchContinuation"), "t1");
             searchFixture.answerSongs("getSearchContinuation", 2, "More");
             compare(page.viewModel.filteredCount, 5);
+            verify(!page.viewModel.nextPageFailure.failed);
             // No token: no row.
             tryVerify(() => !list.footerItem.visible);
         }

@@ -37,6 +37,7 @@ Item {
         ListView {
             id: feed
             property alias controller: controller
+            property QtObject failure: null
             width: 300
             height: 200
             model: 20
@@ -49,6 +50,7 @@ Item {
             footer: LoadMoreFooter {
                 width: feed.width
                 controller: feed.controller
+                failure: feed.failure
                 flickable: feed
             }
         }
@@ -390,6 +392,76 @@ Item {
             tryCompare(feed.controller, "visible", false);
             feed.positionViewAtEnd();
             tryCompare(feed.controller, "actionCount", 2);
+        }
+
+        // Whether a spinner under `item` turns: Fusion's rotation runs while
+        // the indicator runs or is visible.
+        function turning(item) {
+            if (String(item).includes("BusyIndicator") && (item.running || item.visible))
+                return true;
+            for (let i = 0; i < item.children.length; ++i) {
+                if (turning(item.children[i]))
+                    return true;
+            }
+            return false;
+        }
+
+        // Below the view the footer keeps its loading form for the load that
+        // follows once it is seen, but its spinner stands still; on screen
+        // while a page loads, it turns.
+        function test_footerSpinnerTurnsOnlyOnScreen() {
+            const feed = createTemporaryObject(feedComponent, root, {});
+            waitForRendering(feed);
+            verify(!feed.controller.visible);
+            verify(feed.controller.showsLoadingIndicator);
+            verify(findChild(feed.footerItem, "loadingRow").visible);
+            verify(!turning(feed.footerItem));
+            feed.controller.isLoading = true;
+            verify(!turning(feed.footerItem));
+            feed.positionViewAtEnd();
+            tryCompare(feed.controller, "visible", true);
+            verify(turning(feed.footerItem));
+            feed.positionViewAtBeginning();
+            tryCompare(feed.controller, "visible", false);
+            verify(!turning(feed.footerItem));
+        }
+
+        // A failed page shows in place of the button, under the spinner of a
+        // load under way; "Try Again" retries; a page that arrives ends it.
+        function test_footerShowsAFailedPageInPlaceOfItsButton() {
+            failOnWarning(/Binding loop/);
+            const failure = widgetsFixture.makeNextPageFailure();
+            const feed = createTemporaryObject(feedComponent, root, { failure: failure });
+            feed.positionViewAtEnd();
+            tryCompare(feed.controller, "actionCount", 1);
+            const footer = feed.footerItem;
+            const button = findChild(footer, "loadMoreButton");
+            const line = findChild(footer, "nextPageError");
+            tryVerify(() => button.visible);
+            verify(!line.visible);
+            widgetsFixture.failPage(failure, "The service refused");
+            feed.positionViewAtEnd();
+            verify(line.visible);
+            verify(!button.visible);
+            compare(findChild(line, "nextPageError.title").text, "Couldn't load more");
+            compare(findChild(line, "nextPageError.message").text, "The service refused");
+            feed.controller.isLoading = true;
+            verify(!line.visible);
+            verify(findChild(footer, "loadingRow").visible);
+            feed.controller.isLoading = false;
+            verify(line.visible);
+            feed.positionViewAtEnd();
+            const retries = widgetsFixture.retries();
+            mouseClick(findChild(line, "nextPageError.retry"));
+            compare(widgetsFixture.retries(), retries + 1);
+            widgetsFixture.pageArrived(failure);
+            verify(!line.visible);
+            verify(button.visible);
+            // Gone while its failure shows on screen: no binding loop (the
+            // warning fails the test) from a leaving footer seeing itself again.
+            widgetsFixture.failPage(failure, "The service refused");
+            feed.destroy();
+            wait(50);
         }
 
         function test_cardStates() {

@@ -53,6 +53,20 @@ Item {
         id: testUtil
     }
 
+    // Whether a spinner under `item` turns: Fusion's rotation runs while
+    // the indicator runs or is visible.
+    function turning(item) {
+        if (!item)
+            return false;
+        if (String(item).includes("BusyIndicator") && (item.running || item.visible))
+            return true;
+        for (let i = 0; i < item.children.length; ++i) {
+            if (turning(item.children[i]))
+                return true;
+        }
+        return false;
+    }
+
     // Answers every held call of that name with an empty feed.
     function answerAllEmpty(name) {
         while (videoFeedsFixture.answerFeed(name, [], ""))
@@ -126,6 +140,50 @@ Item {
             // The paging row is in view below three cards: the next page is asked for at once.
             tryVerify(() => videoFeedsFixture.callCount("getHomeFeedContinuation") === 1, 5000, "getHomeFeedContinuation");
             tryVerify(() => findChild(page, "pagingRow") !== null);
+        }
+
+        // The paging row turns while its page loads in view; five pages of
+        // repeats with more said to come leave it built with nothing under
+        // way, and still.
+        function test_pagingRowTurnsOnlyWhileAPageLoads() {
+            videoFeedsFixture.setMoreHomeFeed(true);
+            const page = makePage();
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(3, "g"), [], 0));
+            answerHistory();
+            tryVerify(() => page.showsFeed);
+            tryVerify(() => videoFeedsFixture.callCount("getHomeFeedContinuation") === 1, 5000, "getHomeFeedContinuation");
+            tryVerify(() => root.turning(findChild(page, "pagingRow")));
+            for (let attempt = 1; attempt <= 5; ++attempt) {
+                root.whenHeld(() => videoFeedsFixture.answerFeed("getHomeFeedContinuation",
+                                                                 videoFeedsFixture.madeVideos(3, "g"), ""));
+            }
+            tryVerify(() => page.loadState === 2);
+            compare(videoFeedsFixture.callCount("getHomeFeedContinuation"), 5);
+            const row = findChild(page, "pagingRow");
+            verify(row);
+            verify(!root.turning(row));
+        }
+
+        // Built within the list's cache buffer but out of view (four rows of
+        // cards fill the view), the row stays still while its page loads; in
+        // view, it turns.
+        function test_pagingRowStillOutOfViewWhileItsPageLoads() {
+            videoFeedsFixture.setMoreHomeFeed(true);
+            const page = makePage();
+            const feed = findChild(page, "homeFeed");
+            verify(videoFeedsFixture.answerHome(videoFeedsFixture.madeVideos(4 * feed.columns, "g"), [], 0));
+            answerHistory();
+            tryVerify(() => page.showsFeed);
+            tryVerify(() => JSON.stringify(videoFeedsFixture.pending()) === JSON.stringify(["getHomeFeedContinuation"]),
+                      5000, "the end's page is asked for");
+            const row = findChild(page, "pagingRow");
+            verify(row);
+            const cell = row.parent.parent;
+            verify(cell.y >= feed.contentY + feed.height, "the row is out of view");
+            verify(!root.turning(row));
+            feed.contentY = cell.y + cell.height - feed.height;
+            tryVerify(() => root.turning(row));
+            compare(videoFeedsFixture.pending(), ["getHomeFeedContinuation"]);
         }
 
         function test_forYouHeadingOnlyUnderRails_data() {
@@ -406,9 +464,22 @@ Item {
             // A page of repeats still moves the key: the next page is asked for.
             verify(videoFeedsFixture.answerFeed("getPrivateFeedContinuation", [{ videoId: "a", title: "A" }], "after"));
             tryVerify(() => videoFeedsFixture.callCount("getPrivateFeedContinuation") === 2, 5000, "getPrivateFeedContinuation");
+            // A failed page keeps its token: the grid's end says so, still, and
+            // asks again on "Try Again"; the page that comes ends the line.
             verify(videoFeedsFixture.failCall("getPrivateFeedContinuation", "The service refused"));
-            tryVerify(() => findChild(page, "pagingRow") === null);
+            tryVerify(() => findChild(page, "nextPageError") !== null && findChild(page, "nextPageError").visible);
+            const row = findChild(page, "pagingRow");
+            compare(findChild(row, "nextPageError.title").text, "Couldn't load more");
+            compare(findChild(row, "nextPageError.message").text, "The service refused");
+            verify(!root.turning(row));
             compare(page.model.videos.count, 3);
+            grabImage(root).save(storedSettings.artefactPath("video-history-failed-page.png"));
+            mouseClick(findChild(row, "nextPageError.retry"));
+            tryVerify(() => videoFeedsFixture.callCount("getPrivateFeedContinuation") === 3, 5000, "getPrivateFeedContinuation");
+            compare(videoFeedsFixture.callArguments("getPrivateFeedContinuation"), ["after"]);
+            verify(videoFeedsFixture.answerFeed("getPrivateFeedContinuation", [{ videoId: "d", title: "D" }], ""));
+            tryVerify(() => findChild(page, "pagingRow") === null);
+            compare(page.model.videos.count, 4);
             grabImage(root).save(storedSettings.artefactPath("video-history.png"));
         }
 

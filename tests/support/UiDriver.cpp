@@ -18,12 +18,15 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace tamro::test {
@@ -245,6 +248,17 @@ QQuickWindow *UiDriver::window() const
     if (m_target)
         return m_target;
     return m_session ? m_session->mainWindow() : nullptr;
+}
+
+QObject *UiDriver::theme() const
+{
+    QQmlEngine *engine = m_session && m_session->mainWindow() ? qmlEngine(m_session->mainWindow()) : nullptr;
+    if (!engine)
+        return nullptr;
+    QQmlComponent reader(engine);
+    reader.setData("import QtQml\nimport Tamro\nQtObject { readonly property QtObject theme: Theme }", QUrl());
+    const std::unique_ptr<QObject> read(reader.create());
+    return read ? read->property("theme").value<QObject *>() : nullptr;
 }
 
 QQuickWindow *UiDriver::findWindow(const QString &objectName, int timeoutMs)

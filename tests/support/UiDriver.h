@@ -70,6 +70,8 @@ public:
     static bool isEngineLine(const QMessageLogContext &context, const QString &message);
 
     TamroApp &app() const;
+    // The Theme singleton as the app's QML reads it; null before the app starts.
+    QObject *theme() const;
     // The window finds, clicks and grabs act on: the main window unless
     // another was targeted.
     QQuickWindow *window() const;

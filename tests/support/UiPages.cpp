@@ -121,6 +121,22 @@ const QList<std::pair<QString, Opener>> &pages()
              return ui.find(QStringLiteral("searchView.results")) && ui.waitGone(QStringLiteral("searchView.suggestions"))
                  && ui.find(QStringLiteral("resultTitle"));
          }},
+        // A filtered search, whose results page further as the footer is seen.
+        {QStringLiteral("searchSongs"),
+         [](UiDriver &ui) {
+             if (!ui.click(QStringLiteral("sidebar.search")) || !ui.find(QStringLiteral("searchView.searchField")))
+                 return false;
+             ui.type(QStringLiteral("test"));
+             QTest::keyClick(ui.window(), Qt::Key_Return);
+             return ui.waitGone(QStringLiteral("searchView.suggestions"))
+                 && ui.click(QStringLiteral("searchView.filter.1")) && ui.waitGone(QStringLiteral("searchView.loading"))
+                 && showsCard(ui, QStringLiteral("resultTitle"), QStringLiteral("Test Song 6"));
+         }},
+        {QStringLiteral("podcasts"),
+         [](UiDriver &ui) {
+             return ui.click(QStringLiteral("sidebar.podcasts")) && ui.find(QStringLiteral("podcastsView.scrollView"))
+                 && showsCard(ui, QStringLiteral("podcastsView.cardTitle"), QStringLiteral("Test Show 1"));
+         }},
         {QStringLiteral("library"),
          [](UiDriver &ui) {
              return ui.click(QStringLiteral("sidebar.library")) && ui.find(QStringLiteral("libraryView.grid"))
@@ -165,6 +181,20 @@ const QList<std::pair<QString, Opener>> &pages()
          [](UiDriver &ui) {
              return videoSection(ui, QStringLiteral("Shorts"), QStringLiteral("youtubeContent.shortsPager"))
                  && ui.waitUntil([&] { return ui.text(QStringLiteral("shortTitle")) == "Mock Short One"; });
+         }},
+        // The short in view stopped: its page shows the thumbnail, which the
+        // mock's shorts lack.
+        {QStringLiteral("shortsStopped"),
+         [](UiDriver &ui) {
+             if (!videoSection(ui, QStringLiteral("Shorts"), QStringLiteral("youtubeContent.shortsPager"))
+                 || !ui.waitUntil([&] { return ui.text(QStringLiteral("shortTitle")) == "Mock Short One"; }))
+                 return false;
+             YouTubePlayerService &player = ui.app().youtubePlayerService();
+             if (!ui.waitUntil([&] { return player.currentVideo().has_value(); }))
+                 return false;
+             player.stop();
+             return ui.waitUntil([&] { return !player.currentVideo(); })
+                 && ui.find(QStringLiteral("shortThumbnail"));
          }},
         {QStringLiteral("subscriptions"),
          [](UiDriver &ui) {

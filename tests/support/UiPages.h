@@ -14,8 +14,9 @@ namespace tamro::test {
 class UiDriver;
 
 // The pages by name: home, explore, charts, moodsAndGenres, newReleases,
-// search, library, likedMusic, history, album, artist, playlist, videoHome,
-// videoExplore, shorts, subscriptions, channel, watchPaused.
+// search, searchSongs, podcasts, library, likedMusic, history, album, artist,
+// playlist, videoHome, videoExplore, shorts, shortsStopped, subscriptions,
+// channel, watchPaused.
 QStringList uiPageNames();
 // Opens the page of that name on a started app; false when it did not show
 // its content in the driver's time (or the name is none of the above).

@@ -274,13 +274,14 @@ private slots:
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<bool>("hasMore");
         QTest::addColumn<QString>("logged");
+        QTest::addColumn<bool>("failed");
         QTest::newRow("sections") << 0 << QStringList{"a", "b", "c"} << false
-                                  << QStringLiteral("Loaded 1 more home sections on demand");
-        QTest::newRow("none") << 1 << QStringList{"a", "b"} << false << QString();
+                                  << QStringLiteral("Loaded 1 more home sections on demand") << false;
+        QTest::newRow("none") << 1 << QStringList{"a", "b"} << false << QString() << false;
         QTest::newRow("failure") << 2 << QStringList{"a", "b"} << true
-                                 << QStringLiteral("Home continuation load failed: ");
+                                 << QStringLiteral("Home continuation load failed: ") << true;
         QTest::newRow("cancel") << 3 << QStringList{"a", "b"} << true
-                                << QStringLiteral("Home continuation load cancelled");
+                                << QStringLiteral("Home continuation load cancelled") << false;
     }
 
     void continuation()
@@ -289,6 +290,7 @@ private slots:
         QFETCH(QStringList, ids);
         QFETCH(bool, hasMore);
         QFETCH(QString, logged);
+        QFETCH(bool, failed);
         HomeRig r;
         r.loadFirstPage();
         test::LogCapture log;
@@ -310,10 +312,49 @@ private slots:
         QVERIFY(!r.model.isLoadingMoreSections());
         if (!logged.isEmpty())
             QVERIFY2(log.contains(logged), qPrintable(logged));
+        // Only a failed page says so at the feed's end, in the app's words.
+        QCOMPARE(r.model.nextPageFailure()->failed(), failed);
+        QCOMPARE(r.model.nextPageFailure()->message(), failed ? QStringLiteral("The service refused") : QString());
         // Not loaded, or nothing more: loadMore asks nothing.
         const int asked = r.client.count("getHomeContinuation");
         r.run(r.model, &HomeViewModel::loadMore);
         QCOMPARE(r.client.count("getHomeContinuation"), asked + (hasMore ? 1 : 0));
+    }
+
+    // A failed page's Retry asks for it again, as the footer's button does;
+    // it says so until a page arrives, and a reload starts without it.
+    void failedPageRetriesUntilAPageArrives()
+    {
+        HomeRig r;
+        r.loadFirstPage();
+        r.run(r.model, &HomeViewModel::loadMore);
+        r.client.fail(r.client.last("getHomeContinuation"));
+        r.drain();
+        NextPageFailure *failure = r.model.nextPageFailure();
+        QVERIFY(failure->failed());
+        const int actions = r.model.loadMoreController()->actionCount();
+        failure->retry();
+        r.drain();
+        QCOMPARE(r.model.loadMoreController()->actionCount(), actions + 1);
+        QCOMPARE(r.client.count("getHomeContinuation"), 2);
+        // Failing again keeps it; the page that comes clears it.
+        r.client.fail(r.client.last("getHomeContinuation"));
+        r.drain();
+        QVERIFY(failure->failed());
+        failure->retry();
+        r.drain();
+        r.client.answer(r.client.last("getHomeContinuation"), Sections(QList<HomeSection>{section("c")}));
+        r.drain();
+        QVERIFY(!failure->failed());
+        QCOMPARE(idsOf(r.model.sections()), (QStringList{"a", "b", "c"}));
+
+        r.run(r.model, &HomeViewModel::loadMore);
+        r.client.fail(r.client.last("getHomeContinuation"));
+        r.drain();
+        QVERIFY(failure->failed());
+        r.model.requestRefresh();
+        r.drain();
+        QVERIFY(!failure->failed());
     }
 
     // Refreshes made while the cycle still waits join it; one forced reload

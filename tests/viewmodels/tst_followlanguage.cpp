@@ -12,6 +12,7 @@
 #include "platform/localization/FollowLanguage.h"
 #include "platform/settings/JsonSettings.h"
 #include "search/SearchViewModel.h"
+#include "services/api/YTMusicError.h"
 #include "services/settings/SettingsManager.h"
 #include "sidebar/SignInRequiredModel.h"
 #include "sidebar/SourceToggleModel.h"
@@ -20,6 +21,7 @@
 #include "video/YouTubeSearchViewModel.h"
 #include "video/YouTubeSidebarModel.h"
 #include "videobar/VideoPlayerBarModel.h"
+#include "widgets/NextPageFailure.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>
@@ -134,6 +136,13 @@ private slots:
             << Factory([] { return new HistoryViewModel({}); }) << QStringList{"countText"};
         QTest::newRow("like button (re-announced)")
             << Factory([] { return new LikeButtonModel({}, nullptr); }) << QStringList{"actionName"};
+        QTest::newRow("a failed next page (re-announced)")
+            << Factory([] {
+                   auto *failure = new NextPageFailure({});
+                   failure->report(std::make_exception_ptr(YTMusicError::apiError(QStringLiteral("HTTP 404"), 404)));
+                   return failure;
+               })
+            << QStringList{"message"};
         QTest::newRow("lyrics panel (re-announced)")
             << Factory([] { return new LyricsPanelController({}, false); }) << QStringList{"explainAccessibleName"};
     }
@@ -181,19 +190,21 @@ private slots:
         QCOMPARE(rails.titleAt(1), QStringLiteral("Trending"));
     }
 
-    // A measured size is kept as a number and shown in the language's locale.
+    // A measured size is kept as a number and written again on a language
+    // change, in the locale of the language shown: a chosen language we have
+    // no translation for (none is compiled in here) shows English, so
+    // English numbers, not the chosen code's ("١٫٥ كيلوبايت").
     void cacheSizeInTheLanguagesLocale()
     {
         GeneralSettingsController::Services services;
         services.measureDiskCacheSize = []() -> Task<qint64> { co_return 1500; };
         GeneralSettingsController general(*m_settings, services, {});
         general.paneShown();
-        QTRY_COMPARE(general.cacheSizeText(), QLocale().formattedDataSize(1500, 1, QLocale::DataSizeSIFormat));
+        QTRY_COMPARE(general.cacheSizeText(), QStringLiteral("1.5 kB"));
         QSignalSpy changed(&general, &GeneralSettingsController::cacheChanged);
-        switchLanguage();
+        AppLocalization::shared().setOverrideLanguageCode(QStringLiteral("ar"));
         QVERIFY(!changed.isEmpty());
-        QCOMPARE(general.cacheSizeText(),
-                 QLocale(QStringLiteral("de")).formattedDataSize(1500, 1, QLocale::DataSizeSIFormat));
+        QCOMPARE(general.cacheSizeText(), QStringLiteral("1.5 kB"));
     }
 
     // The connections end with their receiver.

@@ -119,6 +119,34 @@ private:
     quint16 m_target = 0;
 };
 
+// A shared store as the interface lets one be: a removal looks for the
+// cookie first and removes only what it finds (as the engine's store did
+// once), a write ends at its echo. Everything else goes to `inner`.
+class LookingStore final : public WebDataStore
+{
+public:
+    explicit LookingStore(WebDataStore &inner)
+        : m_inner(inner)
+    {
+        connect(&inner, &WebDataStore::cookiesChanged, this, &WebDataStore::cookiesChanged);
+    }
+
+    Task<QList<HttpCookie>> allCookies() override { co_return co_await m_inner.allCookies(); }
+    Task<void> setCookie(HttpCookie cookie) override { co_await m_inner.setCookie(std::move(cookie)); }
+    Task<void> deleteCookie(HttpCookie cookie) override
+    {
+        const QList<HttpCookie> cookies = co_await m_inner.allCookies();
+        if (std::any_of(cookies.cbegin(), cookies.cend(),
+                        [&](const HttpCookie &c) { return cookieKey(c) == cookieKey(cookie); }))
+            co_await m_inner.deleteCookie(std::move(cookie));
+    }
+    Task<void> deleteAllCookies() override { co_await m_inner.deleteAllCookies(); }
+    Task<void> removeAllWebsiteData() override { co_await m_inner.removeAllWebsiteData(); }
+
+private:
+    WebDataStore &m_inner;
+};
+
 } // namespace
 using namespace loginsheet_web_test;
 
@@ -185,10 +213,12 @@ private:
         std::unique_ptr<SignInSession> session;
         std::unique_ptr<WebViewHandle> view;
     };
-    SignInView makeSignInView()
+    // On `shared` when given, else on the source's shared store.
+    SignInView makeSignInView(WebDataStore *shared = nullptr)
     {
         SignInView made;
-        made.session = m_source->makeSession();
+        made.session = shared ? std::make_unique<SignInSession>(m_source->signInUserAgent(), shared, Clock::system())
+                              : m_source->makeSession();
         made.view = std::make_unique<WebViewHandle>(*m_engine, m_source->makeConfiguration(*made.session));
         made.view->moveTo(m_hidden->host());
         if (loadAndWait(*made.view, QUrl(QStringLiteral("about:blank"))))
@@ -421,6 +451,17 @@ private slots:
             " '&topNative=' + check(window, 'language') + '&frame=' + check(w, 'vendor') +"
             " '&frameNative=' + check(w, 'language') + '&realm=' +"
             " (Object.getPrototypeOf(own) === w.Function.prototype) + ',' + (own instanceof w.Function); })();</script>";
+        // Object and embed frames with an address, reached by index before
+        // they load: one the parser inserted, one a script inserted, both
+        // laid out at once by a read of the element.
+        const QByteArray objects =
+            "<embed src='https://www.tamro.test/agent-object'>"
+            "<script>(function () { var n = window.length, o = document.createElement('object');"
+            " o.data = 'https://www.tamro.test/agent-object'; document.body.appendChild(o); o.laidOut;"
+            " var q = []; for (var i = n; i < window.length; ++i) { var m = window[i].navigator;"
+            " q.push(m.vendor + '|' + ('userAgentData' in m) + '|' + m.appVersion); }"
+            " new Image().src = 'https://www.tamro.test/read-objects?frames=' + (window.length - n) +"
+            " '&read=' + encodeURIComponent(q.join(',')); })();</script>";
         // A window the page opens.
         const QByteArray opened =
             "<script>(function () { var o = window.open('https://www.tamro.test/agent-popup');"
@@ -430,7 +471,7 @@ private slots:
                            html(reporting("https://www.tamro.test/read-page")
                                 + "<iframe src='https://www.tamro.test/agent-frame'></iframe>"
                                   "<script src='https://www.tamro.test/agent.js'></script>"
-                                + sameTask + worker + addressed + receiver + opened));
+                                + sameTask + worker + addressed + receiver + objects + opened));
         server.setResponse(QStringLiteral("/agent-late"), html("late"));
         server.setResponse(QStringLiteral("/agent-popup"), html("popup"));
         server.setResponse(QStringLiteral("/agent-frame"), html(reporting("https://accounts.tamro.test/read-frame")));
@@ -438,7 +479,15 @@ private slots:
                            FixtureResponse{200, "new Image().src = 'https://www.tamro.test/read-script?ua=' +"
                                                 " encodeURIComponent(navigator.userAgent);",
                                            {{"Content-Type", "text/javascript"}}, 0, false});
-        server.setResponse(QStringLiteral("/elsewhere"), html(reporting("https://music.tamro.test/read-elsewhere")));
+        // What the engine's toString throws at a receiver that is no
+        // function, in the page's realm and a frame's, under a stack limit.
+        const QByteArray stack =
+            "<script>(function () { function thrown(f, receiver) { try { f.call(receiver); } catch (e) { return e.stack; } }"
+            " var frame = document.createElement('iframe'); document.body.appendChild(frame);"
+            " var q = [thrown(Function.prototype.toString, {}), thrown(frame.contentWindow.Function.prototype.toString, 5)];"
+            " Error.stackTraceLimit = 2; q.push(thrown(Function.prototype.toString, {})); Error.stackTraceLimit = 10;"
+            " new Image().src = 'https://music.tamro.test/read-stack?s=' + encodeURIComponent(q.join('|')); })();</script>";
+        server.setResponse(QStringLiteral("/elsewhere"), html(reporting("https://music.tamro.test/read-elsewhere") + stack));
         const QByteArray firefox(LoginWebViewSource::kDefaultSignInUserAgent);
         const QByteArray own = profileUserAgent(m_profile.get()).toUtf8();
 
@@ -447,7 +496,7 @@ private slots:
         const QStringList reads{QStringLiteral("/read-page"), QStringLiteral("/read-frame"),
                                 QStringLiteral("/read-script"), QStringLiteral("/read-same-task")};
         const QStringList allReads = reads + QStringList{QStringLiteral("/read-addressed"), QStringLiteral("/read-receiver"),
-                                                         QStringLiteral("/read-opened")};
+                                                         QStringLiteral("/read-objects"), QStringLiteral("/read-opened")};
         QVERIFY(waitUntil([&] {
             return std::all_of(allReads.cbegin(), allReads.cend(),
                                [&](const QString &path) { return !server.requestsTo(path).isEmpty(); });
@@ -496,6 +545,12 @@ private slots:
                  qPrintable(value(receiverRead, "frame")));
         QCOMPARE(value(receiverRead, "frame"), value(receiverRead, "frameNative"));
         QCOMPARE(value(receiverRead, "realm"), QStringLiteral("true,true"));
+        // Object and embed elements load nothing, so no frame of theirs
+        // can be reached before it is answered.
+        const RecordedRequest objectsRead = server.requestsTo(QStringLiteral("/read-objects")).first();
+        QCOMPARE(value(objectsRead, "frames"), QStringLiteral("0"));
+        QCOMPARE(value(objectsRead, "read"), QString());
+        QVERIFY(server.requestsTo(QStringLiteral("/agent-object")).isEmpty());
         // A window the page opens is refused, as a popup blocker refuses it.
         QCOMPARE(value(server.requestsTo(QStringLiteral("/read-opened")).first(), "o"), QStringLiteral("null"));
         QVERIFY(server.requestsTo(QStringLiteral("/agent-popup")).isEmpty());
@@ -519,6 +574,15 @@ private slots:
         player.moveTo(m_hidden->host());
         QVERIFY(loadAndWait(player, QUrl(QStringLiteral("https://music.tamro.test/elsewhere"))));
         QVERIFY(waitUntil([&] { return server.requestsTo(QStringLiteral("/read-elsewhere")).size() == 2; }, 10000));
+        // What the stand-in for toString throws reads as what the engine's
+        // own throws: the engine's frame, then the caller's.
+        QVERIFY(waitUntil([&] { return server.requestsTo(QStringLiteral("/read-stack")).size() == 2; }, 10000));
+        QHash<QByteArray, QString> stacks;
+        for (const RecordedRequest &read : server.requestsTo(QStringLiteral("/read-stack")))
+            stacks.insert(read.header("user-agent"), value(read, "s"));
+        QVERIFY2(stacks.value(firefox).contains(QStringLiteral("\n    at Object.toString (<anonymous>)\n    at thrown (")),
+                 qPrintable(stacks.value(firefox)));
+        QCOMPARE(stacks.value(firefox), stacks.value(own));
         const RecordedRequest onPlayer = server.requestsTo(QStringLiteral("/read-elsewhere")).last();
         QCOMPARE(onPlayer.header("user-agent"), own);
         QCOMPARE(value(onPlayer, "ua").toUtf8(), own);
@@ -585,21 +649,25 @@ private slots:
     }
 
     // The shared store ends with what a sign-in page's cookie changes in
-    // one task leave, however fast the page makes them; a cookie the page
-    // sets in a later task comes after them.
+    // one task leave, however fast the page makes them, also a store whose
+    // removal finds only what an earlier write ended with; a cookie the
+    // page sets in a later task comes after them.
     void theSharedStoreGetsWhatTheSignInPageLeaves_data()
     {
         QTest::addColumn<QByteArray>("changes");
+        QTest::addColumn<bool>("looksFirst");
         QTest::addColumn<QByteArray>("left");
-        QTest::newRow("set and removed") << QByteArray("document.cookie = 'stray=1; path=/';"
-                                                       " document.cookie = 'stray=; path=/; max-age=0';")
-                                         << QByteArray("(none)");
+        const QByteArray setAndRemoved("document.cookie = 'stray=1; path=/'; document.cookie = 'stray=; path=/; max-age=0';");
+        QTest::newRow("set and removed") << setAndRemoved << false << QByteArray("(none)");
         QTest::newRow("set twice") << QByteArray("document.cookie = 'stray=1; path=/'; document.cookie = 'stray=2; path=/';")
-                                   << QByteArray("2");
+                                   << false << QByteArray("2");
+        QTest::newRow("set and removed, the store looks before it removes") << setAndRemoved << true
+                                                                            << QByteArray("(none)");
     }
     void theSharedStoreGetsWhatTheSignInPageLeaves()
     {
         QFETCH(QByteArray, changes);
+        QFETCH(bool, looksFirst);
         QFETCH(QByteArray, left);
         const auto valueOf = [this](const QByteArray &name) {
             for (const HttpCookie &cookie : m_store->cookies())
@@ -618,13 +686,55 @@ private slots:
                            html("<script>" + changes
                                 + " setTimeout(function () { document.cookie = 'marker=1; path=/'; }, 0);</script>"));
 
-        SignInView signIn = makeSignInView();
+        LookingStore looking(*m_store);
+        SignInView signIn = makeSignInView(looksFirst ? &looking : nullptr);
         QVERIFY(signIn.session->isStarted());
         QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://accounts.tamro.test/cookies"))));
         QVERIFY(waitUntil([&] { return valueOf("marker") == "1"; }, 10000));
         const QByteArray found = valueOf("stray");
         drop();
         QCOMPARE(found, left);
+    }
+
+    // A page that sets and removes a thousand cookies in one task, then
+    // sets a hundred that stay: the shared store ends with those hundred,
+    // and handing the changes on looks each one up once, however many
+    // cookies the session holds.
+    void theSharedStoreGetsAThousandChangesEachLookedUpOnce()
+    {
+        const QString host = QStringLiteral("cookies.bulk.test");
+        const auto left = [&] {
+            QHash<QByteArray, QByteArray> found;
+            for (const HttpCookie &cookie : m_store->cookies())
+                if (cookie.domain == host)
+                    found.insert(cookie.name, cookie.value);
+            return found;
+        };
+        server.setResponse(QStringLiteral("/bulk"),
+                           html("<script>var i;"
+                                " for (i = 0; i < 1000; ++i) document.cookie = 'bulk' + i + '=1; path=/';"
+                                " for (i = 0; i < 1000; ++i) document.cookie = 'bulk' + i + '=; path=/; max-age=0';"
+                                " for (i = 0; i < 100; ++i) document.cookie = 'kept' + i + '=' + i + '; path=/';"
+                                " setTimeout(function () { document.cookie = 'marker=1; path=/'; }, 0);</script>"));
+
+        SignInView signIn = makeSignInView();
+        QVERIFY(signIn.session->isStarted());
+        QVERIFY(loadAndWait(*signIn.view, QUrl(QStringLiteral("https://cookies.bulk.test/bulk"))));
+        QVERIFY(waitUntil([&] { return left().contains("marker"); }, 30000));
+        QHash<QByteArray, QByteArray> expected{{"marker", "1"}};
+        for (int i = 0; i < 100; ++i)
+            expected.insert("kept" + QByteArray::number(i), QByteArray::number(i));
+        const QHash<QByteArray, QByteArray> found = left();
+        // The engine keeps at most 180 cookies a site and evicts the oldest
+        // beyond: each bulk cookie goes once, removed or evicted, so the page
+        // makes 2,101 changes.
+        const qint64 comparisons = signIn.session->cookieComparisonsForTesting();
+        const QList<HttpCookie> cookies = m_store->cookies();
+        for (const HttpCookie &cookie : cookies)
+            if (cookie.domain == host)
+                runSync(m_store->deleteCookie(cookie), 10000);
+        QCOMPARE(found, expected);
+        QVERIFY2(comparisons <= 2 * 2101, qPrintable(QString::number(comparisons)));
     }
 };
 

@@ -369,10 +369,13 @@ private slots:
             m_client->answer(1, std::optional<YouTubeSearchResponse>());
         waitFor(more);
         QCOMPARE(m_search->loadingState().kind(), State::loaded);
-        QVERIFY(!m_search->results().continuation);
         QCOMPARE(videoIds(m_search->results()), QStringList{QStringLiteral("a")});
         QCOMPARE(log.matching(QStringLiteral("YouTube search continuation failed: offline")).size(), fails ? 1 : 0);
-        QCOMPARE(rowKinds(*m_search->rows()), (QStringList{"H", "v"}));
+        // No page ends the list; a failed one keeps its token and its row,
+        // which says what failed.
+        QCOMPARE(m_search->results().continuation.has_value(), fails);
+        QCOMPARE(m_search->nextPageFailure()->failed(), fails);
+        QCOMPARE(rowKinds(*m_search->rows()), fails ? (QStringList{"H", "v", "more"}) : (QStringList{"H", "v"}));
     }
 
     void filterChangeCancelsPaging()

@@ -6,6 +6,12 @@
 
 namespace tamro {
 
+QByteArray cookieKey(const QByteArray &name, const QString &domain, const QString &path)
+{
+    // A name or path holds no line break (the engine refuses one).
+    return name + '\n' + domain.toLower().toUtf8() + '\n' + path.toUtf8();
+}
+
 HttpCookie fromNetworkCookie(const QNetworkCookie &cookie)
 {
     HttpCookie result;

@@ -37,6 +37,14 @@ struct HttpCookie
     friend bool operator==(const HttpCookie &, const HttpCookie &) = default;
 };
 
+// A cookie's place in a store as one key: its name, its domain in any case
+// and its path.
+QByteArray cookieKey(const QByteArray &name, const QString &domain, const QString &path);
+inline QByteArray cookieKey(const HttpCookie &cookie)
+{
+    return cookieKey(cookie.name, cookie.domain, cookie.path);
+}
+
 HttpCookie fromNetworkCookie(const QNetworkCookie &cookie);
 QNetworkCookie toNetworkCookie(const HttpCookie &cookie);
 QList<HttpCookie> fromNetworkCookies(const QList<QNetworkCookie> &cookies);

@@ -1,6 +1,7 @@
 #include "platform/cookies/LegacyCookieMigration.h"
 
 #include "platform/cookies/WebKitLog.h"
+#include "platform/storage/StoredFileRead.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,22 +13,6 @@
 #include <cmath>
 
 namespace tamro {
-
-namespace {
-
-// The whole file, or absent when it cannot be opened or read.
-std::optional<QByteArray> readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
 
 LegacyCookieMigration::LegacyCookieMigration(KeychainCookieStorage &storage, const Clock &clock, QString filePath,
                                              AuthCookieDomains domains)
@@ -54,13 +39,23 @@ Task<bool> LegacyCookieMigration::migrateIfNeeded()
         co_return false;
     webkitlog::info("Found legacy cookie file, migrating to Keychain...");
 
-    const std::optional<QByteArray> bytes = readWholeFile(m_filePath);
-    if (!bytes) {
+    const StoredFileRead file = readStoredFile(m_filePath);
+    if (file.outcome == StoredFileRead::Outcome::refused) {
+        // No file an earlier version wrote (a FIFO, a device, too large):
+        // moved out of the way, never opened, and the start goes on.
+        if (const std::optional<QString> aside = setAsideUnreadable(m_filePath))
+            webkitlog::error("The legacy cookie file was %s; moved aside as %s", qUtf8Printable(file.reason),
+                             qUtf8Printable(QFileInfo(*aside).fileName()));
+        else
+            webkitlog::error("The legacy cookie file is %s and could not be moved aside", qUtf8Printable(file.reason));
+        co_return false;
+    }
+    if (!file.wasRead()) {
         // Possibly a passing I/O error: the file may be the only copy.
         webkitlog::error("Failed to read legacy cookie file for migration");
         co_return false;
     }
-    const std::optional<QList<HttpCookie>> cookies = decodeArchive(*bytes);
+    const std::optional<QList<HttpCookie>> cookies = decodeArchive(file.bytes);
     if (!cookies) {
         webkitlog::error("Failed to read legacy cookie file for migration");
         deleteLegacyFileIfPresent();

@@ -26,7 +26,8 @@ public:
 
     // True only when the cookies were migrated, verified and the file deleted.
     // A file that cannot be opened or read is kept for a later attempt; only
-    // content that does not decode is deleted.
+    // content that does not decode is deleted. What is no such file (a FIFO,
+    // a link to a device, one past the stores' cap) is moved aside unopened.
     Task<bool> migrateIfNeeded();
     // True when no file is left (also when there was none).
     bool deleteLegacyFileIfPresent();

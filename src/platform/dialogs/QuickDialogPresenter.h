@@ -3,12 +3,15 @@
 // Alerts as Qt Quick dialogs. On the focus window, else the window named
 // "main", the dialog is window-modal inside that window; with neither, or
 // when the alert asks to be application-modal, it gets an application-modal
-// window of its own (transient for that window when there is one).
+// window of its own (transient for that window when there is one, and
+// centred on it). The dialog and its window are the app's QML components,
+// made in the app's engine.
 
 #include "platform/dialogs/DialogPresenter.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 class QQmlEngine;
 class QQuickWindow;
@@ -47,8 +50,22 @@ class QuickDialogPresenter : public QObject, public DialogPresenter
 {
     Q_OBJECT
 public:
+    // The dialog (a Dialog with the properties `text`, `buttonTitles`,
+    // `hasField`, `placeholder`, `fieldSize`, `style`, `windowed` and the
+    // signal `answered(int, string)`) and its own window (a Window with an
+    // `alert` property), in `engine`.
+    struct Views
+    {
+        QQmlEngine *engine = nullptr;
+        QUrl dialog;
+        QUrl window;
+    };
+
     explicit QuickDialogPresenter(QObject *parent = nullptr);
     ~QuickDialogPresenter() override;
+
+    // Until then an alert is answered at once as dismissed.
+    void attach(Views views);
 
     Task<AlertAnswer> present(Alert alert) override;
 
@@ -58,9 +75,9 @@ public:
     QObject *currentDialog() const { return m_current; }
 
 private:
-    QQmlEngine &engine();
-
-    std::unique_ptr<QQmlEngine> m_engine;
+    QPointer<QQmlEngine> m_engine;
+    QUrl m_dialogSource;
+    QUrl m_windowSource;
     QPointer<QObject> m_current;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/instance/ApplicationInstance.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/instance/LaunchCommandLine.h"
 #include "platform/notifications/FreedesktopNotifier.h"
 #include "platform/storage/FileDescriptor.h"
 #include "platform/storage/StoredFileRead.h"
@@ -669,20 +670,7 @@ private:
 
 ApplicationInstance::Request ApplicationInstance::Request::fromArguments(const QStringList &arguments)
 {
-    Request request;
-    const QLatin1String actionPrefix("--action=");
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument.startsWith(actionPrefix)) {
-            const QString name = argument.mid(actionPrefix.size());
-            if (!name.isEmpty())
-                request.action = name;
-        } else if (!argument.startsWith(QLatin1Char('-'))) {
-            request.urls.append(argument);
-        }
-    }
-    request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
-    return request;
+    return LaunchCommandLine::read(arguments).request;
 }
 
 uint ApplicationInstance::currentUid()

@@ -38,7 +38,7 @@ public:
         // The launcher's activation token, handed on so the owner's window may take focus.
         QString activationToken;
 
-        // Reads "--action=NAME" and every other non-option argument as a link.
+        // The links and "--action=NAME" of a command line (LaunchCommandLine).
         static Request fromArguments(const QStringList &arguments);
     };
 

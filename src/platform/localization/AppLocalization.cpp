@@ -86,12 +86,6 @@ std::unique_ptr<QTranslator> AppLocalization::qtTranslationFor(const QLocale &lo
     return translator;
 }
 
-QLocale AppLocalization::locale() const
-{
-    // "zh-Hans" names a script, which QLocale reads from "zh_Hans".
-    return m_code ? QLocale(QString(*m_code).replace(u'-', u'_')) : QLocale();
-}
-
 void AppLocalization::setOverrideLanguageCode(const std::optional<QString> &code)
 {
     // No in-app language is the desktop's own: its translation when we have
@@ -119,6 +113,10 @@ void AppLocalization::setOverrideLanguageCode(const std::optional<QString> &code
     m_translator = std::move(translator);
     m_qtTranslator = std::move(qtTranslator);
     m_code = code;
+    // Numbers in the language of the texts, whatever the desktop's number
+    // settings are: the system locale's forms follow LC_NUMERIC, its
+    // language LANGUAGE.
+    m_locale = translated;
     // Installed last is asked first: ours before Qt's.
     for (QTranslator *installing : {m_qtTranslator.get(), m_translator.get()}) {
         if (installing)

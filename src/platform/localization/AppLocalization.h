@@ -33,9 +33,11 @@ public:
 
     // The language code of the in-app language; none follows the system's.
     std::optional<QString> overrideLanguageCode() const { return m_code; }
-    // The locale of the in-app language (numbers, data sizes), else the
-    // system's.
-    QLocale locale() const;
+    // The locale numbers and data sizes are written in: that of the language
+    // our texts are shown in, so English beside a chosen language we have no
+    // translation for, and for System Default the desktop's language that
+    // was found ("de_CH"), whatever the desktop's number settings say.
+    QLocale locale() const { return m_locale; }
     // Whether a translation was found for that language.
     bool hasOverrideBundle() const { return m_ownTranslation; }
 
@@ -73,6 +75,8 @@ private:
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QTranslator> m_qtTranslator;
     bool m_ownTranslation = false;
+    // Our texts are English until a language is set.
+    QLocale m_locale = QLocale(QLocale::English);
 };
 
 } // namespace tamro

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <sys/stat.h>
 
 namespace tamro {
 
@@ -171,7 +172,7 @@ std::optional<QVariantMap> decodeMap(const JsonValue &object)
         std::optional<QVariant> decoded = decodeValue(member);
         if (!decoded)
             return std::nullopt;
-        const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        const QString name = jsonText(key);
         if (!map.contains(name)) // of repeated keys the first wins, as in JsonValue
             map.insert(name, *decoded);
     }
@@ -255,6 +256,30 @@ void moveAsideIfUnreadable(const QString &filePath)
         qCWarning(lcApp, "Settings file is unreadable (%s) and could not be moved aside", qUtf8Printable(why));
 }
 
+// QSettings takes "<file>.lock" with a QLockFile at each save, and QLockFile
+// opens and reads whatever lies there without a check: a FIFO blocks the
+// save (on the main thread) for good, a link to /dev/zero fills the memory,
+// and a folder is retried without end. A lock it wrote is five short lines
+// in a regular file; anything else is set aside before the first save.
+void setAsideForeignLock(const QString &filePath)
+{
+    constexpr qint64 lockSizeLimit = 4096;
+    const QString lockPath = filePath + QStringLiteral(".lock");
+    struct stat status {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &status) != 0)
+        return;
+    if (S_ISREG(status.st_mode) && status.st_size <= lockSizeLimit)
+        return;
+    const QString what = S_ISREG(status.st_mode) ? QStringLiteral("%1 bytes long").arg(qint64(status.st_size))
+                                                 : fileKindName(status.st_mode);
+    if (const std::optional<QString> aside = setAsideUnreadable(lockPath))
+        qCWarning(lcApp, "The settings file's lock was %s, not a lock file: set it aside as %s", qUtf8Printable(what),
+                  qUtf8Printable(QFileInfo(*aside).fileName()));
+    else
+        qCWarning(lcApp, "The settings file's lock is %s, not a lock file, and could not be set aside",
+                  qUtf8Printable(what));
+}
+
 } // namespace
 
 bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
@@ -295,6 +320,7 @@ std::unique_ptr<QSettings> openJsonSettings(const QString &filePath)
     const QSettings::Format format = jsonSettingsFormat();
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     moveAsideIfUnreadable(filePath);
+    setAsideForeignLock(filePath);
     auto settings = std::make_unique<QSettings>(filePath, format);
     settings->setAtomicSyncRequired(true);
     return settings;

@@ -31,7 +31,9 @@ bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map);
 
 // Opens a settings file in the JSON format with atomic syncs. A file the
 // reader rejects is first moved aside as "<name>.unreadable-<UTC stamp>"
-// (QSettings would overwrite it at the next sync) and a warning is logged.
+// (QSettings would overwrite it at the next sync) and a warning is logged;
+// so is whatever lies at QSettings' lock, "<name>.lock", unless it is a small
+// regular file (a FIFO or a link to /dev/zero there would hang every save).
 std::unique_ptr<QSettings> openJsonSettings(const QString &filePath);
 
 // The path of the user defaults: the app's config folder + "/Tamro.json".

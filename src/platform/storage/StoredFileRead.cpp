@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace tamro {
@@ -25,12 +27,60 @@ StoredFileRead outcome(StoredFileRead::Outcome kind, QString reason)
     return read;
 }
 
-StoredFileRead refusedKind(const QByteArray &name, mode_t mode)
+StoredFileRead refusedKind(const QByteArray &name, const QString &what)
 {
     struct stat own {};
     const bool link = ::lstat(name.constData(), &own) == 0 && S_ISLNK(own.st_mode);
-    return outcome(StoredFileRead::Outcome::refused,
-                   link ? QStringLiteral("a link to %1").arg(fileKindName(mode)) : fileKindName(mode));
+    return outcome(StoredFileRead::Outcome::refused, link ? QStringLiteral("a link to %1").arg(what) : what);
+}
+
+StoredFileRead refusedKind(const QByteArray &name, mode_t mode)
+{
+    return refusedKind(name, fileKindName(mode));
+}
+
+// The kernel's own file systems: their files are regular, of size 0, and
+// read as what the kernel tells the reader (its environment, its memory
+// map), which no save wrote and nothing may keep.
+const char *pseudoFileSystemName(int fd)
+{
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0)
+        return nullptr;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case PROC_SUPER_MAGIC:
+        return "proc";
+    case SYSFS_MAGIC:
+        return "sysfs";
+    case DEBUGFS_MAGIC:
+        return "debugfs";
+    case TRACEFS_MAGIC:
+        return "tracefs";
+    case SECURITYFS_MAGIC:
+        return "securityfs";
+    case SELINUX_MAGIC:
+        return "selinuxfs";
+    case SMACK_MAGIC:
+        return "smackfs";
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+        return "cgroup";
+    case BPF_FS_MAGIC:
+        return "bpf";
+    case EFIVARFS_MAGIC:
+        return "efivarfs";
+    case PSTOREFS_MAGIC:
+        return "pstore";
+    case BINFMTFS_MAGIC:
+        return "binfmt_misc";
+    case NSFS_MAGIC:
+        return "nsfs";
+    // configfs, which <linux/magic.h> does not name.
+    case 0x62656570:
+        return "configfs";
+    default:
+        return nullptr;
+    }
 }
 
 StoredFileRead tooLarge(qint64 limit)
@@ -82,6 +132,8 @@ StoredFileRead readStoredFile(const QString &path, qint64 sizeLimit)
         return unreadable(errno);
     if (!S_ISREG(status.st_mode))
         return refusedKind(name, status.st_mode);
+    if (const char *system = pseudoFileSystemName(file.get()))
+        return refusedKind(name, QStringLiteral("a file of the kernel's %1 file system").arg(QLatin1String(system)));
 
     StoredFileRead read;
     read.bytes.resize(qsizetype(std::min<qint64>(status.st_size, sizeLimit)) + 1);

@@ -24,16 +24,18 @@ struct StoredFileRead
     enum class Outcome {
         missing,
         read,
-        // No file a store wrote: not a regular file, or over the cap. The
-        // store sets it aside and starts without it.
+        // No file a store wrote: not a regular file, a file of the kernel's
+        // (/proc, /sys), or over the cap. The store sets it aside (the link,
+        // never a copy of what it leads to) and starts without it.
         refused,
         // A regular file the system would not read (permissions, I/O).
         failed,
     };
     Outcome outcome = Outcome::missing;
     QByteArray bytes;
-    // For the log: "a FIFO", "a link to a device", "more than 8388608 bytes
-    // long", "unreadable (Permission denied)".
+    // For the log: "a FIFO", "a link to a device", "a link to a file of the
+    // kernel's proc file system", "more than 8388608 bytes long",
+    // "unreadable (Permission denied)".
     QString reason;
 
     bool wasRead() const { return outcome == Outcome::read; }

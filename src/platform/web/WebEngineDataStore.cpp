@@ -63,11 +63,6 @@ std::optional<CookieSameSite> sameSiteFromChromium(int value)
     }
 }
 
-QString keyOf(const QByteArray &name, const QString &domain, const QString &path)
-{
-    return QString::fromUtf8(name) + QLatin1Char('\n') + domain.toLower() + QLatin1Char('\n') + path;
-}
-
 } // namespace
 
 // One write waiting for its echo; done() fires once, on the echo or the time-out.
@@ -175,15 +170,16 @@ void WebEngineDataStore::onCookieAdded(const QNetworkCookie &cookie)
 {
     HttpCookie added = fromNetworkCookie(cookie);
     if (!added.sameSite) {
-        const auto written = m_writtenSameSite.constFind(keyOf(added.name, added.domain, added.path));
+        const auto written = m_writtenSameSite.constFind(cookieKey(added.name, added.domain, added.path));
         if (written != m_writtenSameSite.cend())
             added.sameSite = *written;
     }
     const qsizetype index = indexOf(added.name, added.domain, added.path);
     if (index >= 0)
-        m_mirror[index] = std::move(added);
+        m_mirror[index] = added;
     else
-        m_mirror.append(std::move(added));
+        m_mirror.append(added);
+    emit cookieChanged(added, true);
     mirrorChanged();
 }
 
@@ -193,7 +189,8 @@ void WebEngineDataStore::onCookieRemoved(const QNetworkCookie &cookie)
     const qsizetype index = indexOf(removed.name, removed.domain, removed.path);
     if (index < 0)
         return;
-    m_mirror.removeAt(index);
+    const HttpCookie gone = m_mirror.takeAt(index);
+    emit cookieChanged(gone, false);
     mirrorChanged();
 }
 
@@ -238,7 +235,7 @@ std::function<bool()> WebEngineDataStore::write(const HttpCookie &cookie)
     // The echo carries the host as a host-only cookie's domain.
     const QString domain = cookie.domain.isEmpty() ? origin.host() : cookie.domain;
     const QString path = engine.path();
-    m_writtenSameSite.insert(keyOf(cookie.name, domain, path), cookie.sameSite);
+    m_writtenSameSite.insert(cookieKey(cookie.name, domain, path), cookie.sameSite);
     m_store->setCookie(engine, origin);
     const qint64 now = qint64(m_clock.wallMilliseconds() / 1000);
     if (cookie.expires && *cookie.expires <= now)

@@ -54,6 +54,11 @@ public:
     // read or its schema is not the known one.
     static std::optional<QList<HttpCookie>> readCookieDatabase(const QString &path, qint64 nowSeconds);
 
+signals:
+    // One cookie of the mirror changed, before cookiesChanged: as it now is
+    // (`present`), or as it was when it went.
+    void cookieChanged(const tamro::HttpCookie &cookie, bool present);
+
 private:
     class EchoWait;
 
@@ -75,7 +80,7 @@ private:
     QList<HttpCookie> m_mirror;
     // The engine's signals carry no SameSite policy: the policy this store
     // last wrote under a cookie's name, domain and path.
-    QHash<QString, std::optional<CookieSameSite>> m_writtenSameSite;
+    QHash<QByteArray, std::optional<CookieSameSite>> m_writtenSameSite;
     QList<QPointer<EchoWait>> m_waits;
 };
 

@@ -2,11 +2,11 @@
 
 #include "async/DiagnosticsLogger.h"
 
+#include "platform/storage/StoredFileRead.h"
 #include "platform/web/ExtensionUrlScheme.h"
 #include "platform/web/ScriptTemplate.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,10 +69,10 @@ std::optional<QByteArray> readExtensionFile(const QString &folder, const QString
     const std::optional<QString> path = extensionFilePath(folder, relative);
     if (!path)
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    StoredFileRead file = readStoredFile(*path, kExtensionFileSizeLimit);
+    if (!file.wasRead())
         return std::nullopt;
-    return file.readAll();
+    return std::move(file.bytes);
 }
 
 } // namespace
@@ -154,11 +154,14 @@ std::optional<WebExtensionContext> WebExtensionContext::load(const QString &fold
             *error = message;
         return std::nullopt;
     };
-    QFile file(QDir(folder).filePath(QStringLiteral("manifest.json")));
-    if (!file.open(QIODevice::ReadOnly))
+    const StoredFileRead file = readStoredFile(QDir(folder).filePath(QStringLiteral("manifest.json")),
+                                               kExtensionFileSizeLimit);
+    if (file.outcome == StoredFileRead::Outcome::refused)
+        return fail(QStringLiteral("The folder's manifest.json is %1").arg(file.reason));
+    if (!file.wasRead())
         return fail(QStringLiteral("The folder has no readable manifest.json"));
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &parseError);
     if (!document.isObject())
         return fail(QStringLiteral("manifest.json is not a JSON object"));
     WebExtensionContext context;

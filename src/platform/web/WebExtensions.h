@@ -94,6 +94,11 @@ std::optional<QUrl> extensionResourceURL(const QString &path, const QUrl &baseUR
 // none. Every read of an extension's files goes through here.
 std::optional<QString> extensionFilePath(const QString &folder, const QString &path);
 
+// An extension's manifest, scripts and styles are read whole, up to this:
+// what lies at such a path may be a FIFO or a link to /dev/zero, and a
+// bundled script runs to megabytes.
+constexpr qint64 kExtensionFileSizeLimit = qint64(64) << 20;
+
 // The match patterns of a manifest's content scripts, each string once, in
 // first-seen order; invalid ones are left out.
 QList<WebExtensionMatchPattern> contentScriptMatchPatterns(const QJsonObject &manifest);

@@ -309,11 +309,8 @@ CompatGlassContainer {
             text: qsTr("Tamro could not remove saved sign-in data. Try signing out again before quitting.")
         }
 
-        footer: Row {
-            spacing: 8
-            padding: 12
-            layoutDirection: Qt.RightToLeft
-            Button {
+        footer: DialogButtons {
+            PillButton {
                 objectName: "accountSwitcher.signOutAlert.ok"
                 text: qsTr("OK")
                 onClicked: {
@@ -321,10 +318,10 @@ CompatGlassContainer {
                     alert.close();
                 }
             }
-            Button {
+            PillButton {
                 objectName: "accountSwitcher.signOutAlert.retry"
                 text: qsTr("Retry")
-                highlighted: true
+                prominent: true
                 onClicked: {
                     root.model.closeSignOutFailure();
                     alert.close();

@@ -100,21 +100,21 @@ Item {
                 return root.mapToItem(blur.behind, 0, 0, root.width, root.height);
             }
 
-            ShaderEffectSource {
+            // Borrowed from the window while shown: a surface that comes
+            // and goes (a panel, a card's hover) never deletes one.
+            GlassCapture {
                 id: capture
-                visible: false
                 sourceItem: blur.behind
                 sourceRect: blur.area
                 textureSize: Qt.size(Math.max(1, Math.ceil(root.width / blur.scaleDown)),
                                      Math.max(1, Math.ceil(root.height / blur.scaleDown)))
-                smooth: true
             }
             FastBlur {
                 id: blurred
                 width: capture.textureSize.width
                 height: capture.textureSize.height
                 visible: false
-                source: capture
+                source: capture.texture
                 radius: Theme.materialBlurRadius
             }
             Rectangle {

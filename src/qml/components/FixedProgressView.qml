@@ -10,6 +10,8 @@ Item {
 
     property int controlSize: WidgetMetrics.Regular
     property real scale_: 1
+    // Whether it turns (and shows); a hidden one never does.
+    property bool running: true
 
     readonly property real frameSize: WidgetMetrics.progressFrameSize(root.controlSize, root.scale_)
 
@@ -22,6 +24,9 @@ Item {
         height: width
         scale: root.scale_
         padding: 0
-        running: root.visible
+        // The style's rotation runs while the spinner is visible, whatever
+        // `running` says.
+        visible: root.running
+        running: root.running && root.visible
     }
 }

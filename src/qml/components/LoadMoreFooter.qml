@@ -5,8 +5,9 @@ import QtQuick.Controls
 import Tamro.ViewModels
 
 // The end of a paged feed: a "Load More" button, or a spinner while a page
-// loads. With automatic loading the controller loads once per trigger when
-// the footer meets its Flickable's visible area.
+// loads, or the failure of the last page with its "Try Again". With
+// automatic loading the controller loads once per trigger when the footer
+// meets its Flickable's visible area.
 Item {
     id: root
 
@@ -15,11 +16,21 @@ Item {
     property string loadingTitle: qsTr("Loading more...")
     // The Flickable the footer scrolls in; none counts as always seen.
     property Flickable flickable: null
+    // The feed's failed next page, shown in place of the button.
+    property NextPageFailure failure: null
+    readonly property bool showsFailure: !root.controller.showsLoadingIndicator && (root.failure?.failed ?? false)
 
     implicitHeight: content.implicitHeight + 24
     implicitWidth: content.implicitWidth + 48
 
+    // Set as the footer goes: telling the controller it left changes this
+    // footer's size, and the list's answer (a new contentY) must not make
+    // the leaving footer report itself seen again.
+    property bool gone: false
+
     function updateVisibility(): void {
+        if (root.gone)
+            return;
         if (!root.visible || !root.Window.window) {
             root.controller.visible = false;
             return;
@@ -33,7 +44,11 @@ Item {
     }
 
     Component.onCompleted: root.updateVisibility()
-    Component.onDestruction: if (root.controller) root.controller.visible = false
+    Component.onDestruction: {
+        root.gone = true;
+        if (root.controller)
+            root.controller.visible = false;
+    }
     onVisibleChanged: root.updateVisibility()
     // Deferred: the footer's own size follows the state that this sets.
     onYChanged: Qt.callLater(root.updateVisibility)
@@ -49,8 +64,11 @@ Item {
     Item {
         id: content
         anchors.centerIn: parent
-        implicitWidth: root.controller.showsLoadingIndicator ? loadingRow.implicitWidth : button.implicitWidth
-        implicitHeight: root.controller.showsLoadingIndicator ? loadingRow.implicitHeight : button.implicitHeight
+        width: root.showsFailure ? Math.max(0, root.width - 48) : implicitWidth
+        implicitWidth: root.controller.showsLoadingIndicator ? loadingRow.implicitWidth
+                     : root.showsFailure ? failureLine.implicitWidth : button.implicitWidth
+        implicitHeight: root.controller.showsLoadingIndicator ? loadingRow.implicitHeight
+                      : root.showsFailure ? failureLine.implicitHeight : button.implicitHeight
 
         Row {
             id: loadingRow
@@ -58,9 +76,13 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             visible: root.controller.showsLoadingIndicator
+            // The loading form stays while the footer is off screen (a fresh
+            // trigger loads once it is seen), but turns only where it is seen.
             FixedProgressView {
+                objectName: "loadMoreSpinner"
                 anchors.verticalCenter: parent.verticalCenter
                 controlSize: WidgetMetrics.Small
+                running: root.controller.visible
             }
             PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
@@ -69,11 +91,18 @@ Item {
                 color: Theme.textSecondary
             }
         }
+        NextPageError {
+            id: failureLine
+            anchors.centerIn: parent
+            width: parent.width
+            visible: root.showsFailure
+            failure: root.failure
+        }
         Button {
             id: button
             objectName: "loadMoreButton"
             anchors.centerIn: parent
-            visible: !root.controller.showsLoadingIndicator
+            visible: !root.controller.showsLoadingIndicator && !root.showsFailure
             flat: true
             text: root.title
             icon.width: 0

@@ -24,10 +24,7 @@ Window {
     maximumWidth: Theme.loginSheetWidth
     maximumHeight: Theme.loginSheetHeight
     color: Theme.background
-    Component.onCompleted: {
-        Theme.applyPalette(root.palette);
-        root.controller.followVisibility(root);
-    }
+    Component.onCompleted: root.controller.followVisibility(root)
     // Closing the window by the window manager is a dismiss like the button.
     onClosing: close => {
         close.accepted = false;
@@ -66,6 +63,7 @@ Window {
                 text: Theme.glyphCloseCircle
                 font.pixelSize: 16
                 palette.buttonText: Theme.textSecondary
+                background: null
                 Accessible.name: qsTr("Close")
                 onClicked: root.controller.close()
             }
@@ -113,6 +111,8 @@ Window {
         LoginWebView {
             objectName: "loginWebView"
             source: root.controller.webViewSource
+            pageColor: Theme.background
+            textColor: Theme.textPrimary
             onNavigationToYouTubeMusic: root.controller.navigationToYouTubeMusic()
         }
     }
@@ -154,7 +154,7 @@ Window {
                           //: Failed login cleanup explanation
                           : qsTr("Tamro could not safely clear saved sign-in data. Retry before signing in again.")
                 }
-                Button {
+                PillButton {
                     id: retryButton
 
                     readonly property bool busy: root.controller.isRetryingRecovery
@@ -163,6 +163,7 @@ Window {
                     objectName: "loginRecoveryRetry"
                     Layout.alignment: Qt.AlignHCenter
                     text: busy ? "" : qsTr("Retry")
+                    prominent: true
                     Accessible.name: qsTr("Retry")
                     enabled: !root.controller.isRetryingRecovery && !root.controller.isSigningOut
                              && !root.controller.isLoginCleanupInProgress
@@ -177,12 +178,11 @@ Window {
                         palette.dark: Theme.textSecondary
                     }
                 }
-                Button {
+                PillButton {
                     objectName: "loginRecoverySignOut"
                     Layout.alignment: Qt.AlignHCenter
                     visible: root.controller.restoreUnavailableMode
                     text: qsTr("Sign Out")
-                    palette.buttonText: Theme.accent
                     enabled: !root.controller.isSigningOut && !root.controller.isLoginCleanupInProgress
                     onClicked: root.controller.signOutForRecovery()
                 }
@@ -201,8 +201,6 @@ Window {
         visible: root.controller.signOutFailurePresented
         closePolicy: Popup.NoAutoClose
         onClosed: root.controller.signOutFailurePresented = false
-        // Popups do not take the window's palette.
-        Component.onCompleted: Theme.applyPalette(signOutFailure.palette)
 
         PlainLabel {
             width: signOutFailure.availableWidth
@@ -212,21 +210,20 @@ Window {
             text: qsTr("Tamro could not remove saved sign-in data. Try signing out again before quitting.")
         }
 
-        footer: DialogButtonBox {
-            Button {
+        footer: DialogButtons {
+            PillButton {
+                objectName: "signOutIncompleteOK"
+                text: qsTr("OK")
+                onClicked: signOutFailure.close()
+            }
+            PillButton {
                 objectName: "signOutIncompleteRetry"
                 text: qsTr("Retry")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                prominent: true
                 onClicked: {
                     signOutFailure.close();
                     root.controller.signOutForRecovery();
                 }
-            }
-            Button {
-                objectName: "signOutIncompleteOK"
-                text: qsTr("OK")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: signOutFailure.close()
             }
         }
     }

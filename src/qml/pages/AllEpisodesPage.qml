@@ -98,7 +98,8 @@ Item {
         }
 
         // The loading row: shown while a token is left, under the last
-        // episode or alone.
+        // episode or alone; its spinner turns while a page loads, a failed
+        // page says so with "Try Again".
         footer: Item {
             id: loadingRow
 
@@ -109,15 +110,19 @@ Item {
             objectName: "allEpisodes.loadingRow"
             width: list.width
             visible: root.viewModel.showsLoadingRow
-            height: visible ? 56 : 0
+            height: visible ? Math.max(56, status.implicitHeight) : 0
 
             onOnScreenChanged: root.viewModel?.setLoadingRowShown(loadingRow.onScreen)
             // Once the list has placed it.
             Component.onCompleted: Qt.callLater(root.reportLoadingRow)
 
-            BusyIndicator {
-                anchors.centerIn: parent
-                running: loadingRow.visible
+            PagingStatus {
+                id: status
+                anchors.fill: parent
+                loading: root.viewModel.isLoadingMore
+                seen: loadingRow.onScreen
+                failure: root.viewModel.nextPageFailure
+                spinnerName: "allEpisodes.spinner"
             }
         }
     }

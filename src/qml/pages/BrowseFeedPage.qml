@@ -111,6 +111,7 @@ Item {
             active: root.isEmpty && (root.viewModel.hasMoreSections || root.loadState === PageLoadState.LoadingMore)
             sourceComponent: LoadMoreFooter {
                 controller: root.viewModel.loadMoreController
+                failure: root.viewModel.nextPageFailure
             }
         }
     }
@@ -151,6 +152,7 @@ Item {
             visible: !root.isEmpty && (root.viewModel.hasMoreSections || root.loadState === PageLoadState.LoadingMore)
             height: visible ? implicitHeight : 0
             controller: root.viewModel.loadMoreController
+            failure: root.viewModel.nextPageFailure
             flickable: feed
         }
     }

@@ -104,6 +104,7 @@ Item {
             visible: root.viewModel.hasMoreSections || root.loadState === PageLoadState.LoadingMore
             height: visible ? implicitHeight : 0
             controller: root.viewModel.loadMoreController
+            failure: root.viewModel.nextPageFailure
             flickable: feed
         }
     }

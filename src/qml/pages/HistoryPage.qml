@@ -303,6 +303,7 @@ Item {
             title: qsTr("Load More History")
             loadingTitle: qsTr("Loading more history...")
             controller: root.viewModel.loadMoreController
+            failure: root.viewModel.nextPageFailure
             flickable: list
         }
     }

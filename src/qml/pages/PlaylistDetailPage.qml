@@ -278,17 +278,13 @@ Item {
             }
         }
 
-        footer: Item {
+        // The next page loading, or its failure with "Try Again".
+        footer: PagingStatus {
             width: list.width
-            height: root.viewModel.isLoadingMore ? 40 : 0
-            BusyIndicator {
-                objectName: "playlistDetail.loadingMore"
-                anchors.centerIn: parent
-                width: 20
-                height: 20
-                visible: root.viewModel.isLoadingMore
-                running: visible
-            }
+            height: implicitHeight
+            loading: root.viewModel.isLoadingMore
+            failure: root.viewModel.nextPageFailure
+            spinnerName: "playlistDetail.loadingMore"
         }
     }
 

@@ -317,10 +317,10 @@ Item {
                                                            : qsTr("An unknown error occurred")
         }
 
-        footer: DialogButtonBox {
-            Button {
+        footer: DialogButtons {
+            PillButton {
                 text: qsTr("OK")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                prominent: true
                 onClicked: root.viewModel.dismissSubscriptionError()
             }
         }

@@ -169,13 +169,14 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 8
                 Item { Layout.fillWidth: true }
-                Button {
+                PillButton {
                     objectName: "refineSheet.cancel"
                     text: qsTr("Cancel")
                     onClicked: root.viewModel.dismiss()
                 }
-                CompatGlassProminentButton {
+                PillButton {
                     objectName: "refineSheet.refine"
+                    prominent: true
                     text: qsTr("Refine")
                     enabled: root.viewModel.canRefine(field.text)
                     onClicked: root.refine()
@@ -291,19 +292,20 @@ Rectangle {
                 Layout.margins: 16
                 Layout.topMargin: 0
                 spacing: 8
-                Button {
+                PillButton {
                     objectName: "refineSheet.tryAgain"
                     text: qsTr("Try Again")
                     onClicked: root.viewModel.tryAgain()
                 }
                 Item { Layout.fillWidth: true }
-                Button {
+                PillButton {
                     text: qsTr("Cancel")
                     onClicked: root.viewModel.dismiss()
                 }
                 // Closes the sheet; the proposal is not carried out.
-                CompatGlassProminentButton {
+                PillButton {
                     objectName: "refineSheet.apply"
+                    prominent: true
                     text: qsTr("Done")
                     enabled: root.viewModel.canApply
                     onClicked: root.viewModel.apply()

@@ -445,6 +445,7 @@ Item {
                     visible: root.viewModel.showsLoadMore
                     height: visible ? implicitHeight + 8 : 0
                     controller: root.viewModel.loadMoreController
+                    failure: root.viewModel.nextPageFailure
                     flickable: results
                 }
             }

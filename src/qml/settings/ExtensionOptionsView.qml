@@ -21,7 +21,6 @@ Window {
     minimumWidth: 600
     minimumHeight: 450
     color: Theme.background
-    Component.onCompleted: Theme.applyPalette(root.palette)
     onClosing: close => {
         close.accepted = false;
         root.controller.closeOptions();
@@ -47,10 +46,10 @@ Window {
                 font.bold: true
                 Layout.fillWidth: true
             }
-            Button {
+            PillButton {
                 objectName: "doneButton"
                 text: qsTr("Done")
-                highlighted: true
+                prominent: true
                 onClicked: root.controller.closeOptions()
             }
         }

@@ -171,18 +171,17 @@ ScrollView {
             text: qsTr("Tamro could not remove saved sign-in data. Try signing out again before quitting.")
         }
 
-        footer: DialogButtonBox {
-            Button {
-                objectName: "retryButton"
-                text: qsTr("Retry")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                onClicked: root.controller.retrySignOut()
-            }
-            Button {
+        footer: DialogButtons {
+            PillButton {
                 objectName: "okButton"
                 text: qsTr("OK")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 onClicked: root.controller.dismissSignOutFailure()
+            }
+            PillButton {
+                objectName: "retryButton"
+                text: qsTr("Retry")
+                prominent: true
+                onClicked: root.controller.retrySignOut()
             }
         }
     }

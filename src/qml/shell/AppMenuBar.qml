@@ -179,6 +179,7 @@ MenuBar {
             MenuSeparator {}
 
             Action {
+                objectName: "whatsNewAction"
                 text: qsTr("What's New in Tamro")
                 onTriggered: root.commands.showWhatsNew()
             }

@@ -21,12 +21,6 @@ Window {
     maximumWidth: Theme.settingsWindowSize
     maximumHeight: Theme.settingsWindowSize
     color: Theme.background
-    Component.onCompleted: Theme.applyPalette(root.palette)
-    // The appearance pane changes it while this window is open.
-    Connections {
-        target: Theme
-        function onDarkChanged() { Theme.applyPalette(root.palette); }
-    }
 
     // Ctrl+W closes it as any window; Escape too, unless something open in
     // it (a picker's list, a dialog) takes the key first.

@@ -79,21 +79,23 @@ Popup {
             Item {
                 Layout.fillWidth: true
             }
-            Button {
+            PillButton {
                 objectName: "laterButton"
                 visible: root.viewModel?.form === UpdateDialogModel.Available
                 text: qsTr("Later")
                 onClicked: root.viewModel.close()
             }
-            CompatGlassProminentButton {
+            PillButton {
                 objectName: "openReleasePageButton"
+                prominent: true
                 visible: root.viewModel?.form === UpdateDialogModel.Available
                 enabled: root.viewModel?.hasReleasePage ?? false
                 text: qsTr("Open Release Page")
                 onClicked: root.viewModel.openReleasePage()
             }
-            CompatGlassProminentButton {
+            PillButton {
                 objectName: "okButton"
+                prominent: true
                 visible: root.viewModel !== null && root.viewModel.form !== UpdateDialogModel.Available
                 text: qsTr("OK")
                 onClicked: root.viewModel.close()

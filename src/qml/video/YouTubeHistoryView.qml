@@ -52,6 +52,8 @@ Item {
         videos: root.model?.videos ?? null
         showsPaging: root.loaded && (root.model?.hasContinuation ?? false)
         pagingKey: root.model?.paginationTrigger ?? 0
+        pagingBusy: root.loadState === 3
+        pagingFailure: root.model?.nextPageFailure ?? null
         onPagingShown: root.model.loadMore()
         onPagingGone: root.model?.cancelLoadMore()
         onCardActivated: index => root.model.openVideo(index)

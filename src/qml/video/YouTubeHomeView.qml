@@ -63,6 +63,8 @@ Item {
         // Built only once the feed shows: a page is asked for in the loaded state.
         showsPaging: root.showsFeed && (root.model?.hasMoreVideos ?? false)
         pagingKey: root.model?.videos.count ?? 0
+        pagingBusy: root.loadState === 3
+        pagingFailure: root.model?.nextPageFailure ?? null
         onPagingShown: root.model.loadMore()
         onPagingGone: root.model?.cancelLoadMore()
         onCardActivated: index => root.model.openVideo(index)

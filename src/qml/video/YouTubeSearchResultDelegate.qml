@@ -22,7 +22,7 @@ Item {
 
     objectName: root.isHeader ? "youtubeSearch.header." + root.title
                               : root.isPaging ? "youtubeSearch.pagingRow" : "youtubeSearch.item." + root.itemId
-    height: root.isHeader ? header.implicitHeight : root.isPaging ? 32 : row.height
+    height: root.isHeader ? header.implicitHeight : root.isPaging ? Math.max(32, paging.implicitHeight) : row.height
 
     Component.onCompleted: {
         // A result row's content never changes: taken once, so the row
@@ -44,12 +44,16 @@ Item {
         font.weight: Font.Bold
     }
 
-    BusyIndicator {
-        anchors.centerIn: parent
-        width: 20
-        height: 20
+    // The paging row: a spinner while the page loads (where seen), the
+    // failed page with "Try Again".
+    PagingStatus {
+        id: paging
+        anchors.fill: parent
         visible: root.isPaging
-        running: root.isPaging && root.visible
+        loading: root.isPaging && root.viewModel.loadingState === PageLoadState.LoadingMore
+        seen: root.ListView.view !== null && root.y + root.height > root.ListView.view.contentY
+              && root.y < root.ListView.view.contentY + root.ListView.view.height
+        failure: root.isPaging ? root.viewModel.nextPageFailure : null
     }
 
     YouTubeSearchResultRow {

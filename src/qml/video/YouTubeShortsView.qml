@@ -133,6 +133,8 @@ Item {
                     }
 
                     CachedAsyncImage {
+                        id: thumbnail
+
                         objectName: "shortThumbnail"
                         anchors.fill: parent
                         visible: !page.isActive
@@ -143,15 +145,18 @@ Item {
                             Rectangle {
                                 color: "black"
 
-                                // Only on a page the pager shows: the one made
-                                // below it, its thumbnail failed, turned at every
-                                // frame unseen. The style's rotation runs while
-                                // `running` holds or the spinner is visible.
+                                // Only on a page the pager shows (the one made
+                                // below it turned at every frame unseen), and
+                                // only while its thumbnail is on its way: a
+                                // failed or absent one leaves the page black.
+                                // The style's rotation runs while `running`
+                                // holds or the spinner is visible.
                                 BusyIndicator {
+                                    objectName: "shortSpinner"
                                     anchors.centerIn: parent
                                     width: 20
                                     height: 20
-                                    visible: page.onScreen
+                                    visible: page.onScreen && thumbnail.isLoading
                                     running: visible
                                 }
                             }

@@ -56,6 +56,8 @@ Item {
         headingDelegate: emptyState
         showsPaging: root.loaded && root.hasVideos && (root.model?.hasContinuation ?? false)
         pagingKey: root.model?.paginationTrigger ?? 0
+        pagingBusy: root.loadState === 3
+        pagingFailure: root.model?.nextPageFailure ?? null
         onPagingShown: root.model.loadMore()
         onPagingGone: root.model?.cancelLoadMore()
         onCardActivated: index => root.model.openVideo(index)

@@ -193,7 +193,8 @@ Task<SharedJson> YTMusicClient::performRequest(QString endpoint, QJsonObject ful
     }
     case NetworkResult::Kind::authFailure: {
         const int status = result.statusCode.value_or(0);
-        apilog::error("Auth error: HTTP %d", status);
+        InnerTubeSupport::logRequestFailure(apilog::error, QStringLiteral("Auth error: HTTP %1").arg(status), endpoint,
+                                            fullBody);
         if (requestAuth.isAuthenticated) {
             if (requestAuth.identityGeneration && *requestAuth.identityGeneration == m_auth.accountIdentityGeneration())
                 m_auth.sessionExpired();
@@ -203,14 +204,16 @@ Task<SharedJson> YTMusicClient::performRequest(QString endpoint, QJsonObject ful
     }
     case NetworkResult::Kind::httpFailure: {
         const int status = result.statusCode.value_or(0);
-        apilog::error("API error: HTTP %d", status);
+        InnerTubeSupport::logRequestFailure(apilog::error, QStringLiteral("API error: HTTP %1").arg(status), endpoint,
+                                            fullBody);
         throw YTMusicError::apiError(QStringLiteral("HTTP ") + QString::number(status), status);
     }
     case NetworkResult::Kind::transportFailure:
         if (result.failure.isCancellation())
             throw CancellationError();
-        apilog::warning("Request to %s failed: %s", qUtf8Printable(endpoint),
-                  qUtf8Printable(result.failure.localizedDescription()));
+        InnerTubeSupport::logRequestFailure(
+            apilog::warning, QStringLiteral("Request failed (%1)").arg(result.failure.localizedDescription()), endpoint,
+            fullBody);
         throw YTMusicError::networkError(result.failure);
     }
     throw YTMusicError::unknown(QStringLiteral("Unhandled network result"));

@@ -533,7 +533,9 @@ bool AuthService::beginLoginCancellation(std::optional<LoginAttemptID> expectedA
         qCInfo(lcAuth, "Ignoring cancellation from a stale login attempt");
         return false;
     }
-    qCInfo(lcAuth, "Login flow cancellation started");
+    // The sheet's close begins it, and its rollback after the drain again.
+    if (!m_cancellingLoginAttemptID || m_cancellingLoginAttemptID != m_activeLoginAttemptID)
+        qCInfo(lcAuth, "Login flow cancellation started");
     invalidateLoginCheck();
     m_cancellingLoginAttemptID = m_activeLoginAttemptID;
     return true;

@@ -211,10 +211,11 @@ Task<void> ExtensionsManager::addExtension(QString folder)
         return ExtensionsManagerError(ExtensionsManagerError::manifestUnreadable,
                                       QCoreApplication::translate("ExtensionsManager", "Could not read or parse manifest.json."));
     };
-    QFile manifestFile(manifestPath);
-    if (!manifestFile.open(QIODevice::ReadOnly))
+    // The folder is the user's pick: its manifest may be a FIFO or a link to a device.
+    const StoredFileRead manifestFile = readStoredFile(manifestPath, kExtensionFileSizeLimit);
+    if (!manifestFile.wasRead())
         throw unreadable();
-    const QJsonDocument document = QJsonDocument::fromJson(manifestFile.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(manifestFile.bytes);
     if (!document.isObject())
         throw unreadable();
     // What the loader would refuse at start is refused now, with its reason.

@@ -3,6 +3,7 @@
 #include "async/NetworkAwait.h"
 #include "platform/memorypressure/MemoryPressureMonitor.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/StoredFileRead.h"
 #include "platform/storage/WholeFileSave.h"
 
 #include <QBuffer>
@@ -149,7 +150,7 @@ WriteOutcome writeFile(const QString &path, const QByteArray &data)
     WriteOutcome outcome;
     const QFileInfo previous(path);
     outcome.previousSize = previous.isFile() ? previous.size() : 0;
-    if (!saveWholeFile(path, data))
+    if (!saveWholeFile(path, data, nullptr, ImageCache::diskFileSizeLimit))
         return outcome;
     outcome.written = true;
     outcome.newSize = data.size();
@@ -194,10 +195,10 @@ struct PrefetchGroup
 Task<QImage> readAndDecode(BackgroundExecutor executor, QString path, std::optional<QSizeF> targetSize)
 {
     return runInBackground<QImage>(std::move(executor), [path, targetSize] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const StoredFileRead file = readStoredFile(path, ImageCache::diskFileSizeLimit);
+        if (!file.wasRead())
             return QImage();
-        return ImageCache::createImage(file.readAll(), targetSize);
+        return ImageCache::createImage(file.bytes, targetSize);
     });
 }
 
@@ -512,7 +513,7 @@ Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
 Task<void> ImageCache::saveToDisk(QUrl url, QByteArray data)
 {
     const QString path = diskPath(url);
-    if (path.isEmpty())
+    if (path.isEmpty() || data.size() > diskFileSizeLimit)
         co_return;
     const std::weak_ptr<void> life = m_life;
     const WriteOutcome outcome = co_await write(m_serial, path, data);

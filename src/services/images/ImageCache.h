@@ -56,6 +56,9 @@ class ImageCache : public QObject, public ImageSource
 public:
     static constexpr int memoryCountLimit = 200;
     static constexpr qint64 memoryCostLimit = 52'428'800;
+    // A disk file is read only up to this (what lies there may be a FIFO or
+    // a link to /dev/zero); a download past it is not written to disk.
+    static constexpr qint64 diskFileSizeLimit = qint64(32) << 20;
 
     explicit ImageCache(ImageCacheOptions options = {}, QObject *parent = nullptr);
     ~ImageCache() override;

@@ -220,12 +220,15 @@ Task<Outcome> CommandExecutor::queueSearchResult(QString query, QString descript
         co_return Outcome{};
     if (!co_await installAndStart(songs, *ownership.playbackIntentGeneration))
         co_return Outcome{};
-    // Counts are passed as plain variables: lupdate stalls on an expression there.
+    if (!description.isEmpty())
+        co_return result(QCoreApplication::translate("CommandExecutor", "Playing %1").arg(description));
+    // One song is only that song, not "and 0 more". Counts are passed as
+    // plain variables: lupdate stalls on an expression there.
     const int more = int(songs.size()) - 1;
-    co_return result(description.isEmpty()
+    co_return result(more > 0
                          ? QCoreApplication::translate("CommandExecutor", "Playing \"%1\" and %n more", nullptr, more)
                                .arg(songs.first().title)
-                         : QCoreApplication::translate("CommandExecutor", "Playing %1").arg(description));
+                         : QCoreApplication::translate("CommandExecutor", "Playing \"%1\"").arg(songs.first().title));
 }
 
 Task<Outcome> CommandExecutor::executeTransportControl(Request::Kind kind)

@@ -43,7 +43,13 @@ void PlaybackArbiter::videoWillStartPlaying()
     const MusicPlaybackIntent intent = m_music->beginMusicPlaybackIntent();
     if (!m_music->isMusicActive())
         return;
-    qCInfo(lcPlayer) << "Arbiter: pausing music for video playback";
+    // A video's start is announced again once its page plays, and music
+    // that only waits to load stays active past its pause: a pause with no
+    // music request since the last one repeats it, and is told once.
+    const bool repeated = m_lastPauseForVideo && intent.generation == m_lastPauseForVideo->generation + 1;
+    if (!repeated)
+        qCInfo(lcPlayer) << "Arbiter: pausing music for video playback";
+    m_lastPauseForVideo = intent;
     // The pause carries the intent: a newer music request before it runs wins.
     spawn([music = m_music, intent]() -> Task<void> { co_await music->pause(intent); });
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 namespace tamro {
 
@@ -38,6 +39,8 @@ private:
     void setActiveSource(AppSource source);
 
     AppSource m_activeSource = AppSource::music;
+    // The intent of the last pause for a video.
+    std::optional<MusicPlaybackIntent> m_lastPauseForVideo;
     std::shared_ptr<ArbitratedMusicPlayer> m_music;
     std::shared_ptr<ArbitratedVideoPlayer> m_video;
 };

@@ -180,8 +180,11 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
             setSuppressNextEmptyQueuePersistence(false);
             qCInfo(lcPlayer, "Skipped clearing saved playback session after guest-startup cleanup");
         } else {
+            // Said when there was one: a quit saves twice, as it asks to end and as it ends.
+            const bool hadSession = hasPersistedPlaybackSessionPayload();
             removeSavedPlaybackSession();
-            qCInfo(lcPlayer, "Cleared saved playback session (queue is empty)");
+            if (hadSession)
+                qCInfo(lcPlayer, "Cleared saved playback session (queue is empty)");
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/storage/PrivateFolder.h"
 #include "platform/storage/KeptFileNotices.h"
 #include "platform/storage/SnapshotFileWriter.h"
+#include "platform/storage/StoredFileRead.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -63,16 +64,16 @@ void ScrobbleQueue::flush()
 ScrobbleQueue::LoadResult ScrobbleQueue::read(const QString &filePath, const QString &asidePath)
 {
     LoadResult result;
-    QFile file(filePath);
-    if (!file.exists())
+    const StoredFileRead file = readStoredFile(filePath);
+    if (file.outcome == StoredFileRead::Outcome::missing)
         return result;
 
     bool damaged = false;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCCritical(lcScrobbling, "Failed to load scrobble queue: %s", qPrintable(file.errorString()));
+    if (!file.wasRead()) {
+        qCCritical(lcScrobbling, "Failed to load scrobble queue: the file is %s", qUtf8Printable(file.reason));
         damaged = true;
     } else {
-        const JsonDocument document = JsonDocument::parse(file.readAll());
+        const JsonDocument document = JsonDocument::parse(file.bytes);
         const JsonValue root = document.root();
         if (!document.isValid() || !root.isArray()) {
             qCCritical(lcScrobbling, "Failed to load scrobble queue: %s",
@@ -104,11 +105,17 @@ ScrobbleQueue::LoadResult ScrobbleQueue::read(const QString &filePath, const QSt
     }
     if (!damaged)
         return result;
-    const bool nothingLoaded = result.items.isEmpty();
-    const bool kept = nothingLoaded ? QFile::rename(filePath, asidePath) : QFile::copy(filePath, asidePath);
+    std::optional<QString> kept;
+    if (file.outcome == StoredFileRead::Outcome::refused) {
+        // No file a save wrote: moved as it is, never opened (QFile's rename
+        // would copy what it cannot move, and a FIFO blocks that copy).
+        kept = setAsideUnreadable(filePath);
+    } else if (result.items.isEmpty() ? QFile::rename(filePath, asidePath) : QFile::copy(filePath, asidePath)) {
+        kept = asidePath;
+    }
     if (kept) {
-        qCWarning(lcScrobbling, "Kept the damaged scrobble queue as %s", qPrintable(QFileInfo(asidePath).fileName()));
-        KeptFileNotices::shared().report(asidePath);
+        qCWarning(lcScrobbling, "Kept the damaged scrobble queue as %s", qPrintable(QFileInfo(*kept).fileName()));
+        KeptFileNotices::shared().report(*kept);
     } else {
         result.persistent = false;
         qCCritical(lcScrobbling, "The damaged scrobble queue could not be kept aside; the queue stays in memory "

@@ -65,7 +65,9 @@ public:
         bool persistent = true;
     };
     // Reads the file; a damaged or cut one is kept as `asidePath`: renamed
-    // when nothing was read from it, copied otherwise. Any thread.
+    // when nothing was read from it, copied otherwise. What is no file a save
+    // wrote (a FIFO, a device, past the cap) is renamed unopened as
+    // "<file>.unreadable-<UTC stamp>". Any thread.
     static LoadResult read(const QString &filePath, const QString &asidePath);
 
 private:

@@ -4,6 +4,7 @@
 #include "async/NetworkAwait.h"
 #include "models/ReleaseNotes.h"
 
+#include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -94,7 +95,17 @@ QList<WhatsNew> WhatsNewProvider::builtInCollection(const std::optional<QUrl> &r
          QStringLiteral("Browse public music and videos without signing in")},
     };
     entry.learnMoreURL = releasesPage;
-    return {entry};
+    QList<WhatsNew> collection{entry};
+    // Every version of the package's changelog, built in: the running one
+    // has notes with no code host to ask.
+    QFile changelog(QStringLiteral(":/whatsnew/changelog"));
+    if (changelog.open(QIODevice::ReadOnly)) {
+        for (WhatsNew &release : release_notes::changelogEntries(QString::fromUtf8(changelog.readAll()))) {
+            release.learnMoreURL = releasesPage;
+            collection.append(std::move(release));
+        }
+    }
+    return collection;
 }
 
 } // namespace tamro

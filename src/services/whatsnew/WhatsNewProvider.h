@@ -40,7 +40,9 @@ public:
     // One release by its API address; nothing on any failure.
     Task<std::optional<WhatsNew>> performRequest(QUrl url);
     QList<WhatsNew> fallbackCollection() const;
-    // The built-in list: one entry, version 1.0.0.
+    // The built-in list: the highlights of version 1.0.0, then the notes of
+    // every version of the package's changelog (packaging/changelog, built
+    // into the binary), newest first.
     static QList<WhatsNew> builtInCollection(const std::optional<QUrl> &releasesPage);
 
     const Options &options() const { return m_options; }

@@ -18,6 +18,7 @@ HistoryViewModel::HistoryViewModel(HistoryServices services, QObject *parent)
     , m_rows(new HistoryRowsModel(this))
     , m_loadMore(new LoadMoreController(this))
     , m_pull(new PullToRefreshController(this))
+    , m_nextPageFailure(new NextPageFailure([this] { m_loadMore->loadMore(); }, this))
 {
     followLanguage(this, &HistoryViewModel::sectionsUpdated);
     m_loadMore->setAutoLoad(true);
@@ -85,6 +86,8 @@ void HistoryViewModel::setLoadingState(const LoadingState &state)
 
 void HistoryViewModel::setSections(const QList<HomeSection> &sections)
 {
+    // A page arrived, or the list starts again.
+    m_nextPageFailure->clear();
     if (m_sections == sections)
         return;
     m_sections = sections;
@@ -180,6 +183,7 @@ Task<void> HistoryViewModel::performLoadMore(qint64 generation, QUuid taskID)
     m_isLoadingMoreSections = true;
     setLoadingState(LoadingState::loadingMore());
 
+    std::exception_ptr failure;
     try {
         bool fetchNew = true;
         qint64 skips = m_pendingContinuationSkips;
@@ -221,12 +225,13 @@ Task<void> HistoryViewModel::performLoadMore(qint64 generation, QUuid taskID)
                     setHasMoreSections(client->hasMoreHistorySections());
                     qCInfo(lcHistory, "Loaded %ld more history sections on demand", long(page->size()));
                 } else {
+                    m_nextPageFailure->clear();
                     setHasMoreSections(false);
                 }
             }
         }
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
+        failure = std::current_exception();
         if (isCancellationError(failure))
             qCDebug(lcHistory, "History continuation load cancelled");
         else
@@ -235,6 +240,7 @@ Task<void> HistoryViewModel::performLoadMore(qint64 generation, QUuid taskID)
     }
     if (!self || generation != m_loadGeneration)
         co_return;
+    m_nextPageFailure->report(failure);
     m_isLoadingMoreSections = false;
     m_continuation.clearIfCurrent(taskID);
     if (m_loadingState.kind() == LoadingState::Case::loadingMore)

@@ -15,6 +15,7 @@
 #include "models/LoadingState.h"
 #include "playerbar/PlayerBarModel.h"
 #include "widgets/LoadMoreController.h"
+#include "widgets/NextPageFailure.h"
 #include "widgets/PullToRefreshState.h"
 
 #include <QPointer>
@@ -59,6 +60,7 @@ class HistoryViewModel final : public HistoryPageModel
     Q_PROPERTY(tamro::HistoryRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(tamro::LoadMoreController *loadMoreController READ loadMoreController CONSTANT)
     Q_PROPERTY(tamro::PullToRefreshController *pullToRefresh READ pullToRefresh CONSTANT)
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
     Q_PROPERTY(tamro::PlayerBarModel *playerBar READ playerBar NOTIFY playerBarChanged)
     Q_PROPERTY(QObject *audioOutputs READ audioOutputs NOTIFY playerBarChanged)
 
@@ -94,6 +96,7 @@ public:
     HistoryRowsModel *rows() const { return m_rows; }
     LoadMoreController *loadMoreController() const { return m_loadMore; }
     PullToRefreshController *pullToRefresh() const { return m_pull; }
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
     PlayerBarModel *playerBar() const { return m_chrome.playerBar(); }
     QObject *audioOutputs() const { return m_chrome.audioOutputs(); }
     qint64 loadGeneration() const { return m_loadGeneration; }
@@ -173,6 +176,7 @@ private:
     HistoryRowsModel *m_rows = nullptr;
     LoadMoreController *m_loadMore = nullptr;
     PullToRefreshController *m_pull = nullptr;
+    NextPageFailure *m_nextPageFailure = nullptr;
     PageChrome m_chrome;
 };
 

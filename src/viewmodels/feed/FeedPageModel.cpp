@@ -17,6 +17,7 @@ FeedPageModel::FeedPageModel(FeedServices services, QObject *parent)
     , m_shelves(new FeedSectionsModel(this))
     , m_loadMore(new LoadMoreController(this))
     , m_pull(new PullToRefreshController(this))
+    , m_nextPageFailure(new NextPageFailure([this] { m_loadMore->loadMore(); }, this))
 {
     m_shelves->setAccount(m_s.account);
     m_loadMore->setAutoLoad(true);
@@ -96,6 +97,8 @@ void FeedPageModel::setLoadingState(const LoadingState &state)
 
 void FeedPageModel::setSections(const QList<HomeSection> &sections)
 {
+    // A page arrived, or the feed starts again.
+    m_nextPageFailure->clear();
     if (m_sections == sections)
         return;
     m_sections = sections;
@@ -232,6 +235,7 @@ Task<void> FeedPageModel::loadMoreSections(Continuation continuation)
             setHasMoreSections((client->*continuation.hasMore)());
             qCInfo(lcAPI, "Loaded %ld more %s sections on demand", long(appended.size()), continuation.name);
         } else {
+            m_nextPageFailure->clear();
             setHasMoreSections(false);
         }
     } else if (failure && isCancellationError(failure)) {
@@ -239,6 +243,8 @@ Task<void> FeedPageModel::loadMoreSections(Continuation continuation)
     } else if (failure) {
         qCCritical(lcAPI, "%s continuation load failed: %s", continuation.title,
                    qUtf8Printable(localizedDescription(failure)));
+        if (generation == loadGeneration())
+            m_nextPageFailure->report(failure);
     }
     setLoadingMoreSections(false);
     if (loadingState().kind() == LoadingState::Case::loadingMore)

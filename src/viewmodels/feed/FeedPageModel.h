@@ -16,6 +16,7 @@
 #include "models/LoadingState.h"
 #include "playerbar/PlayerBarModel.h"
 #include "widgets/LoadMoreController.h"
+#include "widgets/NextPageFailure.h"
 #include "widgets/PullToRefreshState.h"
 
 #include <QHash>
@@ -41,6 +42,8 @@ class FeedPageModel : public RefreshablePageModel
     // The footer's and the pull's controllers, running loadMore() and refresh().
     Q_PROPERTY(tamro::LoadMoreController *loadMoreController READ loadMoreController CONSTANT)
     Q_PROPERTY(tamro::PullToRefreshController *pullToRefresh READ pullToRefresh CONSTANT)
+    // The footer's failed next page; its Retry loads as the footer's button does.
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
     // The bar at the page's bottom and its audio-output menu's outputs; null
     // without a player.
     Q_PROPERTY(tamro::PlayerBarModel *playerBar READ playerBar NOTIFY playerBarChanged)
@@ -65,6 +68,7 @@ public:
     FeedSectionsModel *shelves() const { return m_shelves; }
     LoadMoreController *loadMoreController() const { return m_loadMore; }
     PullToRefreshController *pullToRefresh() const { return m_pull; }
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
     const FeedServices &services() const { return m_s; }
     qint64 loadGeneration() const { return m_loadGeneration; }
     bool isLoadingMoreSections() const { return m_isLoadingMoreSections; }
@@ -122,7 +126,8 @@ protected:
         const char *title;
     };
     // The footer's step: appends the next page while the feed is loaded; a
-    // failed or cancelled page keeps what shows; waiters resume at the end.
+    // failed or cancelled page keeps what shows (a failed one says so at the
+    // end); waiters resume at the end.
     Task<void> loadMoreSections(Continuation continuation);
 
     // Where a feed's first page comes from, what it shows of it, and the
@@ -159,6 +164,7 @@ private:
     bool m_offersPlayActions = true;
     LoadMoreController *m_loadMore = nullptr;
     PullToRefreshController *m_pull = nullptr;
+    NextPageFailure *m_nextPageFailure = nullptr;
     PageChrome m_chrome;
     QList<TaskHandle<void>> m_tasks;
 };

@@ -98,6 +98,7 @@ Task<bool> PlaylistDetailViewModel::performLoadMoreBatch(Self self, std::optiona
         co_return false;
     }
     if (self->m_seenContinuationTokens.contains(token)) {
+        self->m_nextPageFailure->clear();
         self->setHasMore(false);
         self->setContinuationToken(std::nullopt);
         self->closeLoadedLikedMusicScope();
@@ -141,8 +142,10 @@ Task<bool> PlaylistDetailViewModel::performLoadMoreBatch(Self self, std::optiona
     if (isCancellationError(failure)) {
         qCDebug(lcAPI, "Playlist continuation cancelled");
     } else {
-        // The cursor stays: the next trigger asks for the same page.
+        // The cursor stays: the next trigger (or the list end's Retry) asks
+        // for the same page.
         qCCritical(lcAPI, "Failed to load more playlist tracks: %s", qUtf8Printable(localizedDescription(failure)));
+        self->m_nextPageFailure->report(failure);
     }
     self->setLoadingState(LoadingState::loaded());
     co_return false;
@@ -155,6 +158,7 @@ bool PlaylistDetailViewModel::applyRemainingTracksResponse(const PlaylistContinu
         || !isCurrentLikedMusicScope(batch.likedMusicSnapshot) || !m_playlistDetail)
         return false;
     m_seenContinuationTokens.insert(batch.continuation);
+    m_nextPageFailure->clear();
 
     qsizetype removedCount = 0;
     QList<Song> kept;

@@ -33,6 +33,7 @@ PlaylistDetailViewModel::PlaylistDetailViewModel(Playlist playlist, YTMusicClien
     , m_client(client)
     , m_likeStatusManager(likeStatusManager)
     , m_clock(clock)
+    , m_nextPageFailure(new NextPageFailure([self = Self(this)] { spawn(runLoadMore(self)); }, this))
 {
 }
 
@@ -241,6 +242,7 @@ PlaylistDetailViewModel::InitialLoadContext PlaylistDetailViewModel::beginInitia
     m_countedPlaylistRemovalSetVideoIDs.clear();
     m_countedFilteredLikedMusicVideoIDs.clear();
     m_seenContinuationTokens.clear();
+    m_nextPageFailure->clear();
     setLoadingState(LoadingState::loading());
     setContinuationToken(std::nullopt);
     qCDebug(lcAPI, "Loading playlist: %s, ID: %s", qUtf8Printable(m_playlist.title), qUtf8Printable(m_playlist.id));

@@ -20,6 +20,7 @@
 #include "models/Playlist.h"
 #include "services/api/parsers/PlaylistParser.h"
 #include "services/library/LibraryPorts.h"
+#include "widgets/NextPageFailure.h"
 
 #include <QHash>
 #include <QPointer>
@@ -54,6 +55,8 @@ public:
     const LoadingState &loadingState() const { return m_loadingState; }
     const std::optional<PlaylistDetail> &playlistDetail() const { return m_playlistDetail; }
     bool hasMore() const { return m_hasMore; }
+    // The failed next page; the cursor stays, so Retry asks for it again.
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
     const Playlist &playlist() const { return m_playlist; }
     YTMusicClientProtocol *client() const { return m_client; }
 
@@ -223,6 +226,7 @@ private:
     YTMusicClientProtocol *const m_client;
     const Likes m_likeStatusManager;
     Clock &m_clock;
+    NextPageFailure *m_nextPageFailure;
     std::optional<QString> m_continuationToken;
     QHash<QString, LiveSyncTask> m_liveSyncTasks;
     qint64 m_loadGeneration = 0;

@@ -34,6 +34,7 @@ class PlaylistPageBase : public PlaylistPageModel
     Q_PROPERTY(bool showsError READ showsError NOTIFY loadingStateChanged)
     Q_PROPERTY(bool showsPlayerBar READ showsPlayerBar NOTIFY loadingStateChanged)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY loadingStateChanged)
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
     Q_PROPERTY(tamro::PlayerBarModel *playerBar READ playerBar NOTIFY playerBarChanged)
     Q_PROPERTY(QObject *audioOutputs READ audioOutputs NOTIFY playerBarChanged)
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
@@ -67,6 +68,7 @@ public:
     bool showsError() const;
     bool showsPlayerBar() const;
     bool isLoadingMore() const;
+    NextPageFailure *nextPageFailure() const { return m_model->nextPageFailure(); }
     bool hasDetail() const { return m_model->playlistDetail().has_value(); }
     QString detailTitle() const;
     QUrl artworkUrl() const;

@@ -17,6 +17,13 @@ AllEpisodesController::AllEpisodesController(AllEpisodesDestination destination,
     , m_rows(new PodcastEpisodesModel(-1, this))
     , m_episodes(std::move(destination.episodes))
     , m_token(std::move(destination.continuationToken))
+    , m_nextPageFailure(new NextPageFailure(
+          [this] {
+              // The token is unchanged: the row's task starts anew.
+              m_rowTask.cancel();
+              syncLoadingRow();
+          },
+          this))
 {
     m_rows->setEpisodes(m_episodes);
     // As a view's task reacts to its key: after the change, not inside the
@@ -75,6 +82,7 @@ Task<void> AllEpisodesController::loadMoreEpisodes()
     if (!self)
         co_return;
     if (page) {
+        m_nextPageFailure->clear();
         const QList<PodcastEpisode> kept = unlisted(m_episodes, page->episodes);
         if (!kept.isEmpty()) {
             m_episodes.append(kept);
@@ -90,6 +98,7 @@ Task<void> AllEpisodesController::loadMoreEpisodes()
         qCDebug(lcAPI, "Episodes continuation load cancelled");
     } else {
         qCCritical(lcAPI, "Failed to load more episodes: %s", qUtf8Printable(localizedDescription(failure)));
+        m_nextPageFailure->report(failure);
     }
     setIsLoadingMore(false);
 }

@@ -9,6 +9,7 @@
 #include "PodcastShowController.h"
 #include "async/KeyedTask.h"
 #include "models/NavigationDestination.h"
+#include "widgets/NextPageFailure.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -23,6 +24,7 @@ class AllEpisodesController final : public PageModel
     Q_PROPERTY(tamro::PodcastEpisodesModel *episodes READ episodesModel CONSTANT)
     Q_PROPERTY(bool showsLoadingRow READ showsLoadingRow NOTIFY continuationTokenChanged)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged)
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
     Q_PROPERTY(tamro::PlayerBarModel *playerBar READ playerBar NOTIFY playerBarChanged)
     Q_PROPERTY(QObject *audioOutputs READ audioOutputs NOTIFY playerBarChanged)
 
@@ -37,6 +39,7 @@ public:
     PodcastEpisodesModel *episodesModel() const { return m_rows; }
     bool showsLoadingRow() const { return m_token.has_value(); }
     bool isLoadingMore() const { return m_isLoadingMore; }
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
     PlayerBarModel *playerBar() const { return m_chrome.playerBar(); }
     QObject *audioOutputs() const { return m_chrome.audioOutputs(); }
 
@@ -44,7 +47,8 @@ public:
     void setPlayerBar(PlayerBarModel *bar, QObject *audioOutputs);
 
     // The next page for the current token; returns at once while one loads
-    // or when none is left. A failure keeps the list and the token.
+    // or when none is left. A failure keeps the list and the token, and says
+    // so at the list's end.
     Task<void> loadMoreEpisodes();
 
     // The episodes of `received` whose ids are neither in `listed` nor
@@ -75,6 +79,7 @@ private:
     bool m_isLoadingMore = false;
     bool m_rowShown = false;
     KeyedTask<QString> m_rowTask;
+    NextPageFailure *m_nextPageFailure;
     PageChrome m_chrome;
 };
 

@@ -52,6 +52,7 @@ PodcastsViewModel::PodcastsViewModel(YTMusicClientProtocol *client, NetworkMonit
     , m_shelves(new PodcastShelvesModel(this))
     , m_loadMore(new LoadMoreController(this))
     , m_pull(new PullToRefreshController(this))
+    , m_nextPageFailure(new NextPageFailure([this] { m_loadMore->loadMore(); }, this))
 {
     m_loadMore->setAutoLoad(true);
     m_loadMore->setAction([this] { return loadMore(); });
@@ -98,6 +99,8 @@ void PodcastsViewModel::setLoadingState(const LoadingState &state)
 
 void PodcastsViewModel::setSections(const QList<PodcastSection> &sections, bool extends)
 {
+    // A page arrived, or the feed starts again.
+    m_nextPageFailure->clear();
     if (sameSections(m_sections, sections))
         return;
     m_sections = sections;
@@ -229,6 +232,7 @@ Task<void> PodcastsViewModel::performLoadMore(qint64 generation, std::optional<Q
     YTMusicClientProtocol *client = m_client;
     m_isLoadingMoreSections = true;
     setLoadingState(LoadingState::loadingMore());
+    std::exception_ptr failure;
     try {
         const std::optional<QList<PodcastSection>> page = co_await client->getPodcastsContinuation();
         if (!self)
@@ -239,11 +243,12 @@ Task<void> PodcastsViewModel::performLoadMore(qint64 generation, std::optional<Q
                 setHasMoreSections(client->hasMorePodcastsSections());
                 qCInfo(lcAPI, "Loaded %ld more podcast sections on demand", long(page->size()));
             } else {
+                m_nextPageFailure->clear();
                 setHasMoreSections(false);
             }
         }
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
+        failure = std::current_exception();
         if (isCancellationError(failure))
             qCDebug(lcAPI, "Podcast continuation load cancelled");
         else
@@ -251,6 +256,7 @@ Task<void> PodcastsViewModel::performLoadMore(qint64 generation, std::optional<Q
     }
     if (!self || !isCurrentLoad(generation, accountId))
         co_return;
+    m_nextPageFailure->report(failure);
     m_isLoadingMoreSections = false;
     m_continuation.clearIfCurrent(taskID);
     if (m_loadingState.kind() == LoadingState::Case::loadingMore)

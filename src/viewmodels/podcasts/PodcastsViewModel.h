@@ -14,6 +14,7 @@
 #include "models/Podcast.h"
 #include "playerbar/PlayerBarModel.h"
 #include "widgets/LoadMoreController.h"
+#include "widgets/NextPageFailure.h"
 #include "widgets/PullToRefreshState.h"
 
 #include <QPointer>
@@ -42,6 +43,7 @@ class PodcastsViewModel final : public PodcastsPageModel
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(tamro::PodcastShelvesModel *shelves READ shelves CONSTANT)
     Q_PROPERTY(tamro::LoadMoreController *loadMoreController READ loadMoreController CONSTANT)
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
     Q_PROPERTY(tamro::PullToRefreshController *pullToRefresh READ pullToRefresh CONSTANT)
     Q_PROPERTY(tamro::PlayerBarModel *playerBar READ playerBar NOTIFY playerBarChanged)
     Q_PROPERTY(QObject *audioOutputs READ audioOutputs NOTIFY playerBarChanged)
@@ -73,6 +75,7 @@ public:
     bool hasContinuationTask() const { return m_continuation.isRunning(); }
     PodcastShelvesModel *shelves() const { return m_shelves; }
     LoadMoreController *loadMoreController() const { return m_loadMore; }
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
     PullToRefreshController *pullToRefresh() const { return m_pull; }
     PlayerBarModel *playerBar() const { return m_chrome.playerBar(); }
     QObject *audioOutputs() const { return m_chrome.audioOutputs(); }
@@ -125,6 +128,7 @@ private:
     QList<TaskHandle<void>> m_tasks;
     LoadMoreController *m_loadMore = nullptr;
     PullToRefreshController *m_pull = nullptr;
+    NextPageFailure *m_nextPageFailure = nullptr;
     PageChrome m_chrome;
 };
 

@@ -123,6 +123,7 @@ SearchViewModel::SearchViewModel(SearchServices services, QObject *parent)
     , m_resultsModel(new SearchResultsModel(this))
     , m_filtered(new SearchResultsFilter(m_resultsModel, this))
     , m_loadMore(new LoadMoreController(this))
+    , m_nextPageFailure(new NextPageFailure([this] { m_loadMore->loadMore(); }, this))
 {
     followLanguage(this, &SearchViewModel::textsChanged);
     m_filtered->setAccepts([this](SearchResultItem::Kind kind) { return lists(m_filter, kind); });
@@ -300,6 +301,8 @@ void SearchViewModel::setLoadingState(const LoadingState &state)
 
 void SearchViewModel::setResults(const SearchResponse &results, bool appended)
 {
+    // A page arrived, or other results replace these.
+    m_nextPageFailure->clear();
     if (results.continuationToken != m_results.continuationToken)
         ++m_tokenSerial;
     m_results = results;
@@ -685,6 +688,7 @@ Task<void> SearchViewModel::runLoadMore(QPointer<SearchViewModel> self)
         }
     } else if (current) {
         qCCritical(lcAPI, "Failed to load more: %s", qUtf8Printable(localizedDescription(failure)));
+        self->m_nextPageFailure->report(failure);
         self->setLoadingState(LoadingState::loaded());
     }
 }

@@ -13,6 +13,7 @@
 #include "models/SearchResponse.h"
 #include "playerbar/PlayerBarModel.h"
 #include "widgets/LoadMoreController.h"
+#include "widgets/NextPageFailure.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -68,6 +69,7 @@ class SearchViewModel : public SearchPageModel
     // The rows of the selected filter.
     Q_PROPERTY(QObject *filteredItems READ filteredItemsModel CONSTANT)
     Q_PROPERTY(tamro::LoadMoreController *loadMoreController READ loadMoreController CONSTANT)
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
     Q_PROPERTY(tamro::PlayerBarModel *playerBar READ playerBar NOTIFY playerBarChanged)
     Q_PROPERTY(QObject *audioOutputs READ audioOutputs NOTIFY playerBarChanged)
 
@@ -122,6 +124,7 @@ public:
     QObject *filteredItemsModel() const;
     SearchResultsModel *resultsModel() const { return m_resultsModel; }
     LoadMoreController *loadMoreController() const { return m_loadMore; }
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
     PlayerBarModel *playerBar() const { return m_playerBar; }
     QObject *audioOutputs() const { return m_audioOutputs; }
     YTMusicClientProtocol *client() const { return m_s.client; }
@@ -221,6 +224,7 @@ private:
     SearchResultsModel *m_resultsModel = nullptr;
     SearchResultsFilter *m_filtered = nullptr;
     LoadMoreController *m_loadMore = nullptr;
+    NextPageFailure *m_nextPageFailure = nullptr;
     QPointer<NavigationPath> m_path;
     PlayerBarModel *m_playerBar = nullptr;
     QPointer<QObject> m_audioOutputs;

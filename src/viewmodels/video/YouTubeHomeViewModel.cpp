@@ -46,6 +46,13 @@ YouTubeHomeViewModel::YouTubeHomeViewModel(YouTubeClientProtocol *client, Clock 
     , m_clock(clock ? *clock : Clock::system())
     , m_sections(new YouTubeHomeSectionsModel(this))
     , m_videos(new YouTubeVideoListModel(this))
+    , m_nextPageFailure(new NextPageFailure(
+          [this] {
+              // The page's key is unchanged: the task starts anew.
+              m_pagingTask.cancel();
+              loadMore();
+          },
+          this))
 {
     followLanguage(this, &YouTubeHomeViewModel::textsChanged);
 }
@@ -133,6 +140,8 @@ void YouTubeHomeViewModel::setSections(const QList<YouTubeHomeSection> &sections
 
 void YouTubeHomeViewModel::setVideos(const QList<YouTubeVideo> &videos)
 {
+    // The grid starts again.
+    m_nextPageFailure->clear();
     m_videos->setVideos(videos);
     emitContentChanges();
 }
@@ -520,6 +529,7 @@ Task<void> YouTubeHomeViewModel::loadMoreAsync()
             const std::optional<YouTubeFeed> page = co_await requireClient().getHomeFeedContinuation();
             if (m_load.generation() != generation)
                 co_return;
+            m_nextPageFailure->clear();
             if (!page) {
                 setHasMoreVideos(false);
                 break;
@@ -550,9 +560,11 @@ Task<void> YouTubeHomeViewModel::loadMoreAsync()
             std::rethrow_exception(failure);
         } catch (const CancellationError &) {
         } catch (...) {
+            // The grid keeps its end: it says what failed, and asks again
+            // on Retry or when its end is built anew.
             qCCritical(lcAPI, "Failed to load more YouTube home feed: %s",
                        qUtf8Printable(localizedDescription(failure)));
-            setHasMoreVideos(false);
+            m_nextPageFailure->report(failure);
         }
     }
     setLoadingState(LoadingState::loaded());

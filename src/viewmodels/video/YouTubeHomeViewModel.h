@@ -15,6 +15,7 @@
 #include "SingleFlightLoad.h"
 #include "YouTubeFeedModel.h"
 #include "YouTubeListModels.h"
+#include "widgets/NextPageFailure.h"
 
 #include <QSet>
 #include <QStringList>
@@ -32,6 +33,8 @@ class YouTubeHomeViewModel : public YouTubeFeedModel
     Q_PROPERTY(tamro::YouTubeHomeSectionsModel *sections READ sectionsModel CONSTANT)
     Q_PROPERTY(tamro::YouTubeVideoListModel *videos READ videosModel CONSTANT)
     Q_PROPERTY(bool hasMoreVideos READ hasMoreVideos NOTIFY hasMoreVideosChanged)
+    // The grid's failed next page; its Retry asks for the same page again.
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
     Q_PROPERTY(bool hasMoreTopicRails READ hasMoreTopicRails NOTIFY hasMoreTopicRailsChanged)
     Q_PROPERTY(bool isLoadingTopicRails READ isLoadingTopicRails NOTIFY isLoadingTopicRailsChanged)
     // Derived for the page: something to show, the heading above the grid,
@@ -69,6 +72,7 @@ public:
     QList<YouTubeHomeSection> sections() const { return m_sections->sections(); }
     const QList<YouTubeVideo> &videos() const { return m_videos->videos(); }
     bool hasMoreVideos() const { return m_hasMoreVideos; }
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
     bool hasMoreTopicRails() const { return m_hasMoreTopicRails; }
     bool isLoadingTopicRails() const { return m_isLoadingTopicRails; }
     bool hasContent() const;
@@ -171,6 +175,7 @@ private:
     TaskHandle<void> m_continueWatchingRefreshTask;
     std::optional<int> m_inFlightRefreshGeneration;
     KeyedTask<int> m_pagingTask;
+    NextPageFailure *m_nextPageFailure;
     QString m_lastBatchKey;
     bool m_lastHasContent = false;
     bool m_lastShowsHeading = false;

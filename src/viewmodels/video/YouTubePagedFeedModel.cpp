@@ -14,6 +14,13 @@ YouTubePagedFeedModel::YouTubePagedFeedModel(YouTubeClientProtocol *client, cons
     , m_videos(new YouTubeVideoListModel(this))
     , m_feedName(feedName)
     , m_latePage(latePage)
+    , m_nextPageFailure(new NextPageFailure(
+          [this] {
+              // The trigger is unchanged: the task starts anew.
+              m_pagingTask.cancel();
+              loadMore();
+          },
+          this))
 {
 }
 
@@ -35,6 +42,7 @@ void YouTubePagedFeedModel::raisePaginationTrigger()
 
 void YouTubePagedFeedModel::setFirstPage(const YouTubeFeed &feed)
 {
+    m_nextPageFailure->clear();
     m_videos->setVideos(feed.videos);
     setContinuation(feed.continuation);
     raisePaginationTrigger();
@@ -45,6 +53,7 @@ Task<void> YouTubePagedFeedModel::refreshAsync()
     cancelLoad();
     setLoadingState(LoadingState::idle());
     m_videos->setVideos({});
+    m_nextPageFailure->clear();
     clearExtras();
     setContinuation(std::nullopt);
     raisePaginationTrigger();
@@ -80,6 +89,7 @@ Task<void> YouTubePagedFeedModel::loadMoreAsync()
             if (!shown.contains(video.videoId))
                 fresh.append(video);
         }
+        m_nextPageFailure->clear();
         m_videos->append(fresh);
         setContinuation(page.continuation);
         raisePaginationTrigger();
@@ -90,8 +100,10 @@ Task<void> YouTubePagedFeedModel::loadMoreAsync()
         std::rethrow_exception(failure);
     } catch (const CancellationError &) {
     } catch (...) {
+        // The token stays: the grid's end says what failed and asks again
+        // on Retry or when it is built anew.
         qCCritical(lcAPI, "Failed to load more %s: %s", m_feedName, qUtf8Printable(localizedDescription(failure)));
-        setContinuation(std::nullopt);
+        m_nextPageFailure->report(failure);
     }
     setLoadingState(LoadingState::loaded());
 }

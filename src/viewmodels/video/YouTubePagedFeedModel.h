@@ -8,6 +8,7 @@
 #include "async/KeyedTask.h"
 #include "YouTubeFirstPageModel.h"
 #include "YouTubeListModels.h"
+#include "widgets/NextPageFailure.h"
 
 #include <optional>
 
@@ -22,6 +23,8 @@ class YouTubePagedFeedModel : public YouTubeFirstPageModel
     // A further page is known: the grid shows its paging cell.
     Q_PROPERTY(bool hasContinuation READ hasContinuation NOTIFY continuationChanged)
     Q_PROPERTY(int paginationTrigger READ paginationTrigger NOTIFY paginationTriggerChanged)
+    // The failed further page; the token stays, so Retry asks for it again.
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
 
 public:
     // What becomes of a further page that arrives after a new first load
@@ -33,6 +36,7 @@ public:
     const std::optional<QString> &continuation() const { return m_continuation; }
     bool hasContinuation() const { return m_continuation.has_value(); }
     int paginationTrigger() const { return m_paginationTrigger; }
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
 
     Task<void> refreshAsync();
     Task<void> loadMoreAsync();
@@ -68,6 +72,7 @@ private:
     std::optional<QString> m_continuation;
     int m_paginationTrigger = 0;
     KeyedTask<int> m_pagingTask;
+    NextPageFailure *m_nextPageFailure;
 };
 
 } // namespace tamro

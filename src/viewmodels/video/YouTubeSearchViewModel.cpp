@@ -17,6 +17,13 @@ YouTubeSearchViewModel::YouTubeSearchViewModel(YouTubeClientProtocol *client, QO
     , m_results(YouTubeSearchResponse::empty)
     , m_client(client)
     , m_rows(new YouTubeSearchResultsModel(m_results, this))
+    , m_nextPageFailure(new NextPageFailure(
+          [this] {
+              // The token is unchanged: the row's task starts anew.
+              m_pagingRowTask.cancel();
+              startPagingRowTask();
+          },
+          this))
 {
     followLanguage(this, &YouTubeSearchViewModel::textsChanged);
 }
@@ -143,6 +150,7 @@ void YouTubeSearchViewModel::setPublished(std::optional<SearchContext> context, 
 
 void YouTubeSearchViewModel::replaceResults(YouTubeSearchResponse results)
 {
+    m_nextPageFailure->clear();
     m_results = std::move(results);
     // Held alone and with room to grow, so a later page appends in place
     // rather than copying a list the sender still shares or has filled.
@@ -358,15 +366,17 @@ Task<void> YouTubeSearchViewModel::performLoadMore(PaginationRequest request)
             if (!isCancellationError(failure)) {
                 qCCritical(lcAPI, "YouTube search continuation failed: %s",
                            qUtf8Printable(localizedDescription(failure)));
+                // What is shown stays, and the token: the list's end says
+                // what failed and asks again on Retry or when built anew.
+                m_nextPageFailure->report(failure);
                 setLoadingState(LoadingState::loaded());
-                // One failure ends paging; what is shown stays.
-                setContinuation(std::nullopt);
             } else {
                 setLoadingState(LoadingState::loaded());
             }
         }
     } else if (!page) {
         if (isCurrentPublishedSearch(request.context, request.generation)) {
+            m_nextPageFailure->clear();
             setContinuation(std::nullopt);
             if (isCurrentPublishedSearch(request.context, request.generation))
                 setLoadingState(LoadingState::loaded());
@@ -375,6 +385,7 @@ Task<void> YouTubeSearchViewModel::performLoadMore(PaginationRequest request)
         if (isCancelled()) {
             setLoadingState(LoadingState::loaded());
         } else {
+            m_nextPageFailure->clear();
             mergePage(*page);
             if (isCurrentPublishedSearch(request.context, request.generation))
                 setLoadingState(LoadingState::loaded());

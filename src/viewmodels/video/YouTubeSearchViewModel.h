@@ -13,6 +13,7 @@
 #include "models/LoadingState.h"
 #include "models/video/YouTubeFeeds.h"
 #include "models/video/YouTubeOptions.h"
+#include "widgets/NextPageFailure.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,8 @@ class YouTubeSearchViewModel : public QObject, public std::enable_shared_from_th
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY queryChanged)
     Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY textsChanged)
     Q_PROPERTY(tamro::YouTubeSearchResultsModel *rows READ rows CONSTANT)
+    // The failed further page; the token stays, so Retry asks for it again.
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
 
 public:
     struct SearchContext
@@ -105,6 +108,7 @@ public:
     QString emptyTitle() const;
     QString emptyDescription() const;
     YouTubeSearchResultsModel *rows() const { return m_rows; }
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
 
     qint64 searchGeneration() const { return m_searchGeneration; }
     const std::optional<SearchRequest> &activeSearchRequest() const { return m_activeSearchRequest; }
@@ -192,6 +196,7 @@ private:
     QPointer<NavigationPath> m_path;
     bool m_pagingRowVisible = false;
     KeyedTask<QString> m_pagingRowTask;
+    NextPageFailure *m_nextPageFailure;
 };
 
 } // namespace tamro

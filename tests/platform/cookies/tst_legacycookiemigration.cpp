@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <limits>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 using namespace tamro;
 using namespace tamro::test;
@@ -102,13 +104,25 @@ void LegacyCookieMigrationTest::undecodableFileIsDeleted()
 
 void LegacyCookieMigrationTest::unreadableFileIsKept()
 {
-    // A path that exists but cannot be read as a file (root reads any mode,
-    // so a folder stands in for a read error).
+    // A file that exists but cannot be read. Root reads any mode: as root the
+    // migration runs with another file-system user, which drops that power
+    // for this thread.
     Harness h;
-    QVERIFY(QDir(h.dir.path()).mkpath(QStringLiteral("Tamro/cookies.dat")));
+    h.writeFile(legacyFileOf(signedInCookies()));
+    QVERIFY(QFile::setPermissions(h.path, {}));
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(h.dir.path(), open) && QFile::setPermissions(h.dir.filePath(QStringLiteral("Tamro")), open));
     QTest::ignoreMessage(QtCriticalMsg, "Failed to read legacy cookie file for migration");
-    QVERIFY(!runSync(h.migration.migrateIfNeeded()));
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        ::setfsuid(65534);
+    const bool migrated = runSync(h.migration.migrateIfNeeded());
+    if (asRoot)
+        ::setfsuid(0);
+    QVERIFY(!migrated);
     QVERIFY(h.fileExists());
+    QVERIFY(!h.box.item(kArchive));
 }
 
 void LegacyCookieMigrationTest::fileWithoutValidCookiesIsDeleted()

@@ -1,5 +1,6 @@
-// The Qt Quick alert presenter: on the focus window when there is one, else
-// in an application-modal window of its own; the answer is awaited.
+// The Qt Quick alert presenter with the app's alert views: on the focus
+// window when there is one, else in an application-modal window of its own;
+// the answer is awaited.
 
 #include "platform/dialogs/QuickDialogPresenter.h"
 
@@ -7,13 +8,29 @@
 
 #include <QPointer>
 #include <QtMath>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
+Q_IMPORT_QML_PLUGIN(TamroPlugin)
+Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
+
 using namespace tamro;
 
 namespace {
+
+// A presenter on the app's alert views, as the app attaches them.
+class Presenter : public QuickDialogPresenter
+{
+public:
+    explicit Presenter(QQmlEngine &engine)
+    {
+        attach({&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertDialog.qml")),
+                QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertWindow.qml"))});
+    }
+};
 
 Alert naming()
 {
@@ -24,6 +41,22 @@ Alert naming()
     alert.fieldPlaceholder = QStringLiteral("Playlist name");
     return alert;
 }
+
+// The frame an alert's own window has as it is shown (before it maps).
+class ShownFrames : public QObject
+{
+public:
+    ShownFrames() { QCoreApplication::instance()->installEventFilter(this); }
+    QList<QRect> frames;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && receiver->objectName() == QLatin1String("alertWindow"))
+            frames.append(static_cast<QWindow *>(receiver)->geometry());
+        return false;
+    }
+};
 
 QQuickWindow *windowOf(QObject *dialog)
 {
@@ -37,10 +70,22 @@ class TestQuickDialogPresenter : public QObject
 {
     Q_OBJECT
 
+    QQmlEngine m_engine;
+
 private slots:
-    void withoutWindowsRunsApplicationModal()
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+
+    // Without views there is nothing to show: dismissed at once.
+    void withoutViewsDismisses()
     {
         QuickDialogPresenter presenter;
+        QCOMPARE(waitFor(spawn(presenter.present(naming()))).button, -1);
+        QVERIFY(!presenter.currentDialog());
+    }
+
+    void withoutWindowsRunsApplicationModal()
+    {
+        Presenter presenter(m_engine);
         QVERIFY(!QuickDialogPresenter::hostWindow());
         auto answer = spawn(presenter.present(naming()));
         QTRY_VERIFY(presenter.currentDialog());
@@ -74,7 +119,7 @@ private slots:
         main.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&main));
         QCOMPARE(QuickDialogPresenter::hostWindow(), &main);
-        QuickDialogPresenter presenter;
+        Presenter presenter(m_engine);
         auto answer = spawn(presenter.present(naming()));
         QTRY_VERIFY(presenter.currentDialog());
         QObject *dialog = presenter.currentDialog();
@@ -90,21 +135,18 @@ private slots:
     }
 
     // An application-modal alert never sits inside the focus window: it
-    // gets its own window, transient for that one, blocking every window.
+    // gets its own window, transient for that one and centred on it,
+    // blocking every window.
     void applicationModalAlertsTakeAWindowOfTheirOwn()
     {
         QQuickWindow main;
         main.setObjectName(QStringLiteral("main"));
         main.setGeometry(100, 100, 600, 400);
-        main.setColor(QColor(0x10, 0x10, 0x14));
-        auto *mainPalette = main.property("palette").value<QObject *>();
-        QVERIFY(mainPalette);
-        mainPalette->setProperty("window", QColor(0x20, 0x20, 0x26));
-        mainPalette->setProperty("windowText", QColor(0xf0, 0xf0, 0xf4));
         main.show();
         main.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        QuickDialogPresenter presenter;
+        Presenter presenter(m_engine);
+        ShownFrames shown;
         Alert alert;
         alert.title = QStringLiteral("Playlist Saved");
         alert.applicationModal = true;
@@ -114,22 +156,25 @@ private slots:
         QVERIFY(own && own != &main);
         QCOMPARE(own->modality(), Qt::ApplicationModal);
         QCOMPARE(own->transientParent(), &main);
-        // Drawn in the main window's colours, the window the dialog's size,
-        // fixed (nothing to maximise).
-        QCOMPARE(own->color(), main.color());
-        auto *ownPalette = own->property("palette").value<QObject *>();
-        QVERIFY(ownPalette);
-        QCOMPARE(ownPalette->property("window").value<QColor>(), QColor(0x20, 0x20, 0x26));
-        QCOMPARE(ownPalette->property("windowText").value<QColor>(), QColor(0xf0, 0xf0, 0xf4));
+        // The window the dialog's size, fixed (nothing to maximise), the
+        // dialog its whole content, and centred on the main window from its
+        // first frame.
         QObject *dialog = presenter.currentDialog();
+        QVERIFY(!dialog->property("framed").toBool());
         const QSize dialogSize(qCeil(dialog->property("implicitWidth").toReal()),
                                qCeil(dialog->property("implicitHeight").toReal()));
-        QVERIFY(dialogSize.width() > 100 && dialogSize.height() > 50);
+        // Not a first guess of a few points.
+        QVERIFY(dialogSize.width() > 60 && dialogSize.height() > 50);
         QCOMPARE(own->size(), dialogSize);
         QCOMPARE(own->minimumSize(), dialogSize);
         QCOMPARE(own->maximumSize(), dialogSize);
         QVERIFY(!own->flags().testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(dialog->property("width").toReal(), dialog->property("implicitWidth").toReal());
+        // The dialog fills it (to a rounding of its text's width).
+        QVERIFY(qAbs(dialog->property("width").toReal() - dialog->property("implicitWidth").toReal()) < 0.5);
+        const QRect centred(QPoint(100 + (600 - dialogSize.width()) / 2, 100 + (400 - dialogSize.height()) / 2),
+                            dialogSize);
+        QCOMPARE(shown.frames, QList<QRect>{centred});
+        QCOMPARE(own->geometry(), centred);
         QVERIFY(QMetaObject::invokeMethod(presenter.currentDialog(), "finish", Q_ARG(QVariant, 0)));
         QCOMPARE(waitFor(answer).button, 0);
         // The window goes with the answer; the next alert is in-window again.

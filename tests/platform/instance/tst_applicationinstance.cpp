@@ -303,6 +303,15 @@ private slots:
         QTest::newRow("launcher action") << QStringList{"tamro", "--action=Next"} << QStringList{} << "Next";
         QTest::newRow("empty action, other options") << QStringList{"tamro", "--action=", "--verbose"}
                                                      << QStringList{} << QString();
+        QTest::newRow("action as two words") << QStringList{"tamro", "--action", "Next", "tamro://play?v=a"}
+                                             << QStringList{"tamro://play?v=a"} << "Next";
+        // Qt's options keep their values, the tests' modes are no links, and
+        // what follows the web engine's marker is the engine's.
+        QTest::newRow("Qt's and the tests' options")
+            << QStringList{"tamro", "-platform", "offscreen", "-UITestMode", "-SkipAuth", "-qwindowtitle", "T",
+                           "tamro://play?v=a", "--webEngineArgs", "--remote-debugging-port", "9222"}
+            << QStringList{"tamro://play?v=a"} << QString();
+        QTest::newRow("a link after --") << QStringList{"tamro", "--", "-odd"} << QStringList{"-odd"} << QString();
     }
 
     void arguments()

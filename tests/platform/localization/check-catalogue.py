@@ -5,8 +5,8 @@ the sources no longer have, one left unfinished or without its text, a
 placeholder lost, or a lupdate warning (a tr() whose context lupdate cannot
 tell, which then differs from what the code asks for at run time). English,
 the source language, has a catalogue of the plural ("%n") texts only: each
-with its singular and plural written out, and every plural text of the
-German catalogue in it.
+with its singular and plural written out (no "minute(s)" left), and every
+plural text of the German catalogue in it.
 
 usage: check-catalogue.py <repository root> [lupdate]"""
 
@@ -20,6 +20,8 @@ import xml.etree.ElementTree as ET
 from collections import Counter
 
 PLACEHOLDER = re.compile(r"%(?:L?\d+|n|d)")
+# The source's "minute(s)": what an English form is there to replace.
+EITHER_NUMBER = re.compile(r"\w\((?:s|es)\)")
 # German and English have two plural forms: one, other.
 PLURAL_FORMS = 2
 ENGLISH = "tamro_en.ts"
@@ -101,6 +103,9 @@ def main():
             if os.path.basename(catalogue) == ENGLISH:
                 faults += [f"{describe(key)} in {ENGLISH} is no plural text"
                            for key, message in kept.items() if message.get("numerus") != "yes"]
+                faults += [f"{describe(key)}: {form.text!r} in {ENGLISH} still reads both numbers"
+                           for key, message in kept.items() for form in message.iter("numerusform")
+                           if EITHER_NUMBER.search(form.text or "")]
                 for other in catalogues:
                     if other == catalogue:
                         continue

@@ -4,7 +4,10 @@ no text of the catalogue (English or German) and no log message names another
 desktop's things (the Mac's command key, Spaces, the Dock, its local model),
 no view draws the Mac's command-key symbol, and no German text uses a word the
 glossary of docs/decisions/settings-and-language.md rules out (its table
-"Words the German never uses"; "*" stands for any ending, case counts).
+"Words the German never uses"; "*" stands for any ending, case counts). An
+English sentence has one German wherever it is shown: a word's German may
+differ with its place, a sentence's does not. A log message is every string
+of the log call's statement, over as many lines as it takes.
 
 usage: check-wording.py <repository root>"""
 
@@ -25,7 +28,12 @@ OTHER_DESKTOP = [
     (re.compile(r"Foundation Models|Apple Intelligence|\bmacOS\b"), "another platform's local model or system"),
 ]
 LOG_CALL = re.compile(r"\bq(C)?(Debug|Info|Warning|Critical)\b")
-STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
+# A C++ file's pieces: comments, raw strings, strings, character literals
+# (not a digit separator, as in 2'400), and the code between them.
+TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\((?P<raw>.*?)\)\1"|"(?P<text>(?:[^"\\\n]|\\.)*)"'
+                   r"|(?<![0-9A-Fa-f])'(?:[^'\\\n]|\\.)+'", re.S)
+# An English text that is a sentence: words, ending as a sentence ends.
+SENTENCE = re.compile(r"\s.*[.!?…]$")
 COMMAND_SYMBOL = re.compile(r'\bname:\s*"command"')
 
 
@@ -65,6 +73,34 @@ def catalogue_texts(root):
                 yield name, context.findtext("name"), source, forms
 
 
+def log_texts(source):
+    """(line, string) of every string in a log call's statement: from the
+    call to the ";" that ends it, over as many lines as it takes."""
+    in_call, texts, code_start = False, [], 0
+    for token in TOKEN.finditer(source):
+        for match in re.finditer(r";|" + LOG_CALL.pattern, source[code_start:token.start()]):
+            in_call = match.group(0) != ";"
+        code_start = token.end()
+        text = token.group("text") if token.group("text") is not None else token.group("raw")
+        if in_call and text is not None:
+            texts.append((source.count("\n", 0, token.start()) + 1, text))
+    return texts
+
+
+def sentence_faults(root):
+    """An English sentence the German catalogue translates two ways."""
+    germans = {}
+    for catalogue, context, source, forms in catalogue_texts(root):
+        if catalogue == "tamro_de.ts" and SENTENCE.search(source):
+            germans.setdefault(source, {}).setdefault(tuple(forms), []).append(context)
+    faults = []
+    for source, ways in sorted(germans.items()):
+        if len(ways) > 1:
+            said = "; ".join(f"\"{' / '.join(forms)}\" in {', '.join(contexts)}" for forms, contexts in ways.items())
+            faults.append(f"\"{source}\" is translated {len(ways)} ways: {said}")
+    return faults
+
+
 def source_files(root, endings):
     for folder, _, files in os.walk(os.path.join(root, "src")):
         for name in sorted(files):
@@ -86,14 +122,12 @@ def main():
             for pattern, word, instead in rules:
                 if pattern.search(text):
                     faults.append(f"{context}: \"{text}\" uses \"{word}\"; the glossary says {instead}")
+    faults += sentence_faults(root)
     for path in source_files(root, (".cpp", ".h")):
-        for number, line in enumerate(open(path, encoding="utf-8"), 1):
-            if not LOG_CALL.search(line):
-                continue
-            for literal in STRING.findall(line):
-                for pattern, why in OTHER_DESKTOP:
-                    if pattern.search(literal):
-                        faults.append(f"{os.path.relpath(path, root)}:{number}: the log line names {why}")
+        for number, literal in log_texts(open(path, encoding="utf-8").read()):
+            for pattern, why in OTHER_DESKTOP:
+                if pattern.search(literal):
+                    faults.append(f"{os.path.relpath(path, root)}:{number}: the log line names {why}")
     for path in source_files(root, (".qml",)):
         for number, line in enumerate(open(path, encoding="utf-8"), 1):
             if COMMAND_SYMBOL.search(line):

@@ -55,6 +55,7 @@ QList<Sample> samples()
         {"float infinity", std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()},
         {"float NaN", std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()},
         {"string", QStringLiteral("Grüße \"ok\" 🎵"), QStringLiteral("Grüße \"ok\" 🎵")},
+        {"string beginning with U+FEFF", QStringLiteral("\uFEFF\uFF8D"), QStringLiteral("\uFEFF\uFF8D")},
         {"empty string", QString(""), QString("")},
         {"string list", QStringList{QStringLiteral("a"), QStringLiteral("b")},
          QVariantList{QStringLiteral("a"), QStringLiteral("b")}},
@@ -226,6 +227,8 @@ private slots:
         QTest::newRow("3.0 is an integer") << QByteArray(R"({"n":3.0})") << QStringLiteral("n") << QVariant(qint64(3));
         QTest::newRow("unknown @ key is a map") << QByteArray(R"({"m":{"@other":true}})") << QStringLiteral("m")
                                                 << QVariant(QVariantMap{{QStringLiteral("@other"), true}});
+        QTest::newRow("key beginning with U+FEFF") << QByteArray("{\"\xEF\xBB\xBFk\":1}") << QStringLiteral("\uFEFFk")
+                                                   << QVariant(qint64(1));
         QTest::newRow("first of repeated keys") << QByteArray(R"({"k":1,"k":2})") << QStringLiteral("k")
                                                 << QVariant(qint64(1));
     }

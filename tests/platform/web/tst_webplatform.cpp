@@ -11,6 +11,7 @@
 #include "platform/web/WebEngineDataStore.h"
 #include "platform/web/WebProfile.h"
 #include "platform/web/WebViewHandle.h"
+#include "support/FilesHolding.h"
 #include "support/FixtureServer.h"
 
 #include <QDirIterator>
@@ -119,19 +120,6 @@ int runChild(const QString &mode, const QString &storagePath)
     if (!child.waitForFinished(90000))
         return -1;
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-}
-
-// Every regular file below `folder` whose bytes hold `value`.
-QStringList filesHolding(const QString &folder, const QByteArray &value)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(value))
-            found.append(file.fileName());
-    }
-    return found;
 }
 
 // `folder` and every folder below it whose mode is not 0700.

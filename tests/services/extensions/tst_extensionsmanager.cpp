@@ -4,6 +4,7 @@
 // Debian extensions.
 
 #include "async/TestSupport.h"
+#include "support/FifoFeeder.h"
 #include "support/LogCapture.h"
 #include "platform/web/WebExtensions.h"
 #include "services/extensions/ExtensionFolderCopy.h"
@@ -227,6 +228,9 @@ private slots:
         QTest::newRow("manifest is an array") << "array" << 2;
         QTest::newRow("manifest is no JSON") << "garbage" << 2;
         QTest::newRow("manifest the loader refuses") << "version1" << 2;
+        // Never opened, nor read without end.
+        QTest::newRow("manifest is a FIFO") << "fifo" << 2;
+        QTest::newRow("manifest is a link to /dev/zero") << "zero" << 2;
         QTest::newRow("no storage location") << "nostorage" << 3;
     }
 
@@ -252,8 +256,17 @@ private slots:
             writeFile(folder + "/manifest.json", R"({"manifest_version":1,"version":"1","name":"Old"})");
         else if (kind == "nostorage")
             folder = sourceFolder("fine", manifest());
+        const QByteArray manifestPath = QFile::encodeName(folder + "/manifest.json");
+        std::optional<FifoFeeder> feeder;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(manifestPath.constData(), 0600), 0);
+            feeder.emplace(manifestPath);
+        } else if (kind == "zero") {
+            QCOMPARE(::symlink("/dev/zero", manifestPath.constData()), 0);
+        }
         QSignalSpy changed(&manager, &ExtensionsManager::extensionsChanged);
         QCOMPARE(codeOfInstall(manager, folder), code);
+        QVERIFY2(!feeder || !feeder->opened(), "the FIFO was opened");
         QCOMPARE(changed.count(), 0);
         QCOMPARE(manager.extensions(), before);
         QCOMPARE(readFile(m_list), fileBefore);

@@ -1,6 +1,7 @@
 #include "async/TestSupport.h"
 #include "platform/memorypressure/MemoryPressureMonitor.h"
 #include "services/images/ImageCache.h"
+#include "support/FifoFeeder.h"
 #include "support/FixtureServer.h"
 #include "support/TlsTestSupport.h"
 
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tamro;
 using namespace tamro::test;
@@ -220,6 +224,38 @@ private slots:
         QFile file(m_cache->diskCachePathForTesting(u));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), encodedImage(30, 30));
+    }
+
+    // What lies at a cached image's path may be no file the cache wrote: it
+    // is never opened (a FIFO would hold a pool thread for good, a link to
+    // /dev/zero or into /proc be read as an image), and the image comes from
+    // the network.
+    void diskEntryThatIsNoFileIsNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("linkTarget");
+        QTest::newRow("a FIFO") << QByteArray();
+        QTest::newRow("a link to /dev/zero") << QByteArray("/dev/zero");
+        QTest::newRow("a link to /proc/self/environ") << QByteArray("/proc/self/environ");
+    }
+
+    void diskEntryThatIsNoFileIsNotRead()
+    {
+        QFETCH(QByteArray, linkTarget);
+        const QByteArray bytes = encodedImage(20, 10);
+        m_server->setResponse(QStringLiteral("/f.png"), imageResponse(bytes));
+        const QUrl u = url(QStringLiteral("/f.png"));
+        const QByteArray path = QFile::encodeName(m_cache->diskCachePathForTesting(u));
+        QVERIFY(QDir().mkpath(m_folder));
+        std::optional<FifoFeeder> feeder;
+        if (linkTarget.isEmpty()) {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            feeder.emplace(path);
+        } else {
+            QCOMPARE(::symlink(linkTarget.constData(), path.constData()), 0);
+        }
+        QCOMPARE(load(u, std::nullopt).size(), QSize(20, 10));
+        QCOMPARE(m_server->requestCount(), 1);
+        QVERIFY2(!feeder || !feeder->opened(), "the FIFO was opened");
     }
 
     void onlyHttpsIsLoaded_data()

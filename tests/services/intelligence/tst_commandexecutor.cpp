@@ -159,8 +159,11 @@ void TestCommandExecutor::queueSearchTexts_data()
     QTest::newRow("append ten") << 2 << 14 << QStringLiteral("chill music")
                                 << message(QStringLiteral("Added chill music to queue")) << 12;
     QTest::newRow("append count") << 2 << 7 << QString() << message(QStringLiteral("Added 7 songs to queue")) << 9;
-    QTest::newRow("empty queue plays") << 0 << 1 << QString() << message(QStringLiteral("Playing \"Song 1\" and 0 more"))
-                                       << 1;
+    // One song found: that song alone, not "and 0 more".
+    QTest::newRow("empty queue plays one") << 0 << 1 << QString() << message(QStringLiteral("Playing \"Song 1\""))
+                                           << 1;
+    QTest::newRow("empty queue plays three")
+        << 0 << 3 << QString() << message(QStringLiteral("Playing \"Song 1\" and 2 more")) << 3;
     QTest::newRow("none found") << 2 << 0 << QString() << error(QStringLiteral("No songs found for \"q\"")) << 2;
 }
 

@@ -74,6 +74,28 @@ private slots:
         QCOMPARE(music->calls, (QStringList{"begin", "begin", "pause(1) stale"}));
     }
 
+    // A video's start is announced again once its page plays, and music that
+    // only waits to load stays active: each start pauses it, and with no
+    // music request in between the pause is told once.
+    void repeatedPauseIsToldOnce()
+    {
+        auto music = std::make_shared<FakeArbitratedMusic>();
+        auto video = std::make_shared<FakeArbitratedVideo>();
+        music->active = true;
+        PlaybackArbiter arbiter(music, video);
+        LogCapture log;
+        video->hook();
+        video->hook();
+        drain();
+        QCOMPARE(music->calls, (QStringList{"begin", "begin", "pause(1) stale", "pause(2)"}));
+        QCOMPARE(log.matching("Arbiter: pausing music for video playback").size(), 1);
+        // The music asked for something in between: a new pause, a new line.
+        music->beginMusicPlaybackIntent();
+        video->hook();
+        drain();
+        QCOMPARE(log.matching("Arbiter: pausing music for video playback").size(), 2);
+    }
+
     void musicStart_data()
     {
         QTest::addColumn<bool>("videoUsed");

@@ -2,6 +2,7 @@
 
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -183,6 +184,11 @@ private slots:
         f.player.saveQueueForPersistence(std::nullopt, true);
         QVERIFY(!f.hasAnyKey());
         QVERIFY(!f.player.restoredPlaybackSessionOwnerScope());
+        // A quit saves twice (as it asks to end and as it ends): the second
+        // finds nothing to clear and says nothing.
+        LogCapture log;
+        f.player.saveQueueForPersistence(std::nullopt, true);
+        QVERIFY(!log.contains(QStringLiteral("Cleared saved playback session")));
     }
 
     void suppressedEmptySaveKeepsTheSessionOnce()

@@ -125,15 +125,28 @@ private slots:
         }
     }
 
-    // Text the pins carry from pages may hold lone surrogates; what the file
-    // holds must read at the next start.
-    void pinsWithLoneSurrogatesReadBack()
+    // Text the pins carry from pages may hold lone surrogates or begin with
+    // U+FEFF; what the file holds must read at the next start as what was
+    // pinned, but for each lone half, which Qt writes as "?".
+    void pinTitlesReadBack_data()
     {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lone surrogates") << QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b") + QChar(0xD800)
+                                         << QStringLiteral("a?b?");
+        // The model readers' fuzzer's input ff fe 8d ff 39, read as UTF-16.
+        QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFF\uFF8D") << QStringLiteral("\uFEFF\uFF8D");
+    }
+
+    void pinTitlesReadBack()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
         QTemporaryDir home;
         ManualClock clock;
         Playlist playlist;
         playlist.id = QStringLiteral("PL1");
-        playlist.title = QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b") + QChar(0xD800);
+        playlist.title = title;
         {
             auto manager = makeManager(home.path(), clock);
             manager->add(SidebarPinnedItem{playlist});
@@ -142,13 +155,7 @@ private slots:
         auto reread = makeManager(home.path(), clock);
         QCOMPARE(reread->count(), 1);
         QCOMPARE(reread->items().first().id(), QStringLiteral("PL1"));
-        // Each lone half becomes one replacement character, the rest stays.
-        const QString title = reread->items().first().title();
-        QCOMPARE(title, QString::fromUtf8(playlist.title.toUtf8()));
-        QCOMPARE(title.size(), 4);
-        QCOMPARE(title.at(0), u'a');
-        QCOMPARE(title.at(2), u'b');
-        QVERIFY(std::none_of(title.cbegin(), title.cend(), [](QChar c) { return c.isSurrogate(); }));
+        QCOMPARE(reread->items().first().title(), expected);
         QVERIFY(KeptFileNotices::keptCopiesOf(QDir(home.path()).filePath(QStringLiteral("sidebar-pins.json"))).isEmpty());
     }
 

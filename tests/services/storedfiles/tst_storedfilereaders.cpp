@@ -1,18 +1,26 @@
 // What lies at a store's path may be no file a save wrote: a FIFO (a plain
 // open blocks until someone writes), a link to /dev/zero (a plain read never
-// ends) or a folder. Every store's reader refuses each at once, logs why,
-// and the store starts empty.
+// ends), a folder, or a link into /proc (a regular file of size 0 that reads
+// as the reader's own environment). Every store's reader refuses each at
+// once, without opening a FIFO, logs why, keeps nothing of what a link
+// leads to, and the store starts empty. QSettings' lock beside the settings
+// file is looked at in the same way before any save takes it.
 
 #include "../player/PlayerTestSupport.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
+#include "platform/cookies/LegacyCookieMigration.h"
+#include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
 #include "platform/storage/KeptFileNotices.h"
 #include "platform/storage/StoredFileRead.h"
 #include "services/extensions/ExtensionsManager.h"
 #include "services/favorites/FavoritesFolder.h"
 #include "services/favorites/FavoritesManager.h"
+#include "services/scrobbling/ScrobbleQueue.h"
 #include "services/sidebar/SidebarPinnedItemsManager.h"
+#include "support/FifoFeeder.h"
+#include "support/FilesHolding.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,48 +32,24 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace tamro;
 using namespace tamro::test;
-using namespace std::chrono_literals;
 
 namespace {
 
-enum class Store { session, settings, extensions, favorites, sidebarPins };
-enum class Thing { fifo, linkToZero, folder };
+enum class Store { session, settings, settingsLock, extensions, favorites, sidebarPins, scrobbleQueue, legacyCookies };
+enum class Thing { fifo, linkToZero, folder, linkIntoProc };
 
-// Writes a little into the FIFO once some reader opens it, so that a reader
-// which opens FIFOs gets bytes and an end instead of blocking the test for
-// good, and fails its row.
-class FifoFeeder
+// The first entry of this process's environment, as /proc/self/environ gives it.
+QByteArray environmentEntry()
 {
-public:
-    explicit FifoFeeder(QByteArray path)
-        : m_thread([this, path = std::move(path)] {
-            while (!m_stop.load()) {
-                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    (void)!::write(fd, "[x", 2);
-                    ::close(fd);
-                    return;
-                }
-                std::this_thread::sleep_for(10ms);
-            }
-        })
-    {
-    }
-    ~FifoFeeder()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic_bool m_stop = false;
-    std::thread m_thread;
-};
+    QFile file(QStringLiteral("/proc/self/environ"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().split('\0').value(0);
+}
 
 QStringList logged;
 
@@ -93,14 +77,18 @@ private slots:
         const std::pair<const char *, Store> stores[] = {
             {"session", Store::session},
             {"settings", Store::settings},
+            {"settings lock", Store::settingsLock},
             {"extensions", Store::extensions},
             {"favorites", Store::favorites},
             {"sidebar pins", Store::sidebarPins},
+            {"scrobble queue", Store::scrobbleQueue},
+            {"legacy cookies", Store::legacyCookies},
         };
         const std::pair<const char *, Thing> things[] = {
             {"a FIFO", Thing::fifo},
             {"a link to /dev/zero", Thing::linkToZero},
             {"a folder", Thing::folder},
+            {"a link to /proc/self/environ", Thing::linkIntoProc},
         };
         for (const auto &[storeName, store] : stores) {
             for (const auto &[thingName, thing] : things)
@@ -123,6 +111,9 @@ private slots:
         case Store::settings:
             path = folder + QStringLiteral("/Tamro.json");
             break;
+        case Store::settingsLock:
+            path = folder + QStringLiteral("/Tamro.json.lock");
+            break;
         case Store::extensions:
             path = folder + QStringLiteral("/extensions.json");
             break;
@@ -131,6 +122,12 @@ private slots:
             break;
         case Store::sidebarPins:
             path = folder + QStringLiteral("/sidebar-pins.json");
+            break;
+        case Store::scrobbleQueue:
+            path = folder + QStringLiteral("/scrobble-queue.json");
+            break;
+        case Store::legacyCookies:
+            path = folder + QStringLiteral("/cookies.dat");
             break;
         }
         const QByteArray name = QFile::encodeName(path);
@@ -150,7 +147,14 @@ private slots:
             QVERIFY(QDir().mkdir(path));
             expected = QStringLiteral("a folder");
             break;
+        case Thing::linkIntoProc:
+            QCOMPARE(::symlink("/proc/self/environ", name.constData()), 0);
+            expected = QStringLiteral("a link to a file of the kernel's proc file system");
+            break;
         }
+        // The lock is looked at without following a link.
+        if (store == Store::settingsLock && thing != Thing::fifo && thing != Thing::folder)
+            expected = QStringLiteral("a symbolic link");
 
         logged.clear();
         const QtMessageHandler previous = qInstallMessageHandler(record);
@@ -169,6 +173,17 @@ private slots:
         case Store::settings:
             empty = openJsonSettings(path)->allKeys().isEmpty();
             break;
+        case Store::settingsLock: {
+            const std::unique_ptr<QSettings> settings = openJsonSettings(folder + QStringLiteral("/Tamro.json"));
+            // Gone before the save that would take it (and block on it).
+            struct stat status {};
+            QCOMPARE(::lstat(name.constData(), &status), -1);
+            settings->setValue(QStringLiteral("k"), 1);
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+            empty = openJsonSettings(folder + QStringLiteral("/Tamro.json"))->value(QStringLiteral("k")) == 1;
+            break;
+        }
         case Store::extensions:
             empty = ExtensionsManager(path).extensions().isEmpty();
             break;
@@ -187,16 +202,37 @@ private slots:
             empty = SidebarPinnedItemsManager(std::move(options)).count() == 0;
             break;
         }
+        case Store::scrobbleQueue: {
+            ManualClock clock;
+            empty = ScrobbleQueue(folder, clock).items().isEmpty();
+            break;
+        }
+        case Store::legacyCookies: {
+            ManualClock clock;
+            InMemorySecretItemStore box;
+            KeychainCookieStorage storage(box);
+            LegacyCookieMigration migration(storage, clock, path);
+            empty = !runSync(migration.migrateIfNeeded()) && !box.item(QString::fromLatin1(kCookieArchiveKey));
+            break;
+        }
         }
         qInstallMessageHandler(previous);
+        const bool fifoOpened = feeder && feeder->opened();
         feeder.reset();
         KeptFileNotices::shared().takeAll();
 
         const QString log = logged.join(u'\n');
         QVERIFY2(log.contains(expected), qPrintable(log));
         QVERIFY(empty);
+        QVERIFY2(!fifoOpened, "the FIFO was opened");
+        if (thing == Thing::linkIntoProc) {
+            const QByteArray entry = environmentEntry();
+            QVERIFY(!entry.isEmpty());
+            const QStringList holding = filesHolding(dir.path(), entry);
+            QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u' ')));
+        }
         // Those that set a refused file aside at the start have done so.
-        if (store == Store::session || store == Store::settings) {
+        if (store != Store::extensions && store != Store::favorites && store != Store::sidebarPins) {
             struct stat status {};
             QCOMPARE(::lstat(name.constData(), &status), -1);
             QCOMPARE(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::AllEntries | QDir::System).size(),
@@ -292,9 +328,13 @@ private slots:
             break;
         }
         // The session's cap (256 MiB) takes too long to reach here; the
-        // extension list grows by installed extensions only.
+        // extension list grows by installed extensions only; the lock, the
+        // queue and the legacy cookies are read here, never grown.
         case Store::session:
         case Store::extensions:
+        case Store::settingsLock:
+        case Store::scrobbleQueue:
+        case Store::legacyCookies:
             QFAIL("no such row");
         }
         qInstallMessageHandler(previous);

@@ -7,6 +7,7 @@
 #include "platform/web/WebViewHandle.h"
 #include "services/webkit/TamroWebExtensionHost.h"
 #include "services/webkit/WebKitManager.h"
+#include "support/FifoFeeder.h"
 #include "support/LogCapture.h"
 
 #include "FakeWebDataStore.h"
@@ -20,6 +21,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tamro;
 using namespace tamro::test;
@@ -898,6 +902,38 @@ private slots:
         QVERIFY2(context, qPrintable(error));
         const QString want = expected.isEmpty() ? QString() : QStringLiteral("tamro-extension://id/") + expected;
         QCOMPARE(context->optionsPageURL.toString(), want);
+    }
+
+    // What lies at the manifest's path may be no file: it is never opened
+    // (a FIFO would block the thread that loads extensions), nor read
+    // without end, and the reason names it.
+    void manifestThatIsNoFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("linkTarget");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a FIFO") << QByteArray() << "a FIFO";
+        QTest::newRow("a link to /dev/zero") << QByteArray("/dev/zero") << "a link to a device";
+        QTest::newRow("a link to /proc/self/environ")
+            << QByteArray("/proc/self/environ") << "a link to a file of the kernel's proc file system";
+    }
+
+    void manifestThatIsNoFileIsRefused()
+    {
+        QFETCH(QByteArray, linkTarget);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QByteArray manifest = QFile::encodeName(dir.filePath(QStringLiteral("manifest.json")));
+        std::optional<FifoFeeder> feeder;
+        if (linkTarget.isEmpty()) {
+            QCOMPARE(::mkfifo(manifest.constData(), 0600), 0);
+            feeder.emplace(manifest);
+        } else {
+            QCOMPARE(::symlink(linkTarget.constData(), manifest.constData()), 0);
+        }
+        QString error;
+        QVERIFY(!WebExtensionContext::load(dir.path(), QStringLiteral("ID"), &error));
+        QCOMPARE(error, QStringLiteral("The folder's manifest.json is ") + reason);
+        QVERIFY2(!feeder || !feeder->opened(), "the FIFO was opened");
     }
 
     void matchPatterns_data()

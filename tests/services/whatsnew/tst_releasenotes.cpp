@@ -296,6 +296,45 @@ private slots:
         QVERIFY(release->releaseNotes.has_value());
         QVERIFY(release->features.isEmpty());
     }
+
+    // A Debian changelog as dch writes it: entries newest first, items
+    // wrapped onto indented lines, sub-items, a co-maintainer's block, blank
+    // lines between items, an epoch; the sign-off is no note.
+    void changelogEntries()
+    {
+        const QString changelog = QStringLiteral(
+            "tamro (0.2.0-beta.1) unstable; urgency=medium\n"
+            "\n"
+            "  * Lyrics scroll with the song, and the queue\n"
+            "    keeps its place across restarts.\n"
+            "\n"
+            "  [ Second Maintainer ]\n"
+            "  * The equalizer has presets:\n"
+            "    - Bass Booster\n"
+            "    + Vocal Booster, with a\n"
+            "      longer name\n"
+            "\n"
+            " -- Tamro <tamro@example.invalid>  Tue, 02 Feb 2027 10:00:00 +0000\n"
+            "\n"
+            "tamro (1:0.1.0) unstable; urgency=low\n"
+            "\n"
+            "  * First release.\n"
+            "\n"
+            " -- @_tamro_changelog_maintainer@  Wed, 30 Dec 2026 00:36:21 +0000\n");
+        const QList<WhatsNew> entries = release_notes::changelogEntries(changelog);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].version, Version::parse(QStringLiteral("0.2.0-beta.1")));
+        QCOMPARE(entries[0].releaseNotes,
+                 QStringLiteral("- Lyrics scroll with the song, and the queue keeps its place across restarts.\n"
+                                "- The equalizer has presets:\n"
+                                "  - Bass Booster\n"
+                                "  - Vocal Booster, with a longer name"));
+        QCOMPARE(entries[1].version.description(), QStringLiteral("0.1.0"));
+        QCOMPARE(entries[1].releaseNotes, QStringLiteral("- First release."));
+        QCOMPARE(entries[1].title, QStringLiteral("What's New in Tamro"));
+        QVERIFY(entries[1].features.isEmpty());
+        QVERIFY(release_notes::changelogEntries(QStringLiteral("no changelog\n")).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReleaseNotes)

@@ -8,6 +8,7 @@
 #include "support/LogCapture.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -171,7 +172,6 @@ private slots:
     void builtInEntry()
     {
         const QList<WhatsNew> without = WhatsNewProvider::builtInCollection(std::nullopt);
-        QCOMPARE(without.size(), 1);
         QCOMPARE(without.first().version.description(), QStringLiteral("1.0.0"));
         QCOMPARE(without.first().features.size(), 4);
         QCOMPARE(without.first().features.at(1).subtitle,
@@ -180,6 +180,22 @@ private slots:
         QVERIFY(!without.first().learnMoreURL);
         const QUrl page("https://example.invalid/releases");
         QCOMPARE(WhatsNewProvider::builtInCollection(page).first().learnMoreURL, page);
+    }
+
+    // The version being built has notes of its own without the code host:
+    // its entry of the package's changelog, which is built in. A version
+    // raised without a changelog entry fails here.
+    void theBuiltVersionHasBuiltInNotes()
+    {
+        const WhatsNew::Version built = WhatsNew::Version::parse(qEnvironmentVariable("TAMRO_PROJECT_VERSION"));
+        QVERIFY(built != WhatsNew::Version{});
+        const QUrl page("https://example.invalid/releases");
+        const QList<WhatsNew> collection = WhatsNewProvider::builtInCollection(page);
+        const auto entry = std::find_if(collection.begin(), collection.end(),
+                                        [&](const WhatsNew &notes) { return notes.version == built; });
+        QVERIFY2(entry != collection.end(), qPrintable(built.description()));
+        QVERIFY(entry->releaseNotes && entry->releaseNotes->startsWith(QStringLiteral("- ")));
+        QCOMPARE(entry->learnMoreURL, page);
     }
 
     void recordedReleaseAnswerParses()

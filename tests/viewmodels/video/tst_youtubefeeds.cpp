@@ -175,12 +175,27 @@ private slots:
         rig.model->loadMore();
         settle();
         failNext(rig.client, QStringLiteral("getPrivateFeedContinuation"), QStringLiteral("gone"));
-        QVERIFY(!rig.model->hasContinuation());
+        // A failed page keeps its token and says what failed; the same
+        // trigger asks nothing more by itself, Retry asks for that page.
+        QCOMPARE(rig.model->continuation(), std::optional<QString>(QStringLiteral("p4")));
         QCOMPARE(rig.model->loadingState().kind(), State::loaded);
         QCOMPARE(idsOf(rig.model->videos()), (QStringList{"a", "b", "c"}));
         QVERIFY(log.contains(QStringLiteral("Failed to load more history: gone")));
+        QVERIFY(rig.model->nextPageFailure()->failed());
+        QCOMPARE(rig.model->nextPageFailure()->message(), QStringLiteral("gone"));
+        qsizetype calls = rig.client.calls.size();
+        rig.model->loadMore();
+        settle();
+        QCOMPARE(rig.client.calls.size(), calls);
+        rig.model->nextPageFailure()->retry();
+        settle();
+        QCOMPARE(rig.client.calls.last()->args, QStringList{"p4"});
+        answerNext(rig.client, QStringLiteral("getPrivateFeedContinuation"), feedOf({vid("d")}, QString()));
+        QVERIFY(!rig.model->nextPageFailure()->failed());
+        QVERIFY(!rig.model->hasContinuation());
+        QCOMPARE(idsOf(rig.model->videos()), (QStringList{"a", "b", "c", "d"}));
         // No token, no request.
-        const qsizetype calls = rig.client.calls.size();
+        calls = rig.client.calls.size();
         rig.model->loadMore();
         settle();
         QCOMPARE(rig.client.calls.size(), calls);

@@ -19,6 +19,10 @@ ListView {
     property bool showsPaging: false
     // A new value while the paging row is built asks for the next page again.
     property var pagingKey: 0
+    // A page is being fetched: the paging row's spinner turns (where seen).
+    property bool pagingBusy: false
+    // The failed next page, which the paging row shows with "Try Again".
+    property NextPageFailure pagingFailure: null
     // Rows the page draws; each gets `leading` (the row's roles by name) and
     // `leadingIndex`.
     property Component leadingDelegate: null
@@ -216,14 +220,24 @@ ListView {
         id: pagingRow
 
         Item {
-            objectName: "pagingRow"
-            height: 40
+            id: paging
 
-            BusyIndicator {
-                anchors.centerIn: parent
-                width: 20
-                height: 20
-                running: true
+            // The list's row that holds this one.
+            readonly property Item cell: paging.parent ? paging.parent.parent : null
+            // Rows are built ahead of the visible area: the spinner turns
+            // only while a page loads and the row is in view.
+            readonly property bool onScreen: paging.cell !== null && paging.cell.y + paging.cell.height > root.contentY
+                                             && paging.cell.y < root.contentY + root.height
+
+            objectName: "pagingRow"
+            height: Math.max(40, status.implicitHeight)
+
+            PagingStatus {
+                id: status
+                anchors.fill: parent
+                loading: root.pagingBusy
+                seen: paging.onScreen
+                failure: root.pagingFailure
             }
 
             readonly property var key: root.pagingKey

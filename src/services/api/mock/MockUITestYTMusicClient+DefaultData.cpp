@@ -82,6 +82,69 @@ QList<HomeSection> MockUITestYTMusicClient::defaultHomeSections()
     };
 }
 
+QList<HomeSection> MockUITestYTMusicClient::furtherHomeSections(const QString &feed, int page)
+{
+    QList<HomeSection> sections;
+    for (int k = 1; k <= 3; ++k) {
+        const int number = (page - 1) * 3 + k;
+        HomeSection section;
+        section.id = feed + QStringLiteral("-more-") + QString::number(number);
+        section.title = mockfixture::numbered("More to Hear ", number);
+        for (Song &song : defaultSongs(6 + k))
+            section.items.append(HomeSectionItem::song(std::move(song)));
+        section.isChart = false;
+        sections.append(std::move(section));
+    }
+    return sections;
+}
+
+namespace {
+
+// A shelf of `count` shows numbered from `first`, or of as many episodes.
+PodcastSection podcastShelf(const QString &id, const QString &title, bool shows, int first, int count)
+{
+    PodcastSection section;
+    section.id = id;
+    section.title = title;
+    for (int i = first; i < first + count; ++i) {
+        if (shows) {
+            PodcastShow show;
+            show.id = mockfixture::numbered("MPSPPMockShow", i);
+            show.title = mockfixture::numbered("Test Show ", i);
+            show.author = QStringLiteral("Podcast Host");
+            section.items.append(PodcastSectionItem::show(std::move(show)));
+        } else {
+            PodcastEpisode episode;
+            episode.id = mockfixture::numbered("mock-episode-", i);
+            episode.title = mockfixture::numbered("Test Episode ", i);
+            episode.showTitle = QStringLiteral("Test Show 1");
+            episode.showBrowseId = QStringLiteral("MPSPPMockShow1");
+            episode.duration = QStringLiteral("32 min");
+            episode.durationSeconds = 1920;
+            section.items.append(PodcastSectionItem::episode(std::move(episode)));
+        }
+    }
+    return section;
+}
+
+} // namespace
+
+QList<PodcastSection> MockUITestYTMusicClient::defaultPodcastSections()
+{
+    return {podcastShelf(QStringLiteral("podcasts-shows"), QStringLiteral("Popular Shows"), true, 1, 8),
+            podcastShelf(QStringLiteral("podcasts-episodes"), QStringLiteral("New Episodes"), false, 1, 8),
+            podcastShelf(QStringLiteral("podcasts-more-shows"), QStringLiteral("Shows for You"), true, 9, 8)};
+}
+
+QList<PodcastSection> MockUITestYTMusicClient::furtherPodcastSections(int page)
+{
+    const QString number = QString::number(page);
+    return {podcastShelf(QStringLiteral("podcasts-page-") + number + QStringLiteral("-shows"),
+                         QStringLiteral("More Shows ") + number, true, 100 * page, 8),
+            podcastShelf(QStringLiteral("podcasts-page-") + number + QStringLiteral("-episodes"),
+                         QStringLiteral("More Episodes ") + number, false, 100 * page, 8)};
+}
+
 SearchResponse MockUITestYTMusicClient::defaultSearchResults()
 {
     Song video;

@@ -119,6 +119,72 @@ HomeResponse mockMoodCategory()
     return response;
 }
 
+const QString searchTokenPrefix = QStringLiteral("mock-search-");
+
+QString searchToken(const QString &filter, int page)
+{
+    return searchTokenPrefix + filter + u'-' + QString::number(page);
+}
+
+// A title with its trailing number (added where it has none) made `number`.
+QString renumberedTitle(const QString &title, int number)
+{
+    qsizetype end = title.size();
+    while (end > 0 && title[end - 1].isDigit())
+        --end;
+    return title.left(end).trimmed() + u' ' + QString::number(number);
+}
+
+// A first-page result again as result `number` of a further page.
+SearchResultItem renumbered(const SearchResultItem &item, int number)
+{
+    const QString suffix = u'-' + QString::number(number);
+    const auto song = [&](Song made) {
+        made.id += suffix;
+        if (!made.videoId.isEmpty())
+            made.videoId += suffix;
+        made.title = renumberedTitle(made.title, number);
+        return made;
+    };
+    const auto album = [&](Album made) {
+        made.id += suffix;
+        made.title = renumberedTitle(made.title, number);
+        return made;
+    };
+    const auto artist = [&](Artist made) {
+        made.id += suffix;
+        made.name = renumberedTitle(made.name, number);
+        return made;
+    };
+    switch (item.kind()) {
+    case SearchResultItem::Kind::song: return SearchResultItem::song(song(*item.asSong()));
+    case SearchResultItem::Kind::video: return SearchResultItem::video(song(*item.asSong()));
+    case SearchResultItem::Kind::album: return SearchResultItem::album(album(*item.asAlbum()));
+    case SearchResultItem::Kind::audiobook: return SearchResultItem::audiobook(album(*item.asAlbum()));
+    case SearchResultItem::Kind::artist: return SearchResultItem::artist(artist(*item.asArtist()));
+    case SearchResultItem::Kind::profile: return SearchResultItem::profile(artist(*item.asArtist()));
+    case SearchResultItem::Kind::playlist: {
+        Playlist made = *item.asPlaylist();
+        made.id += suffix;
+        made.title = renumberedTitle(made.title, number);
+        return SearchResultItem::playlist(std::move(made));
+    }
+    case SearchResultItem::Kind::podcastShow: {
+        PodcastShow made = *item.asPodcastShow();
+        made.id += suffix;
+        made.title = renumberedTitle(made.title, number);
+        return SearchResultItem::podcastShow(std::move(made));
+    }
+    case SearchResultItem::Kind::podcastEpisode: {
+        PodcastEpisode made = *item.asPodcastEpisode();
+        made.id += suffix;
+        made.title = renumberedTitle(made.title, number);
+        return SearchResultItem::podcastEpisode(std::move(made));
+    }
+    }
+    return item;
+}
+
 AccountsListResponse mockAccounts(const MockUITestYTMusicClient::Environment &environment)
 {
     AccountsListResponse response;
@@ -153,10 +219,17 @@ MockUITestYTMusicClient::MockUITestYTMusicClient(Clock &clock, Environment envir
     , m_environment(std::move(environment))
 {
     // Explore reads the variable again rather than sharing home's copy.
-    m_homeSections = parseHomeSections(m_environment).value_or(defaultHomeSections());
+    const std::optional<QList<HomeSection>> home = parseHomeSections(m_environment);
+    m_homeSections = home.value_or(defaultHomeSections());
     m_exploreSections = parseHomeSections(m_environment).value_or(defaultHomeSections());
-    m_searchResults = parseSearchResults(m_environment).value_or(defaultSearchResults());
+    if (home)
+        m_fixedFeeds = {Feed::home, Feed::explore};
+    std::optional<SearchResponse> search = parseSearchResults(m_environment);
+    m_searchFromFixture = search.has_value();
+    m_searchResults = search ? std::move(*search) : defaultSearchResults();
     m_playlists = parsePlaylists(m_environment).value_or(defaultPlaylists());
+    for (const Feed feed : std::as_const(m_fixedFeeds))
+        firstPageServed(feed);
 }
 
 Task<void> MockUITestYTMusicClient::pause(Duration duration)
@@ -171,16 +244,59 @@ Task<void> MockUITestYTMusicClient::pause(Duration duration)
         throw CancellationError();
 }
 
-SearchResponse MockUITestYTMusicClient::filteredResults(ResultKinds kinds) const
+SearchResponse MockUITestYTMusicClient::filteredResults(const QString &filter) const
 {
+    // The filtered searches by the name their tokens carry.
+    static const QList<std::pair<QString, ResultKinds>> filters{
+        {QStringLiteral("songs"), {.songs = true}},
+        {QStringLiteral("videos"), {.videos = true}},
+        {QStringLiteral("albums"), {.albumsAndAudiobooks = true}},
+        {QStringLiteral("artists"), {.artists = true}},
+        {QStringLiteral("profiles"), {.profiles = true}},
+        {QStringLiteral("featuredPlaylists"), {.playlists = true}},
+        {QStringLiteral("communityPlaylists"), {.playlists = true}},
+        {QStringLiteral("podcasts"), {.podcastShows = true}},
+        {QStringLiteral("episodes"), {.podcastEpisodes = true}},
+    };
+    const auto found = std::find_if(filters.cbegin(), filters.cend(), [&](const auto &entry) { return entry.first == filter; });
+    if (found == filters.cend())
+        return SearchResponse::empty();
+    const ResultKinds kinds = found->second;
     const SearchResponse &all = m_searchResults;
-    return SearchResponse::fromLists(
+    SearchResponse response = SearchResponse::fromLists(
         kinds.songs ? all.songs() : QList<Song>(), kinds.videos ? all.videos() : QList<Song>(),
         kinds.albumsAndAudiobooks ? all.albums() : QList<Album>(),
         kinds.albumsAndAudiobooks ? all.audiobooks() : QList<Album>(), kinds.artists ? all.artists() : QList<Artist>(),
         kinds.profiles ? all.profiles() : QList<Artist>(), kinds.playlists ? all.playlists() : QList<Playlist>(),
         kinds.podcastShows ? all.podcastShows() : QList<PodcastShow>(),
         kinds.podcastEpisodes ? all.podcastEpisodes() : QList<PodcastEpisode>(), std::nullopt);
+    if (!response.items.isEmpty() && !m_searchFromFixture)
+        response.continuationToken = searchToken(filter, 1);
+    return response;
+}
+
+void MockUITestYTMusicClient::failWhileNextPagesFail() const
+{
+    if (m_environment(QStringLiteral("MOCK_NEXT_PAGE_FAILURE")) == QLatin1String("true"))
+        throw YTMusicError::apiError(QStringLiteral("HTTP 404"), 404);
+}
+
+Task<std::optional<int>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
+{
+    co_await pause(standardWait);
+    failWhileNextPagesFail();
+    int &served = m_furtherPagesServed[size_t(feed)];
+    if (served >= furtherPages)
+        co_return std::nullopt;
+    co_return ++served;
+}
+
+Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::furtherHomePage(Feed feed, const char *name)
+{
+    const std::optional<int> page = co_await nextFurtherPage(feed);
+    if (!page)
+        co_return std::nullopt;
+    co_return furtherHomeSections(QLatin1String(name), *page);
 }
 
 // ---- Feed pages -------------------------------------------------------------
@@ -188,12 +304,14 @@ SearchResponse MockUITestYTMusicClient::filteredResults(ResultKinds kinds) const
 Task<HomeResponse> MockUITestYTMusicClient::getHome(bool)
 {
     co_await pause(standardWait);
+    firstPageServed(Feed::home);
     co_return HomeResponse{m_homeSections};
 }
 
 Task<HomeResponse> MockUITestYTMusicClient::getExplore()
 {
     co_await pause(standardWait);
+    firstPageServed(Feed::explore);
     co_return HomeResponse{m_exploreSections};
 }
 
@@ -202,24 +320,28 @@ Task<HomeResponse> MockUITestYTMusicClient::getExplore()
 Task<HomeResponse> MockUITestYTMusicClient::getCharts()
 {
     co_await pause(standardWait);
+    firstPageServed(Feed::charts);
     co_return HomeResponse{defaultHomeSections()};
 }
 
 Task<HomeResponse> MockUITestYTMusicClient::getMoodsAndGenres()
 {
     co_await pause(standardWait);
+    firstPageServed(Feed::moodsAndGenres);
     co_return HomeResponse{defaultHomeSections()};
 }
 
 Task<HomeResponse> MockUITestYTMusicClient::getNewReleases()
 {
     co_await pause(standardWait);
+    firstPageServed(Feed::newReleases);
     co_return HomeResponse{defaultHomeSections()};
 }
 
 Task<HomeResponse> MockUITestYTMusicClient::getHistory()
 {
     co_await pause(standardWait);
+    firstPageServed(Feed::history);
     co_return HomeResponse{defaultHomeSections()};
 }
 
@@ -228,77 +350,83 @@ Task<QList<PodcastSection>> MockUITestYTMusicClient::getPodcasts()
     co_await pause(standardWait);
     if (m_environment(QStringLiteral("MOCK_PODCASTS_REGION_UNAVAILABLE")) == QLatin1String("true"))
         throw YTMusicError::apiError(QStringLiteral("HTTP 404"), 404);
-    co_return QList<PodcastSection>();
+    firstPageServed(Feed::podcasts);
+    if (m_environment(QStringLiteral("MOCK_PODCASTS_EMPTY")) == QLatin1String("true"))
+        co_return QList<PodcastSection>();
+    co_return defaultPodcastSections();
 }
 
 Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getHomeContinuation()
 {
-    co_return std::nullopt;
+    return furtherHomePage(Feed::home, "home");
 }
 
 Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getExploreContinuation()
 {
-    co_return std::nullopt;
+    return furtherHomePage(Feed::explore, "explore");
 }
 
 Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getChartsContinuation()
 {
-    co_return std::nullopt;
+    return furtherHomePage(Feed::charts, "charts");
 }
 
 Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getMoodsAndGenresContinuation()
 {
-    co_return std::nullopt;
+    return furtherHomePage(Feed::moodsAndGenres, "moodsAndGenres");
 }
 
 Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getNewReleasesContinuation()
 {
-    co_return std::nullopt;
+    return furtherHomePage(Feed::newReleases, "newReleases");
 }
 
 Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getHistoryContinuation()
 {
-    co_return std::nullopt;
+    return furtherHomePage(Feed::history, "history");
 }
 
 Task<std::optional<QList<PodcastSection>>> MockUITestYTMusicClient::getPodcastsContinuation()
 {
-    co_return std::nullopt;
+    const std::optional<int> page = co_await nextFurtherPage(Feed::podcasts);
+    if (!page)
+        co_return std::nullopt;
+    co_return furtherPodcastSections(*page);
 }
 
 bool MockUITestYTMusicClient::hasMoreHomeSections() const
 {
-    return false;
+    return hasMore(Feed::home);
 }
 
 bool MockUITestYTMusicClient::hasMoreExploreSections() const
 {
-    return false;
+    return hasMore(Feed::explore);
 }
 
 bool MockUITestYTMusicClient::hasMoreChartsSections() const
 {
-    return false;
+    return hasMore(Feed::charts);
 }
 
 bool MockUITestYTMusicClient::hasMoreMoodsAndGenresSections() const
 {
-    return false;
+    return hasMore(Feed::moodsAndGenres);
 }
 
 bool MockUITestYTMusicClient::hasMoreNewReleasesSections() const
 {
-    return false;
+    return hasMore(Feed::newReleases);
 }
 
 bool MockUITestYTMusicClient::hasMoreHistorySections() const
 {
-    return false;
+    return hasMore(Feed::history);
 }
 
 bool MockUITestYTMusicClient::hasMorePodcastsSections() const
 {
-    return false;
+    return hasMore(Feed::podcasts);
 }
 
 Task<PodcastShowDetail> MockUITestYTMusicClient::getPodcastShow(QString)
@@ -334,60 +462,79 @@ Task<QList<Song>> MockUITestYTMusicClient::searchSongs(QString)
 Task<SearchResponse> MockUITestYTMusicClient::searchSongsWithPagination(QString)
 {
     co_await pause(standardWait);
-    co_return filteredResults({.songs = true});
+    co_return filteredResults(QStringLiteral("songs"));
 }
 
 Task<SearchResponse> MockUITestYTMusicClient::searchVideos(QString)
 {
     co_await pause(standardWait);
-    co_return filteredResults({.videos = true});
+    co_return filteredResults(QStringLiteral("videos"));
 }
 
 Task<SearchResponse> MockUITestYTMusicClient::searchAlbums(QString)
 {
     co_await pause(standardWait);
-    co_return filteredResults({.albumsAndAudiobooks = true});
+    co_return filteredResults(QStringLiteral("albums"));
 }
 
 Task<SearchResponse> MockUITestYTMusicClient::searchArtists(QString)
 {
     co_await pause(standardWait);
-    co_return filteredResults({.artists = true});
+    co_return filteredResults(QStringLiteral("artists"));
 }
 
 Task<SearchResponse> MockUITestYTMusicClient::searchProfiles(QString)
 {
     co_await pause(standardWait);
-    co_return filteredResults({.profiles = true});
+    co_return filteredResults(QStringLiteral("profiles"));
 }
 
 Task<SearchResponse> MockUITestYTMusicClient::searchFeaturedPlaylists(QString)
 {
     co_await pause(standardWait);
-    co_return filteredResults({.playlists = true});
+    co_return filteredResults(QStringLiteral("featuredPlaylists"));
 }
 
 Task<SearchResponse> MockUITestYTMusicClient::searchCommunityPlaylists(QString)
 {
     co_await pause(standardWait);
-    co_return filteredResults({.playlists = true});
+    co_return filteredResults(QStringLiteral("communityPlaylists"));
 }
 
 Task<SearchResponse> MockUITestYTMusicClient::searchPodcasts(QString)
 {
     co_await pause(standardWait);
-    co_return filteredResults({.podcastShows = true});
+    co_return filteredResults(QStringLiteral("podcasts"));
 }
 
 Task<SearchResponse> MockUITestYTMusicClient::searchEpisodes(QString)
 {
     co_await pause(standardWait);
-    co_return filteredResults({.podcastEpisodes = true});
+    co_return filteredResults(QStringLiteral("episodes"));
 }
 
-Task<SearchResponse> MockUITestYTMusicClient::getSearchContinuation(QString)
+Task<SearchResponse> MockUITestYTMusicClient::getSearchContinuation(QString token)
 {
-    co_return SearchResponse::empty();
+    co_await pause(standardWait);
+    failWhileNextPagesFail();
+    // "mock-search-<filter>-<page>"; any other token has no page.
+    if (!token.startsWith(searchTokenPrefix))
+        co_return SearchResponse::empty();
+    const QString rest = token.mid(searchTokenPrefix.size());
+    const QString filter = rest.section(u'-', 0, 0);
+    bool isNumber = false;
+    const int page = rest.section(u'-', 1).toInt(&isNumber);
+    const QList<SearchResultItem> first = filteredResults(filter).items;
+    if (!isNumber || page < 1 || page > furtherPages || first.isEmpty())
+        co_return SearchResponse::empty();
+    SearchResponse response;
+    for (int k = 0; k < furtherSearchResults; ++k) {
+        const int number = int(first.size()) + (page - 1) * furtherSearchResults + k + 1;
+        response.items.append(renumbered(first[k % first.size()], number));
+    }
+    if (page < furtherPages)
+        response.continuationToken = searchToken(filter, page + 1);
+    co_return response;
 }
 
 void MockUITestYTMusicClient::resetSessionStateForAccountSwitch()

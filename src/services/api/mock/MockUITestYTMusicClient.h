@@ -9,10 +9,18 @@
 // "MOCK_HOME_SECTIONS", "MOCK_PLAYLISTS" or "MOCK_SEARCH_RESULTS" (read once,
 // at construction) or "MOCK_ACCOUNTS" (read at each account-list call).
 // "MOCK_ACCOUNT_LOADING_DELAY" = "true" slows the account list down ("hold"
-// keeps it back until the variable changes) and
+// keeps it back until the variable changes),
 // "MOCK_PODCASTS_REGION_UNAVAILABLE" = "true" fails the podcasts page with
-// HTTP 404; both are read at each call. Unusable fixture JSON falls back to the
-// built-in data without a word. Main thread only.
+// HTTP 404, "MOCK_PODCASTS_EMPTY" = "true" answers it with no shelves and
+// "MOCK_NEXT_PAGE_FAILURE" = "true" fails every further page of a feed or a
+// search with HTTP 404; all are read at each call. Unusable fixture JSON
+// falls back to the built-in data without a word. Main thread only.
+//
+// Every paged feed and every filtered search has further pages, as a real
+// account's have: two, then the end. A feed's first page starts its further
+// pages again. A fixture from the environment is the whole of what it
+// replaces: Home and Explore from "MOCK_HOME_SECTIONS", and the filtered
+// searches over "MOCK_SEARCH_RESULTS", have no further page.
 
 #include "async/Clock.h"
 #include "async/Task.h"
@@ -23,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,6 +48,10 @@ public:
     static constexpr Duration standardWait = std::chrono::milliseconds(100);
     static constexpr Duration suggestionsWait = std::chrono::milliseconds(50);
     static constexpr Duration slowAccountsWait = std::chrono::milliseconds(800);
+    // The further pages of each paged feed and filtered search.
+    static constexpr int furtherPages = 2;
+    // The results of a filtered search's further page.
+    static constexpr int furtherSearchResults = 20;
 
     static const QString googleEmail;
     static const QString createdPlaylistId;
@@ -65,6 +78,10 @@ public:
     static QList<Album> defaultAlbums(int count);
     static QList<Playlist> defaultPlaylists();
     static QList<HomeSection> defaultHomeSections();
+    // Further page `page` (from 1) of the feed named `feed` ("home", …).
+    static QList<HomeSection> furtherHomeSections(const QString &feed, int page);
+    static QList<PodcastSection> defaultPodcastSections();
+    static QList<PodcastSection> furtherPodcastSections(int page);
     static SearchResponse defaultSearchResults();
     // Saved albums of the library page, each with its "OLAK…" target id.
     static QList<Album> defaultLibraryAlbums();
@@ -195,8 +212,19 @@ private:
         bool podcastShows = false;
         bool podcastEpisodes = false;
     };
-    // The search fixture reduced to the given kinds, without a token.
-    SearchResponse filteredResults(ResultKinds kinds) const;
+    // The search fixture reduced to the given kinds; the token of its first
+    // further page when it holds a result.
+    SearchResponse filteredResults(const QString &filter) const;
+    // The paged feeds, each counting the further pages it served.
+    enum class Feed { home, explore, charts, moodsAndGenres, newReleases, history, podcasts };
+    void firstPageServed(Feed feed) { m_furtherPagesServed[size_t(feed)] = m_fixedFeeds.contains(feed) ? furtherPages : 0; }
+    bool hasMore(Feed feed) const { return m_furtherPagesServed[size_t(feed)] < furtherPages; }
+    // After the wait: the number of the feed's next further page, nothing
+    // past the last; fails while further pages are switched to fail.
+    Task<std::optional<int>> nextFurtherPage(Feed feed);
+    Task<std::optional<QList<HomeSection>>> furtherHomePage(Feed feed, const char *name);
+    // Throws the HTTP 404 of a failing further page while the switch is on.
+    void failWhileNextPagesFail() const;
     // A library album, else a playlist of the fixture, else a stand-in.
     PlaylistTracksResponse playlistPage(const QString &id) const;
 
@@ -209,6 +237,10 @@ private:
     QList<HomeSection> m_exploreSections;
     SearchResponse m_searchResults;
     QList<Playlist> m_playlists;
+    std::array<int, 7> m_furtherPagesServed{};
+    // The feeds a fixture gives whole, and whether the search results are one.
+    QList<Feed> m_fixedFeeds;
+    bool m_searchFromFixture = false;
 };
 
 } // namespace tamro

@@ -1,5 +1,7 @@
 #include "services/api/mock/MockUITestYouTubeClient.h"
 
+#include "services/api/YTMusicError.h"
+
 #include <QStringList>
 #include <QUuid>
 
@@ -62,6 +64,33 @@ const WatchNextData &sampleWatchNext()
         return made;
     }();
     return data;
+}
+
+// The further pages of each paged feed.
+constexpr int furtherPages = 2;
+
+QString pageToken(const QString &feed, int page)
+{
+    return feed + QStringLiteral("-page-") + QString::number(page);
+}
+
+// Further page `page` of a feed: twelve videos of its own.
+QList<YouTubeVideo> furtherVideos(const char *feed, int page)
+{
+    QList<YouTubeVideo> videos;
+    for (int k = 1; k <= 12; ++k) {
+        const int number = (page - 1) * 12 + k;
+        YouTubeVideo made;
+        made.videoId = QLatin1String(feed) + QStringLiteral("-video-") + QString::number(number);
+        made.title = QStringLiteral("More Video ") + QString::number(number);
+        made.channelName = mockChannelName;
+        made.channelId = mockChannelId;
+        made.lengthText = QStringLiteral("4:00");
+        made.viewCountText = QStringLiteral("1K views");
+        made.publishedText = QStringLiteral("1 week ago");
+        videos.append(std::move(made));
+    }
+    return videos;
 }
 
 YouTubeHomeBundle homeBundle()
@@ -141,9 +170,16 @@ bool MockUITestYouTubeClient::askGeminiEnabled(const Environment &environment)
     return environment(QStringLiteral("MOCK_ASK_GEMINI_ENABLED")) == QLatin1String("true");
 }
 
-MockUITestYouTubeClient::MockUITestYouTubeClient(const Environment &environment)
-    : m_isAskGeminiEligible(askGeminiEnabled(environment))
+MockUITestYouTubeClient::MockUITestYouTubeClient(Environment environment)
+    : m_environment(std::move(environment))
+    , m_isAskGeminiEligible(askGeminiEnabled(m_environment))
 {
+}
+
+void MockUITestYouTubeClient::failWhileNextPagesFail() const
+{
+    if (m_environment(QStringLiteral("MOCK_NEXT_PAGE_FAILURE")) == QLatin1String("true"))
+        throw YTMusicError::apiError(QStringLiteral("HTTP 404"), 404);
 }
 
 const QList<YouTubeVideo> &MockUITestYouTubeClient::sampleVideos()
@@ -214,17 +250,24 @@ void MockUITestYouTubeClient::resetSessionStateForAccountSwitch()
 
 Task<YouTubeHomeBundle> MockUITestYouTubeClient::getHomeBundle(bool)
 {
+    m_homePagesServed = 0;
     co_return homeBundle();
 }
 
 Task<std::optional<YouTubeFeed>> MockUITestYouTubeClient::getHomeFeedContinuation()
 {
-    co_return std::nullopt;
+    failWhileNextPagesFail();
+    if (m_homePagesServed >= furtherPages)
+        co_return std::nullopt;
+    ++m_homePagesServed;
+    YouTubeFeed feed;
+    feed.videos = furtherVideos("mock-home", m_homePagesServed);
+    co_return feed;
 }
 
 bool MockUITestYouTubeClient::hasMoreHomeFeed() const
 {
-    return false;
+    return m_homePagesServed < furtherPages;
 }
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getHomeTopicFeed(QString, bool)
@@ -245,14 +288,27 @@ Task<QList<YouTubeVideo>> MockUITestYouTubeClient::getShorts()
     co_return shorts;
 }
 
-Task<YouTubeFeed> MockUITestYouTubeClient::getPrivateFeedContinuation(QString)
+Task<YouTubeFeed> MockUITestYouTubeClient::getPrivateFeedContinuation(QString continuation)
 {
-    co_return YouTubeFeed::empty;
+    failWhileNextPagesFail();
+    // "<feed>-page-<n>", as the first pages hand them out.
+    bool isNumber = false;
+    const int page = continuation.section(u'-', -1).toInt(&isNumber);
+    const QString feed = continuation.section(u'-', 0, -3);
+    if (!isNumber || page < 1 || page > furtherPages || !continuation.startsWith(feed + QStringLiteral("-page-")))
+        co_return YouTubeFeed::empty;
+    YouTubeFeed next;
+    next.videos = furtherVideos(qPrintable(feed), page);
+    if (page < furtherPages)
+        next.continuation = pageToken(feed, page + 1);
+    co_return next;
 }
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getSubscriptionsFeed()
 {
-    co_return sampleFeed();
+    YouTubeFeed feed = sampleFeed();
+    feed.continuation = pageToken(QStringLiteral("mock-subscriptions"), 1);
+    co_return feed;
 }
 
 Task<QList<YouTubeChannel>> MockUITestYouTubeClient::getSubscribedChannels()
@@ -266,6 +322,7 @@ Task<YouTubeFeed> MockUITestYouTubeClient::getHistory(bool)
 {
     YouTubeFeed feed;
     feed.videos = sampleHistoryVideos();
+    feed.continuation = pageToken(QStringLiteral("mock-history"), 1);
     co_return feed;
 }
 

@@ -2,12 +2,17 @@
 
 // The video client of UI-test mode: answers every operation at once from a
 // small fixed catalogue (three videos, one channel, one playlist, one
-// comment), so the pages take their "answered at once" paths. Nothing it does
-// changes what it answers later; it sends nothing, never fails and never logs.
+// comment), so the pages take their "answered at once" paths. Nothing it is
+// told changes what it answers later; it sends nothing and never logs.
+//
+// The home grid, the subscriptions and the history page further, as a real
+// account's do: two further pages of new videos each, then the end (the home
+// bundle starts the grid's pages again).
 //
 // "MOCK_ASK_GEMINI_ENABLED" = "true" (exactly) gives its watch pages an Ask
 // bootstrap and lets its Ask conversations take typed questions; the answers
-// are made up. Main thread only.
+// are made up. "MOCK_NEXT_PAGE_FAILURE" = "true", read at each call, fails
+// every further page with HTTP 404. Main thread only.
 
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/api/video/YouTubeClientProtocol.h"
@@ -27,8 +32,8 @@ public:
     // Whether `environment` turns Ask on: "MOCK_ASK_GEMINI_ENABLED" is "true", case-sensitive.
     static bool askGeminiEnabled(const Environment &environment);
 
-    // Reads the Ask switch once, here.
-    explicit MockUITestYouTubeClient(const Environment &environment = MockUITestYTMusicClient::processEnvironment());
+    // Reads the Ask switch once, here, and the next-page switch at each call.
+    explicit MockUITestYouTubeClient(Environment environment = MockUITestYTMusicClient::processEnvironment());
 
     MockUITestYouTubeClient(const MockUITestYouTubeClient &) = delete;
     MockUITestYouTubeClient &operator=(const MockUITestYouTubeClient &) = delete;
@@ -85,7 +90,12 @@ private:
     // The given conversation plus one made-up assistant answer.
     YouTubeAskConversation answered(const YouTubeAskConversation &conversation, const QString &answer) const;
 
+    // Throws the HTTP 404 of a failing further page while the switch is on.
+    void failWhileNextPagesFail() const;
+
+    const Environment m_environment;
     const bool m_isAskGeminiEligible;
+    int m_homePagesServed = 0;
 };
 
 } // namespace tamro

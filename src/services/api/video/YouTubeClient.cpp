@@ -397,7 +397,8 @@ Task<QByteArray> YouTubeClient::exchange(QString endpoint, QJsonObject fullBody,
         co_return result.data;
     case NetworkResult::Kind::authFailure: {
         const int status = result.statusCode.value_or(0);
-        apilog::error("YouTube auth error: HTTP %d", status);
+        InnerTubeSupport::logRequestFailure(apilog::error, QStringLiteral("YouTube auth error: HTTP %1").arg(status),
+                                            endpoint, fullBody);
         if (requestAuth.authenticated) {
             if (requestAuth.authIdentityGeneration
                 && *requestAuth.authIdentityGeneration == m_auth.accountIdentityGeneration())
@@ -408,10 +409,15 @@ Task<QByteArray> YouTubeClient::exchange(QString endpoint, QJsonObject fullBody,
     }
     case NetworkResult::Kind::httpFailure: {
         const int status = result.statusCode.value_or(0);
-        apilog::error("YouTube API error: HTTP %d", status);
+        InnerTubeSupport::logRequestFailure(apilog::error, QStringLiteral("YouTube API error: HTTP %1").arg(status),
+                                            endpoint, fullBody);
         throw YTMusicError::apiError(QStringLiteral("HTTP ") + QString::number(status), status);
     }
     case NetworkResult::Kind::transportFailure:
+        if (!result.failure.isCancellation())
+            InnerTubeSupport::logRequestFailure(
+                apilog::warning, QStringLiteral("YouTube request failed (%1)").arg(result.failure.localizedDescription()),
+                endpoint, fullBody);
         throw YTMusicError::networkError(result.failure);
     }
     throw YTMusicError::unknown(QStringLiteral("Unhandled network result"));

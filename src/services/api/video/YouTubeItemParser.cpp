@@ -43,9 +43,14 @@ std::vector<TextRow> metadataRowTexts(const JsonValue &metadata)
     return rows;
 }
 
+// A video's lockup keeps them on its thumbnail; a playlist's newer lockup on
+// the primary thumbnail of its stack ("102 videos" is there).
 JsonValue lockupOverlays(const JsonValue &lockup)
 {
-    const JsonValue overlays = lockup.path("contentImage", "thumbnailViewModel", "overlays");
+    const JsonValue image = lockup["contentImage"];
+    JsonValue overlays = image.path("thumbnailViewModel", "overlays");
+    if (!isObjectList(overlays))
+        overlays = image.path("collectionThumbnailViewModel", "primaryThumbnail", "thumbnailViewModel", "overlays");
     return isObjectList(overlays) ? overlays : JsonValue();
 }
 

@@ -7,6 +7,7 @@
 #include "services/api/parsers/RadioQueueParser.h"
 
 #include "ClientHarness.h"
+#include "support/LogCapture.h"
 
 #include <QTest>
 
@@ -35,7 +36,8 @@ const Family kFamilies[] = {
     {"subscription", [](YTMusicClient &c) -> Task<void> { co_await c.subscribeToArtist(QStringLiteral("UC1")); }},
     {"accounts", [](YTMusicClient &c) -> Task<void> { co_await c.fetchAccountsList(); }},
     {"lyrics", [](YTMusicClient &c) -> Task<void> { co_await c.getLyrics(QStringLiteral("v")); }},
-    {"playlist", [](YTMusicClient &c) -> Task<void> { co_await c.getPlaylist(QStringLiteral("PL1")); }},
+    // An album's page is a playlist's browse.
+    {"album", [](YTMusicClient &c) -> Task<void> { co_await c.getPlaylist(QStringLiteral("MPREb_album1")); }},
     {"whole playlist", [](YTMusicClient &c) -> Task<void> { co_await c.getPlaylistAllTracks(QStringLiteral("PL1")); }},
     {"playlist edit", [](YTMusicClient &c) -> Task<void> { co_await c.deletePlaylist(QStringLiteral("PL1")); }},
     {"library", [](YTMusicClient &c) -> Task<void> { co_await c.getLibraryContent(); }},
@@ -52,6 +54,8 @@ private slots:
     void failuresReadAsLoadingErrors_data();
     void failuresReadAsLoadingErrors();
     void aClientGoneDuringARetryWaitEndsTheRequest();
+    void aFailedRequestSaysWhatItWasFor_data();
+    void aFailedRequestSaysWhatItWasFor();
 };
 
 // The app ends while a request waits to try again: the wait's end finds the
@@ -200,6 +204,46 @@ void TestYTMusicClientFailures::failuresReadAsLoadingErrors()
     QCOMPARE(error.message, message);
     QCOMPARE(error.isRetryable, retryable);
     QCOMPARE(error.underlyingError, failure);
+}
+
+void TestYTMusicClientFailures::aFailedRequestSaysWhatItWasFor_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    const auto row = [](const char *name, int status, const QString &line) {
+        for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+            if (qstrcmp(kFamilies[i].name, name) == 0)
+                QTest::newRow(name) << i << status << line;
+        }
+    };
+    // The kind of item, not its id: ids of what the user listens to stay out.
+    row("album", 404, QStringLiteral("API error: HTTP 404 for browse of an album"));
+    row("rating", 401, QStringLiteral("Auth error: HTTP 401 for like/like of a video"));
+    row("subscription", 404, QStringLiteral("API error: HTTP 404 for subscription/subscribe of a channel"));
+    // The service's own pages are named; tokens and search text never are.
+    row("feeds", 404, QStringLiteral("API error: HTTP 404 for browse FEmusic_explore"));
+    row("feed continuation", 404, QStringLiteral("API error: HTTP 404 for browse continuation"));
+    row("search", 404, QStringLiteral("API error: HTTP 404 for search"));
+}
+
+// The one warning or error a failed request leaves says what it was for.
+void TestYTMusicClientFailures::aFailedRequestSaysWhatItWasFor()
+{
+    QFETCH(int, family);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    ClientHarness h;
+    h.signIn();
+    h.server.setDefaultResponse(FixtureResponse::json(R"({"ok":true})", status));
+    LogCapture log;
+    QVERIFY(h.fail(kFamilies[family].run(*h.client)));
+    QStringList shown;
+    for (const LogCapture::Entry &entry : log.entries()) {
+        if (entry.category == QLatin1String("tamro.API") && entry.type != QtDebugMsg && entry.type != QtInfoMsg)
+            shown.append(entry.message);
+    }
+    QCOMPARE(shown, QStringList{line});
 }
 
 QTEST_GUILESS_MAIN(TestYTMusicClientFailures)

@@ -198,25 +198,29 @@ QList<Operation> operations()
          [](Mock &c) -> Task<QString> { co_return describe((co_await c.getNewReleases()).sections); }},
         {"getHistory", 100ms, defaults,
          [](Mock &c) -> Task<QString> { co_return describe((co_await c.getHistory()).sections); }},
-        {"getPodcasts", 100ms, "sections=0",
+        {"getPodcasts", 100ms, "sections=3",
          [](Mock &c) -> Task<QString> {
              co_return QStringLiteral("sections=%1").arg((co_await c.getPodcasts()).size());
          }},
-        {"getHomeContinuation", 0ns, "none",
-         [](Mock &c) -> Task<QString> { co_return (co_await c.getHomeContinuation()) ? "some" : "none"; }},
-        {"getExploreContinuation", 0ns, "none",
-         [](Mock &c) -> Task<QString> { co_return (co_await c.getExploreContinuation()) ? "some" : "none"; }},
-        {"getChartsContinuation", 0ns, "none",
-         [](Mock &c) -> Task<QString> { co_return (co_await c.getChartsContinuation()) ? "some" : "none"; }},
-        {"getMoodsAndGenresContinuation", 0ns, "none",
-         [](Mock &c) -> Task<QString> { co_return (co_await c.getMoodsAndGenresContinuation()) ? "some" : "none"; }},
-        {"getNewReleasesContinuation", 0ns, "none",
-         [](Mock &c) -> Task<QString> { co_return (co_await c.getNewReleasesContinuation()) ? "some" : "none"; }},
-        {"getHistoryContinuation", 0ns, "none",
-         [](Mock &c) -> Task<QString> { co_return (co_await c.getHistoryContinuation()) ? "some" : "none"; }},
-        {"getPodcastsContinuation", 0ns, "none",
-         [](Mock &c) -> Task<QString> { co_return (co_await c.getPodcastsContinuation()) ? "some" : "none"; }},
-        {"hasMore flags", 0ns, "0000000",
+        // A fresh client serves the first further page of each feed.
+        {"getHomeContinuation", 100ms, describe(Mock::furtherHomeSections(QStringLiteral("home"), 1)),
+         [](Mock &c) -> Task<QString> { co_return describe(*co_await c.getHomeContinuation()); }},
+        {"getExploreContinuation", 100ms, describe(Mock::furtherHomeSections(QStringLiteral("explore"), 1)),
+         [](Mock &c) -> Task<QString> { co_return describe(*co_await c.getExploreContinuation()); }},
+        {"getChartsContinuation", 100ms, describe(Mock::furtherHomeSections(QStringLiteral("charts"), 1)),
+         [](Mock &c) -> Task<QString> { co_return describe(*co_await c.getChartsContinuation()); }},
+        {"getMoodsAndGenresContinuation", 100ms,
+         describe(Mock::furtherHomeSections(QStringLiteral("moodsAndGenres"), 1)),
+         [](Mock &c) -> Task<QString> { co_return describe(*co_await c.getMoodsAndGenresContinuation()); }},
+        {"getNewReleasesContinuation", 100ms, describe(Mock::furtherHomeSections(QStringLiteral("newReleases"), 1)),
+         [](Mock &c) -> Task<QString> { co_return describe(*co_await c.getNewReleasesContinuation()); }},
+        {"getHistoryContinuation", 100ms, describe(Mock::furtherHomeSections(QStringLiteral("history"), 1)),
+         [](Mock &c) -> Task<QString> { co_return describe(*co_await c.getHistoryContinuation()); }},
+        {"getPodcastsContinuation", 100ms, "sections=2",
+         [](Mock &c) -> Task<QString> {
+             co_return QStringLiteral("sections=%1").arg((*co_await c.getPodcastsContinuation()).size());
+         }},
+        {"hasMore flags", 0ns, "1111111",
          [](Mock &c) -> Task<QString> {
              co_return flag(c.hasMoreHomeSections()) + flag(c.hasMoreExploreSections())
                  + flag(c.hasMoreChartsSections()) + flag(c.hasMoreMoodsAndGenresSections())
@@ -242,31 +246,31 @@ QList<Operation> operations()
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.search(QStringLiteral("q"))); }},
         {"searchSongs", 100ms, describe(Mock::defaultSongs(5)),
          [](Mock &c) -> Task<QString> { co_return describe(co_await c.searchSongs(QStringLiteral("q"))); }},
-        {"searchSongsWithPagination", 100ms, defaultResultsOf({"song"}),
+        {"searchSongsWithPagination", 100ms, defaultResultsOf({"song"}) + "\ntoken=mock-search-songs-1",
          [](Mock &c) -> Task<QString> {
              co_return searchLines(co_await c.searchSongsWithPagination(QStringLiteral("q")));
          }},
-        {"searchVideos", 100ms, defaultResultsOf({"video"}),
+        {"searchVideos", 100ms, defaultResultsOf({"video"}) + "\ntoken=mock-search-videos-1",
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchVideos(QStringLiteral("q"))); }},
-        {"searchAlbums", 100ms, defaultResultsOf({"album", "audiobook"}),
+        {"searchAlbums", 100ms, defaultResultsOf({"album", "audiobook"}) + "\ntoken=mock-search-albums-1",
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchAlbums(QStringLiteral("q"))); }},
-        {"searchArtists", 100ms, defaultResultsOf({"artist"}),
+        {"searchArtists", 100ms, defaultResultsOf({"artist"}) + "\ntoken=mock-search-artists-1",
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchArtists(QStringLiteral("q"))); }},
-        {"searchProfiles", 100ms, defaultResultsOf({"profile"}),
+        {"searchProfiles", 100ms, defaultResultsOf({"profile"}) + "\ntoken=mock-search-profiles-1",
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchProfiles(QStringLiteral("q"))); }},
-        {"searchFeaturedPlaylists", 100ms, defaultResultsOf({"playlist"}),
+        {"searchFeaturedPlaylists", 100ms, defaultResultsOf({"playlist"}) + "\ntoken=mock-search-featuredPlaylists-1",
          [](Mock &c) -> Task<QString> {
              co_return searchLines(co_await c.searchFeaturedPlaylists(QStringLiteral("q")));
          }},
-        {"searchCommunityPlaylists", 100ms, defaultResultsOf({"playlist"}),
+        {"searchCommunityPlaylists", 100ms, defaultResultsOf({"playlist"}) + "\ntoken=mock-search-communityPlaylists-1",
          [](Mock &c) -> Task<QString> {
              co_return searchLines(co_await c.searchCommunityPlaylists(QStringLiteral("q")));
          }},
-        {"searchPodcasts", 100ms, defaultResultsOf({"podcastShow"}),
+        {"searchPodcasts", 100ms, defaultResultsOf({"podcastShow"}) + "\ntoken=mock-search-podcasts-1",
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchPodcasts(QStringLiteral("q"))); }},
-        {"searchEpisodes", 100ms, defaultResultsOf({"podcastEpisode"}),
+        {"searchEpisodes", 100ms, defaultResultsOf({"podcastEpisode"}) + "\ntoken=mock-search-episodes-1",
          [](Mock &c) -> Task<QString> { co_return searchLines(co_await c.searchEpisodes(QStringLiteral("q"))); }},
-        {"getSearchContinuation", 0ns, "",
+        {"getSearchContinuation", 100ms, "",
          [](Mock &c) -> Task<QString> {
              co_return searchLines(co_await c.getSearchContinuation(QStringLiteral("t")));
          }},
@@ -453,6 +457,49 @@ template<class T> T finish(ManualClock &clock, Task<T> task)
     return waitFor(handle, 1000);
 }
 
+// A paged feed of the client: its first page, its next page (the number of
+// shelves, -1 past the end) and whether it has more.
+struct PagedFeed
+{
+    const char *name;
+    std::function<Task<void>(Mock &)> first;
+    std::function<Task<int>(Mock &)> next;
+    std::function<bool(const Mock &)> hasMore;
+};
+
+template<class Sections> Task<int> shelfCount(Task<std::optional<Sections>> page)
+{
+    const std::optional<Sections> got = co_await std::move(page);
+    co_return got ? int(got->size()) : -1;
+}
+
+QList<PagedFeed> pagedFeeds()
+{
+    return {
+        {"home", [](Mock &c) -> Task<void> { co_await c.getHome(false); },
+         [](Mock &c) { return shelfCount(c.getHomeContinuation()); },
+         [](const Mock &c) { return c.hasMoreHomeSections(); }},
+        {"explore", [](Mock &c) -> Task<void> { co_await c.getExplore(); },
+         [](Mock &c) { return shelfCount(c.getExploreContinuation()); },
+         [](const Mock &c) { return c.hasMoreExploreSections(); }},
+        {"charts", [](Mock &c) -> Task<void> { co_await c.getCharts(); },
+         [](Mock &c) { return shelfCount(c.getChartsContinuation()); },
+         [](const Mock &c) { return c.hasMoreChartsSections(); }},
+        {"moodsAndGenres", [](Mock &c) -> Task<void> { co_await c.getMoodsAndGenres(); },
+         [](Mock &c) { return shelfCount(c.getMoodsAndGenresContinuation()); },
+         [](const Mock &c) { return c.hasMoreMoodsAndGenresSections(); }},
+        {"newReleases", [](Mock &c) -> Task<void> { co_await c.getNewReleases(); },
+         [](Mock &c) { return shelfCount(c.getNewReleasesContinuation()); },
+         [](const Mock &c) { return c.hasMoreNewReleasesSections(); }},
+        {"history", [](Mock &c) -> Task<void> { co_await c.getHistory(); },
+         [](Mock &c) { return shelfCount(c.getHistoryContinuation()); },
+         [](const Mock &c) { return c.hasMoreHistorySections(); }},
+        {"podcasts", [](Mock &c) -> Task<void> { co_await c.getPodcasts(); },
+         [](Mock &c) { return shelfCount(c.getPodcastsContinuation()); },
+         [](const Mock &c) { return c.hasMorePodcastsSections(); }},
+    };
+}
+
 } // namespace
 
 class MockMusicClientTest : public QObject
@@ -478,6 +525,10 @@ private slots:
     void podcastsRegionSwitch();
     void suggestionsGetNewIds();
     void searchFixtureToken();
+    void feedsPageTwiceThenEnd_data();
+    void feedsPageTwiceThenEnd();
+    void filteredSearchPagesTwiceThenEnds();
+    void nextPageFailureSwitch();
     void mutationsChangeNothing();
 };
 
@@ -573,6 +624,11 @@ void MockMusicClientTest::homeFixtureServesHomeAndExploreOnly()
 
     QVERIFY(finish(clock, client.getHome(false)).sections.isEmpty());
     QVERIFY(finish(clock, client.getExplore()).sections.isEmpty());
+    // The fixture is the whole feed: no further page.
+    QVERIFY(!client.hasMoreHomeSections());
+    QVERIFY(!client.hasMoreExploreSections());
+    QVERIFY(!finish(clock, client.getHomeContinuation()));
+    QVERIFY(client.hasMoreChartsSections());
     const QString defaults = describe(Mock::defaultHomeSections());
     QCOMPARE(describe(finish(clock, client.getCharts()).sections), defaults);
     QCOMPARE(describe(finish(clock, client.getMoodsAndGenres()).sections), defaults);
@@ -775,8 +831,12 @@ void MockMusicClientTest::podcastsRegionSwitch()
             QCOMPARE(error.code(), std::optional<int>(404));
         }
     } else {
-        QVERIFY(waitFor(handle).isEmpty());
+        QCOMPARE(waitFor(handle).size(), 3);
     }
+    // "MOCK_PODCASTS_EMPTY" answers with no shelves.
+    environment.set(QStringLiteral("MOCK_PODCASTS_REGION_UNAVAILABLE"), QString());
+    environment.set(QStringLiteral("MOCK_PODCASTS_EMPTY"), QStringLiteral("true"));
+    QVERIFY(finish(clock, client.getPodcasts()).isEmpty());
 
     // The show page and the podcast searches are not affected.
     QCOMPARE(finish(clock, client.getPodcastShow(QStringLiteral("MPSPPx"))).show.title, QStringLiteral("Test Show"));
@@ -833,6 +893,7 @@ void MockMusicClientTest::searchFixtureToken()
         [&] { return client.searchPodcasts(QStringLiteral("q")); },
         [&] { return client.searchEpisodes(QStringLiteral("q")); },
     };
+    // The fixture is the whole result: no filtered search over it pages.
     QStringList kinds;
     for (const auto &start : filtered) {
         const SearchResponse response = finish(clock, start());
@@ -840,6 +901,89 @@ void MockMusicClientTest::searchFixtureToken()
         kinds << kindsOf(response).join(QLatin1Char(','));
     }
     QCOMPARE(kinds, (QStringList{"song", "video", "", "", "", "playlist", "playlist", "", ""}));
+}
+
+// Every paged feed: two further pages, then the end; its first page starts
+// them again. Feeds count their pages apart.
+void MockMusicClientTest::feedsPageTwiceThenEnd_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<PagedFeed> all = pagedFeeds();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::newRow(all[i].name) << i;
+}
+
+void MockMusicClientTest::feedsPageTwiceThenEnd()
+{
+    QFETCH(int, index);
+    const PagedFeed feed = pagedFeeds()[index];
+    ManualClock clock;
+    Mock client(clock, FakeEnvironment().environment());
+    finish(clock, feed.first(client));
+    QVERIFY(feed.hasMore(client));
+    QVERIFY(finish(clock, feed.next(client)) > 0);
+    QVERIFY(feed.hasMore(client));
+    QVERIFY(finish(clock, feed.next(client)) > 0);
+    QVERIFY(!feed.hasMore(client));
+    QCOMPARE(finish(clock, feed.next(client)), -1);
+    // The other feeds' pages are their own.
+    for (const PagedFeed &other : pagedFeeds())
+        QCOMPARE(other.hasMore(client), other.name != feed.name);
+    finish(clock, feed.first(client));
+    QVERIFY(feed.hasMore(client));
+    QVERIFY(finish(clock, feed.next(client)) > 0);
+}
+
+void MockMusicClientTest::filteredSearchPagesTwiceThenEnds()
+{
+    ManualClock clock;
+    Mock client(clock, FakeEnvironment().environment());
+    const SearchResponse first = finish(clock, client.searchArtists(QStringLiteral("q")));
+    QCOMPARE(first.items.size(), 2);
+    QVERIFY(first.continuationToken);
+    const SearchResponse second = finish(clock, client.getSearchContinuation(*first.continuationToken));
+    QCOMPARE(second.items.size(), Mock::furtherSearchResults);
+    QCOMPARE(second.items.first().title(), QStringLiteral("Search Artist 3"));
+    QCOMPARE(second.items.last().title(), QStringLiteral("Search Artist 22"));
+    QVERIFY(second.continuationToken);
+    const SearchResponse third = finish(clock, client.getSearchContinuation(*second.continuationToken));
+    QCOMPARE(third.items.size(), Mock::furtherSearchResults);
+    QCOMPARE(third.items.first().title(), QStringLiteral("Search Artist 23"));
+    QVERIFY(!third.continuationToken);
+    // Every result of the three pages is one of its own: none is dropped as a repeat.
+    QSet<QString> seen;
+    QList<SearchResultItem> all = first.items + second.items + third.items;
+    QCOMPARE(deduplicatedSearchResults(all, seen).size(), all.size());
+    QCOMPARE(all.last().kind(), SearchResultItem::Kind::artist);
+}
+
+// "MOCK_NEXT_PAGE_FAILURE" = "true" fails every further page, read at each
+// call; the first pages still answer.
+void MockMusicClientTest::nextPageFailureSwitch()
+{
+    ManualClock clock;
+    FakeEnvironment environment;
+    Mock client(clock, environment.environment());
+    const SearchResponse songs = finish(clock, client.searchSongsWithPagination(QStringLiteral("q")));
+    environment.set(QStringLiteral("MOCK_NEXT_PAGE_FAILURE"), QStringLiteral("true"));
+    QCOMPARE(finish(clock, client.getHome(false)).sections.size(), 3);
+    const auto failsWith404 = [&]<class T>(Task<T> task) {
+        try {
+            finish(clock, std::move(task));
+            return false;
+        } catch (const YTMusicError &error) {
+            return error.code() == std::optional<int>(404);
+        }
+    };
+    QVERIFY(failsWith404(client.getHomeContinuation()));
+    QVERIFY(failsWith404(client.getPodcastsContinuation()));
+    QVERIFY(failsWith404(client.getSearchContinuation(*songs.continuationToken)));
+    // A failed page was not served: it comes once the switch is off.
+    QVERIFY(client.hasMoreHomeSections());
+    environment.set(QStringLiteral("MOCK_NEXT_PAGE_FAILURE"), QStringLiteral("1"));
+    QVERIFY(finish(clock, client.getHomeContinuation()));
+    QCOMPARE(finish(clock, client.getSearchContinuation(*songs.continuationToken)).items.size(),
+             Mock::furtherSearchResults);
 }
 
 void MockMusicClientTest::mutationsChangeNothing()

@@ -5,6 +5,7 @@
 #include "MockTestSupport.h"
 
 #include "async/TestSupport.h"
+#include "services/api/YTMusicError.h"
 #include "services/api/mock/MockUITestYouTubeClient.h"
 
 #include <QSet>
@@ -118,7 +119,7 @@ QList<Operation> reads()
              co_return QStringLiteral("feed=") + describe(bundle.feed) + QStringLiteral(" chips=") + chips.join(',')
                  + QStringLiteral(" shelves=") + shelves.join(';');
          }},
-        {"getHomeFeedContinuation and hasMoreHomeFeed", "none 0",
+        {"getHomeFeedContinuation and hasMoreHomeFeed", "some 1",
          [](Mock &c) -> Task<QString> {
              co_return QString((co_await c.getHomeFeedContinuation()) ? "some " : "none ") + flag(c.hasMoreHomeFeed());
          }},
@@ -189,7 +190,7 @@ QList<Operation> reads()
          [](Mock &c) -> Task<QString> {
              co_return describe(co_await c.getPrivateFeedContinuation(QStringLiteral("t")));
          }},
-        {"getSubscriptionsFeed", feed,
+        {"getSubscriptionsFeed", "videos=" + videos + " shorts=[] next=mock-subscriptions-page-1",
          [](Mock &c) -> Task<QString> { co_return describe(co_await c.getSubscriptionsFeed()); }},
         {"getSubscribedChannels", channel,
          [](Mock &c) -> Task<QString> {
@@ -202,7 +203,7 @@ QList<Operation> reads()
          "videos=[mock-history-1 \"Mock History One\" Mock Channel/UCmockchannel 12:00 5K views 1 day ago 35%; "
          "mock-history-2 \"Mock History Two\" Another Channel/UCanotherchannel 8:20 9K views 2 days ago 80%; "
          "mock-history-3 \"Mock History Three\" Mock Channel/UCmockchannel 4:10 1K views 3 days ago 100%] "
-         "shorts=[] next=-",
+         "shorts=[] next=mock-history-page-1",
          [](Mock &c) -> Task<QString> { co_return describe(co_await c.getHistory(true)); }},
         {"getUserPlaylists", playlist,
          [](Mock &c) -> Task<QString> {
@@ -296,6 +297,8 @@ private slots:
     void questionAddsOnlyTheAnswer_data();
     void questionAddsOnlyTheAnswer();
     void mutationsChangeNothing();
+    void feedsPageTwiceThenEnd();
+    void nextPageFailureSwitch();
 };
 
 void MockVideoClientTest::operationAnswersAtOnce_data()
@@ -442,5 +445,59 @@ void MockVideoClientTest::mutationsChangeNothing()
     QVERIFY(answerAtOnce(client.getWatchPage(QStringLiteral("mock-video-1")))->askBootstrap);
 }
 
+
+// The home grid pages twice after its bundle, which starts it again; the
+// subscriptions and the history each hand out two further pages by token.
+void MockVideoClientTest::feedsPageTwiceThenEnd()
+{
+    Mock client(FakeEnvironment().environment());
+    const auto homePage = [&] { return answerAtOnce(client.getHomeFeedContinuation()); };
+    answerAtOnce(client.getHomeBundle(false));
+    QCOMPARE(homePage()->value().videos.first().videoId, QStringLiteral("mock-home-video-1"));
+    QVERIFY(client.hasMoreHomeFeed());
+    QCOMPARE(homePage()->value().videos.first().videoId, QStringLiteral("mock-home-video-13"));
+    QVERIFY(!client.hasMoreHomeFeed());
+    QVERIFY(!homePage()->has_value());
+    answerAtOnce(client.getHomeBundle(true));
+    QVERIFY(client.hasMoreHomeFeed());
+
+    for (const YouTubeFeed &first : {*answerAtOnce(client.getSubscriptionsFeed()), *answerAtOnce(client.getHistory(false))}) {
+        const YouTubeFeed second = *answerAtOnce(client.getPrivateFeedContinuation(*first.continuation));
+        QCOMPARE(second.videos.size(), 12);
+        QVERIFY(second.continuation);
+        const YouTubeFeed third = *answerAtOnce(client.getPrivateFeedContinuation(*second.continuation));
+        QCOMPARE(third.videos.size(), 12);
+        QVERIFY(!third.continuation);
+        QVERIFY(second.videos.first().videoId != third.videos.first().videoId);
+    }
+}
+
+// "MOCK_NEXT_PAGE_FAILURE" = "true", read at each call, fails the further
+// pages with HTTP 404 and nothing else.
+void MockVideoClientTest::nextPageFailureSwitch()
+{
+    FakeEnvironment environment;
+    Mock client(environment.environment());
+    const YouTubeFeed first = *answerAtOnce(client.getSubscriptionsFeed());
+    environment.set(QStringLiteral("MOCK_NEXT_PAGE_FAILURE"), QStringLiteral("true"));
+    QVERIFY(answerAtOnce(client.getHomeBundle(false)));
+    const auto failsWith404 = [](auto task) {
+        TaskHandle handle = spawn(std::move(task));
+        QCoreApplication::sendPostedEvents();
+        try {
+            waitFor(handle, 0);
+            return false;
+        } catch (const YTMusicError &error) {
+            return error.code() == std::optional<int>(404);
+        }
+    };
+    QVERIFY(failsWith404(client.getHomeFeedContinuation()));
+    QVERIFY(failsWith404(client.getPrivateFeedContinuation(*first.continuation)));
+    QVERIFY(client.hasMoreHomeFeed());
+    environment.unset(QStringLiteral("MOCK_NEXT_PAGE_FAILURE"));
+    QCOMPARE(answerAtOnce(client.getPrivateFeedContinuation(*first.continuation))->videos.size(), 12);
+}
+
 QTEST_GUILESS_MAIN(MockVideoClientTest)
+
 #include "tst_mockvideoclient.moc"

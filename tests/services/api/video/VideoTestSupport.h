@@ -32,6 +32,30 @@ inline QByteArray fill(QByteArray text, std::initializer_list<QByteArray> args)
     return text;
 }
 
+// The service's newer playlist lockup (the object under "lockupViewModel"):
+// its thumbnail a stack, the video count a badge on the stack's primary
+// thumbnail, and no metadata row naming videos.
+inline QByteArray stackedPlaylistLockup(const QByteArray &playlistId, const QByteArray &videoCount)
+{
+    return fill(R"({
+      "contentImage": {"collectionThumbnailViewModel": {
+        "primaryThumbnail": {"thumbnailViewModel": {
+          "image": {"sources": [{"url": "https://i.example/l.jpg", "width": 480, "height": 270}]},
+          "overlays": [
+            {"thumbnailOverlayBadgeViewModel": {"thumbnailBadges": [{"thumbnailBadgeViewModel": {
+              "icon": {"sources": [{"clientResource": {"imageName": "PLAYLISTS"}}]}, "text": "%2",
+              "badgeStyle": "THUMBNAIL_OVERLAY_BADGE_STYLE_DEFAULT"}}], "position": "THUMBNAIL_OVERLAY_BADGE_POSITION_BOTTOM_END"}},
+            {"thumbnailHoverOverlayViewModel": {"text": {"content": "Play all"}}}]}},
+        "stackColor": {"lightTheme": 13421772, "darkTheme": 5592405}}},
+      "metadata": {"lockupMetadataViewModel": {"title": {"content": "Lockup title"},
+        "metadata": {"contentMetadataViewModel": {"metadataRows": [
+          {"metadataParts": [{"text": {"content": "Owner"}}]},
+          {"metadataParts": [{"text": {"content": "View full playlist"}}]}]}}}},
+      "contentId": "%1", "contentType": "LOCKUP_CONTENT_TYPE_PLAYLIST",
+      "rendererContext": {"commandContext": {"onTap": {"innertubeCommand": {"watchEndpoint": {"videoId": "L1", "playlistId": "%1"}}}}}})",
+                {playlistId, videoCount});
+}
+
 } // namespace tamro::test
 
 // Parses `text` into `var` (a Tree), failing the test on malformed input.

@@ -11,6 +11,7 @@
 #include "services/api/video/YouTubeSearchParser.h"
 
 #include "VideoClientHarness.h"
+#include "VideoTestSupport.h"
 #include "support/Fixtures.h"
 
 #include <QJsonArray>
@@ -143,6 +144,7 @@ private slots:
     void eachOperationSends();
     void historyForcedRefreshReplacesTheEntry();
     void searchKeepsItsContinuation();
+    void searchedPlaylistsKeepTheirCounts();
     void recordedAnswersReachTheirParsers();
     void playlistIdPrefixes_data();
     void playlistIdPrefixes();
@@ -249,6 +251,24 @@ void TestYouTubeClientOperations::searchKeepsItsContinuation()
     QVERIFY(!page->continuation);
 }
 
+void TestYouTubeClientOperations::searchedPlaylistsKeepTheirCounts()
+{
+    // The older lockup's badge on its thumbnail, the newer one's on its stack.
+    const QByteArray older = R"({"lockupViewModel": {"contentType": "LOCKUP_CONTENT_TYPE_PLAYLIST", "contentId": "PLold",
+        "contentImage": {"thumbnailViewModel": {"overlays": [{"thumbnailBottomOverlayViewModel": {"badges":
+            [{"thumbnailBadgeViewModel": {"text": "3 videos"}}]}}]}},
+        "metadata": {"lockupMetadataViewModel": {"title": {"content": "Old"}}}}})";
+    const QByteArray newer = R"({"lockupViewModel": )" + stackedPlaylistLockup("PLnew", "102 videos") + "}";
+    VideoClientHarness h;
+    h.respond(kSearch, R"({"contents": {"twoColumnSearchResultsRenderer": {"primaryContents": {"sectionListRenderer":
+        {"contents": [{"itemSectionRenderer": {"contents": [)" + older + "," + newer + "]}}]}}}}}");
+    const YouTubeSearchResponse response = h.run(h.client->search(QStringLiteral("mix"), YouTubeSearchFilter::playlists));
+    QCOMPARE(response.playlists.size(), 2);
+    QCOMPARE(response.playlists[0].videoCountText, std::optional<QString>(QStringLiteral("3 videos")));
+    QCOMPARE(response.playlists[1].playlistId, QStringLiteral("PLnew"));
+    QCOMPARE(response.playlists[1].videoCountText, std::optional<QString>(QStringLiteral("102 videos")));
+}
+
 void TestYouTubeClientOperations::recordedAnswersReachTheirParsers()
 {
     TAMRO_REAL_FIXTURE_OR_SKIP(search, QStringLiteral("newpipe-search-youtubesearchextractor-all-2.json"));
@@ -342,21 +362,29 @@ void TestYouTubeClientOperations::failuresReadAsLoadingErrors_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("retryable");
-    QTest::newRow("not found") << "404" << "Server Error" << "Something went wrong (Error 404)." << false;
+    // The lines the failure leaves, by how they begin; each says what it was for.
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("not found") << "404" << "Server Error" << "Something went wrong (Error 404)." << false
+                               << QStringList{"YouTube API error: HTTP 404"};
     QTest::newRow("expired session") << "401" << "Authentication Required"
-                                     << "Your session has expired. Please sign in again." << false;
-    QTest::newRow("unreadable page") << "empty" << "Data Error" << "Unable to load content. Please try again." << false;
+                                     << "Your session has expired. Please sign in again." << false
+                                     << QStringList{"YouTube auth error: HTTP 401"};
+    QTest::newRow("unreadable page") << "empty" << "Data Error" << "Unable to load content. Please try again." << false
+                                     << QStringList{};
     QTest::newRow("connection dropped") << "dropped" << "Connection Error"
-                                        << "Unable to connect. Please check your internet connection." << true;
+                                        << "Unable to connect. Please check your internet connection." << true
+                                        << QStringList(3, QStringLiteral("YouTube request failed ("));
 }
 
-// What a page of the video mode shows for each failure of a real request.
+// What a page of the video mode shows for each failure of a real request,
+// and what the log says of it.
 void TestYouTubeClientOperations::failuresReadAsLoadingErrors()
 {
     QFETCH(QString, outcome);
     QFETCH(QString, title);
     QFETCH(QString, message);
     QFETCH(bool, retryable);
+    QFETCH(QStringList, lines);
 
     VideoClientHarness h;
     h.signIn();
@@ -367,12 +395,21 @@ void TestYouTubeClientOperations::failuresReadAsLoadingErrors()
         response.status = outcome.toInt();
     h.server.setDefaultResponse(response);
 
+    LogCapture log;
     const std::exception_ptr failure = h.fail(h.client->getChannel(QStringLiteral("UC1")));
     QVERIFY(failure);
     const LoadingError error = LoadingError::from(failure);
     QCOMPARE(error.title, title);
     QCOMPARE(error.message, message);
     QCOMPARE(error.isRetryable, retryable);
+    QStringList said;
+    for (const QString &line : log.lines()) {
+        if (line.endsWith(QLatin1String(" for browse of a channel")))
+            said.append(line);
+    }
+    QCOMPARE(said.size(), lines.size());
+    for (qsizetype i = 0; i < said.size(); ++i)
+        QVERIFY2(said[i].startsWith(QStringLiteral("tamro.API ") + lines[i]), qPrintable(said[i]));
 }
 
 void TestYouTubeClientOperations::shortsFromTheHomeFeedAlone()

@@ -479,25 +479,26 @@ void TestYouTubeItemParser::rejectedChannels()
 
 void TestYouTubeItemParser::playlistLockups_data()
 {
-    QTest::addColumn<QByteArray>("overlays");
-    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QByteArray>("lockup");
     QTest::addColumn<std::optional<QString>>("videoCountText");
     using S = std::optional<QString>;
+    const auto playlist = [](const QByteArray &overlays, const QByteArray &rows) {
+        return lockup({}, rows, overlays).replace("LOCKUP_CONTENT_TYPE_VIDEO", "LOCKUP_CONTENT_TYPE_PLAYLIST");
+    };
     const QByteArray rows = R"([{"metadataParts": [{"text": {"content": "Owner"}}]},
                                 {"metadataParts": [{"text": {"content": "Updated today"}}, {"text": {"content": "12 VIDEOS"}}]}])";
-    QTest::newRow("badge first") << badgeOverlay("50 videos") << rows << S("50 videos");
-    QTest::newRow("text with video") << QByteArray("[]") << rows << S("12 VIDEOS");
-    QTest::newRow("none") << QByteArray("[]") << QByteArray(R"([{"metadataParts": [{"text": {"content": "Owner"}}]}])") << S();
+    QTest::newRow("badge first") << playlist(badgeOverlay("50 videos"), rows) << S("50 videos");
+    QTest::newRow("text with video") << playlist("[]", rows) << S("12 VIDEOS");
+    QTest::newRow("none") << playlist("[]", R"([{"metadataParts": [{"text": {"content": "Owner"}}]}])") << S();
+    QTest::newRow("badge on a stack's primary thumbnail") << test::stackedPlaylistLockup("C1", "102 videos")
+        << S("102 videos");
 }
 
 void TestYouTubeItemParser::playlistLockups()
 {
-    QFETCH(QByteArray, overlays);
-    QFETCH(QByteArray, rows);
+    QFETCH(QByteArray, lockup);
     QFETCH(std::optional<QString>, videoCountText);
-    QByteArray text = lockup({}, rows, overlays);
-    text.replace("LOCKUP_CONTENT_TYPE_VIDEO", "LOCKUP_CONTENT_TYPE_PLAYLIST");
-    TAMRO_TREE(tree, text);
+    TAMRO_TREE(tree, lockup);
     const auto playlist = playlistFromLockup(tree.root());
     QVERIFY(playlist);
     QCOMPARE(playlist->playlistId, "C1");

@@ -1,0 +1,43 @@
+#include "NextPageFailure.h"
+
+#include "models/LoadingState.h"
+#include "platform/localization/FollowLanguage.h"
+#include "services/api/YTMusicError.h"
+
+namespace tamro {
+
+NextPageFailure::NextPageFailure(std::function<void()> retry, QObject *parent)
+    : QObject(parent)
+    , m_retry(std::move(retry))
+{
+    followLanguage(this, &NextPageFailure::changed);
+}
+
+QString NextPageFailure::message() const
+{
+    return m_failure ? LoadingError::from(m_failure).message : QString();
+}
+
+void NextPageFailure::report(std::exception_ptr failure)
+{
+    if (!failure || isCancellationError(failure))
+        return;
+    m_failure = std::move(failure);
+    emit changed();
+}
+
+void NextPageFailure::clear()
+{
+    if (!m_failure)
+        return;
+    m_failure = nullptr;
+    emit changed();
+}
+
+void NextPageFailure::retry()
+{
+    if (m_retry)
+        m_retry();
+}
+
+} // namespace tamro
