@@ -1,9 +1,10 @@
 // Building the main window's content (the content rows, split view, detail
 // stack, overlays and sheets, on a controller over recording fakes) beside
 // an empty ApplicationWindow in the same run, each up to its first drawn
-// frame (run under a display). Each is built nine times and the fastest
-// run counts. The bar: at most 4x the empty window.
-// Exits with 2 when the run is over it.
+// frame (run under a display). Each is built 25 times, the repetitions of
+// all the benchmarks here interleaved at random (load that comes and goes
+// falls on each alike), and the fastest run counts. The bar: at most 4x the
+// empty window. Exits with 2 when the run is over it.
 //
 // Also the Home feed: re-applying an equal feed of 40 shelves of 25 cards to
 // a shown page against building that page fresh, each the median of five
@@ -196,19 +197,21 @@ int main(int argc, char **argv)
 
     for (auto [name, source] : {std::pair{"empty-application-window", kEmptyWindow},
                                 std::pair{"main-window-content", kMainWindow}})
-        benchmark::RegisterBenchmark(name, build, source, true)->UseRealTime()->Repetitions(9)->ComputeStatistics("min", bench::minimum);
+        benchmark::RegisterBenchmark(name, build, source, true)->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
     benchmark::RegisterBenchmark("home-feed-fresh-40x25", [](benchmark::State &state) { build(state, kHomePage, false); })
         ->UseRealTime()->Repetitions(5);
     benchmark::RegisterBenchmark("home-feed-equal-40x25", reapplyFeed)->UseRealTime()->Repetitions(5);
 
     bench::WallReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
+    std::vector<char *> arguments = bench::interleavedArguments(argc, argv);
+    int count = int(arguments.size()) - 1;
+    if (!bench::runBenchmarks(count, arguments.data(), reporter))
         return 1;
 
     // The fastest repetition: other work on the machine only ever adds time,
     // so the minimum is the building's own cost.
-    const double content = reporter.byName("main-window-content/repeats:9/real_time_min");
-    const double empty = reporter.byName("empty-application-window/repeats:9/real_time_min");
+    const double content = reporter.byName("main-window-content/repeats:25/real_time_min");
+    const double empty = reporter.byName("empty-application-window/repeats:25/real_time_min");
     const double fresh = reporter.byName("home-feed-fresh-40x25/repeats:5/real_time_median");
     const double equal = reporter.byName("home-feed-equal-40x25/repeats:5/real_time_median");
     bool feedWithin = false;

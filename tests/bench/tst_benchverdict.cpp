@@ -12,12 +12,13 @@
 namespace {
 
 // The probe run with its shape and mode: its exit code (-1 when it did not
-// end normally within a minute) and all it printed.
+// end normally within two minutes, a bound on a hang: the rest shape starts
+// five windows) and all it printed.
 std::pair<int, QByteArray> runProbe(const QString &shape, const QString &mode)
 {
     QProcess bench;
     bench.start(QStringLiteral(TAMRO_BENCH_PROBE), {shape, mode});
-    const bool ended = bench.waitForFinished(60000) && bench.exitStatus() == QProcess::NormalExit;
+    const bool ended = bench.waitForFinished(120000) && bench.exitStatus() == QProcess::NormalExit;
     return {ended ? bench.exitCode() : -1, bench.readAllStandardOutput() + bench.readAllStandardError()};
 }
 
