@@ -119,7 +119,7 @@ int main(int argc, char **argv)
     for (const char *name : {"auth-material/HttpCookie", "auth-material/QNetworkCookie"}) {
         const double ns = reporter.nanoseconds[name];
         if (ns <= 0)
-            continue;
+            return bench::notMeasured(name);
         const double ratio = ns / parseNs;
         within = within && ratio <= kMaxRatio;
         std::printf("%s %.0f ns, bare parse of %lld bytes %.0f ns: %.3f of the parse (bar %.2f) %s\n", name, ns,

@@ -3,10 +3,14 @@
 //   not grow with the cache (10k entries at most 2x the cost at 1k);
 // - flushing 500 favorites must stay within 1.5x the floor any flush of
 //   them pays, measured beside it: encoding the list into the file's JSON
-//   and a bare QSaveFile write of those bytes. The file's form fixes the
-//   encoding, which costs several times the write (printed beside it), so
-//   the bar bounds what the store adds on top: folder checks, waits, copies.
-// Exits with 2 when a bar is missed.
+//   and a bare QSaveFile write of those bytes, then the folder's sync (a
+//   replaced file is on the disk once its folder entry is; the store syncs
+//   it too). The file's form fixes the encoding, which costs several times
+//   the write (printed beside it), so the bar bounds what the store adds on
+//   top: folder checks, waits, copies. Each side is the fastest of nine
+//   repetitions, interleaved: a sync waits for whatever else the disk is
+//   writing, and other work only adds time.
+// Exits with 2 when a bar is missed, 1 when a figure is missing.
 
 #include "async/ManualClock.h"
 #include "models/FavoriteItem.h"
@@ -15,6 +19,7 @@
 #include "WallReporter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -22,7 +27,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tamro;
 
@@ -83,10 +93,22 @@ void flushFavorites(benchmark::State &state)
     }
 }
 
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// QSaveFile syncs the file itself before its rename.
 bool saveFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()
+           && syncFolder(QFileInfo(path).absolutePath());
 }
 
 void bareSaveFile(benchmark::State &state)
@@ -116,10 +138,11 @@ void encodeAndSaveFile(benchmark::State &state)
     }
 }
 
-bool verdict(const char *what, double numerator, double denominator, double bar)
+// Nothing when a side has no time (a filter, a renamed benchmark).
+std::optional<bool> verdict(const char *what, double numerator, double denominator, double bar)
 {
     if (numerator <= 0 || denominator <= 0)
-        return true;
+        return std::nullopt;
     const double ratio = numerator / denominator;
     std::printf("%s: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n", what, numerator, denominator, ratio, bar,
                 ratio <= bar ? "within bar" : "OVER BAR");
@@ -134,23 +157,34 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
 
     benchmark::RegisterBenchmark("liked-music-page", reconcilePage)->Arg(1000)->Arg(10000)->UseRealTime();
-    benchmark::RegisterBenchmark("favorites-flush-500", flushFavorites)->UseRealTime();
-    benchmark::RegisterBenchmark("encode-and-qsavefile-500", encodeAndSaveFile)->UseRealTime();
-    benchmark::RegisterBenchmark("bare-qsavefile-500", bareSaveFile)->UseRealTime();
+    using Body = void (*)(benchmark::State &);
+    const std::pair<const char *, Body> saves[] = {{"favorites-flush-500", flushFavorites},
+                                                   {"encode-and-qsavefile-500", encodeAndSaveFile},
+                                                   {"bare-qsavefile-500", bareSaveFile}};
+    for (const auto &[name, body] : saves)
+        benchmark::RegisterBenchmark(name, body)->UseRealTime()->Repetitions(9)->ComputeStatistics("min",
+                                                                                                    bench::minimum);
 
-    bench::WallReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
+    bench::AggregateReporter reporter;
+    std::vector<char *> arguments = bench::interleavedArguments(argc, argv);
+    int count = int(arguments.size()) - 1;
+    if (!bench::runBenchmarks(count, arguments.data(), reporter))
         return 1;
 
     std::printf("\n");
-    const bool cacheOK = verdict("100-song page, 10k-entry cache vs 1k", reporter.byName("liked-music-page/10000/real_time"),
-                                 reporter.byName("liked-music-page/1000/real_time"), kMaxCacheRatio);
-    const double floor = reporter.byName("encode-and-qsavefile-500/real_time");
-    const double bare = reporter.byName("bare-qsavefile-500/real_time");
+    const std::optional<bool> cacheOK =
+        verdict("100-song page, 10k-entry cache vs 1k", reporter.byName("liked-music-page/10000/real_time"),
+                reporter.byName("liked-music-page/1000/real_time"), kMaxCacheRatio);
+    const double floor = reporter.fastest("encode-and-qsavefile-500");
+    const double bare = reporter.fastest("bare-qsavefile-500");
     if (floor > 0 && bare > 0)
         std::printf("floor: encoding and writing 500 favorites %.0f ns, the bare write alone %.0f ns (%.2fx)\n", floor,
                     bare, floor / bare);
-    const bool flushOK = verdict("flush of 500 favorites vs encoding and bare QSaveFile",
-                                 reporter.byName("favorites-flush-500/real_time"), floor, kMaxFlushRatio);
-    return cacheOK && flushOK ? 0 : 2;
+    const std::optional<bool> flushOK = verdict("flush of 500 favorites vs encoding and bare QSaveFile",
+                                                reporter.fastest("favorites-flush-500"), floor, kMaxFlushRatio);
+    if (!cacheOK)
+        return bench::notMeasured("the Liked Music page at 1k or 10k cached songs");
+    if (!flushOK)
+        return bench::notMeasured("the favorites flush or its floor");
+    return *cacheOK && *flushOK ? 0 : 2;
 }

@@ -193,7 +193,7 @@ int main(int argc, char **argv)
     const double native = reporter.nanoseconds["native-handoff"];
     const double full = reporter.nanoseconds["full-load"];
     if (native <= 0 || full <= 0)
-        return 2;
+        return bench::notMeasured("the native hand-off or the full load");
     const double ratio = native / full;
     double move = 0;
     for (const qint64 ns : std::as_const(pageMoves))
