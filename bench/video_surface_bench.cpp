@@ -3,11 +3,14 @@
 // hidden with an empty container, each step waiting for the window's next
 // frame. Beside them the floor: the same round trip of a plain web view on a
 // blank local page, what any web view costs to move between windows.
-// Medians of five repetitions in one run; bar 1.5x the empty window, or,
-// where the plain view alone is over that, 1.5x the plain view. The fixture
+// Medians of five repetitions in one run; bar 1.5x the larger of the empty
+// window and the plain view (a bar that switched to the plain view only
+// once it crossed 1.5x the empty window jumped there: a round trip at 1.1x
+// a plain view at 1.49x was over). The fixture
 // server must see no request during the round trips (the page is moved,
 // never loaded again). Run under a display (xvfb-run): the offscreen
-// platform draws no web content. Exits with 2 over the bar or on a request.
+// platform draws no web content. Exits with 2 over the bar or on a request,
+// 1 when a figure is missing.
 
 #include "FixturePageBench.h"
 #include "VideoPlayerFakes.h"
@@ -23,6 +26,7 @@
 #include <QQuickWindow>
 #include <QtWebEngineQuick>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace tamro;
@@ -229,19 +233,20 @@ int main(int argc, char **argv)
     const double empty = reporter.median("empty-window-round-trip");
     const double moved = reporter.median("pop-out-and-dock");
     const double plain = reporter.median("plain-web-view-round-trip");
-    const double ratio = empty > 0 ? moved / empty : -1;
-    std::printf("\npop-out and dock %.0f ns against the empty window's %.0f ns = %.2fx (bar %.1fx); "
+    if (empty <= 0 || moved <= 0 || plain <= 0) {
+        view.tearDown();
+        return bench::notMeasured("the pop-out and dock, the empty window or the plain web view");
+    }
+    const double ratio = moved / empty;
+    std::printf("\npop-out and dock %.0f ns against the empty window's %.0f ns = %.2fx; "
                 "%lld request(s) meanwhile, same document %s, playing %s\n",
-                moved, empty, ratio, kMaxRatio, qlonglong(requestsDuring), sameDocument ? "yes" : "no",
+                moved, empty, ratio, qlonglong(requestsDuring), sameDocument ? "yes" : "no",
                 stillPlaying ? "yes" : "no");
     // What the platform allows: any web view moved between the same windows.
-    // Where that alone is over the bar, the bar counts from it instead.
-    const bool floorOver = plain > 0 && empty > 0 && plain / empty > kMaxRatio;
-    const bool within = ratio >= 0 && (ratio <= kMaxRatio || (floorOver && moved <= kMaxRatio * plain));
-    if (plain > 0 && empty > 0)
-        std::printf("floor: a plain web view's round trip %.0f ns = %.2fx the empty window's; pop-out and dock "
-                    "%.2fx the plain view's (bar %.1fx where the plain view is over %.1fx the empty window) %s\n",
-                    plain, plain / empty, moved / plain, kMaxRatio, kMaxRatio, within ? "within bar" : "OVER BAR");
+    const bool within = moved <= kMaxRatio * std::max(empty, plain);
+    std::printf("floor: a plain web view's round trip %.0f ns = %.2fx the empty window's; pop-out and dock "
+                "%.2fx the plain view's (bar %.1fx the larger) %s\n",
+                plain, plain / empty, moved / plain, kMaxRatio, within ? "within bar" : "OVER BAR");
     view.tearDown();
     if (!within || requestsDuring != 0 || !sameDocument)
         return 2;
