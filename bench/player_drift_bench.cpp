@@ -110,8 +110,11 @@ void BM_bareScan(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_driftReport)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_bareScan)->Arg(1000)->Arg(10000);
+// Fifteen interleaved repetitions at each size, the fastest counting: one
+// disturbed run at 10k once put the report at 12.6x against 8.9x in the runs
+// before it.
+BENCHMARK(BM_driftReport)->Apply(bench::repeatedAt<1000, 10000>);
+BENCHMARK(BM_bareScan)->Apply(bench::repeatedAt<1000, 10000>);
 
 } // namespace
 
