@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,27 @@ inline bool runBenchmarks(int &argc, char **argv, Reporter &reporter)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.noErrors();
+}
+
+// runBenchmarks with the repetitions of all benchmarks interleaved at random.
+inline bool runInterleaved(int argc, char **argv, Reporter &reporter)
+{
+    std::vector<char *> arguments = interleavedArguments(argc, argv);
+    int count = int(arguments.size()) - 1;
+    return runBenchmarks(count, arguments.data(), reporter);
+}
+
+// Prints "<what>: N ns against D ns = Rx (bar Bx) within bar|OVER BAR" and
+// says whether the ratio is within `bar`; nothing when a side has no time (a
+// filter, a renamed benchmark).
+inline std::optional<bool> ratioVerdict(const char *what, double numerator, double denominator, double bar)
+{
+    if (numerator <= 0 || denominator <= 0)
+        return std::nullopt;
+    const double ratio = numerator / denominator;
+    std::printf("%s: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n", what, numerator, denominator, ratio, bar,
+                ratio <= bar ? "within bar" : "OVER BAR");
+    return ratio <= bar;
 }
 
 } // namespace tamro::bench

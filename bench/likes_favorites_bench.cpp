@@ -138,17 +138,6 @@ void encodeAndSaveFile(benchmark::State &state)
     }
 }
 
-// Nothing when a side has no time (a filter, a renamed benchmark).
-std::optional<bool> verdict(const char *what, double numerator, double denominator, double bar)
-{
-    if (numerator <= 0 || denominator <= 0)
-        return std::nullopt;
-    const double ratio = numerator / denominator;
-    std::printf("%s: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n", what, numerator, denominator, ratio, bar,
-                ratio <= bar ? "within bar" : "OVER BAR");
-    return ratio <= bar;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,21 +155,19 @@ int main(int argc, char **argv)
                                                                                                     bench::minimum);
 
     bench::AggregateReporter reporter;
-    std::vector<char *> arguments = bench::interleavedArguments(argc, argv);
-    int count = int(arguments.size()) - 1;
-    if (!bench::runBenchmarks(count, arguments.data(), reporter))
+    if (!bench::runInterleaved(argc, argv, reporter))
         return 1;
 
     std::printf("\n");
     const std::optional<bool> cacheOK =
-        verdict("100-song page, 10k-entry cache vs 1k", reporter.byName("liked-music-page/10000/real_time"),
+        bench::ratioVerdict("100-song page, 10k-entry cache vs 1k", reporter.byName("liked-music-page/10000/real_time"),
                 reporter.byName("liked-music-page/1000/real_time"), kMaxCacheRatio);
     const double floor = reporter.fastest("encode-and-qsavefile-500");
     const double bare = reporter.fastest("bare-qsavefile-500");
     if (floor > 0 && bare > 0)
         std::printf("floor: encoding and writing 500 favorites %.0f ns, the bare write alone %.0f ns (%.2fx)\n", floor,
                     bare, floor / bare);
-    const std::optional<bool> flushOK = verdict("flush of 500 favorites vs encoding and bare QSaveFile",
+    const std::optional<bool> flushOK = bench::ratioVerdict("flush of 500 favorites vs encoding and bare QSaveFile",
                                                 reporter.fastest("favorites-flush-500"), floor, kMaxFlushRatio);
     if (!cacheOK)
         return bench::notMeasured("the Liked Music page at 1k or 10k cached songs");

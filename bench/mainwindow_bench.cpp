@@ -203,9 +203,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("home-feed-equal-40x25", reapplyFeed)->UseRealTime()->Repetitions(5);
 
     bench::WallReporter reporter;
-    std::vector<char *> arguments = bench::interleavedArguments(argc, argv);
-    int count = int(arguments.size()) - 1;
-    if (!bench::runBenchmarks(count, arguments.data(), reporter))
+    if (!bench::runInterleaved(argc, argv, reporter))
         return 1;
 
     // The fastest repetition: other work on the machine only ever adds time,

@@ -189,9 +189,7 @@ int main(int argc, char **argv)
         ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
 
     bench::AggregateReporter reporter;
-    std::vector<char *> arguments = bench::interleavedArguments(argc, argv);
-    int count = int(arguments.size()) - 1;
-    if (!bench::runBenchmarks(count, arguments.data(), reporter))
+    if (!bench::runInterleaved(argc, argv, reporter))
         return 1;
 
     const double mini = reporter.fastest("mini-player-open");

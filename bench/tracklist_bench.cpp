@@ -124,21 +124,6 @@ void bareLoop(benchmark::State &state)
     }
 }
 
-// The fastest of each benchmark's repetitions; nothing when a side has no
-// time (a filter, a renamed benchmark).
-std::optional<bool> report(const bench::AggregateReporter &reporter, const char *label, const std::string &measured,
-                           const std::string &baseline, double bar)
-{
-    const double a = reporter.fastest(measured);
-    const double b = reporter.fastest(baseline);
-    if (a <= 0 || b <= 0)
-        return std::nullopt;
-    const double ratio = a / b;
-    std::printf("%s: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n", label, a, b, ratio, bar,
-                ratio <= bar ? "within bar" : "OVER BAR");
-    return ratio <= bar;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -163,10 +148,12 @@ int main(int argc, char **argv)
     if (!bench::runBenchmarks(argc, argv, reporter))
         return 1;
 
+    // The fastest of each benchmark's repetitions.
     const std::optional<bool> description =
-        report(reporter, "300-line description", "description-300-lines", "match-once-per-line", kDescriptionBar);
-    const std::optional<bool> crediting =
-        report(reporter, "crediting 200 x 2000", "credit-200x2000", "bare-loop-200x2000", kCreditingBar);
+        bench::ratioVerdict("300-line description", reporter.fastest("description-300-lines"),
+                            reporter.fastest("match-once-per-line"), kDescriptionBar);
+    const std::optional<bool> crediting = bench::ratioVerdict(
+        "crediting 200 x 2000", reporter.fastest("credit-200x2000"), reporter.fastest("bare-loop-200x2000"), kCreditingBar);
     if (!description)
         return bench::notMeasured("the 300-line description or its single match per line");
     if (!crediting)

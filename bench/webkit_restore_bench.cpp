@@ -150,9 +150,7 @@ int main(int argc, char **argv)
     })->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(9)->ComputeStatistics("min", bench::minimum);
 
     bench::AggregateReporter reporter;
-    std::vector<char *> arguments = bench::interleavedArguments(argc, argv);
-    int count = int(arguments.size()) - 1;
-    if (!bench::runBenchmarks(count, arguments.data(), reporter))
+    if (!bench::runInterleaved(argc, argv, reporter))
         return 1;
 
     const double straight = reporter.fastest("straight-writes");
