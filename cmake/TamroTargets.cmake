@@ -60,32 +60,32 @@ function(tamro_apply_defaults target)
   endif()
 endfunction()
 
-# Test programs of one folder that link the same libraries are built as one
-# program of up to this many test files, compiled as one unit: the files share
-# one parse of their headers, one instantiation of the inline code they use and
-# one link (a group of four compiled in 16 s against 25 s apart). Two files
-# that define one name at namespace scope must not share a program: a class or
-# variable would not compile, and a helper function would silently become an
-# overload the other file's calls can pick. The test test_groups_share_no_names
-# checks every group; GROUP (below) moves a test apart. 1 builds one program
-# per test.
+# Test programs that link the same libraries are built as one program of up
+# to this many test files, compiled as one unit: the files share one parse of
+# their headers, one instantiation of the inline code they use and one link
+# (a group of four compiled in 16 s against 25 s apart). Two files that define
+# one name at namespace scope must not share a program: a class or variable
+# would not compile, and a helper function would silently become an overload
+# the other file's calls can pick. Each file joins the first group with room
+# whose files define none of its names (tests/support/check-test-groups.py
+# reads them at configure time; the test test_groups_share_no_names checks
+# every group against the files as they are). 1 builds one program per test.
 set(TAMRO_TEST_GROUP_SIZE 8 CACHE STRING "Test files per test program")
 
 # tamro_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>]
 #                [LABELS <labels...>] [ENVIRONMENT <k=v...>] [TIMEOUT <s>]
-#                [LAUNCHER <command...>] [ALONE | GROUP <n>])
-# Adds the test to its folder's group program (above) and registers it with
+#                [LAUNCHER <command...>] [ALONE])
+# Adds the test to a group program (above) and registers it with
 # CTest under NAME; the program runs it when its first argument is the test
 # file's name. A test gets a program of its own, named NAME, when it is ALONE
 # (its target is changed after this call, or a command names it), has its own
-# main or more than one source file. GROUP <n> puts it in the folder's n-th
-# set of groups, apart from the files whose names clash with its own. Tests
+# main or more than one source file. Tests
 # link the test-support library and reuse its precompiled header, whatever
 # further Qt modules LIBS bring in (that header is built with the fewest
 # defines). LAUNCHER runs the test inside a command (e.g. a private session
 # bus).
 function(tamro_add_test)
-  cmake_parse_arguments(ARG "ALONE" "NAME;TIMEOUT;GROUP" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -107,7 +107,7 @@ function(tamro_add_test)
     endif()
   endif()
   if(_grouped)
-    _tamro_test_group(_program "${ARG_LIBS}" "${ARG_GROUP}")
+    _tamro_test_group(_program "${ARG_LIBS}" ${CMAKE_CURRENT_SOURCE_DIR}/${_test_file})
     # For the check that no two files of a group define one name.
     set_property(GLOBAL APPEND PROPERTY TAMRO_TEST_GROUP_FILES "${_program}|${CMAKE_CURRENT_SOURCE_DIR}/${_test_file}")
     target_sources(${_program} PRIVATE ${ARG_SOURCES})
@@ -152,24 +152,57 @@ function(_tamro_test_program_defaults program libs)
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# _tamro_test_group(<out-var> <libs> <set>): the folder's group program of
-# that set for tests linking <libs> that has room for one more, made when
-# there is none.
-function(_tamro_test_group out libs set)
+# _tamro_test_group(<out-var> <libs> <source>): the first group program for
+# tests linking <libs> that has room for one more and whose files define none
+# of the names <source> defines (nor share its file name: their moc outputs
+# and test names would clash), made when there is none.
+function(_tamro_test_group out libs source)
   set(_key "${libs}")
   list(REMOVE_ITEM _key tamro_testsupport)
   list(SORT _key)
-  string(MD5 _key "${set};${_key}")
-  get_directory_property(_program TAMRO_TEST_GROUP_${_key})
-  if(_program)
+  string(MD5 _key "${_key}")
+  file(RELATIVE_PATH _relative ${PROJECT_SOURCE_DIR}/tests ${source})
+  string(REGEX REPLACE "[^A-Za-z0-9_]" "_" _id "${_relative}")
+  if(NOT DEFINED TAMRO_TEST_NAMES_${_id})
+    message(FATAL_ERROR "${_relative}: its names were not read (tests/CMakeLists.txt reads every test file's)")
+  endif()
+  set(_entries ${TAMRO_TEST_NAMES_${_id}})
+  get_filename_component(_base ${source} NAME_WE)
+  list(APPEND _entries "@${_base}|${_relative}")
+  set(_overloads ${TAMRO_TEST_OWN_OVERLOADS_${_id}})
+  get_property(_programs GLOBAL PROPERTY TAMRO_TEST_GROUPS_${_key})
+  foreach(_program IN LISTS _programs)
     get_target_property(_members ${_program} TAMRO_TEST_GROUP_MEMBERS)
-    if(_members LESS TAMRO_TEST_GROUP_SIZE)
+    if(NOT _members LESS TAMRO_TEST_GROUP_SIZE)
+      continue()
+    endif()
+    get_property(_group_names GLOBAL PROPERTY TAMRO_TEST_GROUP_NAMES_${_program})
+    get_property(_group_entries GLOBAL PROPERTY TAMRO_TEST_GROUP_ENTRIES_${_program})
+    get_property(_group_overloads GLOBAL PROPERTY TAMRO_TEST_GROUP_OVERLOADS_${_program})
+    # A name both define clashes unless it is one header's, seen twice.
+    set(_clash FALSE)
+    foreach(_entry IN LISTS _entries)
+      string(REGEX REPLACE "\\|.*$" "" _name "${_entry}")
+      list(FIND _group_names "${_name}" _at)
+      if(_at LESS 0)
+        continue()
+      endif()
+      list(FIND _group_entries "${_entry}" _same)
+      list(FIND _group_overloads "${_name}" _twice)
+      list(FIND _overloads "${_name}" _own)
+      if(_same LESS 0 OR _twice GREATER -1 OR _own GREATER -1)
+        set(_clash TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT _clash)
       math(EXPR _members "${_members} + 1")
       set_target_properties(${_program} PROPERTIES TAMRO_TEST_GROUP_MEMBERS ${_members})
+      _tamro_test_group_take(${_program} "${_entries}" "${_overloads}")
       set(${out} ${_program} PARENT_SCOPE)
       return()
     endif()
-  endif()
+  endforeach()
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(MAKE_C_IDENTIFIER "${_folder}" _folder)
   get_directory_property(_count TAMRO_TEST_GROUPS)
@@ -178,7 +211,8 @@ function(_tamro_test_group out libs set)
   endif()
   set(_program tests_${_folder}_${_count})
   math(EXPR _count "${_count} + 1")
-  set_directory_properties(PROPERTIES TAMRO_TEST_GROUPS ${_count} TAMRO_TEST_GROUP_${_key} ${_program})
+  set_directory_properties(PROPERTIES TAMRO_TEST_GROUPS ${_count})
+  set_property(GLOBAL APPEND PROPERTY TAMRO_TEST_GROUPS_${_key} ${_program})
   qt_add_executable(${_program} ${PROJECT_SOURCE_DIR}/tests/support/GroupedTestMain.cpp)
   _tamro_test_program_defaults(${_program} "${libs}")
   # One unit whatever the build's own unity setting: the files' QTEST_*_MAIN
@@ -188,5 +222,15 @@ function(_tamro_test_group out libs set)
     UNITY_BUILD ON
     UNITY_BUILD_BATCH_SIZE 0
     UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"support/GroupedTest.h\"")
+  _tamro_test_group_take(${_program} "${_entries}" "${_overloads}")
   set(${out} ${_program} PARENT_SCOPE)
+endfunction()
+
+# The names a group's files define, as _tamro_test_group reads them.
+function(_tamro_test_group_take program entries overloads)
+  set(_names ${entries})
+  list(TRANSFORM _names REPLACE "\\|.*$" "")
+  set_property(GLOBAL APPEND PROPERTY TAMRO_TEST_GROUP_NAMES_${program} ${_names})
+  set_property(GLOBAL APPEND PROPERTY TAMRO_TEST_GROUP_ENTRIES_${program} ${entries})
+  set_property(GLOBAL APPEND PROPERTY TAMRO_TEST_GROUP_OVERLOADS_${program} ${overloads})
 endfunction()

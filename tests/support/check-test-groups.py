@@ -10,6 +10,8 @@ at namespace scope by more than one of them.
 
 Usage: check-test-groups.py GROUPS-FILE
 GROUPS-FILE has one "program|source" line per grouped test file.
+       check-test-groups.py --cmake-names OUT SOURCE...
+writes each source's names for the build, which packs its groups by them.
 """
 import os
 import re
@@ -118,7 +120,43 @@ def clashes(sources):
     return found
 
 
+def definitions(source):
+    """(name, definer) for each name the file and the test headers it
+    includes define, the definers relative to tests/."""
+    definers = {source: defined_names(source)}
+    for header in test_headers(source):
+        definers[header] = defined_names(header)
+    return sorted((name, os.path.relpath(definer, TESTS_ROOT))
+                  for definer, names in definers.items() for name in names)
+
+
+def _cmake_list(items):
+    return ';'.join(i.replace('\\', '\\\\').replace('"', '\\"').replace('$', '\\$').replace(';', ',')
+                    for i in items)
+
+
+def write_names(out, sources):
+    """For the build's grouping: a CMake file that sets, for each source,
+    TAMRO_TEST_NAMES_<its path as an identifier> to its "name|definer"
+    entries and TAMRO_TEST_OWN_OVERLOADS_<...> to the names it defines beside
+    a header of its own that defines them too."""
+    lines = []
+    for source in sources:
+        source = os.path.normpath(os.path.abspath(source))
+        key = re.sub(r'[^A-Za-z0-9_]', '_', os.path.relpath(source, TESTS_ROOT))
+        pairs = definitions(source)
+        names = [name for name, _ in pairs]
+        lines.append('set(TAMRO_TEST_NAMES_%s "%s")' % (key, _cmake_list('%s|%s' % pair for pair in pairs)))
+        lines.append('set(TAMRO_TEST_OWN_OVERLOADS_%s "%s")'
+                     % (key, _cmake_list(sorted({n for n in names if names.count(n) > 1}))))
+    with open(out, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(lines) + '\n')
+    return 0
+
+
 def main(argv):
+    if len(argv) >= 3 and argv[1] == '--cmake-names':
+        return write_names(argv[2], argv[3:])
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
@@ -131,7 +169,7 @@ def main(argv):
     for program, sources in sorted(groups.items()):
         for name, first, second in sorted(set(clashes(sources))):
             failed = True
-            print("%s: %s and %s both define '%s'; give the test of one of them its own GROUP"
+            print("%s: %s and %s both define '%s'; reconfigure the build, which packs its groups apart"
                   % (program, os.path.relpath(first, TESTS_ROOT), os.path.relpath(second, TESTS_ROOT), name))
     if not failed:
         print('%d group programs, no name defined twice in one' % len(groups))
