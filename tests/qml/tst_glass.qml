@@ -158,12 +158,27 @@ Item {
                 second = createTemporaryObject(passingSurface, scene, { x: 380, y: 240 });
             }
             waitForRendering(scene);
-            const colours = interior(grabImage(scene), second);
-            const lean = mean(colours, "r") - mean(colours, "b");
-            if (scene.shaders)
-                verify(lean < -60, "red less blue " + lean);
-            else
+            if (!scene.shaders) {
+                const colours = interior(grabImage(scene), second);
                 verify(distance(colours[0], Theme.material) <= 2 && spread(colours) <= 2, "the fill is " + colours[0]);
+                return;
+            }
+            // On a busy machine the lent view can take a frame or two to
+            // fill (the base shows meanwhile); the last surface's red never.
+            let lean = 0;
+            let showedTheLast = false;
+            let grabs = 0;
+            const blue = () => {
+                const colours = interior(grabImage(scene), second);
+                lean = mean(colours, "r") - mean(colours, "b");
+                showedTheLast = showedTheLast || lean > 60;
+                ++grabs;
+                return lean < -60;
+            };
+            for (let waited = 0; !blue() && waited < 5000; waited += 50)
+                wait(50);
+            verify(lean < -60, "red less blue " + lean + " after " + grabs + " grabs");
+            verify(!showedTheLast, "it showed the last surface's colour");
         }
 
         function test_surfaceInsideItsLayerShowsTheBase() {
