@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -271,12 +274,39 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
     return 0;
 }
 
-int runMedianComparison(int argc, char **argv, const MedianComparison &comparison)
+namespace {
+
+// Set in the processes a median comparison starts of itself.
+constexpr const char *kOneProcessVariable = "TAMRO_BENCH_ONE_PROCESS";
+constexpr const char *kProcessRatioLine = "process ratio: ";
+// A process's own layout (where its heap lands, its hash seed) sets one
+// side of a comparison of cheap loops up to a third above the other for the
+// whole process: seen in about one process in ten of an unchanged tree. The
+// verdict is the median of this many processes' ratios.
+constexpr int kComparisonProcesses = 7;
+
+// This process's command line as it was started (the caller may have taken
+// words off argv).
+QStringList ownCommandLine()
+{
+    QFile file(QStringLiteral("/proc/self/cmdline"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList words;
+    for (const QByteArray &word : file.readAll().split('\0'))
+        words << QString::fromLocal8Bit(word);
+    if (!words.isEmpty() && words.last().isEmpty())
+        words.removeLast();
+    return words;
+}
+
+int compareInOneProcess(int argc, char **argv, const MedianComparison &comparison)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
     AggregateReporter reporter;
-    if (!runBenchmarks(argc, argv, reporter))
+    // Interleaved, so load that comes and goes falls on both sides alike.
+    if (!runInterleaved(argc, argv, reporter))
         return 1;
 
     const double base = reporter.median(comparison.baseName);
@@ -289,6 +319,50 @@ int runMedianComparison(int argc, char **argv, const MedianComparison &compariso
     std::printf("\n%-48s %12s %8s %6s\n", comparison.heading, "ns", "ratio", "bar");
     std::printf("%-48s %12.0f\n", comparison.baseLabel, base);
     std::printf("%-48s %12.0f %7.2fx %5.1fx %s\n", comparison.comparedLabel, compared, ratio, comparison.maxRatio,
+                ratio <= comparison.maxRatio ? "within bar" : "OVER BAR");
+    std::printf("%s%.6f\n", kProcessRatioLine, ratio);
+    return ratio <= comparison.maxRatio ? 0 : 2;
+}
+
+} // namespace
+
+int runMedianComparison(int argc, char **argv, const MedianComparison &comparison)
+{
+    if (qEnvironmentVariableIsSet(kOneProcessVariable))
+        return compareInOneProcess(argc, argv, comparison);
+
+    QStringList command = ownCommandLine();
+    if (command.isEmpty()) {
+        std::fprintf(stderr, "cannot read this process's command line\n");
+        return 1;
+    }
+    const QString program = command.takeFirst();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOneProcessVariable), QStringLiteral("1"));
+    std::vector<double> ratios;
+    for (int i = 0; i < kComparisonProcesses; ++i) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, command);
+        process.waitForFinished(-1);
+        const QByteArray output = process.readAllStandardOutput();
+        const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const qsizetype at = output.lastIndexOf(kProcessRatioLine);
+        // The first process's table stands for all; a process that could not
+        // give its ratio ends the bench with what it printed.
+        if (i == 0 || (status != 0 && status != 2) || at < 0)
+            std::fwrite(output.constData(), 1, size_t(output.size()), stdout);
+        if ((status != 0 && status != 2) || at < 0)
+            return status > 0 ? status : 1;
+        ratios.push_back(output.mid(at + qsizetype(std::strlen(kProcessRatioLine))).trimmed().toDouble());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
+    std::printf("\n%s: ratio in each of %d processes:", comparison.comparedLabel, kComparisonProcesses);
+    for (const double each : ratios)
+        std::printf(" %.2fx", each);
+    std::printf("\nmedian of the processes %.2fx against %.1fx: %s\n", ratio, comparison.maxRatio,
                 ratio <= comparison.maxRatio ? "within bar" : "OVER BAR");
     return ratio <= comparison.maxRatio ? 0 : 2;
 }

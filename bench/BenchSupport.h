@@ -86,8 +86,9 @@ void repeatedAt(benchmark::internal::Benchmark *benchmark)
 // both sizes.
 int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar);
 
-// Two benchmarks compared by the medians of their repetitions: `compared`
-// may cost at most `maxRatio` times `base` (wall time, in one run).
+// Two benchmarks compared by the medians of their repetitions, interleaved:
+// `compared` may cost at most `maxRatio` times `base` (wall time). The ratio
+// judged is the median of several processes' (the bench runs itself again).
 struct MedianComparison
 {
     // The table's heading, e.g. "comparison (100k reports)".
@@ -101,7 +102,8 @@ struct MedianComparison
 };
 
 // Runs the registered benchmarks under a QCoreApplication with the app's
-// logging off, then prints the two medians and their ratio against the bar.
+// logging off, then prints the two medians and their ratio against the bar,
+// and each process's ratio.
 // Returns 0 within it, 2 over it, 1 for unrecognised arguments, a run that
 // ended in an error or a side left without a time (a filter, say).
 int runMedianComparison(int argc, char **argv, const MedianComparison &comparison);

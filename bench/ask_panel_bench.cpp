@@ -3,8 +3,8 @@
 // the event loop runs the turn after it (deferred calls, polish, the frame).
 // Once over an empty transcript and once over a 20-turn one, scrolled half
 // way up. Typing touches neither the transcript nor the scroll position, so
-// 20 turns may cost at most 1.2x the empty transcript (CPU time, in one run).
-// Run it with --benchmark_repetitions=5 for medians of five.
+// 20 turns may cost at most 1.2x the empty transcript (CPU time, in one run:
+// the fastest of fifteen repetitions of each, interleaved).
 
 #include "BenchSupport.h"
 #include "services/api/mock/MockUITestYouTubeClient.h"
@@ -158,7 +158,7 @@ void keystroke(benchmark::State &state)
     key(scene.window, Qt::Key_Backspace, QString());
 }
 
-BENCHMARK(keystroke)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystroke)->Apply(bench::repeatedAt<0, 10>)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

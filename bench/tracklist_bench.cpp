@@ -1,6 +1,6 @@
 // Tracklist work that grows with the input:
-// - reading a 300-line description against matching the timestamp expression
-//   once per line (bar 3x);
+// - reading a 300-line description against splitting it into lines and
+//   matching the timestamp expression once per line (bar 3x);
 // - crediting 2,000 recorded segments to a 200-entry tracklist against a bare
 //   loop over the same entry-segment pairs (bar 4x).
 // Exits with 2 when a bar is missed.
@@ -58,14 +58,16 @@ void readDescription(benchmark::State &state)
     }
 }
 
+// What any reader does: splits the description into lines (views, as the
+// reader's are) and matches each once.
 void matchOncePerLine(benchmark::State &state)
 {
-    const QStringList lines = tracklist::descriptionLines(description());
+    const QString text = description();
     const QRegularExpression expression(QStringLiteral("(?:(\\d+):)?(\\d+):([0-5]\\d)(?![\\d:])"),
                                         QRegularExpression::UseUnicodePropertiesOption);
     for (auto _ : state) {
         int matched = 0;
-        for (const QString &line : lines)
+        for (const QStringView line : QStringView(text).split(u'\n'))
             matched += expression.match(line).hasMatch() ? 1 : 0;
         benchmark::DoNotOptimize(matched);
     }

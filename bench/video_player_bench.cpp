@@ -1,8 +1,9 @@
 // The video playback service applying page reports: 100k updatePlaybackState
 // calls with 5,000 up-next videos and 50 history entries beside the same with
-// empty lists, in one run. Bar: the full lists cost at most 1.2× the empty
-// ones (a report must not copy or compare the lists). The program exits with 2
-// when the run is over the bar.
+// empty lists, interleaved in one process. Bar: the full lists cost at most
+// 1.2× the empty ones (a report must not copy or compare the lists), the
+// median of several processes' ratios. The program exits with 2 when that is
+// over the bar.
 
 #include "BenchSupport.h"
 #include "../tests/services/videoplayer/SilentWatchController.h"

@@ -171,7 +171,7 @@ int main(int argc, char **argv)
         // the bare parse's own cost; within a bar no pipeline can reach.
         const bool over = failing == "over";
         registerParserBenchmarks("probe", "ytmusicapi-2025_11_get_explore.json",
-                                 [](const tamro::JsonValue &) { work(2'000'000); });
+                                 [](const tamro::JsonValue &) { work(20'000'000); });
         if (failing == "missing")
             registerParserBenchmarks("absent", "no-such-recording.json", [](const tamro::JsonValue &) {});
         return runParserBenchmarks(restCount, rest.data(), over ? 1.0 : 1e9);
