@@ -2,8 +2,8 @@
 """Time to the first frame: the release app in UI-test mode beside an empty
 Qt Quick window of the same size, under a virtual X server.
 
-Each program is started in turn (interleaved, so a busy moment of the machine
-falls on all of them alike) with TAMRO_REPORT_FIRST_FRAME=1; it prints the
+Each program is started in turn, each round in an order of its own
+(interleaved, so a busy moment of the machine falls on all of them alike) with TAMRO_REPORT_FIRST_FRAME=1; it prints the
 wall clock of its first swapped frame, and the time from launch to that frame
 counts. Prints every run, the medians and the ratios of the app to an empty
 window, to an empty window that links and initialises the web engine (the
@@ -15,11 +15,12 @@ about 1.3x the empty window, so a bar over the empty window sat at the
 platform's floor and measured nothing of the app's own. Exits with 2 when
 the app's median is over the bar times the floor's.
 
-    bench/first_frame.py [--build build/release] [--runs 15] [--bar 1.3] [--app PATH]
+    bench/first_frame.py [--build build/release] [--runs 45] [--bar 1.3] [--app PATH]
 """
 
 import argparse
 import os
+import random
 import selectors
 import shutil
 import signal
@@ -105,7 +106,7 @@ def stop(process):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build/release", help="the release build folder")
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int, default=45)
     parser.add_argument("--bar", type=float, default=1.3,
                         help="app / empty ApplicationWindow with the web engine, at most")
     parser.add_argument("--timeout", type=float, default=30.0)
@@ -136,7 +137,12 @@ def main():
         for name, command in programs.items():
             first_frame_seconds(command, os.path.join(root, name), args.timeout)
         for run in range(args.runs):
-            for name, command in programs.items():
+            # Each round in an order of its own: the machine's pace drifts
+            # over a run, and a fixed order gave the first program the slow
+            # end of every round.
+            order = list(programs.items())
+            random.shuffle(order)
+            for name, command in order:
                 seconds = first_frame_seconds(command, os.path.join(root, name), args.timeout)
                 times[name].append(seconds)
                 print(f"run {run + 1} {name:16} {seconds:.3f} s", flush=True)
