@@ -4,7 +4,8 @@
 // Once over an empty transcript and once over a 20-turn one, scrolled half
 // way up. Typing touches neither the transcript nor the scroll position, so
 // 20 turns may cost at most 1.2x the empty transcript (CPU time, in one run:
-// the fastest of fifteen repetitions of each, interleaved).
+// the median of fifteen repetitions of each, interleaved; on a busy machine
+// the fastest of a keystroke's repetitions was a lucky one on one side).
 
 #include "BenchSupport.h"
 #include "services/api/mock/MockUITestYouTubeClient.h"
@@ -158,7 +159,7 @@ void keystroke(benchmark::State &state)
     key(scene.window, Qt::Key_Backspace, QString());
 }
 
-BENCHMARK(keystroke)->Apply(bench::repeatedAt<0, 10>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystroke)->Arg(0)->Arg(10)->Repetitions(15)->MinTime(0.1)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
