@@ -2,7 +2,8 @@
 // player sample) while a 200-entry mix plays, against the same pass while
 // whole tracks play: the mix pass finds the current entry, credits it and
 // moves across entry boundaries, and may cost at most 1.5 times the
-// whole-track pass (CPU time, in one run). Both sweep 200 plays of 60 s (the
+// whole-track pass (CPU time, in one run: the fastest of fifteen repetitions
+// of each, interleaved). Both sweep 200 plays of 60 s (the
 // mix's entries, or 200 tracks one after the other), so each side queues one
 // scrobble a play and the ratio is the mix's own work. Exits with 2 when it
 // is over.
@@ -122,26 +123,46 @@ void pass(benchmark::State &state, bool mix)
     state.counters["scrobbled"] = double(stage.relay.delivered.size() + stage.queue.items().size());
 }
 
+// The CPU time of each benchmark's fastest repetition, in ns per pass.
+class FastestCpu : public bench::Reporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        Reporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
+                fastest[run.run_name.function_name] =
+                    run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    std::map<std::string, double> fastest;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
-    benchmark::RegisterBenchmark("whole-track-pass", [](benchmark::State &state) { pass(state, false); })
-        ->Iterations(kPasses);
-    benchmark::RegisterBenchmark("mix-pass-200", [](benchmark::State &state) { pass(state, true); })
-        ->Iterations(kPasses);
-    bench::WallReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
+    // Fifteen repetitions of each, interleaved, of which the bar reads the
+    // fastest: one run of each came to 1.64x in one run of every bench,
+    // against 1.03-1.41x in the runs before.
+    for (const bool mix : {false, true})
+        benchmark::RegisterBenchmark(mix ? "mix-pass-200" : "whole-track-pass",
+                                     [mix](benchmark::State &state) { pass(state, mix); })
+            ->Iterations(kPasses)
+            ->Repetitions(15)
+            ->ReportAggregatesOnly(true)
+            ->ComputeStatistics("min", bench::minimum);
+    FastestCpu reporter;
+    if (!bench::runInterleaved(argc, argv, reporter))
         return 1;
 
-    const auto whole = reporter.cpuNanoseconds.find("whole-track-pass");
-    const auto mix = reporter.cpuNanoseconds.find("mix-pass-200");
-    if (whole == reporter.cpuNanoseconds.end() || mix == reporter.cpuNanoseconds.end()) {
-        std::printf("a pass did not run\n");
-        return 2;
-    }
+    const auto whole = reporter.fastest.find("whole-track-pass");
+    const auto mix = reporter.fastest.find("mix-pass-200");
+    if (whole == reporter.fastest.end() || mix == reporter.fastest.end())
+        return bench::notMeasured(whole == reporter.fastest.end() ? "whole-track-pass" : "mix-pass-200");
     const double ratio = mix->second / whole->second;
     std::printf("mix pass over %d entries: %.0f ns against %.0f ns for a whole-track pass = %.2fx (bar %.1fx) %s\n",
                 kEntries, mix->second, whole->second, ratio, kBar, ratio <= kBar ? "within bar" : "OVER BAR");
