@@ -71,7 +71,7 @@ public:
 };
 
 // Keeps each aggregate of repeated benchmarks ("median", "min", ...) as
-// adjusted wall time in ns, by the benchmark's name and arguments
+// adjusted wall time in ns (and CPU time), by the benchmark's name and arguments
 // ("name/200"), for benches that compare the medians or the fastest of their
 // repetitions.
 // The statistic `AggregateReporter::fastest` reads: register it with
@@ -93,23 +93,34 @@ public:
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
-            aggregates[run.aggregate_name][name] =
-                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double toNanoseconds = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            aggregates[run.aggregate_name][name] = run.GetAdjustedRealTime() * toNanoseconds;
+            cpuAggregates[run.aggregate_name][name] = run.GetAdjustedCPUTime() * toNanoseconds;
         }
     }
     // 0 when the benchmark did not run (a filter, an error).
     double at(const std::string &aggregate, const std::string &name) const
     {
-        const auto kind = aggregates.find(aggregate);
-        if (kind == aggregates.end())
+        return lookup(aggregates, aggregate, name);
+    }
+    double median(const std::string &name) const { return at("median", name); }
+    double fastest(const std::string &name) const { return at("min", name); }
+    // The fastest repetition's CPU time; 0 as above.
+    double fastestCpu(const std::string &name) const { return lookup(cpuAggregates, "min", name); }
+
+    std::map<std::string, std::map<std::string, double>> aggregates;
+    std::map<std::string, std::map<std::string, double>> cpuAggregates;
+
+private:
+    static double lookup(const std::map<std::string, std::map<std::string, double>> &table,
+                         const std::string &aggregate, const std::string &name)
+    {
+        const auto kind = table.find(aggregate);
+        if (kind == table.end())
             return 0;
         const auto it = kind->second.find(name);
         return it == kind->second.end() ? 0 : it->second;
     }
-    double median(const std::string &name) const { return at("median", name); }
-    double fastest(const std::string &name) const { return at("min", name); }
-
-    std::map<std::string, std::map<std::string, double>> aggregates;
 };
 
 // `argv` with the repetitions of all benchmarks interleaved at random (an

@@ -127,41 +127,29 @@ void auroraLayer(benchmark::State &state)
 }
 BENCHMARK(auroraLayer)->Name("aurora-layer-1920x1080")->Unit(benchmark::kMillisecond)->Apply(nineTimes);
 
-class BarReporter : public bench::Reporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        Reporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min")
-                continue;
-            ns[run.run_name.function_name] =
-                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-    std::map<std::string, double> ns;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    BarReporter reporter;
+    bench::AggregateReporter reporter;
     if (!bench::runInterleaved(argc, argv, reporter))
         return 1;
 
+    // The fastest repetition's CPU time of each; 0 for one that did not run.
+    const double full = reporter.fastestCpu("decode-full");
+    const double thumbnail = reporter.fastestCpu("decode-160");
+    const double floor = reporter.fastestCpu("decode-quarter-bare");
+    const double aurora = reporter.fastestCpu("aurora-layer-1920x1080");
     bool within = true;
-    if (reporter.ns.count("decode-full") && reporter.ns.count("decode-160")) {
-        const double ratio = reporter.ns["decode-160"] / reporter.ns["decode-full"];
+    if (full > 0 && thumbnail > 0) {
+        const double ratio = thumbnail / full;
         bool ok = ratio <= kMaxDecodeRatio;
         std::printf("decode for 160 x 160: %.2f ms, full decode %.2f ms: %.3f of it (bar %.2f)\n",
-                    reporter.ns["decode-160"] / 1e6, reporter.ns["decode-full"] / 1e6, ratio, kMaxDecodeRatio);
-        if (reporter.ns.count("decode-quarter-bare")) {
-            const double floor = reporter.ns["decode-quarter-bare"];
-            const double floorShare = floor / reporter.ns["decode-full"];
-            const double overFloor = reporter.ns["decode-160"] / floor;
+                    thumbnail / 1e6, full / 1e6, ratio, kMaxDecodeRatio);
+        if (floor > 0) {
+            const double floorShare = floor / full;
+            const double overFloor = thumbnail / floor;
             std::printf("floor: the decoder's own shrink by 4, %.2f ms, %.3f of the full decode; the app's decode "
                         "%.2fx of it (bar %.2fx where that is more than %.2f of the full decode)\n",
                         floor / 1e6, floorShare, overFloor, kMaxOverFloor, kMaxDecodeRatio);
@@ -171,11 +159,11 @@ int main(int argc, char **argv)
         within &= ok;
         std::printf("decode for 160 x 160 %s\n", ok ? "within bar" : "OVER BAR");
     }
-    if (reporter.ns.count("aurora-layer-1920x1080")) {
-        const double share = reporter.ns["aurora-layer-1920x1080"] / kTickNs;
+    if (aurora > 0) {
+        const double share = aurora / kTickNs;
         within &= share <= kMaxTickShare;
         std::printf("aurora layer 1920 x 1080: %.2f ms, %.3f of the 125 ms tick (bar %.2f) %s\n",
-                    reporter.ns["aurora-layer-1920x1080"] / 1e6, share, kMaxTickShare,
+                    aurora / 1e6, share, kMaxTickShare,
                     share <= kMaxTickShare ? "within bar" : "OVER BAR");
     }
     return within ? 0 : 2;

@@ -123,22 +123,6 @@ void pass(benchmark::State &state, bool mix)
     state.counters["scrobbled"] = double(stage.relay.delivered.size() + stage.queue.items().size());
 }
 
-// The CPU time of each benchmark's fastest repetition, in ns per pass.
-class FastestCpu : public bench::Reporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        Reporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                fastest[run.run_name.function_name] =
-                    run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-    std::map<std::string, double> fastest;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -155,16 +139,17 @@ int main(int argc, char **argv)
             ->Repetitions(15)
             ->ReportAggregatesOnly(true)
             ->ComputeStatistics("min", bench::minimum);
-    FastestCpu reporter;
+    bench::AggregateReporter reporter;
     if (!bench::runInterleaved(argc, argv, reporter))
         return 1;
 
-    const auto whole = reporter.fastest.find("whole-track-pass");
-    const auto mix = reporter.fastest.find("mix-pass-200");
-    if (whole == reporter.fastest.end() || mix == reporter.fastest.end())
-        return bench::notMeasured(whole == reporter.fastest.end() ? "whole-track-pass" : "mix-pass-200");
-    const double ratio = mix->second / whole->second;
+    // The fastest repetition's CPU time, in ns per pass.
+    const double whole = reporter.fastestCpu("whole-track-pass");
+    const double mix = reporter.fastestCpu("mix-pass-200");
+    if (whole <= 0 || mix <= 0)
+        return bench::notMeasured(whole <= 0 ? "whole-track-pass" : "mix-pass-200");
+    const double ratio = mix / whole;
     std::printf("mix pass over %d entries: %.0f ns against %.0f ns for a whole-track pass = %.2fx (bar %.1fx) %s\n",
-                kEntries, mix->second, whole->second, ratio, kBar, ratio <= kBar ? "within bar" : "OVER BAR");
+                kEntries, mix, whole, ratio, kBar, ratio <= kBar ? "within bar" : "OVER BAR");
     return ratio <= kBar ? 0 : 2;
 }

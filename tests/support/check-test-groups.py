@@ -102,6 +102,15 @@ def test_headers(path, seen=None):
     return seen
 
 
+def definers(source):
+    """The names the file defines, and those of each test header it
+    includes, by file: the file first."""
+    found = {source: defined_names(source)}
+    for header in test_headers(source):
+        found[header] = defined_names(header)
+    return found
+
+
 def clashes(sources):
     """(name, first definer, second definer) for each name that two of the
     files, or headers they include, define apart. A file's own overload of a
@@ -109,10 +118,7 @@ def clashes(sources):
     where = {}
     found = []
     for source in sources:
-        definers = {source: defined_names(source)}
-        for header in test_headers(source):
-            definers[header] = defined_names(header)
-        for definer, names in definers.items():
+        for definer, names in definers(source).items():
             for name in names:
                 earlier, brought_by = where.setdefault(name, (definer, source))
                 if earlier != definer and brought_by != source:
@@ -123,11 +129,8 @@ def clashes(sources):
 def definitions(source):
     """(name, definer) for each name the file and the test headers it
     includes define, the definers relative to tests/."""
-    definers = {source: defined_names(source)}
-    for header in test_headers(source):
-        definers[header] = defined_names(header)
     return sorted((name, os.path.relpath(definer, TESTS_ROOT))
-                  for definer, names in definers.items() for name in names)
+                  for definer, names in definers(source).items() for name in names)
 
 
 def _cmake_list(items):
