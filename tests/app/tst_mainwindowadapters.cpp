@@ -18,7 +18,7 @@
 using namespace tamro;
 using namespace std::chrono_literals;
 
-namespace {
+namespace mainwindowadapters_test {
 
 enum class Trigger { loginCleanup, freshSignIn, verifiedOtherAccount, verifiedSameAccount };
 
@@ -60,9 +60,11 @@ struct Rig
     }
 };
 
-} // namespace
+} // namespace mainwindowadapters_test
 
-Q_DECLARE_METATYPE(Trigger)
+Q_DECLARE_METATYPE(mainwindowadapters_test::Trigger)
+
+namespace mainwindowadapters_test {
 
 class TestMainWindowAdapters : public QObject
 {
@@ -258,7 +260,9 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowAdapters)
+} // namespace mainwindowadapters_test
+
+QTEST_MAIN(mainwindowadapters_test::TestMainWindowAdapters)
 #include "tst_mainwindowadapters.moc"
 // The fake's meta-object code here, where its inline bodies are compiled anyway.
 #include "../viewmodels/moc_MainWindowFakes.cpp"

@@ -14,7 +14,7 @@ using namespace tamro;
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
-namespace {
+namespace sidebarpinneditem_test {
 
 SidebarPinnedItem playlistPin(const QString &id, const QString &title = QStringLiteral("P"))
 {
@@ -53,8 +53,6 @@ QByteArray writeList(const QList<SidebarPinnedItem> &items)
 {
     return QJsonDocument(SidebarPinnedItem::listToJson(items)).toJson(QJsonDocument::Compact);
 }
-
-} // namespace
 
 class TestSidebarPinnedItem : public QObject
 {
@@ -258,5 +256,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSidebarPinnedItem)
+} // namespace sidebarpinneditem_test
+
+QTEST_GUILESS_MAIN(sidebarpinneditem_test::TestSidebarPinnedItem)
 #include "tst_sidebarpinneditem.moc"

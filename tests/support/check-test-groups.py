@@ -50,8 +50,15 @@ def _statement_name(statement):
 
 
 def defined_names(path):
-    """Names a file defines outside any function or class body."""
+    """Names a file defines outside any function or class body. A name in a
+    test file's own namespace (opened at file scope, not the project's, and
+    no `using namespace` of it) is given with that namespace: lookup in its
+    file finds it first, and no other file sees it. A header's namespaces
+    are its includers' to bring in."""
     text = _strip(open(path, encoding='utf-8', errors='replace').read())
+    used = set(re.findall(r'\busing\s+namespace\s+([\w:]+)\s*;', text))
+    own_namespaces = path.endswith('.cpp')
+    private_namespaces = set()
     names = {'#' + m.group(1) for m in re.finditer(r'^\s*#\s*define\s+(\w+)', text, re.M)}
     for m in re.finditer(r'\b(%s)\s*\(([^;\n]*)\)' % '|'.join(UNIQUE_MACROS), text):
         names.add(m.group(1) + '(' + re.sub(r'\s', '', m.group(2)) + ')')
@@ -59,17 +66,28 @@ def defined_names(path):
     # A macro call on a line of its own ends no statement with a semicolon.
     text = re.sub(r'^\s*[A-Z_][A-Z0-9_]*\s*\([^\n]*\)\s*;?\s*$', '', text, flags=re.M)
     scopes, statement = [], ''
+
+    def add(name):
+        private = [scope for scope in scopes if scope not in ('body', 'namespace')]
+        names.add('::'.join(private + [name]) if private else name)
+
     for ch in text:
         in_body = 'body' in scopes
         if ch == '{':
             if not in_body:
-                if re.match(r'(inline\s+)?namespace\b[^(]*$', statement.strip()) or statement.strip().startswith('extern ""'):
-                    scopes.append('namespace')
+                opened = re.match(r'(inline\s+)?namespace\b\s*([\w:]*)\s*$', statement.strip())
+                if opened or statement.strip().startswith('extern ""'):
+                    own = opened.group(2) if opened and not opened.group(1) else ''
+                    private = (own_namespaces and not scopes and own and own not in used
+                               and not re.match(r'(tamro|std|Qt|QTest)\b', own))
+                    if private:
+                        private_namespaces.add(own)
+                    scopes.append(own if private else 'namespace')
                     statement = ''
                     continue
                 name = _statement_name(statement)
                 if name:
-                    names.add(name)
+                    add(name)
             scopes.append('body')
             statement = ''
         elif ch == '}':
@@ -80,10 +98,14 @@ def defined_names(path):
             if not in_body:
                 name = _statement_name(statement)
                 if name:
-                    names.add(name)
+                    add(name)
             statement = ''
         elif not in_body:
             statement += ch
+    # A using-declaration brings a name of the file's own namespace out.
+    for m in re.finditer(r'^\s*using\s+(\w+)::(\w+)\s*;', text, re.M):
+        if m.group(1) in private_namespaces:
+            names.add(m.group(2))
     return names
 
 

@@ -29,7 +29,7 @@ using tamro::test::FakePlayerWebView;
 using tamro::test::TempSettings;
 using tamro::test::TestPlayerService;
 
-namespace {
+namespace queuepanel_test {
 
 class FakeAuth final : public AuthStateSource
 {
@@ -122,8 +122,6 @@ struct Rig
         return s;
     }
 };
-
-} // namespace
 
 class TestQueuePanel : public QObject
 {
@@ -751,5 +749,7 @@ void TestQueuePanel::headerAndMenus()
     QVERIFY(rig.player.showQueue());
 }
 
-QTEST_MAIN(TestQueuePanel)
+} // namespace queuepanel_test
+
+QTEST_MAIN(queuepanel_test::TestQueuePanel)
 #include "tst_queuepanel.moc"

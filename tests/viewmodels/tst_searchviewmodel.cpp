@@ -119,9 +119,6 @@ struct Rig
     }
 };
 
-} // namespace
-using namespace searchviewmodel_test;
-
 class TestSearchViewModel : public QObject
 {
     Q_OBJECT
@@ -745,5 +742,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchViewModel)
+} // namespace searchviewmodel_test
+
+QTEST_GUILESS_MAIN(searchviewmodel_test::TestSearchViewModel)
 #include "tst_searchviewmodel.moc"

@@ -27,7 +27,7 @@ using namespace tamro::test;
 using Form = WatchPageController::SurfaceForm;
 using Footer = WatchPageController::CommentsFooter;
 
-namespace {
+namespace watchpagecontroller_test {
 
 class FakeAuth final : public AuthServicePort
 {
@@ -123,8 +123,6 @@ struct Rig
         settle();
     }
 };
-
-} // namespace
 
 class TestWatchPageController : public QObject
 {
@@ -599,5 +597,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWatchPageController)
+} // namespace watchpagecontroller_test
+
+QTEST_GUILESS_MAIN(watchpagecontroller_test::TestWatchPageController)
 #include "tst_watchpagecontroller.moc"

@@ -86,10 +86,6 @@ QList<Song> tracks(int count)
     return result;
 }
 
-} // namespace albumtest
-
-using namespace albumtest;
-
 class TestAlbumPlaybackActions : public QObject
 {
     Q_OBJECT
@@ -230,5 +226,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAlbumPlaybackActions)
+} // namespace albumtest
+
+QTEST_GUILESS_MAIN(albumtest::TestAlbumPlaybackActions)
 #include "tst_albumplaybackactions.moc"

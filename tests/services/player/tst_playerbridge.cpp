@@ -17,7 +17,7 @@ using namespace tamro;
 using namespace tamro::test;
 using tamro::testing::FakeWebView;
 
-namespace {
+namespace playerbridge_test {
 
 // Records the metadata and native-advance seams the bridge reaches.
 class BridgedPlayer : public TestPlayerService
@@ -111,8 +111,6 @@ struct Rig
             QCoreApplication::processEvents();
     }
 };
-
-} // namespace
 
 class PlayerBridgeTest : public QObject
 {
@@ -407,5 +405,7 @@ void PlayerBridgeTest::webViewReadsTheOccurrenceGeneration()
     QCOMPARE(player.playbackPhase(), PlayerWebViewPlayer::PlaybackPhase::failed);
 }
 
-QTEST_GUILESS_MAIN(PlayerBridgeTest)
+} // namespace playerbridge_test
+
+QTEST_GUILESS_MAIN(playerbridge_test::PlayerBridgeTest)
 #include "tst_playerbridge.moc"

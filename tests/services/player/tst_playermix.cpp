@@ -70,10 +70,6 @@ QList<Song> songs(const QStringList &ids)
     return result;
 }
 
-} // namespace mixtest
-
-using namespace mixtest;
-
 class TestPlayerMix : public QObject
 {
     Q_OBJECT
@@ -348,5 +344,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerMix)
+} // namespace mixtest
+
+QTEST_GUILESS_MAIN(mixtest::TestPlayerMix)
 #include "tst_playermix.moc"

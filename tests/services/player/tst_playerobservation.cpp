@@ -94,10 +94,6 @@ struct Rig
     }
 };
 
-} // namespace observationtest
-
-using namespace observationtest;
-
 class TestPlayerObservation : public QObject
 {
     Q_OBJECT
@@ -562,5 +558,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerObservation)
+} // namespace observationtest
+
+QTEST_GUILESS_MAIN(observationtest::TestPlayerObservation)
 #include "tst_playerobservation.moc"

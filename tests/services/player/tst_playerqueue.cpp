@@ -55,10 +55,6 @@ Task<void> waitForMixPage(PlayerService &player)
     co_await player.mixContinuationFetchWaiters.wait();
 }
 
-} // namespace queuetest
-
-using namespace queuetest;
-
 class TestPlayerQueue : public QObject
 {
     Q_OBJECT
@@ -384,5 +380,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerQueue)
+} // namespace queuetest
+
+QTEST_GUILESS_MAIN(queuetest::TestPlayerQueue)
 #include "tst_playerqueue.moc"

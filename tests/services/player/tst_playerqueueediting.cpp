@@ -60,10 +60,6 @@ void verifyNothing(Rig &rig)
     QCOMPARE(rig.saves(), 0);
 }
 
-} // namespace editingtest
-
-using namespace editingtest;
-
 class TestPlayerQueueEditing : public QObject
 {
     Q_OBJECT
@@ -299,5 +295,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerQueueEditing)
+} // namespace editingtest
+
+QTEST_GUILESS_MAIN(editingtest::TestPlayerQueueEditing)
 #include "tst_playerqueueediting.moc"

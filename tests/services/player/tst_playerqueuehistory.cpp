@@ -55,10 +55,6 @@ QueueEntry suggested(const QString &videoId)
     return QueueEntry::make(song(videoId), QueueEntry::Source::suggested);
 }
 
-} // namespace historytest
-
-using namespace historytest;
-
 class TestPlayerQueueHistory : public QObject
 {
     Q_OBJECT
@@ -391,5 +387,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerQueueHistory)
+} // namespace historytest
+
+QTEST_GUILESS_MAIN(historytest::TestPlayerQueueHistory)
 #include "tst_playerqueuehistory.moc"

@@ -166,10 +166,6 @@ Song songWithThumbnail(const QString &videoId, const QString &thumbnail)
 const QStringList optimisticInsert{"invalidate", "v1.mark", "v1.add(PLnew)", "v2.mark", "v2.add(PLnew)"};
 const QStringList withdrawal{"v1.discard(PLnew)", "v1.mark", "v2.discard(PLnew)", "v2.mark"};
 
-} // namespace queueplaylisttest
-
-using namespace queueplaylisttest;
-
 class TestPlayerQueuePlaylist : public QObject
 {
     Q_OBJECT
@@ -326,5 +322,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerQueuePlaylist)
+} // namespace queueplaylisttest
+
+QTEST_GUILESS_MAIN(queueplaylisttest::TestPlayerQueuePlaylist)
 #include "tst_playerqueueplaylist.moc"

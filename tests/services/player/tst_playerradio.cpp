@@ -59,10 +59,6 @@ QList<Song> songs(const QStringList &ids)
     return result;
 }
 
-} // namespace radiotest
-
-using namespace radiotest;
-
 class TestPlayerRadio : public QObject
 {
     Q_OBJECT
@@ -276,5 +272,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerRadio)
+} // namespace radiotest
+
+QTEST_GUILESS_MAIN(radiotest::TestPlayerRadio)
 #include "tst_playerradio.moc"

@@ -41,10 +41,6 @@ Task<void> scheduleThenPause(PlayerService &player)
     co_await player.pause();
 }
 
-} // namespace recoverytest
-
-using namespace recoverytest;
-
 class TestPlayerRecovery : public QObject
 {
     Q_OBJECT
@@ -184,5 +180,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerRecovery)
+} // namespace recoverytest
+
+QTEST_GUILESS_MAIN(recoverytest::TestPlayerRecovery)
 #include "tst_playerrecovery.moc"

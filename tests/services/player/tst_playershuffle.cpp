@@ -38,10 +38,6 @@ struct Rig
     }
 };
 
-} // namespace shuffletest
-
-using namespace shuffletest;
-
 class TestPlayerShuffle : public QObject
 {
     Q_OBJECT
@@ -204,5 +200,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerShuffle)
+} // namespace shuffletest
+
+QTEST_GUILESS_MAIN(shuffletest::TestPlayerShuffle)
 #include "tst_playershuffle.moc"

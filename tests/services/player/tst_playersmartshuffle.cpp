@@ -90,10 +90,6 @@ QList<QueueEntry> fromLayout(const QStringList &items)
     return result;
 }
 
-} // namespace smarttest
-
-using namespace smarttest;
-
 class TestPlayerSmartShuffle : public QObject
 {
     Q_OBJECT
@@ -400,5 +396,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerSmartShuffle)
+} // namespace smarttest
+
+QTEST_GUILESS_MAIN(smarttest::TestPlayerSmartShuffle)
 #include "tst_playersmartshuffle.moc"

@@ -103,10 +103,6 @@ MusicPlaybackOccurrence pageOccurrence(quint64 media, const std::optional<QStrin
     return MusicPlaybackOccurrence{quint64(1), media, 1000, videoId};
 }
 
-} // namespace webqueuetest
-
-using namespace webqueuetest;
-
 class TestPlayerWebQueue : public QObject
 {
     Q_OBJECT
@@ -854,5 +850,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerWebQueue)
+} // namespace webqueuetest
+
+QTEST_GUILESS_MAIN(webqueuetest::TestPlayerWebQueue)
 #include "tst_playerwebqueue.moc"

@@ -97,10 +97,6 @@ struct Rig
     TaskHandle<void> play() { return PlaylistPlaybackActions::playPlaylist(playlist, client, player); }
 };
 
-} // namespace playlisttest
-
-using namespace playlisttest;
-
 class TestPlaylistPlaybackActions : public QObject
 {
     Q_OBJECT
@@ -259,5 +255,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlaylistPlaybackActions)
+} // namespace playlisttest
+
+QTEST_GUILESS_MAIN(playlisttest::TestPlaylistPlaybackActions)
 #include "tst_playlistplaybackactions.moc"

@@ -20,7 +20,7 @@ using namespace tamro::test;
 
 Q_DECLARE_METATYPE(tamro::ScriptCommand)
 
-namespace {
+namespace scriptcommands_test {
 
 struct Rig
 {
@@ -89,8 +89,6 @@ bool readableByPython(const QString &document)
     python.closeWriteChannel();
     return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
 }
-
-} // namespace
 
 class TestScriptCommands : public QObject
 {
@@ -602,5 +600,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScriptCommands)
+} // namespace scriptcommands_test
+
+QTEST_GUILESS_MAIN(scriptcommands_test::TestScriptCommands)
 #include "tst_scriptcommands.moc"

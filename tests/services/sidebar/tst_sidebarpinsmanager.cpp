@@ -21,7 +21,7 @@ using namespace tamro;
 using namespace tamro::test;
 using namespace std::chrono_literals;
 
-namespace {
+namespace sidebarpinsmanager_test {
 
 SidebarPinnedItem playlistPin(const QString &id)
 {
@@ -73,8 +73,6 @@ struct Rig
     void settle() { clock.advance(200ms); }
     int writes() const { return int(record->writes.size()); }
 };
-
-} // namespace
 
 class TestSidebarPinsManager : public QObject
 {
@@ -372,5 +370,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSidebarPinsManager)
+} // namespace sidebarpinsmanager_test
+
+QTEST_GUILESS_MAIN(sidebarpinsmanager_test::TestSidebarPinsManager)
 #include "tst_sidebarpinsmanager.moc"

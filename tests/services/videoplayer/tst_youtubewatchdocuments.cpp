@@ -15,7 +15,7 @@
 using namespace tamro;
 using namespace tamro::test;
 
-namespace {
+namespace youtubewatchdocuments_test {
 
 const QString kSite = QStringLiteral("www.youtube.com");
 
@@ -85,8 +85,6 @@ PlayerNavigationFailure status(int code)
     failure.code = code;
     return failure;
 }
-
-} // namespace
 
 class YouTubeWatchDocumentsTest : public QObject
 {
@@ -554,6 +552,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(YouTubeWatchDocumentsTest)
+} // namespace youtubewatchdocuments_test
+
+QTEST_GUILESS_MAIN(youtubewatchdocuments_test::YouTubeWatchDocumentsTest)
 
 #include "tst_youtubewatchdocuments.moc"

@@ -15,7 +15,7 @@ using namespace tamro;
 using namespace tamro::test;
 using State = LoadingState::Case;
 
-namespace {
+namespace youtubefeeds_test {
 
 // A model over the rig's client, owned as the store owns it.
 template<class Model>
@@ -54,8 +54,6 @@ struct AnyFeed
     std::function<State()> state;
     std::function<int()> requests;
 };
-
-} // namespace
 
 class YouTubeFeedsTest : public QObject
 {
@@ -428,5 +426,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(YouTubeFeedsTest)
+} // namespace youtubefeeds_test
+
+QTEST_MAIN(youtubefeeds_test::YouTubeFeedsTest)
 #include "tst_youtubefeeds.moc"

@@ -124,9 +124,6 @@ struct Rig
     }
 };
 
-} // namespace
-using namespace youtubehome_test;
-
 class YouTubeHomeTest : public QObject
 {
     Q_OBJECT
@@ -604,5 +601,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(YouTubeHomeTest)
+} // namespace youtubehome_test
+
+QTEST_MAIN(youtubehome_test::YouTubeHomeTest)
 #include "tst_youtubehome.moc"

@@ -98,10 +98,11 @@ using PageAction = std::function<void(YouTubeViewModelStore &)>;
 // Which of the store's models a row is about.
 using ModelOf = std::function<QObject *(YouTubeViewModelStore &)>;
 
-} // namespace
-using namespace youtubestore_test;
+} // namespace youtubestore_test
 Q_DECLARE_METATYPE(youtubestore_test::PageAction)
 Q_DECLARE_METATYPE(youtubestore_test::ModelOf)
+
+namespace youtubestore_test {
 
 class YouTubeStoreTest : public QObject
 {
@@ -440,7 +441,9 @@ private slots:
     }
 };
 
-QTEST_MAIN(YouTubeStoreTest)
+} // namespace youtubestore_test
+
+QTEST_MAIN(youtubestore_test::YouTubeStoreTest)
 #include "tst_youtubestore.moc"
 // The fake's meta-object code here, where its inline bodies are compiled anyway.
 #include "../moc_MainWindowFakes.cpp"

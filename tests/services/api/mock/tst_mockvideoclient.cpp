@@ -16,7 +16,7 @@ using namespace tamro::test;
 
 using Mock = MockUITestYouTubeClient;
 
-namespace {
+namespace mockvideoclient_test {
 
 QString opt(const std::optional<QString> &text)
 {
@@ -282,8 +282,6 @@ QStringList texts(const QList<YouTubeAskSuggestion> &suggestions)
     return result;
 }
 
-} // namespace
-
 class MockVideoClientTest : public QObject
 {
     Q_OBJECT
@@ -498,6 +496,8 @@ void MockVideoClientTest::nextPageFailureSwitch()
     QCOMPARE(answerAtOnce(client.getPrivateFeedContinuation(*first.continuation))->videos.size(), 12);
 }
 
-QTEST_GUILESS_MAIN(MockVideoClientTest)
+} // namespace mockvideoclient_test
+
+QTEST_GUILESS_MAIN(mockvideoclient_test::MockVideoClientTest)
 
 #include "tst_mockvideoclient.moc"
