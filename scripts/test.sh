@@ -63,9 +63,8 @@ setsid bash scripts/integration-tests.sh -LE quiet >"$integration_log" 2>&1 &
 integration=$!
 # Twice as many tests as processors: most of a test's time is waits on
 # pages, timers, servers and windows, with its processor idle. The page and
-# UI runs take locks of their own (tests/ and cmake/), one of each at a time;
-# the two more slots are the two chains of UI runs, mostly waiting too.
-ctest --preset dev --parallel "$(( 2 * jobs + 2 ))" -LE integration
+# UI runs take locks of their own (tests/ and cmake/), one of each at a time.
+ctest --preset dev --parallel "$(( 2 * jobs ))" -LE integration
 phase_done "tests"
 integration_rc=0
 wait "$integration" || integration_rc=$?

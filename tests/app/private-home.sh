@@ -2,6 +2,9 @@
 # folders under $root, removed at exit, and (as root, as CI runs) without the
 # web engine's sandbox, which refuses root.
 root="$(mktemp -d)"
+# The UI driver empties the app's folders under it between the test
+# functions of one process, and nothing outside it.
+export TAMRO_UI_PRIVATE_ROOT="$root"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache"
 mkdir -p "$HOME"
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1

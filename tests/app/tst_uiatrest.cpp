@@ -2,8 +2,9 @@
 // clients (whose feeds have further pages, as a real account's do), driven
 // in process: once the page has loaded and settled, with the pointer out of
 // the window and the text cursor's blink off, the main window draws no frame
-// in 2 s. One row per page, one process per row, on the software and the GL
-// scene graph (tests/app/uidriver.sh runs each under Xvfb).
+// in 2 s. One row per page, each starting the app on an empty profile, all
+// in one process on the software and one on the GL scene graph
+// (tests/app/uidriver.sh runs them under Xvfb).
 
 #include "support/UiDriver.h"
 #include "support/UiPages.h"
@@ -66,6 +67,9 @@ class UiAtRestTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Its functions share a process (tests/app/CMakeLists.txt).
+    void cleanup() { QVERIFY(UiDriver::endTest()); }
+
     void drawsNothing_data()
     {
         QTest::addColumn<QString>("page");

@@ -1,6 +1,7 @@
 // The sidebar in the real app in UI-test mode on the mock client, driven in
-// process. One test function per process: each starts the app with its own
-// environment (tests/app/uidriver.sh runs them one by one under xvfb-run).
+// process: each test function starts the app with its own environment
+// (tests/app/uidriver.sh runs them under Xvfb, one process each or several
+// in one).
 
 #include "support/LogCapture.h"
 #include "support/UiDriver.h"
@@ -33,6 +34,9 @@ class UiSidebarTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Its functions share a process (tests/app/CMakeLists.txt).
+    void cleanup() { QVERIFY(UiDriver::endTest()); }
+
     void signedIn()
     {
         UiDriver ui({{}, {}, QStringLiteral("sidebar-signed-in")});
@@ -192,6 +196,29 @@ private slots:
         QVERIFY(sheet->isVisible());
         QVERIFY(ui.find(QStringLiteral("loginWebView"), 0));
         ui.setTarget(nullptr);
+    }
+
+    // Two functions run in one process (their CTest runs them so): the
+    // first leaves the app signed out through an environment knob and in
+    // video mode, which a start restores; the second starts as a process of
+    // its own would, signed in and on music Home.
+    void leavesVideoModeSignedOut()
+    {
+        UiDriver ui({{{QStringLiteral("MOCK_LOGGED_OUT"), QStringLiteral("true")}}, {},
+                     QStringLiteral("sidebar-left-in-video")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("sidebarProfile.loggedOut")));
+        QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+        QVERIFY(ui.find(QStringLiteral("youtubeSidebar.Home")));
+    }
+
+    void nextFunctionStartsAfresh()
+    {
+        QVERIFY(!qEnvironmentVariableIsSet("MOCK_LOGGED_OUT"));
+        UiDriver ui({{}, {}, QStringLiteral("sidebar-afresh")});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == "Test User"; }));
     }
 
     void profileLoading()

@@ -5,6 +5,7 @@
 #include "services/videoplayer/MockUITestWatchPlayback.h"
 #include "services/images/Storyboard.h"
 #include "support/FixtureServer.h"
+#include "platform/settings/JsonSettings.h"
 #include "viewmodels/SongThumbnailModel.h"
 
 #include <QAbstractItemModel>
@@ -23,6 +24,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -148,6 +151,49 @@ bool UiDriver::isEngineLine(const QMessageLogContext &context, const QString &me
     return engine.match(message).hasMatch();
 }
 
+namespace {
+
+// The test function and data row that started the app on the profile as it
+// is, until endTest() empties it.
+std::optional<QString> g_profileUsedBy;
+
+} // namespace
+
+// The app's own folders and user defaults emptied, as a new process under a
+// new private HOME finds them. Only under the run's private root
+// (uidriver.sh's TAMRO_UI_PRIVATE_ROOT): the driver deletes nothing of a
+// profile it was not given.
+bool UiDriver::endTest()
+{
+    if (!g_profileUsedBy)
+        return true;
+    const QString root = QFileInfo(qEnvironmentVariable("TAMRO_UI_PRIVATE_ROOT")).canonicalFilePath();
+    if (root.isEmpty()) {
+        qWarning("UiDriver: no private root to empty (TAMRO_UI_PRIVATE_ROOT; tests/app/uidriver.sh sets it)");
+        return false;
+    }
+    for (const auto location :
+         {QStandardPaths::AppConfigLocation, QStandardPaths::AppDataLocation, QStandardPaths::CacheLocation}) {
+        const QFileInfo folder(QStandardPaths::writableLocation(location));
+        if (!folder.exists())
+            continue;
+        if (!folder.canonicalFilePath().startsWith(root + u'/')) {
+            qWarning("UiDriver: %s lies outside the private root %s: left as it is",
+                     qPrintable(folder.absoluteFilePath()), qPrintable(root));
+            return false;
+        }
+        if (!QDir(folder.absoluteFilePath()).removeRecursively()) {
+            qWarning("UiDriver: %s could not be emptied", qPrintable(folder.absoluteFilePath()));
+            return false;
+        }
+    }
+    QSettings &defaults = openUserDefaults();
+    defaults.clear();
+    defaults.sync();
+    g_profileUsedBy.reset();
+    return true;
+}
+
 UiDriver::UiDriver(Options options)
     : m_options(std::move(options))
 {
@@ -176,17 +222,32 @@ QStringList UiDriver::engineLines()
 
 bool UiDriver::start()
 {
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    const QString test = QString::fromLatin1(QTest::currentTestFunction()) + (row.isEmpty() ? QString() : u':' + row);
+    if (g_profileUsedBy && *g_profileUsedBy != test) {
+        qWarning("UiDriver: %s starts the app on the profile %s left; a test that shares its process calls "
+                 "UiDriver::endTest() from its cleanup()", qPrintable(test), qPrintable(*g_profileUsedBy));
+        return false;
+    }
+    g_profileUsedBy = test;
+
     // What the app reads at start: UI-test mode, no sign-in, the mock's knobs.
+    const auto set = [this](const QByteArray &name, const QByteArray &value) {
+        m_replacedEnvironment.append({name, qEnvironmentVariableIsSet(name.constData())
+                                                ? std::optional<QByteArray>(qgetenv(name.constData()))
+                                                : std::nullopt});
+        qputenv(name.constData(), value);
+    };
     if (m_options.modeFromArguments) {
         const QStringList arguments = QCoreApplication::arguments();
         if (!arguments.contains(QStringLiteral("-UITestMode")) || !arguments.contains(QStringLiteral("-SkipAuth")))
             return false;
     } else {
-        qputenv("UI_TEST_MODE", "1");
-        qputenv("SKIP_AUTH", "1");
+        set("UI_TEST_MODE", "1");
+        set("SKIP_AUTH", "1");
     }
     for (auto it = m_options.environment.cbegin(); it != m_options.environment.cend(); ++it)
-        qputenv(it.key().toUtf8().constData(), it.value().toUtf8());
+        set(it.key().toUtf8(), it.value().toUtf8());
 
     // Artwork comes from a loopback server that answers nothing useful: no
     // request leaves the machine.
@@ -224,14 +285,26 @@ bool UiDriver::start()
 
 void UiDriver::stop()
 {
-    if (!m_session)
+    const auto restoreEnvironment = [this] {
+        while (!m_replacedEnvironment.isEmpty()) {
+            const auto [name, value] = m_replacedEnvironment.takeLast();
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
+        }
+    };
+    if (!m_session) {
+        restoreEnvironment();
         return;
+    }
     m_session->prepareForQuit();
     m_session.reset();
     // Deferred deletions of the torn-down graph run while the loop still can.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     m_images.reset();
+    restoreEnvironment();
     // Any line the QML engine printed, tear-down included, fails the test.
     const QStringList lines = engineLines();
     if (!lines.isEmpty() && QTest::currentTestFunction())

@@ -19,6 +19,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QQuickItem;
 
@@ -58,10 +60,18 @@ public:
     UiDriver(const UiDriver &) = delete;
     UiDriver &operator=(const UiDriver &) = delete;
 
-    // False when the app or its window did not come up in time.
+    // False when the app or its window did not come up in time, and when
+    // another test function left the profile as its app left it.
     bool start();
-    // Runs the quit's last steps and tears the app down. A line of the QML
-    // engine printed since the driver was made fails the running test here.
+    // Several test functions may run in one process (uidriver.sh): a test
+    // that shares its process calls this from its cleanup(), so that the
+    // next function finds the profile as a process of its own did (the
+    // app's folders under the run's private HOME emptied, and its user
+    // defaults). False when it could not.
+    static bool endTest();
+    // Runs the quit's last steps and tears the app down, and puts back the
+    // environment start() set. A line of the QML engine printed since the
+    // driver was made fails the running test here.
     void stop();
     // Those lines so far.
     static QStringList engineLines();
@@ -147,6 +157,8 @@ private:
     QImage m_previousGrab;
     QPointer<QQuickWindow> m_target;
     int m_step = 0;
+    // What start() changed in the environment: each variable's value before.
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_replacedEnvironment;
 };
 
 } // namespace test
