@@ -107,6 +107,8 @@ public:
     double fastest(const std::string &name) const { return at("min", name); }
     // The fastest repetition's CPU time; 0 as above.
     double fastestCpu(const std::string &name) const { return lookup(cpuAggregates, "min", name); }
+    // The median repetition's CPU time; 0 as above.
+    double medianCpu(const std::string &name) const { return lookup(cpuAggregates, "median", name); }
 
     std::map<std::string, std::map<std::string, double>> aggregates;
     std::map<std::string, std::map<std::string, double>> cpuAggregates;

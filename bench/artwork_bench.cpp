@@ -141,30 +141,27 @@ int main(int argc, char **argv)
     const double thumbnail = reporter.fastestCpu("decode-160");
     const double floor = reporter.fastestCpu("decode-quarter-bare");
     const double aurora = reporter.fastestCpu("aurora-layer-1920x1080");
-    bool within = true;
-    if (full > 0 && thumbnail > 0) {
-        const double ratio = thumbnail / full;
-        bool ok = ratio <= kMaxDecodeRatio;
-        std::printf("decode for 160 x 160: %.2f ms, full decode %.2f ms: %.3f of it (bar %.2f)\n",
-                    thumbnail / 1e6, full / 1e6, ratio, kMaxDecodeRatio);
-        if (floor > 0) {
-            const double floorShare = floor / full;
-            const double overFloor = thumbnail / floor;
-            std::printf("floor: the decoder's own shrink by 4, %.2f ms, %.3f of the full decode; the app's decode "
-                        "%.2fx of it (bar %.2fx where that is more than %.2f of the full decode)\n",
-                        floor / 1e6, floorShare, overFloor, kMaxOverFloor, kMaxDecodeRatio);
-            if (!ok)
-                ok = overFloor <= kMaxOverFloor;
-        }
-        within &= ok;
-        std::printf("decode for 160 x 160 %s\n", ok ? "within bar" : "OVER BAR");
-    }
-    if (aurora > 0) {
-        const double share = aurora / kTickNs;
-        within &= share <= kMaxTickShare;
-        std::printf("aurora layer 1920 x 1080: %.2f ms, %.3f of the 125 ms tick (bar %.2f) %s\n",
-                    aurora / 1e6, share, kMaxTickShare,
-                    share <= kMaxTickShare ? "within bar" : "OVER BAR");
-    }
-    return within ? 0 : 2;
+    if (full <= 0)
+        return bench::notMeasured("decode-full");
+    if (thumbnail <= 0)
+        return bench::notMeasured("decode-160");
+    if (floor <= 0)
+        return bench::notMeasured("decode-quarter-bare");
+    if (aurora <= 0)
+        return bench::notMeasured("aurora-layer-1920x1080");
+    const double ratio = thumbnail / full;
+    std::printf("decode for 160 x 160: %.2f ms, full decode %.2f ms: %.3f of it (bar %.2f)\n",
+                thumbnail / 1e6, full / 1e6, ratio, kMaxDecodeRatio);
+    const double overFloor = thumbnail / floor;
+    std::printf("floor: the decoder's own shrink by 4, %.2f ms, %.3f of the full decode; the app's decode "
+                "%.2fx of it (bar %.2fx where that is more than %.2f of the full decode)\n",
+                floor / 1e6, floor / full, overFloor, kMaxOverFloor, kMaxDecodeRatio);
+    const bool decodeWithin = ratio <= kMaxDecodeRatio || overFloor <= kMaxOverFloor;
+    std::printf("decode for 160 x 160 %s\n", decodeWithin ? "within bar" : "OVER BAR");
+
+    const double share = aurora / kTickNs;
+    const bool auroraWithin = share <= kMaxTickShare;
+    std::printf("aurora layer 1920 x 1080: %.2f ms, %.3f of the 125 ms tick (bar %.2f) %s\n",
+                aurora / 1e6, share, kMaxTickShare, auroraWithin ? "within bar" : "OVER BAR");
+    return decodeWithin && auroraWithin ? 0 : 2;
 }
