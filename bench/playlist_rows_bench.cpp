@@ -1,9 +1,10 @@
 // Playlist rows: one 100-row page appended to the page's list model at
 // 10,000 rows against 1,000 rows, each the median of fifteen interleaved
 // repetitions in one run (of five, one slow median of the floor at 1,000
-// rows set the floor's ratio under the model's). The bar: at most 2x, which inserting only the new rows keeps and
-// a reset (or a copy of every row) would not; where the bare list work of
-// such an append, measured beside it, scales by more, at most that ratio.
+// rows set the floor's ratio under the model's). The bar: at most 2x, which
+// inserting only the new rows keeps and a reset (or a copy of every row)
+// would not; where the bare list work of such an append, measured beside
+// it, scales by more, at most that ratio.
 // Exits with 2 when over it.
 
 #include "BenchSupport.h"

@@ -139,8 +139,7 @@ int main(int argc, char **argv)
                                      [mix](benchmark::State &state) { pass(state, mix); })
             ->Iterations(kPasses)
             ->Repetitions(31)
-            ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("min", bench::minimum);
+            ->ReportAggregatesOnly(true);
     bench::AggregateReporter reporter;
     if (!bench::runInterleaved(argc, argv, reporter))
         return 1;
