@@ -1,4 +1,5 @@
 #include "app/TamroApp.h"
+#include "platform/diagnostics/AddressSanitizer.h"
 #include "platform/memorypressure/AllocatorPolicy.h"
 
 #include <QQmlEngineExtensionPlugin>
@@ -6,7 +7,7 @@
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
 
-#if defined(__SANITIZE_ADDRESS__)
+#if TAMRO_ADDRESS_SANITIZER
 #include <dlfcn.h>
 #include <link.h>
 

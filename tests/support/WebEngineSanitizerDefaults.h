@@ -6,7 +6,9 @@
 // The engine frees some of its own objects through a base of another size,
 // and leaves some of its own memory at exit; our code stays fully checked.
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/diagnostics/AddressSanitizer.h"
+
+#if TAMRO_ADDRESS_SANITIZER
 extern "C" const char *__asan_default_options()
 {
     return "new_delete_type_mismatch=0";

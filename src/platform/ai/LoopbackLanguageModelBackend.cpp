@@ -188,7 +188,7 @@ private:
                 line.chop(1);
             if (!line.startsWith("data:"))
                 continue;
-            if (!event(line.mid(5).trimmed(), batch))
+            if (!readEvent(line.mid(5).trimmed(), batch))
                 return;
         }
         // One snapshot per read, not per token: each snapshot reads all the
@@ -198,7 +198,7 @@ private:
     }
 
     // False once the answer has ended.
-    bool event(const QByteArray &payload, QByteArray &batch)
+    bool readEvent(const QByteArray &payload, QByteArray &batch)
     {
         if (payload == "[DONE]") {
             m_done = true;

@@ -174,7 +174,7 @@ public:
     const std::optional<PendingRouterNavigation> &pendingRouterNavigation() const { return m_pendingRouterNavigation; }
     bool hasStartedHomePreload() const { return m_hasStartedHomePreload; }
     bool isHomePreloadSuppressedForDeferredRestore() const { return m_isHomePreloadSuppressedForDeferredRestore; }
-    bool isDocumentNavigationInProgress() const { return m_isDocumentNavigationInProgress; }
+    bool isDocumentNavigationInProgress() const override { return m_isDocumentNavigationInProgress; }
     // The extension host of the manager the view was built with, while that lives.
     WebExtensionHost *extensionHost() const;
     const QUrl &serviceOrigin() const { return m_environment.serviceOrigin; }
