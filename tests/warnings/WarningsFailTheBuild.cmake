@@ -16,13 +16,14 @@ if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "A file without warnings of its own did not build:\n${_out}")
 endif()
 
-# A file of ours with an unused variable fails, on that warning.
+# A file of ours with an unused variable fails, on that warning (GCC marks
+# it "-Werror=unused-variable", clang "-Werror,-Wunused-variable").
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target warns
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
 if(_rc EQUAL 0)
   message(FATAL_ERROR "A file with an unused variable built:\n${_out}")
 endif()
-if(NOT _out MATCHES "-Werror=unused-variable")
+if(NOT _out MATCHES "-Werror(=|,-W)unused-variable")
   message(FATAL_ERROR "The build failed, but not on the warning:\n${_out}")
 endif()
 message(STATUS "A warning failed the build:\n${_out}")
