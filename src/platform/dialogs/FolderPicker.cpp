@@ -4,6 +4,7 @@
 #include "async/SignalAwait.h"
 #include "platform/dialogs/DialogPresenter.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
