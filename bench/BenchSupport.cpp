@@ -320,16 +320,21 @@ int compareInOneProcess(int argc, char **argv, const MedianComparison &compariso
     std::printf("%-48s %12.0f\n", comparison.baseLabel, base);
     std::printf("%-48s %12.0f %7.2fx %5.1fx %s\n", comparison.comparedLabel, compared, ratio, comparison.maxRatio,
                 ratio <= comparison.maxRatio ? "within bar" : "OVER BAR");
-    std::printf("%s%.6f\n", kProcessRatioLine, ratio);
-    return ratio <= comparison.maxRatio ? 0 : 2;
+    return reportProcessRatio(ratio, comparison.maxRatio);
 }
 
 } // namespace
 
-int runMedianComparison(int argc, char **argv, const MedianComparison &comparison)
+int reportProcessRatio(double ratio, double maxRatio)
+{
+    std::printf("%s%.6f\n", kProcessRatioLine, ratio);
+    return ratio <= maxRatio ? 0 : 2;
+}
+
+int judgeAcrossProcesses(const char *label, double maxRatio, const std::function<int()> &oneProcess)
 {
     if (qEnvironmentVariableIsSet(kOneProcessVariable))
-        return compareInOneProcess(argc, argv, comparison);
+        return oneProcess();
 
     QStringList command = ownCommandLine();
     if (command.isEmpty()) {
@@ -359,12 +364,18 @@ int runMedianComparison(int argc, char **argv, const MedianComparison &compariso
     }
     std::sort(ratios.begin(), ratios.end());
     const double ratio = ratios[ratios.size() / 2];
-    std::printf("\n%s: ratio in each of %d processes:", comparison.comparedLabel, kComparisonProcesses);
+    std::printf("\n%s: ratio in each of %d processes:", label, kComparisonProcesses);
     for (const double each : ratios)
         std::printf(" %.2fx", each);
-    std::printf("\nmedian of the processes %.2fx against %.1fx: %s\n", ratio, comparison.maxRatio,
-                ratio <= comparison.maxRatio ? "within bar" : "OVER BAR");
-    return ratio <= comparison.maxRatio ? 0 : 2;
+    std::printf("\nmedian of the processes %.2fx against %.1fx: %s\n", ratio, maxRatio,
+                ratio <= maxRatio ? "within bar" : "OVER BAR");
+    return ratio <= maxRatio ? 0 : 2;
+}
+
+int runMedianComparison(int argc, char **argv, const MedianComparison &comparison)
+{
+    return judgeAcrossProcesses(comparison.comparedLabel, comparison.maxRatio,
+                                [&] { return compareInOneProcess(argc, argv, comparison); });
 }
 
 } // namespace tamro::bench

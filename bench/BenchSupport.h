@@ -108,4 +108,14 @@ struct MedianComparison
 // ended in an error or a side left without a time (a filter, say).
 int runMedianComparison(int argc, char **argv, const MedianComparison &comparison);
 
+// For a bench that sets up its own application (a web profile, say): runs
+// the bench's program again in several processes, each calling `oneProcess`,
+// which measures, prints its table and returns `reportProcessRatio`'s status;
+// the verdict is the median of their ratios, printed under `label`.
+// Returns 0 within `maxRatio`, 2 over it, or the first failing process's
+// status other than 2 (1 for one that printed no ratio).
+int judgeAcrossProcesses(const char *label, double maxRatio, const std::function<int()> &oneProcess);
+// Prints this process's ratio for judgeAcrossProcesses; 0 within, 2 over.
+int reportProcessRatio(double ratio, double maxRatio);
+
 } // namespace tamro::bench

@@ -6,6 +6,9 @@
 // Each side is the fastest of nine repetitions, interleaved: the restore
 // crosses the event loop several times, and each crossing waits behind
 // whatever else the machine runs (one run on a busy machine gave 3.77×).
+// The verdict is the median of several processes' ratios: one engine
+// process in five or six sets every restore of its run half again slower
+// (1.8–2.2 ms in most runs of an unchanged tree, 3.2–3.6 ms in the rest).
 
 #include "async/Clock.h"
 #include "async/TestSupport.h"
@@ -29,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "WallReporter.h"
 #include "WebEngineFolders.h"
 
@@ -67,7 +71,7 @@ void clearAll(WebEngineDataStore &store)
 
 #include "support/WebEngineSanitizerDefaults.h"
 
-int main(int argc, char **argv)
+int measureInOneProcess(int argc, char **argv)
 {
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
@@ -160,5 +164,11 @@ int main(int argc, char **argv)
     const double ratio = restore / straight;
     std::printf("restore of 15 archived cookies %.2f ms, straight writes %.2f ms: %.2f× (bar %.1f×) %s\n",
                 restore / 1e6, straight / 1e6, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio ? 0 : 2;
+    return bench::reportProcessRatio(ratio, kMaxRatio);
+}
+
+int main(int argc, char **argv)
+{
+    return bench::judgeAcrossProcesses("restore against straight writes", kMaxRatio,
+                                       [&] { return measureInOneProcess(argc, argv); });
 }
