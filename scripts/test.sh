@@ -6,10 +6,12 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 fuzz_build=""
 integration=""
-# At the end, however it comes: stop a fuzz build or integration run still
-# going, print the wall time.
+ui_run=""
+# At the end, however it comes: stop a fuzz build, app runs or integration
+# run still going, print the wall time.
 on_exit() {
   [ -z "$fuzz_build" ] || kill -- "-$fuzz_build" 2>/dev/null || true
+  [ -z "$ui_run" ] || kill -- "-$ui_run" 2>/dev/null || true
   [ -z "$integration" ] || kill -- "-$integration" 2>/dev/null || true
   echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
 }
@@ -66,10 +68,29 @@ fuzz_build=$!
 integration_log="$(mktemp)"
 setsid bash scripts/integration-tests.sh -LE quiet >"$integration_log" 2>&1 &
 integration=$!
-# Twice as many tests as processors: most of a test's time is waits on
-# pages, timers, servers and windows, with its processor idle. The page and
-# UI runs take locks of their own (tests/ and cmake/), one of each at a time.
-ctest --preset dev --parallel "$(( 2 * jobs ))" -LE integration
+# The runs of the real app take one lock (tests/app/), one at a time, and
+# make the longest chain of the run: on a two-core machine the run ends when
+# they do. They come first for the processor; the other tests run beside
+# them at a lower priority, in the time the app's waits leave. Twice as many
+# of those as processors: most of a test's time is waits on pages, timers,
+# servers and windows, with its processor idle. The page runs take a lock of
+# their own (cmake/).
+ui_chain="$(python3 scripts/ui-chain-tests.py build/dev integration)"
+ui_log="$(mktemp)"
+setsid ctest --preset dev --parallel 2 -LE integration -R "$ui_chain" >"$ui_log" 2>&1 &
+ui_run=$!
+rest_rc=0
+nice -n 10 ctest --preset dev --parallel "$(( 2 * jobs ))" -LE integration -E "$ui_chain" || rest_rc=$?
+ui_rc=0
+wait "$ui_run" || ui_rc=$?
+ui_run=""
+echo "test.sh: the runs of the app, one at a time:"
+cat "$ui_log"
+rm -f "$ui_log"
+if [ "$rest_rc" -ne 0 ] || [ "$ui_rc" -ne 0 ]; then
+  echo "test.sh: tests failed" >&2
+  exit 1
+fi
 phase_done "tests"
 integration_rc=0
 wait "$integration" || integration_rc=$?

@@ -115,7 +115,8 @@ private slots:
         LogindSleepMonitor monitor(bus());
         QVERIFY(monitor.isAvailable());
         QVERIFY(monitor.holdsSleepLock());
-        QCOMPARE(sleepInhibitors(), 1);
+        // The mock sees the last row's lock closed in its own time.
+        QTRY_COMPARE(sleepInhibitors(), 1);
         delegate.observeSleep(monitor, std::chrono::milliseconds(200));
 
         emitPrepareForSleep(true);
