@@ -2,8 +2,9 @@
 // player sample) while a 200-entry mix plays, against the same pass while
 // whole tracks play: the mix pass finds the current entry, credits it and
 // moves across entry boundaries, and may cost at most 1.5 times the
-// whole-track pass (CPU time, in one run: the median of thirty-one
-// repetitions of each, interleaved). Both sweep 200 plays of 60 s (the
+// whole-track pass (CPU time: in each of seven processes the median of
+// thirty-one repetitions of each, interleaved; the verdict is the median of
+// the processes' ratios). Both sweep 200 plays of 60 s (the
 // mix's entries, or 200 tracks one after the other), so each side queues one
 // scrobble a play and the ratio is the mix's own work. Exits with 2 when it
 // is over.
@@ -15,6 +16,7 @@
 
 #include "support/ScriptedVideoClient.h"
 #include "ScrobblingCoordinatorFakes.h"
+#include "BenchSupport.h"
 #include "WallReporter.h"
 
 #include <QCoreApplication>
@@ -125,7 +127,7 @@ void pass(benchmark::State &state, bool mix)
 
 } // namespace
 
-int main(int argc, char **argv)
+int measureInOneProcess(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
@@ -133,7 +135,10 @@ int main(int argc, char **argv)
     // median: one run of each came to 1.64x in one run of every bench,
     // against 1.03-1.41x in the runs before; the fastest of fifteen to 1.51x
     // beside a two-core build, one lucky whole-track repetition 19 % under
-    // its median (the medians' ratio 1.36x).
+    // its median (the medians' ratio 1.36x). The machine's pace can change
+    // within a run: one run's repetitions of each side split between two
+    // paces, and the two medians fell on different ones (2.37x; within one
+    // pace about 1.3x). A process of a few seconds mostly keeps one pace.
     for (const bool mix : {false, true})
         benchmark::RegisterBenchmark(mix ? "mix-pass-200" : "whole-track-pass",
                                      [mix](benchmark::State &state) { pass(state, mix); })
@@ -152,5 +157,11 @@ int main(int argc, char **argv)
     const double ratio = mix / whole;
     std::printf("mix pass over %d entries: %.0f ns against %.0f ns for a whole-track pass = %.2fx (bar %.1fx) %s\n",
                 kEntries, mix, whole, ratio, kBar, ratio <= kBar ? "within bar" : "OVER BAR");
-    return ratio <= kBar ? 0 : 2;
+    return bench::reportProcessRatio(ratio, kBar);
+}
+
+int main(int argc, char **argv)
+{
+    return bench::judgeAcrossProcesses("mix pass against whole-track pass", kBar,
+                                       [&] { return measureInOneProcess(argc, argv); });
 }
