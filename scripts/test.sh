@@ -39,9 +39,6 @@ export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# clang's sanitizers name frames through LLVM's symbolizer of the same
-# release (the suppressions match on those names).
-export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-16/bin/llvm-symbolizer}"
 jobs="$(nproc)"
 # Let ccache share objects between clones in different folders, and cache
 # the precompiled headers and the sources compiled with them (without this
