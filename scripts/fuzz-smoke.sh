@@ -10,7 +10,7 @@ source scripts/fuzz-seeds.sh
 runs="${FUZZ_RUNS:-20000}"
 
 source scripts/preset-folder.sh
-forget_other_compiler build/fuzz clang++-16
+forget_other_compiler fuzz build/fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target quorvel_decoder_fuzzer video_parsers_fuzzer music_parsers_fuzzer \
   model_readers_fuzzer generation_fuzzer markdown_readers_fuzzer

@@ -49,7 +49,7 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 # The benchmarks are measured from the release preset only; building them
 # sanitized here cost the run minutes and ran nothing.
 source scripts/preset-folder.sh
-forget_other_compiler build/dev clang++-16
+forget_other_compiler dev build/dev
 cmake --preset dev -DTAMRO_BUILD_BENCHMARKS=OFF
 cmake --build --preset dev --parallel "$jobs"
 phase_done "build"
