@@ -16,12 +16,21 @@
 #include "platform/web/LoginWebView.h"
 #include "platform/web/WebViewHandle.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
+
+#include <atomic>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -219,6 +228,36 @@ private slots:
         QVERIFY(ui.start());
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == "Test User"; }));
+    }
+
+    // The web engine closes the persistent profile's storage on its own
+    // threads once the profile is gone and can still add a file as the
+    // folder is emptied: the next function must find it empty all the same.
+    void emptiesTheProfileTheEngineStillWrites()
+    {
+        const QString storage = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                + QStringLiteral("/WebEngine/Session Storage");
+        {
+            UiDriver ui({{}, {}, QStringLiteral("sidebar-engine-writes")});
+            QVERIFY(ui.start());
+        }
+        QVERIFY(QDir().mkpath(storage));
+        std::atomic<bool> stop = false;
+        // As leveldb does: new files in a folder that exists, never the folder.
+        std::thread engine([&] {
+            for (int n = 0; !stop; ++n) {
+                QFile log(QStringLiteral("%1/%2.log").arg(storage).arg(n, 6, 10, QLatin1Char('0')));
+                if (log.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    log.write("commit");
+                QThread::usleep(200);
+            }
+        });
+        QTimer::singleShot(400, [&] { stop = true; });
+        const bool emptied = UiDriver::endTest();
+        stop = true;
+        engine.join();
+        QVERIFY(emptied);
+        QVERIFY(!QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     }
 
     void profileLoading()

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 #include <QGuiApplication>
@@ -182,9 +183,24 @@ bool UiDriver::endTest()
                      qPrintable(folder.absoluteFilePath()), qPrintable(root));
             return false;
         }
-        if (!QDir(folder.absoluteFilePath()).removeRecursively()) {
-            qWarning("UiDriver: %s could not be emptied", qPrintable(folder.absoluteFilePath()));
-            return false;
+        // The web engine closes a profile's storage on its own threads after
+        // the profile is gone, and may still write a file or two: what it
+        // adds while the folder goes keeps it, so it is tried again until the
+        // engine has let go.
+        const QDeadlineTimer settled(10'000);
+        while (!QDir(folder.absoluteFilePath()).removeRecursively()) {
+            if (settled.hasExpired()) {
+                QStringList left;
+                QDirIterator entries(folder.absoluteFilePath(),
+                                     QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                     QDirIterator::Subdirectories);
+                while (entries.hasNext())
+                    left << entries.next();
+                qWarning("UiDriver: %s could not be emptied; left: %s", qPrintable(folder.absoluteFilePath()),
+                         qPrintable(left.join(QStringLiteral(", "))));
+                return false;
+            }
+            QTest::qWait(50);
         }
     }
     QSettings &defaults = openUserDefaults();
