@@ -51,8 +51,22 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 source scripts/preset-folder.sh
 forget_other_compiler dev build/dev
 cmake --preset dev -DTAMRO_BUILD_BENCHMARKS=OFF
-cmake --build --preset dev --parallel "$jobs"
-phase_done "build"
+# The runs of the real app take one lock (tests/app/), one at a time, and
+# make the longest chain of the run; each run waits on pages, timers and
+# windows more than it computes. So the app and the programs of those runs
+# are built first, and the chain runs while the other test programs build
+# at a lower priority in the time its waits leave. The other tests run beside
+# the chain too, twice as many as processors (most of a test's time is
+# waits, its processor idle), at a lower priority than the app's runs.
+ui_chain="$(python3 scripts/ui-chain-tests.py build/dev integration)"
+mapfile -t ui_chain_targets < <(python3 scripts/ui-chain-tests.py --first build/dev integration)
+cmake --build --preset dev --parallel "$jobs" --target "${ui_chain_targets[@]}"
+phase_done "build of the app and its runs"
+ui_log="$(mktemp)"
+setsid ctest --preset dev --parallel 2 -LE integration -R "$ui_chain" >"$ui_log" 2>&1 &
+ui_run=$!
+nice -n 10 cmake --build --preset dev --parallel "$jobs"
+phase_done "build of the other tests, beside the app's runs"
 # The fuzzers build at the lowest priority beside the tests: they take the
 # processor time the tests leave while waiting on pages, timers and servers,
 # not time from the tests. One compile at a time, to leave the tests memory.
@@ -65,17 +79,6 @@ fuzz_build=$!
 integration_log="$(mktemp)"
 setsid bash scripts/integration-tests.sh -LE quiet >"$integration_log" 2>&1 &
 integration=$!
-# The runs of the real app take one lock (tests/app/), one at a time, and
-# make the longest chain of the run: on a two-core machine the run ends when
-# they do. They come first for the processor; the other tests run beside
-# them at a lower priority, in the time the app's waits leave. Twice as many
-# of those as processors: most of a test's time is waits on pages, timers,
-# servers and windows, with its processor idle. The page runs take a lock of
-# their own (cmake/).
-ui_chain="$(python3 scripts/ui-chain-tests.py build/dev integration)"
-ui_log="$(mktemp)"
-setsid ctest --preset dev --parallel 2 -LE integration -R "$ui_chain" >"$ui_log" 2>&1 &
-ui_run=$!
 rest_rc=0
 nice -n 10 ctest --preset dev --parallel "$(( 2 * jobs ))" -LE integration -E "$ui_chain" || rest_rc=$?
 ui_rc=0
