@@ -1,7 +1,8 @@
 // The queue panel's row model at 1,000 and 5,000 entries: an update with the
 // shown order (the current row moves on, one song gains metadata) and a like
 // refresh after every song's like state flipped. The bar: 5,000 costs at most
-// 7.5x 1,000. Run it with --benchmark_repetitions=5 for medians of five.
+// 7.5x 1,000, each the fastest of fifteen interleaved repetitions (a single
+// run of each once read a 5,000-row refresh two thirds over its usual cost).
 
 #include "BenchSupport.h"
 #include "queue/QueueListModel.h"
@@ -66,8 +67,8 @@ void BM_likeRefresh(benchmark::State &state)
         state.SkipWithError("the rows were lost");
 }
 
-BENCHMARK(BM_modelUpdate)->Arg(1000)->Arg(5000);
-BENCHMARK(BM_likeRefresh)->Arg(1000)->Arg(5000);
+BENCHMARK(BM_modelUpdate)->Apply(bench::repeatedAt<1000, 5000>);
+BENCHMARK(BM_likeRefresh)->Apply(bench::repeatedAt<1000, 5000>);
 
 } // namespace
 
