@@ -16,6 +16,7 @@
 #include "platform/web/LoginWebView.h"
 #include "platform/web/WebViewHandle.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,11 +26,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
 
-#include <atomic>
 #include <thread>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
@@ -242,19 +241,17 @@ private slots:
             QVERIFY(ui.start());
         }
         QVERIFY(QDir().mkpath(storage));
-        std::atomic<bool> stop = false;
         // As leveldb does: new files in a folder that exists, never the folder.
-        std::thread engine([&] {
-            for (int n = 0; !stop; ++n) {
+        std::thread engine([storage] {
+            const QDeadlineTimer writing(400);
+            for (int n = 0; !writing.hasExpired(); ++n) {
                 QFile log(QStringLiteral("%1/%2.log").arg(storage).arg(n, 6, 10, QLatin1Char('0')));
                 if (log.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                     log.write("commit");
                 QThread::usleep(200);
             }
         });
-        QTimer::singleShot(400, [&] { stop = true; });
         const bool emptied = UiDriver::endTest();
-        stop = true;
         engine.join();
         QVERIFY(emptied);
         QVERIFY(!QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));

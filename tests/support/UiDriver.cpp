@@ -4,6 +4,7 @@
 #include "app/TamroApp.h"
 #include "services/videoplayer/MockUITestWatchPlayback.h"
 #include "services/images/Storyboard.h"
+#include "support/EventWait.h"
 #include "support/FixtureServer.h"
 #include "platform/settings/JsonSettings.h"
 #include "viewmodels/SongThumbnailModel.h"
@@ -187,20 +188,16 @@ bool UiDriver::endTest()
         // the profile is gone, and may still write a file or two: what it
         // adds while the folder goes keeps it, so it is tried again until the
         // engine has let go.
-        const QDeadlineTimer settled(10'000);
-        while (!QDir(folder.absoluteFilePath()).removeRecursively()) {
-            if (settled.hasExpired()) {
-                QStringList left;
-                QDirIterator entries(folder.absoluteFilePath(),
-                                     QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                     QDirIterator::Subdirectories);
-                while (entries.hasNext())
-                    left << entries.next();
-                qWarning("UiDriver: %s could not be emptied; left: %s", qPrintable(folder.absoluteFilePath()),
-                         qPrintable(left.join(QStringLiteral(", "))));
-                return false;
-            }
-            QTest::qWait(50);
+        const QString path = folder.absoluteFilePath();
+        if (!test::waitUntil([&] { return QDir(path).removeRecursively(); }, 10'000)) {
+            QStringList left;
+            QDirIterator entries(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext())
+                left << entries.next();
+            qWarning("UiDriver: %s could not be emptied; left: %s", qPrintable(path),
+                     qPrintable(left.join(QStringLiteral(", "))));
+            return false;
         }
     }
     QSettings &defaults = openUserDefaults();
