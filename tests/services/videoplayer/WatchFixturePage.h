@@ -142,7 +142,9 @@ inline std::optional<QByteArray> makeFixtureClip(const QString &path, double sec
                   QStringLiteral("lavfi"), QStringLiteral("-i"),
                   QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
                   QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
-                  QStringLiteral("-b:v"), QStringLiteral("150k"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
+                  // The encoder's fastest setting: at its default a 90-second
+                  // clip took 24 s of a processor, at this 4, same size and rate.
+                  QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-b:v"), QStringLiteral("150k"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
                   QStringLiteral("-shortest"), path});
     // No time limit: a busy machine makes it slowly, not never (CTest's
     // timeout still ends a hang).
