@@ -62,6 +62,22 @@ def first_targets(folder, tests, chain):
     return [name for name in wanted if name not in linked or name in named]
 
 
+def registered_commands(folder):
+    """Each test's command as CMake wrote it into CTest's files. CTest's
+    listing leaves out the command of a test whose program is not built yet
+    (it cannot find it), which is every test's before the first build."""
+    commands = {}
+    for directory, _, files in os.walk(folder):
+        if 'CTestTestfile.cmake' not in files:
+            continue
+        with open(os.path.join(directory, 'CTestTestfile.cmake'), encoding='utf-8') as listing:
+            for line in listing:
+                found = re.match(r'add_test\(\[=\[(.*?)\]=\] (.*)\)$', line.rstrip('\n'))
+                if found:
+                    commands[found.group(1)] = re.findall(r'"((?:[^"\\]|\\.)*)"', found.group(2))
+    return commands
+
+
 def main():
     arguments = sys.argv[1:]
     first = arguments[:1] == ['--first']
@@ -71,10 +87,12 @@ def main():
     left_out = arguments[1] if len(arguments) > 1 else None
     listing = subprocess.run(['ctest', '--test-dir', folder, '--show-only=json-v1'], check=True,
                              capture_output=True, text=True).stdout
+    registered = registered_commands(folder)
     tests = []
     for test in json.loads(listing)['tests']:
         properties = {p['name']: p['value'] for p in test.get('properties', [])}
-        tests.append((test['name'], properties, test.get('command', [])))
+        command = test.get('command') or registered.get(test['name'], [])
+        tests.append((test['name'], properties, command))
 
     chain = set()
     needed = set()
