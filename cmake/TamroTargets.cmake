@@ -132,12 +132,13 @@ function(tamro_add_test)
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_prepend:detect_stack_use_after_return=1:")
   # A web engine page runs its renderer and compositor beside the test, and
   # its waits for page effects time out among many busy neighbours; yet most
-  # of a page test is real page deadlines with the processor idle. One page
-  # test at a time, beside the other tests, keeps both; the page tests start
-  # first (a cost before any run is on record), so their chain is not the
-  # run's tail.
+  # of a page test is real page deadlines with the processor idle. Two page
+  # tests at a time (the test presets' resource file has two `web_pages`
+  # slots), beside the other tests, keeps both; the page tests start first
+  # (a cost before any run is on record), so their chains are not the run's
+  # tail.
   if("web" IN_LIST ARG_LABELS)
-    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK web_page COST 60)
+    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_GROUPS "web_pages:1" COST 60)
   endif()
 endfunction()
 
