@@ -7,15 +7,25 @@ started=$SECONDS
 fuzz_build=""
 integration=""
 ui_run=""
+rest_build=""
+rest_tests=""
 # At the end, however it comes: stop a fuzz build, app runs or integration
 # run still going, print the wall time.
 on_exit() {
   [ -z "$fuzz_build" ] || kill -- "-$fuzz_build" 2>/dev/null || true
   [ -z "$ui_run" ] || kill -- "-$ui_run" 2>/dev/null || true
   [ -z "$integration" ] || kill -- "-$integration" 2>/dev/null || true
+  [ -z "$rest_build" ] || kill -- "-$rest_build" 2>/dev/null || true
+  [ -z "$rest_tests" ] || kill -- "-$rest_tests" 2>/dev/null || true
   echo "test.sh: wall time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
 }
 trap on_exit EXIT
+# "${in_group[@]}" NICE COMMAND... &: COMMAND in a session of its own, so its
+# whole process group can be stopped, at priority NICE. Where the kernel
+# groups processes by session for the scheduler (autogroups, on in Debian's),
+# a process's nice ranks it only within its session, and sessions share the
+# processors equally: the new session's own nice is set too.
+in_group=(setsid bash -c 'echo "$0" >/proc/self/autogroup 2>/dev/null || true; exec nice -n "$0" "$@"')
 phase_started=$SECONDS
 # phase_done NAME: prints how long the phase that just ended took.
 phase_done() {
@@ -63,24 +73,30 @@ mapfile -t ui_chain_targets < <(python3 scripts/ui-chain-tests.py --first build/
 cmake --build --preset dev --parallel "$jobs" --target "${ui_chain_targets[@]}"
 phase_done "build of the app and its runs"
 ui_log="$(mktemp)"
-setsid ctest --preset dev --parallel 2 -LE integration -R "$ui_chain" >"$ui_log" 2>&1 &
+"${in_group[@]}" 0 ctest --preset dev --parallel 2 -LE integration -R "$ui_chain" >"$ui_log" 2>&1 &
 ui_run=$!
-nice -n 10 cmake --build --preset dev --parallel "$jobs"
+"${in_group[@]}" 10 cmake --build --preset dev --parallel "$jobs" &
+rest_build=$!
+wait "$rest_build"
+rest_build=""
 phase_done "build of the other tests, beside the app's runs"
 # The fuzzers build at the lowest priority beside the tests: they take the
 # processor time the tests leave while waiting on pages, timers and servers,
 # not time from the tests. One compile at a time, to leave the tests memory.
 fuzz_build_log="$(mktemp)"
-CMAKE_BUILD_PARALLEL_LEVEL=1 setsid nice -n 19 bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1 &
+CMAKE_BUILD_PARALLEL_LEVEL=1 "${in_group[@]}" 19 bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1 &
 fuzz_build=$!
 # D-Bus and keyring tests on a private session bus, beside the others: they
 # mostly wait on daemons and clocks. Their output follows the other tests'.
 # Those labelled `quiet` measure real-time audio and run once the rest is done.
 integration_log="$(mktemp)"
-setsid bash scripts/integration-tests.sh -LE quiet >"$integration_log" 2>&1 &
+"${in_group[@]}" 10 bash scripts/integration-tests.sh -LE quiet >"$integration_log" 2>&1 &
 integration=$!
 rest_rc=0
-nice -n 10 ctest --preset dev --parallel "$(( 2 * jobs ))" -LE integration -E "$ui_chain" || rest_rc=$?
+"${in_group[@]}" 10 ctest --preset dev --parallel "$(( 2 * jobs ))" -LE integration -E "$ui_chain" &
+rest_tests=$!
+wait "$rest_tests" || rest_rc=$?
+rest_tests=""
 ui_rc=0
 wait "$ui_run" || ui_rc=$?
 ui_run=""
@@ -101,16 +117,22 @@ if [ "$integration_rc" -ne 0 ]; then
   echo "test.sh: the integration tests failed" >&2
   exit "$integration_rc"
 fi
-bash scripts/integration-tests.sh -L quiet
-phase_done "integration tests (what was left of them after the others, and the quiet ones)"
+phase_done "integration tests (what was left of them after the others)"
 
-if ! wait "$fuzz_build"; then
+# The tests are done: what is left of the fuzz build, made one compile at a
+# time beside them, is made on every processor (Ninja keeps what it made),
+# and before the quiet tests, so nothing runs beside those.
+kill -- "-$fuzz_build" 2>/dev/null || true
+wait "$fuzz_build" 2>/dev/null || true
+fuzz_build=""
+if ! bash scripts/fuzz-smoke.sh --build-only >"$fuzz_build_log" 2>&1; then
   tail -n 40 "$fuzz_build_log"
   echo "test.sh: the fuzz build failed" >&2
   exit 1
 fi
 rm -f "$fuzz_build_log"
-fuzz_build=""
 phase_done "fuzz build (what was left of it after the tests)"
+bash scripts/integration-tests.sh -L quiet
+phase_done "the quiet integration tests"
 bash scripts/fuzz-smoke.sh
 phase_done "fuzz pass"
