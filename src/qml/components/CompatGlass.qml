@@ -109,13 +109,19 @@ Item {
                 textureSize: Qt.size(Math.max(1, Math.ceil(root.width / blur.scaleDown)),
                                      Math.max(1, Math.ceil(root.height / blur.scaleDown)))
             }
-            FastBlur {
+            // A blur of its own for each capture lent: a surface shown
+            // again kept the empty frame its blur's inner layers drew while
+            // it had no source (Qt 6.4 never redrew the first of them).
+            Loader {
                 id: blurred
                 width: capture.textureSize.width
                 height: capture.textureSize.height
                 visible: false
-                source: capture.texture
-                radius: Theme.materialBlurRadius
+                active: capture.texture !== null
+                sourceComponent: FastBlur {
+                    source: capture.texture
+                    radius: Theme.materialBlurRadius
+                }
             }
             Rectangle {
                 id: shape
