@@ -63,9 +63,10 @@ def first_targets(folder, tests, chain):
 
 
 def registered_commands(folder):
-    """Each test's command as CMake wrote it into CTest's files. CTest's
-    listing leaves out the command of a test whose program is not built yet
-    (it cannot find it), which is every test's before the first build."""
+    """Each test's command as CMake wrote it into CTest's files, built or
+    not. CTest's listing leaves out the command of a test whose program is
+    not built yet (it cannot find it), which is every test's before the
+    first build."""
     commands = {}
     for directory, _, files in os.walk(folder):
         if 'CTestTestfile.cmake' not in files:
@@ -91,8 +92,7 @@ def main():
     tests = []
     for test in json.loads(listing)['tests']:
         properties = {p['name']: p['value'] for p in test.get('properties', [])}
-        command = test.get('command') or registered.get(test['name'], [])
-        tests.append((test['name'], properties, command))
+        tests.append((test['name'], properties, registered.get(test['name'], [])))
 
     chain = set()
     needed = set()
