@@ -74,6 +74,8 @@ while IFS= read -r -d '' file; do
   readelf -S -W "$symbols" | grep -q ' \.debug_info ' || fail "the symbols of $name hold no debug information"
 done < <(find "$work/root" -type f -print0)
 [ "${#elves[@]}" -gt 0 ] || fail "no ELF file in the package"
+# Symbol files are data, read-only as Debian's own debug packages have them.
+if dpkg-deb -c "$ddeb" | grep -E '^-' | grep -vE '^-rw-r--r-- '; then fail "tamro-dbgsym holds files not of mode 0644 (above)"; fi
 # The changelog's latest entry is this version; the manual page reads.
 top="$(zcat "$work/root/usr/share/doc/tamro/changelog.gz" | head -1)"
 [[ "$top" == "tamro ($version) "* ]] || fail "the changelog's latest entry is not $version: $top"
