@@ -4,6 +4,8 @@
 
 #include <mecab.h>
 
+#include <algorithm>
+
 namespace tamro {
 
 namespace {
@@ -78,8 +80,117 @@ QString readingOfKana(const QString &surface)
     return reading;
 }
 
+bool isHiragana(QChar c)
+{
+    return c >= u'ぁ' && c <= u'ゖ';
+}
+
+bool isKana(QChar c)
+{
+    return isHiragana(c) || (c >= u'ァ' && c <= u'ヺ') || c == u'ー';
+}
+
+// The line as MeCab reads it: half-width katakana as their full-width forms
+// (ｶﾞ as ガ), and without the long marks and sokuon written into a word as
+// speech, at which MeCab would cut it (すご|ー|い, ほん|っと). Each
+// character keeps where it stands in the line; each mark left out is put
+// back into the reading of the word it was written in.
+struct ReadText
+{
+    struct Mark
+    {
+        qsizetype before; // the index in text of the character after it
+        QChar kana;       // as katakana
+    };
+
+    QString text;
+    QList<qsizetype> origin; // per character of text, and one for its end
+    QList<Mark> marks;
+    QByteArray utf8;
+    QList<qsizetype> indexOfByte; // per byte of utf8, and one for its end
+
+    // The line's own text of what MeCab read at [from, to).
+    QString written(const QString &line, qsizetype from, qsizetype to) const
+    {
+        return line.mid(origin[from], origin[to] - origin[from]);
+    }
+};
+
+ReadText readText(const QString &line, const QList<qsizetype> &leftOut = {})
+{
+    ReadText read;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (leftOut.contains(i)) {
+            const QChar kana = c == u'っ' ? u'ッ' : u'ー';
+            // A run of marks is read as one: すごーーい "sugōi".
+            if (read.marks.isEmpty() || read.marks.last().before != read.text.size()
+                || read.marks.last().kana != kana)
+                read.marks.append({read.text.size(), kana});
+            continue;
+        }
+        if (c >= u'\uFF61' && c <= u'\uFF9F') {
+            // A voiced or semi-voiced mark goes with the kana before it.
+            const bool voiced = i + 1 < line.size() && (line[i + 1] == u'\uFF9E' || line[i + 1] == u'\uFF9F');
+            const QString wide = line.mid(i, voiced ? 2 : 1).normalized(QString::NormalizationForm_KC);
+            for (const QChar w : wide) {
+                read.text.append(w);
+                read.origin.append(i);
+            }
+            i += voiced ? 1 : 0;
+            continue;
+        }
+        read.text.append(c);
+        read.origin.append(i);
+    }
+    read.origin.append(line.size());
+    read.utf8 = read.text.toUtf8();
+    read.indexOfByte.reserve(read.utf8.size() + 1);
+    for (qsizetype i = 0; i < read.text.size(); ++i) {
+        const bool pair = read.text[i].isHighSurrogate() && i + 1 < read.text.size();
+        const char32_t c = pair ? QChar::surrogateToUcs4(read.text[i], read.text[i + 1]) : read.text[i].unicode();
+        const int bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        for (int b = 0; b < bytes; ++b)
+            read.indexOfByte.append(i);
+        i += pair ? 1 : 0;
+    }
+    read.indexOfByte.append(read.text.size());
+    return read;
+}
+
+// The marks of a line written as speech: a long mark after kana that MeCab
+// reads as no word (すご|ー|い, where the dictionary has no すごー), and a
+// hiragana sokuon that doubles nothing, before no hiragana or after ん or a
+// long mark (すきっ, やだーっ, ほんっと).
+QList<qsizetype> spokenMarks(const QString &line, const ReadText &read, const mecab_node_t *node)
+{
+    QList<qsizetype> marks;
+    for (; node; node = node->next) {
+        if (node->stat != MECAB_UNK_NODE || node->length == 0)
+            continue;
+        const qsizetype offset = node->surface - read.utf8.constData();
+        const qsizetype from = read.indexOfByte[offset];
+        const qsizetype to = read.indexOfByte[offset + node->length];
+        bool marksOnly = true;
+        for (qsizetype i = from; i < to; ++i)
+            marksOnly = marksOnly && read.text[i] == u'ー';
+        if (!marksOnly || from == 0 || !isKana(read.text[from - 1]))
+            continue;
+        for (qsizetype i = from; i < to; ++i)
+            marks.append(read.origin[i]);
+    }
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QChar before = line[i - 1];
+        const bool atEnd = i + 1 == line.size() || !isHiragana(line[i + 1]);
+        if (line[i] == u'っ' && (isHiragana(before) || before == u'ー')
+            && (atEnd || before == u'ん' || before == u'ー'))
+            marks.append(i);
+    }
+    return marks;
+}
+
 // A long-vowel mark or small kana that MeCab leaves as a word of its own
-// (すご|ー|い, ふ|ぁ) belongs to the kana before it.
+// (ふ|ぁ) belongs to the kana before it.
 bool continuesKana(const QString &spoken)
 {
     return !spoken.isEmpty() && QStringView(u"ーァィゥェォャュョヮ").contains(spoken.front());
@@ -88,7 +199,8 @@ bool continuesKana(const QString &spoken)
 // One MeCab word with what the reading needs of its features.
 struct Word
 {
-    QString surface;
+    QString surface;         // as the line writes it
+    QString read;            // as MeCab read it
     QByteArray partOfSpeech; // feature 0
     QByteArray kind;         // feature 1
     QByteArray subKind;      // feature 2
@@ -103,10 +215,31 @@ struct Word
     }
 };
 
-Word wordAt(const mecab_node_t *node)
+// Where a mark left out of the read text goes back into a word's katakana:
+// where it was written, when the kana on one side of it read as written, else
+// at the end.
+qsizetype placeOf(const QString &spoken, const QString &read, qsizetype at)
+{
+    const QStringView head = QStringView(read).left(at);
+    const QStringView tail = QStringView(read).mid(at);
+    const auto allKana = [](QStringView part) { return std::all_of(part.begin(), part.end(), isKana); };
+    if (tail.isEmpty())
+        return spoken.size();
+    if (spoken.size() == read.size() && allKana(head))
+        return at;
+    if (allKana(tail) && tail.size() <= spoken.size())
+        return spoken.size() - tail.size();
+    return spoken.size();
+}
+
+Word wordAt(const mecab_node_t *node, const QString &line, const ReadText &read)
 {
     Word word;
-    word.surface = QString::fromUtf8(node->surface, node->length);
+    const qsizetype offset = node->surface - read.utf8.constData();
+    const qsizetype from = read.indexOfByte[offset];
+    const qsizetype to = read.indexOfByte[offset + node->length];
+    word.read = read.text.mid(from, to - from);
+    word.surface = read.written(line, from, to);
     word.afterSpace = node->rlength > node->length;
     const QList<QByteArray> features = QByteArray(node->feature).split(',');
     const auto feature = [&](qsizetype i) { return i < features.size() ? features[i] : QByteArray(); };
@@ -119,7 +252,17 @@ Word wordAt(const mecab_node_t *node)
     if (!reading.isEmpty() && reading != u"*" && !readingOfKana(reading).isEmpty())
         word.spoken = spokenReading(reading, QString::fromUtf8(feature(8)), word.is("助詞"));
     else
-        word.spoken = readingOfKana(word.surface);
+        word.spoken = readingOfKana(word.read);
+    if (!word.spoken.isEmpty()) {
+        QList<std::pair<qsizetype, QChar>> places;
+        for (const ReadText::Mark &mark : read.marks) {
+            if (mark.before > from && mark.before <= to)
+                places.append({placeOf(word.spoken, word.read, mark.before - from), mark.kana});
+        }
+        // From the last, so that each insert leaves the places before it.
+        for (auto place = places.crbegin(); place != places.crend(); ++place)
+            word.spoken.insert(place->first, place->second);
+    }
     return word;
 }
 
@@ -142,6 +285,9 @@ bool joinsWordBefore(const Word &before, const Word &word)
                || (before.kind == "形容詞接続" && word.is("形容詞"))
                || (before.kind == "数接続" && word.is("名詞", "数"));
     }
+    // やだ, いやだ said short, is one word as written ("yada").
+    if (before.is("名詞", "形容動詞語幹") && before.read == u"や")
+        return word.is("助動詞") && word.base == "だ";
     if (word.is("名詞", "接尾"))
         return word.subKind != "人名";
     if (word.is("名詞", "数"))
@@ -154,6 +300,148 @@ bool joinsWordBefore(const Word &before, const Word &word)
     return word.is("助動詞") || word.is("助詞", "接続助詞")
            || (word.is("助詞") && (word.base == "たり" || word.base == "だり"))
            || ((word.is("動詞") || word.is("形容詞")) && (word.kind == "非自立" || word.kind == "接尾"));
+}
+
+// Numbers and their counters, read as Japanese says them rather than digit
+// by digit: the counts read as words of their own, a digit's own form before
+// some counters, and the sound changes at the seam (the readings and their
+// source are in the decisions record).
+struct Reading
+{
+    QStringView written;
+    QStringView spoken;
+};
+
+// A whole number and its counter read as one word.
+constexpr Reading countWords[] = {
+    {u"一人", u"ヒトリ"},   {u"二人", u"フタリ"},   {u"二日", u"フツカ"},   {u"三日", u"ミッカ"},
+    {u"四日", u"ヨッカ"},   {u"五日", u"イツカ"},   {u"六日", u"ムイカ"},   {u"七日", u"ナノカ"},
+    {u"八日", u"ヨーカ"},   {u"九日", u"ココノカ"}, {u"十日", u"トーカ"},   {u"二十日", u"ハツカ"},
+    {u"二十歳", u"ハタチ"}, {u"一晩", u"ヒトバン"},
+};
+
+// A number's last digit and the counter after it, in any number: 十四日
+// "jūyokka", 二十四人 "nijūyonin", 九時 "kuji".
+constexpr Reading lastDigitForms[] = {
+    {u"四日", u"ヨッカ"},     {u"七日", u"シチニチ"}, {u"九日", u"クニチ"},
+    {u"四人", u"ヨニン"},     {u"七人", u"シチニン"}, {u"四時", u"ヨジ"},
+    {u"七時", u"シチジ"},     {u"九時", u"クジ"},     {u"四時間", u"ヨジカン"},
+    {u"七時間", u"シチジカン"}, {u"九時間", u"クジカン"}, {u"四年", u"ヨネン"},
+};
+
+// The counters whose first sound changes after a digit: each doubles its
+// consonant after 一, 八 and 十, the h and k counters after 六 and 百 too
+// (an h doubled is a p: 一本 "ippon", 六回 "rokkai", 八歳 "hassai"); after an
+// n (三, 何, 千, 万; 四 before 分 only) some voice or turn to p (三本
+// "sanbon", 三分 "sanpun", 三階 "sangai", 四分 "yonpun").
+struct Counter
+{
+    QStringView written;
+    bool doublesAfterSix; // after 六 and 百 as well
+    int afterN;           // steps from the kana to its voiced (1) or p (2) form
+    bool afterYon = false;
+};
+
+constexpr Counter changingCounters[] = {
+    {u"本", true, 1},   {u"杯", true, 1},   {u"匹", true, 1},   {u"分", true, 2, true}, {u"歩", true, 2},
+    {u"発", true, 2},   {u"泊", true, 2},   {u"回", true, 0},   {u"個", true, 0},       {u"階", true, 1},
+    {u"曲", true, 0},   {u"軒", true, 1},   {u"件", true, 0},   {u"缶", true, 0},       {u"ヶ月", true, 0},
+    {u"か月", true, 0}, {u"カ月", true, 0}, {u"ケ月", true, 0}, {u"箇月", true, 0},     {u"歳", false, 0},
+    {u"才", false, 0},  {u"冊", false, 0},  {u"足", false, 1},  {u"週間", false, 0},    {u"点", false, 0},
+    {u"通", false, 0},  {u"頭", false, 0},  {u"着", false, 0},
+};
+
+// Where a token's katakana holds a number: from its first digit, and its
+// last digit's word.
+struct Number
+{
+    QString written;
+    QString last;
+    qsizetype from = 0;
+    qsizetype lastFrom = 0;
+};
+
+bool isOneOf(const QString &digit, QStringView digits)
+{
+    return digit.size() == 1 && digits.contains(digit.front());
+}
+
+// A digit's katakana with its last mora a sokuon: イチ イッ, ロク ロッ,
+// ハチ ハッ, ジュー ジュッ, ヒャク ヒャッ.
+QString doubled(QString digit)
+{
+    if (digit.endsWith(u'チ') || digit.endsWith(u'ク') || digit.endsWith(u"ジュー") || digit.endsWith(u"ジュウ"))
+        digit.back() = u'ッ';
+    return digit;
+}
+
+// The kana with its first one moved along its voiced row: ホ ボ (1), ホ ポ (2).
+QString shifted(QString kana, int steps)
+{
+    if (!kana.isEmpty())
+        kana.front() = QChar(kana.front().unicode() + steps);
+    return kana;
+}
+
+bool startsInH(const QString &kana)
+{
+    return !kana.isEmpty() && QStringView(u"ハヒフヘホ").contains(kana.front());
+}
+
+// The katakana of a token that ends in a number, once the counter after it
+// is read with it.
+QString counted(const Number &number, const QString &spoken, Word counter)
+{
+    // A count of days that lasts reads as the days: 三日間 "mikkakan".
+    if (counter.read == u"日間" && counter.spoken.endsWith(u"カン")) {
+        counter.read.chop(1);
+        counter.spoken.chop(2);
+        return counted(number, spoken, counter) + QStringLiteral("カン");
+    }
+    const QString head = spoken.left(number.from);
+    const QString digits = spoken.mid(number.from, number.lastFrom - number.from);
+    QString digit = spoken.mid(number.lastFrom);
+    for (const Reading &word : countWords) {
+        if (word.written == QString(number.written + counter.read))
+            return head + word.spoken.toString();
+    }
+    for (const Reading &form : lastDigitForms) {
+        if (form.written == QString(number.last + counter.read))
+            return head + digits + form.spoken.toString();
+    }
+    QString count = counter.spoken;
+    for (const Counter &changing : changingCounters) {
+        if (changing.written != counter.read)
+            continue;
+        if (isOneOf(number.last, changing.doublesAfterSix ? u"一六八十百" : u"一八十")) {
+            digit = doubled(digit);
+            count = startsInH(count) ? shifted(count, 2) : count;
+        } else if (digit.endsWith(u'ン') && (number.last != u"四" || changing.afterYon)) {
+            count = shifted(count, changing.afterN);
+        }
+        break;
+    }
+    return head + digits + digit + count;
+}
+
+// A digit read after the one before it, as the token's katakana so far and
+// the digit's own: 百 and 千 voice after an n (三百 "sanbyaku", 三千
+// "sanzen"); 六 and 八 end in a sokuon before 百, which turns to p (六百
+// "roppyaku"), and 一 and 八 before 千 (八千 "hassen").
+std::pair<QString, QString> afterDigit(const QString &spoken, const Number &number, const Word &digit)
+{
+    const QString before = spoken.left(number.lastFrom);
+    const QString last = spoken.mid(number.lastFrom);
+    const bool afterN = isOneOf(number.last, u"三何");
+    if (digit.read == u"百" && afterN)
+        return {spoken, shifted(digit.spoken, 1)};
+    if (digit.read == u"百" && isOneOf(number.last, u"六八"))
+        return {before + doubled(last), shifted(digit.spoken, 2)};
+    if (digit.read == u"千" && afterN)
+        return {spoken, shifted(digit.spoken, 1)};
+    if (digit.read == u"千" && isOneOf(number.last, u"一八"))
+        return {before + doubled(last), digit.spoken};
+    return {spoken, digit.spoken};
 }
 
 // Punctuation takes its Latin form and holds on to a side: opening brackets
@@ -203,43 +491,82 @@ std::optional<QList<TranscribedToken>> JapaneseReadings::transcribe(const QStrin
     if (!m_tagger)
         return std::nullopt;
 
-    const QByteArray utf8 = text.toUtf8();
-    const mecab_node_t *node = mecab_sparse_tonode2(m_tagger, utf8.constData(), size_t(utf8.size()));
+    ReadText read = readText(text);
+    const auto parse = [this](const ReadText &what) {
+        return mecab_sparse_tonode2(m_tagger, what.utf8.constData(), size_t(what.utf8.size()));
+    };
+    const mecab_node_t *node = parse(read);
     if (!node)
         return std::nullopt;
+    // Read again without the marks of speech, when the line has any.
+    if (const QList<qsizetype> marks = spokenMarks(text, read, node); !marks.isEmpty()) {
+        read = readText(text, marks);
+        node = parse(read);
+        if (!node)
+            return std::nullopt;
+    }
     QList<TranscribedToken> tokens;
     // The katakana of the last token, which the words after it may join.
     QString lastSpoken;
+    // The number that token ends in, which a counter after it reads with.
+    std::optional<Number> number;
     std::optional<Word> before;
     for (; node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE || node->length == 0)
             continue;
-        Word word = wordAt(node);
+        Word word = wordAt(node, text, read);
         // The dot between the words of a foreign name is a space.
-        if (word.surface == u"・") {
+        if (word.read == u"・") {
             before.reset();
             lastSpoken.clear();
+            number.reset();
             continue;
         }
         if (!lastSpoken.isEmpty() && before && joinsWordBefore(*before, word)) {
-            // The volitional う draws out the verb's last vowel: 行こう "ikō".
-            const bool volitional = word.is("助動詞") && word.surface == u"う" && endingInO.contains(lastSpoken.back());
-            lastSpoken += volitional ? QStringLiteral("ー") : word.spoken;
+            const bool digit = word.is("名詞", "数");
+            if (digit && number && before->is("名詞", "数")) {
+                auto [spoken, own] = afterDigit(lastSpoken, *number, word);
+                number->written += word.read;
+                number->last = word.read;
+                number->lastFrom = spoken.size();
+                lastSpoken = spoken + own;
+            } else if (digit) {
+                number = Number{word.read, word.read, lastSpoken.size(), lastSpoken.size()};
+                lastSpoken += word.spoken;
+            } else if (number && before->is("名詞", "数") && word.is("名詞", "接尾") && word.subKind == "助数詞") {
+                lastSpoken = counted(*number, lastSpoken, word);
+                number.reset();
+            } else if (before->subKind == "助数詞" && word.read == u"中" && QStringView(u"日年晩").contains(before->read)) {
+                // Throughout a span of time: 一日中 "ichinichijū".
+                lastSpoken += QStringLiteral("ジュー");
+            } else {
+                // The volitional う draws out the verb's last vowel: 行こう "ikō".
+                const bool volitional = word.is("助動詞") && word.read == u"う" && endingInO.contains(lastSpoken.back());
+                lastSpoken += volitional ? QStringLiteral("ー") : word.spoken;
+                number.reset();
+            }
             tokens.last().text += word.surface;
             tokens.last().latin = m_katakana.transcribe(lastSpoken);
             before = std::move(word);
             continue;
         }
+        number.reset();
         if (std::optional<TranscribedToken> mark = punctuation(word.surface)) {
             tokens.append(std::move(*mark));
             lastSpoken.clear();
         } else if (!word.spoken.isEmpty() && !continuesKana(word.spoken)) {
             lastSpoken = word.spoken;
+            if (word.is("名詞", "数"))
+                number = Number{word.read, word.read, 0, 0};
             tokens.append({word.surface, m_katakana.transcribe(lastSpoken)});
         } else {
             // What the dictionary cannot read (Latin, digits, rare kanji)
-            // keeps the spacing it was written with.
-            const bool runsOn = !word.afterSpace && before && before->spoken.isEmpty();
+            // keeps the spacing it was written with; after a Japanese
+            // sentence mark or bracket, which needs no space, it takes the
+            // one Latin text has there ("da, Let's go").
+            const bool afterJapaneseMark =
+                before && before->surface.front().unicode() >= 0x3000 && punctuation(before->surface);
+            const bool runsOn = !word.afterSpace && before && before->spoken.isEmpty() && !afterJapaneseMark;
             tokens.append({word.surface, std::nullopt, runsOn ? Joining::toPrevious : Joining::apart});
             lastSpoken.clear();
         }

@@ -4,7 +4,9 @@
 // with its katakana reading (feature 7) in Latin letters, read as spoken:
 // particles は, へ, を as "wa", "e", "o", and long o and u with macrons where
 // the pronunciation (feature 8) draws them out ("tōkyō", as "kōhī"). A token
-// without a reading has no transcription.
+// without a reading has no transcription. MeCab reads half-width katakana as
+// their full-width forms, and a word with long marks or a sokuon written in
+// as speech (すごーい, ほんっと) without them; the tokens keep the line's text.
 
 #include "platform/text/TokenTranscriber.h"
 #include "platform/text/WordTranscriber.h"

@@ -126,6 +126,7 @@ private slots:
         QTest::newRow("emoji") << QStringLiteral("la 🎵") << "un" << Script::other << false;
         QTest::newRow("Latin Extended Additional") << QStringLiteral("Việt") << "un" << Script::other << false;
         QTest::newRow("ideographic punctuation") << QStringLiteral("a。") << "un" << Script::other << false;
+        QTest::newRow("half-width katakana") << QStringLiteral("ｱｲｼﾃﾙ") << "un" << Script::japanese << false;
     }
 
     void detection()
@@ -339,6 +340,68 @@ private slots:
         QTest::newRow("full-width parentheses") << QStringLiteral("夢（ゆめ）を見た")
                                                 << QStringLiteral("yume (yume) o mita");
         QTest::newRow("Latin exclamation") << QStringLiteral("Hey! 行こう") << QStringLiteral("Hey! ikō");
+        // Latin after a Japanese mark gets the space Latin text has there.
+        QTest::newRow("Latin after a comma") << QStringLiteral("今夜はパーティーだ、Let's dance with me")
+                                             << QStringLiteral("kon'ya wa pātī da, Let's dance with me");
+        QTest::newRow("Latin after a short comma") << QStringLiteral("はい、OK") << QStringLiteral("hai, OK");
+        QTest::newRow("Latin after a full stop") << QStringLiteral("君の名は。Your name")
+                                                 << QStringLiteral("kimi no na wa. Your name");
+        QTest::newRow("Latin after an exclamation") << QStringLiteral("そうだ！Let's go")
+                                                    << QStringLiteral("sō da! Let's go");
+        QTest::newRow("Latin after a closing bracket") << QStringLiteral("「さよなら」Love")
+                                                       << QStringLiteral("「sayonara」 Love");
+        QTest::newRow("after a mark, digits keep their comma") << QStringLiteral("1,000円だ、Yes")
+                                                               << QStringLiteral("1,000 en da, Yes");
+        // Long marks and sokuon written into a word as speech.
+        QTest::newRow("long mark inside an adjective") << QStringLiteral("すごーい") << QStringLiteral("sugōi");
+        QTest::newRow("long marks doubled") << QStringLiteral("かわいーーい") << QStringLiteral("kawaīi");
+        QTest::newRow("sokuon after n") << QStringLiteral("ほんっと、好き") << QStringLiteral("hontto, suki");
+        QTest::newRow("long mark and sokuon at the end") << QStringLiteral("やだーっ") << QStringLiteral("yadā");
+        QTest::newRow("drawn-out te-form") << QStringLiteral("まってーっ！") << QStringLiteral("mattē!");
+        // Half-width katakana read as their full-width forms.
+        QTest::newRow("half-width line") << QStringLiteral("ｱｲｼﾃﾙ") << QStringLiteral("aishiteru");
+        QTest::newRow("half-width voiced marks") << QStringLiteral("ｷﾞｭｯﾄ ﾀﾞｲｽｷ ﾊﾟｰﾃｨｰ")
+                                                 << QStringLiteral("gyutto daisuki pātī");
+        QTest::newRow("half-width in a mixed line") << QStringLiteral("Baby ｱｲｼﾃﾙ｡")
+                                                    << QStringLiteral("Baby aishiteru.");
+        // Numbers and counters as Japanese reads them: counts read as words
+        // of their own.
+        QTest::newRow("one person") << QStringLiteral("一人きり") << QStringLiteral("hitori kiri");
+        QTest::newRow("two people") << QStringLiteral("二人で") << QStringLiteral("futari de");
+        QTest::newRow("four people") << QStringLiteral("四人で") << QStringLiteral("yonin de");
+        QTest::newRow("three days") << QStringLiteral("三日だけ") << QStringLiteral("mikka dake");
+        QTest::newRow("seven days long") << QStringLiteral("七日間の旅") << QStringLiteral("nanokakan no tabi");
+        QTest::newRow("the twentieth") << QStringLiteral("二十日の夜") << QStringLiteral("hatsuka no yoru");
+        QTest::newRow("the eleventh and fourteenth") << QStringLiteral("十一日と十四日に")
+                                                     << QStringLiteral("jūichinichi to jūyokka ni");
+        QTest::newRow("all day") << QStringLiteral("一日中ずっと") << QStringLiteral("ichinichijū zutto");
+        QTest::newRow("twenty years old") << QStringLiteral("二十歳の夏") << QStringLiteral("hatachi no natsu");
+        QTest::newRow("nine o'clock") << QStringLiteral("九時に") << QStringLiteral("kuji ni");
+        // h counters: doubled to p, voiced or p after n.
+        QTest::newRow("one long thing") << QStringLiteral("一本の道") << QStringLiteral("ippon no michi");
+        QTest::newRow("one more glass") << QStringLiteral("もう一杯") << QStringLiteral("mō ippai");
+        QTest::newRow("three long things") << QStringLiteral("三本の花") << QStringLiteral("sanbon no hana");
+        QTest::newRow("six, eight, ten") << QStringLiteral("六本と八本と十本")
+                                         << QStringLiteral("roppon to happon to juppon");
+        QTest::newRow("three animals") << QStringLiteral("三匹の猫") << QStringLiteral("sanbiki no neko");
+        QTest::newRow("minutes") << QStringLiteral("一分と三分と四分と五分")
+                                 << QStringLiteral("ippun to sanpun to yonpun to gofun");
+        QTest::newRow("thirty minutes") << QStringLiteral("三十分だけ") << QStringLiteral("sanjuppun dake");
+        QTest::newRow("steps") << QStringLiteral("一歩ずつ三歩") << QStringLiteral("ippo zutsu sanpo");
+        QTest::newRow("four stays h") << QStringLiteral("四本と三本の傘") << QStringLiteral("yonhon to sanbon no kasa");
+        // k counters doubled; 階 voiced after n.
+        QTest::newRow("once") << QStringLiteral("一回だけ") << QStringLiteral("ikkai dake");
+        QTest::newRow("six times, how many") << QStringLiteral("六回も何回も") << QStringLiteral("rokkai mo nankai mo");
+        QTest::newRow("one piece") << QStringLiteral("一個の夢") << QStringLiteral("ikko no yume");
+        QTest::newRow("floors") << QStringLiteral("三階と八階") << QStringLiteral("sangai to hakkai");
+        QTest::newRow("the first time") << QStringLiteral("第一回の") << QStringLiteral("daiikkai no");
+        // s and t counters doubled after 一, 八, 十 only.
+        QTest::newRow("ages") << QStringLiteral("一歳と八歳と十歳と六歳")
+                              << QStringLiteral("issai to hassai to jussai to rokusai");
+        QTest::newRow("a week") << QStringLiteral("一週間の恋") << QStringLiteral("isshūkan no koi");
+        // Hundreds and thousands at the seam.
+        QTest::newRow("hundreds") << QStringLiteral("三百と六百の") << QStringLiteral("sanbyaku to roppyaku no");
+        QTest::newRow("thousands") << QStringLiteral("一千と三千と八千の") << QStringLiteral("issen to sanzen to hassen no");
     }
 
     void japaneseAsSpoken()

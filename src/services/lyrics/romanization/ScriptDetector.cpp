@@ -56,7 +56,8 @@ std::optional<bool> ScriptDetector::isJapaneseCJKText(const QString &text) const
 
 Script ScriptDetector::dominantScript(const QString &text) const
 {
-    const bool hasKana = anyIn(text, {{0x3040, 0x30FF}});
+    // Half-width katakana (U+FF61–U+FF9F, with their marks) are kana too.
+    const bool hasKana = anyIn(text, {{0x3040, 0x30FF}, {0xFF61, 0xFF9F}});
     const bool hasHan = anyIn(text, {{0x4E00, 0x9FFF}});
     if (hasKana)
         return Script::japanese;
