@@ -392,8 +392,9 @@ bool startsInH(const QString &kana)
 // is read with it.
 QString counted(const Number &number, const QString &spoken, Word counter)
 {
-    // A count of days that lasts reads as the days: 三日間 "mikkakan".
-    if (counter.read == u"日間" && counter.spoken.endsWith(u"カン")) {
+    // A count that lasts reads as the count: 三日間 "mikkakan", 三分間
+    // "sanpunkan".
+    if ((counter.read == u"日間" || counter.read == u"分間") && counter.spoken.endsWith(u"カン")) {
         counter.read.chop(1);
         counter.spoken.chop(2);
         return counted(number, spoken, counter) + QStringLiteral("カン");

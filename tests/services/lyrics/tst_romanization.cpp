@@ -371,6 +371,7 @@ private slots:
         QTest::newRow("four people") << QStringLiteral("四人で") << QStringLiteral("yonin de");
         QTest::newRow("three days") << QStringLiteral("三日だけ") << QStringLiteral("mikka dake");
         QTest::newRow("seven days long") << QStringLiteral("七日間の旅") << QStringLiteral("nanokakan no tabi");
+        QTest::newRow("three minutes long") << QStringLiteral("三分間待って") << QStringLiteral("sanpunkan matte");
         QTest::newRow("the twentieth") << QStringLiteral("二十日の夜") << QStringLiteral("hatsuka no yoru");
         QTest::newRow("the eleventh and fourteenth") << QStringLiteral("十一日と十四日に")
                                                      << QStringLiteral("jūichinichi to jūyokka ni");
