@@ -5,8 +5,8 @@
 # session from there, a script command changes the queue, and the quit's save
 # lands in the file the next start reads, not in a Sync folder beside the
 # link. The files a person keeps beside it, of names a save's temporary file
-# resembles, survive the start and the quit; only a killed save's own
-# leftover of that session goes.
+# resembles ("playback-session.json.bak.tmp" among them), survive the start
+# and the quit; only a killed save's own leftover of that session goes.
 set -euo pipefail
 app="$1"
 # The secret service the private bus starts would find the integration run's
@@ -25,11 +25,13 @@ ln -s ../Sync/playback-session.json "$disk/Tamro/playback-session.json"
 song() { printf '{"id":"%s","title":"Song %s","artists":[],"videoId":"%s","duration":200}' "$1" "$1" "$1"; }
 printf '{"queue":[%s,%s,%s],"currentIndex":1,"currentVideoId":"bbbbbbbbbbb","progress":12,"duration":200,"ownerScope":"guest"}' \
   "$(song aaaaaaaaaaa)" "$(song bbbbbbbbbbb)" "$(song ccccccccccc)" >"$disk/Sync/playback-session.json"
-kept="thesis.draft.tmp photo.1.tmp backup.2024.tmp report.final.tmp budget.xlsx.tmp playback-session.tmp"
+kept="thesis.draft.tmp photo.1.tmp backup.2024.tmp report.final.tmp budget.xlsx.tmp playback-session.tmp
+  playback-session.json.bak.tmp playback-session.json.old.tmp playback-session.json.v2.tmp
+  playback-session.json.2024.tmp playback-session.json.draft.tmp"
 for folder in "$disk/Sync" "$XDG_DATA_HOME/Sync" "$disk/Tamro"; do
   for name in $kept; do echo "the user's own" >"$folder/$name"; done
 done
-echo "left by a killed save" >"$disk/Sync/playback-session.json.1x8kq2z.tmp"
+echo "left by a killed save" >"$disk/Sync/playback-session.json.00001x8kq2zab.tmp"
 touch -d '2001-01-01' "$disk"/*/*.tmp "$XDG_DATA_HOME"/Sync/*.tmp
 
 fail() { echo "linked-session-start.sh: $1"; tail -n 60 "$log"; kill -KILL "$pid" 2>/dev/null || true; exit 1; }
@@ -54,5 +56,5 @@ grep -q ddddddddddd "$disk/Sync/playback-session.json" || fail "the save did not
 for folder in "$disk/Sync" "$XDG_DATA_HOME/Sync" "$disk/Tamro"; do
   for name in $kept; do [ -f "$folder/$name" ] || { ls -la "$folder"; fail "$folder/$name was removed"; }; done
 done
-[ ! -e "$disk/Sync/playback-session.json.1x8kq2z.tmp" ] || fail "the killed save's leftover stayed"
+[ ! -e "$disk/Sync/playback-session.json.00001x8kq2zab.tmp" ] || fail "the killed save's leftover stayed"
 echo "the session behind a relative link in a linked data folder is saved where it is read; the user's files stay"

@@ -48,8 +48,6 @@ bool fail(QString *error, QString reason)
 // The random part of a temporary name: always this long (64 random bits in
 // base 36), so that no name a person gives a file is taken for one.
 constexpr qsizetype randomLength = 13;
-// Earlier versions wrote 1 to 7 characters (32 bits).
-constexpr qsizetype earlierRandomLength = 7;
 
 QByteArray temporaryName(const QByteArray &target)
 {
@@ -57,8 +55,10 @@ QByteArray temporaryName(const QByteArray &target)
     return target + '.' + QByteArray(randomLength - random.size(), '0') + random + ".tmp";
 }
 
-// The target's file name when `name` is "<target>.<random>.tmp", as
-// `temporaryName` makes them now or made them before; else empty.
+// The target's file name when `name` is "<target>.<random>.tmp" as
+// `temporaryName` makes them; else empty. Earlier versions' shorter random
+// parts are not taken: "<target>.bak.tmp" is as likely a person's file, and
+// such a leftover is harmless.
 QByteArray leftoverTarget(const QByteArray &name)
 {
     if (!name.endsWith(".tmp"))
@@ -66,7 +66,7 @@ QByteArray leftoverTarget(const QByteArray &name)
     const QByteArray stem = name.chopped(4);
     const qsizetype dot = stem.lastIndexOf('.');
     const qsizetype length = stem.size() - dot - 1;
-    if (dot <= 0 || (length != randomLength && (length < 1 || length > earlierRandomLength)))
+    if (dot <= 0 || length != randomLength)
         return {};
     for (qsizetype i = dot + 1; i < stem.size(); ++i) {
         const char c = stem.at(i);

@@ -199,10 +199,12 @@ private slots:
 
     // A save killed before its rename left "<target>.<random>.tmp"; the
     // next run's first save of that target removes its own such files older
-    // than the run, the random part as written now (13 characters) or
-    // before (1 to 7). The files a person keeps beside the target, of any
-    // shape, another target's and a save's under way stay, in the data
-    // folder and beside a target a link leads to (a synced folder).
+    // than the run, the random part as written now (13 characters). The
+    // files a person keeps beside the target, of any shape (the target's
+    // name and a short word among them, as an earlier version's 1 to 7
+    // random characters looked), another target's and a save's under way
+    // stay, in the data folder and beside a target a link leads to (a
+    // synced folder).
     void onlyASavesOwnLeftoversGo_data()
     {
         QTest::addColumn<bool>("linked");
@@ -225,10 +227,13 @@ private slots:
             QStringLiteral("photo.1.tmp"),      QStringLiteral("pins.json.1x8kq2z.tmp"),
             QStringLiteral("report.final.tmp"), QStringLiteral("session.json.0123456789abcd.tmp"),
             QStringLiteral("session.tmp"),      QStringLiteral("thesis.draft.tmp"),
+            QStringLiteral("session.json.bak.tmp"), QStringLiteral("session.json.old.tmp"),
+            QStringLiteral("session.json.v2.tmp"),  QStringLiteral("session.json.2024.tmp"),
+            QStringLiteral("session.json.draft.tmp"), QStringLiteral("session.json.1x8kq2z.tmp"),
         };
-        const QStringList own = {QStringLiteral("session.json.1x8kq2z.tmp"),
-                                 QStringLiteral("session.json.0000000000abc.tmp")};
-        const QString underWay = QStringLiteral("session.json.3jf0a.tmp");
+        const QStringList own = {QStringLiteral("session.json.0000000000abc.tmp"),
+                                 QStringLiteral("session.json.1x8kq2zab09yw.tmp")};
+        const QString underWay = QStringLiteral("session.json.00000003jf0a1.tmp");
         for (const QString &name : kept + own + QStringList{underWay}) {
             QFile file(folder + u'/' + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
