@@ -309,15 +309,47 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error,
     if (exists && !S_ISREG(status.st_mode)
         && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || resolved->throughLink))
         return fail(error, QStringLiteral("%1 is no regular file").arg(targetPath));
-    // The new file would be this user's: another user's file a link leads
-    // to (one it may write, or any as root) would change hands.
-    if (exists && resolved->throughLink && status.st_uid != ::geteuid())
+    // The new file would be this user's: another user's file (one it may
+    // write, or any as root) would change hands, whatever path led to it (a
+    // link, a data folder that is a link, root with a user's HOME).
+    if (exists && status.st_uid != ::geteuid())
         return fail(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(targetPath).arg(status.st_uid));
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(error, QStringLiteral("%1 is not writable").arg(targetPath));
     const QFileInfo targetInfo(targetPath);
     removeLeftovers(QFile::encodeName(targetInfo.absolutePath()), QFile::encodeName(targetInfo.fileName()));
     return save(targetPath, target, exists ? &status : nullptr, bytes, true, error);
+}
+
+bool removeWholeFile(const QString &path, QString *error)
+{
+    using namespace whole_file_save;
+    // A link stays: what it leads to goes, and the next save writes it anew
+    // where the link leads (a synced folder).
+    const std::optional<Target> resolved = resolvedTarget(path, error);
+    if (!resolved)
+        return false;
+    const QByteArray target = QFile::encodeName(resolved->path);
+    struct stat status {};
+    if (::lstat(target.constData(), &status) != 0)
+        return errno == ENOENT || fail(error, failure("lstat", errno));
+    if (S_ISDIR(status.st_mode))
+        return fail(error, QStringLiteral("%1 is a folder").arg(resolved->path));
+    // What a link names lies outside the store's folder: only a file this
+    // user's save made there goes.
+    if (resolved->throughLink && !S_ISREG(status.st_mode))
+        return fail(error, QStringLiteral("%1 is no regular file").arg(resolved->path));
+    if (resolved->throughLink && status.st_uid != ::geteuid())
+        return fail(error,
+                    QStringLiteral("%1 belongs to another user (uid %2)").arg(resolved->path).arg(status.st_uid));
+    if (::unlink(target.constData()) != 0)
+        return errno == ENOENT || fail(error, failure("unlink", errno));
+    const int folderFd = ::open(realFolder(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
 }
 
 } // namespace tamro
