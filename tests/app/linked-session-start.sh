@@ -6,7 +6,8 @@
 # lands in the file the next start reads, not in a Sync folder beside the
 # link. The files a person keeps beside it, of names a save's temporary file
 # resembles ("playback-session.json.bak.tmp" among them), survive the start
-# and the quit; only a killed save's own leftover of that session goes.
+# and the quit; only a killed save's own leftover of that session goes. As
+# root, a launch in folders of another user ends, writing nothing.
 set -euo pipefail
 app="$1"
 # The secret service the private bus starts would find the integration run's
@@ -58,3 +59,18 @@ for folder in "$disk/Sync" "$XDG_DATA_HOME/Sync" "$disk/Tamro"; do
 done
 [ ! -e "$disk/Sync/playback-session.json.00001x8kq2zab.tmp" ] || fail "the killed save's leftover stayed"
 echo "the session behind a relative link in a linked data folder is saved where it is read; the user's files stay"
+
+# Root run with a user's HOME (sudo keeping it): the user's folders and files
+# would become root's. Such a launch writes nothing there and says so once.
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R 65534 "$disk" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  listing() { find -L "$disk" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" -printf '%u %m %s %T@ %p\n' | sort; }
+  before="$(listing)"
+  status=0
+  timeout 10 "$app" >"$log" 2>&1 || status=$?
+  [ "$status" -eq 1 ] || fail "a launch in another user's folders ended with status $status"
+  [ "$(grep -c "belongs to another user (uid 65534), so this launch ends" "$log")" -eq 1 ] \
+    || fail "a launch in another user's folders did not say once why it ends"
+  [ "$(listing)" = "$before" ] || { diff <(echo "$before") <(listing); fail "a launch in another user's folders changed them"; }
+  echo "a launch in another user's folders writes nothing there and says why"
+fi
