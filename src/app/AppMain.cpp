@@ -58,9 +58,6 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
     // main window hides and the process keeps playing.
     QGuiApplication::setQuitOnLastWindowClosed(uiTestMode);
 
-    // One Tamro per session: a second launch hands its links or action to
-    // the first and ends; one the first does not take ends with the reason.
-    // UI tests run in parallel, each alone.
     // A process of another user (root through sudo with the user's HOME)
     // would make the user's files its own and the user's saves fail: it
     // writes nothing there, not even the lock, and says so once.
@@ -75,6 +72,9 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
             return false;
         }
     }
+    // One Tamro per session: a second launch hands its links or action to
+    // the first and ends; one the first does not take ends with the reason.
+    // UI tests run in parallel, each alone.
     m_instance = std::make_unique<ApplicationInstance>();
     const ApplicationInstance::Request launch = ApplicationInstance::Request::fromArguments(app.arguments());
     const ApplicationInstance::Role role =
