@@ -110,8 +110,8 @@ echo "a refused session link is set aside as a link, its target never copied"
 # Root run with a user's HOME (sudo keeping it): the user's folders and files
 # would become root's. Such a launch writes nothing there and says so once.
 if [ "$(id -u)" -eq 0 ]; then
-  chown -R 65534 "$disk" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-  listing() { find -L "$disk" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" -printf '%u %m %s %T@ %p\n' | sort; }
+  chown -R 65534 "$disk" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+  listing() { find -L "$disk" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" -printf '%u %m %s %T@ %p\n' | sort; }
   before="$(listing)"
   status=0
   timeout 10 "$app" >"$log" 2>&1 || status=$?
