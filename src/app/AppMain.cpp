@@ -27,6 +27,7 @@
 #include <QtWebEngineQuick>
 
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace tamro {
@@ -57,6 +58,20 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
     // main window hides and the process keeps playing.
     QGuiApplication::setQuitOnLastWindowClosed(uiTestMode);
 
+    // A process of another user (root through sudo with the user's HOME)
+    // would make the user's files its own and the user's saves fail: it
+    // writes nothing there, not even the lock, and says so once.
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::AppDataLocation, QStandardPaths::AppConfigLocation, QStandardPaths::CacheLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (const std::optional<uid_t> owner = otherUsersFolder(folder)) {
+            std::fprintf(stderr, "tamro: %s belongs to another user (uid %u), so this launch ends: what it saved there "
+                                 "would be this user's (uid %u). Launch Tamro as that user.\n",
+                         qPrintable(folder), unsigned(*owner), unsigned(::geteuid()));
+            *exitStatus = EXIT_FAILURE;
+            return false;
+        }
+    }
     // One Tamro per session: a second launch hands its links or action to
     // the first and ends; one the first does not take ends with the reason.
     // UI tests run in parallel, each alone.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace tamro {
 
@@ -50,6 +51,25 @@ bool makePrivateFolder(const QString &path)
     if (!isPrivateFolder(native))
         ::chmod(native.constData(), kPrivateMode);
     return isPrivateFolder(native);
+}
+
+std::optional<uid_t> otherUsersFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    for (QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());;) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) == 0) {
+            const bool missing = folder != QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+            if (info.st_uid == ::geteuid() || (missing && (info.st_mode & S_ISVTX)))
+                return std::nullopt;
+            return info.st_uid;
+        }
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return std::nullopt;
+        folder = parent;
+    }
 }
 
 } // namespace tamro

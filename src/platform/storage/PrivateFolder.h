@@ -6,11 +6,21 @@
 
 #include <QString>
 
+#include <optional>
+#include <sys/types.h>
+
 namespace tamro {
 
 // Makes `path` with every missing parent, each new folder 0700, and sets
 // `path` itself to 0700 when it already existed with a wider mode. True
 // when the folder exists afterwards with that mode.
 bool makePrivateFolder(const QString &path);
+
+// The owner of `path`, or where it is missing of the nearest folder above it
+// that exists (unless that is a sticky one such as /tmp, where anyone makes
+// their own), when that is another user than this process's: all it saved
+// there would be this user's (root's, run with a user's HOME), and the
+// owner's own saves would then fail.
+std::optional<uid_t> otherUsersFolder(const QString &path);
 
 } // namespace tamro

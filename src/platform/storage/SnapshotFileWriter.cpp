@@ -8,9 +8,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
-#include <fcntl.h>
 #include <set>
-#include <unistd.h>
 
 namespace tamro {
 
@@ -26,17 +24,6 @@ std::set<SnapshotFileWriter *> &registry()
 {
     static std::set<SnapshotFileWriter *> writers;
     return writers;
-}
-
-// The rename is durable only once the folder's entry is.
-void syncFolder(const QString &filePath)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 } // namespace
@@ -74,13 +61,13 @@ void SnapshotFileWriter::setFailureHandler(std::function<void(const QString &rea
     m_onFailure = std::move(handler);
 }
 
-void SnapshotFileWriter::write(Encoder encoder)
+void SnapshotFileWriter::write(Encoder encoder, std::function<void()> written)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_pending)
             ++m_dropped;
-        m_pending = Job{std::move(encoder), ++m_submitted};
+        m_pending = Job{std::move(encoder), std::move(written), ++m_submitted};
     }
     m_wake.notify_all();
 }
@@ -123,6 +110,12 @@ bool SnapshotFileWriter::willExist() const
     return QFile::exists(m_filePath);
 }
 
+bool SnapshotFileWriter::lastJobFailed() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_pending && !m_running && !m_lastOk;
+}
+
 quint64 SnapshotFileWriter::completedCount() const
 {
     std::lock_guard lock(m_mutex);
@@ -149,6 +142,8 @@ void SnapshotFileWriter::run()
         // Jobs dropped unrun count as finished: the newer one carries their state.
         lock.unlock();
         const bool ok = perform(job);
+        if (ok && job.written)
+            job.written();
         if (m_releaseOn && job.encoder) {
             // Posted events still waiting when the object goes are destroyed
             // by it, on its thread too.
@@ -167,13 +162,12 @@ void SnapshotFileWriter::run()
 bool SnapshotFileWriter::perform(const Job &job)
 {
     if (!job.encoder) {
-        QFile file(m_filePath);
-        if (file.exists() && !file.remove()) {
-            qCCritical(lcApp, "Failed to remove the %s file: %s", qUtf8Printable(m_label),
-                       qUtf8Printable(file.errorString()));
+        // A link into a synced folder stays: the file it leads to goes.
+        QString reason;
+        if (!removeWholeFile(m_filePath, &reason)) {
+            qCCritical(lcApp, "Failed to remove the %s file: %s", qUtf8Printable(m_label), qUtf8Printable(reason));
             return false;
         }
-        syncFolder(m_filePath);
         return true;
     }
     const std::optional<QByteArray> bytes = job.encoder();

@@ -48,8 +48,10 @@ public:
     // Set before the first write.
     void setFailureHandler(std::function<void(const QString &reason)> handler);
 
-    // Replaces whatever is still waiting; returns at once.
-    void write(Encoder encoder);
+    // Replaces whatever is still waiting; returns at once. `written` runs on
+    // the writer thread once this snapshot is on disk (never when it failed
+    // or a newer one overtook it).
+    void write(Encoder encoder, std::function<void()> written = {});
     void write(QByteArray bytes);
     // Removes the file, in order with the writes.
     void remove();
@@ -62,6 +64,9 @@ public:
     // Whether the file will exist once the queue drains: the pending job,
     // else the job being performed, else the file itself.
     bool willExist() const;
+    // Whether the newest job handed over ran and failed: nothing newer waits
+    // or runs. A snapshot counts as saved only once it is on disk.
+    bool lastJobFailed() const;
     // Jobs run and jobs dropped unrun, for tests.
     quint64 completedCount() const;
     quint64 droppedCount() const;
@@ -70,6 +75,7 @@ private:
     struct Job
     {
         Encoder encoder; // empty: remove the file
+        std::function<void()> written;
         quint64 generation = 0;
     };
     void run();

@@ -158,6 +158,7 @@ StoredFileRead readStoredFile(const QString &path, qint64 sizeLimit)
         return tooLarge(sizeLimit);
     read.bytes.truncate(total);
     read.outcome = StoredFileRead::Outcome::read;
+    read.mode = status.st_mode & 07777;
     return read;
 }
 

@@ -37,6 +37,8 @@ struct StoredFileRead
     // kernel's proc file system", "more than 8388608 bytes long",
     // "unreadable (Permission denied)".
     QString reason;
+    // The read file's permission bits: a copy of it keeps at most these.
+    mode_t mode = 0;
 
     bool wasRead() const { return outcome == Outcome::read; }
 };

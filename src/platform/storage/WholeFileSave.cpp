@@ -48,8 +48,6 @@ bool fail(QString *error, QString reason)
 // The random part of a temporary name: always this long (64 random bits in
 // base 36), so that no name a person gives a file is taken for one.
 constexpr qsizetype randomLength = 13;
-// Earlier versions wrote 1 to 7 characters (32 bits).
-constexpr qsizetype earlierRandomLength = 7;
 
 QByteArray temporaryName(const QByteArray &target)
 {
@@ -57,8 +55,10 @@ QByteArray temporaryName(const QByteArray &target)
     return target + '.' + QByteArray(randomLength - random.size(), '0') + random + ".tmp";
 }
 
-// The target's file name when `name` is "<target>.<random>.tmp", as
-// `temporaryName` makes them now or made them before; else empty.
+// The target's file name when `name` is "<target>.<random>.tmp" as
+// `temporaryName` makes them; else empty. Earlier versions' shorter random
+// parts are not taken: "<target>.bak.tmp" is as likely a person's file, and
+// such a leftover is harmless.
 QByteArray leftoverTarget(const QByteArray &name)
 {
     if (!name.endsWith(".tmp"))
@@ -66,7 +66,7 @@ QByteArray leftoverTarget(const QByteArray &name)
     const QByteArray stem = name.chopped(4);
     const qsizetype dot = stem.lastIndexOf('.');
     const qsizetype length = stem.size() - dot - 1;
-    if (dot <= 0 || (length != randomLength && (length < 1 || length > earlierRandomLength)))
+    if (dot <= 0 || length != randomLength)
         return {};
     for (qsizetype i = dot + 1; i < stem.size(); ++i) {
         const char c = stem.at(i);
@@ -309,15 +309,47 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error,
     if (exists && !S_ISREG(status.st_mode)
         && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || resolved->throughLink))
         return fail(error, QStringLiteral("%1 is no regular file").arg(targetPath));
-    // The new file would be this user's: another user's file a link leads
-    // to (one it may write, or any as root) would change hands.
-    if (exists && resolved->throughLink && status.st_uid != ::geteuid())
+    // The new file would be this user's: another user's file (one it may
+    // write, or any as root) would change hands, whatever path led to it (a
+    // link, a data folder that is a link, root with a user's HOME).
+    if (exists && status.st_uid != ::geteuid())
         return fail(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(targetPath).arg(status.st_uid));
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(error, QStringLiteral("%1 is not writable").arg(targetPath));
     const QFileInfo targetInfo(targetPath);
     removeLeftovers(QFile::encodeName(targetInfo.absolutePath()), QFile::encodeName(targetInfo.fileName()));
     return save(targetPath, target, exists ? &status : nullptr, bytes, true, error);
+}
+
+bool removeWholeFile(const QString &path, QString *error)
+{
+    using namespace whole_file_save;
+    // A link stays: what it leads to goes, and the next save writes it anew
+    // where the link leads (a synced folder).
+    const std::optional<Target> resolved = resolvedTarget(path, error);
+    if (!resolved)
+        return false;
+    const QByteArray target = QFile::encodeName(resolved->path);
+    struct stat status {};
+    if (::lstat(target.constData(), &status) != 0)
+        return errno == ENOENT || fail(error, failure("lstat", errno));
+    if (S_ISDIR(status.st_mode))
+        return fail(error, QStringLiteral("%1 is a folder").arg(resolved->path));
+    // What a link names lies outside the store's folder: only a file this
+    // user's save made there goes.
+    if (resolved->throughLink && !S_ISREG(status.st_mode))
+        return fail(error, QStringLiteral("%1 is no regular file").arg(resolved->path));
+    if (resolved->throughLink && status.st_uid != ::geteuid())
+        return fail(error,
+                    QStringLiteral("%1 belongs to another user (uid %2)").arg(resolved->path).arg(status.st_uid));
+    if (::unlink(target.constData()) != 0)
+        return errno == ENOENT || fail(error, failure("unlink", errno));
+    const int folderFd = ::open(realFolder(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
 }
 
 } // namespace tamro

@@ -16,10 +16,17 @@ namespace tamro {
 // (O_TMPFILE); elsewhere it is "<target>.<random>.tmp", and the first save of
 // a target in a process removes such files of that target an earlier run
 // left. Through a link the link's target is written, created when it does
-// not exist, as the kernel resolves the link; an existing one of another
-// user is refused. Content over `sizeLimit`, the cap its reader reads to
-// (`readStoredFile`), is refused: the old file stays readable.
+// not exist, as the kernel resolves the link. An existing file of another
+// user is refused, whatever path leads to it: it keeps its owner. Content
+// over `sizeLimit`, the cap its reader reads to (`readStoredFile`), is
+// refused: the old file stays readable.
 bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                    qint64 sizeLimit = kStoredFileSizeLimit);
+
+// Removes the file a save of `path` writes: through a link, the file it
+// leads to (a regular file of this user only), the link kept, so the next
+// save writes there again; a dangling link is left as it is. True when
+// nothing is left there; else false with the reason.
+bool removeWholeFile(const QString &path, QString *error = nullptr);
 
 } // namespace tamro

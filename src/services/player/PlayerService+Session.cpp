@@ -30,6 +30,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <cmath>
 
@@ -308,18 +311,25 @@ void PlayerService::saveQueueForPersistence(std::optional<QString> ownerScopeOve
     snapshot.entries = std::move(entries);
     snapshot.preShuffleEntries = std::move(preShuffle);
 
-    if (m_lastSavedSession && m_lastSavedSession->hasSameContent(snapshot) && hasPersistedPlaybackSessionPayload()) {
+    // The last snapshot counts only once it is on disk: after a failed
+    // write (a full disk) the same queue is written again.
+    if (m_lastSavedSession && m_lastSavedSession->hasSameContent(snapshot) && hasPersistedPlaybackSessionPayload()
+        && !m_sessionWriter->lastJobFailed()) {
         qCDebug(lcPlayer, "Skipped unchanged playback session persistence");
         if (syncWebQueue)
             this->syncWebQueue();
         return;
     }
     if (m_sessionWriter) {
-        m_sessionWriter->write([snapshot]() -> std::optional<QByteArray> { return snapshot.encode(); });
+        // Said once it is on disk; a failed write says so itself.
+        m_sessionWriter->write([snapshot]() -> std::optional<QByteArray> { return snapshot.encode(); },
+                               [count, index] {
+                                   qCInfo(lcPlayer, "Saved playback session with %ld songs at index %ld", long(count),
+                                          long(index));
+                               });
         ++queuePersistenceWriteCountForTesting;
         m_lastSavedSession = std::move(snapshot);
         setRestoredPlaybackSessionOwnerScope(scope);
-        qCInfo(lcPlayer, "Saved playback session with %ld songs at index %ld", long(count), long(index));
     }
     if (syncWebQueue)
         this->syncWebQueue();
@@ -353,27 +363,44 @@ QList<Song> decodeSongs(const JsonValue &value, const char *key)
 
 } // namespace
 
-void PlayerService::keepUnreadablePlaybackSession(const QByteArray &bytes)
+void PlayerService::keepUnreadablePlaybackSession(const QByteArray &bytes, uint mode)
 {
     const QString sessionPath = m_sessionWriter->filePath();
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     const QString base = QFileInfo(sessionPath).dir().filePath(QStringLiteral("playback-session.unreadable-") + stamp);
     QDir().mkpath(QFileInfo(base).absolutePath());
+    // Made first, empty, with at most the mode of what it copies: the save
+    // keeps an existing file's mode, so the copy is never readable by more
+    // users than the file was.
     QString kept = base;
-    for (int n = 1; QFileInfo::exists(kept); ++n)
-        kept = base + u'-' + QString::number(n);
-    QString reason;
-    if (saveWholeFile(kept, bytes, &reason, sessionFileSizeLimit)) {
-        qCWarning(lcPlayer, "Kept the unreadable playback session as %s", qUtf8Printable(QFileInfo(kept).fileName()));
-        KeptFileNotices::shared().report(kept);
-    } else {
-        qCCritical(lcPlayer, "Failed to keep the unreadable playback session: %s", qUtf8Printable(reason));
+    int fd = -1;
+    for (int n = 1; fd < 0 && n < 100; ++n) {
+        fd = ::open(QFile::encodeName(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode_t(mode & 0666));
+        if (fd < 0 && errno == EEXIST)
+            kept = base + u'-' + QString::number(n);
+        else if (fd < 0)
+            break;
     }
+    QString reason;
+    if (fd < 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    } else {
+        ::close(fd);
+        if (saveWholeFile(kept, bytes, &reason, sessionFileSizeLimit)) {
+            qCWarning(lcPlayer, "Kept the unreadable playback session as %s",
+                      qUtf8Printable(QFileInfo(kept).fileName()));
+            KeptFileNotices::shared().report(kept);
+            return;
+        }
+        QFile::remove(kept);
+    }
+    qCCritical(lcPlayer, "Failed to keep the unreadable playback session: %s", qUtf8Printable(reason));
 }
 
 void PlayerService::setAsideRefusedPlaybackSession()
 {
-    // Moved, not copied: there is nothing a copy could hold.
+    // Moved, not copied: a link is moved, what it leads to stays where it is.
     const QString sessionPath = m_sessionWriter->filePath();
     const QString base = QFileInfo(sessionPath).dir().filePath(QStringLiteral("playback-session"));
     if (const std::optional<QString> kept = setAsideUnreadable(sessionPath, base)) {
@@ -391,6 +418,8 @@ namespace session_read {
 struct ReadSession
 {
     std::optional<QByteArray> stored;
+    // The stored file's permission bits.
+    uint storedMode = 0600;
     bool fromLegacyKeys = false;
     QString readError;
     // No file a save wrote (a FIFO, a device, too large): what it is.
@@ -456,6 +485,7 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         StoredFileRead file = readStoredFile(path, sessionFileSizeLimit);
         if (file.wasRead()) {
             out.stored = std::move(file.bytes);
+            out.storedMode = file.mode;
         } else if (file.outcome == StoredFileRead::Outcome::refused) {
             out.refusedFile = file.reason;
         } else if (file.outcome == StoredFileRead::Outcome::failed) {
@@ -539,12 +569,15 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         for (const QString &refusal : std::as_const(read.refusals))
             qCCritical(lcPlayer, "Skipped an unreadable value of the playback session: %s",
                        qUtf8Printable(logSafeText(refusal)));
-        if (!read.record || !read.refusals.isEmpty())
-            keepUnreadablePlaybackSession(stored);
+        // A file of which nothing reads as a session is moved aside as it
+        // lies there: a link (to a key, say) is moved, and what it leads to
+        // is neither copied nor removed.
+        if (!read.record && !fromLegacyKeys)
+            setAsideRefusedPlaybackSession();
+        else if (!read.record || !read.refusals.isEmpty())
+            keepUnreadablePlaybackSession(stored, fromLegacyKeys ? settingsFileMode() : read.storedMode);
         if (!read.record) {
             qCCritical(lcPlayer, "Failed to restore playback session: %s", qUtf8Printable(logSafeText(read.error)));
-            if (!fromLegacyKeys)
-                m_sessionWriter->remove();
         } else if (read.songs.isEmpty()) {
             qCInfo(lcPlayer, "Saved playback session is empty");
             if (!fromLegacyKeys)
@@ -694,6 +727,16 @@ bool PlayerService::deferUntilSessionRestored(std::function<void()> decision)
     return true;
 }
 
+uint PlayerService::settingsFileMode() const
+{
+    // The legacy keys' file; without one, this user's alone.
+    struct stat status {};
+    if (queuePersistenceDefaults
+        && ::stat(QFile::encodeName(queuePersistenceDefaults->fileName()).constData(), &status) == 0)
+        return status.st_mode & 0777;
+    return 0600;
+}
+
 bool PlayerService::restoreLegacyQueueFromPersistence()
 {
     if (!queuePersistenceDefaults) {
@@ -709,7 +752,7 @@ bool PlayerService::restoreLegacyQueueFromPersistence()
         qCInfo(lcPlayer, "No saved queue found");
         // The keys go after this read: songs without a usable index are kept aside.
         if (data.isValid())
-            keepUnreadablePlaybackSession(data.toByteArray());
+            keepUnreadablePlaybackSession(data.toByteArray(), settingsFileMode());
         return false;
     }
     QList<Song> songs;
@@ -720,7 +763,7 @@ bool PlayerService::restoreLegacyQueueFromPersistence()
         songs = decodeSongs(document.root(), "queue");
     } catch (const RecordError &e) {
         qCCritical(lcPlayer, "Failed to restore legacy queue: %s", qUtf8Printable(logSafeText(e.message)));
-        keepUnreadablePlaybackSession(data.toByteArray());
+        keepUnreadablePlaybackSession(data.toByteArray(), settingsFileMode());
         clearSavedQueue();
         return false;
     }

@@ -1239,10 +1239,14 @@ private:
     double resolvedPersistenceDuration(const std::optional<Song> &queuedTrack,
                                        const std::optional<Song> &ownedQueueTrack) const;
     static QList<Song> queueWithoutAccountMetadata(QList<Song> songs);
-    // Copies bytes that could not be read whole beside the session file, and
+    // Copies bytes that could not be read whole beside the session file, at
+    // most with the permission bits `mode` of the file they came from, and
     // tells the user through the kept-file notices.
-    void keepUnreadablePlaybackSession(const QByteArray &bytes);
-    // Moves a session file the restore refused unread out of the way.
+    void keepUnreadablePlaybackSession(const QByteArray &bytes, uint mode);
+    // The permission bits of the settings file the legacy keys are in.
+    uint settingsFileMode() const;
+    // Moves what lies at the session's path (a link itself) out of the way:
+    // a file the restore refused unread, or of which nothing read.
     void setAsideRefusedPlaybackSession();
 
     std::unique_ptr<SnapshotFileWriter> m_sessionWriter;

@@ -199,10 +199,12 @@ private slots:
 
     // A save killed before its rename left "<target>.<random>.tmp"; the
     // next run's first save of that target removes its own such files older
-    // than the run, the random part as written now (13 characters) or
-    // before (1 to 7). The files a person keeps beside the target, of any
-    // shape, another target's and a save's under way stay, in the data
-    // folder and beside a target a link leads to (a synced folder).
+    // than the run, the random part as written now (13 characters). The
+    // files a person keeps beside the target, of any shape (the target's
+    // name and a short word among them, as an earlier version's 1 to 7
+    // random characters looked), another target's and a save's under way
+    // stay, in the data folder and beside a target a link leads to (a
+    // synced folder).
     void onlyASavesOwnLeftoversGo_data()
     {
         QTest::addColumn<bool>("linked");
@@ -225,10 +227,13 @@ private slots:
             QStringLiteral("photo.1.tmp"),      QStringLiteral("pins.json.1x8kq2z.tmp"),
             QStringLiteral("report.final.tmp"), QStringLiteral("session.json.0123456789abcd.tmp"),
             QStringLiteral("session.tmp"),      QStringLiteral("thesis.draft.tmp"),
+            QStringLiteral("session.json.bak.tmp"), QStringLiteral("session.json.old.tmp"),
+            QStringLiteral("session.json.v2.tmp"),  QStringLiteral("session.json.2024.tmp"),
+            QStringLiteral("session.json.draft.tmp"), QStringLiteral("session.json.1x8kq2z.tmp"),
         };
-        const QStringList own = {QStringLiteral("session.json.1x8kq2z.tmp"),
-                                 QStringLiteral("session.json.0000000000abc.tmp")};
-        const QString underWay = QStringLiteral("session.json.3jf0a.tmp");
+        const QStringList own = {QStringLiteral("session.json.0000000000abc.tmp"),
+                                 QStringLiteral("session.json.1x8kq2zab09yw.tmp")};
+        const QString underWay = QStringLiteral("session.json.00000003jf0a1.tmp");
         for (const QString &name : kept + own + QStringList{underWay}) {
             QFile file(folder + u'/' + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -315,11 +320,21 @@ private slots:
             QCOMPARE(readAll(decoy), QByteArray("decoy"));
     }
 
-    // A link may lead to another user's file that this one may write (or to
-    // any, as root): the save would make it this user's. It is refused and
-    // the file stays theirs, as it was.
-    void anotherUsersFileThroughALinkIsRefused()
+    // Another user's file that this one may write (or any, as root) would
+    // become this user's: whatever path leads to it (a link, a data folder
+    // that is a link, the file itself in a folder of this user's, as root
+    // with a user's HOME) the save is refused and the file stays theirs, as
+    // it was. A removal through a link leaves it too.
+    void anotherUsersFileIsRefused_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("the last step a link") << QStringLiteral("session.json");
+        QTest::newRow("the data folder a link") << QStringLiteral("linked/session.json");
+        QTest::newRow("no link") << QStringLiteral("theirs/session.json");
+    }
+    void anotherUsersFileIsRefused()
+    {
+        QFETCH(QString, path);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("theirs")));
         const QString target = dir.filePath(QStringLiteral("theirs/session.json"));
@@ -334,11 +349,17 @@ private slots:
         const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
         if (::chown(QFile::encodeName(target).constData(), other, gid_t(-1)) != 0)
             QSKIP("Only root can give a file to another user here");
-        const QString link = dir.filePath(QStringLiteral("session.json"));
-        QVERIFY(QFile::link(QStringLiteral("theirs/session.json"), link));
+        QVERIFY(QFile::link(QStringLiteral("theirs/session.json"), dir.filePath(QStringLiteral("session.json"))));
+        QVERIFY(QFile::link(QStringLiteral("theirs"), dir.filePath(QStringLiteral("linked"))));
         QString error;
-        QVERIFY(!saveWholeFile(link, QByteArray("mine"), &error));
-        QCOMPARE(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(target).arg(other));
+        QVERIFY(!saveWholeFile(dir.filePath(path), QByteArray("mine"), &error));
+        QVERIFY2(error.endsWith(QStringLiteral("/session.json belongs to another user (uid %1)").arg(other)),
+                 qPrintable(error));
+        if (path == u"session.json") {
+            QVERIFY(!removeWholeFile(dir.filePath(path), &error));
+            QCOMPARE(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(target).arg(other));
+            QVERIFY(QFileInfo(dir.filePath(path)).isSymLink());
+        }
         struct stat status {};
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
         QCOMPARE(status.st_uid, other);

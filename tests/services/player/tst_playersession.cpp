@@ -22,6 +22,7 @@
 #include "platform/storage/KeptFileNotices.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 #include <limits>
 
@@ -948,6 +949,163 @@ private slots:
         QCOMPARE(unsaved.size(), 1);
         QCOMPARE(unsaved.first().filePath, sessionPath);
         QVERIFY(!unsaved.first().reason.isEmpty());
+    }
+
+    // With the session a link into a synced folder, every clear (the queue
+    // cleared, an empty queue saved, a guest start's clear of a signed-in
+    // session) removes what the link leads to and keeps the link, and the
+    // next save lands there again. A dangling link (the synced file not
+    // written yet) stays through a start that finds nothing and clears.
+    void aClearKeepsTheSessionsLink_data()
+    {
+        QTest::addColumn<QString>("clear");
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("the queue cleared") << QStringLiteral("queue") << false;
+        QTest::newRow("an empty queue saved") << QStringLiteral("empty") << false;
+        QTest::newRow("a guest start") << QStringLiteral("guest start") << false;
+        QTest::newRow("a dangling link at a guest start") << QStringLiteral("guest start") << true;
+    }
+    void aClearKeepsTheSessionsLink()
+    {
+        QFETCH(QString, clear);
+        QFETCH(bool, dangling);
+        Fixture f;
+        const QString synced = f.prefs.dir.filePath(QStringLiteral("Sync/playback-session.json"));
+        QVERIFY(QDir().mkpath(f.dataFolder) && QDir().mkpath(QFileInfo(synced).absolutePath()));
+        QVERIFY(QFile::link(QStringLiteral("../Sync/playback-session.json"), f.sessionPath));
+        if (dangling) {
+            QVERIFY(!runSync(f.player.restoreQueueFromPersistence()));
+        } else {
+            f.player.setQueue(entries({"a", "b"}));
+            f.play(1);
+            f.player.saveQueueForPersistence(std::nullopt, false);
+            QCOMPARE(f.videoIds("queue"), (QStringList{"a", "b"}));
+            QVERIFY(QFileInfo::exists(synced));
+        }
+        if (clear == u"queue") {
+            // Stopped: the whole queue goes.
+            f.player.setCurrentTrack(std::nullopt);
+            f.player.clearQueue();
+        } else if (clear == u"empty") {
+            f.player.setCurrentTrack(std::nullopt);
+            f.player.setQueue(QList<QueueEntry>{});
+            f.player.saveQueueForPersistence(std::nullopt, false);
+        } else {
+            f.player.clearPlaybackForGuestStartup();
+        }
+        f.player.flushPlaybackSession();
+        QVERIFY(QFileInfo(f.sessionPath).isSymLink());
+        QCOMPARE(QFileInfo(f.sessionPath).symLinkTarget(), synced);
+        QVERIFY(!QFileInfo::exists(synced));
+        f.player.setQueue(entries({"c"}));
+        f.play(0);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        f.player.flushPlaybackSession();
+        QVERIFY(QFileInfo(f.sessionPath).isSymLink());
+        QVERIFY(readAll(synced).contains("\"videoId\":\"c\""));
+        QCOMPARE(QDir(f.dataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("playback-session.json")});
+        runPosted();
+    }
+
+    // A write that fails (the file's place taken, as a full disk fails one)
+    // is no save: the same queue saved again once it can be is written, the
+    // quit's save among them, and only a snapshot on disk is logged as saved.
+    void aFailedSaveIsWrittenAtTheNext()
+    {
+        Fixture f;
+        f.player.setQueue(entries({"a"}));
+        f.play(0);
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.videoIds("queue"), QStringList{"a"});
+        const QString held = f.sessionPath + QStringLiteral(".held");
+        QVERIFY(QFile::rename(f.sessionPath, held) && QDir().mkdir(f.sessionPath));
+        f.player.setQueue(entries({"a", "b"}));
+        f.play(0);
+        KeptFileNotices::shared().takeUnsaved();
+        LogCapture log;
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        f.player.flushPlaybackSession();
+        QVERIFY(log.contains(QStringLiteral("Failed to save the playback session file")));
+        QVERIFY(!log.contains(QStringLiteral("Saved playback session")));
+        // Room again: the last good file is back.
+        QVERIFY(QDir().rmdir(f.sessionPath) && QFile::rename(held, f.sessionPath));
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.videoIds("queue"), (QStringList{"a", "b"}));
+        QCOMPARE(log.matching(QStringLiteral("Saved playback session")),
+                 QStringList{QStringLiteral("Saved playback session with 2 songs at index 0")});
+        // Once on disk, the same queue is not written again.
+        const int writes = f.player.queuePersistenceWriteCountForTesting;
+        f.player.saveQueueForPersistence(std::nullopt, false);
+        QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes);
+        runPosted();
+        KeptFileNotices::shared().takeUnsaved();
+    }
+
+    // A session file set aside is never readable by more users than it was,
+    // and what a refused link leads to is never copied: the link is set
+    // aside, the file it names stays as it was.
+    void aFileSetAsideKeepsItsMode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("mode");
+        // No session at all: a key a link leads to.
+        QTest::newRow("a link to a key") << QByteArray("-----BEGIN OPENSSH PRIVATE KEY-----\nb3Blbn\n") << true << 0600;
+        QTest::newRow("a damaged session of mode 0600")
+            << recordText({"a", "b\");x"}, ",\"currentIndex\":0") << false << 0600;
+        QTest::newRow("a link to a damaged session of mode 0640")
+            << recordText({"a", "b\");x"}, ",\"currentIndex\":0") << true << 0640;
+        QTest::newRow("an unreadable session of mode 0600") << QByteArray("\x01garbage") << false << 0600;
+    }
+    void aFileSetAsideKeepsItsMode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, linked);
+        QFETCH(int, mode);
+        Fixture f;
+        const QString stored = linked ? f.prefs.dir.filePath(QStringLiteral("keys/stored")) : f.sessionPath;
+        writeAll(stored, bytes);
+        QCOMPARE(::chmod(QFile::encodeName(stored).constData(), mode_t(mode)), 0);
+        if (linked) {
+            QVERIFY(QDir().mkpath(f.dataFolder));
+            QVERIFY(QFile::link(stored, f.sessionPath));
+        }
+        KeptFileNotices::shared().takeAll();
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.critical=false"));
+        runSync(f.player.restoreQueueFromPersistence());
+        f.player.flushPlaybackSession();
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
+        QCOMPARE(f.keptCopies().size(), 1);
+        const QString kept = QDir(f.dataFolder).filePath(f.keptCopies().first());
+        const bool session = bytes.startsWith('{');
+        struct stat status {};
+        if (linked && !session) {
+            // The link itself, moved; the key where it was, as it was.
+            QVERIFY(QFileInfo(kept).isSymLink());
+            QCOMPARE(QFileInfo(kept).symLinkTarget(), stored);
+            QVERIFY(!QFileInfo(f.sessionPath).isSymLink() && !QFileInfo::exists(f.sessionPath));
+        } else {
+            QCOMPARE(::lstat(QFile::encodeName(kept).constData(), &status), 0);
+            QVERIFY(S_ISREG(status.st_mode));
+            QCOMPARE(status.st_mode & 0777, mode_t(mode));
+            QCOMPARE(readAll(kept), bytes);
+        }
+        if (linked) {
+            QVERIFY(::stat(QFile::encodeName(stored).constData(), &status) == 0);
+            QCOMPARE(status.st_mode & 0777, mode_t(mode));
+            if (!session)
+                QCOMPARE(readAll(stored), bytes);
+        }
+        // No regular file of the data folder holds what a link led to.
+        if (linked && !session) {
+            for (const QFileInfo &file : QDir(f.dataFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+                if (!file.isSymLink())
+                    QVERIFY2(!readAll(file.filePath()).contains("PRIVATE KEY"), qPrintable(file.fileName()));
+            }
+        }
+        KeptFileNotices::shared().takeAll();
+        runPosted();
     }
 
     // restoring a long session
