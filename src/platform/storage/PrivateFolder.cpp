@@ -61,7 +61,9 @@ std::optional<uid_t> otherUsersFolder(const QString &path)
         struct stat info {};
         if (::stat(QFile::encodeName(folder).constData(), &info) == 0) {
             const bool missing = folder != QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-            if (info.st_uid == ::geteuid() || (missing && (info.st_mode & S_ISVTX)))
+            // A folder still to be made becomes its maker's: only root can
+            // make one in a folder of another user's that is not shared.
+            if (info.st_uid == ::geteuid() || (missing && ((info.st_mode & S_ISVTX) || ::geteuid() != 0)))
                 return std::nullopt;
             return info.st_uid;
         }

@@ -18,7 +18,8 @@ bool makePrivateFolder(const QString &path);
 
 // The owner of `path`, or where it is missing of the nearest folder above it
 // that exists (unless that is a sticky one such as /tmp, where anyone makes
-// their own), when that is another user than this process's: all it saved
+// their own, or this process is not root's), when that is another user than
+// this process's: all it saved
 // there would be this user's (root's, run with a user's HOME), and the
 // owner's own saves would then fail.
 std::optional<uid_t> otherUsersFolder(const QString &path);
