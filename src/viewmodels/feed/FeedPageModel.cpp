@@ -126,6 +126,12 @@ void FeedPageModel::appeared()
         track(spawnHeld(*this, [this] { return load(); }));
 }
 
+Task<void> FeedPageModel::loadFirstContent()
+{
+    if (m_loadingState.kind() == LoadingState::Case::idle)
+        co_await load();
+}
+
 void FeedPageModel::requestLoadMore()
 {
     track(spawnHeld(*this, [this] { return loadMore(); }));
