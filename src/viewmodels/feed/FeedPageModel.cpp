@@ -247,8 +247,7 @@ Task<void> FeedPageModel::loadMoreSections(Continuation continuation)
     } else if (failure && isCancellationError(failure)) {
         qCDebug(lcAPI, "%s continuation load cancelled", continuation.title);
     } else if (failure) {
-        qCCritical(lcAPI, "%s continuation load failed: %s", continuation.title,
-                   qUtf8Printable(localizedDescription(failure)));
+        // The failed request's line says so, and what it was for.
         if (generation == loadGeneration())
             m_nextPageFailure->report(failure);
     }
