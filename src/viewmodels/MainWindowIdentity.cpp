@@ -48,8 +48,9 @@ void MainWindowController::handleAuthStateChange(const AuthStatus &oldState, con
             if (m_s.videoPlayer)
                 m_s.videoPlayer->stop();
         }
-        // A signed-out start: no session was in the clients to forget.
-        if (!oldState.is(Case::initializing))
+        // A signed-out start: no session was in the clients to forget (an
+        // expired one was).
+        if (!oldState.is(Case::initializing) || needsReauth)
             resetClients();
         rebuildMusicViewModels(std::nullopt);
         if (m_s.videoStore)
