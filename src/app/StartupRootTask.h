@@ -40,7 +40,10 @@ Task<bool> settleStartupSignIn(QPointer<Auth> auth, typename Auth::State expecte
 {
     if (!auth)
         co_return false;
-    qCInfo(lcApp, "TamroApp: Root task started");
+    // A run for a state still being settled only starts the login check; the
+    // run for its outcome, which follows, is the start.
+    if (!expected.is(AuthState::initializing))
+        qCInfo(lcApp, "TamroApp: Root task started");
     const quint64 signOutSequence = auth->signOutSequence();
     const bool settled = co_await auth->checkLoginStatusForStartup(expected);
     if (!settled || isCancelled() || !auth || auth->startupState() != std::optional(expected)

@@ -233,6 +233,9 @@ void MainWindowController::windowAppeared()
 
 void MainWindowController::contentAppeared()
 {
+    // The placeholder shown while the sign-in settles is not the UI.
+    if (content() == Content::Initializing)
+        return;
     qCInfo(lcApp, "MainWindow: UI appeared");
     if (content() == Content::SignedInContent)
         m_hasRenderedAuthenticatedContent = true;

@@ -254,7 +254,9 @@ public:
     Task<void> refreshActiveHome();
     void scheduleGuestContentRefresh();
     Task<void> refreshGuestContent();
-    Task<void> refreshAuthenticatedContent();
+    // Home, Explore and the library; `pagesMadeForTheAccount`: the pages were
+    // made after the account was known, so one that loaded on its own keeps it.
+    Task<void> refreshAuthenticatedContent(bool pagesMadeForTheAccount = false);
     Task<void> refreshAllContent();
     Task<bool> waitForAuthenticatedRefreshReadiness(quint64 authGeneration);
     Task<void> presentCurrentWhatsNew(bool respectingPresentedVersions);

@@ -48,7 +48,10 @@ void MainWindowController::handleAuthStateChange(const AuthStatus &oldState, con
             if (m_s.videoPlayer)
                 m_s.videoPlayer->stop();
         }
-        resetClients();
+        // A signed-out start: no session was in the clients to forget (an
+        // expired one was).
+        if (!oldState.is(Case::initializing) || needsReauth)
+            resetClients();
         rebuildMusicViewModels(std::nullopt);
         if (m_s.videoStore)
             m_s.videoStore->resetForAccountChange();
@@ -120,7 +123,7 @@ void MainWindowController::handleGuestModeChange(bool guestModeEnabled)
     spawnWhileAlive(this, [this]() -> Task<void> {
         if (m_s.accounts)
             co_await m_s.accounts->fetchAccounts();
-        co_await refreshAuthenticatedContent();
+        co_await refreshAuthenticatedContent(true);
     });
 }
 

@@ -42,12 +42,13 @@ void MainWindowController::scheduleGuestContentRefresh()
 Task<void> MainWindowController::refreshGuestContent()
 {
     // One page after the other; a cancelled refresh stops before its next
-    // step, so it never reaches pages of a newer identity.
+    // step, so it never reaches pages of a newer identity. The pages were
+    // made for the guest: the one shown has begun its own load.
     for (RefreshablePageModel *page : {m_home, m_explore, m_charts, m_moods, m_newReleases}) {
         if (isCancelled())
             co_return;
         if (QPointer<RefreshablePageModel> guard(page); guard)
-            co_await guard->refresh();
+            co_await guard->loadFirstContent();
     }
     if (isCancelled())
         co_return;
@@ -62,13 +63,16 @@ Task<void> MainWindowController::refreshGuestContent()
         co_await m_podcasts->refresh();
 }
 
-Task<void> MainWindowController::refreshAuthenticatedContent()
+Task<void> MainWindowController::refreshAuthenticatedContent(bool pagesMadeForTheAccount)
 {
+    const auto bring = [pagesMadeForTheAccount](RefreshablePageModel &m) {
+        return pagesMadeForTheAccount ? m.loadFirstContent() : m.refresh();
+    };
     QList<TaskHandle<void>> children;
     if (m_home)
-        children << child(m_home, [](RefreshablePageModel &m) { return m.refresh(); });
+        children << child(m_home, bring);
     if (m_explore)
-        children << child(m_explore, [](RefreshablePageModel &m) { return m.refresh(); });
+        children << child(m_explore, bring);
     if (m_library)
         children << child(m_library, [](LibraryPageModel &m) { return m.load(); });
     co_await awaitAll(children);

@@ -101,6 +101,10 @@ class RefreshablePageModel : public PageModel
 public:
     using PageModel::PageModel;
     virtual Task<void> refresh() = 0;
+    // The content of a page made for the identity now in use: a page that
+    // loads or has loaded on its own already brings it, so it is not loaded
+    // again; by default, a refresh.
+    virtual Task<void> loadFirstContent() { return refresh(); }
 };
 
 class SearchPageModel : public PageModel

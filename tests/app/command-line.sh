@@ -36,7 +36,10 @@ for option in --help -h; do
   if grep -qiE "UITestMode|SkipAuth|platform" "$root/help$option.out"; then fail "help$option shows a hidden option"; fi
 done
 run help-german 0 de --help
-for text in "Aufruf: tamro" "Zeigt diese Hilfe." "Wiedergabeaktion" "--action <Name>"; do has help-german out "$text"; done
+for text in "Aufruf: tamro [Optionen] [Link...]" "Zeigt diese Hilfe." "Wiedergabeaktion" "--action <Name>"; do has help-german out "$text"; done
+# The arguments' list names the link as the usage line does, in either language.
+grep -qE '^  link +A tamro: link' "$root/help--help.out" || { fail "help: the list does not name 'link'"; cat "$root/help--help.out"; }
+grep -qE '^  Link +Ein tamro:-Link' "$root/help-german.out" || { fail "help-german: the list does not name 'Link'"; cat "$root/help-german.out"; }
 
 for option in --version -v; do
   run "version$option" 0 en "$option"

@@ -4,6 +4,7 @@
 #include "app/StartupRootTask.h"
 #include "async/TestSupport.h"
 #include "services/auth/AuthService.h"
+#include "support/LogCapture.h"
 
 #include <QTest>
 
@@ -96,6 +97,7 @@ private slots:
         QFETCH(MidCheck, midCheck);
         QFETCH(std::optional<StartupPlaybackCleanup>, cleanup);
 
+        test::LogCapture log;
         FakeAuth auth;
         auth.startup = state;
         auth.current = state;
@@ -128,6 +130,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(run.isFinished(), 5000);
         QCOMPARE(auth.checked, QList<State>{state});
         QCOMPARE(ran, cleanup);
+        // A launch's start is told once: by the run for a settled state, not
+        // by the one that only starts the check before it.
+        QCOMPARE(log.matching(QStringLiteral("Root task started")).size(), state.is(AuthState::initializing) ? 0 : 1);
     }
 };
 

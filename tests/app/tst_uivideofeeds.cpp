@@ -3,6 +3,7 @@
 // bars, Explore, Shorts, Subscriptions and the video sidebar signed in and
 // as a guest. One test function per process (tests/app/uidriver.sh).
 
+#include "support/LogCapture.h"
 #include "support/UiDriver.h"
 
 #include "AppViewModel.h"
@@ -131,10 +132,30 @@ private slots:
         ui.grab(QStringLiteral("subscriptions"));
     }
 
+    // Guest mode, in and out: each change loads the Home on show once.
     void guest()
     {
+        LogCapture log;
         UiDriver ui({{}, {}, QStringLiteral("video-guest")});
         QVERIFY(ui.start());
+        const auto homeLoads = [&] {
+            // Every load of the change has ended, and a moment more has asked for none.
+            const auto loads = [&] { return log.matching(QStringLiteral("Loading home content")).size(); };
+            if (!ui.waitUntil([&] { return loads() > 0 && loads() == log.matching(QStringLiteral("Home content loaded")).size(); }))
+                return -1;
+            ui.idle(1500);
+            return int(loads());
+        };
+        QVERIFY(homeLoads() > 0);
+        log.clear();
+        spawn(ui.app().authService().enterGuestMode());
+        QVERIFY(ui.waitUntil([&] { return ui.app().authService().isGuestModeEnabled(); }));
+        QCOMPARE(homeLoads(), 1);
+        log.clear();
+        spawn(ui.app().authService().exitGuestMode(std::nullopt));
+        QVERIFY(ui.waitUntil([&] { return !ui.app().authService().isGuestModeEnabled(); }));
+        QCOMPARE(homeLoads(), 1);
+        log.clear();
         spawn(ui.app().authService().enterGuestMode());
         QVERIFY(ui.waitUntil([&] { return ui.app().authService().isGuestModeEnabled(); }));
         QVERIFY(openVideo(ui));

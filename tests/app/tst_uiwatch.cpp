@@ -235,11 +235,18 @@ private slots:
         ui.grab(QStringLiteral("page"));
     }
 
+    // The signed-out start's events each leave their one line: the window's
+    // content appears once (the placeholder before it is not the UI), and
+    // nothing saved is cleared when nothing was saved.
     void signedOut()
     {
+        LogCapture log;
         UiDriver ui({{{QStringLiteral("MOCK_LOGGED_OUT"), QStringLiteral("true")}}, {},
                      QStringLiteral("watch-signed-out")});
         QVERIFY(openMockVideoOne(ui));
+        QCOMPARE(log.matching(QStringLiteral("MainWindow: UI appeared")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("No saved queue found")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("Cleared saved queue")).size(), 0);
         QVERIFY(ui.waitUntil([&] {
             return ui.property(QStringLiteral("youtubeContent.commentField"), "placeholderText").toString()
                 == QStringLiteral("Sign in to comment");

@@ -203,7 +203,8 @@ private slots:
             r.drain();
             QCOMPARE(m.loadingState().kind(), Case::loaded);
             QVERIFY(m.hasMoreSections());
-            QVERIFY(log.contains(QStringLiteral("%1 continuation load failed").arg(f.title)));
+            // The failed request says so itself (the client's line); the page adds none.
+            QVERIFY(log.matching(QString(), QtCriticalMsg).isEmpty());
             r.run(m.loadMore());
             r.client.answer(r.client.last(f.next), Sections());
             r.drain();

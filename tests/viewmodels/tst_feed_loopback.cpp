@@ -6,6 +6,7 @@
 #include "feed/HomeViewModel.h"
 #include "feed/ShelfModel.h"
 #include "services/api/client/ClientHarness.h"
+#include "support/LogCapture.h"
 #include "LoopbackFeeds.h"
 #include "support/Fixtures.h"
 
@@ -130,6 +131,35 @@ private slots:
         QCOMPARE(requests.size(), 2);
         QCOMPARE(ClientHarness::ownKeys(requests[1]).value("continuation").toString(), QStringLiteral("NEXT"));
         checkImagesOnLoopback(model, h.server.baseUrl());
+    }
+
+    // A further page the service refuses: one line asks for it, and the
+    // request's own line says what failed; neither the client's operation
+    // nor the page adds one.
+    void homeFurtherPageFailureIsLoggedOnce()
+    {
+        TAMRO_REAL_FIXTURE_OR_SKIP(recorded, QStringLiteral("ytmusicapi-2025_11_get_explore.json"));
+        ClientHarness h;
+        const PagedFeed feed = withContinuation(onLoopback(recorded, h.server.baseUrl()));
+        h.enqueue(QStringLiteral("browse"), feed.first);
+        h.enqueue(QStringLiteral("browse"), "{}", 404);
+        HomeViewModel model(FeedServices{h.client.get(), nullptr, nullptr, nullptr});
+        h.run(model.load());
+        QVERIFY(model.hasMoreSections());
+        LogCapture log;
+        model.loadMoreController()->setVisible(true);
+        model.loadMoreController()->loadMore();
+        QTRY_VERIFY_WITH_TIMEOUT(model.nextPageFailure()->failed(), 10000);
+        QStringList asked;
+        QStringList failed;
+        for (const LogCapture::Entry &entry : log.entries()) {
+            if (entry.type == QtInfoMsg && entry.message.contains(QStringLiteral("continuation")))
+                asked << entry.message;
+            else if (entry.type != QtDebugMsg && entry.type != QtInfoMsg)
+                failed << entry.message;
+        }
+        QCOMPARE(asked, QStringList{QStringLiteral("Fetching home continuation")});
+        QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }
 };
 

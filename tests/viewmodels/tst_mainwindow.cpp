@@ -458,6 +458,11 @@ private slots:
                                        << NavigationItem::home;
         QTest::newRow("session expiry") << int(AuthState::loggedIn) << true
                                         << QStringList{"accounts.identityDidChange"} + tail << NavigationItem::library;
+        // A signed-out start had no session for the clients to forget.
+        QTest::newRow("signed-out start") << int(AuthState::initializing) << false
+                                          << QStringList{"accounts.identityDidChange"} + tail.mid(2)
+                                                 + QStringList{"accounts.clear"}
+                                          << NavigationItem::home;
         QTest::newRow("cancelled sign-in") << int(AuthState::loggingIn) << false
                                            << QStringList{"accounts.identityDidChange", "accounts.clear"}
                                            << NavigationItem::home;
@@ -480,7 +485,7 @@ private slots:
         QCOMPARE(f.window->navigationSelection(), std::optional(selection));
         if (from == int(AuthState::loggedIn))
             QCOMPARE(f.window->showLoginSheet(), reauth);
-        QCOMPARE(f.window->guestRefreshTask().isValid(), from == int(AuthState::loggedIn));
+        QCOMPARE(f.window->guestRefreshTask().isValid(), from != int(AuthState::loggingIn));
     }
 
     void guestMode()

@@ -7,6 +7,7 @@
 #include "services/api/client/ClientHarness.h"
 #include "services/player/PlaylistPlaybackActions.h"
 #include "support/Fixtures.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -122,6 +123,37 @@ private slots:
         QCOMPARE(merged.trackCount, 245);
         QVERIFY(!vm.hasMore());
         QCOMPARE(vm.loadingState().kind(), LoadingState::Case::loaded);
+    }
+
+    // A further page the service refuses: one line asks for it and one says
+    // what failed, the request's, naming no id.
+    void aFailedFurtherPageIsLoggedOnce()
+    {
+        TAMRO_REAL_FIXTURE_OR_SKIP(recorded, QStringLiteral("ytmusicapi-2024_03_get_playlist.json"));
+        ClientHarness h;
+        h.signIn();
+        h.enqueue(QStringLiteral("browse"), recorded);
+        h.enqueue(QStringLiteral("browse"), "{}", 404);
+        ScriptedLikes likes;
+        Playlist opening;
+        opening.id = kPlaylistId;
+        PlaylistDetailViewModel vm(opening, h.client.get(), &likes, h.clock);
+        h.run(vm.ensureLoaded());
+        QVERIFY(vm.hasMore());
+        LogCapture log;
+        vm.loadMoreIfNeeded(97);
+        QTRY_VERIFY_WITH_TIMEOUT(vm.nextPageFailure()->failed(), 20000);
+        QCOMPARE(vm.loadingState().kind(), LoadingState::Case::loaded);
+        QStringList asked;
+        QStringList failed;
+        for (const LogCapture::Entry &entry : log.entries()) {
+            if (entry.type == QtInfoMsg && entry.message.contains(QStringLiteral("continuation")))
+                asked << entry.message;
+            else if (entry.type != QtDebugMsg && entry.type != QtInfoMsg)
+                failed << entry.message;
+        }
+        QCOMPARE(asked, QStringList{QStringLiteral("Fetching playlist continuation")});
+        QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }
 
     void recordedAlbum()

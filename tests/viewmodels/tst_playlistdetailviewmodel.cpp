@@ -555,7 +555,8 @@ private slots:
         QVERIFY(drain.isFinished());
         QCOMPARE(rig.client.count(kPage), 8);
         QCOMPARE(rig.clock.now() - began, Duration(8 * 250ms));
-        QCOMPARE(log.matching(QStringLiteral("Failed to load more playlist tracks"), QtCriticalMsg).size(), 8);
+        // Each failed request says so itself (the client's line); the page adds none.
+        QVERIFY(log.matching(QString(), QtCriticalMsg).isEmpty());
         QCOMPARE(rig.detail().tracks.size(), 100);
         QVERIFY(rig.vm->hasMore());
     }

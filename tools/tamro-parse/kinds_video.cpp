@@ -207,7 +207,9 @@ TAMRO_PARSE_KINDS(video)
         "video-playlist", "video site: playlist page (browse)",
         [](const ParseInput &input) -> QJsonValue {
             const YouTubePlaylistDetail detail = YouTubePlaylistPageParser::parse(input.root, requestedId(input));
-            return QJsonObject{{"playlist", playlistJson(detail.playlist)}, {"videos", jsonArray(detail.videos, videoJson)}};
+            return QJsonObject{{"playlist", playlistJson(detail.playlist)},
+                               {"videos", jsonArray(detail.videos, videoJson)},
+                               {"continuation", orNull(detail.continuation)}};
         },
         {QStringLiteral("--id"), QStringLiteral("id")});
 }

@@ -52,7 +52,7 @@ size_t qHash(const YouTubePlaylist &playlist, size_t seed)
 
 size_t qHash(const YouTubePlaylistDetail &detail, size_t seed)
 {
-    return HashFeeder(seed).add(detail.playlist).add(detail.videos).result();
+    return HashFeeder(seed).add(detail.playlist).add(detail.videos).add(detail.continuation).result();
 }
 
 } // namespace tamro

@@ -77,6 +77,8 @@ struct YouTubePlaylistDetail
     YouTubePlaylist playlist;
     // Page order; the parsers keep one entry per video id.
     QList<YouTubeVideo> videos;
+    // The token of the page's next videos, when it has more.
+    std::optional<QString> continuation = std::nullopt;
 
     friend bool operator==(const YouTubePlaylistDetail &, const YouTubePlaylistDetail &) = default;
 };

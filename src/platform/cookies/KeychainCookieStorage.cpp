@@ -96,8 +96,10 @@ Task<CookieArchiveLoadResult> KeychainCookieStorage::loadArchiveResult()
     const SecretReadResult result = co_await m_store.read(archiveKey());
     switch (result.kind) {
     case SecretReadResult::Kind::notFound:
+        // Said by the reader that acts on it: the start's restore reads the
+        // item twice (its policy's check, then after the migrations that may
+        // write it), and says once that there was none.
         m_coordinator.seedPersistedArchive(std::nullopt);
-        webkitlog::info("No cookies found in Keychain (first run or signed out)");
         co_return CookieArchiveLoadResult::notFound();
     case SecretReadResult::Kind::failure:
         webkitlog::error("Failed to load cookies from Keychain: %d", result.code);

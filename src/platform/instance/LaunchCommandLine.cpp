@@ -47,11 +47,13 @@ struct Parser
             hide(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
         for (const char *name : qtFlags)
             hide(QCommandLineOption(QString::fromLatin1(name)));
+        // The list names the argument as the usage line does, in the user's language.
+        const QString link = QCoreApplication::translate("LaunchCommandLine", "link");
         parser.addPositionalArgument(
-            QStringLiteral("link"),
+            link,
             QCoreApplication::translate("LaunchCommandLine", "A tamro: link, or a web link to a song, a video, a "
                                                              "playlist, an album or an artist, to open."),
-            QStringLiteral("[%1...]").arg(QCoreApplication::translate("LaunchCommandLine", "link")));
+            QStringLiteral("[%1...]").arg(link));
     }
 
     void hide(QCommandLineOption option)

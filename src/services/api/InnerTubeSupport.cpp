@@ -55,6 +55,7 @@ void logRequestFailure(void (*log)(const char *, ...), const QString &failure, c
         {target.value(QStringLiteral("videoId")), "a video"},
         {target.value(QStringLiteral("playlistId")), "a playlist"},
         {body.value(QStringLiteral("channelIds")).toArray().at(0), "a channel"},
+        {body.value(QStringLiteral("videoIds")).toArray().at(0), "songs"},
     };
     QString shown = endpoint;
     QString id;

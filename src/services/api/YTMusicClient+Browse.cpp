@@ -117,7 +117,7 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::getHistoryContinuation()
         // account never ends the paging of the current one.
         if (isCancellationError(failure))
             std::rethrow_exception(failure);
-        apilog::error("Failed to fetch history continuation: %s", qUtf8Printable(localizedDescription(failure)));
+        // Its one line is the request's, which says what it was for.
         if (m_continuationGeneration == generation)
             m_continuationTokens.erase(type);
         std::rethrow_exception(failure);
@@ -180,7 +180,7 @@ Task<std::optional<QList<PodcastSection>>> YTMusicClient::getPodcastsContinuatio
         // account never ends the paging of the current one.
         if (isCancellationError(failure))
             std::rethrow_exception(failure);
-        apilog::error("Failed to fetch podcasts continuation: %s", qUtf8Printable(localizedDescription(failure)));
+        // Its one line is the request's, which says what it was for.
         if (m_continuationGeneration == generation)
             m_continuationTokens.erase(type);
         std::rethrow_exception(failure);

@@ -153,8 +153,7 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::fetchContinuation(Paginat
         // A cancelled page keeps the token, so the feed can go on later.
         if (isCancellationError(failure))
             std::rethrow_exception(failure);
-        apilog::error("Failed to fetch %s continuation: %s", qUtf8Printable(logName(type)),
-                      qUtf8Printable(localizedDescription(failure)));
+        // Its one line is the request's, which says what it was for.
         if (isPagingCurrent(type, generation, epoch))
             m_continuationTokens.erase(type);
         std::rethrow_exception(failure);

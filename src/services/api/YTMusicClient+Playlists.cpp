@@ -36,20 +36,10 @@ Task<PlaylistTracksResponse> YTMusicClient::getPlaylist(QString id)
 Task<PlaylistContinuationResponse> YTMusicClient::getPlaylistContinuation(QString token, bool requiresAuth)
 {
     apilog::info("Fetching playlist continuation");
-    SharedJson response;
-    std::exception_ptr failure;
-    try {
-        // The body holds no browse id, so only the caller knows the page
-        // demands a session.
-        response = co_await requestContinuation(
-            token, 300.0, requiresAuth ? std::optional(RequestAuthPolicy::required) : std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        apilog::error("Failed to fetch playlist continuation: %s", qUtf8Printable(localizedDescription(failure)));
-        std::rethrow_exception(failure);
-    }
+    // The body holds no browse id, so only the caller knows the page demands
+    // a session. A failure's one line is the request's.
+    const SharedJson response = co_await requestContinuation(
+        token, 300.0, requiresAuth ? std::optional(RequestAuthPolicy::required) : std::nullopt);
     PlaylistContinuationResponse page = PlaylistParser::parsePlaylistContinuation(response->root());
     apilog::info("Playlist continuation loaded: %lld tracks, hasMore: %s", qint64(page.tracks.size()),
                  page.continuationToken ? "true" : "false");

@@ -218,8 +218,8 @@ void PlayerService::clearLibraryMutationStates()
     m_libraryMutationStates.clear();
 }
 
-void PlayerService::applyLibraryState(const QString &videoId, bool isInLibrary,
-                                      const std::optional<FeedbackTokens> &feedbackTokens)
+bool PlayerService::applyLibraryState(const QString &videoId, bool isInLibrary,
+                                      const std::optional<FeedbackTokens> &feedbackTokens, bool save)
 {
     bool updatedTrack = false;
     if (currentTrack() && currentTrack()->videoId == videoId) {
@@ -243,8 +243,9 @@ void PlayerService::applyLibraryState(const QString &videoId, bool isInLibrary,
     }
     if (replaced)
         setQueue(entries);
-    if (replaced || updatedTrack)
+    if ((replaced || updatedTrack) && save)
         saveQueueForPersistence(std::nullopt, true);
+    return replaced || updatedTrack;
 }
 
 bool PlayerService::isLibraryRequestCurrent(const LibraryMutationRequest &request) const
@@ -650,8 +651,10 @@ void PlayerService::applyFetchedSongMetadata(const SongMetadataRequest &request,
     setCurrentTrack(updated);
     setCurrentTrackLikeStatus(resolved);
 
+    // One arrival, one save: after the track, its library state and its entry.
+    bool changed = false;
     if (libraryMutationIsCurrent) {
-        applyLibraryState(videoId, response.isInLibrary.value_or(false), response.feedbackTokens);
+        changed = applyLibraryState(videoId, response.isInLibrary.value_or(false), response.feedbackTokens, false);
         if (request.updatesConfirmedLibraryState && confirmedLibraryStateByKey().contains(request.key)) {
             PlayerConfirmedLibraryStateMap confirmed = confirmedLibraryStateByKey();
             confirmed.insert(request.key,
@@ -667,19 +670,22 @@ void PlayerService::applyFetchedSongMetadata(const SongMetadataRequest &request,
     }
     qCInfo(lcPlayer, "Updated track metadata - inLibrary: %s, hasTokens: %s", libraryBoolText(currentTrackInLibrary()),
            libraryBoolText(currentTrackFeedbackTokens().has_value()));
-    applyFetchedMetadataToQueue(targetsActiveEntry ? request.targetEntryID : std::nullopt, response, resolved,
-                                libraryMutationIsCurrent);
+    changed = applyFetchedMetadataToQueue(targetsActiveEntry ? request.targetEntryID : std::nullopt, response,
+                                          resolved, libraryMutationIsCurrent)
+              || changed;
+    if (changed)
+        saveQueueForPersistence(std::nullopt, true);
 }
 
-void PlayerService::applyFetchedMetadataToQueue(const std::optional<QUuid> &entryID, const Song &response,
+bool PlayerService::applyFetchedMetadataToQueue(const std::optional<QUuid> &entryID, const Song &response,
                                                 std::optional<LikeStatus> resolvedLikeStatus,
                                                 bool libraryMutationIsCurrent)
 {
     if (!entryID)
-        return;
+        return false;
     const std::optional<int> index = queueIndexOfEntry(*entryID);
     if (!index)
-        return;
+        return false;
     QList<QueueEntry> entries = m_queueStorage;
     QueueEntry &entry = entries[*index];
     Song song = entry.song;
@@ -701,7 +707,7 @@ void PlayerService::applyFetchedMetadataToQueue(const std::optional<QUuid> &entr
     setQueue(entries);
     qCDebug(lcPlayer, "Enriched queue entry at index %d: '%s' with artists: %s", *index, qUtf8Printable(song.title),
             qUtf8Printable(song.artistsDisplay()));
-    saveQueueForPersistence(std::nullopt, true);
+    return true;
 }
 
 } // namespace tamro

@@ -53,8 +53,11 @@ QString PlayerService::savedPlaybackSessionKey() const
 
 void PlayerService::clearSavedQueue()
 {
+    // Said when there was one to clear.
+    const bool hadSession = hasPersistedPlaybackSessionPayload();
     removeSavedPlaybackSessionKeys();
-    qCInfo(lcPlayer, "Cleared saved queue");
+    if (hadSession)
+        qCInfo(lcPlayer, "Cleared saved queue");
 }
 
 void PlayerService::setPlaybackSessionFile(const QString &filePath)

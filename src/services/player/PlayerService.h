@@ -1130,7 +1130,9 @@ public:
     QHash<QString, quint64> libraryMutationTailGenerations;
 
 protected:
-    void applyLibraryState(const QString &videoId, bool isInLibrary, const std::optional<FeedbackTokens> &feedbackTokens);
+    // True when the track or an entry changed; saved unless `save` is false.
+    bool applyLibraryState(const QString &videoId, bool isInLibrary, const std::optional<FeedbackTokens> &feedbackTokens,
+                           bool save = true);
     TaskHandle<void> setLibraryStatus(const Song &song, const MusicLibraryConfirmedState &baseline,
                                       bool expectedInLibrary, const std::optional<QString> &token);
     TaskHandle<LibraryMutationResult> enqueueSerializedLibraryMutation(const LibraryMutationRequest &request);
@@ -1177,7 +1179,8 @@ private:
     };
     void applyFetchedSongMetadata(const SongMetadataRequest &request, const Song &response);
     bool isLatestLibraryWrite(const QString &key, quint64 revision, quint64 session) const;
-    void applyFetchedMetadataToQueue(const std::optional<QUuid> &entryID, const Song &response,
+    // True when the entry was updated; the caller saves.
+    bool applyFetchedMetadataToQueue(const std::optional<QUuid> &entryID, const Song &response,
                                      std::optional<LikeStatus> resolvedLikeStatus, bool libraryMutationIsCurrent);
     QHash<QString, MusicLibraryMutationState> m_libraryMutationStates;
 

@@ -126,6 +126,12 @@ void FeedPageModel::appeared()
         track(spawnHeld(*this, [this] { return load(); }));
 }
 
+Task<void> FeedPageModel::loadFirstContent()
+{
+    if (m_loadingState.kind() == LoadingState::Case::idle)
+        co_await load();
+}
+
 void FeedPageModel::requestLoadMore()
 {
     track(spawnHeld(*this, [this] { return loadMore(); }));
@@ -241,8 +247,7 @@ Task<void> FeedPageModel::loadMoreSections(Continuation continuation)
     } else if (failure && isCancellationError(failure)) {
         qCDebug(lcAPI, "%s continuation load cancelled", continuation.title);
     } else if (failure) {
-        qCCritical(lcAPI, "%s continuation load failed: %s", continuation.title,
-                   qUtf8Printable(localizedDescription(failure)));
+        // The failed request's line says so, and what it was for.
         if (generation == loadGeneration())
             m_nextPageFailure->report(failure);
     }

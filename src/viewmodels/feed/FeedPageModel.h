@@ -84,6 +84,8 @@ public:
     // when it goes.
     // On appearance: loads only from the idle state.
     Q_INVOKABLE void appeared();
+    // Also only from the idle state: the page's own load is its first content.
+    Task<void> loadFirstContent() override;
     Q_INVOKABLE void requestLoadMore();
     Q_INVOKABLE void requestRefresh();
     // A click on card `item` of shelf `section`: plays a song, opens the rest.

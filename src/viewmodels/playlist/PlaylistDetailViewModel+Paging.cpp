@@ -105,8 +105,8 @@ Task<bool> PlaylistDetailViewModel::performLoadMoreBatch(Self self, std::optiona
         qCCritical(lcAPI, "Stopping playlist pagination after a repeated continuation cursor");
         co_return false;
     }
+    // The client says it asks, and the failed request says so: no line here.
     self->setLoadingState(LoadingState::loadingMore());
-    qCInfo(lcAPI, "Loading more playlist tracks");
     PlaylistDetail detail = *self->m_playlistDetail;
     const bool requiresAuth = PlaylistPlaybackActions::continuationRequiresAuth(detail);
 
@@ -144,7 +144,6 @@ Task<bool> PlaylistDetailViewModel::performLoadMoreBatch(Self self, std::optiona
     } else {
         // The cursor stays: the next trigger (or the list end's Retry) asks
         // for the same page.
-        qCCritical(lcAPI, "Failed to load more playlist tracks: %s", qUtf8Printable(localizedDescription(failure)));
         self->m_nextPageFailure->report(failure);
     }
     self->setLoadingState(LoadingState::loaded());

@@ -65,6 +65,7 @@ private slots:
     void fetchLikeResolution_data();
     void fetchLikeResolution();
     void fetchFailureChangesNothing();
+    void fetchSavesTheSessionOnce();
     void fetchAfterFinishedWrite();
     void evidenceIsPerVideo();
 };
@@ -805,6 +806,21 @@ void TestPlayerLibrary::evidenceIsPerVideo()
     f.client.instantSongs.insert(QStringLiteral("b"), fullSong("b"));
     runSync(f.player.fetchSongMetadata(QStringLiteral("b"), MusicQueueMetadataOwner::active(), true));
     QCOMPARE(f.player.currentTrackLikeStatus(), S::indifferent);
+}
+
+// A song's metadata arrives once per play: its title, its library state and
+// its queue entry are saved together, once.
+void TestPlayerLibrary::fetchSavesTheSessionOnce()
+{
+    TrackStateFixture f;
+    f.playing(song("v", QStringLiteral("Loading...")));
+    f.client.instantSongs.insert(QStringLiteral("v"), tokenSong("v", true));
+    f.player.seamCalls.clear();
+    runSync(f.player.fetchSongMetadata(QStringLiteral("v"), MusicQueueMetadataOwner::active(), true));
+    QCOMPARE(f.player.queue().first().title, QStringLiteral("Title"));
+    QVERIFY(f.player.queue().first().isInLibrary.value_or(false));
+    QCOMPARE(f.player.seamCalls.filter(QStringLiteral("saveQueueForPersistence")),
+             QStringList{QStringLiteral("saveQueueForPersistence(sync)")});
 }
 
 QTEST_GUILESS_MAIN(TestPlayerLibrary)

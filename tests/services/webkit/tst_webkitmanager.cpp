@@ -398,8 +398,11 @@ private slots:
         h.make(true);
         QCOMPARE(h.manager->initialCookieRestoreResult(), CookieRestoreResult::unavailable);
         QVERIFY(h.manager->initialCookieRestoreTask().isValid());
+        LogCapture logs;
         const auto result = h.drive(spawn(h.manager->waitForInitialCookieRestore()));
         QCOMPARE(int(result), expected);
+        // With nothing stored, the restore says so once.
+        QCOMPARE(logs.matching(QStringLiteral("No cookies found")).size(), archive == QLatin1String("none") ? 1 : 0);
         QCOMPARE(int(h.manager->initialCookieRestoreResult()), expected);
         QVERIFY(!h.manager->initialCookieRestoreTask().isValid());
         QVERIFY(!h.manager->isRestoringCookies());

@@ -173,6 +173,24 @@ QList<YouTubeVideo> deduplicate(const QList<YouTubeVideo> &videos)
     return kept;
 }
 
+void collectContinuationItems(const JsonValue &response, QList<YouTubeVideo> &videos, QList<YouTubeVideo> &shorts,
+                              std::optional<QString> &continuation)
+{
+    const JsonValue actions = response["onResponseReceivedActions"];
+    if (!isObjectList(actions))
+        return;
+    for (const JsonValue action : actions.elements()) {
+        JsonValue items = action.path("appendContinuationItemsAction", "continuationItems");
+        if (!isObjectList(items)) {
+            items = action.path("reloadContinuationItemsCommand", "continuationItems");
+            if (!isObjectList(items))
+                continue;
+        }
+        for (const JsonValue item : items.elements())
+            collect(item, videos, shorts, continuation);
+    }
+}
+
 std::optional<QString> tokenFromContinuationItem(const JsonValue &item)
 {
     return stringOf(item.path("continuationEndpoint", "continuationCommand", "token"));
@@ -192,19 +210,7 @@ YouTubeFeed parseContinuation(const JsonValue &response)
     QList<YouTubeVideo> videos;
     QList<YouTubeVideo> shorts;
     std::optional<QString> continuation;
-    const JsonValue actions = response["onResponseReceivedActions"];
-    if (isObjectList(actions)) {
-        for (const JsonValue action : actions.elements()) {
-            JsonValue items = action.path("appendContinuationItemsAction", "continuationItems");
-            if (!isObjectList(items)) {
-                items = action.path("reloadContinuationItemsCommand", "continuationItems");
-                if (!isObjectList(items))
-                    continue;
-            }
-            for (const JsonValue item : items.elements())
-                collect(item, videos, shorts, continuation);
-        }
-    }
+    collectContinuationItems(response, videos, shorts, continuation);
     // Another shape: read the whole answer, keeping the shorts found so far.
     if (videos.isEmpty() && !continuation)
         collect(response, videos, shorts, continuation);

@@ -27,6 +27,10 @@ void collect(const JsonValue &value, QList<YouTubeVideo> &videos, QList<YouTubeV
              std::optional<QString> &continuation);
 // The first video of each id, in order.
 QList<YouTubeVideo> deduplicate(const QList<YouTubeVideo> &videos);
+// The items of the answer's "onResponseReceivedActions", appended or reloaded,
+// through the same walk.
+void collectContinuationItems(const JsonValue &response, QList<YouTubeVideo> &videos, QList<YouTubeVideo> &shorts,
+                              std::optional<QString> &continuation);
 // The "continuationEndpoint"."continuationCommand"."token" of the object under
 // "continuationItemRenderer".
 std::optional<QString> tokenFromContinuationItem(const JsonValue &item);

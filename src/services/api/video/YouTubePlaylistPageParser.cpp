@@ -51,12 +51,14 @@ std::optional<QString> videoCountText(const JsonValue &response)
 YouTubePlaylistDetail parse(const JsonValue &response, const QString &playlistId)
 {
     QList<YouTubeVideo> videos;
-    if (response.contains("contents")) {
-        QList<YouTubeVideo> ignoredShorts;
-        std::optional<QString> ignoredToken;
-        YouTubeFeedParser::collect(response["contents"], videos, ignoredShorts, ignoredToken);
-        videos = YouTubeFeedParser::deduplicate(videos);
-    }
+    QList<YouTubeVideo> ignoredShorts;
+    std::optional<QString> continuation;
+    if (response.contains("contents"))
+        YouTubeFeedParser::collect(response["contents"], videos, ignoredShorts, continuation);
+    // The service now sends a header-only "contents" and the videos, with the
+    // next page's item, as a continuation action beside it.
+    YouTubeFeedParser::collectContinuationItems(response, videos, ignoredShorts, continuation);
+    videos = YouTubeFeedParser::deduplicate(videos);
     const YouTubeVideo *first = videos.isEmpty() ? nullptr : &videos.front();
     YouTubePlaylist playlist{
         .playlistId = playlistId,
@@ -66,7 +68,7 @@ YouTubePlaylistDetail parse(const JsonValue &response, const QString &playlistId
         .thumbnailURL = first ? first->thumbnailURL : std::nullopt,
         .firstVideoId = first ? std::optional<QString>(first->videoId) : std::nullopt,
     };
-    return YouTubePlaylistDetail{std::move(playlist), std::move(videos)};
+    return YouTubePlaylistDetail{std::move(playlist), std::move(videos), std::move(continuation)};
 }
 
 } // namespace tamro::YouTubePlaylistPageParser

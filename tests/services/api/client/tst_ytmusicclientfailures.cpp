@@ -26,6 +26,7 @@ struct Family
 const Family kFamilies[] = {
     {"feeds", [](YTMusicClient &c) -> Task<void> { co_await c.getExplore(); }},
     {"feed continuation", [](YTMusicClient &c) -> Task<void> { co_await c.requestContinuation(QStringLiteral("t"), 300.0, std::nullopt); }},
+    {"playlist continuation", [](YTMusicClient &c) -> Task<void> { co_await c.getPlaylistContinuation(QStringLiteral("t"), false); }},
     {"podcast show", [](YTMusicClient &c) -> Task<void> { co_await c.getPodcastShow(QStringLiteral("MPSPPLx")); }},
     {"search", [](YTMusicClient &c) -> Task<void> { co_await c.search(QStringLiteral("q")); }},
     {"suggestions", [](YTMusicClient &c) -> Task<void> { co_await c.getSearchSuggestions(QStringLiteral("q")); }},
@@ -224,6 +225,8 @@ void TestYTMusicClientFailures::aFailedRequestSaysWhatItWasFor_data()
     // The service's own pages are named; tokens and search text never are.
     row("feeds", 404, QStringLiteral("API error: HTTP 404 for browse FEmusic_explore"));
     row("feed continuation", 404, QStringLiteral("API error: HTTP 404 for browse continuation"));
+    // A further page's operation adds no line to the request's.
+    row("playlist continuation", 404, QStringLiteral("API error: HTTP 404 for browse continuation"));
     row("search", 404, QStringLiteral("API error: HTTP 404 for search"));
 }
 

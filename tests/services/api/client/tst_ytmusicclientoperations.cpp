@@ -6,6 +6,7 @@
 
 #include "ClientHarness.h"
 #include "support/Fixtures.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -607,10 +608,18 @@ void TestYTMusicClientOperations::artistDurationFailureKeepsThePage()
     ClientHarness h;
     h.respond(QStringLiteral("browse"), page);
     h.respond(QStringLiteral("music/get_queue"), "{}", 404);
+    LogCapture log;
     const ArtistDetail detail = h.run(h.client->getArtist(QStringLiteral("UCartist")));
     QVERIFY(!detail.songs.isEmpty());
     for (const Song &song : detail.songs)
         QVERIFY(!song.duration);
+    // Its one line says what the request was for, without the songs' ids.
+    QStringList shown;
+    for (const LogCapture::Entry &entry : log.entries()) {
+        if (entry.type != QtDebugMsg && entry.type != QtInfoMsg)
+            shown.append(entry.message);
+    }
+    QCOMPARE(shown, QStringList{QStringLiteral("API error: HTTP 404 for music/get_queue of songs")});
 
     // A page without top songs asks for no durations.
     TAMRO_REAL_FIXTURE_OR_SKIP(empty, "ytmusicapi-2026_07_get_artist_hashtag.json");

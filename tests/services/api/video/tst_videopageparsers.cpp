@@ -22,6 +22,8 @@ private slots:
     void channelHeaderSearch_data();
     void channelHeaderSearch();
     void playlistPage();
+    void playlistVideoShapes_data();
+    void playlistVideoShapes();
     void playlistTitles_data();
     void playlistTitles();
     void playlistCountSearch_data();
@@ -184,6 +186,48 @@ void TestVideoPageParsers::playlistPage()
     TAMRO_TREE(empty, "[1, 2]");
     QCOMPARE(YouTubePlaylistPageParser::parse(empty.root(), "PLid"),
              (YouTubePlaylistDetail{{"PLid", "PLid", std::nullopt, std::nullopt, std::nullopt, std::nullopt}, {}}));
+}
+
+void TestVideoPageParsers::playlistVideoShapes_data()
+{
+    QTest::addColumn<QByteArray>("members");
+    QTest::addColumn<QStringList>("videos");
+    QTest::addColumn<std::optional<QString>>("continuation");
+    using S = std::optional<QString>;
+    const QByteArray more = R"({"continuationItemRenderer": {"continuationEndpoint": {"continuationCommand": {"token": "next"}}}})";
+    const QByteArray headerOnly = R"("contents": {"twoColumnBrowseResultsRenderer": {"tabs": [{"tabRenderer": {"selected": true}}]}})";
+    QTest::newRow("in the contents") << fill(R"("contents": [%1, %2, %3])", {video("v1"), video("v2"), more})
+                                     << QStringList{"v1", "v2"} << S("next");
+    // Today's page: a header-only "contents", the videos in a reload command.
+    QTest::newRow("reload command")
+        << fill(R"(%1, "onResponseReceivedActions": [{"reloadContinuationItemsCommand": {"continuationItems": [%2, %3, %4]}}])",
+                {headerOnly, video("v1"), video("v2"), more})
+        << QStringList{"v1", "v2"} << S("next");
+    QTest::newRow("append action, the last page")
+        << fill(R"(%1, "onResponseReceivedActions": [{"appendContinuationItemsAction": {"continuationItems": [%2, %3]}}])",
+                {headerOnly, video("v1"), video("v2")})
+        << QStringList{"v1", "v2"} << S();
+    QTest::newRow("both places, once each")
+        << fill(R"("contents": [%1], "onResponseReceivedActions": [{"foo": 1},
+            {"appendContinuationItemsAction": {"continuationItems": [%1, %2, %3]}}])",
+                {video("v1"), video("v2"), more})
+        << QStringList{"v1", "v2"} << S("next");
+    QTest::newRow("actions of another kind") << fill(R"(%1, "onResponseReceivedActions": [{"x": {"continuationItems": [%2]}}])",
+                                                     {headerOnly, video("v1")})
+                                             << QStringList{} << S();
+}
+
+// Wherever the page holds its videos, they are read, with the next page's token.
+void TestVideoPageParsers::playlistVideoShapes()
+{
+    QFETCH(QByteArray, members);
+    QFETCH(QStringList, videos);
+    QFETCH(std::optional<QString>, continuation);
+    TAMRO_TREE(tree, "{" + members + "}");
+    const YouTubePlaylistDetail detail = YouTubePlaylistPageParser::parse(tree.root(), "PLid");
+    QCOMPARE(videoIds(detail.videos), videos);
+    QCOMPARE(detail.continuation, continuation);
+    QCOMPARE(detail.playlist.firstVideoId, videos.isEmpty() ? std::nullopt : std::optional<QString>(videos.front()));
 }
 
 void TestVideoPageParsers::playlistTitles_data()

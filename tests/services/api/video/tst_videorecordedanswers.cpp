@@ -234,6 +234,17 @@ void TestVideoRecordedAnswers::playlistPages()
     TAMRO_REAL_FIXTURE_OR_SKIP(fourthBytes, file("youtubeplaylistextractor-timelesspophits-4.json"));
     const JsonDocument third = JsonDocument::parse(thirdBytes);
     const JsonDocument fourth = JsonDocument::parse(fourthBytes);
+    // Read as the page they are, the playlist shows them and knows its next page.
+    const YouTubePlaylistDetail page = YouTubePlaylistPageParser::parse(third.root(), QStringLiteral("PLMC9KNkIncKtPzgY-5rmhvj7fax8fdxoj"));
+    QCOMPARE(page.playlist.title, detail.playlist.title);
+    QCOMPARE(page.videos.size(), 100);
+    QCOMPARE(page.playlist.firstVideoId, std::optional<QString>("euCqAq6BRa4"));
+    QVERIFY(page.playlist.thumbnailURL);
+    QCOMPARE(page.continuation, manifest->sentContinuation(file("youtubeplaylistextractor-timelesspophits-4.json")));
+    const YouTubePlaylistDetail last = YouTubePlaylistPageParser::parse(fourth.root(), QStringLiteral("PLMC9KNkIncKtPzgY-5rmhvj7fax8fdxoj"));
+    QCOMPARE(last.videos.size(), 100);
+    QCOMPARE(last.playlist.firstVideoId, std::optional<QString>("Il-an3K9pjg"));
+    QVERIFY(!last.continuation);
     const YouTubeFeed reload = YouTubeFeedParser::parseContinuation(third.root());
     const YouTubeFeed append = YouTubeFeedParser::parseContinuation(fourth.root());
     QCOMPARE(reload.videos.size(), 100);

@@ -277,6 +277,7 @@ void TestYouTubeClientOperations::recordedAnswersReachTheirParsers()
     TAMRO_REAL_FIXTURE_OR_SKIP(comments, QStringLiteral("newpipe-youtubecommentsextractor-replies-3.json"));
     TAMRO_REAL_FIXTURE_OR_SKIP(channel, QStringLiteral("newpipe-youtubechanneltabextractor-videos-3.json"));
     TAMRO_REAL_FIXTURE_OR_SKIP(playlist, QStringLiteral("newpipe-youtubeplaylistextractor-timelesspophits-2.json"));
+    TAMRO_REAL_FIXTURE_OR_SKIP(playlistPage, QStringLiteral("newpipe-youtubeplaylistextractor-timelesspophits-3.json"));
     const auto root = [](const QByteArray &bytes) { return std::make_shared<JsonDocument>(JsonDocument::parse(bytes)); };
 
     VideoClientHarness h;
@@ -311,6 +312,13 @@ void TestYouTubeClientOperations::recordedAnswersReachTheirParsers()
     const YouTubePlaylistDetail list = h.run(h.client->getPlaylist(playlistId));
     QVERIFY(!list.playlist.title.isEmpty());
     QCOMPARE(list, YouTubePlaylistPageParser::parse(root(playlist)->root(), playlistId));
+    // The page as the service sends it now: its videos beside a header-only tab.
+    VideoClientHarness today;
+    today.respond(kBrowse, playlistPage);
+    const YouTubePlaylistDetail shown = today.run(today.client->getPlaylist(playlistId));
+    QCOMPARE(shown.videos.size(), 100);
+    QCOMPARE(shown.videos.front().videoId, QStringLiteral("euCqAq6BRa4"));
+    QVERIFY(shown.continuation);
 }
 
 void TestYouTubeClientOperations::playlistIdPrefixes_data()
