@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The real app on a private session bus answers script commands through
 # gdbus: a query returns the player document, a bad start index the
-# NotFound error with its text.
+# NotFound error with its text. Then every sync hangs, as on a mount that
+# stopped answering: the quit's saves never end, and the process still ends
+# within 10 s of SIGTERM, not saying it quit cleanly.
 set -euo pipefail
 app="$1"
+stall_syncs="$2"
 source "$(dirname "$0")/private-home.sh"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES="tamro.App.info=true"
 
-dbus-run-session -- bash -s "$app" "$root" <<'INNER'
+dbus-run-session -- bash -s "$app" "$root" "$stall_syncs" <<'INNER'
 set -euo pipefail
-app="$1"; root="$2"
-"$app" >"$root/app.log" 2>&1 &
+app="$1"; root="$2"; stall_syncs="$3"
+LD_PRELOAD="$stall_syncs" TAMRO_TEST_STALL_SYNCS="$root/stall" "$app" >"$root/app.log" 2>&1 &
 pid=$!
 for _ in $(seq 200); do grep -q "Main window shown" "$root/app.log" && break; sleep 0.1; done
 grep -q "Main window shown" "$root/app.log" || { echo "the app never showed its window"; cat "$root/app.log"; kill "$pid"; exit 1; }
@@ -36,7 +39,18 @@ case "$error" in
   *) echo "unexpected error: $error"; kill "$pid"; exit 1 ;;
 esac
 
+touch "$root/stall"
 kill -TERM "$pid"
-wait "$pid" || { echo "the app did not quit cleanly"; exit 1; }
-echo "script commands answered on the session bus"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  echo "still running 10 s after SIGTERM with its syncs hanging"; tail -n 30 "$root/app.log"; exit 1
+fi
+status=0
+wait "$pid" || status=$?
+[ "$status" -ne 0 ] || { echo "ended with status 0 though its saves never finished"; exit 1; }
+if grep -q "Quit cleanly" "$root/app.log"; then
+  echo "said it quit cleanly though its saves never finished"; tail -n 30 "$root/app.log"; exit 1
+fi
+echo "script commands answered on the session bus; a quit whose saves hang still ends"
 INNER
