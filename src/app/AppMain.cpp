@@ -279,7 +279,7 @@ int runTamro(int argc, char *argv[])
     // drained and the settings written before it.
     session.reset();
     SnapshotFileWriter::flushAll();
-    openUserDefaults().sync();
+    syncSettings(openUserDefaults());
     qCInfo(lcApp, "Quit cleanly");
     return status;
 }

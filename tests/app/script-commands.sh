@@ -3,7 +3,8 @@
 # gdbus: a query returns the player document, a bad start index the
 # NotFound error with its text. Then every sync hangs, as on a mount that
 # stopped answering: the quit's saves never end, and the process still ends
-# within 10 s of SIGTERM, not saying it quit cleanly.
+# within 10 s of SIGTERM, not saying it quit cleanly. Before that the
+# settings lock is made a FIFO and another machine's lock while it runs.
 set -euo pipefail
 app="$1"
 stall_syncs="$2"
@@ -38,6 +39,30 @@ case "$error" in
   *"com.tamro.Tamro.Error.NotFound: Index out of bounds. The list contains 3 videos."*) ;;
   *) echo "unexpected error: $error"; kill "$pid"; exit 1 ;;
 esac
+
+# The settings lock replaced while the app runs: a FIFO (a plain open blocks
+# for good), then a fresh lock another machine wrote (QLockFile waits 30 s
+# for one). The next settings change sets it aside and is saved, the bus
+# answering throughout.
+lock="$XDG_CONFIG_HOME/Tamro/Tamro.json.lock"
+# The settings keep the volume as a fraction: 50 as 0.5.
+tenths=4
+for kind in FIFO "lock of another machine"; do
+  if [ "$kind" = FIFO ]; then mkfifo "$lock"; else printf '%s\n' 4242 Tamro another-machine 0123456789abcdef0123456789abcdef 01234567-89ab-cdef-0123-456789abcdef >"$lock"; fi
+  tenths=$((tenths + 1))
+  call SetVolume "<${tenths}0>" >/dev/null
+  for _ in $(seq 100); do
+    if ! [ -e "$lock" ] && grep -q "\"playerVolume\":0.$tenths[,}]" "$XDG_CONFIG_HOME/Tamro/Tamro.json"; then break; fi
+    sleep 0.1
+  done
+  grep -q "\"playerVolume\":0.$tenths[,}]" "$XDG_CONFIG_HOME/Tamro/Tamro.json" \
+    || { echo "a change after the settings lock became a $kind was not saved"; tail -n 30 "$root/app.log"; kill -KILL "$pid"; exit 1; }
+  grep -q "The settings file's lock was a $kind" "$root/app.log" \
+    || { echo "the settings lock as a $kind was not set aside"; tail -n 30 "$root/app.log"; kill -KILL "$pid"; exit 1; }
+  timeout 15 gdbus call --session --timeout 10 --dest com.tamro.Tamro --object-path /com/tamro/Tamro \
+    --method com.tamro.Tamro.Scripting.GetPlayerInfo >/dev/null \
+    || { echo "the bus got no answer after the settings lock became a $kind"; kill -KILL "$pid"; exit 1; }
+done
 
 touch "$root/stall"
 kill -TERM "$pid"
