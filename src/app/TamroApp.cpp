@@ -936,6 +936,7 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
     // The old engine cookie file is read without the engine: its retirement
     // can run before the profile exists.
     const WebProfileLocations locations = m_options.webProfileLocations.value_or(WebProfileLocations::standard());
+    setAsideEngineNonFiles(locations);
     m_engineCookieFileRetirement = std::make_unique<EngineCookieFileRetirement>(
         m_cookiePersistence->archiveStorage(), Clock::system(), locations.storagePath, m_cookiePersistence->domains());
     WebKitManager::Options options;
