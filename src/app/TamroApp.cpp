@@ -1555,7 +1555,8 @@ bool TamroApp::performLauncherAction(const QString &action)
 {
     if (action != QLatin1String("PlayPause") && action != QLatin1String("Next")
         && action != QLatin1String("Previous")) {
-        qCWarning(lcApp, "Unknown launcher action %s", qPrintable(action));
+        // From the command line or any peer on the bus: one capped line.
+        qCWarning(lcApp, "Unknown launcher action %s", qUtf8Printable(logSafeText(action)));
         return false;
     }
     // A launch's own action acts on the session it restores.

@@ -4,7 +4,8 @@
 # NotFound error with its text. Then every sync hangs, as on a mount that
 # stopped answering: the quit's saves never end, and the process still ends
 # within 10 s of SIGTERM, not saying it quit cleanly. Before that the
-# settings lock is made a FIFO and another machine's lock while it runs.
+# settings lock is made a FIFO and another machine's lock while it runs, and
+# a forged action over the bus must leave one short, escaped log line.
 set -euo pipefail
 app="$1"
 stall_syncs="$2"
@@ -39,6 +40,21 @@ case "$error" in
   *"com.tamro.Tamro.Error.NotFound: Index out of bounds. The list contains 3 videos."*) ;;
   *) echo "unexpected error: $error"; kill "$pid"; exit 1 ;;
 esac
+
+# An action no launcher has, from a peer on the bus: a forged second line
+# behind an ESC and a newline, and 120 kB after it. Logged as one short line
+# with no raw control character.
+# (GVariant's text form: \u001b is the ESC.)
+forged='\u001b[2K\ntamro.App: forged line'"$(head -c 120000 /dev/zero | tr '\0' x)"
+gdbus call --session --dest com.tamro.Tamro --object-path /com/tamro/Tamro \
+  --method org.freedesktop.Application.ActivateAction "'$forged'" "[]" "{}" >/dev/null
+for _ in $(seq 100); do grep -q "Unknown launcher action" "$root/app.log" && break; sleep 0.1; done
+line="$(grep -a "Unknown launcher action" "$root/app.log" || true)"
+[ -n "$line" ] || { echo "the unknown action was not logged"; kill -KILL "$pid"; exit 1; }
+if grep -qa $'\x1b' "$root/app.log" || grep -qa "^tamro.App: forged line" "$root/app.log"; then
+  echo "the action's text reached the log raw"; kill -KILL "$pid"; exit 1
+fi
+[ "${#line}" -lt 1000 ] || { echo "the action was logged whole: ${#line} characters"; kill -KILL "$pid"; exit 1; }
 
 # The settings lock replaced while the app runs: a FIFO (a plain open blocks
 # for good), then a fresh lock another machine wrote (QLockFile waits 30 s
