@@ -281,6 +281,7 @@ int runTamro(int argc, char *argv[])
     SnapshotFileWriter::flushAll();
     syncSettings(openUserDefaults());
     qCInfo(lcApp, "Quit cleanly");
+    UnixSignalWatcher::restartQuitDeadline();
     return status;
 }
 

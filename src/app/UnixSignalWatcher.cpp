@@ -67,6 +67,12 @@ void UnixSignalWatcher::handle(int signalNumber)
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
 }
 
+void UnixSignalWatcher::restartQuitDeadline()
+{
+    if (g_deadlineArmed)
+        ::alarm(kQuitDeadlineSeconds);
+}
+
 void UnixSignalWatcher::readPending()
 {
     unsigned char byte = 0;

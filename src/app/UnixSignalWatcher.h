@@ -16,6 +16,12 @@ public:
     explicit UnixSignalWatcher(QObject *parent = nullptr);
     ~UnixSignalWatcher() override;
 
+    // Once the quit's saves are done: what is left (the teardown, the leak
+    // check of a sanitized build) gets the whole deadline again, so a slow
+    // but finished quit does not end as a failed one. Nothing when no signal
+    // came.
+    static void restartQuitDeadline();
+
 signals:
     void terminationRequested(int signalNumber);
 

@@ -265,8 +265,7 @@ void moveAsideIfUnreadable(const QString &filePath)
 // check: a FIFO blocks the save (on the main thread) for good, a link to
 // /dev/zero fills the memory, and a folder is retried without end. A lock it
 // wrote is five short lines in a regular file; it waits out one of another
-// machine (a synced folder) until it is 30 s old, and one naming this
-// process's id (an earlier run's, the id taken again) as long as it runs.
+// machine (a synced folder) until it is 30 s old.
 // So before every save the lock is looked at: anything else at the path, and
 // a lock no process of this machine holds, is set aside; one that a live
 // process of this machine holds keeps the save for later.
@@ -326,11 +325,22 @@ LockLook lookAtLock(const QString &filePath)
 // How soon a save kept back by a held lock is tried again.
 constexpr int kHeldLockRetryMs = 500;
 
+// One retry at a time per settings object, however many saves wait; the
+// guard below looks at the lock again when the update comes.
 void syncLater(QSettings &settings)
 {
-    // The guard below looks at the lock again when the update comes.
-    QTimer::singleShot(kHeldLockRetryMs, &settings,
-                       [settings = &settings] { QCoreApplication::postEvent(settings, new QEvent(QEvent::UpdateRequest)); });
+    static const QString name = QStringLiteral("settingsLockRetry");
+    auto *retry = settings.findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+    if (!retry) {
+        retry = new QTimer(&settings);
+        retry->setObjectName(name);
+        retry->setSingleShot(true);
+        retry->setInterval(kHeldLockRetryMs);
+        QObject::connect(retry, &QTimer::timeout, &settings,
+                         [target = &settings] { QCoreApplication::postEvent(target, new QEvent(QEvent::UpdateRequest)); });
+    }
+    if (!retry->isActive())
+        retry->start();
 }
 
 // QSettings saves by itself on the update it posts after a change; the
