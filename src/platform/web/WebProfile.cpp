@@ -35,8 +35,10 @@ QString nonFileKind(const QString &path, mode_t mode)
 
 void setAsideNonFilesIn(const QString &folder)
 {
+    // The folder itself may be a link the user made (to another disk); what
+    // lies in it is walked without following one.
     const QFileInfo root(folder);
-    if (root.isSymLink() || !root.isDir())
+    if (!root.isDir())
         return;
     const QDir rootDir(folder);
     // The iterator descends into folders only, never through a link.
@@ -54,13 +56,15 @@ void setAsideNonFilesIn(const QString &folder)
         const QString relative = rootDir.relativeFilePath(path);
         const QString asideBase = root.absolutePath() + QLatin1Char('/') + root.fileName() + QLatin1Char('-')
                                   + QString(relative).replace(QLatin1Char('/'), QLatin1Char('-'));
-        const QString what = nonFileKind(path, status.st_mode);
+        // Names in the folder are anyone's: logged as outside text.
+        const QString what = logSafeText(nonFileKind(path, status.st_mode));
         if (const std::optional<QString> aside = setAsideUnreadable(path, asideBase))
             qCWarning(lcWebKit, "The web engine's file %s was %s, not a file it wrote: set it aside as %s",
-                      qUtf8Printable(path), qUtf8Printable(what), qUtf8Printable(QFileInfo(*aside).fileName()));
+                      qUtf8Printable(logSafeText(path)), qUtf8Printable(what),
+                      qUtf8Printable(logSafeText(QFileInfo(*aside).fileName())));
         else
             qCWarning(lcWebKit, "The web engine's file %s is %s, not a file it wrote, and could not be set aside",
-                      qUtf8Printable(path), qUtf8Printable(what));
+                      qUtf8Printable(logSafeText(path)), qUtf8Printable(what));
     }
 }
 
