@@ -10,6 +10,7 @@
 #include "platform/instance/LaunchCommandLine.h"
 #include "platform/power/LogindSleepMonitor.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/SnapshotFileWriter.h"
 #include "platform/windows/WindowFrameKeeper.h"
 #include "platform/web/ExtensionUrlScheme.h"
 #include "platform/settings/JsonSettings.h"
@@ -285,11 +286,17 @@ int runTamro(int argc, char *argv[])
     // Every window's icon, the main window's _NET_WM_ICON among them.
     QGuiApplication::setWindowIcon(appIcon());
     int status = EXIT_SUCCESS;
-    const std::unique_ptr<TamroSession> session = TamroSession::start(app, &status);
+    std::unique_ptr<TamroSession> session = TamroSession::start(app, &status);
     if (!session)
         return status;
     status = app.exec();
+    // The line says the quit's saves are on disk: the stores' writers are
+    // drained and the settings written before it.
+    session.reset();
+    SnapshotFileWriter::flushAll();
+    syncSettings(openUserDefaults());
     qCInfo(lcApp, "Quit cleanly");
+    UnixSignalWatcher::restartQuitDeadline();
     return status;
 }
 

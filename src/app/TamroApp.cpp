@@ -936,6 +936,7 @@ void TamroApp::buildWebDataStore(QSettings &defaults)
     // The old engine cookie file is read without the engine: its retirement
     // can run before the profile exists.
     const WebProfileLocations locations = m_options.webProfileLocations.value_or(WebProfileLocations::standard());
+    setAsideEngineNonFiles(locations);
     m_engineCookieFileRetirement = std::make_unique<EngineCookieFileRetirement>(
         m_cookiePersistence->archiveStorage(), Clock::system(), locations.storagePath, m_cookiePersistence->domains());
     WebKitManager::Options options;
@@ -1554,7 +1555,8 @@ bool TamroApp::performLauncherAction(const QString &action)
 {
     if (action != QLatin1String("PlayPause") && action != QLatin1String("Next")
         && action != QLatin1String("Previous")) {
-        qCWarning(lcApp, "Unknown launcher action %s", qPrintable(action));
+        // From the command line or any peer on the bus: one capped line.
+        qCWarning(lcApp, "Unknown launcher action %s", qUtf8Printable(logSafeText(action)));
         return false;
     }
     // A launch's own action acts on the session it restores.

@@ -1,6 +1,7 @@
 #include "app/UnixSignalWatcher.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,7 +9,20 @@ namespace tamro {
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
+
+// A quit the main thread cannot finish (it waits on a file that never
+// answers) would otherwise leave the process running for good.
+constexpr unsigned kQuitDeadlineSeconds = 8;
+volatile sig_atomic_t g_deadlineArmed = 0;
+
+void endAtDeadline(int)
+{
+    static const char line[] = "tamro: the quit did not finish within 8 s of the signal; ending without it\n";
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, sizeof line - 1);
+    ::_exit(EXIT_FAILURE);
 }
+
+} // namespace
 
 UnixSignalWatcher::UnixSignalWatcher(QObject *parent)
     : QObject(parent)
@@ -37,11 +51,26 @@ UnixSignalWatcher::~UnixSignalWatcher()
     }
 }
 
-// Async-signal-safe: only writes one byte.
+// Async-signal-safe: writes one byte and arms the deadline with sigaction()
+// and alarm(), which outlive the watcher.
 void UnixSignalWatcher::handle(int signalNumber)
 {
+    if (!g_deadlineArmed) {
+        g_deadlineArmed = 1;
+        struct sigaction deadline = {};
+        deadline.sa_handler = &endAtDeadline;
+        sigemptyset(&deadline.sa_mask);
+        ::sigaction(SIGALRM, &deadline, nullptr);
+        ::alarm(kQuitDeadlineSeconds);
+    }
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
+}
+
+void UnixSignalWatcher::restartQuitDeadline()
+{
+    if (g_deadlineArmed)
+        ::alarm(kQuitDeadlineSeconds);
 }
 
 void UnixSignalWatcher::readPending()

@@ -1,6 +1,7 @@
 #include "app/WindowFrames.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/settings/JsonSettings.h"
 #include "platform/windows/WindowFrameKeeper.h"
 
 #include <QGuiApplication>
@@ -130,7 +131,7 @@ void keepAtQuit(QWindow *window, QSettings *defaults, const QString &autosaveNam
         if (!defaults)
             return;
         save(*defaults, autosaveName, window->geometry());
-        defaults->sync();
+        syncSettings(*defaults);
     });
 }
 

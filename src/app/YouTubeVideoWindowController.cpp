@@ -2,6 +2,7 @@
 #include "async/TaskHold.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "platform/settings/JsonSettings.h"
 #include "platform/windows/WindowFrameKeeper.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 
@@ -57,7 +58,7 @@ public:
                 return;
             controller->saveFrame();
             if (QSettings *defaults = controller->options().userDefaults)
-                defaults->sync();
+                syncSettings(*defaults);
         });
     }
     ~QuickVideoWindow() override

@@ -298,6 +298,13 @@
     </message>
 </context>
 <context>
+    <name>ApplicationInstance</name>
+    <message>
+        <source>A process this launch cannot see (one outside its process namespace, perhaps) holds %1, so this launch ends. End that process or remove that file, then launch Tamro again.</source>
+        <translation>Ein Prozess, den dieser Start nicht sehen kann (vielleicht einer außerhalb seines Prozess-Namensraums), hält %1, daher endet dieser Start. Beenden Sie diesen Prozess oder entfernen Sie diese Datei und starten Sie Tamro dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>ArtistDetailPage</name>
     <message>
         <source>Loading artist...</source>

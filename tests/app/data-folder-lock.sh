@@ -9,7 +9,9 @@
 # the launch ends, naming the file and how to free it. In a pid namespace of
 # its own (as containers run apps) every launch is process 1, so a killed
 # one's lock names the next: that lock no process holds, and the relaunch,
-# on the bus and without, shows its window. Mounting needs root.
+# on the bus and without, shows its window; beside a removal lock a process
+# outside the namespace holds, the launch says it cannot see that holder and
+# names no Tamro. Mounting needs root.
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/private-home.sh"
@@ -158,6 +160,28 @@ if unshare --pid --fork --mount-proc true 2>/dev/null; then
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus"
     relaunch_in_namespace "namespace, no bus" "$root/namespace-alone.log"
   )
+  # A dead launch's lock whose removal lock a process outside the namespace
+  # holds: the bus-less launch inside cannot name that holder, and says only
+  # what it knows, naming no Tamro.
+  true &
+  dead=$!
+  wait "$dead"
+  printf '%s\n' "$dead" tamro "$(hostname)" "$(cat /etc/machine-id 2>/dev/null || cat /var/lib/dbus/machine-id)" \
+    "$(cat /proc/sys/kernel/random/boot_id)" >"$folder/instance.lock"
+  # The flock's holder is the process killed below, nothing it leaves behind.
+  ( exec 9>"$folder/instance.lock.rmlock"; flock 9; exec sleep 120 ) >/dev/null 2>&1 &
+  outside=$!
+  for _ in $(seq 50); do [ -e "$folder/instance.lock.rmlock" ] && break; sleep 0.1; done
+  status=0
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" timeout 60 unshare --pid --fork --mount-proc "$app" \
+    >"$root/namespace-unseen.log" 2>&1 || status=$?
+  kill "$outside" 2>/dev/null || true
+  wait "$outside" 2>/dev/null || true
+  if [ "$status" -eq 0 ] || [ "$status" -ge 124 ]; then echo "the launch beside an unseen holder exited $status"; cat "$root/namespace-unseen.log"; exit 1; fi
+  grep -qF "A process this launch cannot see (one outside its process namespace, perhaps) holds $folder/instance.lock.rmlock" "$root/namespace-unseen.log" \
+    || { echo "the launch beside an unseen holder did not say what it knows"; cat "$root/namespace-unseen.log"; exit 1; }
+  if grep -q "Another Tamro" "$root/namespace-unseen.log"; then echo "the launch named a Tamro it cannot see"; exit 1; fi
+  rm -f "$folder/instance.lock" "$folder/instance.lock.rmlock"
 else
   echo "no pid namespace here: the relaunch in one is not tried"
 fi

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # The real app on a private session bus answers script commands through
 # gdbus: a query returns the player document, a bad start index the
-# NotFound error with its text.
+# NotFound error with its text. Then every sync hangs, as on a mount that
+# stopped answering: the quit's saves never end, and the process still ends
+# within 10 s of SIGTERM, not saying it quit cleanly. Before that the
+# settings lock is made a FIFO and another machine's lock while it runs, and
+# a forged action over the bus must leave one short, escaped log line.
 set -euo pipefail
 app="$1"
+stall_syncs="$2"
 source "$(dirname "$0")/private-home.sh"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES="tamro.App.info=true"
 
-dbus-run-session -- bash -s "$app" "$root" <<'INNER'
+dbus-run-session -- bash -s "$app" "$root" "$stall_syncs" <<'INNER'
 set -euo pipefail
-app="$1"; root="$2"
-"$app" >"$root/app.log" 2>&1 &
+app="$1"; root="$2"; stall_syncs="$3"
+LD_PRELOAD="$stall_syncs" TAMRO_TEST_STALL_SYNCS="$root/stall" "$app" >"$root/app.log" 2>&1 &
 pid=$!
 for _ in $(seq 200); do grep -q "Main window shown" "$root/app.log" && break; sleep 0.1; done
 grep -q "Main window shown" "$root/app.log" || { echo "the app never showed its window"; cat "$root/app.log"; kill "$pid"; exit 1; }
@@ -36,7 +41,57 @@ case "$error" in
   *) echo "unexpected error: $error"; kill "$pid"; exit 1 ;;
 esac
 
+# An action no launcher has, from a peer on the bus: a forged second line
+# behind an ESC and a newline, and 120 kB after it. Logged as one short line
+# with no raw control character.
+# (GVariant's text form: \u001b is the ESC.)
+forged='\u001b[2K\ntamro.App: forged line'"$(head -c 120000 /dev/zero | tr '\0' x)"
+gdbus call --session --dest com.tamro.Tamro --object-path /com/tamro/Tamro \
+  --method org.freedesktop.Application.ActivateAction "'$forged'" "[]" "{}" >/dev/null
+for _ in $(seq 100); do grep -q "Unknown launcher action" "$root/app.log" && break; sleep 0.1; done
+line="$(grep -a "Unknown launcher action" "$root/app.log" || true)"
+[ -n "$line" ] || { echo "the unknown action was not logged"; kill -KILL "$pid"; exit 1; }
+if grep -qa $'\x1b' "$root/app.log" || grep -qa "^tamro.App: forged line" "$root/app.log"; then
+  echo "the action's text reached the log raw"; kill -KILL "$pid"; exit 1
+fi
+[ "${#line}" -lt 1000 ] || { echo "the action was logged whole: ${#line} characters"; kill -KILL "$pid"; exit 1; }
+
+# The settings lock replaced while the app runs: a FIFO (a plain open blocks
+# for good), then a fresh lock another machine wrote (QLockFile waits 30 s
+# for one). The next settings change sets it aside and is saved, the bus
+# answering throughout.
+lock="$XDG_CONFIG_HOME/Tamro/Tamro.json.lock"
+# The settings keep the volume as a fraction: 50 as 0.5.
+tenths=4
+for kind in FIFO "lock of another machine"; do
+  if [ "$kind" = FIFO ]; then mkfifo "$lock"; else printf '%s\n' 4242 Tamro another-machine 0123456789abcdef0123456789abcdef 01234567-89ab-cdef-0123-456789abcdef >"$lock"; fi
+  tenths=$((tenths + 1))
+  call SetVolume "<${tenths}0>" >/dev/null
+  for _ in $(seq 100); do
+    if ! [ -e "$lock" ] && grep -q "\"playerVolume\":0.$tenths[,}]" "$XDG_CONFIG_HOME/Tamro/Tamro.json"; then break; fi
+    sleep 0.1
+  done
+  grep -q "\"playerVolume\":0.$tenths[,}]" "$XDG_CONFIG_HOME/Tamro/Tamro.json" \
+    || { echo "a change after the settings lock became a $kind was not saved"; tail -n 30 "$root/app.log"; kill -KILL "$pid"; exit 1; }
+  grep -q "The settings file's lock was a $kind" "$root/app.log" \
+    || { echo "the settings lock as a $kind was not set aside"; tail -n 30 "$root/app.log"; kill -KILL "$pid"; exit 1; }
+  timeout 15 gdbus call --session --timeout 10 --dest com.tamro.Tamro --object-path /com/tamro/Tamro \
+    --method com.tamro.Tamro.Scripting.GetPlayerInfo >/dev/null \
+    || { echo "the bus got no answer after the settings lock became a $kind"; kill -KILL "$pid"; exit 1; }
+done
+
+touch "$root/stall"
 kill -TERM "$pid"
-wait "$pid" || { echo "the app did not quit cleanly"; exit 1; }
-echo "script commands answered on the session bus"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  echo "still running 10 s after SIGTERM with its syncs hanging"; tail -n 30 "$root/app.log"; exit 1
+fi
+status=0
+wait "$pid" || status=$?
+[ "$status" -ne 0 ] || { echo "ended with status 0 though its saves never finished"; exit 1; }
+if grep -q "Quit cleanly" "$root/app.log"; then
+  echo "said it quit cleanly though its saves never finished"; tail -n 30 "$root/app.log"; exit 1
+fi
+echo "script commands answered on the session bus; a quit whose saves hang still ends"
 INNER

@@ -5,7 +5,9 @@
 # strace, and every path they touch under the app's config, data and cache
 # folders (the web engine's own folders aside) that is no folder and no
 # temporary a save renamed into place is, one at a time, made a FIFO and a
-# link to /dev/zero beside what the walk left. Each real start there shows
+# link to /dev/zero beside what the walk left; every file the web engine's
+# folders hold after the walk and the start is, all at once, made a FIFO and
+# a link to /dev/zero, and each must be set aside. Each real start there shows
 # its main window, finishes its start-up (a volume set over the session bus,
 # held until then and saved in the settings, shows in the player's state),
 # peaks under 1.5 GB resident, and ends with status 0 within 10 s of SIGTERM.
@@ -193,6 +195,16 @@ done < <(comm -23 <(printf '%s\n' "$candidates") <(printf '%s\n' "$left_out"))
 [ "${#found[@]}" -gt 0 ] || { echo "the runs touched no file under the app's folders"; exit 1; }
 echo "found ${#found[@]} files:"
 printf '  %s\n' "${found[@]}"
+# The engine's files, whatever they are: it opens them without the app.
+engine_files="$root/engine-files"
+for base in "$root" "$found_in"; do
+  for engine in "${engine_folders[@]}"; do
+    [ ! -d "$base/$engine" ] || find "$base/$engine" -type f | sed "s|^$base/||"
+  done
+done | sort -u >"$engine_files"
+[ -s "$engine_files" ] || { echo "the runs left no file in the web engine's folders"; exit 1; }
+echo "found $(wc -l <"$engine_files") files in the web engine's folders:"
+sed 's/^/  /' "$engine_files"
 
 # $1: the case's folder, $2: the file's path below the root, $3: fifo or zero.
 run_case() {
@@ -202,6 +214,26 @@ run_case() {
   mkdir -p "$(dirname "$1/$2")"
   if [ "$3" = fifo ]; then mkfifo "$1/$2"; else ln -s /dev/zero "$1/$2"; fi
   real_start "$1"
+}
+
+# $1: the case's folder, $2: fifo or zero; every file of the engine's at once.
+run_engine_case() {
+  mkdir -p "$1"
+  cp -a "$profile/." "$1/"
+  local path
+  while IFS= read -r path; do
+    rm -rf "${1:?}/$path"
+    mkdir -p "$(dirname "$1/$path")"
+    if [ "$2" = fifo ]; then mkfifo "$1/$path"; else ln -s /dev/zero "$1/$path"; fi
+  done <"$engine_files"
+  real_start "$1"
+  [ "$(cat "$1/result")" = ok ] || return 0
+  # Each was set aside, none left for the next start.
+  local kept=()
+  while IFS= read -r path; do
+    if [ -L "$1/$path" ] || [ -p "$1/$path" ]; then kept+=("$path"); fi
+  done <"$engine_files"
+  [ "${#kept[@]}" -eq 0 ] || echo "left in place: ${kept[*]}" >"$1/result"
 }
 
 # Two starts at once on two cores, at most four.
@@ -215,6 +247,12 @@ for path in "${found[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
     run_case "$root/case-$n" "$path" "$kind" &
   done
+done
+for kind in fifo zero; do
+  n=$((n + 1))
+  if [ "$kind" = fifo ]; then echo "every file of the web engine's as a FIFO"; else echo "every file of the web engine's as a link to /dev/zero"; fi >"$root/case-$n.name"
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  run_engine_case "$root/case-$n" "$kind" &
 done
 wait
 failed=0
@@ -240,4 +278,4 @@ for i in $(seq "$n"); do
         || { echo "the session link was not refused"; cat "$root/case-$i/app.log"; exit 1; } ;;
   esac
 done
-echo "a FIFO or a link to /dev/zero at any of the ${#found[@]} files keeps no start from showing its window, starting up or quitting"
+echo "a FIFO or a link to /dev/zero at any of the ${#found[@]} files, or at the web engine's files, keeps no start from showing its window, starting up or quitting"

@@ -1,6 +1,7 @@
 #include "platform/cookies/CookieArchiveRestorePolicy.h"
 
 #include "platform/cookies/CookieArchiveSnapshot.h"
+#include "platform/settings/JsonSettings.h"
 
 #include <QSettings>
 #include <QTimeZone>
@@ -33,7 +34,7 @@ void CookieArchiveRestorePolicy::setMarker(bool invalidated)
         m_settings.setValue(QLatin1String(kInvalidatedKey), true);
     else
         m_settings.remove(QLatin1String(kInvalidatedKey));
-    m_settings.sync();
+    syncSettings(m_settings);
 }
 
 Task<quint64> CookieArchiveRestorePolicy::currentGeneration()

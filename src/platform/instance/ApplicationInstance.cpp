@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/instance/LaunchCommandLine.h"
+#include "platform/localization/AppLocalization.h"
 #include "platform/notifications/FreedesktopNotifier.h"
 #include "platform/storage/FileDescriptor.h"
 #include "platform/storage/StoredFileRead.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QLockFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -770,6 +772,19 @@ ApplicationInstance::Role ApplicationInstance::start(const Request &request, boo
     return Role::notTaken;
 }
 
+namespace {
+
+// A refusal is made before the app's language is set, and read on the
+// desktop: in the desktop's language.
+QString inDesktopLanguage(const char *source)
+{
+    const std::unique_ptr<QTranslator> bundle = AppLocalization::bundleForLocale(QLocale::system());
+    const QString translated = bundle ? bundle->translate("ApplicationInstance", source) : QString();
+    return translated.isEmpty() ? QString::fromUtf8(source) : translated;
+}
+
+} // namespace
+
 ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &dataFolder, bool ownsBusName)
 {
     if (dataFolder.isEmpty())
@@ -862,6 +877,20 @@ ApplicationInstance::Role ApplicationInstance::startWithoutBus(const QString &da
                                    "that file, then launch Tamro again.")
                         .arg(process, file);
         qCWarning(lcApp, "%s, which is no Tamro, holds %s: not starting", qUtf8Printable(process),
+                  qUtf8Printable(logSafeText(QFileInfo(file).fileName())));
+        return Role::dataFolderInUse;
+    }
+    // Held, and no process here can be named as its holder (one outside this
+    // launch's pid namespace is not listed in its /proc): that no Tamro
+    // holds it is all that is known.
+    if (!holder && !owner && heldFile) {
+        const QString file = QFile::decodeName(heldFile->path);
+        m_refusal = inDesktopLanguage(QT_TRANSLATE_NOOP(
+                        "ApplicationInstance",
+                        "A process this launch cannot see (one outside its process namespace, perhaps) holds %1, so "
+                        "this launch ends. End that process or remove that file, then launch Tamro again."))
+                        .arg(file);
+        qCWarning(lcApp, "A process this launch cannot see holds %s: not starting",
                   qUtf8Printable(logSafeText(QFileInfo(file).fileName())));
         return Role::dataFolderInUse;
     }

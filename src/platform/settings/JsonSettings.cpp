@@ -5,6 +5,7 @@
 #include "models/JsonWriter.h"
 #include "platform/storage/StoredFileRead.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,10 @@
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QTimer>
 #include <QtEndian>
 
 #include <bit>
@@ -256,29 +260,116 @@ void moveAsideIfUnreadable(const QString &filePath)
         qCWarning(lcApp, "Settings file is unreadable (%s) and could not be moved aside", qUtf8Printable(why));
 }
 
-// QSettings takes "<file>.lock" with a QLockFile at each save, and QLockFile
-// opens and reads whatever lies there without a check: a FIFO blocks the
-// save (on the main thread) for good, a link to /dev/zero fills the memory,
-// and a folder is retried without end. A lock it wrote is five short lines
-// in a regular file; anything else is set aside before the first save.
-void setAsideForeignLock(const QString &filePath)
+// QSettings takes "<file>.lock" with a QLockFile at each save and waits
+// for it without end. QLockFile opens and reads whatever lies there without a
+// check: a FIFO blocks the save (on the main thread) for good, a link to
+// /dev/zero fills the memory, and a folder is retried without end. A lock it
+// wrote is five short lines in a regular file; it waits out one of another
+// machine (a synced folder) until it is 30 s old.
+// So before every save the lock is looked at: anything else at the path, and
+// a lock no process of this machine holds, is set aside; one that a live
+// process of this machine holds keeps the save for later.
+enum class LockLook { takable, heldElsewhere };
+
+// `what` ends "…, not a lock file" or "…, which nothing here holds".
+void warnSetAside(const QString &lockPath, const QString &what)
+{
+    if (const std::optional<QString> aside = setAsideUnreadable(lockPath))
+        qCWarning(lcApp, "The settings file's lock was %s: set it aside as %s", qUtf8Printable(what),
+                  qUtf8Printable(QFileInfo(*aside).fileName()));
+    else
+        qCWarning(lcApp, "The settings file's lock is %s, and could not be set aside", qUtf8Printable(what));
+}
+
+LockLook lookAtLock(const QString &filePath)
 {
     constexpr qint64 lockSizeLimit = 4096;
     const QString lockPath = filePath + QStringLiteral(".lock");
     struct stat status {};
     if (::lstat(QFile::encodeName(lockPath).constData(), &status) != 0)
-        return;
-    if (S_ISREG(status.st_mode) && status.st_size <= lockSizeLimit)
-        return;
-    const QString what = S_ISREG(status.st_mode) ? QStringLiteral("%1 bytes long").arg(qint64(status.st_size))
-                                                 : fileKindName(status.st_mode);
-    if (const std::optional<QString> aside = setAsideUnreadable(lockPath))
-        qCWarning(lcApp, "The settings file's lock was %s, not a lock file: set it aside as %s", qUtf8Printable(what),
-                  qUtf8Printable(QFileInfo(*aside).fileName()));
+        return LockLook::takable;
+    if (!S_ISREG(status.st_mode) || status.st_size > lockSizeLimit) {
+        warnSetAside(lockPath, (S_ISREG(status.st_mode) ? QStringLiteral("%1 bytes long").arg(qint64(status.st_size))
+                                                          : fileKindName(status.st_mode))
+                                   + QStringLiteral(", not a lock file"));
+        // Still there: QSettings would hang on it.
+        return ::lstat(QFile::encodeName(lockPath).constData(), &status) == 0 ? LockLook::heldElsewhere
+                                                                              : LockLook::takable;
+    }
+    // QLockFile's own judgement, without its wait: a stale lock of this
+    // machine goes here and now.
+    QLockFile probe(lockPath);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return LockLook::takable;
+    }
+    if (probe.error() != QLockFile::LockFailedError)
+        return LockLook::takable; // QSettings meets the same error and says so
+    qint64 pid = 0;
+    QString hostName;
+    QString application;
+    const bool named = probe.getLockInfo(&pid, &hostName, &application);
+    if (!named)
+        warnSetAside(lockPath, QStringLiteral("no lock QLockFile wrote, not a lock file"));
+    else if (!hostName.isEmpty() && hostName != QSysInfo::machineHostName())
+        warnSetAside(lockPath, QStringLiteral("a lock of another machine (%1), which nothing here holds")
+                                   .arg(logSafeText(hostName)));
+    else if (pid == QCoreApplication::applicationPid())
+        warnSetAside(lockPath, QStringLiteral("a lock naming this process, which holds none"));
     else
-        qCWarning(lcApp, "The settings file's lock is %s, not a lock file, and could not be set aside",
-                  qUtf8Printable(what));
+        return LockLook::heldElsewhere;
+    return ::lstat(QFile::encodeName(lockPath).constData(), &status) == 0 ? LockLook::heldElsewhere
+                                                                          : LockLook::takable;
 }
+
+// How soon a save kept back by a held lock is tried again.
+constexpr int kHeldLockRetryMs = 500;
+
+// One retry at a time per settings object, however many saves wait; the
+// guard below looks at the lock again when the update comes.
+void syncLater(QSettings &settings)
+{
+    static const QString name = QStringLiteral("settingsLockRetry");
+    auto *retry = settings.findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+    if (!retry) {
+        retry = new QTimer(&settings);
+        retry->setObjectName(name);
+        retry->setSingleShot(true);
+        retry->setInterval(kHeldLockRetryMs);
+        QObject::connect(retry, &QTimer::timeout, &settings,
+                         [target = &settings] { QCoreApplication::postEvent(target, new QEvent(QEvent::UpdateRequest)); });
+    }
+    if (!retry->isActive())
+        retry->start();
+}
+
+// QSettings saves by itself on the update it posts after a change; the
+// guard looks at the lock first and keeps the save for later while another
+// process holds it.
+class SettingsLockGuard : public QObject
+{
+public:
+    explicit SettingsLockGuard(QSettings &settings)
+        : QObject(&settings)
+        , m_settings(settings)
+    {
+        settings.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_settings || event->type() != QEvent::UpdateRequest)
+            return false;
+        if (lookAtLock(m_settings.fileName()) == LockLook::takable)
+            return false;
+        syncLater(m_settings);
+        return true;
+    }
+
+private:
+    QSettings &m_settings;
+};
 
 } // namespace
 
@@ -320,10 +411,19 @@ std::unique_ptr<QSettings> openJsonSettings(const QString &filePath)
     const QSettings::Format format = jsonSettingsFormat();
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     moveAsideIfUnreadable(filePath);
-    setAsideForeignLock(filePath);
+    lookAtLock(filePath);
     auto settings = std::make_unique<QSettings>(filePath, format);
     settings->setAtomicSyncRequired(true);
+    new SettingsLockGuard(*settings);
     return settings;
+}
+
+void syncSettings(QSettings &settings)
+{
+    if (lookAtLock(settings.fileName()) == LockLook::takable)
+        settings.sync();
+    else
+        syncLater(settings);
 }
 
 QString userDefaultsPath()

@@ -34,7 +34,14 @@ bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map);
 // (QSettings would overwrite it at the next sync) and a warning is logged;
 // so is whatever lies at QSettings' lock, "<name>.lock", unless it is a small
 // regular file (a FIFO or a link to /dev/zero there would hang every save).
+// The lock is looked at again before each of its saves: one no process of
+// this machine holds (another machine's, a stale one) is set aside too, and a
+// save while another process holds it waits, on a timer, never on the thread.
 std::unique_ptr<QSettings> openJsonSettings(const QString &filePath);
+
+// settings.sync() with the lock looked at first, as above; a save the lock
+// keeps back is made later.
+void syncSettings(QSettings &settings);
 
 // The path of the user defaults: the app's config folder + "/Tamro.json".
 QString userDefaultsPath();

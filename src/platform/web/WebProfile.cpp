@@ -2,12 +2,17 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/StoredFileRead.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickWebEngineProfile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace tamro {
 
@@ -20,7 +25,63 @@ bool isCookieDatabaseFile(const QString &name)
     return name == QLatin1String("Cookies") || name == QLatin1String("Cookies-journal");
 }
 
+// A name for what lies at `path` (unfollowed), for the log.
+QString nonFileKind(const QString &path, mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link to %1").arg(QFileInfo(path).symLinkTarget());
+    return fileKindName(mode);
+}
+
+void setAsideNonFilesIn(const QString &folder)
+{
+    // The folder itself may be a link the user made (to another disk); what
+    // lies in it is walked without following one.
+    const QFileInfo root(folder);
+    if (!root.isDir())
+        return;
+    const QDir rootDir(folder);
+    // The iterator descends into folders only, never through a link.
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+            continue;
+        // Out of the engine's folders: the engine lists some of them whole
+        // (its caches, its databases' folders) and would find it there still.
+        const QString relative = rootDir.relativeFilePath(path);
+        const QString asideBase = root.absolutePath() + QLatin1Char('/') + root.fileName() + QLatin1Char('-')
+                                  + QString(relative).replace(QLatin1Char('/'), QLatin1Char('-'));
+        // Names in the folder are anyone's: logged as outside text.
+        const QString what = logSafeText(nonFileKind(path, status.st_mode));
+        if (const std::optional<QString> aside = setAsideUnreadable(path, asideBase))
+            qCWarning(lcWebKit, "The web engine's file %s was %s, not a file it wrote: set it aside as %s",
+                      qUtf8Printable(logSafeText(path)), qUtf8Printable(what),
+                      qUtf8Printable(logSafeText(QFileInfo(*aside).fileName())));
+        else
+            qCWarning(lcWebKit, "The web engine's file %s is %s, not a file it wrote, and could not be set aside",
+                      qUtf8Printable(logSafeText(path)), qUtf8Printable(what));
+    }
+}
+
 } // namespace
+
+void setAsideEngineNonFiles(const WebProfileLocations &locations)
+{
+    // The default profile lives in the engine's own folder under the app's.
+    const QString defaultProfileFolder = QStringLiteral("/QtWebEngine");
+    for (const QString &folder :
+         {locations.storagePath, locations.cachePath,
+          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + defaultProfileFolder,
+          QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + defaultProfileFolder}) {
+        if (!folder.isEmpty())
+            setAsideNonFilesIn(folder);
+    }
+}
 
 WebProfileLocations WebProfileLocations::standard()
 {

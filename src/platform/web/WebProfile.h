@@ -23,6 +23,14 @@ struct WebProfileLocations
     static WebProfileLocations standard();
 };
 
+// The engine reads its own files (preferences, databases, the HTTP cache)
+// without a look: a FIFO there blocks the thread that opens it, the main
+// thread among them, and a link to /dev/zero is read until memory runs out.
+// Before the engine starts, anything in its folders (this profile's and the
+// engine's default profile's) but a regular file or a folder, a link of any
+// kind included, is set aside unfollowed out of those folders, beside them.
+void setAsideEngineNonFiles(const WebProfileLocations &locations);
+
 // Applies a wipe the last run asked for, then builds the profile.
 QQuickWebEngineProfile *createPersistentWebProfile(const WebProfileLocations &locations, QObject *parent = nullptr);
 

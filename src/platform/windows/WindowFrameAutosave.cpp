@@ -1,5 +1,6 @@
 #include "platform/windows/WindowFrameAutosave.h"
 
+#include "platform/settings/JsonSettings.h"
 #include "platform/windows/DesktopWindows.h"
 #include "platform/windows/WindowFrameKeeper.h"
 
@@ -48,7 +49,7 @@ std::optional<QRect> WindowFrameAutosave::savedFrame(QSettings &defaults, const 
 void WindowFrameAutosave::saveFrame(QSettings &defaults, const QString &name, const QRect &frame)
 {
     defaults.setValue(key(name), QVariantList{frame.x(), frame.y(), frame.width(), frame.height()});
-    defaults.sync();
+    syncSettings(defaults);
 }
 
 WindowFrameAutosave *WindowFrameAutosave::attach(QWindow *window, const QString &name, QSettings &defaults)

@@ -183,7 +183,7 @@ void EqualizerService::flushPendingPersist()
         return;
     cancelTask(m_persistTask);
     persist();
-    m_store.sync();
+    syncSettings(m_store);
 }
 
 void EqualizerService::handleDefaultOutputDeviceChange()

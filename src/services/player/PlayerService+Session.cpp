@@ -10,6 +10,7 @@
 #include "platform/storage/WholeFileSave.h"
 #include "models/Song.h"
 #include "services/player/PlayerService.h"
+#include "platform/settings/JsonSettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -656,7 +657,7 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
         queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queue"));
         queuePersistenceDefaults->remove(persistenceKey("tamro.saved.queueIndex"));
         queuePersistenceDefaults->remove(savedPlaybackSessionKey());
-        queuePersistenceDefaults->sync();
+        syncSettings(*queuePersistenceDefaults);
         qCInfo(lcPlayer, "Moved the saved playback session out of the settings file");
     }
     co_return restored;

@@ -230,7 +230,7 @@ void SettingsManager::migrateLegacyScrobblingFlag()
         return;
     defaults_.setValue(keyFor("enabledServices"), toVariantMap(enabledServices_));
     defaults_.remove(keyFor("lastFMEnabled"));
-    defaults_.sync();
+    syncSettings(defaults_);
 }
 
 void SettingsManager::applyInAppLanguage()
@@ -242,7 +242,7 @@ void SettingsManager::applyInAppLanguage()
 void SettingsManager::write(const char *name, const QVariant &value)
 {
     defaults_.setValue(keyFor(name), value);
-    defaults_.sync();
+    syncSettings(defaults_);
     if (defaults_.status() != QSettings::NoError)
         qCWarning(lcApp) << "Could not write setting" << name;
 }
@@ -335,7 +335,7 @@ void SettingsManager::setRememberPlaybackSettings(bool value)
         defaults_.remove(QStringLiteral("playerShuffleMode"));
         defaults_.remove(QStringLiteral("playerRepeatMode"));
     }
-    defaults_.sync();
+    syncSettings(defaults_);
     if (differs)
         emit rememberPlaybackSettingsChanged();
 }

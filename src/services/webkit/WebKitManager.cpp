@@ -505,17 +505,23 @@ Task<CookieRestoreResult> WebKitManager::restoreAuthCookiesFromBackup(quint64 ex
 
 Task<CookieRestoreResult> WebKitManager::restoreAllowedArchive(quint64 expectedGeneration)
 {
-    if (!isRestoreCurrent(expectedGeneration))
+    // Each await may end with the manager gone (the app quit during the
+    // restore's sleep): nothing of it is touched then.
+    const QPointer<WebKitManager> self(this);
+    const auto current = [&self, expectedGeneration] { return self && self->isRestoreCurrent(expectedGeneration); };
+    if (!current())
         co_return CookieRestoreResult::failed;
     try {
         co_await m_clock.sleep(m_options.restoreDelay);
     } catch (const CancellationError &) {
         // Caught by the next check.
     }
-    if (!isRestoreCurrent(expectedGeneration))
+    if (!current())
         co_return CookieRestoreResult::failed;
 
     const CookieArchiveRestoreDecision decision = co_await m_queue.restoreDecision();
+    if (!self)
+        co_return CookieRestoreResult::failed;
     switch (decision) {
     case CookieArchiveRestoreDecision::unavailable:
         webkitlog::error("Cookie restore policy could not be read; preserving live cookies and the archive for retry");
@@ -524,8 +530,10 @@ Task<CookieRestoreResult> WebKitManager::restoreAllowedArchive(quint64 expectedG
         webkitlog::info("Cookie backup restoration is disabled after explicit invalidation");
         if (m_options.retireEngineCookieFile)
             (void)co_await m_options.retireEngineCookieFile(false);
+        if (!self)
+            co_return CookieRestoreResult::failed;
         const bool invalidated = co_await m_queue.invalidateAndDelete();
-        if (!isRestoreCurrent(expectedGeneration))
+        if (!current())
             co_return CookieRestoreResult::failed;
         const bool cleared = co_await clearLiveLoginSessionCookies(expectedGeneration);
         co_return invalidated && cleared ? CookieRestoreResult::ready : CookieRestoreResult::failed;
@@ -536,16 +544,16 @@ Task<CookieRestoreResult> WebKitManager::restoreAllowedArchive(quint64 expectedG
 
     if (m_legacyMigration)
         (void)co_await m_legacyMigration->migrateIfNeeded();
-    if (m_options.retireEngineCookieFile && isRestoreCurrent(expectedGeneration))
+    if (current() && m_options.retireEngineCookieFile)
         (void)co_await m_options.retireEngineCookieFile(true);
-    if (!isRestoreCurrent(expectedGeneration))
+    if (!current())
         co_return CookieRestoreResult::failed;
     const QList<HttpCookie> live = co_await m_dataStore.allCookies();
-    if (!isRestoreCurrent(expectedGeneration))
+    if (!current())
         co_return CookieRestoreResult::failed;
     webkitlog::info("WebKit has %lld cookies on startup", qlonglong(live.size()));
     const CookieArchiveLoadResult archive = co_await m_queue.loadArchiveResult();
-    if (!isRestoreCurrent(expectedGeneration))
+    if (!current())
         co_return CookieRestoreResult::failed;
     switch (archive.kind) {
     case CookieArchiveLoadResult::Kind::notFound:

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -249,6 +250,34 @@ private slots:
         QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}).isEmpty());
         if (!key.isEmpty())
             QVERIFY(sameValue(settings->value(key), expected));
+    }
+
+    void aLockALiveProcessHoldsKeepsTheSaveForLater()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+        // What QLockFile takes for held: a live process of this machine,
+        // running the program the lock names.
+        QProcess holder;
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(holder.waitForStarted());
+        QFile lock(path + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n'
+                   + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
+        lock.close();
+        settings->setValue(QStringLiteral("k"), 1);
+        syncSettings(*settings);
+        QCoreApplication::processEvents();
+        // Kept back, the lock left to its holder.
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(lock.fileName()));
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        // Its holder gone, the save lands by itself.
+        QTRY_VERIFY(QFile::exists(path));
+        QCOMPARE(openJsonSettings(path)->value(QStringLiteral("k")), QVariant(1));
     }
 };
 

@@ -26,6 +26,7 @@
 #include <QtWebEngineQuick>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace tamro;
 using namespace tamro::test;
@@ -284,6 +285,52 @@ private slots:
         delete createPersistentWebProfile({storage, cache});
         QCOMPARE(foldersNotPrivate(storage), QStringList());
         QCOMPARE(foldersNotPrivate(dir.filePath(QStringLiteral("new"))), QStringList());
+    }
+
+    void onlyFilesAndFoldersStayInTheEngineFolders()
+    {
+        QTemporaryDir dir;
+        const QString storage = dir.filePath(QStringLiteral("WebEngine"));
+        const QString cache = dir.filePath(QStringLiteral("cache/WebEngine"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        for (const QString &folder : {storage + QStringLiteral("/Local Storage/leveldb"), cache, elsewhere})
+            QVERIFY(QDir().mkpath(folder));
+        const auto write = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("kept") == 4;
+        };
+        QVERIFY(write(storage + QStringLiteral("/Local Storage/leveldb/000003.log")));
+        QVERIFY(write(elsewhere + QStringLiteral("/user_prefs.json")));
+        QCOMPARE(::mkfifo(QFile::encodeName(storage + QStringLiteral("/Cookies")).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), storage + QStringLiteral("/Local Storage/leveldb/CURRENT")));
+        // A link to a folder goes as a link: what it leads to is not walked.
+        QVERIFY(QFile::link(elsewhere, cache + QStringLiteral("/Cache")));
+
+        setAsideEngineNonFiles({storage, cache});
+
+        QStringList left;
+        for (const QString &folder : {storage, cache}) {
+            QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext())
+                left << QDir(dir.path()).relativeFilePath(entries.next());
+        }
+        left.sort();
+        QCOMPARE(left, QStringList({QStringLiteral("WebEngine/Local Storage"),
+                                    QStringLiteral("WebEngine/Local Storage/leveldb"),
+                                    QStringLiteral("WebEngine/Local Storage/leveldb/000003.log")}));
+        QVERIFY(QFile::exists(elsewhere + QStringLiteral("/user_prefs.json")));
+        // Beside the folders, unfollowed: still a FIFO and links.
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("WebEngine-*.unreadable-*")}, QDir::System);
+        QCOMPARE(aside.size(), 2);
+        const QStringList cacheAside =
+            QDir(dir.filePath(QStringLiteral("cache"))).entryList({QStringLiteral("WebEngine-Cache.unreadable-*")});
+        QCOMPARE(cacheAside.size(), 1);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("cache/") + cacheAside.constFirst())).isSymLink());
+        for (const QString &name : aside) {
+            const QFileInfo info(dir.filePath(name));
+            QVERIFY2(info.isSymLink() || name.startsWith(QLatin1String("WebEngine-Cookies.")), qPrintable(name));
+        }
     }
 
     void anEarlierVersionsCookieFileIsRetired_data()

@@ -456,6 +456,24 @@ private slots:
         QVERIFY(!h.box.item(kArchiveKey).has_value());
     }
 
+    void aManagerGoneDuringTheRestoreSleepIsLeftAlone()
+    {
+        Harness h;
+        h.storeArchive(signedIn("archived"));
+        h.store.cookies = {makeCookie("SAPISID", "live")};
+        const QList<HttpCookie> archived = h.archivedCookies();
+        h.make(true);
+        const TaskHandle<CookieRestoreResult> restore = h.manager->initialCookieRestoreTask();
+        QVERIFY(restore.isValid());
+        // The app quits while the restore sleeps; its sleep still ends.
+        settle();
+        QVERIFY(h.manager->isRestoringCookies());
+        h.manager.reset();
+        QCOMPARE(h.drive(restore), CookieRestoreResult::failed);
+        QCOMPARE(h.store.writes, 0);
+        QCOMPARE(h.archivedCookies(), archived);
+    }
+
     void clearingSignInCookies_data()
     {
         QTest::addColumn<QByteArray>("undeletable");
