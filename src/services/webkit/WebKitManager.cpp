@@ -193,6 +193,13 @@ bool WebKitManager::isRestoreCurrent(quint64 expectedGeneration) const
     return !isCancelled() && m_fence.generation == expectedGeneration;
 }
 
+std::function<bool()> WebKitManager::restoreGoesOn(quint64 expectedGeneration) const
+{
+    return [self = QPointer<const WebKitManager>(this), expectedGeneration] {
+        return self && self->isRestoreCurrent(expectedGeneration);
+    };
+}
+
 Task<void> WebKitManager::yieldOnce()
 {
     try {
@@ -508,7 +515,7 @@ Task<CookieRestoreResult> WebKitManager::restoreAllowedArchive(quint64 expectedG
     // Each await may end with the manager gone (the app quit during the
     // restore's sleep): nothing of it is touched then.
     const QPointer<WebKitManager> self(this);
-    const auto current = [&self, expectedGeneration] { return self && self->isRestoreCurrent(expectedGeneration); };
+    const auto current = restoreGoesOn(expectedGeneration);
     if (!current())
         co_return CookieRestoreResult::failed;
     try {
@@ -573,26 +580,28 @@ Task<CookieRestoreResult> WebKitManager::restoreAllowedArchive(quint64 expectedG
 
 Task<bool> WebKitManager::clearLiveLoginSessionCookies(quint64 expectedGeneration)
 {
+    const auto current = restoreGoesOn(expectedGeneration);
     for (int pass = 1; pass <= kMaximumClearPasses; ++pass) {
-        if (!isRestoreCurrent(expectedGeneration))
+        if (!current())
             co_return false;
         const QList<HttpCookie> before = co_await m_dataStore.allCookies();
         for (const HttpCookie &cookie : loginSessionCookiesOf(before, m_options.domains))
             co_await m_dataStore.deleteCookie(cookie);
-        if (!isRestoreCurrent(expectedGeneration))
+        if (!current())
             co_return false;
         const QList<HttpCookie> after = co_await m_dataStore.allCookies();
         if (loginSessionCookiesOf(after, m_options.domains).isEmpty())
             co_return true;
         co_await yieldOnce();
     }
-    if (isRestoreCurrent(expectedGeneration))
+    if (current())
         webkitlog::error("Could not clear live login-session cookies from WebKit");
     co_return false;
 }
 
 Task<bool> WebKitManager::restoreArchivedAuthCookies(QByteArray archive, quint64 expectedGeneration)
 {
+    const auto current = restoreGoesOn(expectedGeneration);
     const QList<HttpCookie> decoded = decodeCookies(archive);
     const QDateTime restoreTime = now();
     if (decoded.isEmpty()) {
@@ -618,13 +627,13 @@ Task<bool> WebKitManager::restoreArchivedAuthCookies(QByteArray archive, quint64
     webkitlog::info("Restoring %lld auth cookies from Keychain", qlonglong(decoded.size()));
     // Written together: nothing runs between two writes, so one currency
     // check covers them all, and the store waits for the echoes at once.
-    if (!isRestoreCurrent(expectedGeneration))
+    if (!current())
         co_return false;
     co_await m_dataStore.setCookies(decoded);
-    if (!isRestoreCurrent(expectedGeneration))
+    if (!current())
         co_return false;
     const QList<HttpCookie> live = co_await m_dataStore.allCookies();
-    if (!isRestoreCurrent(expectedGeneration))
+    if (!current())
         co_return false;
     const CookieArchiveVerificationState actual = CookieArchiveVerificationState::make(live, now(), m_options.domains);
     if (actual.kind == CookieArchiveVerificationState::Kind::snapshot && actual.snapshot &&
@@ -639,10 +648,11 @@ Task<bool> WebKitManager::restoreArchivedAuthCookies(QByteArray archive, quint64
 
 Task<bool> WebKitManager::quarantineFailedAuthCookieRestore(quint64 expectedGeneration)
 {
-    if (!isRestoreCurrent(expectedGeneration))
+    const auto current = restoreGoesOn(expectedGeneration);
+    if (!current())
         co_return false;
     const bool invalidated = co_await m_restorePolicy.invalidateAndAdvanceGeneration();
-    if (!isRestoreCurrent(expectedGeneration))
+    if (!current())
         co_return false;
     const bool cleared = co_await clearLiveLoginSessionCookies(expectedGeneration);
     if (!invalidated || !cleared)

@@ -278,6 +278,9 @@ signals:
 private:
     QDateTime now() const;
     bool isRestoreCurrent(quint64 expectedGeneration) const;
+    // The same question asked after an await, which may end with the
+    // manager gone (the app quit while the restore waited).
+    std::function<bool()> restoreGoesOn(quint64 expectedGeneration) const;
 
     void setCookiesDidChange(const QDateTime &value);
     void setRestoringCookies(bool value);
