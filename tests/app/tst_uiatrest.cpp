@@ -14,6 +14,7 @@
 #include <QAbstractAnimation>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QStyleHints>
 #include <QTest>
 #include <QtWebEngineQuick>
@@ -98,6 +99,65 @@ private slots:
         }
         QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 frames in 2 s at rest; the animations running:\n").arg(drawn)
                                         + running.join(u'\n')));
+    }
+
+    // A page opened from a search's results, then the other mode and back:
+    // the keys go to the page shown, and the search field under it, hidden,
+    // takes no focus back (its cursor would blink unseen). Counted with the
+    // cursor's blink on, which only a focused field draws.
+    void drawsNothingAfterModeSwitch_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("videoSearchChannel") << true;
+        QTest::newRow("musicSearchArtist") << false;
+    }
+
+    void drawsNothingAfterModeSwitch()
+    {
+        QFETCH(bool, video);
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        UiDriver ui({{}, {}, QStringLiteral("at-rest-switch-") + QTest::currentDataTag() + (software ? QString() : QStringLiteral("-gl"))});
+        QVERIFY(ui.start());
+        const QString field = video ? QStringLiteral("youtubeContent.searchField") : QStringLiteral("searchView.searchField");
+        if (video)
+            QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+        QVERIFY(ui.click(video ? QStringLiteral("youtubeSidebar.Search") : QStringLiteral("sidebar.search")));
+        QVERIFY(ui.find(field));
+        ui.type(QStringLiteral("mock"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        if (video) {
+            QVERIFY(ui.find(QStringLiteral("youtubeSearch.row.UCmockchannel")));
+            QVERIFY(ui.click(QStringLiteral("searchFilter.segment.2")));
+            QVERIFY(ui.click(QStringLiteral("youtubeSearch.row.UCmockchannel")));
+            QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubeChannel.name")) == "Mock Channel"; }));
+        } else {
+            // The Artists chip.
+            QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+            QVERIFY(ui.click(QStringLiteral("searchView.filter.4")));
+            QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("resultType")) == QLatin1String("Artist"); }));
+            QVERIFY(ui.click(QStringLiteral("searchView.result.0")));
+            QVERIFY(ui.find(QStringLiteral("artistDetail.name")));
+        }
+        QVERIFY(ui.waitGone(field));
+        const QString other = video ? QStringLiteral("sidebar.sourceToggle.music") : QStringLiteral("sidebar.sourceToggle.video");
+        const QString back = video ? QStringLiteral("sidebar.sourceToggle.video") : QStringLiteral("sidebar.sourceToggle.music");
+        QVERIFY(ui.click(other));
+        ui.idle(300);
+        QVERIFY(ui.click(back));
+        QVERIFY(ui.find(video ? QStringLiteral("youtubeChannel.name") : QStringLiteral("artistDetail.name")));
+        ui.hover(nullptr);
+
+        QGuiApplication::styleHints()->setCursorFlashTime(1000);
+        const auto blinkOff = qScopeGuard([] { QGuiApplication::styleHints()->setCursorFlashTime(0); });
+        FrameCounter frames(ui.window());
+        settle(ui, frames);
+        ui.idle(2000);
+        const int drawn = frames.take();
+        ui.grab(QStringLiteral("at-rest"));
+        QQuickItem *focus = ui.window()->activeFocusItem();
+        QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 frames in 2 s at rest; the focus in %2")
+                                        .arg(drawn).arg(placeOf(focus))));
+        QVERIFY2(!focus || focus->isVisible(), qPrintable(QStringLiteral("the keys are in a hidden item: ") + placeOf(focus)));
     }
 };
 
