@@ -133,8 +133,9 @@ public:
             QQuickItem *root = quick->contentItem();
             while (root && root->parentItem())
                 root = root->parentItem();
-            // A window of the dialog kind is a dialog throughout.
-            checkItems(root, step, name, (quick->flags() & Qt::WindowType_Mask) == Qt::Dialog);
+            // A window of the dialog kind is a dialog throughout; the main
+            // window's pages have the app's buttons too.
+            checkItems(root, step, name, (quick->flags() & Qt::WindowType_Mask) == Qt::Dialog || quick == m_main);
         }
     }
 
@@ -216,8 +217,8 @@ private:
 
     // An open popup has the app's palette, and so have the rows of an open
     // menu (none sets a role of its own). In a dialog (a popup, or a window
-    // of the dialog kind) a button is the app's: not the toolkit's face,
-    // which a flat one shows on hover.
+    // of the dialog kind) and on the main window's pages a button is the
+    // app's: not the toolkit's face, which a flat one shows on hover.
     void checkItems(QQuickItem *item, const QString &step, const QString &window, bool inDialog)
     {
         if (!item || !item->isVisible())
