@@ -16,6 +16,7 @@ packages=(
   libcld2-dev unicode-data
   libicu-dev libmecab-dev mecab-ipadic-utf8 fortunes-zh hunspell-th hunspell-bn hunspell-hi
   xvfb xauth xdotool xclip imagemagick dbus dbus-x11 libgl1-mesa-dri fonts-dejavu-core tzdata
+  openbox
   sox
   qtkeychain-qt6-dev gnome-keyring libsecret-tools
   at-spi2-core python3-pyatspi

@@ -114,6 +114,7 @@
 #include "app/MiniPlayerWindowController.h"
 #include "app/VideoWindowController.h"
 #include "app/WindowLook.h"
+#include "platform/windows/WindowPlacement.h"
 #include "miniplayer/MiniPlayerModel.h"
 #include "video/YouTubeHomeViewModel.h"
 #include "video/YouTubeSidebarModel.h"
@@ -1458,6 +1459,7 @@ void TamroApp::attachQmlEngine(QQmlEngine &engine)
         return;
     m_qmlEngine = &engine;
     m_windowLook = std::make_unique<WindowLook>(engine);
+    m_windowPlacement = std::make_unique<desktop::TransientWindowPlacement>();
     m_dialogs->attach({&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertDialog.qml")),
                        QUrl(QStringLiteral("qrc:/qt/qml/Tamro/dialogs/AlertWindow.qml"))});
     m_loginSheet->attach(engine);

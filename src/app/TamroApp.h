@@ -31,6 +31,10 @@ class QQuickWindow;
 
 namespace tamro {
 
+namespace desktop {
+class TransientWindowPlacement;
+}
+
 class AccountAuth;
 class AppPageViewModelFactory;
 class PlaylistLikesSource;
@@ -325,6 +329,8 @@ private:
     TaskHandle<void> m_rootTask;
     QPointer<QQmlEngine> m_qmlEngine;
     std::unique_ptr<WindowLook> m_windowLook;
+    // Windows opened over another, centred over it.
+    std::unique_ptr<desktop::TransientWindowPlacement> m_windowPlacement;
     QStringList m_buildSteps;
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<FavoritesManager> m_favoritesManager;

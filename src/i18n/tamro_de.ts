@@ -2387,6 +2387,13 @@
     </message>
 </context>
 <context>
+    <name>QueueCloseButton</name>
+    <message>
+        <source>Close Queue</source>
+        <translation>Warteschlange schließen</translation>
+    </message>
+</context>
+<context>
     <name>QueueEmptyState</name>
     <message>
         <source>No Queue</source>

@@ -117,6 +117,9 @@ ApplicationWindow {
         function present(): void {
             settingsWindow.active = true;
             const window = settingsWindow.object as Window;
+            // Over the main window: placed centred on it, as every window
+            // opened over another is.
+            window.transientParent = root;
             window.show();
             window.raise();
             window.requestActivate();

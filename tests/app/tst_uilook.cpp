@@ -5,7 +5,8 @@
 // then. In each, a control placed there takes the main window's palette
 // (its tooltips' colours among them) and font, and so do an open popup and
 // a menu's rows; a dialog or sheet shown over a window dims it as the app
-// does and has the app's buttons; a menu's check marks are the app's. The
+// does and has the app's buttons; a menu's check marks are the app's; a
+// window opened over another stands centred over it. The
 // theme turned light with windows and a menu open reaches all of them.
 
 #include "support/UiDriver.h"
@@ -18,6 +19,7 @@
 #include "MainWindowController.h"
 #include "MenuCommands.h"
 #include "platform/diagnostics/AccessibilityID.h"
+#include "platform/windows/WindowFrameKeeper.h"
 #include "services/player/PlayerService.h"
 
 #include <QGuiApplication>
@@ -127,11 +129,13 @@ public:
             if (look.font != m_app.font)
                 add(step, name, QStringLiteral("the font is %1, the app's %2").arg(look.font.toString(), m_app.font.toString()));
             comparePalette(step, name, look.colours);
+            checkPlace(step, name, quick);
             QQuickItem *root = quick->contentItem();
             while (root && root->parentItem())
                 root = root->parentItem();
-            // A window of the dialog kind is a dialog throughout.
-            checkItems(root, step, name, (quick->flags() & Qt::WindowType_Mask) == Qt::Dialog);
+            // A window of the dialog kind is a dialog throughout; the main
+            // window's pages have the app's buttons too.
+            checkItems(root, step, name, (quick->flags() & Qt::WindowType_Mask) == Qt::Dialog || quick == m_main);
         }
     }
 
@@ -154,6 +158,26 @@ private:
             return;
         m_seen.insert(window + fault);
         m_faults.append(QStringLiteral("%1: %2: %3").arg(step, window, fault));
+    }
+
+    // A window stands where the app puts it: one that keeps a frame of its
+    // own (the main window, the mini player, the video windows) where its
+    // controller placed it; any other opens over a window, centred over it.
+    void checkPlace(const QString &step, const QString &name, const QQuickWindow *window)
+    {
+        const QWindow *over = window->transientParent();
+        if (!over) {
+            if (!window->findChild<WindowFrameKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+                add(step, name, QStringLiteral("opens over no window and keeps no frame of its own"));
+            return;
+        }
+        const QRect on = over->geometry();
+        const QPoint centred = on.topLeft()
+                               + QPoint((on.width() - window->width()) / 2, (on.height() - window->height()) / 2);
+        if ((window->position() - centred).manhattanLength() > 1)
+            add(step, name, QStringLiteral("stands at %1,%2 (%3×%4), not centred over %5 at %6,%7 (%8×%9)")
+                                .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())
+                                .arg(nameOf(over)).arg(on.x()).arg(on.y()).arg(on.width()).arg(on.height()));
     }
 
     static QColor colour(const Colours &colours, const QByteArray &role)
@@ -193,8 +217,8 @@ private:
 
     // An open popup has the app's palette, and so have the rows of an open
     // menu (none sets a role of its own). In a dialog (a popup, or a window
-    // of the dialog kind) a button is the app's: not the toolkit's face,
-    // which a flat one shows on hover.
+    // of the dialog kind) and on the main window's pages a button is the
+    // app's: not the toolkit's face, which a flat one shows on hover.
     void checkItems(QQuickItem *item, const QString &step, const QString &window, bool inDialog)
     {
         if (!item || !item->isVisible())

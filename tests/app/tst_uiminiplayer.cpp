@@ -1,9 +1,11 @@
 // The mini player and the music video window in the real app in UI-test
 // mode on the mock client, driven in process under Xvfb: opened from the
 // player bar, its panels and panes, hover on and off, the way back to the
-// main window, the video window opened and closed by the user, and both
-// windows' frames kept by a quit with them open.
+// main window (where it was, under a window manager too), the video window
+// opened and closed by the user, and both windows' frames kept by a quit
+// with them open.
 
+#include "support/MissingTool.h"
 #include "support/UiDriver.h"
 #include "support/UiTestArguments.h"
 
@@ -18,7 +20,9 @@
 #include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
+#include <QProcess>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QtWebEngineQuick>
@@ -113,6 +117,44 @@ private slots:
         QVERIFY(!ui.app().playerService().isMiniPlayerVisible());
         QVERIFY(ui.waitUntil([&] { return main->isVisible(); }));
         ui.grab(QStringLiteral("main-back"));
+    }
+
+    // Under a window manager, which places a window anew each time it maps
+    // unless the window asks for its place: the main window comes back from
+    // the mini player where the user had moved it.
+    void mainWindowBackWhereItWas()
+    {
+        QProcess manager;
+        manager.start(QStringLiteral("openbox"), {});
+        if (!manager.waitForStarted())
+            TAMRO_WITHOUT_TOOL("openbox is not installed");
+        const auto stopManager = qScopeGuard([&] {
+            manager.terminate();
+            manager.waitForFinished();
+        });
+        UiDriver ui({{{"MOCK_CURRENT_TRACK", kCurrentTrack}}, {}, QStringLiteral("miniplayer-return")});
+        QVERIFY(ui.start());
+        QQuickWindow *main = ui.window();
+        // Framed by the manager.
+        QVERIFY(ui.waitUntil([&] { return main->isExposed() && main->frameMargins().top() > 0; }));
+        // Moved as a user moves it: by the manager, not through Qt.
+        const QPoint from = main->position();
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("windowmove"), QStringLiteral("--sync"),
+                                    QString::number(main->winId()), QStringLiteral("40"), QStringLiteral("30")}),
+                 0);
+        QVERIFY(ui.waitUntil([&] { return main->position() != from; }));
+        ui.idle(300);
+        const QPoint moved = main->position();
+
+        QVERIFY(ui.click(QStringLiteral("playerBar.miniPlayer")));
+        MiniPlayerWindowController &controller = ui.app().miniPlayerWindowController();
+        QVERIFY(ui.waitUntil([&] { return controller.window() && controller.window()->isExposed(); }));
+        QVERIFY(ui.waitUntil([&] { return !main->isVisible(); }));
+        controller.returnToMainWindow();
+        QVERIFY(ui.waitUntil([&] { return main->isVisible() && main->isExposed(); }));
+        ui.idle(500);
+        QCOMPARE(main->position(), moved);
     }
 
     void videoWindow()

@@ -7,6 +7,7 @@
 
 #include "app/TamroApp.h"
 #include "platform/diagnostics/AccessibilityID.h"
+#include "services/player/PlayerService.h"
 #include "services/videoplayer/YouTubePlayerService.h"
 #include "videobar/VideoPlayerBarModel.h"
 
@@ -41,6 +42,40 @@ private slots:
         ui.grab(QStringLiteral("root-not-playing"));
         QVERIFY(!ui.property(QStringLiteral("youtubeContent.watchPlayPause"), "enabled").toBool());
         QVERIFY(ui.property(QStringLiteral("youtubePlayerBar.volume"), "enabled").toBool());
+
+        // The music queue opened in music mode stays above the video pages,
+        // and closes there, where no bar has a queue button: by Escape, and
+        // by its own control in either form.
+        PlayerService &player = ui.app().playerService();
+        const auto openQueue = [&](bool sidePanel) {
+            if (!ui.click(QStringLiteral("sidebar.sourceToggle.music")) || !ui.click(QStringLiteral("playerBar.queue")))
+                return false;
+            if ((player.queueDisplayMode() == QueueDisplayMode::sidepanel) != sidePanel
+                && !ui.click(sidePanel ? QStringLiteral("queueView.editButton") : QStringLiteral("queueView.doneButton")))
+                return false;
+            // Music's player bar toggles the queue: no close of its own there.
+            if (!ui.find(QStringLiteral("queueView")) || ui.find(QStringLiteral("queueView.closeButton"), 0))
+                return false;
+            return ui.click(QStringLiteral("sidebar.sourceToggle.video")) && ui.find(QStringLiteral("queueView"))
+                   && player.showQueue();
+        };
+        QVERIFY(openQueue(true));
+        ui.grab(QStringLiteral("queue-side-panel"));
+        // Shortcuts reach only the window that has the focus.
+        ui.window()->requestActivate();
+        QVERIFY(ui.waitUntil([&] { return ui.window()->isActive(); }));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("queueView")));
+        QVERIFY(!player.showQueue());
+        QCOMPARE(player.queueDisplayMode(), QueueDisplayMode::sidepanel);
+
+        for (const bool sidePanel : {true, false}) {
+            QVERIFY(openQueue(sidePanel));
+            QVERIFY(ui.click(QStringLiteral("queueView.closeButton")));
+            QVERIFY(ui.waitGone(QStringLiteral("queueView")));
+            QVERIFY(!player.showQueue());
+            QCOMPARE(player.queueDisplayMode(), sidePanel ? QueueDisplayMode::sidepanel : QueueDisplayMode::popup);
+        }
     }
 
     // A video link from outside plays in the floating window, on UI-test

@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "async/SignalAwait.h"
+#include "platform/windows/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -22,21 +23,6 @@ void layOut(QQuickItem *item)
     for (QQuickItem *child : children)
         layOut(child);
     item->ensurePolished();
-}
-
-// The window centred on its host now and at each change of its size.
-void keepCentred(QQuickWindow *window, QQuickWindow *host)
-{
-    const auto centre = [window, host = QPointer<QQuickWindow>(host)] {
-        if (!host)
-            return;
-        const QRect on = host->geometry();
-        window->setPosition(on.topLeft()
-                            + QPoint((on.width() - window->width()) / 2, (on.height() - window->height()) / 2));
-    };
-    centre();
-    QObject::connect(window, &QWindow::widthChanged, window, centre);
-    QObject::connect(window, &QWindow::heightChanged, window, centre);
 }
 
 } // namespace
@@ -122,7 +108,7 @@ Task<AlertAnswer> QuickDialogPresenter::present(Alert alert)
                 layOut(item);
         }
         if (host)
-            keepCentred(ownWindow, host);
+            desktop::keepCentredOn(ownWindow, host);
         ownWindow->show();
     }
 

@@ -82,6 +82,12 @@ void makeKeyAndOrderFront(QWindow *window)
         return;
     if (window->windowStates() & Qt::WindowMinimized)
         window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    // Shown before and hidden since (the mini player stood in for it, or it
+    // was closed): its last place is asked for, so a window manager maps it
+    // there rather than placing it anew. A window never shown keeps the
+    // manager's first placement.
+    if (!window->isVisible() && window->handle())
+        window->setPosition(window->position());
     window->show();
     window->raise();
     window->requestActivate();

@@ -25,7 +25,8 @@ void setFrameAutosaveName(QWindow *window, const QString &name);
 // A plain application window: not a popup, tool tip, tool or dialog.
 bool canBecomeMain(const QWindow *window);
 
-// Shows the window (un-minimised), raises it and asks for focus.
+// Shows the window (un-minimised), raises it and asks for focus; a window
+// shown before comes back where it was.
 void makeKeyAndOrderFront(QWindow *window);
 // Hides the window without closing it.
 void orderOut(QWindow *window);

@@ -282,13 +282,24 @@ Item {
         // The queue's side panel is wider than the lyrics and the popup.
         width: kind === PageKind.QueueSidePanel ? Theme.queueSidePanelWidth : Theme.rightPanelWidth
         readonly property bool shown: root.controller.rightPanel !== PageKind.None
+        readonly property bool showsQueue: kind === PageKind.QueueSidePanel || kind === PageKind.QueuePopup
         opacity: shown ? 1 : 0
         registry: root.registry
         kind: root.controller.rightPanel
         viewModel: root.controller.rightPanelViewModel
+        // The video bar has no queue button: there the queue closes itself.
+        pageProperties: showsQueue ? { showsCloseButton: root.controller.videoMode } : ({})
 
         Behavior on anchors.rightMargin { NumberAnimation { duration: Theme.panelDuration; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: Theme.panelDuration; easing.type: Easing.InOutQuad } }
+    }
+
+    // Escape hides the queue in either mode; the command bar, when up,
+    // takes Escape first.
+    Shortcut {
+        sequence: "Escape"
+        enabled: rightPanel.showsQueue && !root.controller.commandBarPresented
+        onActivated: (rightPanel.viewModel as QueueListController)?.close()
     }
 
     // The pointer's back button anywhere in the window: above everything,

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Tamro
 import Tamro.ViewModels
 
@@ -24,6 +25,12 @@ Item {
     readonly property Item toolbarItem: root.page?.toolbarItem ?? null
     // The page draws its own background up through the window's toolbar.
     readonly property bool hidesToolbarBackground: root.page?.hidesToolbarBackground ?? false
+    // Whether this is the page its stack shows (or it is in no stack). A
+    // stack made anew under a pushed page (back from the other mode) draws
+    // the page beneath during the push's slide: a page taking the keys then
+    // keeps them hidden.
+    readonly property bool isShownPage: root.StackView.view === null || root.StackView.status === StackView.Active
+                                        || root.StackView.status === StackView.Activating
     // Pages made while the slot itself is still being made are never
     // destroyed (the engine holds them until its own creation ends): the
     // first page waits for completion.

@@ -28,8 +28,10 @@ Item {
 
     objectName: "searchPage"
 
+    // Only while the page is the one shown: never a hidden field's keys.
     function focusField(): void {
-        field.forceActiveFocus();
+        if (root.visible && (root.parent?.isShownPage ?? true))
+            field.forceActiveFocus();
     }
 
     // Later: the click that showed the page settles its own focus first.

@@ -11,6 +11,8 @@ Item {
 
     required property QueueListController viewModel
     property Item rowMenu: null
+    // A close of its own, where no player bar's queue button is at hand.
+    property bool showsCloseButton: false
 
     objectName: AccessibilityID.queueView
     implicitWidth: 280
@@ -70,6 +72,11 @@ Item {
                 ToolTip.visible: editHover.hovered
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: qsTr("Open queue in side panel")
+            }
+            QueueCloseButton {
+                visible: root.showsCloseButton
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: root.viewModel?.close()
             }
         }
     }

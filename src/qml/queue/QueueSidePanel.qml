@@ -12,6 +12,8 @@ Item {
     required property QueueListController viewModel
     // The open row menu.
     property Item rowMenu: null
+    // A close of its own, where no player bar's queue button is at hand.
+    property bool showsCloseButton: false
 
     objectName: AccessibilityID.queueView
     implicitWidth: 400
@@ -107,6 +109,11 @@ Item {
                 ToolTip.visible: doneHover.hovered
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: qsTr("Close side panel")
+            }
+            QueueCloseButton {
+                visible: root.showsCloseButton
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: root.viewModel?.close()
             }
         }
     }

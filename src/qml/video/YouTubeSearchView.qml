@@ -21,9 +21,9 @@ Item {
     objectName: "youtubeSearchView"
 
     // The field has the keys whenever the page comes up, as the music
-    // search's has.
+    // search's has; only while the page is the one shown.
     function focusField(): void {
-        if (root.visible)
+        if (root.visible && (root.parent?.isShownPage ?? true))
             field.forceActiveFocus();
     }
 

@@ -261,6 +261,12 @@ void QueueListController::toggleDisplayMode()
         m_s.player->toggleQueueDisplayMode();
 }
 
+void QueueListController::close()
+{
+    if (m_s.player)
+        m_s.player->setShowQueue(false);
+}
+
 void QueueListController::clearQueue()
 {
     if (m_s.player)

@@ -97,6 +97,9 @@ public:
     Q_INVOKABLE void removeDuplicates();
     // "Done" and "Edit": the other form; the queue stays shown.
     Q_INVOKABLE void toggleDisplayMode();
+    // The panel's own close (where no player bar toggles it) and Escape:
+    // the queue is hidden, its form kept for the next show.
+    Q_INVOKABLE void close();
     // The popup's "Clear": keeps the playing song.
     Q_INVOKABLE void clearQueue();
 

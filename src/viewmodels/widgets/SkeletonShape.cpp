@@ -82,23 +82,24 @@ double ShimmerClock::phase(double duration) const
     return p;
 }
 
-void ShimmerClock::attach(SkeletonShape *shape)
+void ShimmerClock::attach(QObject *object, ShimmerClient *client)
 {
-    if (std::find(m_shapes.begin(), m_shapes.end(), shape) == m_shapes.end())
-        m_shapes.emplace_back(shape);
+    const auto known = [client](const Entry &entry) { return entry.client == client; };
+    if (std::none_of(m_clients.begin(), m_clients.end(), known))
+        m_clients.push_back({object, client});
     reconsider();
 }
 
-void ShimmerClock::detach(SkeletonShape *shape)
+void ShimmerClock::detach(ShimmerClient *client)
 {
-    std::erase_if(m_shapes, [shape](const QPointer<SkeletonShape> &entry) { return !entry || entry == shape; });
+    std::erase_if(m_clients, [client](const Entry &entry) { return !entry.object || entry.client == client; });
     reconsider();
 }
 
 void ShimmerClock::reconsider()
 {
-    const bool wanted = std::any_of(m_shapes.begin(), m_shapes.end(),
-                                    [](const QPointer<SkeletonShape> &shape) { return shape && shape->wantsFrames(); });
+    const bool wanted = std::any_of(m_clients.begin(), m_clients.end(),
+                                    [](const Entry &entry) { return entry.object && entry.client->wantsFrames(); });
     if (wanted && !m_timer.isActive())
         m_timer.start();
     else if (!wanted && m_timer.isActive())
@@ -107,16 +108,66 @@ void ShimmerClock::reconsider()
 
 void ShimmerClock::tick()
 {
-    for (const QPointer<SkeletonShape> &shape : m_shapes)
-        if (shape && shape->wantsFrames())
-            shape->update();
+    // A step may add or drop clients: the ones there at the tick move.
+    const std::vector<Entry> clients = m_clients;
+    for (const Entry &entry : clients)
+        if (entry.object && entry.client->wantsFrames())
+            entry.client->advance();
+}
+
+ShimmerSweep::ShimmerSweep(QObject *parent)
+    : QObject(parent)
+{
+    ShimmerClock::shared().attach(this, this);
+}
+
+ShimmerSweep::~ShimmerSweep()
+{
+    ShimmerClock::shared().detach(this);
+}
+
+void ShimmerSweep::setRunning(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    m_startedAt = ShimmerClock::shared().wallMilliseconds();
+    setPhase(0);
+    emit runningChanged();
+    ShimmerClock::shared().reconsider();
+}
+
+void ShimmerSweep::setDuration(double seconds)
+{
+    if (m_duration == seconds)
+        return;
+    m_duration = seconds;
+    emit durationChanged();
+    ShimmerClock::shared().reconsider();
+}
+
+void ShimmerSweep::advance()
+{
+    const double elapsed = double(ShimmerClock::shared().wallMilliseconds() - m_startedAt) / 1000.0;
+    double p = std::fmod(elapsed, m_duration) / m_duration;
+    if (p < 0)
+        p += 1;
+    setPhase(p);
+}
+
+void ShimmerSweep::setPhase(double phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    emit phaseChanged();
 }
 
 SkeletonShape::SkeletonShape(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    ShimmerClock::shared().attach(this);
+    ShimmerClock::shared().attach(this, this);
 }
 
 SkeletonShape::~SkeletonShape()

@@ -3,7 +3,10 @@
 // One placeholder shape: a faint base fill and over it either the shimmer
 // (a moving three-stop gradient) or, under reduce motion, a flat 10 % fill.
 // Every visible shape takes its phase from one ShimmerClock, so their
-// highlights move in step and one timer repaints them all.
+// highlights move in step and one timer repaints them all. A ShimmerSweep
+// (the player bar's loading band) moves on the same timer: every loading
+// shimmer draws at that pace on any scene graph, where an animation would
+// draw as fast as the window can (unthrottled on the software one).
 
 #include "async/Clock.h"
 
@@ -19,7 +22,18 @@ class QPainter;
 
 namespace tamro {
 
-class SkeletonShape;
+// What the clock moves: a shape or a sweep.
+class ShimmerClient
+{
+public:
+    // Whether the clock should move it now: shown, moving.
+    virtual bool wantsFrames() const = 0;
+    // One frame's step.
+    virtual void advance() = 0;
+
+protected:
+    ~ShimmerClient() = default;
+};
 
 class ShimmerClock : public QObject
 {
@@ -30,11 +44,14 @@ public:
     // The sweep's phase in [0, 1) for a sweep of `duration` seconds, from the
     // wall clock counted from 2001-01-01 00:00 UTC.
     double phase(double duration) const;
+    // The wall clock's milliseconds.
+    qint64 wallMilliseconds() const { return m_clock->wallMilliseconds(); }
     void setClock(const Clock *clock) { m_clock = clock ? clock : &Clock::system(); }
 
-    void attach(SkeletonShape *shape);
-    void detach(SkeletonShape *shape);
-    // Starts or stops the frame timer as shapes come and go.
+    // `object` is the client itself: it is dropped when it goes.
+    void attach(QObject *object, ShimmerClient *client);
+    void detach(ShimmerClient *client);
+    // Starts or stops the frame timer as clients come, go, show and hide.
     void reconsider();
     bool isRunning() const { return m_timer.isActive(); }
 
@@ -42,12 +59,54 @@ private:
     ShimmerClock();
     void tick();
 
+    struct Entry
+    {
+        QPointer<QObject> object;
+        ShimmerClient *client;
+    };
+
     const Clock *m_clock;
     QTimer m_timer;
-    std::vector<QPointer<SkeletonShape>> m_shapes;
+    std::vector<Entry> m_clients;
 };
 
-class SkeletonShape : public QQuickPaintedItem
+// A band's sweep on the clock: `phase` runs from 0 to 1 in `duration`
+// seconds from the moment it starts running, and again, while it runs.
+class ShimmerSweep : public QObject, public ShimmerClient
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool running READ isRunning WRITE setRunning NOTIFY runningChanged)
+    Q_PROPERTY(double duration READ duration WRITE setDuration NOTIFY durationChanged)
+    Q_PROPERTY(double phase READ phase NOTIFY phaseChanged)
+public:
+    explicit ShimmerSweep(QObject *parent = nullptr);
+    ~ShimmerSweep() override;
+
+    bool isRunning() const { return m_running; }
+    void setRunning(bool running);
+    double duration() const { return m_duration; }
+    void setDuration(double seconds);
+    double phase() const { return m_phase; }
+
+    bool wantsFrames() const override { return m_running && m_duration > 0; }
+    void advance() override;
+
+signals:
+    void runningChanged();
+    void durationChanged();
+    void phaseChanged();
+
+private:
+    void setPhase(double phase);
+
+    bool m_running = false;
+    double m_duration = 1;
+    double m_phase = 0;
+    qint64 m_startedAt = 0;
+};
+
+class SkeletonShape : public QQuickPaintedItem, public ShimmerClient
 {
     Q_OBJECT
     QML_ELEMENT
@@ -82,7 +141,8 @@ public:
     void setPhaseOverride(double phase);
 
     // Whether the clock should repaint it: shown, in a window, moving.
-    bool wantsFrames() const;
+    bool wantsFrames() const override;
+    void advance() override { update(); }
 
     void paint(QPainter *painter) override;
     // The same drawing into any painter, for the benchmark.

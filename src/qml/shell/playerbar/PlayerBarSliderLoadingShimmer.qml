@@ -14,15 +14,15 @@ Item {
     readonly property real edgeOpacity: PlayerBarVisuals.shimmerEdgeOpacity(reduceMotion)
     readonly property real centreOpacity: PlayerBarVisuals.shimmerCentreOpacity(reduceMotion)
     readonly property color base: dark ? "white" : "black"
+    // The band's sweep, from its start to its end.
+    readonly property real from: PlayerBarVisuals.shimmerOffset(width, false, false)
+    readonly property real to: PlayerBarVisuals.shimmerOffset(width, false, true)
     readonly property alias sweeping: sweep.running
 
     clip: true
     Accessible.ignored: true
 
-    // The band's x is the sweep's alone and carries no binding: an animator
-    // writing a property that holds a binding leaves Qt 6.4 with a binding
-    // it never frees. Under reduce motion the holder places the band in the
-    // middle.
+    // Under reduce motion the holder places the band in the middle.
     Item {
         x: root.reduceMotion ? PlayerBarVisuals.shimmerOffset(root.width, true, false) : 0
         width: root.bandWidth
@@ -31,6 +31,9 @@ Item {
         Rectangle {
             id: band
             objectName: "shimmerBand"
+            // Moved by the shimmers' shared clock, at its pace on any scene
+            // graph; a stopped sweep puts the band back at its holder.
+            x: sweep.running ? root.from + (root.to - root.from) * sweep.phase : 0
             width: root.bandWidth
             height: root.height
             gradient: Gradient {
@@ -44,15 +47,9 @@ Item {
         }
     }
 
-    XAnimator {
+    ShimmerSweep {
         id: sweep
-        target: band
-        from: PlayerBarVisuals.shimmerOffset(root.width, false, false)
-        to: PlayerBarVisuals.shimmerOffset(root.width, false, true)
-        duration: PlayerBarVisuals.shimmerPeriod
-        loops: Animation.Infinite
+        duration: PlayerBarVisuals.shimmerPeriod / 1000
         running: root.visible && !root.reduceMotion && root.width > 0
-        // A sweep cut short leaves the band where it was.
-        onRunningChanged: if (!running) band.x = 0
     }
 }

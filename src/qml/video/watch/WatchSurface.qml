@@ -61,12 +61,10 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font.pixelSize: Theme.calloutSize
             }
-            Button {
+            CompatGlassProminentButton {
                 objectName: "youtubeContent.watchMoveHere"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Move Video Here")
-                font.pixelSize: Theme.calloutSize
-                font.weight: Font.DemiBold
                 onClicked: root.controller.moveVideoHere()
             }
         }
