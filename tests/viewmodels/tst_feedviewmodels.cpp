@@ -278,8 +278,8 @@ private slots:
         QTest::newRow("sections") << 0 << QStringList{"a", "b", "c"} << false
                                   << QStringLiteral("Loaded 1 more home sections on demand") << false;
         QTest::newRow("none") << 1 << QStringList{"a", "b"} << false << QString() << false;
-        QTest::newRow("failure") << 2 << QStringList{"a", "b"} << true
-                                 << QStringLiteral("Home continuation load failed: ") << true;
+        // The failed request's own line tells it (the client's, not here).
+        QTest::newRow("failure") << 2 << QStringList{"a", "b"} << true << QString() << true;
         QTest::newRow("cancel") << 3 << QStringList{"a", "b"} << true
                                 << QStringLiteral("Home continuation load cancelled") << false;
     }
