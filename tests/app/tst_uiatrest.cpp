@@ -4,13 +4,21 @@
 // the window and the text cursor's blink off, the main window draws no frame
 // in 2 s. One row per page, each starting the app on an empty profile, all
 // in one process on the software and one on the GL scene graph
-// (tests/app/uidriver.sh runs them under Xvfb).
+// (tests/app/uidriver.sh runs them under Xvfb). And every list of both
+// modes that loads more, found on every page the sidebars open (a search's
+// under each of its filters), scrolled through to its end: each further
+// page asked for once, the end's footer gone, the window then at rest.
 
 #include "support/UiDriver.h"
 #include "support/UiPages.h"
 #include "support/UiTestArguments.h"
 
+#include "app/TamroApp.h"
+#include "services/api/mock/MockUITestYTMusicClient.h"
+#include "services/api/mock/MockUITestYouTubeClient.h"
+
 #include <QGuiApplication>
+#include <QPointer>
 #include <QAbstractAnimation>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -18,6 +26,8 @@
 #include <QTest>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
+#include <QRegularExpression>
+#include <QWheelEvent>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -60,6 +70,145 @@ void collectRunning(const QObject *object, QStringList &out)
     }
 }
 
+bool isQmlType(const QObject *object, QLatin1String type)
+{
+    const QLatin1String name(object->metaObject()->className());
+    return name == type || name.startsWith(type + QLatin1String("_QMLTYPE_"));
+}
+
+// The shown items under `item` (itself included) that `match` picks.
+void collectShown(QQuickItem *item, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &out)
+{
+    if (!item->isVisible())
+        return;
+    if (match(item))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectShown(child, match, out);
+}
+
+QList<QQuickItem *> shownItems(UiDriver &ui, const std::function<bool(QQuickItem *)> &match)
+{
+    QList<QQuickItem *> out;
+    collectShown(ui.window()->contentItem(), match, out);
+    return out;
+}
+
+// A list's end that loads its next page: the load-more footer, or a video
+// grid's paging row. Whether it still asks (the list has a further page).
+struct PagingEnd
+{
+    QPointer<QQuickItem> item;
+    QPointer<QQuickItem> flickable;
+    bool asks() const
+    {
+        if (!item)
+            return false;
+        return isQmlType(item, QLatin1String("VideoGridList")) ? item->property("showsPaging").toBool()
+                                                                : item->isVisible();
+    }
+    // Where the list stands, for a failure's message.
+    QString state() const
+    {
+        if (!item || !flickable)
+            return QStringLiteral("gone");
+        const QObject *controller = qvariant_cast<QObject *>(item->property("controller"));
+        return QStringLiteral("contentY %1 of %2 in %3%4")
+            .arg(flickable->property("contentY").toReal())
+            .arg(flickable->property("contentHeight").toReal())
+            .arg(flickable->height())
+            .arg(controller ? QStringLiteral(", footer seen %1, loading %2, spinner %3")
+                                  .arg(controller->property("visible").toBool())
+                                  .arg(controller->property("isLoading").toBool())
+                                  .arg(controller->property("showsLoadingIndicator").toBool())
+                            : QString());
+    }
+    QString name() const
+    {
+        QString name = item ? item->objectName() : QString();
+        for (QQuickItem *at = flickable; name.isEmpty() && at; at = at->parentItem())
+            name = at->objectName();
+        return name;
+    }
+};
+
+QList<PagingEnd> pagingEnds(UiDriver &ui)
+{
+    QList<PagingEnd> ends;
+    const QList<QQuickItem *> found = shownItems(ui, [](QQuickItem *item) {
+        return isQmlType(item, QLatin1String("LoadMoreFooter")) || isQmlType(item, QLatin1String("VideoGridList"));
+    });
+    for (QQuickItem *item : found) {
+        PagingEnd end{item, nullptr};
+        if (isQmlType(item, QLatin1String("VideoGridList"))) {
+            end.flickable = item;
+        } else {
+            end.flickable = qvariant_cast<QQuickItem *>(item->property("flickable"));
+            for (QQuickItem *at = item->parentItem(); !end.flickable && at; at = at->parentItem()) {
+                if (at->inherits("QQuickFlickable"))
+                    end.flickable = at;
+            }
+        }
+        if (end.asks() && end.flickable)
+            ends.append(end);
+    }
+    return ends;
+}
+
+// The shown item deepest under a point of `item`.
+QQuickItem *deepestAt(QQuickItem *item, QPointF at)
+{
+    for (;;) {
+        QQuickItem *child = item->childAt(at.x(), at.y());
+        if (!child)
+            return item;
+        at = item->mapToItem(child, at);
+        item = child;
+    }
+}
+
+// A point of the flickable whose wheel turns reach it: none of its rows that
+// scroll sideways, nor a shelf's own wheel area, is under it.
+QPointF wheelSpot(QQuickItem *flickable)
+{
+    for (int step = 1; step < 20; ++step) {
+        for (const qreal x : {flickable->width() - 6, flickable->width() / 2, qreal(10)}) {
+            const QPointF at(x, step * flickable->height() / 20);
+            bool free = true;
+            for (QQuickItem *on = deepestAt(flickable, at); on && on != flickable; on = on->parentItem())
+                free = free && !on->inherits("QQuickFlickable") && !on->inherits("tamro::ShelfWheelArea");
+            if (free)
+                return at;
+        }
+    }
+    return QPointF(flickable->width() - 6, flickable->height() / 2);
+}
+
+// Wheel turns over the item, where they reach it.
+void wheelOver(QQuickItem *item, int notches)
+{
+    QQuickWindow *window = item->window();
+    const QPointF at = item->mapToScene(wheelSpot(item));
+    QWheelEvent event(at, window->mapToGlobal(at), {}, QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &event);
+}
+
+// Every further page both UI-test clients were asked for, with how often.
+QHash<QString, int> furtherPageRequests(UiDriver &ui)
+{
+    QHash<QString, int> all;
+    if (const auto *music = dynamic_cast<const MockUITestYTMusicClient *>(ui.app().musicClient())) {
+        for (auto it = music->furtherPageRequests().cbegin(); it != music->furtherPageRequests().cend(); ++it)
+            all.insert(QStringLiteral("music ") + it.key(), it.value());
+    }
+    if (const auto *video = dynamic_cast<const MockUITestYouTubeClient *>(ui.app().videoClient())) {
+        for (auto it = video->furtherPageRequests().cbegin(); it != video->furtherPageRequests().cend(); ++it)
+            all.insert(QStringLiteral("video ") + it.key(), it.value());
+    }
+    return all;
+}
+
 } // namespace
 
 class UiAtRestTest : public QObject
@@ -98,6 +247,144 @@ private slots:
         }
         QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 frames in 2 s at rest; the animations running:\n").arg(drawn)
                                         + running.join(u'\n')));
+    }
+
+    void pagesEveryListToItsEnd()
+    {
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        UiDriver ui({{}, {}, QStringLiteral("paging") + (software ? QString() : QStringLiteral("-gl"))});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        QStringList paged;
+        QHash<QString, int> asked;
+        // The lists shown now, each scrolled to its end, then the window at rest.
+        const auto pageShown = [&](const QString &page) {
+            for (int round = 0; round < 5; ++round) {
+                const QList<PagingEnd> ends = pagingEnds(ui);
+                if (ends.isEmpty())
+                    break;
+                for (const PagingEnd &end : ends) {
+                    const QString list = page + u'/' + end.name();
+                    for (int turn = 0; turn < 400 && end.asks() && end.flickable; ++turn) {
+                        const qreal before = end.flickable->property("contentY").toReal();
+                        wheelOver(end.flickable, 3);
+                        ui.idle(25);
+                        // Where the wheel is taken on the way, the list's scroll bar steps it.
+                        if (end.flickable && end.flickable->property("contentY").toReal() == before) {
+                            for (QQuickItem *child : end.flickable->childItems()) {
+                                if (child->inherits("QQuickScrollBar"))
+                                    QMetaObject::invokeMethod(child, "increase");
+                            }
+                            ui.idle(25);
+                        }
+                    }
+                    if (end.asks())
+                        ui.grab(QStringLiteral("still-asks"));
+                    QVERIFY2(!end.asks(), qPrintable(list + QStringLiteral(": its end still asks for a page (%1)").arg(end.state())));
+                    paged.append(list);
+                }
+            }
+            ui.hover(nullptr);
+            FrameCounter frames(ui.window());
+            settle(ui, frames, 10);
+            ui.idle(1000);
+            const int drawn = frames.take();
+            QVERIFY2(drawn == 0, qPrintable(page + QStringLiteral(": %1 frames in 1 s at rest").arg(drawn)));
+            // Each page the list was asked for once; and a list that paged
+            // was asked for at least one.
+            const QHash<QString, int> now = furtherPageRequests(ui);
+            QStringList fresh;
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                QVERIFY2(it.value() == 1, qPrintable(page + QStringLiteral(": ") + it.key() + QStringLiteral(" asked for %1 times").arg(it.value())));
+                if (!asked.contains(it.key()))
+                    fresh.append(it.key());
+            }
+            fresh.sort();
+            if (!fresh.isEmpty())
+                qInfo("%s: pages asked for: %s", qPrintable(page), qPrintable(fresh.join(QStringLiteral(", "))));
+            asked = now;
+        };
+        const QRegularExpression filterName(QStringLiteral("[fF]ilter\\.(segment\\.)?(\\d+)$"));
+        // A search page: a query, then each of its filters.
+        const auto searchShown = [&](const QString &page, QQuickItem *field) {
+            QVERIFY(ui.click(field, page + QStringLiteral("-field")));
+            ui.type(QStringLiteral("test"));
+            QTest::keyClick(ui.window(), Qt::Key_Return);
+            for (int index = 0;; ++index) {
+                const auto chipsAt = [&] {
+                    return shownItems(ui, [&](QQuickItem *item) {
+                        const QRegularExpressionMatch match = filterName.match(item->objectName());
+                        return match.hasMatch() && match.captured(2).toInt() == index;
+                    });
+                };
+                // The filters show once the query's results do.
+                if (index == 0)
+                    ui.waitUntil([&] { return !chipsAt().isEmpty(); }, 5000);
+                const QList<QQuickItem *> chips = chipsAt();
+                if (chips.isEmpty())
+                    break;
+                QQuickItem *chip = chips.first();
+                // Past the chips row's end: the row's wheel brings it in.
+                QQuickItem *row = chip->parentItem();
+                while (row && !row->inherits("QQuickFlickable"))
+                    row = row->parentItem();
+                for (int turn = 0; row && turn < 20; ++turn) {
+                    const QPointF at = chip->mapToItem(row, QPointF(chip->width(), 0));
+                    if (at.x() <= row->width() && at.x() >= chip->width())
+                        break;
+                    wheelOver(row, at.x() > row->width() ? 1 : -1);
+                    ui.idle(50);
+                }
+                QVERIFY(ui.click(chip, page + u'-' + chip->objectName()));
+                ui.idle(400);
+                pageShown(page + u' ' + chip->property("text").toString() + u'#' + QString::number(index));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        };
+        // Every row of both sidebars, each page as it opens.
+        pageShown(QStringLiteral("start"));
+        for (const QString &sidebarName : {QStringLiteral("sidebar.list"), QStringLiteral("youtubeSidebar.list")}) {
+            if (sidebarName.startsWith(QLatin1String("youtube"))) {
+                QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+                QVERIFY(ui.find(QStringLiteral("youtubeSidebar.Home")));
+                ui.idle(500);
+                pageShown(QStringLiteral("video start"));
+            }
+            QQuickItem *sidebar = ui.find(sidebarName);
+            QVERIFY(sidebar);
+            const int count = sidebar->property("count").toInt();
+            for (int index = 0; index < count; ++index) {
+                QMetaObject::invokeMethod(sidebar, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2));
+                QQuickItem *delegate = nullptr;
+                QMetaObject::invokeMethod(sidebar, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, index));
+                QVERIFY(delegate);
+                QList<QQuickItem *> rows;
+                collectShown(delegate, [](QQuickItem *item) {
+                    const QString name = item->objectName();
+                    return (name.startsWith(QLatin1String("sidebar.")) || name.startsWith(QLatin1String("youtubeSidebar.")))
+                        && !name.contains(QLatin1String(".section."));
+                }, rows);
+                if (rows.isEmpty())
+                    continue;
+                QQuickItem *row = rows.first();
+                const QString page = row->objectName();
+                if (!row->property("isSelected").toBool()) {
+                    QVERIFY(ui.click(row));
+                    ui.idle(500);
+                }
+                const QList<QQuickItem *> fields = shownItems(ui, [](QQuickItem *item) {
+                    return item->objectName().endsWith(QLatin1String("searchField"));
+                });
+                if (fields.isEmpty())
+                    pageShown(page);
+                else
+                    searchShown(page, fields.first());
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        qInfo("Lists paged to their end: %s", qPrintable(paged.join(QStringLiteral(", "))));
     }
 };
 

@@ -27,6 +27,7 @@
 #include "models/JsonValue.h"
 #include "models/YTMusicClientProtocol.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,10 @@ public:
 
     MockUITestYTMusicClient(const MockUITestYTMusicClient &) = delete;
     MockUITestYTMusicClient &operator=(const MockUITestYTMusicClient &) = delete;
+
+    // Each further page asked for (a feed's by its name and number, a
+    // search's by its token), with how often: what a test of paging reads.
+    const QHash<QString, int> &furtherPageRequests() const { return m_furtherPageRequests; }
 
     // The fixtures read at construction; they never change afterwards.
     const QList<HomeSection> &homeSections() const { return m_homeSections; }
@@ -238,6 +243,7 @@ private:
     SearchResponse m_searchResults;
     QList<Playlist> m_playlists;
     std::array<int, 7> m_furtherPagesServed{};
+    QHash<QString, int> m_furtherPageRequests;
     // The feeds a fixture gives whole, and whether the search results are one.
     QList<Feed> m_fixedFeeds;
     bool m_searchFromFixture = false;

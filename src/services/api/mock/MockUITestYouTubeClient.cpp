@@ -256,6 +256,7 @@ Task<YouTubeHomeBundle> MockUITestYouTubeClient::getHomeBundle(bool)
 
 Task<std::optional<YouTubeFeed>> MockUITestYouTubeClient::getHomeFeedContinuation()
 {
+    ++m_furtherPageRequests[QStringLiteral("home page %1").arg(m_homePagesServed + 1)];
     failWhileNextPagesFail();
     if (m_homePagesServed >= furtherPages)
         co_return std::nullopt;
@@ -290,6 +291,7 @@ Task<QList<YouTubeVideo>> MockUITestYouTubeClient::getShorts()
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getPrivateFeedContinuation(QString continuation)
 {
+    ++m_furtherPageRequests[continuation];
     failWhileNextPagesFail();
     // "<feed>-page-<n>", as the first pages hand them out.
     bool isNumber = false;

@@ -17,6 +17,7 @@
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
+#include <QHash>
 #include <QList>
 
 namespace tamro {
@@ -39,6 +40,9 @@ public:
     MockUITestYouTubeClient &operator=(const MockUITestYouTubeClient &) = delete;
 
     bool isAskGeminiEligible() const { return m_isAskGeminiEligible; }
+    // Each further page asked for (the home grid's by number, a feed's by
+    // its token), with how often: what a test of paging reads.
+    const QHash<QString, int> &furtherPageRequests() const { return m_furtherPageRequests; }
 
     // ---- Sample data: made on first use, never changed ---------------------
     static const QList<YouTubeVideo> &sampleVideos();
@@ -96,6 +100,7 @@ private:
     const Environment m_environment;
     const bool m_isAskGeminiEligible;
     int m_homePagesServed = 0;
+    QHash<QString, int> m_furtherPageRequests;
 };
 
 } // namespace tamro
