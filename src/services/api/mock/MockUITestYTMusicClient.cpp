@@ -285,8 +285,9 @@ Task<std::optional<int>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
 {
     static constexpr std::array<const char *, 7> names{"home",    "explore", "charts", "moodsAndGenres",
                                                         "newReleases", "history", "podcasts"};
-    ++m_furtherPageRequests[QStringLiteral("%1 page %2")
+    ++m_furtherPageRequests[QStringLiteral("%1 load %2 page %3")
                                 .arg(QLatin1String(names[size_t(feed)]))
+                                .arg(m_firstPagesServed[size_t(feed)])
                                 .arg(m_furtherPagesServed[size_t(feed)] + 1)];
     co_await pause(standardWait);
     failWhileNextPagesFail();

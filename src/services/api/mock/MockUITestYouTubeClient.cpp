@@ -251,12 +251,13 @@ void MockUITestYouTubeClient::resetSessionStateForAccountSwitch()
 Task<YouTubeHomeBundle> MockUITestYouTubeClient::getHomeBundle(bool)
 {
     m_homePagesServed = 0;
+    ++m_homeBundlesServed;
     co_return homeBundle();
 }
 
 Task<std::optional<YouTubeFeed>> MockUITestYouTubeClient::getHomeFeedContinuation()
 {
-    ++m_furtherPageRequests[QStringLiteral("home page %1").arg(m_homePagesServed + 1)];
+    ++m_furtherPageRequests[QStringLiteral("home load %1 page %2").arg(m_homeBundlesServed).arg(m_homePagesServed + 1)];
     failWhileNextPagesFail();
     if (m_homePagesServed >= furtherPages)
         co_return std::nullopt;

@@ -40,8 +40,9 @@ public:
     MockUITestYouTubeClient &operator=(const MockUITestYouTubeClient &) = delete;
 
     bool isAskGeminiEligible() const { return m_isAskGeminiEligible; }
-    // Each further page asked for (the home grid's by number, a feed's by
-    // its token), with how often: what a test of paging reads.
+    // Each further page asked for (the home grid's by the bundle it follows
+    // and its number, a feed's by its token), with how often: what a test
+    // of paging reads.
     const QHash<QString, int> &furtherPageRequests() const { return m_furtherPageRequests; }
 
     // ---- Sample data: made on first use, never changed ---------------------
@@ -100,6 +101,7 @@ private:
     const Environment m_environment;
     const bool m_isAskGeminiEligible;
     int m_homePagesServed = 0;
+    int m_homeBundlesServed = 0;
     QHash<QString, int> m_furtherPageRequests;
 };
 
