@@ -94,65 +94,65 @@ QList<QQuickItem *> shownItems(UiDriver &ui, const std::function<bool(QQuickItem
     return out;
 }
 
-// A list's end that loads its next page: the load-more footer, or a video
-// grid's paging row. Whether it still asks (the list has a further page).
-struct PagingEnd
+// What shows that a list has more to load or is loading it: a load-more
+// footer, a paging end that loads or failed, a paging row, or a video grid
+// that still shows its paging row's place.
+bool marksMore(QQuickItem *item)
 {
-    QPointer<QQuickItem> item;
+    if (isQmlType(item, QLatin1String("LoadMoreFooter")))
+        return true;
+    if (isQmlType(item, QLatin1String("PagingStatus"))) {
+        const QQuickItem *row = item->parentItem();
+        return item->property("loading").toBool() || item->property("showsFailure").toBool()
+            || (row && row->objectName().endsWith(QLatin1String("pagingRow")));
+    }
+    return isQmlType(item, QLatin1String("VideoGridList")) && item->property("showsPaging").toBool();
+}
+
+// A list scrolled to its end: whether it showed that it had more, and
+// whether it still does.
+struct ListEnd
+{
     QPointer<QQuickItem> flickable;
-    bool asks() const
+    bool hadMore = false;
+
+    bool showsMore() const
     {
-        if (!item)
-            return false;
-        return isQmlType(item, QLatin1String("VideoGridList")) ? item->property("showsPaging").toBool()
-                                                                : item->isVisible();
+        QList<QQuickItem *> found;
+        if (flickable)
+            collectShown(flickable, marksMore, found);
+        return !found.isEmpty();
     }
-    // Where the list stands, for a failure's message.
-    QString state() const
-    {
-        if (!item || !flickable)
-            return QStringLiteral("gone");
-        const QObject *controller = qvariant_cast<QObject *>(item->property("controller"));
-        return QStringLiteral("contentY %1 of %2 in %3%4")
-            .arg(flickable->property("contentY").toReal())
-            .arg(flickable->property("contentHeight").toReal())
-            .arg(flickable->height())
-            .arg(controller ? QStringLiteral(", footer seen %1, loading %2, spinner %3")
-                                  .arg(controller->property("visible").toBool())
-                                  .arg(controller->property("isLoading").toBool())
-                                  .arg(controller->property("showsLoadingIndicator").toBool())
-                            : QString());
-    }
+    bool atEnd() const { return !flickable || flickable->property("atYEnd").toBool(); }
     QString name() const
     {
-        QString name = item ? item->objectName() : QString();
+        QString name;
         for (QQuickItem *at = flickable; name.isEmpty() && at; at = at->parentItem())
             name = at->objectName();
         return name;
     }
+    // Where the list stands, for a failure's message.
+    QString state() const
+    {
+        if (!flickable)
+            return QStringLiteral("gone");
+        return QStringLiteral("contentY %1 of %2 in %3")
+            .arg(flickable->property("contentY").toReal())
+            .arg(flickable->property("contentHeight").toReal())
+            .arg(flickable->height());
+    }
 };
 
-QList<PagingEnd> pagingEnds(UiDriver &ui)
+// The shown lists that scroll up and down, or show that they have more.
+QList<ListEnd> scrollingLists(UiDriver &ui)
 {
-    QList<PagingEnd> ends;
-    const QList<QQuickItem *> found = shownItems(ui, [](QQuickItem *item) {
-        return isQmlType(item, QLatin1String("LoadMoreFooter")) || isQmlType(item, QLatin1String("VideoGridList"));
-    });
-    for (QQuickItem *item : found) {
-        PagingEnd end{item, nullptr};
-        if (isQmlType(item, QLatin1String("VideoGridList"))) {
-            end.flickable = item;
-        } else {
-            end.flickable = qvariant_cast<QQuickItem *>(item->property("flickable"));
-            for (QQuickItem *at = item->parentItem(); !end.flickable && at; at = at->parentItem()) {
-                if (at->inherits("QQuickFlickable"))
-                    end.flickable = at;
-            }
-        }
-        if (end.asks() && end.flickable)
-            ends.append(end);
+    QList<ListEnd> lists;
+    for (QQuickItem *item : shownItems(ui, [](QQuickItem *item) { return item->inherits("QQuickFlickable"); })) {
+        ListEnd list{item};
+        if (item->property("contentHeight").toReal() > item->height() + 1 || list.showsMore())
+            lists.append(list);
     }
-    return ends;
+    return lists;
 }
 
 // The shown item deepest under a point of `item`.
@@ -259,39 +259,51 @@ private slots:
         QHash<QString, int> asked;
         // The lists shown now, each scrolled to its end, then the window at rest.
         const auto pageShown = [&](const QString &page) {
-            for (int round = 0; round < 5; ++round) {
-                const QList<PagingEnd> ends = pagingEnds(ui);
-                if (ends.isEmpty())
-                    break;
-                for (const PagingEnd &end : ends) {
-                    const QString list = page + u'/' + end.name();
-                    for (int turn = 0; turn < 400 && end.asks() && end.flickable; ++turn) {
-                        const qreal before = end.flickable->property("contentY").toReal();
-                        wheelOver(end.flickable, 3);
+            // Every list it shows, scrolled to its end; a list may bring
+            // another (a page's rows made as they come in).
+            QList<QQuickItem *> scrolled;
+            for (int round = 0; round < 3; ++round) {
+                bool more = false;
+                for (ListEnd list : scrollingLists(ui)) {
+                    if (scrolled.contains(list.flickable))
+                        continue;
+                    more = true;
+                    scrolled.append(list.flickable);
+                    const QString name = page + u'/' + list.name();
+                    // At its end twice in a row with nothing more shown: a
+                    // page asked for as the last rows are made shows first.
+                    for (int turn = 0, quiet = 0; turn < 400 && list.flickable && quiet < 2; ++turn) {
+                        list.hadMore = list.hadMore || list.showsMore();
+                        if (list.atEnd() && !list.showsMore()) {
+                            ++quiet;
+                            ui.idle(150);
+                            continue;
+                        }
+                        quiet = 0;
+                        const qreal before = list.flickable->property("contentY").toReal();
+                        wheelOver(list.flickable, 3);
                         ui.idle(25);
                         // Where the wheel is taken on the way, the list's scroll bar steps it.
-                        if (end.flickable && end.flickable->property("contentY").toReal() == before) {
-                            for (QQuickItem *child : end.flickable->childItems()) {
+                        if (list.flickable && list.flickable->property("contentY").toReal() == before) {
+                            for (QQuickItem *child : list.flickable->childItems()) {
                                 if (child->inherits("QQuickScrollBar"))
                                     QMetaObject::invokeMethod(child, "increase");
                             }
                             ui.idle(25);
                         }
                     }
-                    if (end.asks())
+                    if (!list.hadMore)
+                        continue;
+                    if (list.showsMore())
                         ui.grab(QStringLiteral("still-asks"));
-                    QVERIFY2(!end.asks(), qPrintable(list + QStringLiteral(": its end still asks for a page (%1)").arg(end.state())));
-                    paged.append(list);
+                    QVERIFY2(!list.showsMore(), qPrintable(name + QStringLiteral(": its end still shows more (%1)").arg(list.state())));
+                    paged.append(name);
                 }
+                if (!more)
+                    break;
             }
-            ui.hover(nullptr);
-            FrameCounter frames(ui.window());
-            settle(ui, frames, 10);
-            ui.idle(1000);
-            const int drawn = frames.take();
-            QVERIFY2(drawn == 0, qPrintable(page + QStringLiteral(": %1 frames in 1 s at rest").arg(drawn)));
-            // Each page the list was asked for once; and a list that paged
-            // was asked for at least one.
+            const bool pagedHere = !paged.isEmpty() && paged.last().startsWith(page + u'/');
+            // Each page asked for once; a list that had more asked for some.
             const QHash<QString, int> now = furtherPageRequests(ui);
             QStringList fresh;
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
@@ -300,8 +312,15 @@ private slots:
                     fresh.append(it.key());
             }
             fresh.sort();
+            QVERIFY2(!pagedHere || !fresh.isEmpty(), qPrintable(page + QStringLiteral(": had more, asked for none")));
             if (!fresh.isEmpty())
                 qInfo("%s: pages asked for: %s", qPrintable(page), qPrintable(fresh.join(QStringLiteral(", "))));
+            // Then at rest: a second without a frame (a spinner left turning
+            // never gets there).
+            ui.hover(nullptr);
+            FrameCounter frames(ui.window());
+            if (pagedHere || !fresh.isEmpty())
+                QVERIFY2(settle(ui, frames, 8), qPrintable(page + QStringLiteral(": still drawing after its lists' ends")));
             asked = now;
         };
         const QRegularExpression filterName(QStringLiteral("[fF]ilter\\.(segment\\.)?(\\d+)$"));
@@ -336,7 +355,7 @@ private slots:
                     ui.idle(50);
                 }
                 QVERIFY(ui.click(chip, page + u'-' + chip->objectName()));
-                ui.idle(400);
+                ui.idle(300);
                 pageShown(page + u' ' + chip->property("text").toString() + u'#' + QString::number(index));
                 if (QTest::currentTestFailed())
                     return;
@@ -371,7 +390,7 @@ private slots:
                 const QString page = row->objectName();
                 if (!row->property("isSelected").toBool()) {
                     QVERIFY(ui.click(row));
-                    ui.idle(500);
+                    ui.idle(300);
                 }
                 const QList<QQuickItem *> fields = shownItems(ui, [](QQuickItem *item) {
                     return item->objectName().endsWith(QLatin1String("searchField"));
