@@ -275,8 +275,11 @@ private slots:
                     for (int turn = 0, quiet = 0; turn < 400 && list.flickable && quiet < 2; ++turn) {
                         list.hadMore = list.hadMore || list.showsMore();
                         if (list.atEnd() && !list.showsMore()) {
+                            // At its end from the start with nothing more: not a list that pages.
+                            if (turn == 0 && !list.hadMore)
+                                break;
                             ++quiet;
-                            ui.idle(150);
+                            ui.idle(120);
                             continue;
                         }
                         quiet = 0;
@@ -315,12 +318,22 @@ private slots:
             QVERIFY2(!pagedHere || !fresh.isEmpty(), qPrintable(page + QStringLiteral(": had more, asked for none")));
             if (!fresh.isEmpty())
                 qInfo("%s: pages asked for: %s", qPrintable(page), qPrintable(fresh.join(QStringLiteral(", "))));
-            // Then at rest: a second without a frame (a spinner left turning
-            // never gets there).
+            // Paged to its end by itself (its end in view from the start).
+            if (!pagedHere && !fresh.isEmpty())
+                paged.append(page);
+            // Then at rest: half a second without a frame, within 8 s (a
+            // spinner left turning draws 30 in that time).
             ui.hover(nullptr);
-            FrameCounter frames(ui.window());
-            if (pagedHere || !fresh.isEmpty())
-                QVERIFY2(settle(ui, frames, 8), qPrintable(page + QStringLiteral(": still drawing after its lists' ends")));
+            if (pagedHere || !fresh.isEmpty()) {
+                FrameCounter frames(ui.window());
+                int drawn = -1;
+                for (int tries = 0; tries < 16 && drawn != 0; ++tries) {
+                    frames.take();
+                    ui.idle(500);
+                    drawn = frames.take();
+                }
+                QVERIFY2(drawn == 0, qPrintable(page + QStringLiteral(": %1 frames in 0.5 s after its lists' ends").arg(drawn)));
+            }
             asked = now;
         };
         const QRegularExpression filterName(QStringLiteral("[fF]ilter\\.(segment\\.)?(\\d+)$"));
@@ -356,7 +369,10 @@ private slots:
                 }
                 QVERIFY(ui.click(chip, page + u'-' + chip->objectName()));
                 ui.idle(300);
-                pageShown(page + u' ' + chip->property("text").toString() + u'#' + QString::number(index));
+                QString label = chip->property("modelData").toString();
+                if (label.isEmpty())
+                    label = chip->property("text").toString();
+                pageShown(page + u' ' + label + u'#' + QString::number(index));
                 if (QTest::currentTestFailed())
                     return;
             }
