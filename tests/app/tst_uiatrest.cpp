@@ -27,7 +27,6 @@
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
 #include <QRegularExpression>
-#include <QWheelEvent>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -76,21 +75,10 @@ bool isQmlType(const QObject *object, QLatin1String type)
     return name == type || name.startsWith(type + QLatin1String("_QMLTYPE_"));
 }
 
-// The shown items under `item` (itself included) that `match` picks.
-void collectShown(QQuickItem *item, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &out)
-{
-    if (!item->isVisible())
-        return;
-    if (match(item))
-        out.append(item);
-    for (QQuickItem *child : item->childItems())
-        collectShown(child, match, out);
-}
-
 QList<QQuickItem *> shownItems(UiDriver &ui, const std::function<bool(QQuickItem *)> &match)
 {
     QList<QQuickItem *> out;
-    collectShown(ui.window()->contentItem(), match, out);
+    UiDriver::collect(ui.window()->contentItem(), match, out);
     return out;
 }
 
@@ -120,7 +108,7 @@ struct ListEnd
     {
         QList<QQuickItem *> found;
         if (flickable)
-            collectShown(flickable, marksMore, found);
+            UiDriver::collect(flickable, marksMore, found);
         return !found.isEmpty();
     }
     bool atEnd() const { return !flickable || flickable->property("atYEnd").toBool(); }
@@ -187,11 +175,7 @@ QPointF wheelSpot(QQuickItem *flickable)
 // Wheel turns over the item, where they reach it.
 void wheelOver(QQuickItem *item, int notches)
 {
-    QQuickWindow *window = item->window();
-    const QPointF at = item->mapToScene(wheelSpot(item));
-    QWheelEvent event(at, window->mapToGlobal(at), {}, QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QGuiApplication::sendEvent(window, &event);
+    UiDriver::wheelOver(item, QPoint(0, -120 * notches), {}, wheelSpot(item));
 }
 
 // Every further page both UI-test clients were asked for, with how often.
@@ -394,12 +378,16 @@ private slots:
                 QQuickItem *delegate = nullptr;
                 QMetaObject::invokeMethod(sidebar, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, index));
                 QVERIFY(delegate);
-                QList<QQuickItem *> rows;
-                collectShown(delegate, [](QQuickItem *item) {
+                // The row: the delegate itself (music) or an item in it (video).
+                const auto isRow = [](QQuickItem *item) {
                     const QString name = item->objectName();
                     return (name.startsWith(QLatin1String("sidebar.")) || name.startsWith(QLatin1String("youtubeSidebar.")))
                         && !name.contains(QLatin1String(".section."));
-                }, rows);
+                };
+                QList<QQuickItem *> rows;
+                if (isRow(delegate))
+                    rows.append(delegate);
+                UiDriver::collect(delegate, isRow, rows);
                 if (rows.isEmpty())
                     continue;
                 QQuickItem *row = rows.first();
