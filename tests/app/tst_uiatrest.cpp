@@ -6,7 +6,10 @@
 // from a search. One row per page, each starting the app on an empty
 // profile, all in one process on the software and one on the GL scene
 // graph (tests/app/uidriver.sh runs them under Xvfb). And while the player
-// loads, its bar's sweep draws at the shimmers' pace.
+// loads, its bar's sweep draws at the shimmers' pace. And every list of both
+// modes that loads more, found on every page the sidebars open (a search's
+// under each of its filters), scrolled through to its end: each further
+// page asked for once, the end's footer gone, the window then at rest.
 
 #include "support/UiDriver.h"
 #include "support/UiPages.h"
@@ -14,8 +17,11 @@
 
 #include "app/TamroApp.h"
 #include "services/player/PlayerService.h"
+#include "services/api/mock/MockUITestYTMusicClient.h"
+#include "services/api/mock/MockUITestYouTubeClient.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QAbstractAnimation>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +30,7 @@
 #include <QTest>
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
+#include <QRegularExpression>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -67,6 +74,130 @@ void collectRunning(const QObject *object, QStringList &out)
         for (const QQuickItem *child : item->childItems())
             collectRunning(child, out);
     }
+}
+
+bool isQmlType(const QObject *object, QLatin1String type)
+{
+    const QLatin1String name(object->metaObject()->className());
+    return name == type || name.startsWith(type + QLatin1String("_QMLTYPE_"));
+}
+
+QList<QQuickItem *> shownItems(UiDriver &ui, const std::function<bool(QQuickItem *)> &match)
+{
+    QList<QQuickItem *> out;
+    UiDriver::collect(ui.window()->contentItem(), match, out);
+    return out;
+}
+
+// What shows that a list has more to load or is loading it: a load-more
+// footer, a paging end that loads or failed, a paging row, or a video grid
+// that still shows its paging row's place.
+bool marksMore(QQuickItem *item)
+{
+    if (isQmlType(item, QLatin1String("LoadMoreFooter")))
+        return true;
+    if (isQmlType(item, QLatin1String("PagingStatus"))) {
+        const QQuickItem *row = item->parentItem();
+        return item->property("loading").toBool() || item->property("showsFailure").toBool()
+            || (row && row->objectName().endsWith(QLatin1String("pagingRow")));
+    }
+    return isQmlType(item, QLatin1String("VideoGridList")) && item->property("showsPaging").toBool();
+}
+
+// A list scrolled to its end: whether it showed that it had more, and
+// whether it still does.
+struct ListEnd
+{
+    QPointer<QQuickItem> flickable;
+    bool hadMore = false;
+
+    bool showsMore() const
+    {
+        QList<QQuickItem *> found;
+        if (flickable)
+            UiDriver::collect(flickable, marksMore, found);
+        return !found.isEmpty();
+    }
+    bool atEnd() const { return !flickable || flickable->property("atYEnd").toBool(); }
+    QString name() const
+    {
+        QString name;
+        for (QQuickItem *at = flickable; name.isEmpty() && at; at = at->parentItem())
+            name = at->objectName();
+        return name;
+    }
+    // Where the list stands, for a failure's message.
+    QString state() const
+    {
+        if (!flickable)
+            return QStringLiteral("gone");
+        return QStringLiteral("contentY %1 of %2 in %3")
+            .arg(flickable->property("contentY").toReal())
+            .arg(flickable->property("contentHeight").toReal())
+            .arg(flickable->height());
+    }
+};
+
+// The shown lists that scroll up and down, or show that they have more.
+QList<ListEnd> scrollingLists(UiDriver &ui)
+{
+    QList<ListEnd> lists;
+    for (QQuickItem *item : shownItems(ui, [](QQuickItem *item) { return item->inherits("QQuickFlickable"); })) {
+        ListEnd list{item};
+        if (item->property("contentHeight").toReal() > item->height() + 1 || list.showsMore())
+            lists.append(list);
+    }
+    return lists;
+}
+
+// The shown item deepest under a point of `item`.
+QQuickItem *deepestAt(QQuickItem *item, QPointF at)
+{
+    for (;;) {
+        QQuickItem *child = item->childAt(at.x(), at.y());
+        if (!child)
+            return item;
+        at = item->mapToItem(child, at);
+        item = child;
+    }
+}
+
+// A point of the flickable whose wheel turns reach it: none of its rows that
+// scroll sideways, nor a shelf's own wheel area, is under it.
+QPointF wheelSpot(QQuickItem *flickable)
+{
+    for (int step = 1; step < 20; ++step) {
+        for (const qreal x : {flickable->width() - 6, flickable->width() / 2, qreal(10)}) {
+            const QPointF at(x, step * flickable->height() / 20);
+            bool free = true;
+            for (QQuickItem *on = deepestAt(flickable, at); on && on != flickable; on = on->parentItem())
+                free = free && !on->inherits("QQuickFlickable") && !on->inherits("tamro::ShelfWheelArea");
+            if (free)
+                return at;
+        }
+    }
+    return QPointF(flickable->width() - 6, flickable->height() / 2);
+}
+
+// Wheel turns over the item, where they reach it.
+void wheelOver(QQuickItem *item, int notches)
+{
+    UiDriver::wheelOver(item, QPoint(0, -120 * notches), {}, wheelSpot(item));
+}
+
+// Every further page both UI-test clients were asked for, with how often.
+QHash<QString, int> furtherPageRequests(UiDriver &ui)
+{
+    QHash<QString, int> all;
+    if (const auto *music = dynamic_cast<const MockUITestYTMusicClient *>(ui.app().musicClient())) {
+        for (auto it = music->furtherPageRequests().cbegin(); it != music->furtherPageRequests().cend(); ++it)
+            all.insert(QStringLiteral("music ") + it.key(), it.value());
+    }
+    if (const auto *video = dynamic_cast<const MockUITestYouTubeClient *>(ui.app().videoClient())) {
+        for (auto it = video->furtherPageRequests().cbegin(); it != video->furtherPageRequests().cend(); ++it)
+            all.insert(QStringLiteral("video ") + it.key(), it.value());
+    }
+    return all;
 }
 
 } // namespace
@@ -188,6 +319,183 @@ private slots:
         QVERIFY2(drawn > 0, "the sweep does not move");
         // The clock ticks 62.5 times a second; the window could draw several times that.
         QVERIFY2(drawn <= 2 * 75, qPrintable(QStringLiteral("%1 frames in 2 s").arg(drawn)));
+    }
+
+    void pagesEveryListToItsEnd()
+    {
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        UiDriver ui({{}, {}, QStringLiteral("paging") + (software ? QString() : QStringLiteral("-gl"))});
+        QVERIFY(ui.start());
+        QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        QStringList paged;
+        QHash<QString, int> asked;
+        // The lists shown now, each scrolled to its end, then the window at rest.
+        const auto pageShown = [&](const QString &page) {
+            // Every list it shows, scrolled to its end; a list may bring
+            // another (a page's rows made as they come in).
+            QList<QQuickItem *> scrolled;
+            for (int round = 0; round < 3; ++round) {
+                bool more = false;
+                for (ListEnd list : scrollingLists(ui)) {
+                    if (scrolled.contains(list.flickable))
+                        continue;
+                    more = true;
+                    scrolled.append(list.flickable);
+                    const QString name = page + u'/' + list.name();
+                    // At its end twice in a row with nothing more shown: a
+                    // page asked for as the last rows are made shows first.
+                    for (int turn = 0, quiet = 0; turn < 400 && list.flickable && quiet < 2; ++turn) {
+                        list.hadMore = list.hadMore || list.showsMore();
+                        if (list.atEnd() && !list.showsMore()) {
+                            // At its end from the start with nothing more: not a list that pages.
+                            if (turn == 0 && !list.hadMore)
+                                break;
+                            ++quiet;
+                            ui.idle(120);
+                            continue;
+                        }
+                        quiet = 0;
+                        const qreal before = list.flickable->property("contentY").toReal();
+                        wheelOver(list.flickable, 3);
+                        ui.idle(25);
+                        // Where the wheel is taken on the way, the list's scroll bar steps it.
+                        if (list.flickable && list.flickable->property("contentY").toReal() == before) {
+                            for (QQuickItem *child : list.flickable->childItems()) {
+                                if (child->inherits("QQuickScrollBar"))
+                                    QMetaObject::invokeMethod(child, "increase");
+                            }
+                            ui.idle(25);
+                        }
+                    }
+                    if (!list.hadMore)
+                        continue;
+                    if (list.showsMore())
+                        ui.grab(QStringLiteral("still-asks"));
+                    QVERIFY2(!list.showsMore(), qPrintable(name + QStringLiteral(": its end still shows more (%1)").arg(list.state())));
+                    paged.append(name);
+                }
+                if (!more)
+                    break;
+            }
+            const bool pagedHere = !paged.isEmpty() && paged.last().startsWith(page + u'/');
+            // Each page asked for once; a list that had more asked for some.
+            const QHash<QString, int> now = furtherPageRequests(ui);
+            QStringList fresh;
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                QVERIFY2(it.value() == 1, qPrintable(page + QStringLiteral(": ") + it.key() + QStringLiteral(" asked for %1 times").arg(it.value())));
+                if (!asked.contains(it.key()))
+                    fresh.append(it.key());
+            }
+            fresh.sort();
+            QVERIFY2(!pagedHere || !fresh.isEmpty(), qPrintable(page + QStringLiteral(": had more, asked for none")));
+            if (!fresh.isEmpty())
+                qInfo("%s: pages asked for: %s", qPrintable(page), qPrintable(fresh.join(QStringLiteral(", "))));
+            // Paged to its end by itself (its end in view from the start).
+            if (!pagedHere && !fresh.isEmpty())
+                paged.append(page);
+            // Then at rest: half a second without a frame, within 8 s (a
+            // spinner left turning draws 30 in that time).
+            ui.hover(nullptr);
+            if (pagedHere || !fresh.isEmpty()) {
+                FrameCounter frames(ui.window());
+                int drawn = -1;
+                for (int tries = 0; tries < 16 && drawn != 0; ++tries) {
+                    frames.take();
+                    ui.idle(500);
+                    drawn = frames.take();
+                }
+                QVERIFY2(drawn == 0, qPrintable(page + QStringLiteral(": %1 frames in 0.5 s after its lists' ends").arg(drawn)));
+            }
+            asked = now;
+        };
+        const QRegularExpression filterName(QStringLiteral("[fF]ilter\\.(segment\\.)?(\\d+)$"));
+        // A search page: a query, then each of its filters.
+        const auto searchShown = [&](const QString &page, QQuickItem *field) {
+            QVERIFY(ui.click(field, page + QStringLiteral("-field")));
+            ui.type(QStringLiteral("test"));
+            QTest::keyClick(ui.window(), Qt::Key_Return);
+            for (int index = 0;; ++index) {
+                const auto chipsAt = [&] {
+                    return shownItems(ui, [&](QQuickItem *item) {
+                        const QRegularExpressionMatch match = filterName.match(item->objectName());
+                        return match.hasMatch() && match.captured(2).toInt() == index;
+                    });
+                };
+                // The filters show once the query's results do.
+                if (index == 0)
+                    ui.waitUntil([&] { return !chipsAt().isEmpty(); }, 5000);
+                const QList<QQuickItem *> chips = chipsAt();
+                if (chips.isEmpty())
+                    break;
+                QQuickItem *chip = chips.first();
+                // Past the chips row's end: the row's wheel brings it in.
+                QQuickItem *row = chip->parentItem();
+                while (row && !row->inherits("QQuickFlickable"))
+                    row = row->parentItem();
+                for (int turn = 0; row && turn < 20; ++turn) {
+                    const QPointF at = chip->mapToItem(row, QPointF(chip->width(), 0));
+                    if (at.x() <= row->width() && at.x() >= chip->width())
+                        break;
+                    wheelOver(row, at.x() > row->width() ? 1 : -1);
+                    ui.idle(50);
+                }
+                QVERIFY(ui.click(chip, page + u'-' + chip->objectName()));
+                ui.idle(300);
+                QString label = chip->property("modelData").toString();
+                if (label.isEmpty())
+                    label = chip->property("text").toString();
+                pageShown(page + u' ' + label + u'#' + QString::number(index));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        };
+        // Every row of both sidebars, each page as it opens.
+        pageShown(QStringLiteral("start"));
+        for (const QString &sidebarName : {QStringLiteral("sidebar.list"), QStringLiteral("youtubeSidebar.list")}) {
+            if (sidebarName.startsWith(QLatin1String("youtube"))) {
+                QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+                QVERIFY(ui.find(QStringLiteral("youtubeSidebar.Home")));
+                ui.idle(500);
+                pageShown(QStringLiteral("video start"));
+            }
+            QQuickItem *sidebar = ui.find(sidebarName);
+            QVERIFY(sidebar);
+            const int count = sidebar->property("count").toInt();
+            for (int index = 0; index < count; ++index) {
+                QMetaObject::invokeMethod(sidebar, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2));
+                QQuickItem *delegate = nullptr;
+                QMetaObject::invokeMethod(sidebar, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, index));
+                QVERIFY(delegate);
+                // The row: the delegate itself (music) or an item in it (video).
+                const auto isRow = [](QQuickItem *item) {
+                    const QString name = item->objectName();
+                    return (name.startsWith(QLatin1String("sidebar.")) || name.startsWith(QLatin1String("youtubeSidebar.")))
+                        && !name.contains(QLatin1String(".section."));
+                };
+                QList<QQuickItem *> rows;
+                if (isRow(delegate))
+                    rows.append(delegate);
+                UiDriver::collect(delegate, isRow, rows);
+                if (rows.isEmpty())
+                    continue;
+                QQuickItem *row = rows.first();
+                const QString page = row->objectName();
+                if (!row->property("isSelected").toBool()) {
+                    QVERIFY(ui.click(row));
+                    ui.idle(300);
+                }
+                const QList<QQuickItem *> fields = shownItems(ui, [](QQuickItem *item) {
+                    return item->objectName().endsWith(QLatin1String("searchField"));
+                });
+                if (fields.isEmpty())
+                    pageShown(page);
+                else
+                    searchShown(page, fields.first());
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        qInfo("Lists paged to their end: %s", qPrintable(paged.join(QStringLiteral(", "))));
     }
 };
 

@@ -50,22 +50,11 @@ using Environment = QHash<QString, QString>;
 
 namespace {
 
-void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted, QList<QQuickItem *> &out)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (wanted(child))
-            out.append(child);
-        collect(child, wanted, out);
-    }
-}
-
 // The visible shelves of a feed view, top to bottom: their titles.
 QStringList shelfTitles(QQuickItem *feed)
 {
     QList<QQuickItem *> shelves;
-    collect(feed, [](QQuickItem *item) { return item->property("shelf").isValid() && item->property("title").isValid(); },
+    UiDriver::collect(feed, [](QQuickItem *item) { return item->property("shelf").isValid() && item->property("title").isValid(); },
             shelves);
     std::sort(shelves.begin(), shelves.end(),
               [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
@@ -75,23 +64,11 @@ QStringList shelfTitles(QQuickItem *feed)
     return titles;
 }
 
-// One wheel notch (or a run of pixels) over the item's centre.
-// Whether something under the pointer took it.
-bool wheelOver(QQuickItem *item, QPoint angleDelta, QPoint pixelDelta = {})
-{
-    QQuickWindow *window = item->window();
-    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QWheelEvent event(at, window->mapToGlobal(at), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QGuiApplication::sendEvent(window, &event);
-    return event.isAccepted();
-}
-
 // The card title nearest the feed's top left.
 QString firstCardTitle(QQuickItem *feed)
 {
     QList<QQuickItem *> titles;
-    collect(feed, [](QQuickItem *item) { return item->objectName() == QLatin1String("cardTitle"); }, titles);
+    UiDriver::collect(feed, [](QQuickItem *item) { return item->objectName() == QLatin1String("cardTitle"); }, titles);
     if (titles.isEmpty())
         return {};
     const auto first = std::min_element(titles.begin(), titles.end(), [](QQuickItem *a, QQuickItem *b) {
@@ -124,7 +101,7 @@ QStringList listedTitles(QQuickItem *list)
 QQuickItem *cardTitled(QQuickItem *feed, const QString &title)
 {
     QList<QQuickItem *> titles;
-    collect(feed, [&](QQuickItem *item) {
+    UiDriver::collect(feed, [&](QQuickItem *item) {
         return item->objectName() == QLatin1String("cardTitle") && item->property("text").toString() == title;
     }, titles);
     for (QQuickItem *item : titles) {
@@ -700,14 +677,14 @@ private slots:
         const auto rightEdge = [&] { return episodes->mapToItem(chips, QPointF(episodes->width(), 0)).x(); };
         QVERIFY2(rightEdge() > chips->width(), qPrintable(QString::number(rightEdge())));
         for (int turn = 0; turn < 20 && rightEdge() > chips->width(); ++turn)
-            wheelOver(chips, QPoint(0, -120));
+            UiDriver::wheelOver(chips, QPoint(0, -120));
         QVERIFY(ui.waitUntil([&] { return rightEdge() <= chips->width(); }));
         ui.grab(QStringLiteral("chips-scrolled"));
         QVERIFY(ui.click(episodes, QStringLiteral("episodes")));
         QVERIFY(ui.waitUntil([&] { return episodes->property("isSelected").toBool(); }));
         // Back up the row, and All again.
         for (int turn = 0; turn < 20 && chips->property("contentX").toReal() > 0; ++turn)
-            wheelOver(chips, QPoint(0, 120));
+            UiDriver::wheelOver(chips, QPoint(0, 120));
         QVERIFY(ui.waitUntil([&] { return chips->property("contentX").toReal() == 0; }));
         QVERIFY(ui.click(QStringLiteral("searchView.filter.0")));
         QVERIFY(ui.waitUntil([&] { return !episodes->property("isSelected").toBool(); }));
@@ -729,7 +706,7 @@ private slots:
         QVERIFY(taker);
         QCOMPARE(taker->objectName(), QStringLiteral("glassInput"));
         QVERIFY(dropdown->isAncestorOf(taker));
-        QVERIFY(wheelOver(divider, QPoint(0, -120)));
+        QVERIFY(UiDriver::wheelOver(divider, QPoint(0, -120)));
         QVERIFY(dropdown->isVisible());
         QCOMPARE(field->property("text").toString(), QStringLiteral("test x"));
         QTest::keyClick(ui.window(), Qt::Key_Backspace);
@@ -783,7 +760,7 @@ private slots:
         // can hold back past the count's change: read the top row once laid out.
         const auto topTitle = [page] {
             QList<QQuickItem *> titles;
-            collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("historyView.songTitle"); },
+            UiDriver::collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("historyView.songTitle"); },
                     titles);
             std::sort(titles.begin(), titles.end(),
                       [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
@@ -1246,7 +1223,7 @@ private slots:
         QTest::mouseClick(ui.window(), Qt::LeftButton, {}, bare.toPoint());
         // A control of the bar that is disabled while nothing plays.
         QList<QQuickItem *> disabled;
-        collect(panel, [](QQuickItem *item) {
+        UiDriver::collect(panel, [](QQuickItem *item) {
             return !item->isEnabled() && item->inherits("QQuickAbstractButton") && item->width() > 0;
         }, disabled);
         QVERIFY2(!disabled.isEmpty(), "no disabled control in the idle bar");
@@ -1460,7 +1437,7 @@ private slots:
         QQuickItem *page = ui.find(QStringLiteral("artistDetailPage"));
         QVERIFY(page);
         QList<QQuickItem *> songs;
-        collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("artistDetail.topSongTitle"); },
+        UiDriver::collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("artistDetail.topSongTitle"); },
                 songs);
         QStringList songTitles;
         for (QQuickItem *song : songs)
@@ -1469,13 +1446,13 @@ private slots:
         QVERIFY(!ui.find(QStringLiteral("artistDetail.songsSeeAll"), 0));
 
         QList<QQuickItem *> shelfTitlesFound;
-        collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("artistDetail.shelfTitle"); },
+        UiDriver::collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("artistDetail.shelfTitle"); },
                 shelfTitlesFound);
         QCOMPARE(shelfTitlesFound.size(), 1);
         QCOMPARE(shelfTitlesFound[0]->property("text").toString(), QStringLiteral("Albums"));
         QVERIFY(!ui.find(QStringLiteral("artistDetail.seeAll"), 0));
         QList<QQuickItem *> cards;
-        collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("artistDetail.cardTitle"); },
+        UiDriver::collect(page, [](QQuickItem *item) { return item->objectName() == QLatin1String("artistDetail.cardTitle"); },
                 cards);
         QStringList cardTitles;
         for (QQuickItem *card : cards)

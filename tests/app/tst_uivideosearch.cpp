@@ -119,9 +119,11 @@ private slots:
         settled(ui, QStringLiteral("all"));
 
         QVERIFY(ui.click(QStringLiteral("searchFilter.segment.2")));
+        // Channels only, the first page's first (further pages follow).
         QVERIFY(ui.waitUntil([&] {
-            return results->isVisible()
-                   && shownTexts(results, kResultTitles) == QStringList({"Channels", "Mock Channel"});
+            const QStringList shown = shownTexts(results, kResultTitles);
+            return results->isVisible() && shown.mid(0, 2) == QStringList({"Channels", "Mock Channel"})
+                   && !shown.contains(QStringLiteral("Mock Video One")) && !shown.contains(QStringLiteral("Mock Playlist"));
         }));
         settled(ui, QStringLiteral("channels"));
 

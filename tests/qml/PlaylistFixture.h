@@ -59,8 +59,8 @@ public:
 
     // The page of a pushed playlist: "album" (the recorded album), "playlist"
     // (the recorded playlist; its further page answers after `delayMs`, or
-    // 404 while setNextPageFails(true) holds) or "failing" (the service
-    // answers 404).
+    // fails with the status setNextPageStatus gave) or "failing" (the
+    // service answers 404).
     Q_INVOKABLE QObject *open(const QString &which, int delayMs = 0)
     {
         m_harness.server.clearRequests();
@@ -80,11 +80,11 @@ public:
         } else if (which == u"playlist") {
             const QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_playlist.json"));
             m_harness.server.setHandler(browse, [recorded, further = furtherPage(recorded), delayMs,
-                                                 fails = m_nextPageFails](const RecordedRequest &request) {
+                                                 status = m_nextPageStatus](const RecordedRequest &request) {
                 if (!request.body.contains("\"continuation\""))
                     return FixtureResponse::json(recorded);
-                if (*fails)
-                    return FixtureResponse::json(QByteArrayLiteral("{}"), 404);
+                if (*status)
+                    return FixtureResponse::json(QByteArrayLiteral("{}"), *status);
                 FixtureResponse response = FixtureResponse::json(further);
                 response.delayMs = delayMs;
                 return response;
@@ -140,10 +140,11 @@ public:
 
     // An earlier test's further page, kept by the client's cache, would
     // answer in the server's place: the cache starts empty.
-    Q_INVOKABLE void setNextPageFails(bool fails)
+    // The HTTP status the playlist's further page fails with; 0 answers it.
+    Q_INVOKABLE void setNextPageStatus(int status)
     {
-        *m_nextPageFails = fails;
-        if (fails)
+        *m_nextPageStatus = status;
+        if (status)
             m_harness.cache.invalidateAll();
     }
 
@@ -215,7 +216,7 @@ private:
 
     ClientHarness m_harness;
     // Read by the server's handler, which may outlive a test.
-    std::shared_ptr<std::atomic<bool>> m_nextPageFails = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> m_nextPageStatus = std::make_shared<std::atomic<int>>(0);
     DestinationResolver m_resolver{DestinationResolver::Context{}};
     NavigationPath m_path{m_resolver};
     ScriptedLikes m_likes;

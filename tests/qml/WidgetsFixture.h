@@ -60,9 +60,12 @@ public:
     {
         return new NextPageFailure([this] { ++m_retries; }, this);
     }
-    Q_INVOKABLE void failPage(QObject *failure, const QString &message)
+    // With a status, the service's answer with that HTTP status.
+    Q_INVOKABLE void failPage(QObject *failure, const QString &message, int status = 0)
     {
-        qobject_cast<NextPageFailure *>(failure)->report(std::make_exception_ptr(Error(message)));
+        qobject_cast<NextPageFailure *>(failure)->report(
+            status ? std::make_exception_ptr(YTMusicError::apiError(message, status))
+                   : std::make_exception_ptr(Error(message)));
     }
     Q_INVOKABLE void pageArrived(QObject *failure) { qobject_cast<NextPageFailure *>(failure)->clear(); }
     Q_INVOKABLE int retries() const { return m_retries; }

@@ -27,7 +27,7 @@ Item {
         function init() {
             if (!playlistFixture.hasRecordings())
                 skip("the recorded responses are not installed");
-            playlistFixture.setNextPageFails(false);
+            playlistFixture.setNextPageStatus(0);
         }
 
         function openPage(which, delayMs) {
@@ -133,11 +133,12 @@ Item {
             compare(page.viewModel.isLoadingMore, false);
         }
 
-        // A further page that fails (404): the list's end says so, the
-        // cursor stays, "Try Again" asks for the same page, and the page
+        // A further page that fails (404): the list's end says so, without
+        // "Try Again" (a refused request comes back the same); the cursor
+        // stays, so the end made anew asks for the same page, and the page
         // that comes ends the line.
         function test_failedNextPageSaysSoAndRetries() {
-            playlistFixture.setNextPageFails(true);
+            playlistFixture.setNextPageStatus(404);
             const page = loadedPage("playlist");
             const list = visibleChild(page, "playlistDetail.list");
             compare(list.count, 100);
@@ -150,19 +151,16 @@ Item {
             tryVerify(() => line.visible, 5000);
             compare(findChild(line, "nextPageError.title").text, "Couldn't load more");
             verify(findChild(line, "nextPageError.message").text.length > 0);
+            verify(!findChild(line, "nextPageError.retry").visible);
             compare(list.count, 100);
             wait(200);
             grabImage(page).save(storedSettings.artefactPath("playlist-next-page-failed.png"));
-            const retry = findChild(line, "nextPageError.retry");
             const asked = playlistFixture.continuationRequests();
-            mouseClick(retry);
-            tryVerify(() => playlistFixture.continuationRequests() === asked + 1, 20000);
-            tryCompare(page.viewModel, "isLoadingMore", false, 20000);
-            verify(failure.failed);
-            playlistFixture.setNextPageFails(false);
+            playlistFixture.setNextPageStatus(0);
+            list.positionViewAtBeginning();
+            wait(100);
             list.positionViewAtEnd();
-            tryVerify(() => line.visible, 5000);
-            mouseClick(retry);
+            tryVerify(() => playlistFixture.continuationRequests() === asked + 1, 20000);
             tryCompare(list, "count", 102, 20000);
             verify(!failure.failed);
             verify(!line.visible);

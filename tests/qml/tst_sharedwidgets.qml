@@ -464,6 +464,29 @@ Item {
             wait(50);
         }
 
+        // "Try Again" only where asking again may help: a refused request
+        // (4xx) comes back the same.
+        function test_footerOffersTryAgainOnlyForARetryableFailure_data() {
+            return [
+                { tag: "server error", status: 503, retries: true },
+                { tag: "refused request", status: 404, retries: false },
+                { tag: "status unknown", status: 0, retries: true },
+            ];
+        }
+        function test_footerOffersTryAgainOnlyForARetryableFailure(data) {
+            const failure = widgetsFixture.makeNextPageFailure();
+            const feed = createTemporaryObject(feedComponent, root, { failure: failure });
+            feed.positionViewAtEnd();
+            tryCompare(feed.controller, "actionCount", 1);
+            widgetsFixture.failPage(failure, "The service refused", data.status);
+            feed.positionViewAtEnd();
+            const line = findChild(feed.footerItem, "nextPageError");
+            tryVerify(() => line.visible);
+            compare(findChild(line, "nextPageError.message").text.length > 0, true);
+            compare(findChild(line, "nextPageError.retry").visible, data.retries);
+            verify(!findChild(feed.footerItem, "loadMoreButton").visible);
+        }
+
         function test_cardStates() {
             const plainCard = createTemporaryObject(cardComponent, root, { showShadow: false, hoverScale: 1.0 });
             mouseMove(plainCard, 50, 50);

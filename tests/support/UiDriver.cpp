@@ -24,6 +24,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QWheelEvent>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSettings>
@@ -433,6 +434,27 @@ QList<QQuickItem *> UiDriver::findAll(const QString &objectName) const
         collectVisible(root, objectName, found);
     }
     return found;
+}
+
+void UiDriver::collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (wanted(child))
+            out.append(child);
+        collect(child, wanted, out);
+    }
+}
+
+bool UiDriver::wheelOver(QQuickItem *item, QPoint angleDelta, QPoint pixelDelta, std::optional<QPointF> at)
+{
+    QQuickWindow *window = item->window();
+    const QPointF scene = item->mapToScene(at.value_or(QPointF(item->width() / 2, item->height() / 2)));
+    QWheelEvent event(scene, window->mapToGlobal(scene), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &event);
+    return event.isAccepted();
 }
 
 QQuickItem *UiDriver::find(const QString &objectName, int timeoutMs)

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -98,6 +99,13 @@ public:
     QQuickItem *waitForStandInVideo(const QString &surfaceName);
     // Every visible item of that objectName, now.
     QList<QQuickItem *> findAll(const QString &objectName) const;
+    // The visible items under `item` (not itself) that `wanted` picks, in
+    // tree order, appended to `out`.
+    static void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted, QList<QQuickItem *> &out);
+    // One wheel notch (or a run of pixels) at a point of the item, its
+    // centre unless given; whether something under the pointer took it.
+    static bool wheelOver(QQuickItem *item, QPoint angleDelta, QPoint pixelDelta = {},
+                          std::optional<QPointF> at = std::nullopt);
     // Whether no visible item of that name shows, waiting up to the timeout.
     bool waitGone(const QString &objectName, int timeoutMs = -1);
     // Spins the event loop until `condition` holds or the time is up.

@@ -51,23 +51,12 @@ const char kCurrentTrack[] =
 const QStringList kShelves{QStringLiteral("Quick picks"), QStringLiteral("Listen again"),
                            QStringLiteral("Recommended")};
 
-void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted, QList<QQuickItem *> &out)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (wanted(child))
-            out.append(child);
-        collect(child, wanted, out);
-    }
-}
-
 // The visible text item under `root` that shows exactly `text`, topmost first.
 QQuickItem *textItem(QQuickItem *root, const QString &text)
 {
     QList<QQuickItem *> found;
     if (root) {
-        collect(root, [&](QQuickItem *item) {
+        UiDriver::collect(root, [&](QQuickItem *item) {
             return item->inherits("QQuickText") && item->property("text").toString() == text && item->width() > 0;
         }, found);
     }
@@ -82,7 +71,7 @@ QQuickItem *textItem(QQuickItem *root, const QString &text)
 QStringList shelfTitles(QQuickItem *feed)
 {
     QList<QQuickItem *> shelves;
-    collect(feed, [](QQuickItem *item) { return item->property("shelf").isValid() && item->property("title").isValid(); },
+    UiDriver::collect(feed, [](QQuickItem *item) { return item->property("shelf").isValid() && item->property("title").isValid(); },
             shelves);
     std::sort(shelves.begin(), shelves.end(),
               [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
@@ -170,7 +159,7 @@ QQuickItem *itemContaining(QQuickItem *root, const QString &text)
 {
     QList<QQuickItem *> found;
     if (root) {
-        collect(root, [&](QQuickItem *item) {
+        UiDriver::collect(root, [&](QQuickItem *item) {
             return item->property("text").toString().contains(text) && item->width() > 0;
         }, found);
     }

@@ -2,6 +2,7 @@
 #include "search/SearchResultsModel.h"
 #include "search/SearchViewModel.h"
 #include "services/api/YTMusicError.h"
+#include "widgets/LoadMoreController.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedMusicClient.h"
 
@@ -381,6 +382,62 @@ private slots:
         rig.drain();
         QCOMPARE(rig.model.results().items, before);
         QVERIFY(log.contains("Search continuation discarded", QtDebugMsg));
+    }
+
+    // A further page cut short while its results still show leaves the list
+    // able to load again; one the footer started is not cut short by the
+    // footer leaving the view as the rows before it grow.
+    void aCutShortPageLeavesTheListAbleToLoad_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its task cancelled") << "task";
+        QTest::newRow("the footer leaves the view") << "footer";
+    }
+    void aCutShortPageLeavesTheListAbleToLoad()
+    {
+        QFETCH(QString, how);
+        Rig rig;
+        rig.songsWithToken();
+        LoadMoreController *footer = rig.model.loadMoreController();
+        TaskHandle<void> load;
+        if (how == "task") {
+            load = spawn(rig.model.loadMore());
+        } else {
+            // In view: the first further page, and the next one as its rows
+            // arrive under a footer still in view.
+            footer->setVisible(true);
+            rig.drain();
+            rig.client.answer(rig.client.last("getSearchContinuation"), songs({"c"}, QStringLiteral("t2")));
+        }
+        rig.drain();
+        const QString asked = how == "task" ? QStringLiteral("t1") : QStringLiteral("t2");
+        QCOMPARE(rig.client.held.last()->args, QStringList{asked});
+        QCOMPARE(rig.model.loadingState().kind(), Case::loadingMore);
+        QString next = asked;
+        if (how == "task") {
+            load.cancel();
+        } else {
+            // The rows push the footer out of the view while the page loads.
+            footer->setVisible(false);
+            rig.drain();
+            rig.client.answer(rig.client.last("getSearchContinuation"), songs({"d"}, QStringLiteral("t3")));
+            next = QStringLiteral("t3");
+        }
+        rig.drain();
+        QCOMPARE(rig.model.loadingState().kind(), Case::loaded);
+        QCOMPARE(rig.model.results().continuationToken, next);
+        QCOMPARE(titles(rig.model.results().items).size(), how == "task" ? 2 : 4);
+        // The footer seen again asks for the page behind the kept token.
+        const int asks = rig.client.count("getSearchContinuation");
+        footer->setVisible(false);
+        footer->setVisible(true);
+        rig.drain();
+        QCOMPARE(rig.client.count("getSearchContinuation"), asks + 1);
+        QCOMPARE(rig.client.held.last()->args, QStringList{next});
+        rig.client.answer(rig.client.last("getSearchContinuation"), songs({"e"}));
+        rig.drain();
+        QCOMPARE(rig.model.loadingState().kind(), Case::loaded);
+        QVERIFY(!rig.model.showsLoadMore());
     }
 
     void pagesAppendAndAFailedPageKeepsItsToken()

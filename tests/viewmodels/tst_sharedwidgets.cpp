@@ -40,6 +40,8 @@ struct GatedAction
 {
     ManualClock &clock;
     int calls = 0;
+    // Loads whose wait ran out rather than being cancelled.
+    int finished = 0;
     bool fails = false;
 
     LoadMoreController::Action action()
@@ -48,6 +50,7 @@ struct GatedAction
             ++calls;
             Task<void> wait = clock.sleep(1s);
             co_await wait;
+            ++finished;
             if (fails)
                 throw Error(QStringLiteral("page failed"));
         };
@@ -264,6 +267,35 @@ private slots:
         QCOMPARE(gate.calls, 2);
         gate.release();
         QCOMPARE(gate.calls, 2);
+    }
+
+    // The footer leaving the view and a new trigger do not cut a load short;
+    // back in view while it runs, the footer starts no second one.
+    void loadMoreRunsItsLoadToTheEnd()
+    {
+        ManualClock clock;
+        GatedAction gate{clock};
+        LoadMoreController footer;
+        footer.setAction(gate.action());
+        footer.setAutoLoad(true);
+        footer.setAutoLoadTrigger(1);
+        footer.setVisible(true);
+        settle();
+        QCOMPARE(gate.calls, 1);
+        footer.setAutoLoadTrigger(2);
+        footer.setVisible(false);
+        settle();
+        footer.setVisible(true);
+        settle();
+        QCOMPARE(gate.calls, 1);
+        QVERIFY(footer.isAutoLoadAttemptInFlight());
+        gate.release();
+        QCOMPARE(gate.finished, 1);
+        // Ended, it lets the footer load for the trigger it left behind.
+        QCOMPARE(gate.calls, 2);
+        gate.release();
+        QCOMPARE(gate.finished, 2);
+        QVERIFY(!footer.showsLoadingIndicator());
     }
 
     void loadMoreFailureCountsAsTried()

@@ -5,7 +5,7 @@ import Tamro.ViewModels
 
 // The end of a paged list whose next page failed, in the form of a page's
 // error view on one line: the warning symbol, what failed and why, and
-// "Try Again", which asks for the same page again.
+// "Try Again", which asks for the same page again, where asking again may help.
 Item {
     id: root
 
@@ -31,7 +31,8 @@ Item {
         }
         Column {
             // What the line's width leaves beside the symbol and the button.
-            readonly property real room: root.width - symbol.width - retry.width - 2 * line.spacing
+            readonly property real room: root.width - symbol.width - (retry.visible ? retry.width + line.spacing : 0)
+                                         - line.spacing
 
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(Math.max(title.implicitWidth, message.implicitWidth), room))
@@ -60,6 +61,7 @@ Item {
             objectName: "nextPageError.retry"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Try Again")
+            visible: root.failure?.isRetryable ?? false
             onClicked: root.failure?.retry()
         }
     }

@@ -683,14 +683,20 @@ Task<void> SearchViewModel::runLoadMore(QPointer<SearchViewModel> self)
             self->setLoadingState(LoadingState::loaded());
             qCInfo(lcAPI, "Loaded more results: now %ld total, hasMore: %s", long(next.items.size()),
                    boolText(page->continuationToken.has_value()));
-        } else {
-            qCDebug(lcAPI, "Search continuation discarded: query/filter/results changed");
+            co_return;
         }
+        qCDebug(lcAPI, "Search continuation discarded: query/filter/results changed");
     } else if (current) {
         qCCritical(lcAPI, "Failed to load more: %s", qUtf8Printable(localizedDescription(failure)));
         self->m_nextPageFailure->report(failure);
         self->setLoadingState(LoadingState::loaded());
+        co_return;
     }
+    // Dropped while these results still show (the load was cancelled): they
+    // keep their token and may ask for the page again.
+    if (self->m_generation == generation && self->m_results.continuationToken == token
+        && self->m_loadingState.kind() == LoadingState::Case::loadingMore)
+        self->setLoadingState(LoadingState::loaded());
 }
 
 // MARK: clearing, clicks, the page's neighbours

@@ -68,8 +68,9 @@ void LoadMoreController::setVisible(bool on)
         m_keyedTask.start(m_trigger, [this](int) { return autoLoadIfNeeded(); });
         return;
     }
+    // A load under way goes on: its page belongs to the list, and a page
+    // cancelled here would leave the list waiting for it.
     m_lastTrigger.reset();
-    m_inFlight = false;
     m_keyedTask.cancel();
     emit stateChanged();
 }
@@ -94,6 +95,16 @@ Task<void> LoadMoreController::autoLoadIfNeeded()
     m_lastTrigger = m_trigger;
     m_inFlight = true;
     emit stateChanged();
+    // The load is a task of its own: the keyed task ends with a new trigger
+    // or when the footer leaves the view, and neither may cancel the page.
+    keep(spawn(runAutoLoad()));
+}
+
+Task<void> LoadMoreController::runAutoLoad()
+{
+    // Cancelled by the destructor before its first turn: we are gone.
+    if (isCancelled())
+        co_return;
     QPointer<LoadMoreController> self(this);
     Task<void> load = runAction(m_action);
     co_await load;

@@ -4,6 +4,7 @@
 // next page per trigger value once the footer is seen, none while the page
 // loads or one of its own runs; leaving the view makes the trigger new
 // again. A failed load counts as tried. The button loads on every press.
+// A load once started runs to its end: only the controller's end cancels it.
 
 #include "async/KeyedTask.h"
 #include "async/Task.h"
@@ -63,6 +64,7 @@ signals:
 
 private:
     Task<void> autoLoadIfNeeded();
+    Task<void> runAutoLoad();
     void scheduleAutoLoadIfNeeded();
     Task<void> runAction(Action action);
     void keep(TaskHandle<void> handle);

@@ -18,6 +18,11 @@ QString NextPageFailure::message() const
     return m_failure ? LoadingError::from(m_failure).message : QString();
 }
 
+bool NextPageFailure::isRetryable() const
+{
+    return m_failure && LoadingError::from(m_failure).isRetryable;
+}
+
 void NextPageFailure::report(std::exception_ptr failure)
 {
     if (!failure || isCancellationError(failure))

@@ -20,6 +20,9 @@ class NextPageFailure : public QObject
     QML_UNCREATABLE("made by a paged list's model")
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    // Whether asking again may help: a refusal of the request (4xx) or data
+    // the app cannot read comes back the same, so the line offers no retry.
+    Q_PROPERTY(bool isRetryable READ isRetryable NOTIFY changed)
 
 public:
     // `retry` loads the next page again.
@@ -27,6 +30,7 @@ public:
 
     bool failed() const { return static_cast<bool>(m_failure); }
     QString message() const;
+    bool isRetryable() const;
 
     // A next page that failed; a cancellation is no failure and changes nothing.
     void report(std::exception_ptr failure);

@@ -283,6 +283,12 @@ void MockUITestYTMusicClient::failWhileNextPagesFail() const
 
 Task<std::optional<int>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
 {
+    static constexpr std::array<const char *, 7> names{"home",    "explore", "charts", "moodsAndGenres",
+                                                        "newReleases", "history", "podcasts"};
+    ++m_furtherPageRequests[QStringLiteral("%1 load %2 page %3")
+                                .arg(QLatin1String(names[size_t(feed)]))
+                                .arg(m_firstPagesServed[size_t(feed)])
+                                .arg(m_furtherPagesServed[size_t(feed)] + 1)];
     co_await pause(standardWait);
     failWhileNextPagesFail();
     int &served = m_furtherPagesServed[size_t(feed)];
@@ -515,6 +521,7 @@ Task<SearchResponse> MockUITestYTMusicClient::searchEpisodes(QString)
 
 Task<SearchResponse> MockUITestYTMusicClient::getSearchContinuation(QString token)
 {
+    ++m_furtherPageRequests[token];
     co_await pause(standardWait);
     failWhileNextPagesFail();
     // "mock-search-<filter>-<page>"; any other token has no page.

@@ -27,6 +27,7 @@
 #include "models/JsonValue.h"
 #include "models/YTMusicClientProtocol.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,11 @@ public:
 
     MockUITestYTMusicClient(const MockUITestYTMusicClient &) = delete;
     MockUITestYTMusicClient &operator=(const MockUITestYTMusicClient &) = delete;
+
+    // Each further page asked for (a feed's by its name, the first page it
+    // follows and its number; a search's by its token), with how often: what
+    // a test of paging reads.
+    const QHash<QString, int> &furtherPageRequests() const { return m_furtherPageRequests; }
 
     // The fixtures read at construction; they never change afterwards.
     const QList<HomeSection> &homeSections() const { return m_homeSections; }
@@ -217,7 +223,11 @@ private:
     SearchResponse filteredResults(const QString &filter) const;
     // The paged feeds, each counting the further pages it served.
     enum class Feed { home, explore, charts, moodsAndGenres, newReleases, history, podcasts };
-    void firstPageServed(Feed feed) { m_furtherPagesServed[size_t(feed)] = m_fixedFeeds.contains(feed) ? furtherPages : 0; }
+    void firstPageServed(Feed feed)
+    {
+        ++m_firstPagesServed[size_t(feed)];
+        m_furtherPagesServed[size_t(feed)] = m_fixedFeeds.contains(feed) ? furtherPages : 0;
+    }
     bool hasMore(Feed feed) const { return m_furtherPagesServed[size_t(feed)] < furtherPages; }
     // After the wait: the number of the feed's next further page, nothing
     // past the last; fails while further pages are switched to fail.
@@ -238,6 +248,8 @@ private:
     SearchResponse m_searchResults;
     QList<Playlist> m_playlists;
     std::array<int, 7> m_furtherPagesServed{};
+    std::array<int, 7> m_firstPagesServed{};
+    QHash<QString, int> m_furtherPageRequests;
     // The feeds a fixture gives whole, and whether the search results are one.
     QList<Feed> m_fixedFeeds;
     bool m_searchFromFixture = false;

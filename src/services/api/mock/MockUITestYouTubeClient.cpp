@@ -104,6 +104,11 @@ YouTubeHomeBundle homeBundle()
     return bundle;
 }
 
+QString searchFeed(YouTubeSearchFilter filter)
+{
+    return QStringLiteral("mock-search-") + filter.rawValue();
+}
+
 YouTubeSearchResponse searchResults(YouTubeSearchFilter filter)
 {
     const bool all = filter == YouTubeSearchFilter::all;
@@ -114,6 +119,40 @@ YouTubeSearchResponse searchResults(YouTubeSearchFilter filter)
         response.channels = {MockUITestYouTubeClient::sampleChannel()};
     if (all || filter == YouTubeSearchFilter::playlists)
         response.playlists = {MockUITestYouTubeClient::samplePlaylist()};
+    // The mixed results stay one page (the tests find their last row at the end).
+    if (!all)
+        response.continuation = pageToken(searchFeed(filter), 1);
+    return response;
+}
+
+// Further page `page` of a filtered search: results of the filter's kind
+// of their own, and the next page's token but on the last.
+YouTubeSearchResponse furtherSearchResults(YouTubeSearchFilter filter, int page)
+{
+    const QString feed = searchFeed(filter);
+    YouTubeSearchResponse response;
+    if (filter == YouTubeSearchFilter::channels) {
+        for (int k = 1; k <= 12; ++k) {
+            YouTubeChannel made = MockUITestYouTubeClient::sampleChannel();
+            const QString number = QString::number((page - 1) * 12 + k);
+            made.channelId = QStringLiteral("UCmocksearch") + number;
+            made.name = QStringLiteral("More Channel ") + number;
+            made.handle = QStringLiteral("@morechannel") + number;
+            response.channels.append(made);
+        }
+    } else if (filter == YouTubeSearchFilter::playlists) {
+        for (int k = 1; k <= 12; ++k) {
+            YouTubePlaylist made = MockUITestYouTubeClient::samplePlaylist();
+            const QString number = QString::number((page - 1) * 12 + k);
+            made.playlistId = QStringLiteral("PLmocksearch") + number;
+            made.title = QStringLiteral("More Playlist ") + number;
+            response.playlists.append(made);
+        }
+    } else {
+        response.videos = furtherVideos(qPrintable(feed), page);
+    }
+    if (page < furtherPages)
+        response.continuation = pageToken(feed, page + 1);
     return response;
 }
 
@@ -251,11 +290,13 @@ void MockUITestYouTubeClient::resetSessionStateForAccountSwitch()
 Task<YouTubeHomeBundle> MockUITestYouTubeClient::getHomeBundle(bool)
 {
     m_homePagesServed = 0;
+    ++m_homeBundlesServed;
     co_return homeBundle();
 }
 
 Task<std::optional<YouTubeFeed>> MockUITestYouTubeClient::getHomeFeedContinuation()
 {
+    ++m_furtherPageRequests[QStringLiteral("home load %1 page %2").arg(m_homeBundlesServed).arg(m_homePagesServed + 1)];
     failWhileNextPagesFail();
     if (m_homePagesServed >= furtherPages)
         co_return std::nullopt;
@@ -290,6 +331,7 @@ Task<QList<YouTubeVideo>> MockUITestYouTubeClient::getShorts()
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getPrivateFeedContinuation(QString continuation)
 {
+    ++m_furtherPageRequests[continuation];
     failWhileNextPagesFail();
     // "<feed>-page-<n>", as the first pages hand them out.
     bool isNumber = false;
@@ -340,9 +382,19 @@ Task<YouTubeSearchResponse> MockUITestYouTubeClient::search(QString, YouTubeSear
     co_return searchResults(filter);
 }
 
-Task<std::optional<YouTubeSearchResponse>> MockUITestYouTubeClient::getSearchContinuation(QString)
+Task<std::optional<YouTubeSearchResponse>> MockUITestYouTubeClient::getSearchContinuation(QString continuation)
 {
-    co_return std::nullopt;
+    ++m_furtherPageRequests[continuation];
+    failWhileNextPagesFail();
+    // "mock-search-<filter>-page-<n>", as the first page hands it out; any
+    // other token has no page.
+    bool isNumber = false;
+    const int page = continuation.section(u'-', -1).toInt(&isNumber);
+    const std::optional<YouTubeSearchFilter> filter =
+        YouTubeSearchFilter::fromRawValue(continuation.section(u'-', 2, -3));
+    if (!isNumber || !filter || page < 1 || page > furtherPages || continuation != pageToken(searchFeed(*filter), page))
+        co_return std::nullopt;
+    co_return furtherSearchResults(*filter, page);
 }
 
 Task<WatchNextData> MockUITestYouTubeClient::getWatchNext(QString)

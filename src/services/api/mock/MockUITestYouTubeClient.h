@@ -5,9 +5,9 @@
 // comment), so the pages take their "answered at once" paths. Nothing it is
 // told changes what it answers later; it sends nothing and never logs.
 //
-// The home grid, the subscriptions and the history page further, as a real
-// account's do: two further pages of new videos each, then the end (the home
-// bundle starts the grid's pages again).
+// The home grid, the subscriptions, the history and every filtered search
+// (not All) page further, as a real account's do: two further pages of new
+// results each, then the end (the home bundle starts the grid's pages again).
 //
 // "MOCK_ASK_GEMINI_ENABLED" = "true" (exactly) gives its watch pages an Ask
 // bootstrap and lets its Ask conversations take typed questions; the answers
@@ -17,6 +17,7 @@
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
+#include <QHash>
 #include <QList>
 
 namespace tamro {
@@ -39,6 +40,10 @@ public:
     MockUITestYouTubeClient &operator=(const MockUITestYouTubeClient &) = delete;
 
     bool isAskGeminiEligible() const { return m_isAskGeminiEligible; }
+    // Each further page asked for (the home grid's by the bundle it follows
+    // and its number, a feed's by its token), with how often: what a test
+    // of paging reads.
+    const QHash<QString, int> &furtherPageRequests() const { return m_furtherPageRequests; }
 
     // ---- Sample data: made on first use, never changed ---------------------
     static const QList<YouTubeVideo> &sampleVideos();
@@ -96,6 +101,8 @@ private:
     const Environment m_environment;
     const bool m_isAskGeminiEligible;
     int m_homePagesServed = 0;
+    int m_homeBundlesServed = 0;
+    QHash<QString, int> m_furtherPageRequests;
 };
 
 } // namespace tamro

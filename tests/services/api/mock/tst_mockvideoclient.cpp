@@ -131,15 +131,15 @@ QList<Operation> reads()
          [](Mock &c) -> Task<QString> {
              co_return describe(co_await c.search(QStringLiteral("mock"), YouTubeSearchFilter::all));
          }},
-        {"search videos", "videos=" + videos + " channels=[] playlists=[] next=-",
+        {"search videos", "videos=" + videos + " channels=[] playlists=[] next=mock-search-videos-page-1",
          [](Mock &c) -> Task<QString> {
              co_return describe(co_await c.search(QStringLiteral("x"), YouTubeSearchFilter::videos));
          }},
-        {"search channels", "videos=[] channels=[" + channel + "] playlists=[] next=-",
+        {"search channels", "videos=[] channels=[" + channel + "] playlists=[] next=mock-search-channels-page-1",
          [](Mock &c) -> Task<QString> {
              co_return describe(co_await c.search(QStringLiteral(""), YouTubeSearchFilter::channels));
          }},
-        {"search playlists", "videos=[] channels=[] playlists=[" + playlist + "] next=-",
+        {"search playlists", "videos=[] channels=[] playlists=[" + playlist + "] next=mock-search-playlists-page-1",
          [](Mock &c) -> Task<QString> {
              co_return describe(co_await c.search(QStringLiteral("mock"), YouTubeSearchFilter::playlists));
          }},
@@ -445,7 +445,8 @@ void MockVideoClientTest::mutationsChangeNothing()
 
 
 // The home grid pages twice after its bundle, which starts it again; the
-// subscriptions and the history each hand out two further pages by token.
+// subscriptions, the history and each filtered search hand out two further
+// pages by token.
 void MockVideoClientTest::feedsPageTwiceThenEnd()
 {
     Mock client(FakeEnvironment().environment());
@@ -467,6 +468,20 @@ void MockVideoClientTest::feedsPageTwiceThenEnd()
         QCOMPARE(third.videos.size(), 12);
         QVERIFY(!third.continuation);
         QVERIFY(second.videos.first().videoId != third.videos.first().videoId);
+    }
+
+    // Each filtered search the same way, with results of its own kind.
+    for (const YouTubeSearchFilter &filter : YouTubeSearchFilter::allCases()) {
+        if (filter == YouTubeSearchFilter::all)
+            continue;
+        const auto size = [](const YouTubeSearchResponse &r) { return r.videos.size() + r.channels.size() + r.playlists.size(); };
+        const YouTubeSearchResponse first = *answerAtOnce(client.search(QStringLiteral("q"), filter));
+        const std::optional<YouTubeSearchResponse> second = *answerAtOnce(client.getSearchContinuation(*first.continuation));
+        QVERIFY(second && size(*second) == 12 && second->continuation);
+        QCOMPARE(second->channels.size(), filter == YouTubeSearchFilter::channels ? 12 : 0);
+        QCOMPARE(second->playlists.size(), filter == YouTubeSearchFilter::playlists ? 12 : 0);
+        const std::optional<YouTubeSearchResponse> third = *answerAtOnce(client.getSearchContinuation(*second->continuation));
+        QVERIFY(third && size(*third) == 12 && !third->continuation);
     }
 }
 
