@@ -166,7 +166,8 @@ private slots:
     }
 
     // A playlist result opens its page; Liked Videos and the user's
-    // playlists show their own.
+    // playlists show their own, Liked Videos paging its further videos in
+    // to its end.
     void playlists()
     {
         UiDriver ui(options(QStringLiteral("video-playlists")));
@@ -190,9 +191,28 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Liked Videos")));
         QVERIFY(ui.waitUntil([&] {
             QQuickItem *grid = ui.find(QStringLiteral("youtubePlaylist.grid"), 0);
-            return grid && shownTexts(grid, {QStringLiteral("videoCard.title")}).size() == 3;
+            return grid && shownTexts(grid, {QStringLiteral("videoCard.title")}).startsWith(QStringLiteral("Mock Video One"));
         }));
         settled(ui, QStringLiteral("liked-videos"));
+        // Scrolled a view at a time, its end pages the further videos in, up
+        // to the page without a token.
+        QQuickItem *liked = ui.find(QStringLiteral("youtubePlaylist.grid"));
+        QVERIFY(liked);
+        const auto likedCount = [&] {
+            const QObject *videos = liked->property("videos").value<QObject *>();
+            return videos ? videos->property("count").toInt() : 0;
+        };
+        const auto scrollDown = [&] {
+            const qreal end = liked->property("originY").toReal() + liked->property("contentHeight").toReal()
+                - liked->height() + liked->property("bottomMargin").toReal();
+            liked->setProperty("contentY", std::min(end, liked->property("contentY").toReal() + liked->height()));
+        };
+        QVERIFY(ui.waitUntil([&] {
+            scrollDown();
+            return likedCount() == 3 + 2 * 12 && ui.findAll(QStringLiteral("pagingRow")).isEmpty()
+                && shownTexts(liked, {QStringLiteral("videoCard.title")}).endsWith(QStringLiteral("More Video 24"));
+        }));
+        settled(ui, QStringLiteral("liked-videos-end"));
 
         QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Playlists")));
         QQuickItem *grid = ui.find(QStringLiteral("youtubePlaylists.grid"));

@@ -330,7 +330,8 @@ Rectangle {
             const grid = findChild(page, "youtubePlaylist.grid");
             tryVerify(() => grid.visible);
             compare(grid.columns, data.columns);
-            compare(grid.count, Math.ceil(5 / data.columns));
+            // The header's row, then the cards' rows.
+            compare(grid.count, 1 + Math.ceil(5 / data.columns));
         }
 
         // The cards follow the header (the empty state, loaded before the
@@ -343,10 +344,10 @@ Rectangle {
             tryVerify(() => videoPagesFixture.pendingCount("getPlaylist") === 1);
             verify(videoPagesFixture.answerPlaylist({title: "Cats", owner: "Owner", videos: ["One"]}));
             const grid = findChild(page, "youtubePlaylist.grid");
-            tryVerify(() => grid.visible && grid.itemAtIndex(0) !== null);
+            tryVerify(() => grid.visible && grid.itemAtIndex(1) !== null);
             waitForRendering(grid);
             const subtitle = findChild(grid, "youtubePlaylist.subtitle");
-            const card = findChild(grid.itemAtIndex(0), "youtubeGridCard." + model.videos.get(0).itemId);
+            const card = findChild(grid.itemAtIndex(1), "videoCard." + model.videos.get(0).videoId);
             verify(card);
             const subtitleBottom = subtitle.mapToItem(grid, 0, subtitle.height).y;
             const cardTop = card.mapToItem(grid, 0, 0).y;

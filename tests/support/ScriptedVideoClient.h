@@ -223,6 +223,10 @@ public:
     {
         return hold<YouTubePlaylistDetail>(QStringLiteral("getPlaylist"), {playlistId});
     }
+    Task<YouTubeFeed> getPlaylistContinuation(QString continuation) override
+    {
+        return hold<YouTubeFeed>(QStringLiteral("getPlaylistContinuation"), {continuation});
+    }
     // Logged with the destination's browse id.
     Task<YouTubeFeed> getDestinationFeed(YouTubeDestination destination) override
     {

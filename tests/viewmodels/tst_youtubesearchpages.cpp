@@ -542,7 +542,7 @@ private slots:
         waitFor(second);
         QCOMPARE(page->loadingState().kind(), secondFails ? State::error : State::loaded);
         QCOMPARE(page->hasDetail(), !secondFails);
-        QCOMPARE(page->videos()->rowCount(), 0);
+        QVERIFY(page->shownVideos().isEmpty());
         const QString line = playlistPage ? QStringLiteral("Failed to load YouTube playlist: offline")
                                           : QStringLiteral("Failed to load YouTube channel: offline");
         QCOMPARE(log.matching(line).size(), secondFails ? 1 : 0);
@@ -584,6 +584,123 @@ private slots:
         QCOMPARE(page.loadingState().kind(), State::error);
         QCOMPARE(page.navigationTitle(), QStringLiteral("Liked videos"));
         QCOMPARE(page.videos()->rowCount(), 1);
+    }
+
+    // The playlist page's first page with its token, loaded.
+    void loadPlaylist(YouTubePlaylistViewModel &page, const QStringList &videos, const QString &token)
+    {
+        const TaskHandle<void> load = spawn(page.load());
+        settle();
+        YouTubePlaylistDetail detail{playlist(page.playlistId()), {}, token};
+        for (const QString &id : videos)
+            detail.videos.append(video(id));
+        m_client->answer(m_client->last(QStringLiteral("getPlaylist")), detail);
+        waitFor(load);
+        QCOMPARE(page.loadingState().kind(), State::loaded);
+    }
+    static QStringList shownIds(const YouTubePlaylistViewModel &page)
+    {
+        QStringList ids;
+        for (const YouTubeVideo &v : page.shownVideos())
+            ids.append(v.videoId);
+        return ids;
+    }
+    static YouTubeFeed feedPage(const QStringList &videos, std::optional<QString> token)
+    {
+        YouTubeFeed feed;
+        for (const QString &id : videos)
+            feed.videos.append(video(id));
+        feed.continuation = std::move(token);
+        return feed;
+    }
+
+    // The grid's paging row asks once per trigger: each page is asked for
+    // once, by the token the last one ended with, and appended; the page
+    // without a token is the end. Coming back to the page reloads an equal
+    // first page and keeps the pages appended.
+    void playlistPagesToItsEnd()
+    {
+        YouTubePlaylistViewModel page(QStringLiteral("PL1"), m_client);
+        QVERIFY(!page.hasContinuation());
+        loadPlaylist(page, {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("p2"));
+        QVERIFY(page.hasContinuation());
+        const QString next = QStringLiteral("getPlaylistContinuation");
+        page.loadMore();
+        page.loadMore();
+        settle();
+        QCOMPARE(m_client->count(next), 1);
+        QCOMPARE(m_client->calls.last()->args, QStringList{QStringLiteral("p2")});
+        QCOMPARE(page.loadingState().kind(), State::loadingMore);
+        const int trigger = page.paginationTrigger();
+        m_client->answer(m_client->last(next), feedPage({QStringLiteral("b"), QStringLiteral("c")}, QStringLiteral("p3")));
+        settle();
+        QCOMPARE(page.loadingState().kind(), State::loaded);
+        QCOMPARE(shownIds(page), (QStringList{"a", "b", "c"}));
+        QVERIFY(page.paginationTrigger() != trigger);
+
+        page.loadMore();
+        page.loadMore();
+        settle();
+        QCOMPARE(m_client->count(next), 2);
+        QCOMPARE(m_client->calls.last()->args, QStringList{QStringLiteral("p3")});
+        m_client->answer(m_client->last(next), feedPage({QStringLiteral("d")}, std::nullopt));
+        settle();
+        QCOMPARE(shownIds(page), (QStringList{"a", "b", "c", "d"}));
+        QVERIFY(!page.hasContinuation());
+        page.loadMore();
+        settle();
+        QCOMPARE(m_client->count(next), 2);
+        QCOMPARE(page.loadingState().kind(), State::loaded);
+
+        loadPlaylist(page, {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("p2"));
+        QCOMPARE(shownIds(page), (QStringList{"a", "b", "c", "d"}));
+        QVERIFY(!page.hasContinuation());
+        // A first page that changed starts the list anew.
+        loadPlaylist(page, {QStringLiteral("e")}, QStringLiteral("q2"));
+        QCOMPARE(shownIds(page), QStringList{QStringLiteral("e")});
+        QCOMPARE(page.continuation(), std::optional<QString>(QStringLiteral("q2")));
+    }
+
+    // A further page that fails, or that the paging row's leaving cancels,
+    // leaves the list loaded with its token, and the next ask gets it.
+    void playlistFurtherPageInterrupted_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("fails, then Try Again") << true;
+        QTest::newRow("cancelled as the row leaves, then shown again") << false;
+    }
+    void playlistFurtherPageInterrupted()
+    {
+        QFETCH(bool, fails);
+        YouTubePlaylistViewModel page(QStringLiteral("PL1"), m_client);
+        loadPlaylist(page, {QStringLiteral("a")}, QStringLiteral("p2"));
+        const QString next = QStringLiteral("getPlaylistContinuation");
+        page.loadMore();
+        settle();
+        LogCapture log;
+        if (fails)
+            m_client->fail(m_client->last(next), QStringLiteral("offline"));
+        else
+            page.cancelLoadMore();
+        settle();
+        QCOMPARE(m_client->calls[m_client->last(next)]->cancelled, !fails);
+        QCOMPARE(page.loadingState().kind(), State::loaded);
+        QCOMPARE(page.continuation(), std::optional<QString>(QStringLiteral("p2")));
+        QCOMPARE(page.nextPageFailure()->failed(), fails);
+        QCOMPARE(log.matching(QStringLiteral("Failed to load more YouTube playlist videos: offline")).size(),
+                 fails ? 1 : 0);
+        if (fails)
+            page.nextPageFailure()->retry();
+        else
+            page.loadMore();
+        settle();
+        QCOMPARE(m_client->count(next), 2);
+        QCOMPARE(m_client->calls.last()->args, QStringList{QStringLiteral("p2")});
+        m_client->answer(m_client->last(next), feedPage({QStringLiteral("b")}, std::nullopt));
+        settle();
+        QCOMPARE(shownIds(page), (QStringList{"a", "b"}));
+        QVERIFY(!page.nextPageFailure()->failed());
+        QVERIFY(!page.hasContinuation());
     }
 
     void headerLines_data()

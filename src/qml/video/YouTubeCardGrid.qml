@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tamro
 import Tamro.ViewModels
 
-// The card grid of the channel, playlist and user-playlists pages: a list of
+// The card grid of the channel and user-playlists pages: a list of
 // rows of n cards, centred inside the pages' 24-point insets, so cards are
 // built only near the visible area. An optional header scrolls with it and
 // an empty grid shows `emptyItem` below the header. Not a bound-components

@@ -4,14 +4,17 @@ import Tamro.ViewModels
 
 // A playlist of the video site (also Liked Videos and Watch Later): its
 // title and owner line over the grid of its videos, loaded each time the
-// page comes into view. Not a bound-components file: the grid makes its
-// header outside this file's context.
+// page comes into view; the grid pages further videos in as its end comes
+// into view. Not a bound-components file: the grid makes its header outside
+// this file's context.
 Item {
     id: root
 
     required property YouTubePlaylistViewModel viewModel
     readonly property string navigationTitle: (root.viewModel?.navigationTitle ?? "")
     readonly property int loadState: (root.viewModel?.loadingState ?? PageLoadState.Idle)
+    readonly property bool loaded: root.loadState === PageLoadState.Loaded || root.loadState === PageLoadState.LoadingMore
+    readonly property bool hasVideos: (root.viewModel?.videos.count ?? 0) > 0
 
     objectName: "youtubePlaylistDetailView"
 
@@ -42,36 +45,66 @@ Item {
         retryAction: () => root.viewModel?.retry()
     }
 
-    YouTubeCardGrid {
+    // The header, then the cards or the empty state, then the paging row.
+    VideoGridList {
         objectName: "youtubePlaylist.grid"
         anchors.fill: parent
-        visible: (root.loadState === PageLoadState.Loaded || root.loadState === PageLoadState.LoadingMore)
-                 && (root.viewModel?.hasDetail ?? false)
-        cards: (root.viewModel?.videos ?? null)
-        onActivated: index => root.viewModel?.activateVideo(index)
+        visible: root.loaded && (root.viewModel?.hasDetail ?? false)
+        videos: (root.viewModel?.videos ?? null)
+        showsFooter: true
+        // Only once loaded: a heading there before the first videos would
+        // leave their row gliding up into its place as the page appears.
+        showsHeading: (root.viewModel?.hasDetail ?? false) && !root.hasVideos
+        footerGap: 16
+        headingGap: 0
+        footerDelegate: header
+        headingDelegate: emptyState
+        showsPaging: root.loaded && root.hasVideos && (root.viewModel?.hasContinuation ?? false)
+        pagingKey: (root.viewModel?.paginationTrigger ?? 0)
+        pagingBusy: root.loadState === PageLoadState.LoadingMore
+        pagingFailure: (root.viewModel?.nextPageFailure ?? null)
+        onPagingShown: root.viewModel?.loadMore()
+        onPagingGone: root.viewModel?.cancelLoadMore()
+        onCardActivated: index => root.viewModel?.activateVideo(index)
+    }
 
-        headerItem: Column {
-            spacing: 4
+    Component {
+        id: header
 
-            PlainLabel {
-                objectName: "youtubePlaylist.title"
-                width: parent.width
-                text: (root.viewModel?.title ?? "")
-                font.pixelSize: Theme.title2Size
-                font.weight: Font.Bold
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-            }
-            PlainLabel {
-                objectName: "youtubePlaylist.subtitle"
-                width: parent.width
-                visible: (root.viewModel?.showsSubtitle ?? false)
-                text: (root.viewModel?.subtitle ?? "")
-                font.pixelSize: Theme.calloutSize
-                color: Theme.textSecondary
+        Item {
+            height: lines.height
+
+            Column {
+                id: lines
+                x: 24
+                width: Math.max(0, parent.width - 48)
+                spacing: 4
+
+                PlainLabel {
+                    objectName: "youtubePlaylist.title"
+                    width: parent.width
+                    text: (root.viewModel?.title ?? "")
+                    font.pixelSize: Theme.title2Size
+                    font.weight: Font.Bold
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                }
+                PlainLabel {
+                    objectName: "youtubePlaylist.subtitle"
+                    width: parent.width
+                    visible: (root.viewModel?.showsSubtitle ?? false)
+                    text: (root.viewModel?.subtitle ?? "")
+                    font.pixelSize: Theme.calloutSize
+                    color: Theme.textSecondary
+                }
             }
         }
-        emptyItem: YouTubeUnavailableView {
+    }
+
+    Component {
+        id: emptyState
+
+        YouTubeUnavailableView {
             objectName: "youtubePlaylist.empty"
             height: 200
             symbol: (root.viewModel?.emptySymbol ?? "")

@@ -16,7 +16,6 @@ namespace tamro {
 YouTubeVideoPageModel::YouTubeVideoPageModel(YouTubeClientProtocol *client, QObject *parent)
     : PageModel(parent)
     , m_client(client)
-    , m_videos(new YouTubeVideoGridModel(this))
 {
     followLanguage(this, &YouTubeVideoPageModel::textsChanged);
 }
@@ -84,7 +83,7 @@ void YouTubeVideoPageModel::retry()
 
 void YouTubeVideoPageModel::activateVideo(int index)
 {
-    const QList<YouTubeVideo> &videos = m_videos->videos();
+    const QList<YouTubeVideo> &videos = shownVideos();
     if (!m_path || index < 0 || index >= videos.size())
         return;
     m_path->push(YouTubeRoute::watch(videos.at(index)));
@@ -126,6 +125,7 @@ Task<void> YouTubeVideoPageModel::runLoad(std::function<Task<Detail>()> fetch, s
 YouTubeChannelViewModel::YouTubeChannelViewModel(QString channelId, YouTubeClientProtocol *client, QObject *parent)
     : YouTubeVideoPageModel(client, parent)
     , m_channelId(std::move(channelId))
+    , m_videos(new YouTubeVideoGridModel(this))
 {
 }
 
@@ -183,6 +183,14 @@ Task<void> YouTubeChannelViewModel::load()
 YouTubePlaylistViewModel::YouTubePlaylistViewModel(QString playlistId, YouTubeClientProtocol *client, QObject *parent)
     : YouTubeVideoPageModel(client, parent)
     , m_playlistId(std::move(playlistId))
+    , m_videos(new YouTubeVideoListModel(this))
+    , m_nextPageFailure(new NextPageFailure(
+          [this] {
+              // The trigger is unchanged: the task starts anew.
+              m_pagingTask.cancel();
+              loadMore();
+          },
+          this))
 {
 }
 
@@ -191,8 +199,27 @@ void YouTubePlaylistViewModel::setDetail(std::optional<YouTubePlaylistDetail> de
     if (m_detail == detail)
         return;
     m_detail = std::move(detail);
-    videos()->setVideos(m_detail ? m_detail->videos : QList<YouTubeVideo>());
+    m_nextPageFailure->clear();
+    m_videos->setVideos(m_detail ? m_detail->videos : QList<YouTubeVideo>());
+    setContinuation(m_detail ? m_detail->continuation : std::nullopt);
+    raisePaginationTrigger();
     emit detailChanged();
+}
+
+void YouTubePlaylistViewModel::setContinuation(std::optional<QString> continuation)
+{
+    if (m_continuation == continuation)
+        return;
+    const bool had = m_continuation.has_value();
+    m_continuation = std::move(continuation);
+    if (had != m_continuation.has_value())
+        emit continuationChanged();
+}
+
+void YouTubePlaylistViewModel::raisePaginationTrigger()
+{
+    ++m_paginationTrigger;
+    emit paginationTriggerChanged();
 }
 
 QString YouTubePlaylistViewModel::title() const
@@ -223,6 +250,53 @@ Task<void> YouTubePlaylistViewModel::load()
     return runLoad<YouTubePlaylistDetail>([client, id] { return client->getPlaylist(id); },
                                           [this](YouTubePlaylistDetail detail) { setDetail(std::move(detail)); },
                                           "Failed to load YouTube playlist: ");
+}
+
+Task<void> YouTubePlaylistViewModel::loadMoreAsync()
+{
+    if (loadingState().kind() != LoadingState::Case::loaded || !m_continuation)
+        co_return;
+    const QPointer<YouTubePlaylistViewModel> guard(this);
+    const QString token = *m_continuation;
+    setLoadingState(LoadingState::loadingMore());
+    YouTubeFeed page;
+    std::exception_ptr failure;
+    try {
+        page = co_await m_client->getPlaylistContinuation(token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!guard)
+        co_return;
+    // A page asked for by a list since replaced is dropped; one that went to
+    // a reload of the same first page still belongs to the list shown.
+    if (m_continuation == token) {
+        if (!failure) {
+            m_nextPageFailure->clear();
+            m_videos->appendUnseen(page.videos);
+            setContinuation(page.continuation);
+            raisePaginationTrigger();
+        } else if (!isCancellationError(failure)) {
+            // The token stays: the grid's end says what failed and asks
+            // again on Retry or when it is built anew.
+            qCCritical(lcAPI, "Failed to load more YouTube playlist videos: %s",
+                       qUtf8Printable(localizedDescription(failure)));
+            m_nextPageFailure->report(failure);
+        }
+    }
+    // A load that began meanwhile owns the state.
+    if (loadingState().kind() == LoadingState::Case::loadingMore)
+        setLoadingState(LoadingState::loaded());
+}
+
+void YouTubePlaylistViewModel::loadMore()
+{
+    m_pagingTask.start(m_paginationTrigger, [this](int) { return loadMoreAsync(); });
+}
+
+void YouTubePlaylistViewModel::cancelLoadMore()
+{
+    m_pagingTask.cancel();
 }
 
 } // namespace tamro

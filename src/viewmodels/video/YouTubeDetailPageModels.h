@@ -4,14 +4,19 @@
 // once per appearance through the video client and drops a superseded
 // outcome by a load generation. The page's task starts on appearance and is
 // cancelled on disappearance, so leaving the page aborts its request and the
-// model returns to idle; a retry runs on its own, tied to no page.
+// model returns to idle; a retry runs on its own, tied to no page. The
+// playlist page also pages its further videos in, as the grid's end comes
+// into view.
 
 #include "PageModels.h"
 #include "NavigationPath.h"
+#include "YouTubeListModels.h"
 #include "YouTubePageGridModels.h"
+#include "async/KeyedTask.h"
 #include "async/Task.h"
 #include "models/LoadingState.h"
 #include "models/video/YouTubeItems.h"
+#include "widgets/NextPageFailure.h"
 
 #include <QPointer>
 #include <functional>
@@ -21,7 +26,7 @@ namespace tamro {
 
 class YouTubeClientProtocol;
 
-// What the two pages share: the state, the grid of videos and the task.
+// What the two pages share: the state, the videos' route and the task.
 class YouTubeVideoPageModel : public PageModel
 {
     Q_OBJECT
@@ -33,7 +38,6 @@ class YouTubeVideoPageModel : public PageModel
     Q_PROPERTY(bool errorRetryable READ errorRetryable NOTIFY loadingStateChanged)
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
     Q_PROPERTY(QString navigationTitle READ navigationTitle NOTIFY detailChanged)
-    Q_PROPERTY(tamro::YouTubeVideoGridModel *videos READ videos CONSTANT)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY textsChanged)
     Q_PROPERTY(QString emptySymbol READ emptySymbol CONSTANT)
     Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
@@ -50,7 +54,8 @@ public:
     bool errorRetryable() const;
     virtual bool hasDetail() const = 0;
     virtual QString navigationTitle() const = 0;
-    YouTubeVideoGridModel *videos() const { return m_videos; }
+    // The videos the page shows, in order.
+    virtual const QList<YouTubeVideo> &shownVideos() const = 0;
     QString emptyText() const;
     virtual QString emptySymbol() const = 0;
     QString loadingText() const;
@@ -87,7 +92,6 @@ protected:
 private:
     LoadingState m_loadingState;
     qint64 m_loadGeneration = 0;
-    YouTubeVideoGridModel *m_videos;
     QPointer<NavigationPath> m_path;
     TaskHandle<void> m_pageTask;
 };
@@ -103,9 +107,13 @@ class YouTubeChannelViewModel final : public YouTubeVideoPageModel
     Q_PROPERTY(bool showsMetadataLine READ showsMetadataLine NOTIFY detailChanged)
     Q_PROPERTY(QString descriptionSnippet READ descriptionSnippet NOTIFY detailChanged)
     Q_PROPERTY(QUrl thumbnailURL READ thumbnailURL NOTIFY detailChanged)
+    Q_PROPERTY(tamro::YouTubeVideoGridModel *videos READ videos CONSTANT)
 
 public:
     YouTubeChannelViewModel(QString channelId, YouTubeClientProtocol *client, QObject *parent = nullptr);
+
+    YouTubeVideoGridModel *videos() const { return m_videos; }
+    const QList<YouTubeVideo> &shownVideos() const override { return m_videos->videos(); }
 
     const QString &channelId() const { return m_channelId; }
     const std::optional<YouTubeChannelDetail> &detail() const { return m_detail; }
@@ -126,6 +134,7 @@ public:
 private:
     QString m_channelId;
     std::optional<YouTubeChannelDetail> m_detail;
+    YouTubeVideoGridModel *m_videos;
 };
 
 class YouTubePlaylistViewModel final : public YouTubeVideoPageModel
@@ -137,13 +146,28 @@ class YouTubePlaylistViewModel final : public YouTubeVideoPageModel
     // Owner and video count joined by " · "; see showsSubtitle.
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY detailChanged)
     Q_PROPERTY(bool showsSubtitle READ showsSubtitle NOTIFY detailChanged)
+    Q_PROPERTY(tamro::YouTubeVideoListModel *videos READ videos CONSTANT)
+    // A further page is known: the grid shows its paging row.
+    Q_PROPERTY(bool hasContinuation READ hasContinuation NOTIFY continuationChanged)
+    Q_PROPERTY(int paginationTrigger READ paginationTrigger NOTIFY paginationTriggerChanged)
+    // The failed further page; the token stays, so Retry asks for it again.
+    Q_PROPERTY(tamro::NextPageFailure *nextPageFailure READ nextPageFailure CONSTANT)
 
 public:
     YouTubePlaylistViewModel(QString playlistId, YouTubeClientProtocol *client, QObject *parent = nullptr);
 
     const QString &playlistId() const { return m_playlistId; }
+    // The first page as loaded; further pages only reach the videos.
     const std::optional<YouTubePlaylistDetail> &detail() const { return m_detail; }
+    // An equal first page (the page reloaded on coming back) keeps the
+    // pages appended since and the place reached; another starts anew.
     void setDetail(std::optional<YouTubePlaylistDetail> detail);
+    YouTubeVideoListModel *videos() const { return m_videos; }
+    const QList<YouTubeVideo> &shownVideos() const override { return m_videos->videos(); }
+    const std::optional<QString> &continuation() const { return m_continuation; }
+    bool hasContinuation() const { return m_continuation.has_value(); }
+    int paginationTrigger() const { return m_paginationTrigger; }
+    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
 
     bool hasDetail() const override { return m_detail.has_value(); }
     QString navigationTitle() const override { return title(); }
@@ -153,10 +177,28 @@ public:
     bool showsSubtitle() const;
 
     Task<void> load() override;
+    // The next page onto the videos; nothing unless loaded with a token.
+    Task<void> loadMoreAsync();
+
+    // The paging row: keyed on paginationTrigger; its leaving cancels it.
+    Q_INVOKABLE void loadMore();
+    Q_INVOKABLE void cancelLoadMore();
+
+signals:
+    void continuationChanged();
+    void paginationTriggerChanged();
 
 private:
+    void setContinuation(std::optional<QString> continuation);
+    void raisePaginationTrigger();
+
     QString m_playlistId;
     std::optional<YouTubePlaylistDetail> m_detail;
+    YouTubeVideoListModel *m_videos;
+    std::optional<QString> m_continuation;
+    int m_paginationTrigger = 0;
+    KeyedTask<int> m_pagingTask;
+    NextPageFailure *m_nextPageFailure;
 };
 
 } // namespace tamro

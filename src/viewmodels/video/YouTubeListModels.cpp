@@ -108,6 +108,19 @@ void YouTubeVideoListModel::append(const QList<YouTubeVideo> &videos)
     emit countChanged();
 }
 
+void YouTubeVideoListModel::appendUnseen(const QList<YouTubeVideo> &videos)
+{
+    QSet<QString> shown;
+    for (const YouTubeVideo &video : m_videos)
+        shown.insert(video.videoId);
+    QList<YouTubeVideo> fresh;
+    for (const YouTubeVideo &video : videos) {
+        if (!shown.contains(video.videoId))
+            fresh.append(video);
+    }
+    append(fresh);
+}
+
 QVariantMap YouTubeVideoListModel::toMap(const YouTubeVideo &video)
 {
     return {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The cards of the channel, playlist and user-playlists grids: a list of
+// The cards of the channel and user-playlists grids: a list of
 // videos or playlists as list rows, replaced whole when the page loads.
 // An equal list keeps its rows (and the delegates over them).
 

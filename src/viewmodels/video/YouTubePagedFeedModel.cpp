@@ -4,8 +4,6 @@
 #include "services/api/YTMusicError.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
-#include <QSet>
-
 namespace tamro {
 
 YouTubePagedFeedModel::YouTubePagedFeedModel(YouTubeClientProtocol *client, const char *feedName,
@@ -80,17 +78,8 @@ Task<void> YouTubePagedFeedModel::loadMoreAsync()
     if (m_latePage == LatePage::dropped && loadGeneration() != generation)
         co_return;
     if (!failure) {
-        // Repeats within the page stay; only ids already shown are dropped.
-        QSet<QString> shown;
-        for (const YouTubeVideo &video : m_videos->videos())
-            shown.insert(video.videoId);
-        QList<YouTubeVideo> fresh;
-        for (const YouTubeVideo &video : page.videos) {
-            if (!shown.contains(video.videoId))
-                fresh.append(video);
-        }
         m_nextPageFailure->clear();
-        m_videos->append(fresh);
+        m_videos->appendUnseen(page.videos);
         setContinuation(page.continuation);
         raisePaginationTrigger();
         setLoadingState(LoadingState::loaded());

@@ -266,6 +266,7 @@ public:
     Task<void> performCommentAction(QString) override { unused(); }
     Task<YouTubeChannelDetail> getChannel(QString) override { unused(); }
     Task<YouTubePlaylistDetail> getPlaylist(QString) override { unused(); }
+    Task<YouTubeFeed> getPlaylistContinuation(QString) override { unused(); }
     Task<YouTubeFeed> getDestinationFeed(YouTubeDestination) override { unused(); }
     Task<QList<YouTubeVideo>> getShorts() override { unused(); }
     Task<YouTubeFeed> getPrivateFeedContinuation(QString) override { unused(); }

@@ -75,13 +75,13 @@ QString pageToken(const QString &feed, int page)
 }
 
 // Further page `page` of a feed: twelve videos of its own.
-QList<YouTubeVideo> furtherVideos(const char *feed, int page)
+QList<YouTubeVideo> furtherVideos(const QString &feed, int page)
 {
     QList<YouTubeVideo> videos;
     for (int k = 1; k <= 12; ++k) {
         const int number = (page - 1) * 12 + k;
         YouTubeVideo made;
-        made.videoId = QLatin1String(feed) + QStringLiteral("-video-") + QString::number(number);
+        made.videoId = feed + QStringLiteral("-video-") + QString::number(number);
         made.title = QStringLiteral("More Video ") + QString::number(number);
         made.channelName = mockChannelName;
         made.channelId = mockChannelId;
@@ -91,6 +91,22 @@ QList<YouTubeVideo> furtherVideos(const char *feed, int page)
         videos.append(std::move(made));
     }
     return videos;
+}
+
+// The page a further-page token names: "<feed>-page-<n>", as the first pages
+// hand them out; the last carries no token.
+YouTubeFeed furtherPage(const QString &continuation)
+{
+    bool isNumber = false;
+    const int page = continuation.section(u'-', -1).toInt(&isNumber);
+    const QString feed = continuation.section(u'-', 0, -3);
+    if (!isNumber || page < 1 || page > furtherPages || !continuation.startsWith(feed + QStringLiteral("-page-")))
+        return YouTubeFeed::empty;
+    YouTubeFeed next;
+    next.videos = furtherVideos(feed, page);
+    if (page < furtherPages)
+        next.continuation = pageToken(feed, page + 1);
+    return next;
 }
 
 YouTubeHomeBundle homeBundle()
@@ -187,6 +203,7 @@ YouTubePlaylistDetail playlistDetail(const QString &playlistId)
     detail.playlist.channelName = MockUITestYouTubeClient::sampleChannel().name;
     detail.playlist.videoCountText = QStringLiteral("3 videos");
     detail.videos = MockUITestYouTubeClient::sampleVideos();
+    detail.continuation = pageToken(QStringLiteral("mock-playlist-") + playlistId, 1);
     return detail;
 }
 
@@ -302,7 +319,7 @@ Task<std::optional<YouTubeFeed>> MockUITestYouTubeClient::getHomeFeedContinuatio
         co_return std::nullopt;
     ++m_homePagesServed;
     YouTubeFeed feed;
-    feed.videos = furtherVideos("mock-home", m_homePagesServed);
+    feed.videos = furtherVideos(QStringLiteral("mock-home"), m_homePagesServed);
     co_return feed;
 }
 
@@ -333,17 +350,7 @@ Task<YouTubeFeed> MockUITestYouTubeClient::getPrivateFeedContinuation(QString co
 {
     ++m_furtherPageRequests[continuation];
     failWhileNextPagesFail();
-    // "<feed>-page-<n>", as the first pages hand them out.
-    bool isNumber = false;
-    const int page = continuation.section(u'-', -1).toInt(&isNumber);
-    const QString feed = continuation.section(u'-', 0, -3);
-    if (!isNumber || page < 1 || page > furtherPages || !continuation.startsWith(feed + QStringLiteral("-page-")))
-        co_return YouTubeFeed::empty;
-    YouTubeFeed next;
-    next.videos = furtherVideos(qPrintable(feed), page);
-    if (page < furtherPages)
-        next.continuation = pageToken(feed, page + 1);
-    co_return next;
+    co_return furtherPage(continuation);
 }
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getSubscriptionsFeed()
@@ -420,6 +427,12 @@ Task<YouTubeChannelDetail> MockUITestYouTubeClient::getChannel(QString channelId
 Task<YouTubePlaylistDetail> MockUITestYouTubeClient::getPlaylist(QString playlistId)
 {
     co_return playlistDetail(playlistId);
+}
+
+Task<YouTubeFeed> MockUITestYouTubeClient::getPlaylistContinuation(QString continuation)
+{
+    failWhileNextPagesFail();
+    co_return furtherPage(continuation);
 }
 
 // ---- Mutations: accepted, remembered nowhere -----------------------------------------

@@ -5,9 +5,10 @@
 // comment), so the pages take their "answered at once" paths. Nothing it is
 // told changes what it answers later; it sends nothing and never logs.
 //
-// The home grid, the subscriptions, the history and every filtered search
-// (not All) page further, as a real account's do: two further pages of new
-// results each, then the end (the home bundle starts the grid's pages again).
+// The home grid, the subscriptions, the history, every playlist page and
+// every filtered search (not All) page further, as the service's do: two
+// further pages of new results each, then the end (the home bundle starts the
+// grid's pages again).
 //
 // "MOCK_ASK_GEMINI_ENABLED" = "true" (exactly) gives its watch pages an Ask
 // bootstrap and lets its Ask conversations take typed questions; the answers
@@ -71,6 +72,7 @@ public:
 
     Task<YouTubeChannelDetail> getChannel(QString channelId) override;
     Task<YouTubePlaylistDetail> getPlaylist(QString playlistId) override;
+    Task<YouTubeFeed> getPlaylistContinuation(QString continuation) override;
     Task<YouTubeFeed> getDestinationFeed(YouTubeDestination destination) override;
     Task<QList<YouTubeVideo>> getShorts() override;
     Task<YouTubeFeed> getPrivateFeedContinuation(QString continuation) override;

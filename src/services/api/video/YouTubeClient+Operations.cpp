@@ -151,6 +151,15 @@ Task<YouTubePlaylistDetail> YouTubeClient::getPlaylist(QString playlistId)
     co_return YouTubePlaylistPageParser::parse(json->root(), parsedId);
 }
 
+Task<YouTubeFeed> YouTubeClient::getPlaylistContinuation(QString continuation)
+{
+    // Sign-in optional, as for the playlist page: a public playlist pages for a guest too.
+    const QString endpoint = QStringLiteral("browse");
+    const QJsonObject body = video_operations_detail::continuationBody(continuation);
+    const SharedJson json = co_await request(endpoint, body, std::nullopt, true);
+    co_return YouTubeFeedParser::parseContinuation(json->root());
+}
+
 // ---- Feeds ------------------------------------------------------------------------------------------
 
 Task<YouTubeFeed> YouTubeClient::getDestinationFeed(YouTubeDestination destination)

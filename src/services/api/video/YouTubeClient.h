@@ -146,6 +146,7 @@ public:
 
     Task<YouTubeChannelDetail> getChannel(QString channelId) override;
     Task<YouTubePlaylistDetail> getPlaylist(QString playlistId) override;
+    Task<YouTubeFeed> getPlaylistContinuation(QString continuation) override;
     Task<YouTubeFeed> getDestinationFeed(YouTubeDestination destination) override;
     Task<QList<YouTubeVideo>> getShorts() override;
     Task<YouTubeFeed> getPrivateFeedContinuation(QString continuation) override;

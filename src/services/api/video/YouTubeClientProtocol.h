@@ -46,6 +46,8 @@ public:
 
     virtual Task<YouTubeChannelDetail> getChannel(QString channelId) = 0;
     virtual Task<YouTubePlaylistDetail> getPlaylist(QString playlistId) = 0;
+    // A playlist page's further videos, from the token its last page ended with.
+    virtual Task<YouTubeFeed> getPlaylistContinuation(QString continuation) = 0;
     virtual Task<YouTubeFeed> getDestinationFeed(YouTubeDestination destination) = 0;
     virtual Task<QList<YouTubeVideo>> getShorts() = 0;
     virtual Task<YouTubeFeed> getPrivateFeedContinuation(QString continuation) = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The roles of the video pages' card rows and each item's value under
-// them: the channel, playlist and user-playlists grids and the search
+// them: the channel and user-playlists grids and the search
 // rows read their videos, playlists and channels through these, each model
 // naming only the roles its rows carry.
 

@@ -190,6 +190,10 @@ QList<Operation> reads()
          [](Mock &c) -> Task<QString> {
              co_return describe(co_await c.getPrivateFeedContinuation(QStringLiteral("t")));
          }},
+        {"getPlaylistContinuation", "videos=[] shorts=[] next=-",
+         [](Mock &c) -> Task<QString> {
+             co_return describe(co_await c.getPlaylistContinuation(QStringLiteral("t")));
+         }},
         {"getSubscriptionsFeed", "videos=" + videos + " shorts=[] next=mock-subscriptions-page-1",
          [](Mock &c) -> Task<QString> { co_return describe(co_await c.getSubscriptionsFeed()); }},
         {"getSubscribedChannels", channel,
@@ -445,8 +449,8 @@ void MockVideoClientTest::mutationsChangeNothing()
 
 
 // The home grid pages twice after its bundle, which starts it again; the
-// subscriptions, the history and each filtered search hand out two further
-// pages by token.
+// subscriptions, the history, a playlist page and each filtered search hand
+// out two further pages by token.
 void MockVideoClientTest::feedsPageTwiceThenEnd()
 {
     Mock client(FakeEnvironment().environment());
@@ -460,14 +464,24 @@ void MockVideoClientTest::feedsPageTwiceThenEnd()
     answerAtOnce(client.getHomeBundle(true));
     QVERIFY(client.hasMoreHomeFeed());
 
-    for (const YouTubeFeed &first : {*answerAtOnce(client.getSubscriptionsFeed()), *answerAtOnce(client.getHistory(false))}) {
-        const YouTubeFeed second = *answerAtOnce(client.getPrivateFeedContinuation(*first.continuation));
+    const auto privatePage = [&](const QString &token) { return client.getPrivateFeedContinuation(token); };
+    const auto playlistPage = [&](const QString &token) { return client.getPlaylistContinuation(token); };
+    const YouTubePlaylistDetail playlist = *answerAtOnce(client.getPlaylist(QStringLiteral("LL")));
+    const QList<std::pair<std::optional<QString>, std::function<Task<YouTubeFeed>(const QString &)>>> feeds{
+        {answerAtOnce(client.getSubscriptionsFeed())->continuation, privatePage},
+        {answerAtOnce(client.getHistory(false))->continuation, privatePage},
+        {playlist.continuation, playlistPage},
+    };
+    for (const auto &[first, next] : feeds) {
+        QVERIFY(first);
+        const YouTubeFeed second = *answerAtOnce(next(*first));
         QCOMPARE(second.videos.size(), 12);
         QVERIFY(second.continuation);
-        const YouTubeFeed third = *answerAtOnce(client.getPrivateFeedContinuation(*second.continuation));
+        const YouTubeFeed third = *answerAtOnce(next(*second.continuation));
         QCOMPARE(third.videos.size(), 12);
         QVERIFY(!third.continuation);
         QVERIFY(second.videos.first().videoId != third.videos.first().videoId);
+        QVERIFY(!playlist.videos.contains(second.videos.first()));
     }
 
     // Each filtered search the same way, with results of its own kind.
@@ -506,6 +520,7 @@ void MockVideoClientTest::nextPageFailureSwitch()
     };
     QVERIFY(failsWith404(client.getHomeFeedContinuation()));
     QVERIFY(failsWith404(client.getPrivateFeedContinuation(*first.continuation)));
+    QVERIFY(failsWith404(client.getPlaylistContinuation(*answerAtOnce(client.getPlaylist(QStringLiteral("PL1")))->continuation)));
     QVERIFY(client.hasMoreHomeFeed());
     environment.unset(QStringLiteral("MOCK_NEXT_PAGE_FAILURE"));
     QCOMPARE(answerAtOnce(client.getPrivateFeedContinuation(*first.continuation))->videos.size(), 12);

@@ -90,6 +90,8 @@ const QList<Operation> &operations()
          kBrowse, object({{"browseId", "UC1"}}), 3600, true, false, channelAnswer()},
         {"playlist", ignoring<YouTubePlaylistDetail>([](C &c) { return c.getPlaylist(QStringLiteral("PL1")); }),
          kBrowse, object({{"browseId", "VLPL1"}}), 1800, true, false},
+        {"playlist continuation", ignoring<YouTubeFeed>([](C &c) { return c.getPlaylistContinuation(QStringLiteral("ltok")); }),
+         kBrowse, object({{"continuation", "ltok"}}), 0, true, false},
         {"destination", ignoring<YouTubeFeed>([](C &c) { return c.getDestinationFeed(YouTubeDestination::gaming); }),
          kBrowse, object({{"browseId", "FEgaming_destination"}}), 300, true, false},
         {"private continuation", ignoring<YouTubeFeed>([](C &c) { return c.getPrivateFeedContinuation(QStringLiteral("ptok")); }),
@@ -278,6 +280,7 @@ void TestYouTubeClientOperations::recordedAnswersReachTheirParsers()
     TAMRO_REAL_FIXTURE_OR_SKIP(channel, QStringLiteral("newpipe-youtubechanneltabextractor-videos-3.json"));
     TAMRO_REAL_FIXTURE_OR_SKIP(playlist, QStringLiteral("newpipe-youtubeplaylistextractor-timelesspophits-2.json"));
     TAMRO_REAL_FIXTURE_OR_SKIP(playlistPage, QStringLiteral("newpipe-youtubeplaylistextractor-timelesspophits-3.json"));
+    TAMRO_REAL_FIXTURE_OR_SKIP(playlistEnd, QStringLiteral("newpipe-youtubeplaylistextractor-timelesspophits-4.json"));
     const auto root = [](const QByteArray &bytes) { return std::make_shared<JsonDocument>(JsonDocument::parse(bytes)); };
 
     VideoClientHarness h;
@@ -319,6 +322,14 @@ void TestYouTubeClientOperations::recordedAnswersReachTheirParsers()
     QCOMPARE(shown.videos.size(), 100);
     QCOMPARE(shown.videos.front().videoId, QStringLiteral("euCqAq6BRa4"));
     QVERIFY(shown.continuation);
+    // Its next page, asked for by the token it ended with, is the last.
+    today.respond(kBrowse, playlistEnd);
+    const YouTubeFeed end = today.run(today.client->getPlaylistContinuation(*shown.continuation));
+    QCOMPARE(VideoClientHarness::ownKeys(today.requestsTo(kBrowse).last()),
+             object({{"continuation", *shown.continuation}}));
+    QCOMPARE(end.videos.size(), 100);
+    QCOMPARE(end.videos.front().videoId, QStringLiteral("Il-an3K9pjg"));
+    QVERIFY(!end.continuation);
 }
 
 void TestYouTubeClientOperations::playlistIdPrefixes_data()
