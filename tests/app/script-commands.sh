@@ -81,6 +81,12 @@ for kind in FIFO "lock of another machine"; do
 done
 
 touch "$root/stall"
+# A change for the quit to save, whose write now never ends: the main thread
+# waits on it at the change's save or at the quit's (the answer may never
+# come, so the call is not waited for).
+timeout 5 gdbus call --session --dest com.tamro.Tamro --object-path /com/tamro/Tamro \
+  --method com.tamro.Tamro.Scripting.SetVolume "<70>" >/dev/null 2>&1 &
+for _ in $(seq 50); do grep -q "Executing setVolume command with value: 70" "$root/app.log" && break; sleep 0.1; done
 kill -TERM "$pid"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then
