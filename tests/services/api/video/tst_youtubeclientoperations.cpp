@@ -535,12 +535,18 @@ void TestYouTubeClientOperations::writeDropsAReadInFlight()
 {
     VideoClientHarness h;
     h.signIn();
-    h.respond(kBrowse, channelAnswer(), 200, 300);
+    // The read's answer ends only once the write is done, however long the
+    // write's connection takes.
+    FixtureResponse held = FixtureResponse::json(channelAnswer());
+    held.framing = FixtureResponse::Framing::untilClose;
+    held.holdOpen = true;
+    h.server.setResponse(VideoClientHarness::path(kBrowse), held);
     h.respond(QStringLiteral("like/like"), "{}");
     const auto read = spawn(h.client->getChannel(QStringLiteral("UC1")));
     QVERIFY(VideoClientHarness::spinUntil([&] { return h.requestsTo(kBrowse).size() == 1; }));
     h.run(h.client->rateVideo(QStringLiteral("vid1"), YouTubeRating::like));
     QVERIFY(!read.isFinished());
+    h.server.finishHeldAnswers({});
     QCOMPARE(driveWithClock(read, h.clock).channel.channelId, QStringLiteral("UC1"));
     QVERIFY(!h.cache.contains(cachedChannelKey(h)));
     QCOMPARE(h.cache.count(), 0);

@@ -468,9 +468,12 @@ void TestYouTubeClientPipeline::refusedConnectionIsANetworkErrorAfterThreeAttemp
 
 void TestYouTubeClientPipeline::timedOutAttemptsAreANetworkError()
 {
-    VideoClientHarness h({}, 150ms);
-    h.respond(QStringLiteral("search"), kSearchAnswer, 200, 3000);
-    const auto failure = h.fail(searchRequest(*h.client));
+    // Each attempt times out once the server holds it, never on the way there.
+    ManualClock limits;
+    VideoClientHarness h({}, 150ms, &limits);
+    h.respond(QStringLiteral("search"), kSearchAnswer, 200, 600'000);
+    const auto failure = h.fail(searchRequest(*h.client), 20000,
+                                expireEachHeldAttempt(h.server, limits, APISessionConfiguration::make().resourceTimeout));
     QCOMPARE(errorKind(failure), int(YTMusicError::Kind::networkError));
     QVERIFY(musicError(failure)->underlying()->timedOut);
     QCOMPARE(h.server.requestCount(), 3);
