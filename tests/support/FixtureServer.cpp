@@ -18,6 +18,14 @@ FixtureResponse FixtureResponse::json(const QByteArray &body, int status)
     return response;
 }
 
+FixtureResponse FixtureResponse::heldJson(const QByteArray &body)
+{
+    FixtureResponse response = json(body);
+    response.framing = Framing::untilClose;
+    response.holdOpen = true;
+    return response;
+}
+
 FixtureServer::FixtureServer(QObject *parent)
     : QObject(parent)
 {

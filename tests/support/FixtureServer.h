@@ -40,6 +40,10 @@ struct FixtureResponse
     int partIntervalMs = 40;
 
     static FixtureResponse json(const QByteArray &body, int status = 200);
+    // A JSON answer that ends only at FixtureServer::finishHeldAnswers():
+    // an answer that comes after whatever the test waits for first, however
+    // long that takes.
+    static FixtureResponse heldJson(const QByteArray &body);
 };
 
 struct RecordedRequest;

@@ -537,10 +537,7 @@ void TestYouTubeClientOperations::writeDropsAReadInFlight()
     h.signIn();
     // The read's answer ends only once the write is done, however long the
     // write's connection takes.
-    FixtureResponse held = FixtureResponse::json(channelAnswer());
-    held.framing = FixtureResponse::Framing::untilClose;
-    held.holdOpen = true;
-    h.server.setResponse(VideoClientHarness::path(kBrowse), held);
+    h.server.setResponse(VideoClientHarness::path(kBrowse), FixtureResponse::heldJson(channelAnswer()));
     h.respond(QStringLiteral("like/like"), "{}");
     const auto read = spawn(h.client->getChannel(QStringLiteral("UC1")));
     QVERIFY(VideoClientHarness::spinUntil([&] { return h.requestsTo(kBrowse).size() == 1; }));

@@ -356,12 +356,17 @@ void TestYouTubeClientPipeline::clearWhileInFlightReturnsButDoesNotStore()
 void TestYouTubeClientPipeline::olderOverlappingRequestNeverOverwrites()
 {
     VideoClientHarness h;
-    h.enqueue(QStringLiteral("search"), R"({"who":"older"})", 200, 300);
+    // The older answer ends only after the newer one, however long the
+    // newer request's connection takes.
+    h.server.enqueueResponse(VideoClientHarness::path(QStringLiteral("search")),
+                             FixtureResponse::heldJson(R"({"who":"older"})"));
     h.enqueue(QStringLiteral("search"), R"({"who":"newer"})");
     const auto older = spawn(searchRequest(*h.client));
     QVERIFY(VideoClientHarness::spinUntil([&] { return h.server.requestCount() == 1; }));
     const auto newer = spawn(searchRequest(*h.client));
     QCOMPARE(driveWithClock(newer, h.clock)->root()["who"].toString(), QStringLiteral("newer"));
+    QVERIFY(!older.isFinished());
+    h.server.finishHeldAnswers({});
     QCOMPARE(driveWithClock(older, h.clock)->root()["who"].toString(), QStringLiteral("older"));
 
     const QString key = h.keyFor(QStringLiteral("search"), searchBody(QStringLiteral("lofi")), false);
