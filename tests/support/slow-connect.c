@@ -1,7 +1,9 @@
 // Preloaded under a test run: every TCP connect() waits first, as on a loaded
 // machine or a slow network, so the tests that race a short deadline against
 // a connection show it. TAMRO_CONNECT_DELAY_MS sets the wait (400 ms unless
-// set); local sockets (X, D-Bus) are left alone.
+// set); local sockets (X, D-Bus) are left alone. Qt's sockets call connect()
+// a second time to learn how the first ended, so a connection of theirs
+// waits twice that.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
