@@ -14,7 +14,7 @@ if [ "${1:-}" = "-d" ]; then
   delay="$2"
   shift 2
 fi
-build="${TAMRO_BUILD_DIR:-$root/build/dev}"
+build="$root/build/dev"
 [ -d "$build" ] || { echo "slow-connect.sh: no build folder $build (configure the dev preset first)" >&2; exit 1; }
 library="$build/slow-connect/libslowconnect.so"
 if [ ! -e "$library" ] || [ "$here/slow-connect.c" -nt "$library" ]; then
