@@ -18,6 +18,14 @@ FixtureResponse FixtureResponse::json(const QByteArray &body, int status)
     return response;
 }
 
+FixtureResponse FixtureResponse::heldJson(const QByteArray &body)
+{
+    FixtureResponse response = json(body);
+    response.framing = Framing::untilClose;
+    response.holdOpen = true;
+    return response;
+}
+
 FixtureServer::FixtureServer(QObject *parent)
     : QObject(parent)
 {
@@ -134,7 +142,10 @@ void FixtureServer::onReadyRead(QTcpSocket *socket)
     if (buffer.size() < headerEnd + 4 + bodyLength)
         return;
     request.body = buffer.mid(headerEnd + 4, bodyLength);
-    buffer.clear();
+    if (m_keepAlive)
+        buffer.remove(0, headerEnd + 4 + bodyLength);
+    else
+        buffer.clear();
 
     const QUrl target(QString::fromLatin1(requestLine.at(1)));
     request.path = target.path();
@@ -207,6 +218,16 @@ void FixtureServer::answer(QTcpSocket *socket, const FixtureResponse &response)
     case FixtureResponse::Framing::contentLength:
         head += "Content-Length: " + QByteArray::number(response.announcedLength.value_or(response.body.size()))
             + "\r\n";
+        if (m_keepAlive) {
+            socket->write(head + "\r\n" + response.body);
+            // A request that came in behind this one.
+            if (!m_buffers.value(socket).isEmpty())
+                QMetaObject::invokeMethod(this, [this, guarded = QPointer<QTcpSocket>(socket)] {
+                    if (guarded)
+                        onReadyRead(guarded);
+                }, Qt::QueuedConnection);
+            return;
+        }
         head += "Connection: close\r\n\r\n";
         socket->write(head + response.body);
         break;

@@ -40,6 +40,10 @@ struct FixtureResponse
     int partIntervalMs = 40;
 
     static FixtureResponse json(const QByteArray &body, int status = 200);
+    // A JSON answer that ends only at FixtureServer::finishHeldAnswers():
+    // an answer that comes after whatever the test waits for first, however
+    // long that takes.
+    static FixtureResponse heldJson(const QByteArray &body);
 };
 
 struct RecordedRequest;
@@ -62,7 +66,7 @@ struct RecordedRequest
 
 // A loopback HTTP/1.1 server for network tests: serves canned bodies, status
 // codes and delays per path and records every request. Each answer closes its
-// connection, so every request is seen on its own.
+// connection, so every request is seen on its own, unless keep-alive is set.
 class FixtureServer : public QObject
 {
     Q_OBJECT
@@ -87,6 +91,10 @@ public:
     void setHandler(const QString &path, Handler handler) { m_handlers.insert(path, std::move(handler)); }
     // The answer for paths without one; a 404 unless set.
     void setDefaultResponse(const FixtureResponse &response);
+    // Answers framed by their length leave the connection open for the
+    // client's next request: a long run of requests then costs one
+    // connection, not one each.
+    void setKeepAlive(bool keepAlive) { m_keepAlive = keepAlive; }
 
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
@@ -112,6 +120,7 @@ private:
 
     QTcpServer *m_server = nullptr;
     bool m_tls = false;
+    bool m_keepAlive = false;
     QHash<QString, FixtureResponse> m_responses;
     QHash<QString, Handler> m_handlers;
     QHash<QString, QList<FixtureResponse>> m_queued;

@@ -3,6 +3,7 @@
 // A local chat-model server on the loopback fixture server: its model list
 // and streamed chat answers, as the model server backend reads them.
 
+#include "platform/ai/LoopbackLanguageModelBackend.h"
 #include "support/FixtureServer.h"
 
 #include <QJsonArray>
@@ -11,6 +12,15 @@
 #include <QStringList>
 
 namespace tamro::test {
+
+// The backend's options for a row about what the server answers, not about
+// the probe's time limit: the probe waits for however long the connection
+// takes.
+inline LoopbackLanguageModelBackend::Options patientProbe(LoopbackLanguageModelBackend::Options options = {})
+{
+    options.probeTimeout = std::chrono::minutes(1);
+    return options;
+}
 
 // The server lists `model` as its one model.
 inline void serveModelList(FixtureServer &server, const QString &model = QStringLiteral("local-model"))

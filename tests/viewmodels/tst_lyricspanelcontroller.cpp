@@ -669,7 +669,7 @@ private slots:
         test::serveModelList(server);
         test::enqueueChatAnswer(server, test::chatStream({QStringLiteral("{\"themes\":[\"love\"],\"mood\":\"warm\","),
                                                           QStringLiteral("\"explanation\":\"A song about home.\"}")}));
-        LoopbackLanguageModelBackend backend(server.baseUrl().toString());
+        LoopbackLanguageModelBackend backend(server.baseUrl().toString(), test::patientProbe());
         waitFor(spawn(backend.probe()));
         LyricsPanelRig rig;
         rig.languageModel = &backend;

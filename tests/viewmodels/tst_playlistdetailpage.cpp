@@ -1361,7 +1361,7 @@ void TestPlaylistDetailPage::refineOverALocalModelServer()
     serveModelList(server);
     enqueueChatAnswer(server, chatStream({QStringLiteral("{\"removals\":[\"v1\"],"),
                                           QStringLiteral("\"reasoning\":\"One song is slower.\"}")}));
-    LoopbackLanguageModelBackend backend(server.baseUrl().toString());
+    LoopbackLanguageModelBackend backend(server.baseUrl().toString(), patientProbe());
     waitFor(spawn(backend.probe()));
     QVERIFY(backend.isAvailable());
     Rig rig;

@@ -2,6 +2,7 @@
 
 #include "async/DiagnosticsLogger.h"
 #include "async/NetworkAwait.h"
+#include "async/Race.h"
 #include "models/ReleaseNotes.h"
 
 #include <QFile>
@@ -57,9 +58,19 @@ Task<std::optional<WhatsNew>> WhatsNewProvider::fetch(WhatsNew::Version version)
 
 Task<std::optional<WhatsNew>> WhatsNewProvider::performRequest(QUrl url)
 {
+    ClockRef clock(m_options.clock ? *m_options.clock : Clock::system());
+    std::optional<std::optional<WhatsNew>> answer = co_await race(spawn(exchange(url)), m_options.timeout, *clock);
+    if (!answer) {
+        logFailedFetch(QStringLiteral("no answer in time"));
+        co_return std::nullopt;
+    }
+    co_return std::move(*answer);
+}
+
+Task<std::optional<WhatsNew>> WhatsNewProvider::exchange(QUrl url)
+{
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/vnd.github+json");
-    request.setTransferTimeout(int(m_options.timeout.count()));
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     const OwnedReply reply(m_network.get(request));

@@ -4,6 +4,7 @@
 // it, tried tag after tag, or nothing (the caller then takes the built-in
 // entry).
 
+#include "async/Clock.h"
 #include "async/Task.h"
 #include "models/WhatsNew.h"
 
@@ -29,7 +30,10 @@ public:
         QString repository;
         // The project's releases page: the built-in entry's link.
         std::optional<QUrl> releasesPage;
+        // The longest one request may take, from its start to its end.
         std::chrono::milliseconds timeout = std::chrono::seconds(10);
+        // The clock the timeout runs on; the system's when null.
+        Clock *clock = nullptr;
     };
 
     explicit WhatsNewProvider(Options options, QObject *parent = nullptr);
@@ -48,6 +52,8 @@ public:
     const Options &options() const { return m_options; }
 
 private:
+    Task<std::optional<WhatsNew>> exchange(QUrl url);
+
     Options m_options;
     QNetworkAccessManager m_network;
 };

@@ -2,6 +2,7 @@
 #include "platform/ai/GenerationError.h"
 #include "platform/ai/LoopbackLanguageModelBackend.h"
 #include "support/FixtureServer.h"
+#include "support/ModelServerFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,7 +131,7 @@ private slots:
 std::unique_ptr<LoopbackLanguageModelBackend> TestLoopbackLanguageModel::ready(LoopbackLanguageModelBackend::Options options)
 {
     server->setResponse(modelsPath, FixtureResponse::json(R"({"object":"list","data":[{"id":"tiny-7b"},{"id":"other"}]})"));
-    auto backend = std::make_unique<LoopbackLanguageModelBackend>(server->baseUrl().toString(), options);
+    auto backend = std::make_unique<LoopbackLanguageModelBackend>(server->baseUrl().toString(), tamro::test::patientProbe(options));
     runSync(backend->probe());
     return backend;
 }
@@ -241,7 +242,7 @@ void TestLoopbackLanguageModel::availabilityFollowsTheModelList()
 // A stale reading is re-read in the background when it is next asked for.
 void TestLoopbackLanguageModel::staleAvailabilityIsReprobed()
 {
-    LoopbackLanguageModelBackend::Options options;
+    LoopbackLanguageModelBackend::Options options = tamro::test::patientProbe();
     options.staleAfter = std::chrono::milliseconds(0);
     server->setResponse(modelsPath, FixtureResponse::json(R"({"data":[{"id":"m"}]})"));
     LoopbackLanguageModelBackend backend(server->baseUrl().toString(), options);

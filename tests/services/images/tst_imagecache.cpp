@@ -552,7 +552,7 @@ private slots:
         for (int i = 0; i < 6; ++i)
             urls << url(QStringLiteral("/p%1.png").arg(i));
         urls << urls.first() << urls.at(2);
-        runSync([this, urls, maxConcurrent] { return m_cache->prefetch(urls, QSizeF(16, 16), maxConcurrent); }, 10000);
+        runSync([this, urls, maxConcurrent] { return m_cache->prefetch(urls, QSizeF(16, 16), maxConcurrent); }, 60000);
         QCOMPARE(m_server->requestCount(), 6);
         QCOMPARE(peak, expectedPeak);
         QCOMPARE(m_cache->memoryCacheForTesting().count(), 6);

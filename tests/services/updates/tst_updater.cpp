@@ -179,6 +179,11 @@ private slots:
             QCOMPARE(available.first().at(1).toString(), QStringLiteral("1.2.0"));
             QCOMPARE(available.first().at(2).toUrl(), QUrl("https://example.invalid/r"));
         }
+        // An answer came only for a request the server got; the one that
+        // timed out may have given up before its connection was made.
+        if (answer.delayMs > 0)
+            return;
+        QCOMPARE(m_server->requestCount(), 1);
         const RecordedRequest request = m_server->requests().first();
         QCOMPARE(request.header("accept"), QByteArray("application/vnd.github+json"));
         QVERIFY(!request.hasHeader("cookie"));

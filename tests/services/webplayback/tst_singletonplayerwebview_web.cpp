@@ -952,37 +952,39 @@ private slots:
                 result.append(m.body.value(QStringLiteral("bucket")).toInt());
             return result;
         };
-        // The media time is the test's; each check reads it once.
+        // The media time is the test's. The poll checks at once and sets a
+        // timer for its next check: the delay it asks for is read from the
+        // last timer set while it starts (when that timer fires is up to
+        // the machine's load).
         const auto pollFrom = [&](double seconds, double then) {
             return evaluate(QStringLiteral(
-                "(function () { var v = document.querySelector('video'); window.fixtureReads = []; "
+                "(function () { var v = document.querySelector('video'); "
                 "window.fixtureTime = %1; Object.defineProperty(v, 'currentTime', { configurable: true, "
-                "get: function () { window.fixtureReads.push(performance.now()); return window.fixtureTime; } }); "
-                "window.startLyricsPoll([{startMs: 0, endMs: 1000}, {startMs: 2000, endMs: 3000}]); "
-                "window.fixtureTime = %2; return true; })()").arg(seconds).arg(then));
-        };
-        const auto firstGap = [&] {
-            return evaluate(QStringLiteral("window.fixtureReads.length >= 2 ? window.fixtureReads[1] - window.fixtureReads[0] : -1"))
+                "get: function () { return window.fixtureTime; } }); "
+                "var setTimer = window.setTimeout; var delays = []; "
+                "window.setTimeout = function (f, delay) { delays.push(delay); return setTimer.apply(window, arguments); }; "
+                "try { window.startLyricsPoll([{startMs: 0, endMs: 1000}, {startMs: 2000, endMs: 3000}]); } "
+                "finally { window.setTimeout = setTimer; } "
+                "window.fixtureTime = %2; return delays.length ? delays[delays.length - 1] : -1; })()")
+                                .arg(seconds)
+                                .arg(then))
                 .value_or(QString())
-                .toDouble();
+                .toInt();
         };
         // The page's own state reports read the media time too: with the
         // medium paused (and its pause report sent), only the poll reads it.
         QVERIFY(evaluate(QStringLiteral("(function () { document.querySelector('video').pause(); return true; })()")));
         QVERIFY(waitUntil([&] { return evaluate(QStringLiteral("document.querySelector('video').paused")) == QStringLiteral("true"); }, 5000));
         spinFor(200);
-        // 1.9 s: before line 1, which starts 100 ms later.
-        QVERIFY(pollFrom(1.9, 2.0));
+        // 1.9 s: before line 1, which starts 100 ms later: the next check
+        // comes just after it, and finds line 1.
+        QCOMPARE(pollFrom(1.9, 2.0), 101);
         QVERIFY(waitUntil([&] { return buckets(generation).contains(1); }, 3000));
         QCOMPARE(buckets(generation).mid(0, 2), (QList<int>{-2, 1}));
-        // Timers never fire early; a loaded machine can make them late.
-        double gap = firstGap();
-        QVERIFY2(gap >= 80 && gap < 200, qPrintable(QString::number(gap)));
         // 1.5 s: the boundary is 500 ms away; the next check waits 250 ms.
-        QVERIFY(pollFrom(1.5, 1.5));
-        spinFor(600);
-        gap = firstGap();
-        QVERIFY2(gap >= 220 && gap < 450, qPrintable(QString::number(gap)));
+        const int before = int(m_view->ofType(type, generation).size());
+        QCOMPARE(pollFrom(1.5, 1.5), 250);
+        QVERIFY(waitUntil([&] { return m_view->ofType(type, generation).size() > before; }, 3000));
         const QJsonObject line = m_view->ofType(type, generation).last().body;
         QCOMPARE(line.value(QStringLiteral("timeMs")).toInt(), 1500);
         QCOMPARE(line.value(QStringLiteral("lineIndex")).toInt(), -1);

@@ -1,5 +1,6 @@
 // The release-notes provider against a loopback server.
 
+#include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "services/whatsnew/WhatsNewProvider.h"
 
@@ -47,10 +48,10 @@ class TestWhatsNewProvider : public QObject
 
     std::unique_ptr<FixtureServer> m_server;
 
-    std::unique_ptr<WhatsNewProvider> provider(std::chrono::milliseconds timeout = 10s)
+    std::unique_ptr<WhatsNewProvider> provider(std::chrono::milliseconds timeout = 10s, Clock *clock = nullptr)
     {
         return std::make_unique<WhatsNewProvider>(
-            WhatsNewProvider::Options{m_server->baseUrl(), "owner", "app", std::nullopt, timeout});
+            WhatsNewProvider::Options{m_server->baseUrl(), "owner", "app", std::nullopt, timeout, clock});
     }
     QStringList requestedPaths() const
     {
@@ -133,11 +134,11 @@ private slots:
     {
         QTest::addColumn<FixtureResponse>("failure");
         QTest::addColumn<QString>("logged");
-        FixtureResponse slow = FixtureResponse::json(release("v1.0.0"));
-        slow.delayMs = 1500;
+        FixtureResponse held = FixtureResponse::json(release("v1.0.0"));
+        held.delayMs = 600'000;
         QTest::newRow("server error") << FixtureResponse::json(release("v1.0.0"), 500) << "";
         QTest::newRow("garbage") << FixtureResponse::json("<html>oops</html>") << "";
-        QTest::newRow("past the timeout") << slow << "Failed to fetch release notes";
+        QTest::newRow("past the timeout") << held << "Failed to fetch release notes";
     }
     void failuresMoveOnToTheNextTag()
     {
@@ -146,7 +147,18 @@ private slots:
         m_server->setResponse(releases + "v1.0.0", failure);
         m_server->setResponse(releases + "v1.0", FixtureResponse::json(release("v1.0.0")));
         LogCapture log;
-        auto p = provider(300ms);
+        // The timeout runs on a clock that moves only once the server holds
+        // the first request: however long a connection takes, that request
+        // times out and the next one does not.
+        ManualClock clock;
+        const auto timeout = 300ms;
+        if (failure.delayMs > 0) {
+            connect(m_server.get(), &FixtureServer::requestReceived, m_server.get(), [&](const RecordedRequest &request) {
+                if (request.path == releases + "v1.0.0")
+                    QMetaObject::invokeMethod(m_server.get(), [&] { clock.advance(timeout); }, Qt::QueuedConnection);
+            });
+        }
+        auto p = provider(timeout, &clock);
         const std::optional<WhatsNew> found = fetch(*p, "1.0.0");
         QVERIFY(found);
         QCOMPARE(requestedPaths(), (QStringList{releases + "v1.0.0", releases + "v1.0"}));

@@ -46,7 +46,8 @@ YouTubeClient::YouTubeClient(AuthStateSource &authService, WebCookieSource &cook
     , m_cache(cache)
     , m_clock(clock)
     , m_options(std::move(options))
-    , m_session(std::make_unique<APISession>(APISessionConfiguration::make()))
+    , m_session(std::make_unique<APISession>(APISessionConfiguration::make(),
+                                             m_options.limitsClock ? *m_options.limitsClock : Clock::system()))
     , m_askSession(std::make_unique<APISession>(APISessionConfiguration::make()))
     , m_askTransport(std::make_unique<YouTubeAskTransport>(m_askSession->manager(),
                                                            quorvel::YouTubeAskLimits::maximumResponseBytes))

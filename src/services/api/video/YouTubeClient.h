@@ -67,6 +67,8 @@ public:
         std::chrono::milliseconds attemptTimeout{60000};
         // Where large answers are decoded; the process-wide pool when unset.
         BackgroundExecutor executor;
+        // The clock the session's time limits run on; the system's when unset.
+        Clock *limitsClock = nullptr;
     };
 
     // The headers of one request, made once and used by all its attempts.

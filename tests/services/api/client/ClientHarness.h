@@ -98,9 +98,9 @@ struct ClientHarness
         return runWithClock(std::move(task), clock, timeoutMs);
     }
     template<class T>
-    std::exception_ptr fail(Task<T> task)
+    std::exception_ptr fail(Task<T> task, const std::function<void()> &between = {})
     {
-        return failureOf(std::move(task), clock);
+        return failureOf(std::move(task), clock, 20000, between);
     }
 };
 

@@ -186,9 +186,9 @@ void TestYTMusicClientOperations::feedRequests()
 void TestYTMusicClientOperations::olderFirstPageNeverSetsTheToken()
 {
     ClientHarness h;
-    FixtureResponse slow = FixtureResponse::json(firstPage("OLD"));
-    slow.delayMs = 300;
-    h.server.enqueueResponse(ClientHarness::path(QStringLiteral("browse")), slow);
+    // The older answer ends only after the newer one, however long the
+    // newer request's connection takes.
+    h.server.enqueueResponse(ClientHarness::path(QStringLiteral("browse")), FixtureResponse::heldJson(firstPage("OLD")));
     h.enqueue(QStringLiteral("browse"), firstPage("NEW"));
     h.respond(QStringLiteral("browse"), continuationPage(nullptr));
 
@@ -198,6 +198,8 @@ void TestYTMusicClientOperations::olderFirstPageNeverSetsTheToken()
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     auto newer = spawn(h.client->getExplore());
     driveWithClock(newer, h.clock);
+    QVERIFY(!older.isFinished());
+    h.server.finishHeldAnswers({});
     driveWithClock(older, h.clock);
     QVERIFY(h.client->hasMoreExploreSections());
     h.run(h.client->getExploreContinuation());

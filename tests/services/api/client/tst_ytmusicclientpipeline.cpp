@@ -322,14 +322,17 @@ void TestYTMusicClientPipeline::statusHandling()
 
 void TestYTMusicClientPipeline::timeOutIsRetriedThenReported()
 {
+    // Each attempt times out once the server holds it, never on the way there.
     APISessionConfiguration configuration;
     configuration.requestTimeout = 150ms;
     configuration.resourceTimeout = 300ms;
-    ClientHarness h(configuration);
-    FixtureResponse slow = FixtureResponse::json(kOkBody);
-    slow.delayMs = 3000;
-    h.server.setResponse(ClientHarness::path(QStringLiteral("next")), slow);
-    const auto failure = h.fail(h.client->request(QStringLiteral("next"), QJsonObject()));
+    ManualClock limits;
+    ClientHarness h(configuration, limits);
+    FixtureResponse held = FixtureResponse::json(kOkBody);
+    held.delayMs = 600'000;
+    h.server.setResponse(ClientHarness::path(QStringLiteral("next")), held);
+    const auto failure = h.fail(h.client->request(QStringLiteral("next"), QJsonObject()),
+                                expireEachHeldAttempt(h.server, limits, configuration.resourceTimeout));
     const auto error = musicError(failure);
     QVERIFY(error);
     QCOMPARE(error->kind(), YTMusicError::Kind::networkError);

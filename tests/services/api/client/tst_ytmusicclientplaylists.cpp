@@ -340,9 +340,11 @@ void TestYTMusicClientPlaylists::libraryRepeatedTokenAndPageLimit()
     QCOMPARE(repeated.albumsSource, AlbumsSource::partial);
     QCOMPARE(h.server.requestCount(), 6);
 
-    // A service that never stops handing out new tokens: 200 further pages.
+    // A service that never stops handing out new tokens: 200 further pages,
+    // over one connection as the service keeps it, not 200 of their own.
     h.clock.advance(301s);
     h.server.clearRequests();
+    h.server.setKeepAlive(true);
     QList<QByteArray> pages{libraryPage({item("MPREc", "C")}, "N0")};
     for (int i = 0; i <= YTMusicClient::savedAlbumsPageLimit; ++i) {
         const QByteArray next = "N" + QByteArray::number(i + 1);

@@ -64,14 +64,17 @@ struct VideoClientHarness
     FakeContentLanguage language;
     std::unique_ptr<YouTubeClient> client;
 
+    // The session's time limits run on `limits` when given.
     explicit VideoClientHarness(BackgroundExecutor executor = {},
-                                std::chrono::milliseconds attemptTimeout = std::chrono::seconds(10))
+                                std::chrono::milliseconds attemptTimeout = std::chrono::seconds(10),
+                                Clock *limits = nullptr)
     {
         server.listen();
         YouTubeClient::Options options = YouTubeClient::defaultOptions();
         options.apiBase = server.baseUrl();
         options.attemptTimeout = attemptTimeout;
         options.executor = std::move(executor);
+        options.limitsClock = limits;
         client = std::make_unique<YouTubeClient>(auth, cookies, language, cache, clock, options);
     }
 
@@ -128,9 +131,9 @@ struct VideoClientHarness
         return runWithClock(std::move(task), clock, timeoutMs);
     }
     template<class T>
-    std::exception_ptr fail(Task<T> task, int timeoutMs = 20000)
+    std::exception_ptr fail(Task<T> task, int timeoutMs = 20000, const std::function<void()> &between = {})
     {
-        return failureOf(std::move(task), clock, timeoutMs);
+        return failureOf(std::move(task), clock, timeoutMs, between);
     }
     // Spins the event loop (without moving the clock) until `done` holds.
     static bool spinUntil(const std::function<bool()> &done, int timeoutMs = 10000)

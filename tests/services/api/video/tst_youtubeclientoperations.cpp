@@ -554,12 +554,15 @@ void TestYouTubeClientOperations::writeDropsAReadInFlight()
 {
     VideoClientHarness h;
     h.signIn();
-    h.respond(kBrowse, channelAnswer(), 200, 300);
+    // The read's answer ends only once the write is done, however long the
+    // write's connection takes.
+    h.server.setResponse(VideoClientHarness::path(kBrowse), FixtureResponse::heldJson(channelAnswer()));
     h.respond(QStringLiteral("like/like"), "{}");
     const auto read = spawn(h.client->getChannel(QStringLiteral("UC1")));
     QVERIFY(VideoClientHarness::spinUntil([&] { return h.requestsTo(kBrowse).size() == 1; }));
     h.run(h.client->rateVideo(QStringLiteral("vid1"), YouTubeRating::like));
     QVERIFY(!read.isFinished());
+    h.server.finishHeldAnswers({});
     QCOMPARE(driveWithClock(read, h.clock).channel.channelId, QStringLiteral("UC1"));
     QVERIFY(!h.cache.contains(cachedChannelKey(h)));
     QCOMPARE(h.cache.count(), 0);

@@ -356,12 +356,17 @@ void TestYouTubeClientPipeline::clearWhileInFlightReturnsButDoesNotStore()
 void TestYouTubeClientPipeline::olderOverlappingRequestNeverOverwrites()
 {
     VideoClientHarness h;
-    h.enqueue(QStringLiteral("search"), R"({"who":"older"})", 200, 300);
+    // The older answer ends only after the newer one, however long the
+    // newer request's connection takes.
+    h.server.enqueueResponse(VideoClientHarness::path(QStringLiteral("search")),
+                             FixtureResponse::heldJson(R"({"who":"older"})"));
     h.enqueue(QStringLiteral("search"), R"({"who":"newer"})");
     const auto older = spawn(searchRequest(*h.client));
     QVERIFY(VideoClientHarness::spinUntil([&] { return h.server.requestCount() == 1; }));
     const auto newer = spawn(searchRequest(*h.client));
     QCOMPARE(driveWithClock(newer, h.clock)->root()["who"].toString(), QStringLiteral("newer"));
+    QVERIFY(!older.isFinished());
+    h.server.finishHeldAnswers({});
     QCOMPARE(driveWithClock(older, h.clock)->root()["who"].toString(), QStringLiteral("older"));
 
     const QString key = h.keyFor(QStringLiteral("search"), searchBody(QStringLiteral("lofi")), false);
@@ -468,9 +473,12 @@ void TestYouTubeClientPipeline::refusedConnectionIsANetworkErrorAfterThreeAttemp
 
 void TestYouTubeClientPipeline::timedOutAttemptsAreANetworkError()
 {
-    VideoClientHarness h({}, 150ms);
-    h.respond(QStringLiteral("search"), kSearchAnswer, 200, 3000);
-    const auto failure = h.fail(searchRequest(*h.client));
+    // Each attempt times out once the server holds it, never on the way there.
+    ManualClock limits;
+    VideoClientHarness h({}, 150ms, &limits);
+    h.respond(QStringLiteral("search"), kSearchAnswer, 200, 600'000);
+    const auto failure = h.fail(searchRequest(*h.client), 20000,
+                                expireEachHeldAttempt(h.server, limits, APISessionConfiguration::make().resourceTimeout));
     QCOMPARE(errorKind(failure), int(YTMusicError::Kind::networkError));
     QVERIFY(musicError(failure)->underlying()->timedOut);
     QCOMPARE(h.server.requestCount(), 3);
