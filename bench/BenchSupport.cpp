@@ -377,9 +377,11 @@ std::map<std::string, ProcessRatio> processRatios(const QByteArray &output)
 {
     std::map<std::string, ProcessRatio> ratios;
     for (const QByteArray &line : output.split('\n')) {
-        if (!line.startsWith(kProcessRatioLine))
+        // The console report may leave a colour's reset before it.
+        const qsizetype at = line.indexOf(kProcessRatioLine);
+        if (at < 0)
             continue;
-        const QList<QByteArray> words = line.mid(qsizetype(std::strlen(kProcessRatioLine))).split(' ');
+        const QList<QByteArray> words = line.mid(at + qsizetype(std::strlen(kProcessRatioLine))).split(' ');
         bool ratioRead = false;
         bool barRead = false;
         ProcessRatio ratio;

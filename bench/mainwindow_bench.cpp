@@ -206,16 +206,16 @@ int main(int argc, char **argv)
             ->UseRealTime()->Repetitions(5)->MinTime(0.2);
         benchmark::RegisterBenchmark("home-feed-equal-40x25", reapplyFeed)->UseRealTime()->Repetitions(5)->MinTime(0.2);
 
-        bench::WallReporter reporter;
+        bench::AggregateReporter reporter;
         if (!bench::runInterleaved(argc, argv, reporter))
             return 1;
 
         // The fastest repetition: other work on the machine only ever adds time,
         // so the minimum is the building's own cost.
-        const double content = reporter.byName("main-window-content/repeats:7/real_time_min");
-        const double empty = reporter.byName("empty-application-window/repeats:7/real_time_min");
-        const double fresh = reporter.byName("home-feed-fresh-40x25/repeats:5/real_time_median");
-        const double equal = reporter.byName("home-feed-equal-40x25/repeats:5/real_time_median");
+        const double content = reporter.fastest("main-window-content");
+        const double empty = reporter.fastest("empty-application-window");
+        const double fresh = reporter.median("home-feed-fresh-40x25");
+        const double equal = reporter.median("home-feed-equal-40x25");
         bool feedWithin = false;
         if (fresh > 0 && equal > 0) {
             const double feedRatio = equal / fresh;

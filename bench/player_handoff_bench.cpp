@@ -4,8 +4,9 @@
 // beside the same step through the player's own full load (a page variant
 // that refuses the injection). The page is served over TLS from loopback
 // under the service's host name, with 3 s Opus tracks made at run time. The
-// bar: the native hand-off costs at most half the full load; the program
-// exits with 2 when the run is over it. Wall time: the engine works in its
+// bar: the native hand-off costs at most half the full load, two rounds of
+// each in a process, in the median of several processes; the program exits
+// with 2 when the verdict is over it. Wall time: the engine works in its
 // own processes. The ids follow the page's rule: "queue_N", "queue-fail_N".
 // Beside them, the floor every hand-off pays: the page's own move, from its
 // end report to its first report of the next track playing, taken in the
@@ -184,7 +185,7 @@ int main(int argc, char **argv)
                         pageMoves.append(round.pageMove);
                     state.SetIterationTime(double(round.nextPlaying) / 1e9);
                 }
-            })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+            })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
         };
         registerRounds("native-handoff", QStringLiteral("queue"), true);
         registerRounds("full-load", QStringLiteral("queue-fail"), false);

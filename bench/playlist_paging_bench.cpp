@@ -1,9 +1,10 @@
 // Playlist paging: one 100-track page applied onto 10,000 loaded tracks
 // (through loadMore(), the client answering at once) beside one
-// element-wise copy of that 10,000-song list, each the median of five
-// repetitions in one run. The bar: the page at most 5x the copy, which a
-// constant number of passes keeps and a per-row scan of the shown rows
-// would not. Exits with 2 when the run is over it.
+// element-wise copy of that 10,000-song list, each the median of five short
+// interleaved repetitions in a process, the median of several processes the
+// verdict. The bar: the page at most 5x the copy, which a constant number of
+// passes keeps and a per-row scan of the shown rows would not. Exits with 2
+// when the verdict is over it.
 
 #include "BenchSupport.h"
 #include "async/ManualClock.h"
@@ -135,10 +136,12 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("playlist-apply-page-100-onto-10k", applyPage)
             ->UseManualTime()
             ->Repetitions(5)
+            ->MinTime(0.05)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("copy-10k-songs", copySongs)
             ->UseManualTime()
             ->Repetitions(5)
+            ->MinTime(0.05)
             ->Unit(benchmark::kMicrosecond);
         MedianReporter reporter;
         if (!bench::runInterleaved(argc, argv, reporter))

@@ -146,6 +146,7 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(name, body)
                 ->UseRealTime()
                 ->Repetitions(9)
+                ->MinTime(0.05)
                 ->ReportAggregatesOnly(true)
                 ->ComputeStatistics("min", bench::minimum);
         bench::AggregateReporter reporter;
