@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numeric>
+#include <random>
 #include <string>
 
 namespace tamro::bench {
@@ -45,8 +47,14 @@ QMap<QString, QString> &missingRecordings()
     return missing;
 }
 
+// Repetitions of each side of a parser row in each process, interleaved with
+// every other row's: one timing of each row let a slow stretch of the run
+// fall on one side only (a row at 4.01x against its 4x bar, 2.28x and 2.98x
+// in the runs before).
+constexpr int kParserRepetitions = 5;
+
 // The console output plus the CPU time per iteration of every run, kept for
-// the closing table. Repeated runs keep their mean.
+// the closing table: of repeated runs, their median.
 class RatioReporter : public Reporter
 {
 public:
@@ -54,7 +62,7 @@ public:
     {
         Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
             const QString name = QString::fromStdString(run.run_name.function_name);
             const double ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -85,6 +93,15 @@ QByteArray readRealFixture(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+namespace {
+
+void parserRepetitions(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Repetitions(kParserRepetitions)->ReportAggregatesOnly(true);
+}
+
+} // namespace
+
 void registerParserBenchmarks(const QString &label, const QString &fileName, ModelBuilder toModels)
 {
     const QByteArray bytes = readRealFixture(fileName);
@@ -107,7 +124,8 @@ void registerParserBenchmarks(const QString &label, const QString &fileName, Mod
                                          benchmark::DoNotOptimize(root);
                                      }
                                      state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
-                                 });
+                                 })
+        ->Apply(parserRepetitions);
     benchmark::RegisterBenchmark((label + QLatin1String(kPipelineSuffix)).toStdString().c_str(),
                                  [bytes, toModels](benchmark::State &state) {
                                      for (auto _ : state) {
@@ -119,11 +137,20 @@ void registerParserBenchmarks(const QString &label, const QString &fileName, Mod
                                          toModels(document.root());
                                      }
                                      state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
-                                 });
+                                 })
+        ->Apply(parserRepetitions);
 }
 
-int runParserBenchmarks(int argc, char **argv, double maxRatio)
+namespace {
+
+int parseInOneProcess(int argc, char **argv, double maxRatio)
 {
+    // Short repetitions (a time of the caller's stands): the rows take a few
+    // seconds in each process.
+    static char minTime[] = "--benchmark_min_time=0.05";
+    std::vector<char *> arguments = interleavedArguments(argc, argv, {minTime});
+    argc = int(arguments.size()) - 1;
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -155,7 +182,7 @@ int runParserBenchmarks(int argc, char **argv, double maxRatio)
             continue;
         }
         const double ratio = timing.pipelineNs / timing.bareNs;
-        const bool within = ratio <= maxRatio;
+        const bool within = judgeRatio(it.key().toStdString(), ratio, maxRatio);
         withinBar &= within;
         std::printf("%-32s %10lld %14.0f %16.0f %6.2fx %s\n", qPrintable(it.key()), qint64(it.value()), timing.bareNs,
                     timing.pipelineNs, ratio, within ? "within bar" : "OVER BAR");
@@ -163,6 +190,13 @@ int runParserBenchmarks(int argc, char **argv, double maxRatio)
     if (!reporter.noErrors() || !withinBar)
         return 2;
     return measured ? 0 : 1;
+}
+
+} // namespace
+
+int runParserBenchmarks(int argc, char **argv, double maxRatio)
+{
+    return judgeAcrossProcesses([&] { return parseInOneProcess(argc, argv, maxRatio); });
 }
 
 namespace {
@@ -198,7 +232,9 @@ private:
 
 } // namespace
 
-int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
+namespace {
+
+int scaleInOneProcess(int argc, char **argv, const ScalingBar &bar)
 {
     std::vector<char *> arguments = interleavedArguments(argc, argv);
     argc = int(arguments.size()) - 1;
@@ -255,7 +291,7 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
                         name == floorName ? "floor" : "bare pass (below the floor)");
             continue;
         }
-        const bool within = ratio <= maxRatio;
+        const bool within = judgeRatio(name, ratio, maxRatio);
         withinBar &= within;
         ++judged;
         std::printf("%-24s %14.0f %14.0f %8.2f %s\n", name.c_str(), small->second, large->second, ratio,
@@ -274,11 +310,17 @@ int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
     return 0;
 }
 
+} // namespace
+
+int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar)
+{
+    return judgeAcrossProcesses([&] { return scaleInOneProcess(argc, argv, bar); });
+}
+
 namespace {
 
-// Set in the processes a median comparison starts of itself.
+// Set in the processes a bench starts of itself.
 constexpr const char *kOneProcessVariable = "TAMRO_BENCH_ONE_PROCESS";
-constexpr const char *kProcessRatioLine = "process ratio: ";
 // A process's own layout (where its heap lands, its hash seed) sets one
 // side of a comparison of cheap loops up to a third above the other for the
 // whole process: seen in about one process in ten of an unchanged tree. The
@@ -320,18 +362,42 @@ int compareInOneProcess(int argc, char **argv, const MedianComparison &compariso
     std::printf("%-48s %12.0f\n", comparison.baseLabel, base);
     std::printf("%-48s %12.0f %7.2fx %5.1fx %s\n", comparison.comparedLabel, compared, ratio, comparison.maxRatio,
                 ratio <= comparison.maxRatio ? "within bar" : "OVER BAR");
-    return reportProcessRatio(ratio, comparison.maxRatio);
+    return judgeRatio(comparison.comparedLabel, ratio, comparison.maxRatio) ? 0 : 2;
+}
+
+struct ProcessRatio
+{
+    double ratio = 0;
+    double bar = 0;
+    double share() const { return ratio / bar; }
+};
+
+// The ratios a process's output handed on (`judgeRatio`), by name.
+std::map<std::string, ProcessRatio> processRatios(const QByteArray &output)
+{
+    std::map<std::string, ProcessRatio> ratios;
+    for (const QByteArray &line : output.split('\n')) {
+        // The console report may leave a colour's reset before it.
+        const qsizetype at = line.indexOf(kProcessRatioLine);
+        if (at < 0)
+            continue;
+        const QList<QByteArray> words = line.mid(at + qsizetype(std::strlen(kProcessRatioLine))).split(' ');
+        bool ratioRead = false;
+        bool barRead = false;
+        ProcessRatio ratio;
+        if (words.size() >= 3) {
+            ratio.ratio = words[0].toDouble(&ratioRead);
+            ratio.bar = words[1].toDouble(&barRead);
+        }
+        if (ratioRead && barRead && ratio.bar > 0)
+            ratios[words.mid(2).join(' ').toStdString()] = ratio;
+    }
+    return ratios;
 }
 
 } // namespace
 
-int reportProcessRatio(double ratio, double maxRatio)
-{
-    std::printf("%s%.6f\n", kProcessRatioLine, ratio);
-    return ratio <= maxRatio ? 0 : 2;
-}
-
-int judgeAcrossProcesses(const char *label, double maxRatio, const std::function<int()> &oneProcess)
+int judgeAcrossProcesses(const std::function<int()> &oneProcess)
 {
     if (qEnvironmentVariableIsSet(kOneProcessVariable))
         return oneProcess();
@@ -344,7 +410,7 @@ int judgeAcrossProcesses(const char *label, double maxRatio, const std::function
     const QString program = command.takeFirst();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kOneProcessVariable), QStringLiteral("1"));
-    std::vector<double> ratios;
+    std::map<std::string, std::vector<ProcessRatio>> judged;
     for (int i = 0; i < kComparisonProcesses; ++i) {
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -353,29 +419,67 @@ int judgeAcrossProcesses(const char *label, double maxRatio, const std::function
         process.waitForFinished(-1);
         const QByteArray output = process.readAllStandardOutput();
         const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        const qsizetype at = output.lastIndexOf(kProcessRatioLine);
+        const std::map<std::string, ProcessRatio> ratios = processRatios(output);
+        const bool ran = status == 0 || status == 2;
+        const bool anyOver = std::any_of(ratios.cbegin(), ratios.cend(),
+                                         [](const auto &entry) { return entry.second.share() > 1; });
+        // Over a bar of its own, a check of the process (an operation's own,
+        // a restore that lost songs) fails the bench whatever the ratios read.
+        const bool checkFailed = status == 2 && !anyOver;
         // The first process's table stands for all; a process that could not
-        // give its ratio ends the bench with what it printed.
-        if (i == 0 || (status != 0 && status != 2) || at < 0)
+        // give its ratios ends the bench with what it printed.
+        if (i == 0 || !ran || ratios.empty() || checkFailed)
             std::fwrite(output.constData(), 1, size_t(output.size()), stdout);
-        if ((status != 0 && status != 2) || at < 0)
+        if (!ran)
             return status > 0 ? status : 1;
-        ratios.push_back(output.mid(at + qsizetype(std::strlen(kProcessRatioLine))).trimmed().toDouble());
+        if (checkFailed) {
+            std::printf("process %d of %d failed a check of its own\n", i + 1, kComparisonProcesses);
+            return 2;
+        }
+        if (ratios.empty())
+            return 1;
+        for (const auto &[name, ratio] : ratios)
+            judged[name].push_back(ratio);
     }
-    std::sort(ratios.begin(), ratios.end());
-    const double ratio = ratios[ratios.size() / 2];
-    std::printf("\n%s: ratio in each of %d processes:", label, kComparisonProcesses);
-    for (const double each : ratios)
-        std::printf(" %.2fx", each);
-    std::printf("\nmedian of the processes %.2fx against %.1fx: %s\n", ratio, maxRatio,
-                ratio <= maxRatio ? "within bar" : "OVER BAR");
-    return ratio <= maxRatio ? 0 : 2;
+    bool withinBars = true;
+    std::printf("\nverdicts, each the median of the processes' ratios:\n");
+    for (auto &[name, ratios] : judged) {
+        std::sort(ratios.begin(), ratios.end(),
+                  [](const ProcessRatio &a, const ProcessRatio &b) { return a.share() < b.share(); });
+        const ProcessRatio median = ratios[ratios.size() / 2];
+        const bool within = median.share() <= 1;
+        withinBars &= within;
+        std::printf("%s: in %zu processes", name.c_str(), ratios.size());
+        for (const ProcessRatio &each : ratios)
+            std::printf(" %.2fx", each.ratio);
+        std::printf("; median %.2fx against %.2fx: %s\n", median.ratio, median.bar,
+                    within ? "within bar" : "OVER BAR");
+    }
+    return withinBars ? 0 : 2;
+}
+
+std::vector<double> interleavedMedians(const std::vector<std::function<double()>> &sides, int rounds)
+{
+    std::vector<std::vector<double>> measured(sides.size());
+    std::vector<size_t> order(sides.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::mt19937 shuffler(std::random_device{}());
+    for (int round = 0; round < rounds; ++round) {
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t side : order)
+            measured[side].push_back(sides[side]());
+    }
+    std::vector<double> medians;
+    for (std::vector<double> &values : measured) {
+        std::sort(values.begin(), values.end());
+        medians.push_back(values.empty() ? 0 : values[values.size() / 2]);
+    }
+    return medians;
 }
 
 int runMedianComparison(int argc, char **argv, const MedianComparison &comparison)
 {
-    return judgeAcrossProcesses(comparison.comparedLabel, comparison.maxRatio,
-                                [&] { return compareInOneProcess(argc, argv, comparison); });
+    return judgeAcrossProcesses([&] { return compareInOneProcess(argc, argv, comparison); });
 }
 
 } // namespace tamro::bench

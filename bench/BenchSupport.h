@@ -35,9 +35,11 @@ using ModelBuilder = std::function<void(const JsonValue &root)>;
 // remembered, and fails the run.
 void registerParserBenchmarks(const QString &label, const QString &fileName, ModelBuilder toModels);
 
-// Runs the registered benchmarks with the console reporter, then prints one
-// line per label: bytes, both times per run, their ratio and whether the
-// pipeline stays within `maxRatio` times the bare parse. Returns 0 when every
+// Runs the registered benchmarks with the console reporter, each row's two
+// sides the median of their interleaved repetitions, then prints one line per
+// label: bytes, both times per run, their ratio and whether the pipeline
+// stays within `maxRatio` times the bare parse; each row is judged by the
+// median of several processes (`judgeAcrossProcesses`). Returns 0 when every
 // row is within it, 2 when a row is over it or a run ended in an error, 1
 // when a label's file was missing, nothing was registered or a row was left
 // without either time (a filter, say): every registered row is judged.
@@ -45,7 +47,8 @@ int runParserBenchmarks(int argc, char **argv, double maxRatio = 4.0);
 
 // How a benchmark's cost may grow: each registered benchmark runs at
 // `smallArg` and `largeArg`, and the larger may cost at most `maxRatio`
-// times the smaller (CPU time, in one run).
+// times the smaller (CPU time, both in one process; the verdict is the
+// median of several processes').
 struct ScalingBar
 {
     const char *smallArg;
@@ -67,23 +70,23 @@ struct ScalingBar
     double floorMargin = 1.15;
 };
 
-// Both sizes of a scaling bench, fifteen short repetitions each, only their
-// aggregates reported: the bar reads the fastest, which other work on the
-// machine cannot make faster (it only adds time), and runScalingBenchmarks
-// interleaves the repetitions of all benchmarks at random, so an operation
-// and its floor sample the same stretch of the run.
+// Both sizes of a scaling bench, seven short repetitions each in each
+// process, only their aggregates reported: the bar reads the fastest, which
+// other work on the machine cannot make faster (it only adds time), and
+// runScalingBenchmarks interleaves the repetitions of all benchmarks at
+// random, so an operation and its floor sample the same stretch of the run.
 // `->Apply(bench::repeatedAt<1000, 10000>)`.
 template <int Small, int Large>
 void repeatedAt(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Arg(Small)->Arg(Large)->Repetitions(15)->MinTime(0.1)->ReportAggregatesOnly(true)->ComputeStatistics(
+    benchmark->Arg(Small)->Arg(Large)->Repetitions(7)->MinTime(0.05)->ReportAggregatesOnly(true)->ComputeStatistics(
         "min", minimum);
 }
 
-// Runs the registered benchmarks, prints each one's ratio against the bar,
-// and returns 0 when all are within it, 2 when one is over or a run ended in
-// an error, 1 for unrecognised arguments or a run that timed no operation at
-// both sizes.
+// Runs the registered benchmarks in several processes (`judgeAcrossProcesses`),
+// prints each one's ratio against the bar, and returns 0 when all are within
+// it, 2 when one is over or a run ended in an error, 1 for unrecognised
+// arguments or a run that timed no operation at both sizes.
 int runScalingBenchmarks(int argc, char **argv, const ScalingBar &bar);
 
 // Two benchmarks compared by the medians of their repetitions, interleaved:
@@ -108,14 +111,25 @@ struct MedianComparison
 // ended in an error or a side left without a time (a filter, say).
 int runMedianComparison(int argc, char **argv, const MedianComparison &comparison);
 
-// For a bench that sets up its own application (a web profile, say): runs
-// the bench's program again in several processes, each calling `oneProcess`,
-// which measures, prints its table and returns `reportProcessRatio`'s status;
-// the verdict is the median of their ratios, printed under `label`.
-// Returns 0 within `maxRatio`, 2 over it, or the first failing process's
-// status other than 2 (1 for one that printed no ratio).
-int judgeAcrossProcesses(const char *label, double maxRatio, const std::function<int()> &oneProcess);
-// Prints this process's ratio for judgeAcrossProcesses; 0 within, 2 over.
-int reportProcessRatio(double ratio, double maxRatio);
+// How every ratio bench is judged: a process steady within itself can sit a
+// third apart from the next (where its heap lands, its hash seed, the pace
+// the machine gave it), which no number of repetitions within it removes.
+// Runs the bench's program again in seven processes, each calling
+// `oneProcess`, which measures, prints its table, hands each ratio it judges
+// to `judgeRatio` (WallReporter.h) and returns 0 within its bars, 2 over one
+// or 1 when it could not run. Each named ratio's verdict is the median
+// process's, by its ratio's share of that process's bar (a bar set from a
+// floor moves with the floor).
+// Returns 0 when every ratio is within, 2 when one is over or a process
+// failed a check of its own (exit 2 with every ratio within), or the first
+// failing process's status otherwise (1 for one that judged no ratio).
+// With TAMRO_BENCH_ONE_PROCESS set, runs `oneProcess` alone.
+int judgeAcrossProcesses(const std::function<int()> &oneProcess);
+
+// For benches that time their own loops: `rounds` rounds of one repetition
+// of each side (each returns what it measured), in a fresh random order each
+// round, so load that comes and goes falls on every side alike; the median
+// of each side's repetitions, in the order of `sides`.
+std::vector<double> interleavedMedians(const std::vector<std::function<double()>> &sides, int rounds);
 
 } // namespace tamro::bench

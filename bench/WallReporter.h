@@ -1,9 +1,10 @@
 #pragma once
 
 // A console report that keeps each benchmark's adjusted wall time in ns (and
-// its CPU time), for the closing ratio of a bench. `named` keeps every run
-// and aggregate by its full name as the console prints it
-// ("name/1000/real_time", "name/repeats:9/real_time_min").
+// its CPU time), for the closing ratio of a bench: of repeated runs, their
+// median. `named` keeps every run and aggregate by its full name as the
+// console prints it ("name/1000/real_time", "name/repeats:9/real_time_min"),
+// and the median of repeated runs by the name of a single run as well.
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,10 @@ public:
                 continue;
             const double toNanoseconds = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             named[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds;
-            if (run.run_type != Run::RT_Aggregate) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median)
+                named[run.run_name.str()] = run.GetAdjustedRealTime() * toNanoseconds;
+            if (run.run_type != Run::RT_Aggregate || median) {
                 nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime() * toNanoseconds;
                 cpuNanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime() * toNanoseconds;
             }
@@ -126,13 +130,15 @@ private:
 };
 
 // `argv` with the repetitions of all benchmarks interleaved at random (an
-// argument after it can turn that off): load that comes and goes then falls
-// on every benchmark alike. Null-terminated; its size less one is the count.
-inline std::vector<char *> interleavedArguments(int argc, char **argv)
+// argument after it can turn that off), and with `more` before the caller's:
+// load that comes and goes then falls on every benchmark alike.
+// Null-terminated; its size less one is the count.
+inline std::vector<char *> interleavedArguments(int argc, char **argv, std::vector<char *> more = {})
 {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    more.insert(more.begin(), interleave);
     std::vector<char *> arguments(argv, argv + argc);
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), more.begin(), more.end());
     arguments.push_back(nullptr);
     return arguments;
 }
@@ -166,9 +172,36 @@ inline bool runInterleaved(int argc, char **argv, Reporter &reporter)
     return runBenchmarks(count, arguments.data(), reporter);
 }
 
-// Prints "<what>: N ns against D ns = Rx (bar Bx) within bar|OVER BAR" and
-// says whether the ratio is within `bar`; nothing when a side has no time (a
-// filter, a renamed benchmark).
+// runInterleaved for benchmarks timed once each: five short repetitions of
+// each (a count or a time of a benchmark's own stands), only their aggregates
+// reported, so the reporters read their medians. One timing of each let a
+// slow stretch of the run fall on one side of a ratio only.
+inline bool runRepeated(int argc, char **argv, Reporter &reporter)
+{
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char minTime[] = "--benchmark_min_time=0.05";
+    static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char *> arguments = interleavedArguments(argc, argv, {repetitions, minTime, aggregatesOnly});
+    int count = int(arguments.size()) - 1;
+    return runBenchmarks(count, arguments.data(), reporter);
+}
+
+// The line by which a process of a bench hands one of its ratios to the
+// process judging it across several (`judgeAcrossProcesses`): the ratio,
+// its bar in that process, and the ratio's name.
+constexpr const char *kProcessRatioLine = "process ratio: ";
+
+// One ratio this process judges: printed for `judgeAcrossProcesses` under
+// `name` (unique within the bench), and whether it is within `bar`.
+inline bool judgeRatio(const std::string &name, double ratio, double bar)
+{
+    std::printf("%s%.6f %.6f %s\n", kProcessRatioLine, ratio, bar, name.c_str());
+    return ratio <= bar;
+}
+
+// Prints "<what>: N ns against D ns = Rx (bar Bx) within bar|OVER BAR",
+// judges the ratio as `judgeRatio` does and says whether it is within `bar`;
+// nothing when a side has no time (a filter, a renamed benchmark).
 inline std::optional<bool> ratioVerdict(const char *what, double numerator, double denominator, double bar)
 {
     if (numerator <= 0 || denominator <= 0)
@@ -176,7 +209,7 @@ inline std::optional<bool> ratioVerdict(const char *what, double numerator, doub
     const double ratio = numerator / denominator;
     std::printf("%s: %.0f ns against %.0f ns = %.2fx (bar %.1fx) %s\n", what, numerator, denominator, ratio, bar,
                 ratio <= bar ? "within bar" : "OVER BAR");
-    return ratio <= bar;
+    return judgeRatio(what, ratio, bar);
 }
 
 } // namespace tamro::bench

@@ -7,6 +7,7 @@
 // Each cost is the fastest of nine repetitions, interleaved with the others'.
 // Exits with 2 when a figure is over its bar.
 
+#include "BenchSupport.h"
 #include "services/images/AmbientBackdrop.h"
 #include "services/images/ImageCache.h"
 
@@ -22,6 +23,7 @@
 #include <QFont>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -75,12 +77,12 @@ const QByteArray &jpeg()
     return bytes;
 }
 
-// Nine repetitions, of which the bar reads the fastest: other work on the
-// machine only adds time (one run of each had the scaled decode at 1.35x the
-// floor, 0.99-1.10x in the runs before).
-void nineTimes(benchmark::internal::Benchmark *benchmark)
+// Five short repetitions in each process, of which the bar reads the
+// fastest: other work on the machine only adds time (one run of each had the
+// scaled decode at 1.35x the floor, 0.99-1.10x in the runs before).
+void repeated(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Repetitions(9)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::minimum);
+    benchmark->Repetitions(5)->MinTime(0.1)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::minimum);
 }
 
 void fullDecode(benchmark::State &state)
@@ -88,14 +90,14 @@ void fullDecode(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageCache::createImage(jpeg(), std::nullopt));
 }
-BENCHMARK(fullDecode)->Name("decode-full")->Unit(benchmark::kMillisecond)->Apply(nineTimes);
+BENCHMARK(fullDecode)->Name("decode-full")->Unit(benchmark::kMillisecond)->Apply(repeated);
 
 void thumbnailDecode(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageCache::createImage(jpeg(), QSizeF(160, 160)));
 }
-BENCHMARK(thumbnailDecode)->Name("decode-160")->Unit(benchmark::kMillisecond)->Apply(nineTimes);
+BENCHMARK(thumbnailDecode)->Name("decode-160")->Unit(benchmark::kMillisecond)->Apply(repeated);
 
 // The platform's floor for the same result: the JPEG decoder's own shrink by
 // 4 at the same quality setting, straight through QImageReader. The entropy
@@ -112,7 +114,7 @@ void bareScaledDecode(benchmark::State &state)
         benchmark::DoNotOptimize(reader.read());
     }
 }
-BENCHMARK(bareScaledDecode)->Name("decode-quarter-bare")->Unit(benchmark::kMillisecond)->Apply(nineTimes);
+BENCHMARK(bareScaledDecode)->Name("decode-quarter-bare")->Unit(benchmark::kMillisecond)->Apply(repeated);
 
 const QList<QColor> kColours{QColor(220, 60, 80), QColor(60, 120, 220), QColor(240, 190, 60), QColor(90, 200, 140),
                              QColor(160, 80, 220)};
@@ -125,43 +127,48 @@ void auroraLayer(benchmark::State &state)
         t += 0.125;
     }
 }
-BENCHMARK(auroraLayer)->Name("aurora-layer-1920x1080")->Unit(benchmark::kMillisecond)->Apply(nineTimes);
+BENCHMARK(auroraLayer)->Name("aurora-layer-1920x1080")->Unit(benchmark::kMillisecond)->Apply(repeated);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    bench::AggregateReporter reporter;
-    if (!bench::runInterleaved(argc, argv, reporter))
-        return 1;
+    return bench::judgeAcrossProcesses([&] {
+        QGuiApplication app(argc, argv);
+        bench::AggregateReporter reporter;
+        if (!bench::runInterleaved(argc, argv, reporter))
+            return 1;
 
-    // The fastest repetition's CPU time of each; 0 for one that did not run.
-    const double full = reporter.fastestCpu("decode-full");
-    const double thumbnail = reporter.fastestCpu("decode-160");
-    const double floor = reporter.fastestCpu("decode-quarter-bare");
-    const double aurora = reporter.fastestCpu("aurora-layer-1920x1080");
-    if (full <= 0)
-        return bench::notMeasured("decode-full");
-    if (thumbnail <= 0)
-        return bench::notMeasured("decode-160");
-    if (floor <= 0)
-        return bench::notMeasured("decode-quarter-bare");
-    if (aurora <= 0)
-        return bench::notMeasured("aurora-layer-1920x1080");
-    const double ratio = thumbnail / full;
-    std::printf("decode for 160 x 160: %.2f ms, full decode %.2f ms: %.3f of it (bar %.2f)\n",
-                thumbnail / 1e6, full / 1e6, ratio, kMaxDecodeRatio);
-    const double overFloor = thumbnail / floor;
-    std::printf("floor: the decoder's own shrink by 4, %.2f ms, %.3f of the full decode; the app's decode "
-                "%.2fx of it (bar %.2fx where that is more than %.2f of the full decode)\n",
-                floor / 1e6, floor / full, overFloor, kMaxOverFloor, kMaxDecodeRatio);
-    const bool decodeWithin = ratio <= kMaxDecodeRatio || overFloor <= kMaxOverFloor;
-    std::printf("decode for 160 x 160 %s\n", decodeWithin ? "within bar" : "OVER BAR");
+        // The fastest repetition's CPU time of each; 0 for one that did not run.
+        const double full = reporter.fastestCpu("decode-full");
+        const double thumbnail = reporter.fastestCpu("decode-160");
+        const double floor = reporter.fastestCpu("decode-quarter-bare");
+        const double aurora = reporter.fastestCpu("aurora-layer-1920x1080");
+        if (full <= 0)
+            return bench::notMeasured("decode-full");
+        if (thumbnail <= 0)
+            return bench::notMeasured("decode-160");
+        if (floor <= 0)
+            return bench::notMeasured("decode-quarter-bare");
+        if (aurora <= 0)
+            return bench::notMeasured("aurora-layer-1920x1080");
+        const double ratio = thumbnail / full;
+        std::printf("decode for 160 x 160: %.2f ms, full decode %.2f ms: %.3f of it (bar %.2f)\n",
+                    thumbnail / 1e6, full / 1e6, ratio, kMaxDecodeRatio);
+        const double overFloor = thumbnail / floor;
+        std::printf("floor: the decoder's own shrink by 4, %.2f ms, %.3f of the full decode; the app's decode "
+                    "%.2fx of it (bar %.2fx where that is more than %.2f of the full decode)\n",
+                    floor / 1e6, floor / full, overFloor, kMaxOverFloor, kMaxDecodeRatio);
+        // Within the bar, or within the margin over the floor: as one bar on the
+        // ratio, the larger of the two.
+        const double decodeBar = std::max(kMaxDecodeRatio, kMaxOverFloor * floor / full);
+        const bool decodeWithin = bench::judgeRatio("decode for 160 x 160 against the full decode", ratio, decodeBar);
+        std::printf("decode for 160 x 160 %s\n", decodeWithin ? "within bar" : "OVER BAR");
 
-    const double share = aurora / kTickNs;
-    const bool auroraWithin = share <= kMaxTickShare;
-    std::printf("aurora layer 1920 x 1080: %.2f ms, %.3f of the 125 ms tick (bar %.2f) %s\n",
-                aurora / 1e6, share, kMaxTickShare, auroraWithin ? "within bar" : "OVER BAR");
-    return decodeWithin && auroraWithin ? 0 : 2;
+        const double share = aurora / kTickNs;
+        const bool auroraWithin = share <= kMaxTickShare;
+        std::printf("aurora layer 1920 x 1080: %.2f ms, %.3f of the 125 ms tick (bar %.2f) %s\n",
+                    aurora / 1e6, share, kMaxTickShare, auroraWithin ? "within bar" : "OVER BAR");
+        return decodeWithin && auroraWithin ? 0 : 2;
+    });
 }

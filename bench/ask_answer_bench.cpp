@@ -1,7 +1,9 @@
 // Building and laying out a 16,000-character Ask answer (blocks, inline
 // styles, one document) beside laying out the same text unstyled in a
-// QTextDocument. Each is the median of five in one run; the bar is 3x, and
-// the program exits with 2 when the run is over it.
+// QTextDocument. Each is the median of five interleaved repetitions in a
+// process, judged by the median of several processes; the bar is 3x, and the
+// program exits with 2 when the verdict is over it.
+#include "BenchSupport.h"
 #include "YouTubeAskMarkdown.h"
 
 #include <QElapsedTimer>
@@ -34,42 +36,48 @@ QString answerOf(qsizetype characters)
     return text.left(characters);
 }
 
-double medianMs(const std::function<void()> &work)
+double repetitionMs(const std::function<void()> &work)
 {
-    std::vector<double> runs;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        runs.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QString answer = answerOf(16000);
-    constexpr qreal width = 460;
+    return bench::judgeAcrossProcesses([&] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        const QString answer = answerOf(16000);
+        constexpr qreal width = 460;
 
-    const double styled = medianMs([&] {
-        QTextDocument document;
-        YouTubeAskMarkdown::fill(&document, answer, false, {QStringLiteral("#1c1c1f"), QStringLiteral("#6b6b73"), 10});
-        document.setTextWidth(width);
-        (void)document.size();
+        const std::vector<double> medians = bench::interleavedMedians(
+            {[&] {
+                 return repetitionMs([&] {
+                     QTextDocument document;
+                     YouTubeAskMarkdown::fill(&document, answer, false,
+                                              {QStringLiteral("#1c1c1f"), QStringLiteral("#6b6b73"), 10});
+                     document.setTextWidth(width);
+                     (void)document.size();
+                 });
+             },
+             [&] {
+                 return repetitionMs([&] {
+                     QTextDocument document;
+                     document.setPlainText(answer);
+                     document.setTextWidth(width);
+                     (void)document.size();
+                 });
+             }},
+            5);
+        const double styled = medians[0];
+        const double plain = medians[1];
+        const double ratio = styled / plain;
+        std::printf("Ask answer, 16,000 characters: styled %.2f ms, unstyled %.2f ms, ratio %.2f (bar 3.00)\n",
+                    styled, plain, ratio);
+        return bench::judgeRatio("styled against unstyled", ratio, 3.0) ? 0 : 2;
     });
-    const double plain = medianMs([&] {
-        QTextDocument document;
-        document.setPlainText(answer);
-        document.setTextWidth(width);
-        (void)document.size();
-    });
-    const double ratio = styled / plain;
-    std::printf("Ask answer, 16,000 characters: styled %.2f ms, unstyled %.2f ms, ratio %.2f (bar 3.00)\n", styled,
-                plain, ratio);
-    return ratio <= 3.0 ? 0 : 2;
 }

@@ -1,7 +1,8 @@
 // Appending a further page of 5 shelves to a browse feed's view model (the
 // sections list and the shelves' model the page draws from) when it holds
-// 50 shelves against when it holds 5. The bar: at most 2x. Run it with
-// --benchmark_repetitions=5 for medians of five.
+// 50 shelves against when it holds 5. The bar: at most 2x, each size the
+// median of five short interleaved repetitions (the untimed set-up of each
+// append, a fresh feed, costs some fifty times the append).
 
 #include "BenchSupport.h"
 #include "feed/BrowseFeedViewModel.h"
@@ -65,7 +66,7 @@ void BM_appendPage(benchmark::State &state)
         state.SkipWithError("the page was not appended");
 }
 
-BENCHMARK(BM_appendPage)->Arg(5)->Arg(50);
+BENCHMARK(BM_appendPage)->Arg(5)->Arg(50)->Repetitions(5)->MinTime(0.01)->ReportAggregatesOnly(true);
 
 } // namespace
 

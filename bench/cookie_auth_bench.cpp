@@ -51,7 +51,7 @@ public:
     {
         Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
             nanoseconds[run.run_name.function_name] =
                 run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -80,50 +80,52 @@ void measureAuthMaterial(benchmark::State &state, const Cookies &cookies)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QByteArray answer = bench::readRealFixture(QString::fromLatin1(kAnswer));
-    if (answer.isEmpty()) {
-        std::fprintf(stderr, "%s not found in %s\n", kAnswer, qPrintable(bench::realFixturesDir()));
-        return 1;
-    }
-    const QList<HttpCookie> cookies = browserCookies();
-    QList<QNetworkCookie> networkCookies;
-    for (const HttpCookie &cookie : cookies)
-        networkCookies.append(toNetworkCookie(cookie));
-
-    benchmark::RegisterBenchmark("bare-parse", [&answer](benchmark::State &state) {
-        simdjson::dom::parser parser;
-        for (auto _ : state) {
-            simdjson::dom::element root;
-            if (parser.parse(answer.constData(), size_t(answer.size())).get(root)) {
-                state.SkipWithError("parse failed");
-                break;
-            }
-            benchmark::DoNotOptimize(root);
+    return bench::judgeAcrossProcesses([&] {
+        QCoreApplication app(argc, argv);
+        const QByteArray answer = bench::readRealFixture(QString::fromLatin1(kAnswer));
+        if (answer.isEmpty()) {
+            std::fprintf(stderr, "%s not found in %s\n", kAnswer, qPrintable(bench::realFixturesDir()));
+            return 1;
         }
-    });
-    benchmark::RegisterBenchmark("auth-material/HttpCookie",
-                                 [&cookies](benchmark::State &state) { measureAuthMaterial(state, cookies); });
-    benchmark::RegisterBenchmark("auth-material/QNetworkCookie", [&networkCookies](benchmark::State &state) {
-        measureAuthMaterial(state, networkCookies);
-    });
+        const QList<HttpCookie> cookies = browserCookies();
+        QList<QNetworkCookie> networkCookies;
+        for (const HttpCookie &cookie : cookies)
+            networkCookies.append(toNetworkCookie(cookie));
 
-    PairReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
+        benchmark::RegisterBenchmark("bare-parse", [&answer](benchmark::State &state) {
+            simdjson::dom::parser parser;
+            for (auto _ : state) {
+                simdjson::dom::element root;
+                if (parser.parse(answer.constData(), size_t(answer.size())).get(root)) {
+                    state.SkipWithError("parse failed");
+                    break;
+                }
+                benchmark::DoNotOptimize(root);
+            }
+        });
+        benchmark::RegisterBenchmark("auth-material/HttpCookie",
+                                     [&cookies](benchmark::State &state) { measureAuthMaterial(state, cookies); });
+        benchmark::RegisterBenchmark("auth-material/QNetworkCookie", [&networkCookies](benchmark::State &state) {
+            measureAuthMaterial(state, networkCookies);
+        });
 
-    const double parseNs = reporter.nanoseconds["bare-parse"];
-    if (parseNs <= 0)
-        return bench::notMeasured("the bare parse");
-    bool within = true;
-    for (const char *name : {"auth-material/HttpCookie", "auth-material/QNetworkCookie"}) {
-        const double ns = reporter.nanoseconds[name];
-        if (ns <= 0)
-            return bench::notMeasured(name);
-        const double ratio = ns / parseNs;
-        within = within && ratio <= kMaxRatio;
-        std::printf("%s %.0f ns, bare parse of %lld bytes %.0f ns: %.3f of the parse (bar %.2f) %s\n", name, ns,
-                    qint64(answer.size()), parseNs, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    }
-    return within ? 0 : 2;
+        PairReporter reporter;
+        if (!bench::runRepeated(argc, argv, reporter))
+            return 1;
+
+        const double parseNs = reporter.nanoseconds["bare-parse"];
+        if (parseNs <= 0)
+            return bench::notMeasured("the bare parse");
+        bool within = true;
+        for (const char *name : {"auth-material/HttpCookie", "auth-material/QNetworkCookie"}) {
+            const double ns = reporter.nanoseconds[name];
+            if (ns <= 0)
+                return bench::notMeasured(name);
+            const double ratio = ns / parseNs;
+            within = bench::judgeRatio(name, ratio, kMaxRatio) && within;
+            std::printf("%s %.0f ns, bare parse of %lld bytes %.0f ns: %.3f of the parse (bar %.2f) %s\n", name, ns,
+                        qint64(answer.size()), parseNs, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+        }
+        return within ? 0 : 2;
+    });
 }

@@ -4,6 +4,7 @@
 // every pass compares those strings, so the ranking may cost at most 5 times
 // the normalising (one run).
 
+#include "BenchSupport.h"
 #include "services/intelligence/CommandExecutor.h"
 
 #include "models/HomeSection.h"
@@ -84,19 +85,21 @@ void normaliseEveryTitle(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    benchmark::RegisterBenchmark("rank-10x30-12-terms", rankPage);
-    benchmark::RegisterBenchmark("normalise-every-title", normaliseEveryTitle);
-    bench::WallReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
-    const double rank = reporter.cpuNanoseconds["rank-10x30-12-terms"];
-    const double normalise = reporter.cpuNanoseconds["normalise-every-title"];
-    if (rank <= 0 || normalise <= 0)
-        return bench::notMeasured("the ranking or the normalising");
-    const double ratio = rank / normalise;
-    std::printf("ranking: %.0f ns against normalising %.0f ns = %.2fx (bar %.1fx) %s\n", rank, normalise, ratio, kBar,
-                ratio <= kBar ? "within bar" : "OVER BAR");
-    return ratio <= kBar ? 0 : 2;
+    return bench::judgeAcrossProcesses([&] {
+        QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+        benchmark::RegisterBenchmark("rank-10x30-12-terms", rankPage);
+        benchmark::RegisterBenchmark("normalise-every-title", normaliseEveryTitle);
+        bench::WallReporter reporter;
+        if (!bench::runRepeated(argc, argv, reporter))
+            return 1;
+        const double rank = reporter.cpuNanoseconds["rank-10x30-12-terms"];
+        const double normalise = reporter.cpuNanoseconds["normalise-every-title"];
+        if (rank <= 0 || normalise <= 0)
+            return bench::notMeasured("the ranking or the normalising");
+        const double ratio = rank / normalise;
+        std::printf("ranking: %.0f ns against normalising %.0f ns = %.2fx (bar %.1fx) %s\n", rank, normalise, ratio, kBar,
+                    ratio <= kBar ? "within bar" : "OVER BAR");
+        return bench::judgeRatio("ranking against normalising", ratio, kBar) ? 0 : 2;
+    });
 }

@@ -4,6 +4,7 @@
 // a loud buffer (subnormals are flushed), and a buffer at most 3× the bare
 // cascade. The program exits with 2 when the run is over a bar.
 
+#include "BenchSupport.h"
 #include "services/equalizer/EqualizerAudioEngine.h"
 
 #include "WallReporter.h"
@@ -174,22 +175,26 @@ public:
 
 int main(int argc, char **argv)
 {
-    MedianReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
+    return bench::judgeAcrossProcesses([&] {
+        MedianReporter reporter;
+        if (!bench::runInterleaved(argc, argv, reporter))
+            return 1;
 
-    const double loud = reporter.medians.value(QStringLiteral("BM_LoudBuffer"));
-    const double silence = reporter.medians.value(QStringLiteral("BM_SilenceAfterLoud"));
-    const double bare = reporter.medians.value(QStringLiteral("BM_BareCascade"));
-    if (loud <= 0 || silence <= 0 || bare <= 0)
-        return bench::notMeasured("a loud buffer, silence or the bare cascade");
-    const double silenceRatio = silence / loud;
-    const double cascadeRatio = loud / bare;
-    std::printf("\n%-34s %10s %8s %6s\n", "comparison (1,024 stereo frames)", "ns", "ratio", "bar");
-    std::printf("%-34s %10.0f\n", "loud buffer", loud);
-    std::printf("%-34s %10.0f %7.2fx %5.1fx %s\n", "silence after loud / loud", silence, silenceRatio,
-                kMaxSilenceRatio, silenceRatio <= kMaxSilenceRatio ? "within bar" : "OVER BAR");
-    std::printf("%-34s %10.0f %7.2fx %5.1fx %s\n", "loud / bare six-section cascade", bare, cascadeRatio,
-                kMaxCascadeRatio, cascadeRatio <= kMaxCascadeRatio ? "within bar" : "OVER BAR");
-    return silenceRatio <= kMaxSilenceRatio && cascadeRatio <= kMaxCascadeRatio ? 0 : 2;
+        const double loud = reporter.medians.value(QStringLiteral("BM_LoudBuffer"));
+        const double silence = reporter.medians.value(QStringLiteral("BM_SilenceAfterLoud"));
+        const double bare = reporter.medians.value(QStringLiteral("BM_BareCascade"));
+        if (loud <= 0 || silence <= 0 || bare <= 0)
+            return bench::notMeasured("a loud buffer, silence or the bare cascade");
+        const double silenceRatio = silence / loud;
+        const double cascadeRatio = loud / bare;
+        std::printf("\n%-34s %10s %8s %6s\n", "comparison (1,024 stereo frames)", "ns", "ratio", "bar");
+        std::printf("%-34s %10.0f\n", "loud buffer", loud);
+        std::printf("%-34s %10.0f %7.2fx %5.1fx %s\n", "silence after loud / loud", silence, silenceRatio,
+                    kMaxSilenceRatio, silenceRatio <= kMaxSilenceRatio ? "within bar" : "OVER BAR");
+        std::printf("%-34s %10.0f %7.2fx %5.1fx %s\n", "loud / bare six-section cascade", bare, cascadeRatio,
+                    kMaxCascadeRatio, cascadeRatio <= kMaxCascadeRatio ? "within bar" : "OVER BAR");
+        const bool silenceWithin = bench::judgeRatio("silence after loud against loud", silenceRatio, kMaxSilenceRatio);
+        const bool cascadeWithin = bench::judgeRatio("loud against the bare cascade", cascadeRatio, kMaxCascadeRatio);
+        return silenceWithin && cascadeWithin ? 0 : 2;
+    });
 }

@@ -6,10 +6,12 @@
 // floor: the page under the same area copied at a quarter size and blurred
 // by the stock blur alone (no mask, no veil), the least a blurred surface can
 // cost here. Each frame is timed from the scroll to the swapped frame; each
-// benchmark repeats nine times and the fastest repetition counts. The bar:
-// the blurred surface at most 1.5x the unblurred one. Exits with 2 when the
-// run is over it.
+// benchmark repeats three times in each of several processes, interleaved,
+// and the fastest repetition of a process counts. The bar: the blurred
+// surface at most 1.5x the unblurred one, in the median process. Exits with
+// 2 when the verdict is over it.
 
+#include "BenchSupport.h"
 #include "FrameWait.h"
 #include "WallReporter.h"
 
@@ -161,44 +163,46 @@ void scrollFrames(benchmark::State &state, int surface)
 
 int main(int argc, char **argv)
 {
-    // Frames as fast as they draw: no wait for a vertical blank, and drawn
-    // on this thread, so the time from the scroll to the swap is the frame's.
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
-    qputenv("QSG_RENDER_LOOP", "basic");
-    QGuiApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    QQmlEngine qml;
-    qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine = &qml;
+    return tamro::bench::judgeAcrossProcesses([&] {
+        // Frames as fast as they draw: no wait for a vertical blank, and drawn
+        // on this thread, so the time from the scroll to the swap is the frame's.
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setSwapInterval(0);
+        QSurfaceFormat::setDefaultFormat(format);
+        qputenv("QSG_RENDER_LOOP", "basic");
+        QGuiApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+        QQmlEngine qml;
+        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine = &qml;
 
-    benchmark::RegisterBenchmark("glass-unblurred", scrollFrames, 0)
-        ->UseRealTime()->Iterations(120)->Repetitions(9)->ComputeStatistics("min", tamro::bench::minimum);
-    benchmark::RegisterBenchmark("glass-blurred", scrollFrames, 1)
-        ->UseRealTime()->Iterations(120)->Repetitions(9)->ComputeStatistics("min", tamro::bench::minimum);
-    benchmark::RegisterBenchmark("stock-blur-floor", scrollFrames, 2)
-        ->UseRealTime()->Iterations(120)->Repetitions(9)->ComputeStatistics("min", tamro::bench::minimum);
+        benchmark::RegisterBenchmark("glass-unblurred", scrollFrames, 0)
+            ->UseRealTime()->Iterations(120)->Repetitions(3)->ComputeStatistics("min", tamro::bench::minimum);
+        benchmark::RegisterBenchmark("glass-blurred", scrollFrames, 1)
+            ->UseRealTime()->Iterations(120)->Repetitions(3)->ComputeStatistics("min", tamro::bench::minimum);
+        benchmark::RegisterBenchmark("stock-blur-floor", scrollFrames, 2)
+            ->UseRealTime()->Iterations(120)->Repetitions(3)->ComputeStatistics("min", tamro::bench::minimum);
 
-    tamro::bench::AggregateReporter reporter;
-    if (!tamro::bench::runBenchmarks(argc, argv, reporter))
-        return 1;
+        tamro::bench::AggregateReporter reporter;
+        if (!tamro::bench::runInterleaved(argc, argv, reporter))
+            return 1;
 
-    const double plain = reporter.fastest("glass-unblurred");
-    const double blurred = reporter.fastest("glass-blurred");
-    const double floor = reporter.fastest("stock-blur-floor");
-    if (plain <= 0 || blurred <= 0) {
-        std::printf("\nglass: no result\n");
-        return 2;
-    }
-    const double ratio = blurred / plain;
-    std::printf("\nglass over a scrolling page, one frame on %s (%s): blurred %.0f ns against unblurred %.0f ns "
-                "= %.2fx (bar %.1fx) %s\n",
-                qPrintable(QGuiApplication::platformName()),
-                renderer.constData(), blurred, plain, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    if (floor > 0)
-        std::printf("floor (stock blur of the same area alone) %.0f ns = %.2fx the unblurred surface; the glass "
-                    "against it: %.2fx\n",
-                    floor, floor / plain, blurred / floor);
-    return ratio <= kMaxRatio ? 0 : 2;
+        const double plain = reporter.fastest("glass-unblurred");
+        const double blurred = reporter.fastest("glass-blurred");
+        const double floor = reporter.fastest("stock-blur-floor");
+        if (plain <= 0 || blurred <= 0) {
+            std::printf("\nglass: no result\n");
+            return 2;
+        }
+        const double ratio = blurred / plain;
+        std::printf("\nglass over a scrolling page, one frame on %s (%s): blurred %.0f ns against unblurred %.0f ns "
+                    "= %.2fx (bar %.1fx) %s\n",
+                    qPrintable(QGuiApplication::platformName()),
+                    renderer.constData(), blurred, plain, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+        if (floor > 0)
+            std::printf("floor (stock blur of the same area alone) %.0f ns = %.2fx the unblurred surface; the glass "
+                        "against it: %.2fx\n",
+                        floor, floor / plain, blurred / floor);
+        return tamro::bench::judgeRatio("blurred against unblurred", ratio, kMaxRatio) ? 0 : 2;
+    });
 }

@@ -1,10 +1,12 @@
 // The artwork glow's processing (saturation, brightness, rounded clip and
 // blur on a quarter-size copy) for a 48 pt artwork at 2x from a 128 px image,
-// beside decoding that 128 px JPEG, each the median of five repetitions in
-// one run. The bar: the processing at most 2x the decode, so a glow costs
-// no more than the artwork's own arrival. Exits with 2 when over it.
+// beside decoding that 128 px JPEG, each the median of five interleaved
+// repetitions in a process, judged by the median of several processes. The
+// bar: the processing at most 2x the decode, so a glow costs no more than
+// the artwork's own arrival. Exits with 2 when over it.
 
 #include "ArtworkGlow.h"
+#include "BenchSupport.h"
 #include "services/images/ImageCache.h"
 
 #include <QBuffer>
@@ -45,40 +47,43 @@ QImage artwork()
     return image;
 }
 
-// Nanoseconds per call: the median of the repetitions' means.
-double medianNs(const std::function<void()> &work)
+// Nanoseconds per call over one repetition.
+double repetitionNs(const std::function<void()> &work)
 {
-    std::vector<double> means;
-    for (int r = 0; r < kRepetitions; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kIterations; ++i)
-            work();
-        means.push_back(double(timer.nsecsElapsed()) / kIterations);
-    }
-    std::sort(means.begin(), means.end());
-    return means[means.size() / 2];
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kIterations; ++i)
+        work();
+    return double(timer.nsecsElapsed()) / kIterations;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    const QImage source = artwork();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    source.save(&buffer, "JPG", 90);
+    return bench::judgeAcrossProcesses([&] {
+        QGuiApplication app(argc, argv);
+        const QImage source = artwork();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        source.save(&buffer, "JPG", 90);
 
-    volatile qint64 sink = 0;
-    const double decode = medianNs([&] { sink = sink + ImageCache::createImage(jpeg, std::nullopt).width(); });
-    const double glow = medianNs([&] {
-        sink = sink + ArtworkGlowProcessing::process(source, QSizeF(48, 48), 6, 2, true).width();
+        volatile qint64 sink = 0;
+        const std::vector<double> medians = bench::interleavedMedians(
+            {[&] { return repetitionNs([&] { sink = sink + ImageCache::createImage(jpeg, std::nullopt).width(); }); },
+             [&] {
+                 return repetitionNs([&] {
+                     sink = sink + ArtworkGlowProcessing::process(source, QSizeF(48, 48), 6, 2, true).width();
+                 });
+             }},
+            kRepetitions);
+        const double decode = medians[0];
+        const double glow = medians[1];
+        const double ratio = glow / decode;
+        std::printf("decode 128 px JPEG   %10.1f us (median of %d)\n", decode / 1000, kRepetitions);
+        std::printf("glow from 128 px     %10.1f us (median of %d)\n", glow / 1000, kRepetitions);
+        std::printf("ratio %.2f (bar %.1f)\n", ratio, kMaxRatio);
+        return bench::judgeRatio("glow against the decode", ratio, kMaxRatio) ? 0 : 2;
     });
-    const double ratio = glow / decode;
-    std::printf("decode 128 px JPEG   %10.1f us (median of %d)\n", decode / 1000, kRepetitions);
-    std::printf("glow from 128 px     %10.1f us (median of %d)\n", glow / 1000, kRepetitions);
-    std::printf("ratio %.2f (bar %.1f)\n", ratio, kMaxRatio);
-    return ratio <= kMaxRatio ? 0 : 2;
 }

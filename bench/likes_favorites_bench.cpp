@@ -12,6 +12,7 @@
 //   writing, and other work only adds time.
 // Exits with 2 when a bar is missed, 1 when a figure is missing.
 
+#include "BenchSupport.h"
 #include "async/ManualClock.h"
 #include "models/FavoriteItem.h"
 #include "services/favorites/FavoritesManager.h"
@@ -142,36 +143,38 @@ void encodeAndSaveFile(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+    return bench::judgeAcrossProcesses([&] {
+        QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
 
-    benchmark::RegisterBenchmark("liked-music-page", reconcilePage)->Arg(1000)->Arg(10000)->UseRealTime();
-    using Body = void (*)(benchmark::State &);
-    const std::pair<const char *, Body> saves[] = {{"favorites-flush-500", flushFavorites},
-                                                   {"encode-and-qsavefile-500", encodeAndSaveFile},
-                                                   {"bare-qsavefile-500", bareSaveFile}};
-    for (const auto &[name, body] : saves)
-        benchmark::RegisterBenchmark(name, body)->UseRealTime()->Repetitions(9)->ComputeStatistics("min",
-                                                                                                    bench::minimum);
+        benchmark::RegisterBenchmark("liked-music-page", reconcilePage)->Arg(1000)->Arg(10000)->UseRealTime();
+        using Body = void (*)(benchmark::State &);
+        const std::pair<const char *, Body> saves[] = {{"favorites-flush-500", flushFavorites},
+                                                       {"encode-and-qsavefile-500", encodeAndSaveFile},
+                                                       {"bare-qsavefile-500", bareSaveFile}};
+        for (const auto &[name, body] : saves)
+            benchmark::RegisterBenchmark(name, body)->UseRealTime()->Repetitions(9)->ComputeStatistics("min",
+                                                                                                        bench::minimum);
 
-    bench::AggregateReporter reporter;
-    if (!bench::runInterleaved(argc, argv, reporter))
-        return 1;
+        bench::AggregateReporter reporter;
+        if (!bench::runRepeated(argc, argv, reporter))
+            return 1;
 
-    std::printf("\n");
-    const std::optional<bool> cacheOK =
-        bench::ratioVerdict("100-song page, 10k-entry cache vs 1k", reporter.byName("liked-music-page/10000/real_time"),
-                reporter.byName("liked-music-page/1000/real_time"), kMaxCacheRatio);
-    const double floor = reporter.fastest("encode-and-qsavefile-500");
-    const double bare = reporter.fastest("bare-qsavefile-500");
-    if (floor > 0 && bare > 0)
-        std::printf("floor: encoding and writing 500 favorites %.0f ns, the bare write alone %.0f ns (%.2fx)\n", floor,
-                    bare, floor / bare);
-    const std::optional<bool> flushOK = bench::ratioVerdict("flush of 500 favorites vs encoding and bare QSaveFile",
-                                                reporter.fastest("favorites-flush-500"), floor, kMaxFlushRatio);
-    if (!cacheOK)
-        return bench::notMeasured("the Liked Music page at 1k or 10k cached songs");
-    if (!flushOK)
-        return bench::notMeasured("the favorites flush or its floor");
-    return *cacheOK && *flushOK ? 0 : 2;
+        std::printf("\n");
+        const std::optional<bool> cacheOK =
+            bench::ratioVerdict("100-song page, 10k-entry cache vs 1k", reporter.byName("liked-music-page/10000/real_time"),
+                    reporter.byName("liked-music-page/1000/real_time"), kMaxCacheRatio);
+        const double floor = reporter.fastest("encode-and-qsavefile-500");
+        const double bare = reporter.fastest("bare-qsavefile-500");
+        if (floor > 0 && bare > 0)
+            std::printf("floor: encoding and writing 500 favorites %.0f ns, the bare write alone %.0f ns (%.2fx)\n", floor,
+                        bare, floor / bare);
+        const std::optional<bool> flushOK = bench::ratioVerdict("flush of 500 favorites vs encoding and bare QSaveFile",
+                                                    reporter.fastest("favorites-flush-500"), floor, kMaxFlushRatio);
+        if (!cacheOK)
+            return bench::notMeasured("the Liked Music page at 1k or 10k cached songs");
+        if (!flushOK)
+            return bench::notMeasured("the favorites flush or its floor");
+        return *cacheOK && *flushOK ? 0 : 2;
+    });
 }

@@ -1,15 +1,17 @@
 // Building the main window's content (the content rows, split view, detail
 // stack, overlays and sheets, on a controller over recording fakes) beside
 // an empty ApplicationWindow in the same run, each up to its first drawn
-// frame (run under a display). Each is built 25 times, the repetitions of
-// all the benchmarks here interleaved at random (load that comes and goes
-// falls on each alike), and the fastest run counts. The bar: at most 4x the
-// empty window. Exits with 2 when the run is over it.
+// frame (run under a display). Each is built in seven repetitions of 0.2 s
+// in each of several processes, the repetitions of all the benchmarks here
+// interleaved at random (load that comes and goes falls on each alike), and
+// the fastest run of a process counts. The bar: at most 4x the empty window,
+// in the median process. Exits with 2 when the verdict is over it.
 //
 // Also the Home feed: re-applying an equal feed of 40 shelves of 25 cards to
 // a shown page against building that page fresh, each the median of five
 // repetitions. The bar: at most 5 % of the fresh build.
 
+#include "BenchSupport.h"
 #include "async/ManualClock.h"
 #include "MainWindowFakes.h"
 #include "feed/HomeViewModel.h"
@@ -190,44 +192,48 @@ void reapplyFeed(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    Scene benchScene;
-    scene = &benchScene;
+    return bench::judgeAcrossProcesses([&] {
+        QGuiApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+        Scene benchScene;
+        scene = &benchScene;
 
-    for (auto [name, source] : {std::pair{"empty-application-window", kEmptyWindow},
-                                std::pair{"main-window-content", kMainWindow}})
-        benchmark::RegisterBenchmark(name, build, source, true)->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
-    benchmark::RegisterBenchmark("home-feed-fresh-40x25", [](benchmark::State &state) { build(state, kHomePage, false); })
-        ->UseRealTime()->Repetitions(5);
-    benchmark::RegisterBenchmark("home-feed-equal-40x25", reapplyFeed)->UseRealTime()->Repetitions(5);
+        for (auto [name, source] : {std::pair{"empty-application-window", kEmptyWindow},
+                                    std::pair{"main-window-content", kMainWindow}})
+            benchmark::RegisterBenchmark(name, build, source, true)->UseRealTime()->Repetitions(7)->MinTime(0.2)->ComputeStatistics(
+                "min", bench::minimum);
+        benchmark::RegisterBenchmark("home-feed-fresh-40x25", [](benchmark::State &state) { build(state, kHomePage, false); })
+            ->UseRealTime()->Repetitions(5)->MinTime(0.2);
+        benchmark::RegisterBenchmark("home-feed-equal-40x25", reapplyFeed)->UseRealTime()->Repetitions(5)->MinTime(0.2);
 
-    bench::WallReporter reporter;
-    if (!bench::runInterleaved(argc, argv, reporter))
-        return 1;
+        bench::AggregateReporter reporter;
+        if (!bench::runInterleaved(argc, argv, reporter))
+            return 1;
 
-    // The fastest repetition: other work on the machine only ever adds time,
-    // so the minimum is the building's own cost.
-    const double content = reporter.byName("main-window-content/repeats:25/real_time_min");
-    const double empty = reporter.byName("empty-application-window/repeats:25/real_time_min");
-    const double fresh = reporter.byName("home-feed-fresh-40x25/repeats:5/real_time_median");
-    const double equal = reporter.byName("home-feed-equal-40x25/repeats:5/real_time_median");
-    bool feedWithin = false;
-    if (fresh > 0 && equal > 0) {
-        const double feedRatio = equal / fresh;
-        feedWithin = feedRatio <= kMaxFeedRatio;
-        std::printf("\nhome feed 40x25: equal feed %.0f ns against a fresh page %.0f ns = %.1f %% (bar %.0f %%) %s\n",
-                    equal, fresh, feedRatio * 100, kMaxFeedRatio * 100, feedWithin ? "within bar" : "OVER BAR");
-    } else {
-        std::printf("\nhome feed: no result\n");
-    }
-    if (content <= 0 || empty <= 0) {
-        std::printf("\nmain window content: no result\n");
-        return 2;
-    }
-    const double ratio = content / empty;
-    std::printf("\nmain window content vs empty ApplicationWindow, each to its first frame on %s: %.0f ns against %.0f ns "
-                "= %.2fx (bar %.1fx) %s\n",
-                qPrintable(QGuiApplication::platformName()), content, empty, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio && feedWithin ? 0 : 2;
+        // The fastest repetition: other work on the machine only ever adds time,
+        // so the minimum is the building's own cost.
+        const double content = reporter.fastest("main-window-content");
+        const double empty = reporter.fastest("empty-application-window");
+        const double fresh = reporter.median("home-feed-fresh-40x25");
+        const double equal = reporter.median("home-feed-equal-40x25");
+        bool feedWithin = false;
+        if (fresh > 0 && equal > 0) {
+            const double feedRatio = equal / fresh;
+            feedWithin = bench::judgeRatio("equal home feed against a fresh page", feedRatio, kMaxFeedRatio);
+            std::printf("\nhome feed 40x25: equal feed %.0f ns against a fresh page %.0f ns = %.1f %% (bar %.0f %%) %s\n",
+                        equal, fresh, feedRatio * 100, kMaxFeedRatio * 100, feedWithin ? "within bar" : "OVER BAR");
+        } else {
+            std::printf("\nhome feed: no result\n");
+        }
+        if (content <= 0 || empty <= 0) {
+            std::printf("\nmain window content: no result\n");
+            return 2;
+        }
+        const double ratio = content / empty;
+        std::printf("\nmain window content vs empty ApplicationWindow, each to its first frame on %s: %.0f ns against %.0f ns "
+                    "= %.2fx (bar %.1fx) %s\n",
+                    qPrintable(QGuiApplication::platformName()), content, empty, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+        const bool within = bench::judgeRatio("main window content against an empty window", ratio, kMaxRatio);
+        return within && feedWithin ? 0 : 2;
+    });
 }

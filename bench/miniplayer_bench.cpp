@@ -8,15 +8,18 @@
 // button, the least a mini player can cost, and the content the compact mini
 // player shows at opening as bare stock Controls (four labels, a slider,
 // eight buttons, an image; no model, no bindings), which tells whether the
-// bar sits below what the platform allows for that content. Each is built
-// 25 times, the repetitions of all four interleaved at random (load that
-// comes and goes falls on each alike), and the fastest run counts. The bar:
+// bar sits below what the platform allows for that content. Each is built in
+// seven repetitions of 0.2 s in each of several processes, the repetitions of
+// all four interleaved at random (load that comes and goes falls on each
+// alike), and the fastest run of a process counts, the median process's
+// ratio the verdict. The bar:
 // at most 4x the empty window or 1.25x the stock content, whichever is more:
 // the mini player's texts, times and buttons are bound to its player, the
 // stock content's are constants (on a shared machine the mini player came
 // to 0.98-1.17x the stock content over eight runs). Exits with 2 when the
 // run is over it.
 
+#include "BenchSupport.h"
 #include "../tests/services/player/PlayerTestSupport.h"
 #include "FrameWait.h"
 #include "WallReporter.h"
@@ -166,60 +169,63 @@ void openMiniPlayer(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    Scene benchScene;
-    scene = &benchScene;
+    return bench::judgeAcrossProcesses([&] {
+        QGuiApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+        Scene benchScene;
+        scene = &benchScene;
 
-    benchmark::RegisterBenchmark("empty-application-window", plainWindow, kEmptyWindow)
-        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
-    benchmark::RegisterBenchmark("label-and-button-window", plainWindow, kFloorWindow)
-        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
-    // The artwork file of the required-content window.
-    QTemporaryDir folder;
-    const QString artwork = folder.filePath(QStringLiteral("artwork.png"));
-    QImage square(42, 42, QImage::Format_RGB32);
-    square.fill(QColor(200, 60, 60));
-    square.save(artwork);
-    const QByteArray requiredContent =
-        QString::fromUtf8(kRequiredContentWindow).arg(QUrl::fromLocalFile(artwork).toString()).toUtf8();
-    benchmark::RegisterBenchmark("required-content-window", plainWindow, requiredContent.constData())
-        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
-    benchmark::RegisterBenchmark("mini-player-open", openMiniPlayer)
-        ->UseRealTime()->Repetitions(25)->ComputeStatistics("min", bench::minimum);
+        benchmark::RegisterBenchmark("empty-application-window", plainWindow, kEmptyWindow)
+            ->UseRealTime()->Repetitions(7)->MinTime(0.2)->ComputeStatistics("min", bench::minimum);
+        benchmark::RegisterBenchmark("label-and-button-window", plainWindow, kFloorWindow)
+            ->UseRealTime()->Repetitions(7)->MinTime(0.2)->ComputeStatistics("min", bench::minimum);
+        // The artwork file of the required-content window.
+        QTemporaryDir folder;
+        const QString artwork = folder.filePath(QStringLiteral("artwork.png"));
+        QImage square(42, 42, QImage::Format_RGB32);
+        square.fill(QColor(200, 60, 60));
+        square.save(artwork);
+        const QByteArray requiredContent =
+            QString::fromUtf8(kRequiredContentWindow).arg(QUrl::fromLocalFile(artwork).toString()).toUtf8();
+        benchmark::RegisterBenchmark("required-content-window", plainWindow, requiredContent.constData())
+            ->UseRealTime()->Repetitions(7)->MinTime(0.2)->ComputeStatistics("min", bench::minimum);
+        benchmark::RegisterBenchmark("mini-player-open", openMiniPlayer)
+            ->UseRealTime()->Repetitions(7)->MinTime(0.2)->ComputeStatistics("min", bench::minimum);
 
-    bench::AggregateReporter reporter;
-    if (!bench::runInterleaved(argc, argv, reporter))
-        return 1;
+        bench::AggregateReporter reporter;
+        if (!bench::runInterleaved(argc, argv, reporter))
+            return 1;
 
-    const double mini = reporter.fastest("mini-player-open");
-    const double empty = reporter.fastest("empty-application-window");
-    const double floor = reporter.fastest("label-and-button-window");
-    const double required = reporter.fastest("required-content-window");
-    if (mini <= 0 || empty <= 0) {
-        std::printf("\nmini player: no result\n");
-        return 2;
-    }
-    const double ratio = mini / empty;
-    // Where the mini player's content as bare stock Controls comes near the
-    // bar or over it, the bar sits below what the platform allows: the mini
-    // player is then held to that floor instead. The larger of the two, so
-    // that the verdict does not jump where the stock content crosses 4x.
-    const bool floorOver = required > 0 && kMaxOverStock * required > kMaxRatio * empty;
-    const bool within = ratio <= kMaxRatio || (floorOver && mini <= kMaxOverStock * required);
-    std::printf("\nmini player open vs empty ApplicationWindow, each to its first frame on %s: %.0f ns against %.0f ns "
-                "= %.2fx (bar %.1fx%s) %s\n",
-                qPrintable(QGuiApplication::platformName()), mini, empty, ratio, kMaxRatio,
-                floorOver ? ", or 1.25x the stock content, which is more" : "", within ? "within bar" : "OVER BAR");
-    // What the platform allows: a window holding one label and one button.
-    if (floor > 0)
-        std::printf("floor (label and button) vs empty ApplicationWindow: %.0f ns = %.2fx; mini player vs the floor: "
-                    "%.2fx\n",
-                    floor, floor / empty, mini / floor);
-    // What the platform allows for the content itself.
-    if (required > 0)
-        std::printf("required content as stock Controls (4 labels, a slider, 8 buttons, an image) vs empty "
-                    "ApplicationWindow: %.0f ns = %.2fx; mini player vs it: %.2fx\n",
-                    required, required / empty, mini / required);
-    return within ? 0 : 2;
+        const double mini = reporter.fastest("mini-player-open");
+        const double empty = reporter.fastest("empty-application-window");
+        const double floor = reporter.fastest("label-and-button-window");
+        const double required = reporter.fastest("required-content-window");
+        if (mini <= 0 || empty <= 0) {
+            std::printf("\nmini player: no result\n");
+            return 2;
+        }
+        const double ratio = mini / empty;
+        // Where the mini player's content as bare stock Controls comes near the
+        // bar or over it, the bar sits below what the platform allows: the mini
+        // player is then held to that floor instead. The larger of the two, so
+        // that the verdict does not jump where the stock content crosses 4x.
+        const bool floorOver = required > 0 && kMaxOverStock * required > kMaxRatio * empty;
+        const double bar = floorOver ? kMaxOverStock * required / empty : kMaxRatio;
+        const bool within = bench::judgeRatio("mini player against an empty window", ratio, bar);
+        std::printf("\nmini player open vs empty ApplicationWindow, each to its first frame on %s: %.0f ns against %.0f ns "
+                    "= %.2fx (bar %.1fx%s) %s\n",
+                    qPrintable(QGuiApplication::platformName()), mini, empty, ratio, kMaxRatio,
+                    floorOver ? ", or 1.25x the stock content, which is more" : "", within ? "within bar" : "OVER BAR");
+        // What the platform allows: a window holding one label and one button.
+        if (floor > 0)
+            std::printf("floor (label and button) vs empty ApplicationWindow: %.0f ns = %.2fx; mini player vs the floor: "
+                        "%.2fx\n",
+                        floor, floor / empty, mini / floor);
+        // What the platform allows for the content itself.
+        if (required > 0)
+            std::printf("required content as stock Controls (4 labels, a slider, 8 buttons, an image) vs empty "
+                        "ApplicationWindow: %.0f ns = %.2fx; mini player vs it: %.2fx\n",
+                        required, required / empty, mini / required);
+        return within ? 0 : 2;
+    });
 }

@@ -1,10 +1,12 @@
 // One progress report on a music bar whose long mix has 200 sub-tracks,
 // beside the same report on a bar without sub-tracks, each the median of
-// five repetitions in one run. A report reads what the lane redraws: the
+// five interleaved repetitions in a process, judged by the median of several
+// processes. A report reads what the lane redraws: the
 // position, the time texts and the current sub-track. The bar: at most 2x,
 // so segments cost neither a rebuild nor a full scan per report. Exits with
 // 2 when over it.
 
+#include "BenchSupport.h"
 #include "PlayerBarModel.h"
 #include "PlayerTestSupport.h"
 #include "services/scrobbling/MixTracklist.h"
@@ -64,46 +66,48 @@ struct Bar
     }
 };
 
-double medianNs(Bar &bar)
+// Nanoseconds per report over one repetition, going on from `position`.
+double repetitionNs(Bar &bar, double &position)
 {
-    std::vector<double> means;
-    double position = 0;
     volatile qsizetype sink = 0;
-    for (int r = 0; r < kRepetitions; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kIterations; ++i) {
-            // A quarter-second report, as the page sends them.
-            position = position + 0.25 >= kDuration ? 0 : position + 0.25;
-            bar.player.setProgress(position);
-            sink = sink + bar.model.currentSegmentId().size() + bar.model.elapsedText().size()
-                + qsizetype(bar.model.displayFraction() * 10);
-        }
-        means.push_back(double(timer.nsecsElapsed()) / kIterations);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kIterations; ++i) {
+        // A quarter-second report, as the page sends them.
+        position = position + 0.25 >= kDuration ? 0 : position + 0.25;
+        bar.player.setProgress(position);
+        sink = sink + bar.model.currentSegmentId().size() + bar.model.elapsedText().size()
+            + qsizetype(bar.model.displayFraction() * 10);
     }
-    std::sort(means.begin(), means.end());
-    return means[means.size() / 2];
+    return double(timer.nsecsElapsed()) / kIterations;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
-    Bar plain(0);
-    Bar mix(200);
-    if (mix.model.progressSegments().size() != 200) {
-        std::fprintf(stderr, "the mix has no segments\n");
-        return 1;
-    }
-    const double none = medianNs(plain);
-    const double segmented = medianNs(mix);
-    const double ratio = segmented / none;
-    std::printf("report, no segments   %10.2f us (median of %d)\n", none / 1000, kRepetitions);
-    std::printf("report, 200 segments  %10.2f us (median of %d)\n", segmented / 1000, kRepetitions);
-    std::printf("ratio %.2f (bar %.1f)\n", ratio, kMaxRatio);
-    return ratio <= kMaxRatio ? 0 : 2;
+    return bench::judgeAcrossProcesses([&] {
+        QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false"));
+        Bar plain(0);
+        Bar mix(200);
+        if (mix.model.progressSegments().size() != 200) {
+            std::fprintf(stderr, "the mix has no segments\n");
+            return 1;
+        }
+        double plainPosition = 0;
+        double mixPosition = 0;
+        const std::vector<double> medians = bench::interleavedMedians(
+            {[&] { return repetitionNs(plain, plainPosition); }, [&] { return repetitionNs(mix, mixPosition); }},
+            kRepetitions);
+        const double none = medians[0];
+        const double segmented = medians[1];
+        const double ratio = segmented / none;
+        std::printf("report, no segments   %10.2f us (median of %d)\n", none / 1000, kRepetitions);
+        std::printf("report, 200 segments  %10.2f us (median of %d)\n", segmented / 1000, kRepetitions);
+        std::printf("ratio %.2f (bar %.1f)\n", ratio, kMaxRatio);
+        return bench::judgeRatio("200 sub-tracks against none", ratio, kMaxRatio) ? 0 : 2;
+    });
 }
 
 #include "player_bar_bench.moc"

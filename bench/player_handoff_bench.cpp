@@ -4,8 +4,9 @@
 // beside the same step through the player's own full load (a page variant
 // that refuses the injection). The page is served over TLS from loopback
 // under the service's host name, with 3 s Opus tracks made at run time. The
-// bar: the native hand-off costs at most half the full load; the program
-// exits with 2 when the run is over it. Wall time: the engine works in its
+// bar: the native hand-off costs at most half the full load, two rounds of
+// each in a process, in the median of several processes; the program exits
+// with 2 when the verdict is over it. Wall time: the engine works in its
 // own processes. The ids follow the page's rule: "queue_N", "queue-fail_N".
 // Beside them, the floor every hand-off pays: the page's own move, from its
 // end report to its first report of the next track playing, taken in the
@@ -15,6 +16,7 @@
 
 #include <QList>
 
+#include "BenchSupport.h"
 #include "FixturePageBench.h"
 #include "SilentOpusTrack.h"
 #include "async/TestSupport.h"
@@ -31,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -153,59 +156,62 @@ extern "C" const char *__asan_default_options()
 
 int main(int argc, char **argv)
 {
-    bench::FixtureEngineArguments engineArguments(argc, argv);
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(engineArguments.argc, engineArguments.argv.data());
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+    return bench::judgeAcrossProcesses([&] {
+        bench::FixtureEngineArguments engineArguments(argc, argv);
+        QtWebEngineQuick::initialize();
+        QGuiApplication app(engineArguments.argc, engineArguments.argv.data());
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
 
-    bench::FixturePageStage stage;
-    if (!stage.listen())
-        return 1;
-    test::FixtureServer &server = stage.server;
-    const QByteArray track = test::silentOpusTrack(3);
-    for (const QString &prefix : {QStringLiteral("queue"), QStringLiteral("queue-fail")})
-        for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
-            server.setHandler(QStringLiteral("/media/%1_%2.wav").arg(prefix, n),
-                              [track](const test::RecordedRequest &request) { return trackResponse(track, request); });
+        bench::FixturePageStage stage;
+        if (!stage.listen())
+            return 1;
+        test::FixtureServer &server = stage.server;
+        const QByteArray track = test::silentOpusTrack(3);
+        for (const QString &prefix : {QStringLiteral("queue"), QStringLiteral("queue-fail")})
+            for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("radio")})
+                server.setHandler(QStringLiteral("/media/%1_%2.wav").arg(prefix, n),
+                                  [track](const test::RecordedRequest &request) { return trackResponse(track, request); });
 
-    QList<qint64> pageMoves;
-    const auto registerRounds = [&](const char *name, const QString &prefix, bool native) {
-        benchmark::RegisterBenchmark(name, [&stage, &pageMoves, prefix, native](benchmark::State &state) {
-            for (auto _ : state) {
-                const Round round = trackEndToNextPlaying(stage, prefix, native);
-                if (round.nextPlaying < 0 || (native && round.pageMove < 0)) {
-                    state.SkipWithError("track 2 did not play after track 1's end");
-                    break;
+        QList<qint64> pageMoves;
+        const auto registerRounds = [&](const char *name, const QString &prefix, bool native) {
+            benchmark::RegisterBenchmark(name, [&stage, &pageMoves, prefix, native](benchmark::State &state) {
+                for (auto _ : state) {
+                    const Round round = trackEndToNextPlaying(stage, prefix, native);
+                    if (round.nextPlaying < 0 || (native && round.pageMove < 0)) {
+                        state.SkipWithError("track 2 did not play after track 1's end");
+                        break;
+                    }
+                    if (native)
+                        pageMoves.append(round.pageMove);
+                    state.SetIterationTime(double(round.nextPlaying) / 1e9);
                 }
-                if (native)
-                    pageMoves.append(round.pageMove);
-                state.SetIterationTime(double(round.nextPlaying) / 1e9);
-            }
-        })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-    };
-    registerRounds("native-handoff", QStringLiteral("queue"), true);
-    registerRounds("full-load", QStringLiteral("queue-fail"), false);
+            })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+        };
+        registerRounds("native-handoff", QStringLiteral("queue"), true);
+        registerRounds("full-load", QStringLiteral("queue-fail"), false);
 
-    bench::WallReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
+        bench::WallReporter reporter;
+        if (!bench::runBenchmarks(argc, argv, reporter))
+            return 1;
 
-    const double native = reporter.nanoseconds["native-handoff"];
-    const double full = reporter.nanoseconds["full-load"];
-    if (native <= 0 || full <= 0)
-        return bench::notMeasured("the native hand-off or the full load");
-    const double ratio = native / full;
-    double move = 0;
-    for (const qint64 ns : std::as_const(pageMoves))
-        move += double(ns) / double(pageMoves.size());
-    // The bar sits below the floor when the page's own move alone costs
-    // more than half the full load.
-    const bool floorOver = move / full > kMaxRatio;
-    const bool within = ratio <= kMaxRatio || (floorOver && native <= kMaxOverMove * move);
-    std::printf("track end to next playing: native hand-off %.2f ms, full load %.2f ms: %.2f× (bar %.1f×)\n",
-                native / 1e6, full / 1e6, ratio, kMaxRatio);
-    std::printf("floor: the page's own move %.2f ms = %.2f× the full load; the hand-off %.2f× the move (bar %.2f× "
-                "where the move is over %.1f× the full load) %s\n",
-                move / 1e6, move / full, native / move, kMaxOverMove, kMaxRatio, within ? "within bar" : "OVER BAR");
-    return within ? 0 : 2;
+        const double native = reporter.nanoseconds["native-handoff"];
+        const double full = reporter.nanoseconds["full-load"];
+        if (native <= 0 || full <= 0)
+            return bench::notMeasured("the native hand-off or the full load");
+        const double ratio = native / full;
+        double move = 0;
+        for (const qint64 ns : std::as_const(pageMoves))
+            move += double(ns) / double(pageMoves.size());
+        // The bar sits below the floor when the page's own move alone costs
+        // more than half the full load.
+        const bool floorOver = move / full > kMaxRatio;
+        const double bar = floorOver ? std::max(kMaxRatio, kMaxOverMove * move / full) : kMaxRatio;
+        const bool within = bench::judgeRatio("native hand-off against a full load", ratio, bar);
+        std::printf("track end to next playing: native hand-off %.2f ms, full load %.2f ms: %.2f× (bar %.1f×)\n",
+                    native / 1e6, full / 1e6, ratio, kMaxRatio);
+        std::printf("floor: the page's own move %.2f ms = %.2f× the full load; the hand-off %.2f× the move (bar %.2f× "
+                    "where the move is over %.1f× the full load) %s\n",
+                    move / 1e6, move / full, native / move, kMaxOverMove, kMaxRatio, within ? "within bar" : "OVER BAR");
+        return within ? 0 : 2;
+    });
 }

@@ -6,6 +6,7 @@
 // full load; the program exits with 2 when the run is over it. Wall time:
 // the engine works in its own processes.
 
+#include "BenchSupport.h"
 #include "BridgeFakes.h"
 #include "FixturePageBench.h"
 #include "PlayerFixturePage.h"
@@ -87,65 +88,67 @@ bool loadAndAwait(WatchedPlayerWebView &view, const QString &videoId, PlayerWebV
 
 int main(int argc, char **argv)
 {
-    bench::FixtureEngineArguments engineArguments(argc, argv);
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(engineArguments.argc, engineArguments.argv.data());
+    return bench::judgeAcrossProcesses([&] {
+        bench::FixtureEngineArguments engineArguments(argc, argv);
+        QtWebEngineQuick::initialize();
+        QGuiApplication app(engineArguments.argc, engineArguments.argv.data());
 
-    bench::FixturePageStage stage;
-    if (!stage.listen())
-        return 1;
-    test::FixtureServer &server = stage.server;
-    server.setDefaultResponse({200, testing::silentWav(3), {{"Content-Type", "audio/wav"}}, 0, false});
+        bench::FixturePageStage stage;
+        if (!stage.listen())
+            return 1;
+        test::FixtureServer &server = stage.server;
+        server.setDefaultResponse({200, testing::silentWav(3), {{"Content-Type", "audio/wav"}}, 0, false});
 
-    testing::FakePlayer bridgePlayer;
-    QuietPlayer player;
-    WatchedPlayerWebView view(stage.environment());
-    view.setPlayer(&bridgePlayer, &player);
-    view.getWebView(false);
-    // A watch page first: the router needs a loaded player page.
-    if (!bench::spinUntil([&] { return view.committedDocumentID().has_value() && !view.hasPendingOrInFlightDocument(); }, 20000)
-        || !loadAndAwait(view, QStringLiteral("warm-up"), PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId)) {
-        std::fprintf(stderr, "the fixture page did not load\n");
-        return 1;
-    }
-
-    int round = 0;
-    QString current = QStringLiteral("warm-up");
-    benchmark::RegisterBenchmark("router-navigation", [&](benchmark::State &state) {
-        for (auto _ : state) {
-            state.PauseTiming();
-            current = QStringLiteral("routed-%1").arg(++round);
-            state.ResumeTiming();
-            if (!loadAndAwait(view, current, PlayerWebView::VideoLoadStrategy::standard)) {
-                state.SkipWithError("no media after a router navigation");
-                break;
-            }
+        testing::FakePlayer bridgePlayer;
+        QuietPlayer player;
+        WatchedPlayerWebView view(stage.environment());
+        view.setPlayer(&bridgePlayer, &player);
+        view.getWebView(false);
+        // A watch page first: the router needs a loaded player page.
+        if (!bench::spinUntil([&] { return view.committedDocumentID().has_value() && !view.hasPendingOrInFlightDocument(); }, 20000)
+            || !loadAndAwait(view, QStringLiteral("warm-up"), PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId)) {
+            std::fprintf(stderr, "the fixture page did not load\n");
+            return 1;
         }
-    })->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-    benchmark::RegisterBenchmark("full-load", [&](benchmark::State &state) {
-        for (auto _ : state) {
-            if (!loadAndAwait(view, current, PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId)) {
-                state.SkipWithError("no media after a full load");
-                break;
+        int round = 0;
+        QString current = QStringLiteral("warm-up");
+        benchmark::RegisterBenchmark("router-navigation", [&](benchmark::State &state) {
+            for (auto _ : state) {
+                state.PauseTiming();
+                current = QStringLiteral("routed-%1").arg(++round);
+                state.ResumeTiming();
+                if (!loadAndAwait(view, current, PlayerWebView::VideoLoadStrategy::standard)) {
+                    state.SkipWithError("no media after a router navigation");
+                    break;
+                }
             }
-            state.PauseTiming();
-            bench::spinUntil([&] { return !view.hasPendingOrInFlightDocument(); }, 5000);
-            state.ResumeTiming();
-        }
-    })->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+        })->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-    bench::WallReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
-    view.tearDown();
+        benchmark::RegisterBenchmark("full-load", [&](benchmark::State &state) {
+            for (auto _ : state) {
+                if (!loadAndAwait(view, current, PlayerWebView::VideoLoadStrategy::forceFullPageWhenSameVideoId)) {
+                    state.SkipWithError("no media after a full load");
+                    break;
+                }
+                state.PauseTiming();
+                bench::spinUntil([&] { return !view.hasPendingOrInFlightDocument(); }, 5000);
+                state.ResumeTiming();
+            }
+        })->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-    const double routed = reporter.nanoseconds["router-navigation"];
-    const double full = reporter.nanoseconds["full-load"];
-    if (routed <= 0 || full <= 0)
-        return bench::notMeasured("the router navigation or the full load");
-    const double ratio = routed / full;
-    std::printf("router navigation to ready media %.2f ms, full load %.2f ms: %.2f× (bar %.1f×) %s\n", routed / 1e6,
-                full / 1e6, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio ? 0 : 2;
+        bench::WallReporter reporter;
+        if (!bench::runBenchmarks(argc, argv, reporter))
+            return 1;
+        view.tearDown();
+
+        const double routed = reporter.nanoseconds["router-navigation"];
+        const double full = reporter.nanoseconds["full-load"];
+        if (routed <= 0 || full <= 0)
+            return bench::notMeasured("the router navigation or the full load");
+        const double ratio = routed / full;
+        std::printf("router navigation to ready media %.2f ms, full load %.2f ms: %.2f× (bar %.1f×) %s\n", routed / 1e6,
+                    full / 1e6, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+        return bench::judgeRatio("router navigation against a full load", ratio, kMaxRatio) ? 0 : 2;
+    });
 }

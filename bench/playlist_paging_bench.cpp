@@ -1,10 +1,12 @@
 // Playlist paging: one 100-track page applied onto 10,000 loaded tracks
 // (through loadMore(), the client answering at once) beside one
-// element-wise copy of that 10,000-song list, each the median of five
-// repetitions in one run. The bar: the page at most 5x the copy, which a
-// constant number of passes keeps and a per-row scan of the shown rows
-// would not. Exits with 2 when the run is over it.
+// element-wise copy of that 10,000-song list, each the median of five short
+// interleaved repetitions in a process, the median of several processes the
+// verdict. The bar: the page at most 5x the copy, which a constant number of
+// passes keeps and a per-row scan of the shown rows would not. Exits with 2
+// when the verdict is over it.
 
+#include "BenchSupport.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "playlist/PlaylistDetailViewModel.h"
@@ -128,28 +130,32 @@ public:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    benchmark::RegisterBenchmark("playlist-apply-page-100-onto-10k", applyPage)
-        ->UseManualTime()
-        ->Repetitions(5)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("copy-10k-songs", copySongs)
-        ->UseManualTime()
-        ->Repetitions(5)
-        ->Unit(benchmark::kMicrosecond);
-    MedianReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
-    const auto page = reporter.medians.find("playlist-apply-page-100-onto-10k");
-    const auto copy = reporter.medians.find("copy-10k-songs");
-    if (page == reporter.medians.end() || copy == reporter.medians.end() || copy->second <= 0) {
-        std::printf("missing a median: not judged\n");
-        return 2;
-    }
-    constexpr double bar = 5.0;
-    const double ratio = page->second / copy->second;
-    std::printf("page onto 10k: %.1f us, copy of 10k: %.1f us, ratio %.2f (bar %.1f) %s\n", page->second,
-                copy->second, ratio, bar, ratio <= bar ? "within bar" : "OVER BAR");
-    return ratio <= bar ? 0 : 2;
+    return bench::judgeAcrossProcesses([&] {
+        QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+        benchmark::RegisterBenchmark("playlist-apply-page-100-onto-10k", applyPage)
+            ->UseManualTime()
+            ->Repetitions(5)
+            ->MinTime(0.05)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("copy-10k-songs", copySongs)
+            ->UseManualTime()
+            ->Repetitions(5)
+            ->MinTime(0.05)
+            ->Unit(benchmark::kMicrosecond);
+        MedianReporter reporter;
+        if (!bench::runInterleaved(argc, argv, reporter))
+            return 1;
+        const auto page = reporter.medians.find("playlist-apply-page-100-onto-10k");
+        const auto copy = reporter.medians.find("copy-10k-songs");
+        if (page == reporter.medians.end() || copy == reporter.medians.end() || copy->second <= 0) {
+            std::printf("missing a median: not judged\n");
+            return 2;
+        }
+        constexpr double bar = 5.0;
+        const double ratio = page->second / copy->second;
+        std::printf("page onto 10k: %.1f us, copy of 10k: %.1f us, ratio %.2f (bar %.1f) %s\n", page->second,
+                    copy->second, ratio, bar, ratio <= bar ? "within bar" : "OVER BAR");
+        return bench::judgeRatio("page onto 10k against a copy of 10k", ratio, bar) ? 0 : 2;
+    });
 }

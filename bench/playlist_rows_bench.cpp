@@ -1,7 +1,8 @@
 // Playlist rows: one 100-row page appended to the page's list model at
-// 10,000 rows against 1,000 rows, each the median of fifteen interleaved
-// repetitions in one run (of five, one slow median of the floor at 1,000
-// rows set the floor's ratio under the model's). The bar: at most 2x, which
+// 10,000 rows against 1,000 rows, each the median of five interleaved
+// repetitions in each of several processes, the median process's ratio the
+// verdict (of five in one run, one slow median of the floor at 1,000 rows
+// set the floor's ratio under the model's). The bar: at most 2x, which
 // inserting only the new rows keeps and a reset (or a copy of every row)
 // would not; where the bare list work of such an append, measured beside
 // it, scales by more, at most that ratio.
@@ -111,8 +112,8 @@ void BM_bareAppend(benchmark::State &state)
 // A fixed count of iterations: the untimed set-up of each (two details of up
 // to 10,100 songs) costs far more than the timed append, and the library's
 // own count, set by the timed part alone, ran for longer than any limit.
-BENCHMARK(BM_appendRows)->Arg(1000)->Arg(10000)->Iterations(200)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_bareAppend)->Arg(1000)->Arg(10000)->Iterations(200)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_appendRows)->Arg(1000)->Arg(10000)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_bareAppend)->Arg(1000)->Arg(10000)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

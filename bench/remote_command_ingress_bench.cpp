@@ -2,6 +2,7 @@
 // one queued QMetaObject::invokeMethod post, the cheapest hand-off to the
 // main loop. Bar: the capture costs at most as much as the post.
 
+#include "BenchSupport.h"
 #include "services/nowplaying/RemoteMusicCommandIngress.h"
 #include "WallReporter.h"
 
@@ -59,19 +60,21 @@ void queuedPost(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    benchmark::RegisterBenchmark("remote-command-capture", capture)->UseRealTime();
-    benchmark::RegisterBenchmark("queued-invoke-post", queuedPost)->UseRealTime();
-    bench::WallReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
-    const double captureNs = reporter.byName("remote-command-capture/real_time");
-    const double postNs = reporter.byName("queued-invoke-post/real_time");
-    if (captureNs <= 0 || postNs <= 0)
-        return bench::notMeasured("the capture or the queued post");
-    const double ratio = captureNs / postNs;
-    std::printf("capture: %.0f ns against a queued post: %.0f ns = %.2fx (bar %.1fx) %s\n", captureNs, postNs, ratio,
-                kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio ? 0 : 2;
+    return bench::judgeAcrossProcesses([&] {
+        QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+        benchmark::RegisterBenchmark("remote-command-capture", capture)->UseRealTime();
+        benchmark::RegisterBenchmark("queued-invoke-post", queuedPost)->UseRealTime();
+        bench::WallReporter reporter;
+        if (!bench::runRepeated(argc, argv, reporter))
+            return 1;
+        const double captureNs = reporter.byName("remote-command-capture/real_time");
+        const double postNs = reporter.byName("queued-invoke-post/real_time");
+        if (captureNs <= 0 || postNs <= 0)
+            return bench::notMeasured("the capture or the queued post");
+        const double ratio = captureNs / postNs;
+        std::printf("capture: %.0f ns against a queued post: %.0f ns = %.2fx (bar %.1fx) %s\n", captureNs, postNs, ratio,
+                    kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+        return bench::judgeRatio("capture against a queued post", ratio, kMaxRatio) ? 0 : 2;
+    });
 }

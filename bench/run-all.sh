@@ -77,6 +77,6 @@ if [ -x "$build/src/app/tamro" ] && [[ -z "${TAMRO_BENCH_ONLY:-}" || first_frame
   python3 bench/first_frame.py --build "$build" >"$log" 2>&1
   record first_frame.py $? $(( SECONDS - started )) "$log"
 fi
-echo "run-all.sh: $passed within their bars, $over over, $failed failed to run; logs in $logs"
+echo "run-all.sh: $passed within their bars, $over over, $failed failed to run, in $((SECONDS / 60)) min $((SECONDS % 60)) s; logs in $logs"
 [ "$failed" -eq 0 ] || exit 1
 [ "$over" -eq 0 ] || exit 2

@@ -157,11 +157,10 @@ int measureInOneProcess(int argc, char **argv)
     const double ratio = mix / whole;
     std::printf("mix pass over %d entries: %.0f ns against %.0f ns for a whole-track pass = %.2fx (bar %.1fx) %s\n",
                 kEntries, mix, whole, ratio, kBar, ratio <= kBar ? "within bar" : "OVER BAR");
-    return bench::reportProcessRatio(ratio, kBar);
+    return bench::judgeRatio("mix pass against whole-track pass", ratio, kBar) ? 0 : 2;
 }
 
 int main(int argc, char **argv)
 {
-    return bench::judgeAcrossProcesses("mix pass against whole-track pass", kBar,
-                                       [&] { return measureInOneProcess(argc, argv); });
+    return bench::judgeAcrossProcesses([&] { return measureInOneProcess(argc, argv); });
 }

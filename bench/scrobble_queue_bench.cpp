@@ -3,6 +3,7 @@
 // 1,000-entry queue costs at most 12x one into a 100-entry queue.
 // Exits with 2 when the bar is missed.
 
+#include "BenchSupport.h"
 #include "async/ManualClock.h"
 #include "services/scrobbling/ScrobbleQueue.h"
 #include "WallReporter.h"
@@ -53,19 +54,21 @@ void enqueueInto(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    benchmark::RegisterBenchmark("scrobble-enqueue", enqueueInto)->Arg(100)->Arg(1000)->UseRealTime();
-    bench::WallReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
+    return bench::judgeAcrossProcesses([&] {
+        QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+        benchmark::RegisterBenchmark("scrobble-enqueue", enqueueInto)->Arg(100)->Arg(1000)->UseRealTime();
+        bench::WallReporter reporter;
+        if (!bench::runRepeated(argc, argv, reporter))
+            return 1;
 
-    const double small = reporter.byName("scrobble-enqueue/100/real_time");
-    const double large = reporter.byName("scrobble-enqueue/1000/real_time");
-    if (small <= 0 || large <= 0)
-        return bench::notMeasured("an enqueue at 100 or 1000 entries");
-    const double ratio = large / small;
-    std::printf("enqueue at 1000 entries: %.0f ns against %.0f ns at 100 = %.2fx (bar %.1fx) %s\n", large, small,
-                ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio ? 0 : 2;
+        const double small = reporter.byName("scrobble-enqueue/100/real_time");
+        const double large = reporter.byName("scrobble-enqueue/1000/real_time");
+        if (small <= 0 || large <= 0)
+            return bench::notMeasured("an enqueue at 100 or 1000 entries");
+        const double ratio = large / small;
+        std::printf("enqueue at 1000 entries: %.0f ns against %.0f ns at 100 = %.2fx (bar %.1fx) %s\n", large, small,
+                    ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+        return bench::judgeRatio("enqueue at 1000 entries against 100", ratio, kMaxRatio) ? 0 : 2;
+    });
 }

@@ -4,6 +4,7 @@
 // (snapshot, encoding, write and sync). The bar: at 5,000 songs the main
 // thread's part at most 0.05 of the whole; exit code 2 when over.
 
+#include "BenchSupport.h"
 #include "async/ManualClock.h"
 #include "platform/memorypressure/AllocatorPolicy.h"
 #include "services/player/PlayerService.h"
@@ -78,20 +79,22 @@ Result measure(int count)
 
 int main(int argc, char **argv)
 {
-    applyAllocatorPolicy();
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
-    constexpr double bar = 0.05;
-    bool within = true;
-    std::printf("%-8s %18s %14s %8s\n", "songs", "main thread (ms)", "whole (ms)", "ratio");
-    for (const int count : {1000, 5000}) {
-        const Result result = measure(count);
-        const double ratio = result.mainThreadMs / result.wholeMs;
-        const bool judged = count == 5000;
-        if (judged)
-            within = ratio <= bar;
-        std::printf("%-8d %18.3f %14.3f %8.3f %s\n", count, result.mainThreadMs, result.wholeMs, ratio,
-                    judged ? (ratio <= bar ? "within bar" : "OVER BAR") : "");
-    }
-    return within ? 0 : 2;
+    return bench::judgeAcrossProcesses([&] {
+        applyAllocatorPolicy();
+        QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+        constexpr double bar = 0.05;
+        bool within = true;
+        std::printf("%-8s %18s %14s %8s\n", "songs", "main thread (ms)", "whole (ms)", "ratio");
+        for (const int count : {1000, 5000}) {
+            const Result result = measure(count);
+            const double ratio = result.mainThreadMs / result.wholeMs;
+            const bool judged = count == 5000;
+            if (judged)
+                within = bench::judgeRatio("main thread's part against the whole save", ratio, bar);
+            std::printf("%-8d %18.3f %14.3f %8.3f %s\n", count, result.mainThreadMs, result.wholeMs, ratio,
+                        judged ? (ratio <= bar ? "within bar" : "OVER BAR") : "");
+        }
+        return within ? 0 : 2;
+    });
 }

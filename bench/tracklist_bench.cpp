@@ -5,6 +5,7 @@
 //   loop over the same entry-segment pairs (bar 4x).
 // Exits with 2 when a bar is missed.
 
+#include "BenchSupport.h"
 #include "services/scrobbling/MixTracklistExtraction.h"
 #include "services/scrobbling/ProvisionalMixPlaybackHistory.h"
 
@@ -130,35 +131,38 @@ void bareLoop(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
-    // Nine repetitions each, the fastest counting: single runs and even
-    // medians of five moved by a third and more between runs on a shared
-    // machine, and other work only adds time to this CPU-bound work.
-    using Body = void (*)(benchmark::State &);
-    const std::pair<const char *, Body> bodies[] = {{"description-300-lines", readDescription},
-                                                    {"match-once-per-line", matchOncePerLine},
-                                                    {"credit-200x2000", credit},
-                                                    {"bare-loop-200x2000", bareLoop}};
-    for (const auto &[name, body] : bodies)
-        benchmark::RegisterBenchmark(name, body)
-            ->UseRealTime()
-            ->Repetitions(9)
-            ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("min", bench::minimum);
-    bench::AggregateReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
+    return bench::judgeAcrossProcesses([&] {
+        QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+        // Nine repetitions each, the fastest counting: single runs and even
+        // medians of five moved by a third and more between runs on a shared
+        // machine, and other work only adds time to this CPU-bound work.
+        using Body = void (*)(benchmark::State &);
+        const std::pair<const char *, Body> bodies[] = {{"description-300-lines", readDescription},
+                                                        {"match-once-per-line", matchOncePerLine},
+                                                        {"credit-200x2000", credit},
+                                                        {"bare-loop-200x2000", bareLoop}};
+        for (const auto &[name, body] : bodies)
+            benchmark::RegisterBenchmark(name, body)
+                ->UseRealTime()
+                ->Repetitions(9)
+                ->MinTime(0.05)
+                ->ReportAggregatesOnly(true)
+                ->ComputeStatistics("min", bench::minimum);
+        bench::AggregateReporter reporter;
+        if (!bench::runBenchmarks(argc, argv, reporter))
+            return 1;
 
-    // The fastest of each benchmark's repetitions.
-    const std::optional<bool> description =
-        bench::ratioVerdict("300-line description", reporter.fastest("description-300-lines"),
-                            reporter.fastest("match-once-per-line"), kDescriptionBar);
-    const std::optional<bool> crediting = bench::ratioVerdict(
-        "crediting 200 x 2000", reporter.fastest("credit-200x2000"), reporter.fastest("bare-loop-200x2000"), kCreditingBar);
-    if (!description)
-        return bench::notMeasured("the 300-line description or its single match per line");
-    if (!crediting)
-        return bench::notMeasured("the crediting or its bare loop");
-    return *description && *crediting ? 0 : 2;
+        // The fastest of each benchmark's repetitions.
+        const std::optional<bool> description =
+            bench::ratioVerdict("300-line description", reporter.fastest("description-300-lines"),
+                                reporter.fastest("match-once-per-line"), kDescriptionBar);
+        const std::optional<bool> crediting = bench::ratioVerdict(
+            "crediting 200 x 2000", reporter.fastest("credit-200x2000"), reporter.fastest("bare-loop-200x2000"), kCreditingBar);
+        if (!description)
+            return bench::notMeasured("the 300-line description or its single match per line");
+        if (!crediting)
+            return bench::notMeasured("the crediting or its bare loop");
+        return *description && *crediting ? 0 : 2;
+    });
 }

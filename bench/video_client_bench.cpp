@@ -82,7 +82,7 @@ public:
     {
         Reporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean"))
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
             const double ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string name = run.run_name.function_name;
@@ -99,61 +99,63 @@ public:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    // The pipeline's debug lines stay in the code; their output is not measured.
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
+    return bench::judgeAcrossProcesses([&] {
+        QCoreApplication app(argc, argv);
+        // The pipeline's debug lines stay in the code; their output is not measured.
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*=false"));
 
-    const QByteArray answer = bench::readRealFixture(QString::fromLatin1(kAnswer));
-    if (answer.isEmpty()) {
-        std::fprintf(stderr, "%s not found in %s\n", kAnswer, qPrintable(bench::realFixturesDir()));
-        return 1;
-    }
+        const QByteArray answer = bench::readRealFixture(QString::fromLatin1(kAnswer));
+        if (answer.isEmpty()) {
+            std::fprintf(stderr, "%s not found in %s\n", kAnswer, qPrintable(bench::realFixturesDir()));
+            return 1;
+        }
 
-    ManualClock clock;
-    APICache cache(clock);
-    BenchAuth auth;
-    BenchCookies cookieSource;
-    BenchLanguage language;
-    YouTubeClient client(auth, cookieSource, language, cache, clock);
-    client.setBrandIdProvider([] { return std::optional<QString>(QStringLiteral("112233445566778899000")); });
-    client.setAccountCacheIdentityProvider(
-        [] { return std::optional<QString>(QStringLiteral("account-id\u001f@handle\u001fDisplay Name")); });
-    const QList<QNetworkCookie> cookies = browserCookies();
+        ManualClock clock;
+        APICache cache(clock);
+        BenchAuth auth;
+        BenchCookies cookieSource;
+        BenchLanguage language;
+        YouTubeClient client(auth, cookieSource, language, cache, clock);
+        client.setBrandIdProvider([] { return std::optional<QString>(QStringLiteral("112233445566778899000")); });
+        client.setAccountCacheIdentityProvider(
+            [] { return std::optional<QString>(QStringLiteral("account-id\u001f@handle\u001fDisplay Name")); });
+        const QList<QNetworkCookie> cookies = browserCookies();
 
-    benchmark::RegisterBenchmark("bare-parse", [&answer](benchmark::State &state) {
-        simdjson::dom::parser parser;
-        for (auto _ : state) {
-            simdjson::dom::element root;
-            if (parser.parse(answer.constData(), size_t(answer.size())).get(root)) {
-                state.SkipWithError("parse failed");
-                break;
+        benchmark::RegisterBenchmark("bare-parse", [&answer](benchmark::State &state) {
+            simdjson::dom::parser parser;
+            for (auto _ : state) {
+                simdjson::dom::element root;
+                if (parser.parse(answer.constData(), size_t(answer.size())).get(root)) {
+                    state.SkipWithError("parse failed");
+                    break;
+                }
+                benchmark::DoNotOptimize(root);
             }
-            benchmark::DoNotOptimize(root);
-        }
-    });
-    benchmark::RegisterBenchmark("signed-in-request-work", [&](benchmark::State &state) {
-        const QJsonObject body{{QStringLiteral("query"), QStringLiteral("lofi hip hop")},
-                               {QStringLiteral("params"), QStringLiteral("EgIQAQ==")}};
-        for (auto _ : state) {
-            const auto headers = client.authHeaders(cookies);
-            QJsonObject fullBody = body;
-            fullBody.insert(QStringLiteral("context"), client.buildContext(true));
-            const std::optional<QString> key = client.cacheKey(QStringLiteral("yt:search"), fullBody, 120.0, true);
-            benchmark::DoNotOptimize(headers);
-            benchmark::DoNotOptimize(key);
-        }
-    });
+        });
+        benchmark::RegisterBenchmark("signed-in-request-work", [&](benchmark::State &state) {
+            const QJsonObject body{{QStringLiteral("query"), QStringLiteral("lofi hip hop")},
+                                   {QStringLiteral("params"), QStringLiteral("EgIQAQ==")}};
+            for (auto _ : state) {
+                const auto headers = client.authHeaders(cookies);
+                QJsonObject fullBody = body;
+                fullBody.insert(QStringLiteral("context"), client.buildContext(true));
+                const std::optional<QString> key = client.cacheKey(QStringLiteral("yt:search"), fullBody, 120.0, true);
+                benchmark::DoNotOptimize(headers);
+                benchmark::DoNotOptimize(key);
+            }
+        });
 
-    PairReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
+        PairReporter reporter;
+        if (!bench::runRepeated(argc, argv, reporter))
+            return 1;
 
-    const Timings &t = reporter.timings;
-    if (t.parseNs <= 0 || t.requestNs <= 0)
-        return bench::notMeasured("the request work or the bare parse");
-    const double ratio = t.requestNs / t.parseNs;
-    std::printf("\nrequest work %.0f ns, bare parse of %lld bytes %.0f ns: %.3f of the parse (bar %.2f) %s\n",
-                t.requestNs, qint64(answer.size()), t.parseNs, ratio, kMaxRatio,
-                ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return ratio <= kMaxRatio ? 0 : 2;
+        const Timings &t = reporter.timings;
+        if (t.parseNs <= 0 || t.requestNs <= 0)
+            return bench::notMeasured("the request work or the bare parse");
+        const double ratio = t.requestNs / t.parseNs;
+        std::printf("\nrequest work %.0f ns, bare parse of %lld bytes %.0f ns: %.3f of the parse (bar %.2f) %s\n",
+                    t.requestNs, qint64(answer.size()), t.parseNs, ratio, kMaxRatio,
+                    ratio <= kMaxRatio ? "within bar" : "OVER BAR");
+        return bench::judgeRatio("request work against the bare parse", ratio, kMaxRatio) ? 0 : 2;
+    });
 }

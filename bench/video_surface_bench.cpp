@@ -12,6 +12,7 @@
 // platform draws no web content. Exits with 2 over the bar or on a request,
 // 1 when a figure is missing.
 
+#include "BenchSupport.h"
 #include "FixturePageBench.h"
 #include "VideoPlayerFakes.h"
 #include "WatchFixturePage.h"
@@ -160,95 +161,98 @@ std::unique_ptr<QQuickItem> makePlainView(QQmlEngine &engine, QQuickItem *host)
 
 int main(int argc, char **argv)
 {
-    bench::FixtureEngineArguments engineArguments(argc, argv, kSiteHost);
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(engineArguments.argc, engineArguments.argv.data());
-    QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
+    return bench::judgeAcrossProcesses([&] {
+        bench::FixtureEngineArguments engineArguments(argc, argv, kSiteHost);
+        QtWebEngineQuick::initialize();
+        QGuiApplication app(engineArguments.argc, engineArguments.argv.data());
+        QLoggingCategory::setFilterRules(QStringLiteral("tamro.*.debug=false\ntamro.*.info=false"));
 
-    bench::FixturePageStage stage;
-    if (!stage.listen())
-        return 1;
-    QTemporaryDir dir;
-    const std::optional<QByteArray> clip = test::makeFixtureClip(dir.filePath(QStringLiteral("clip.webm")), 60.0);
-    if (!clip) {
-        std::fprintf(stderr, "ffmpeg could not make the clip\n");
-        return 1;
-    }
-    stage.server.setHandler(QStringLiteral("/watch"), [](const test::RecordedRequest &request) {
-        const QByteArray id = request.query.queryItemValue(QStringLiteral("v")).toUtf8();
-        return test::FixtureResponse{200, test::watchFixturePage(test::handMadePlayerResponse(id)),
-                                     {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
-    });
-    stage.server.setHandler(QStringLiteral("/media/clip.webm"), [&clip](const test::RecordedRequest &request) {
-        return test::byteRangeResponse(request, *clip, "video/webm");
-    });
+        bench::FixturePageStage stage;
+        if (!stage.listen())
+            return 1;
+        QTemporaryDir dir;
+        const std::optional<QByteArray> clip = test::makeFixtureClip(dir.filePath(QStringLiteral("clip.webm")), 60.0);
+        if (!clip) {
+            std::fprintf(stderr, "ffmpeg could not make the clip\n");
+            return 1;
+        }
+        stage.server.setHandler(QStringLiteral("/watch"), [](const test::RecordedRequest &request) {
+            const QByteArray id = request.query.queryItemValue(QStringLiteral("v")).toUtf8();
+            return test::FixtureResponse{200, test::watchFixturePage(test::handMadePlayerResponse(id)),
+                                         {{"Content-Type", "text/html; charset=utf-8"}}, 0, false};
+        });
+        stage.server.setHandler(QStringLiteral("/media/clip.webm"), [&clip](const test::RecordedRequest &request) {
+            return test::byteRangeResponse(request, *clip, "video/webm");
+        });
 
-    Scene benchScene;
-    scene = &benchScene;
-    ProfileWebKit webKit;
-    webKit.profile = stage.profile();
-    YouTubeWatchWebViewEnvironment environment;
-    environment.engine = &stage.engine();
-    environment.parkingHost = stage.parkingHost();
-    environment.siteOrigin = stage.origin(kSiteHost);
-    YouTubeWatchWebView view(environment);
-    YouTubePlayerService service(&webKit, &view, [] { return false; }, std::chrono::seconds(20));
-    test::FakeVideoClient client;
-    service.setYoutubeClient(&client);
-    benchScene.view = &view;
-    benchScene.service = &service;
-    benchScene.videoId = QStringLiteral("bench-surfaces");
+        Scene benchScene;
+        scene = &benchScene;
+        ProfileWebKit webKit;
+        webKit.profile = stage.profile();
+        YouTubeWatchWebViewEnvironment environment;
+        environment.engine = &stage.engine();
+        environment.parkingHost = stage.parkingHost();
+        environment.siteOrigin = stage.origin(kSiteHost);
+        YouTubeWatchWebView view(environment);
+        YouTubePlayerService service(&webKit, &view, [] { return false; }, std::chrono::seconds(20));
+        test::FakeVideoClient client;
+        service.setYoutubeClient(&client);
+        benchScene.view = &view;
+        benchScene.service = &service;
+        benchScene.videoId = QStringLiteral("bench-surfaces");
 
-    benchScene.inlineSurface.window.show();
-    const std::unique_ptr<QQuickItem> plainView = makePlainView(stage.engine(), &benchScene.plainDock);
-    if (!plainView)
-        return 1;
-    benchScene.plainView = plainView.get();
-    YouTubeVideo video;
-    video.videoId = benchScene.videoId;
-    video.title = QStringLiteral("Fixture clip");
-    service.play(video, false, std::nullopt);
-    view.ensureInHierarchy(&benchScene.inlineSurface.container, benchScene.videoId, benchScene.videoId);
-    // Playing, and the whole clip fetched, before anything is measured.
-    if (!bench::spinUntil([&] { return service.isPlaying() && service.progress() > 1.0; }, 30000)) {
-        std::fprintf(stderr, "the fixture clip never played\n");
-        return 1;
-    }
-    bench::spinUntil([] { return false; }, 2000);
-    const qsizetype requestsBefore = stage.server.requests().size();
-    const quint64 generation = view.documentGeneration().currentGeneration;
+        benchScene.inlineSurface.window.show();
+        const std::unique_ptr<QQuickItem> plainView = makePlainView(stage.engine(), &benchScene.plainDock);
+        if (!plainView)
+            return 1;
+        benchScene.plainView = plainView.get();
+        YouTubeVideo video;
+        video.videoId = benchScene.videoId;
+        video.title = QStringLiteral("Fixture clip");
+        service.play(video, false, std::nullopt);
+        view.ensureInHierarchy(&benchScene.inlineSurface.container, benchScene.videoId, benchScene.videoId);
+        // Playing, and the whole clip fetched, before anything is measured.
+        if (!bench::spinUntil([&] { return service.isPlaying() && service.progress() > 1.0; }, 30000)) {
+            std::fprintf(stderr, "the fixture clip never played\n");
+            return 1;
+        }
+        bench::spinUntil([] { return false; }, 2000);
+        const qsizetype requestsBefore = stage.server.requests().size();
+        const quint64 generation = view.documentGeneration().currentGeneration;
 
-    benchmark::RegisterBenchmark("empty-window-round-trip", emptyWindowRoundTrip)
-        ->UseRealTime()->Iterations(10)->Repetitions(5);
-    benchmark::RegisterBenchmark("pop-out-and-dock", popOutAndDock)->UseRealTime()->Iterations(10)->Repetitions(5);
-    benchmark::RegisterBenchmark("plain-web-view-round-trip", plainViewRoundTrip)
-        ->UseRealTime()->Iterations(10)->Repetitions(5);
-    bench::AggregateReporter reporter;
-    if (!bench::runBenchmarks(argc, argv, reporter))
-        return 1;
+        benchmark::RegisterBenchmark("empty-window-round-trip", emptyWindowRoundTrip)
+            ->UseRealTime()->Iterations(10)->Repetitions(5);
+        benchmark::RegisterBenchmark("pop-out-and-dock", popOutAndDock)->UseRealTime()->Iterations(10)->Repetitions(5);
+        benchmark::RegisterBenchmark("plain-web-view-round-trip", plainViewRoundTrip)
+            ->UseRealTime()->Iterations(10)->Repetitions(5);
+        bench::AggregateReporter reporter;
+        if (!bench::runBenchmarks(argc, argv, reporter))
+            return 1;
 
-    const qsizetype requestsDuring = stage.server.requests().size() - requestsBefore;
-    const bool sameDocument = view.documentGeneration().currentGeneration == generation;
-    const bool stillPlaying = service.isPlaying();
-    const double empty = reporter.median("empty-window-round-trip");
-    const double moved = reporter.median("pop-out-and-dock");
-    const double plain = reporter.median("plain-web-view-round-trip");
-    if (empty <= 0 || moved <= 0 || plain <= 0) {
+        const qsizetype requestsDuring = stage.server.requests().size() - requestsBefore;
+        const bool sameDocument = view.documentGeneration().currentGeneration == generation;
+        const bool stillPlaying = service.isPlaying();
+        const double empty = reporter.median("empty-window-round-trip");
+        const double moved = reporter.median("pop-out-and-dock");
+        const double plain = reporter.median("plain-web-view-round-trip");
+        if (empty <= 0 || moved <= 0 || plain <= 0) {
+            view.tearDown();
+            return bench::notMeasured("the pop-out and dock, the empty window or the plain web view");
+        }
+        const double ratio = moved / empty;
+        std::printf("\npop-out and dock %.0f ns against the empty window's %.0f ns = %.2fx; "
+                    "%lld request(s) meanwhile, same document %s, playing %s\n",
+                    moved, empty, ratio, qlonglong(requestsDuring), sameDocument ? "yes" : "no",
+                    stillPlaying ? "yes" : "no");
+        // What the platform allows: any web view moved between the same windows.
+        const bool within =
+            bench::judgeRatio("pop-out and dock against the empty window", ratio, kMaxRatio * std::max(empty, plain) / empty);
+        std::printf("floor: a plain web view's round trip %.0f ns = %.2fx the empty window's; pop-out and dock "
+                    "%.2fx the plain view's (bar %.1fx the larger) %s\n",
+                    plain, plain / empty, moved / plain, kMaxRatio, within ? "within bar" : "OVER BAR");
         view.tearDown();
-        return bench::notMeasured("the pop-out and dock, the empty window or the plain web view");
-    }
-    const double ratio = moved / empty;
-    std::printf("\npop-out and dock %.0f ns against the empty window's %.0f ns = %.2fx; "
-                "%lld request(s) meanwhile, same document %s, playing %s\n",
-                moved, empty, ratio, qlonglong(requestsDuring), sameDocument ? "yes" : "no",
-                stillPlaying ? "yes" : "no");
-    // What the platform allows: any web view moved between the same windows.
-    const bool within = moved <= kMaxRatio * std::max(empty, plain);
-    std::printf("floor: a plain web view's round trip %.0f ns = %.2fx the empty window's; pop-out and dock "
-                "%.2fx the plain view's (bar %.1fx the larger) %s\n",
-                plain, plain / empty, moved / plain, kMaxRatio, within ? "within bar" : "OVER BAR");
-    view.tearDown();
-    if (!within || requestsDuring != 0 || !sameDocument)
-        return 2;
-    return 0;
+        if (!within || requestsDuring != 0 || !sameDocument)
+            return 2;
+        return 0;
+    });
 }

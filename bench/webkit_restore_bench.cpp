@@ -164,11 +164,10 @@ int measureInOneProcess(int argc, char **argv)
     const double ratio = restore / straight;
     std::printf("restore of 15 archived cookies %.2f ms, straight writes %.2f ms: %.2f× (bar %.1f×) %s\n",
                 restore / 1e6, straight / 1e6, ratio, kMaxRatio, ratio <= kMaxRatio ? "within bar" : "OVER BAR");
-    return bench::reportProcessRatio(ratio, kMaxRatio);
+    return bench::judgeRatio("restore against straight writes", ratio, kMaxRatio) ? 0 : 2;
 }
 
 int main(int argc, char **argv)
 {
-    return bench::judgeAcrossProcesses("restore against straight writes", kMaxRatio,
-                                       [&] { return measureInOneProcess(argc, argv); });
+    return bench::judgeAcrossProcesses([&] { return measureInOneProcess(argc, argv); });
 }

@@ -6,6 +6,10 @@
 //   bench_verdict_probe scaling|wall|median ok|fails|fails-large|untimed
 //   bench_verdict_probe parsers ok|over|missing|untimed
 //   bench_verdict_probe floors both|cheap|steeper
+// a scaling operation over its bar in some of the processes a verdict
+// takes, as a process's own layout or pace puts it (TAMRO_PROBE_PLACES names
+// a file in which each process counts itself):
+//   bench_verdict_probe processes one-over|most-over
 // and the rest bench's verdict over windows of its own at rest, one still,
 // one whose timer ticks on a property nothing shows, one drawing:
 //   bench_verdict_probe rest pages
@@ -14,6 +18,7 @@
 #include "RestBench.h"
 #include "WallReporter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -78,6 +83,29 @@ void BM_cheapSquare(benchmark::State &state)
 {
     for (auto _ : state)
         work(state.range(0) * state.range(0) / 2);
+}
+
+// This process's place, from 1, among those that measured before it: each
+// adds a line to the file TAMRO_PROBE_PLACES names.
+int countedPlace()
+{
+    QFile places(qEnvironmentVariable("TAMRO_PROBE_PLACES"));
+    if (!places.open(QIODevice::Append | QIODevice::Text))
+        return 0;
+    places.write("measured\n");
+    places.close();
+    places.open(QIODevice::ReadOnly | QIODevice::Text);
+    return int(places.readAll().count('\n'));
+}
+
+// Flat in its size, except in the processes whose place `failing` makes
+// slow (the first, or the first four of seven), where it grows with it.
+void BM_overInSome(benchmark::State &state)
+{
+    static const int place = countedPlace();
+    const bool grows = (failing == "one-over" && place == 1) || (failing == "most-over" && place >= 1 && place <= 4);
+    for (auto _ : state)
+        work(grows ? 64 * state.range(0) : 64);
 }
 
 constexpr int kRestMs = 1000;
@@ -195,6 +223,10 @@ int main(int argc, char **argv)
             floors.push_back("BM_squarePass");
         }
         return runScalingBenchmarks(restCount, rest.data(), {"10", "100", "small", "large", 2.0, true, floors});
+    }
+    if (shape == "processes") {
+        benchmark::RegisterBenchmark("BM_overInSome", BM_overInSome)->Apply(sizes);
+        return runScalingBenchmarks(restCount, rest.data(), {"10", "100", "small", "large", 2.0, true});
     }
     if (shape == "median") {
         for (const char *name : {"BM_checked", "BM_plain"})

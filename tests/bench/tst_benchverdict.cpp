@@ -2,9 +2,12 @@
 // (a bench's own check on the work it measures) fails the bench in each
 // verdict shape, at one size or at both, and a clean run passes; a parser
 // row over its bar fails, a scaling bar takes the dearer-scaling of its
-// bare passes for its floor, a verdict missing its figures fails, and the
-// rest bench fails a window that ticks unseen.
+// bare passes for its floor, a verdict missing its figures fails, a ratio
+// is judged by the median of several processes, and the rest bench fails a
+// window that ticks unseen.
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <utility>
@@ -17,6 +20,11 @@ namespace {
 std::pair<int, QByteArray> runProbe(const QString &shape, const QString &mode)
 {
     QProcess bench;
+    // Where the processes of a verdict count themselves.
+    const QTemporaryDir places;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAMRO_PROBE_PLACES"), places.filePath(QStringLiteral("places")));
+    bench.setProcessEnvironment(environment);
     bench.start(QStringLiteral(TAMRO_BENCH_PROBE), {shape, mode});
     const bool ended = bench.waitForFinished(120000) && bench.exitStatus() == QProcess::NormalExit;
     return {ended ? bench.exitCode() : -1, bench.readAllStandardOutput() + bench.readAllStandardError()};
@@ -80,6 +88,12 @@ private slots:
         QTest::newRow("floor, one flat pass") << "floors" << "cheap" << 2 << QByteArray("OVER BAR");
         QTest::newRow("floor, steeper than the floor but cheaper") << "floors" << "steeper" << 2
                                                                    << QByteArray("OVER BAR");
+        // One process of seven over its bar (a layout or a pace of its own)
+        // leaves the verdict within; over in most of them, it is over.
+        QTest::newRow("processes, one of seven over") << "processes" << "one-over" << 0
+                                                      << QByteArray("BM_overInSome: in 7 processes");
+        QTest::newRow("processes, four of seven over") << "processes" << "most-over" << 2
+                                                       << QByteArray("against 2.00x: OVER BAR");
     }
     void tableVerdict()
     {
