@@ -8,8 +8,9 @@
 // graph (tests/app/uidriver.sh runs them under Xvfb). And while the player
 // loads, its bar's sweep draws at the shimmers' pace. And every list of both
 // modes that loads more, found on every page the sidebars open (a search's
-// under each of its filters), scrolled through to its end: each further
-// page asked for once, the end's footer gone, the window then at rest.
+// under each of its filters, a page's cards each opened), scrolled through
+// to its end: each further page asked for once, the end's footer gone, the
+// window then at rest.
 
 #include "support/UiDriver.h"
 #include "support/UiPages.h"
@@ -449,6 +450,43 @@ private slots:
                     return;
             }
         };
+        // The cards of a page that open pages of their own: each opened, its
+        // lists paged as above, then back (Alt+Left) to the page.
+        const QRegularExpression cardName(QStringLiteral("^\\w+View\\.card\\.(.+)$"));
+        const auto cardsShown = [&](const QString &page) {
+            const auto cards = [&] {
+                QStringList names;
+                for (QQuickItem *card : shownItems(ui, [&](QQuickItem *item) { return cardName.match(item->objectName()).hasMatch(); }))
+                    names.append(card->objectName());
+                names.removeDuplicates();
+                return names;
+            };
+            const QStringList names = cards();
+            for (const QString &card : names) {
+                // Its list scrolled to bring it in view (the paging left it at its end).
+                QQuickItem *item = ui.find(card);
+                QVERIFY(item);
+                QQuickItem *list = item->parentItem();
+                while (list && !list->inherits("QQuickFlickable"))
+                    list = list->parentItem();
+                if (auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr) {
+                    const qreal top = item->mapToItem(content, QPointF()).y();
+                    const qreal lowest = list->property("contentHeight").toReal() - list->height();
+                    list->setProperty("contentY", std::max(qreal(0), std::min(top - 40, lowest)));
+                    ui.idle(100);
+                }
+                QVERIFY(ui.click(card));
+                QVERIFY2(ui.waitGone(card), qPrintable(card + QStringLiteral(" opens no page")));
+                ui.idle(300);
+                pageShown(page + u'>' + cardName.match(card).captured(1));
+                if (QTest::currentTestFailed())
+                    return;
+                QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
+                QVERIFY2(ui.find(card), qPrintable(card + QStringLiteral(": not back on its page")));
+                // The way back slides in before the next card takes a click.
+                ui.idle(400);
+            }
+        };
         // Every row of both sidebars, each page as it opens.
         pageShown(QStringLiteral("start"));
         for (const QString &sidebarName : {QStringLiteral("sidebar.list"), QStringLiteral("youtubeSidebar.list")}) {
@@ -487,9 +525,11 @@ private slots:
                 const QList<QQuickItem *> fields = shownItems(ui, [](QQuickItem *item) {
                     return item->objectName().endsWith(QLatin1String("searchField"));
                 });
-                if (fields.isEmpty())
+                if (fields.isEmpty()) {
                     pageShown(page);
-                else
+                    if (!QTest::currentTestFailed())
+                        cardsShown(page);
+                } else
                     searchShown(page, fields.first());
                 if (QTest::currentTestFailed())
                     return;

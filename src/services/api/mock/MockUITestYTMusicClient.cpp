@@ -17,6 +17,19 @@ namespace tamro {
 const QString MockUITestYTMusicClient::googleEmail = QStringLiteral("test@example.com");
 const QString MockUITestYTMusicClient::createdPlaylistId = QStringLiteral("PLMOCKCREATED");
 const QString MockUITestYTMusicClient::mixContinuationToken = QStringLiteral("mock-continuation-token");
+const QString MockUITestYTMusicClient::pagedPlaylistId = QStringLiteral("PLmockPagedPlaylist");
+
+Playlist MockUITestYTMusicClient::pagedPlaylist()
+{
+    Playlist playlist;
+    playlist.id = pagedPlaylistId;
+    playlist.title = QStringLiteral("Long Playlist");
+    playlist.description = QStringLiteral("A playlist of several pages");
+    playlist.trackCount = pagedPlaylistPageTracks * (furtherPages + 1);
+    playlist.author = mockfixture::inlineArtist(QStringLiteral("Test User"), QStringLiteral("playlist-author"));
+    playlist.canDelete = false;
+    return playlist;
+}
 
 namespace {
 
@@ -120,6 +133,13 @@ HomeResponse mockMoodCategory()
 }
 
 const QString searchTokenPrefix = QStringLiteral("mock-search-");
+
+const QString playlistTokenPrefix = QStringLiteral("mock-playlist-");
+
+QString playlistToken(int page)
+{
+    return playlistTokenPrefix + QString::number(page);
+}
 
 QString searchToken(const QString &filter, int page)
 {
@@ -227,7 +247,9 @@ MockUITestYTMusicClient::MockUITestYTMusicClient(Clock &clock, Environment envir
     std::optional<SearchResponse> search = parseSearchResults(m_environment);
     m_searchFromFixture = search.has_value();
     m_searchResults = search ? std::move(*search) : defaultSearchResults();
-    m_playlists = parsePlaylists(m_environment).value_or(defaultPlaylists());
+    const std::optional<QList<Playlist>> fixturePlaylists = parsePlaylists(m_environment);
+    m_playlistsFromFixture = fixturePlaylists.has_value();
+    m_playlists = fixturePlaylists.value_or(defaultPlaylists());
     for (const Feed feed : std::as_const(m_fixedFeeds))
         firstPageServed(feed);
 }
@@ -561,6 +583,9 @@ Task<LibraryContentParser::LibraryContent> MockUITestYTMusicClient::getLibraryCo
     co_await pause(standardWait);
     LibraryContentParser::LibraryContent content;
     content.playlists = m_playlists;
+    // Beside a fixture's playlists, none of its own.
+    if (!m_playlistsFromFixture)
+        content.playlists.append(pagedPlaylist());
     content.albums = defaultLibraryAlbums();
     content.albumsSource = LibraryContentParser::LibraryAlbumsSource::dedicated;
     content.artistsSource = LibraryContentParser::LibraryArtistsSource::dedicated;
@@ -581,6 +606,12 @@ PlaylistTracksResponse MockUITestYTMusicClient::playlistPage(const QString &id) 
             libraryAlbum = album;
             break;
         }
+    }
+
+    if (id == pagedPlaylistId) {
+        return PlaylistTracksResponse{PlaylistDetail::fromPlaylist(pagedPlaylist(), defaultSongs(pagedPlaylistPageTracks),
+                                                                   QStringLiteral("1 hour"), std::nullopt),
+                                      playlistToken(1)};
     }
 
     std::optional<Playlist> playlist;
@@ -619,9 +650,22 @@ Task<QList<Song>> MockUITestYTMusicClient::getPlaylistAllTracks(QString)
     co_return defaultSongs(50);
 }
 
-Task<PlaylistContinuationResponse> MockUITestYTMusicClient::getPlaylistContinuation(QString, bool)
+Task<PlaylistContinuationResponse> MockUITestYTMusicClient::getPlaylistContinuation(QString token, bool)
 {
-    co_return PlaylistContinuationResponse();
+    // "mock-playlist-<page>" of the paged playlist; any other token has no page.
+    if (!token.startsWith(playlistTokenPrefix))
+        co_return PlaylistContinuationResponse();
+    ++m_furtherPageRequests[token];
+    co_await pause(standardWait);
+    failWhileNextPagesFail();
+    const int page = token.mid(playlistTokenPrefix.size()).toInt();
+    PlaylistContinuationResponse response;
+    if (page < 1 || page > furtherPages)
+        co_return response;
+    response.tracks = defaultSongs(pagedPlaylistPageTracks * (page + 1)).mid(pagedPlaylistPageTracks * page);
+    if (page < furtherPages)
+        response.continuationToken = playlistToken(page + 1);
+    co_return response;
 }
 
 Task<ArtistDetail> MockUITestYTMusicClient::getArtist(QString id)
