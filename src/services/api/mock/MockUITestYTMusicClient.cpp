@@ -18,6 +18,7 @@ const QString MockUITestYTMusicClient::googleEmail = QStringLiteral("test@exampl
 const QString MockUITestYTMusicClient::createdPlaylistId = QStringLiteral("PLMOCKCREATED");
 const QString MockUITestYTMusicClient::mixContinuationToken = QStringLiteral("mock-continuation-token");
 const QString MockUITestYTMusicClient::pagedPlaylistId = QStringLiteral("PLmockPagedPlaylist");
+const QString MockUITestYTMusicClient::pagedShowId = QStringLiteral("MPSPPMockShow1");
 
 Playlist MockUITestYTMusicClient::pagedPlaylist()
 {
@@ -135,6 +136,12 @@ HomeResponse mockMoodCategory()
 const QString searchTokenPrefix = QStringLiteral("mock-search-");
 
 const QString playlistTokenPrefix = QStringLiteral("mock-playlist-");
+const QString episodesTokenPrefix = QStringLiteral("mock-episodes-");
+
+QString episodesToken(int page)
+{
+    return episodesTokenPrefix + QString::number(page);
+}
 
 QString playlistToken(int page)
 {
@@ -457,20 +464,58 @@ bool MockUITestYTMusicClient::hasMorePodcastsSections() const
     return hasMore(Feed::podcasts);
 }
 
-Task<PodcastShowDetail> MockUITestYTMusicClient::getPodcastShow(QString)
+Task<PodcastShowDetail> MockUITestYTMusicClient::getPodcastShow(QString browseId)
 {
     co_await pause(standardWait);
     PodcastShowDetail detail;
+    if (browseId == pagedShowId) {
+        detail.show.id = pagedShowId;
+        detail.show.title = QStringLiteral("Test Show 1");
+        detail.show.author = QStringLiteral("Podcast Host");
+        detail.episodes = showEpisodes(0);
+        detail.continuationToken = episodesToken(1);
+        co_return detail;
+    }
     detail.show.id = QStringLiteral("test");
     detail.show.title = QStringLiteral("Test Show");
     detail.isSubscribed = false;
     co_return detail;
 }
 
-Task<PodcastEpisodesContinuation> MockUITestYTMusicClient::getPodcastEpisodesContinuation(QString)
+QList<PodcastEpisode> MockUITestYTMusicClient::showEpisodes(int page)
 {
+    QList<PodcastEpisode> episodes;
+    for (int i = page * pagedShowPageEpisodes + 1; i <= (page + 1) * pagedShowPageEpisodes; ++i) {
+        PodcastEpisode episode;
+        episode.id = mockfixture::numbered("mock-show-episode-", i);
+        episode.title = mockfixture::numbered("Show Episode ", i);
+        episode.showTitle = QStringLiteral("Test Show 1");
+        episode.showBrowseId = pagedShowId;
+        episode.duration = QStringLiteral("32 min");
+        episode.durationSeconds = 1920;
+        episodes.append(std::move(episode));
+    }
+    return episodes;
+}
+
+Task<PodcastEpisodesContinuation> MockUITestYTMusicClient::getPodcastEpisodesContinuation(QString token)
+{
+    // "mock-episodes-<page>" of the paged show; any other token has no page.
+    if (!token.startsWith(episodesTokenPrefix)) {
+        co_await pause(standardWait);
+        co_return PodcastEpisodesContinuation();
+    }
+    ++m_furtherPageRequests[token];
     co_await pause(standardWait);
-    co_return PodcastEpisodesContinuation();
+    failWhileNextPagesFail();
+    const int page = token.mid(episodesTokenPrefix.size()).toInt();
+    PodcastEpisodesContinuation next;
+    if (page < 1 || page > furtherPages)
+        co_return next;
+    next.episodes = showEpisodes(page);
+    if (page < furtherPages)
+        next.continuationToken = episodesToken(page + 1);
+    co_return next;
 }
 
 // ---- Search -----------------------------------------------------------------

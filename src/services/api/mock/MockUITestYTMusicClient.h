@@ -22,7 +22,8 @@
 // replaces: Home and Explore from "MOCK_HOME_SECTIONS", and the filtered
 // searches over "MOCK_SEARCH_RESULTS", have no further page. The library
 // holds one playlist more than the built-in ones, whose page has two further
-// pages ("MOCK_PLAYLISTS" replaces both).
+// pages ("MOCK_PLAYLISTS" replaces both), and the podcast shelves' first
+// show has two further pages of episodes.
 
 #include "async/Clock.h"
 #include "async/Task.h"
@@ -64,6 +65,13 @@ public:
     static const QString pagedPlaylistId;
     static constexpr int pagedPlaylistPageTracks = 20;
     static Playlist pagedPlaylist();
+    // The podcast shelves' first show, whose episodes have further pages:
+    // pages of this many, two further, then the end (every other show has
+    // none).
+    static const QString pagedShowId;
+    static constexpr int pagedShowPageEpisodes = 12;
+    // Page `page` (from 0) of the paged show's episodes.
+    static QList<PodcastEpisode> showEpisodes(int page);
 
     // Reads the process environment at each call.
     static Environment processEnvironment();

@@ -528,7 +528,7 @@ private slots:
     void feedsPageTwiceThenEnd_data();
     void feedsPageTwiceThenEnd();
     void filteredSearchPagesTwiceThenEnds();
-    void libraryPlaylistPagesTwiceThenEnds();
+    void pagedPlaylistAndShowPageTwiceThenEnd();
     void nextPageFailureSwitch();
     void mutationsChangeNothing();
 };
@@ -958,9 +958,10 @@ void MockMusicClientTest::filteredSearchPagesTwiceThenEnds()
     QCOMPARE(all.last().kind(), SearchResultItem::Kind::artist);
 }
 
-// The library's one paged playlist: two further pages of new tracks, the
-// last without a token; a fixture's playlists replace it.
-void MockMusicClientTest::libraryPlaylistPagesTwiceThenEnds()
+// The library's one paged playlist and the shelves' first show: two further
+// pages of new tracks or episodes, the last without a token; a fixture's
+// playlists replace the playlist.
+void MockMusicClientTest::pagedPlaylistAndShowPageTwiceThenEnd()
 {
     ManualClock clock;
     Mock client(clock, FakeEnvironment().environment());
@@ -985,6 +986,25 @@ void MockMusicClientTest::libraryPlaylistPagesTwiceThenEnds()
     QCOMPARE(pages, Mock::furtherPages);
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
     QCOMPARE(client.furtherPageRequests().value(QStringLiteral("mock-playlist-2")), 1);
+
+    const PodcastShowDetail show = finish(clock, client.getPodcastShow(Mock::pagedShowId));
+    QCOMPARE(show.episodes.size(), Mock::pagedShowPageEpisodes);
+    QStringList episodes;
+    for (const PodcastEpisode &episode : show.episodes)
+        episodes << episode.id;
+    token = show.continuationToken;
+    pages = 0;
+    while (token && pages < 5) {
+        const PodcastEpisodesContinuation next = finish(clock, client.getPodcastEpisodesContinuation(*token));
+        QCOMPARE(next.episodes.size(), Mock::pagedShowPageEpisodes);
+        for (const PodcastEpisode &episode : next.episodes)
+            episodes << episode.id;
+        token = next.continuationToken;
+        ++pages;
+    }
+    QCOMPARE(pages, Mock::furtherPages);
+    QCOMPARE(QSet<QString>(episodes.cbegin(), episodes.cend()).size(), episodes.size());
+    QVERIFY(!finish(clock, client.getPodcastShow(QStringLiteral("MPSPPMockShow2"))).continuationToken);
 
     FakeEnvironment fixture;
     fixture.set(QStringLiteral("MOCK_PLAYLISTS"), QStringLiteral(R"([{"id":"PLone","title":"One"}])"));
