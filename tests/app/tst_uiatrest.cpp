@@ -8,8 +8,9 @@
 // graph (tests/app/uidriver.sh runs them under Xvfb). And while the player
 // loads, its bar's sweep draws at the shimmers' pace. And every list of both
 // modes that loads more, found on every page the sidebars open (a search's
-// under each of its filters), scrolled through to its end: each further
-// page asked for once, the end's footer gone, the window then at rest.
+// under each of its filters, a page's cards each opened), scrolled through
+// to its end: each further page asked for once, the end's footer gone, the
+// window then at rest.
 
 #include "support/UiDriver.h"
 #include "support/UiPages.h"
@@ -99,7 +100,8 @@ bool marksMore(QQuickItem *item)
     if (isQmlType(item, QLatin1String("PagingStatus"))) {
         const QQuickItem *row = item->parentItem();
         return item->property("loading").toBool() || item->property("showsFailure").toBool()
-            || (row && row->objectName().endsWith(QLatin1String("pagingRow")));
+            || (row && (row->objectName().endsWith(QLatin1String("pagingRow"))
+                        || row->objectName().endsWith(QLatin1String("loadingRow"))));
     }
     return isQmlType(item, QLatin1String("VideoGridList")) && item->property("showsPaging").toBool();
 }
@@ -449,6 +451,76 @@ private slots:
                     return;
             }
         };
+        // What opens a further page: a card of a page's grid (each one,
+        // "<view>.card.<id>"), a show's card (the first of its kind), and on
+        // the page it opens its list's Show All. Each opened, its lists
+        // paged as above, then back (Alt+Left) to the page.
+        const QRegularExpression cardName(QStringLiteral("^\\w+View\\.(card\\.(.+)|showCard)$"));
+        const QRegularExpression showAllName(QStringLiteral("^\\w+\\.showAll$"));
+        const auto opened = [&](const QString &page, const QString &name, const QString &step) -> bool {
+            // Its list scrolled to bring it in view (the paging left it at its end).
+            QQuickItem *item = ui.find(name);
+            if (!item)
+                return false;
+            QQuickItem *list = item->parentItem();
+            while (list && !list->inherits("QQuickFlickable"))
+                list = list->parentItem();
+            if (auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr) {
+                const qreal top = item->mapToItem(content, QPointF()).y();
+                const qreal lowest = list->property("contentHeight").toReal() - list->height();
+                list->setProperty("contentY", std::max(qreal(0), std::min(top - 40, lowest)));
+                ui.idle(100);
+            }
+            if (!ui.click(name))
+                return false;
+            if (!ui.waitGone(name)) {
+                qWarning("%s opens no page", qPrintable(name));
+                return false;
+            }
+            ui.idle(300);
+            pageShown(page + u'>' + step);
+            return true;
+        };
+        const auto back = [&](const QString &name) -> bool {
+            QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
+            if (!ui.find(name))
+                return false;
+            // The way back slides in before the next item takes a click.
+            ui.idle(400);
+            return true;
+        };
+        const auto cardsShown = [&](const QString &page) {
+            // The page's lists back at their top, where the first of each kind is.
+            for (const ListEnd &list : scrollingLists(ui))
+                list.flickable->setProperty("contentY", list.flickable->property("originY"));
+            ui.idle(200);
+            const auto cards = [&] {
+                QStringList names;
+                for (QQuickItem *card : shownItems(ui, [&](QQuickItem *item) { return cardName.match(item->objectName()).hasMatch(); }))
+                    names.append(card->objectName());
+                names.removeDuplicates();
+                return names;
+            };
+            const QStringList names = cards();
+            for (const QString &card : names) {
+                const QString step = cardName.match(card).captured(2).isEmpty() ? card.section(u'.', -1)
+                                                                                 : cardName.match(card).captured(2);
+                QVERIFY2(opened(page, card, step), qPrintable(card + QStringLiteral(" opens no page")));
+                if (QTest::currentTestFailed())
+                    return;
+                QStringList showAll;
+                for (QQuickItem *button : shownItems(ui, [&](QQuickItem *item) { return showAllName.match(item->objectName()).hasMatch(); }))
+                    showAll.append(button->objectName());
+                showAll.removeDuplicates();
+                for (const QString &all : showAll) {
+                    QVERIFY2(opened(page + u'>' + step, all, all), qPrintable(all + QStringLiteral(" opens no page")));
+                    if (QTest::currentTestFailed())
+                        return;
+                    QVERIFY2(back(all), qPrintable(all + QStringLiteral(": not back on its page")));
+                }
+                QVERIFY2(back(card), qPrintable(card + QStringLiteral(": not back on its page")));
+            }
+        };
         // Every row of both sidebars, each page as it opens.
         pageShown(QStringLiteral("start"));
         for (const QString &sidebarName : {QStringLiteral("sidebar.list"), QStringLiteral("youtubeSidebar.list")}) {
@@ -487,9 +559,11 @@ private slots:
                 const QList<QQuickItem *> fields = shownItems(ui, [](QQuickItem *item) {
                     return item->objectName().endsWith(QLatin1String("searchField"));
                 });
-                if (fields.isEmpty())
+                if (fields.isEmpty()) {
                     pageShown(page);
-                else
+                    if (!QTest::currentTestFailed())
+                        cardsShown(page);
+                } else
                     searchShown(page, fields.first());
                 if (QTest::currentTestFailed())
                     return;

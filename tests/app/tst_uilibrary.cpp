@@ -43,7 +43,7 @@ QStringList cardTitles(const UiDriver &ui, const QString &name = QStringLiteral(
 }
 
 const QStringList kAll{"My Playlist 1", "My Playlist 2", "My Playlist 3", "My Playlist 4", "My Playlist 5",
-                       "Test Album 1",  "Test Album 2",  "Test Album 3",  "Test Album 4"};
+                       "Long Playlist", "Test Album 1",  "Test Album 2",  "Test Album 3",  "Test Album 4"};
 
 } // namespace
 
@@ -63,7 +63,7 @@ private slots:
         ui.grab(QStringLiteral("all"));
 
         QVERIFY(ui.click(QStringLiteral("libraryView.filter.Albums")));
-        QVERIFY(ui.waitUntil([&] { return cardTitles(ui) == kAll.mid(5); }));
+        QVERIFY(ui.waitUntil([&] { return cardTitles(ui) == kAll.mid(6); }));
         ui.grab(QStringLiteral("albums"));
 
         QVERIFY(ui.click(QStringLiteral("libraryView.filter.Artists")));

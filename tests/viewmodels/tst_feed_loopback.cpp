@@ -161,6 +161,34 @@ private slots:
         QCOMPARE(asked, QStringList{QStringLiteral("Fetching home continuation")});
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }
+
+    // A further page that failed leaves the feed able to go on: it still
+    // has more, and Try Again asks for the same page, which then arrives.
+    void homeFailedFurtherPageLoadsAgain()
+    {
+        TAMRO_REAL_FIXTURE_OR_SKIP(recorded, QStringLiteral("ytmusicapi-2025_11_get_explore.json"));
+        ClientHarness h;
+        const PagedFeed feed = withContinuation(onLoopback(recorded, h.server.baseUrl()));
+        h.enqueue(QStringLiteral("browse"), feed.first);
+        h.enqueue(QStringLiteral("browse"), "{}", 404);
+        h.enqueue(QStringLiteral("browse"), feed.next);
+        HomeViewModel model(FeedServices{h.client.get(), nullptr, nullptr, nullptr});
+        h.run(model.load());
+        const int before = model.sectionCount();
+        model.loadMoreController()->setVisible(true);
+        model.loadMoreController()->loadMore();
+        QTRY_VERIFY_WITH_TIMEOUT(model.nextPageFailure()->failed(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoadingMoreSections(), 10000);
+        QVERIFY(model.hasMoreSections());
+        QVERIFY(h.client->hasMoreHomeSections());
+        model.nextPageFailure()->retry();
+        QTRY_COMPARE_WITH_TIMEOUT(model.sectionCount(), before + 1, 10000);
+        QVERIFY(!model.nextPageFailure()->failed());
+        QVERIFY(!model.hasMoreSections());
+        const auto requests = h.requestsTo(QStringLiteral("browse"));
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(ClientHarness::ownKeys(requests[2]).value("continuation").toString(), QStringLiteral("NEXT"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFeedLoopback)

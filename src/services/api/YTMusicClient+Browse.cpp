@@ -105,23 +105,8 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::getHistoryContinuation()
     apilog::info("Fetching history continuation");
     const quint64 generation = m_continuationGeneration;
 
-    SharedJson response;
-    std::exception_ptr failure;
-    try {
-        response = co_await requestContinuation(token, 300.0, RequestAuthPolicy::required);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        // A cancelled page keeps the token, and a late failure of an earlier
-        // account never ends the paging of the current one.
-        if (isCancellationError(failure))
-            std::rethrow_exception(failure);
-        // Its one line is the request's, which says what it was for.
-        if (m_continuationGeneration == generation)
-            m_continuationTokens.erase(type);
-        std::rethrow_exception(failure);
-    }
+    // A failed or cancelled page keeps the token (see fetchContinuation).
+    const SharedJson response = co_await requestContinuation(token, 300.0, RequestAuthPolicy::required);
 
     const JsonValue root = response->root();
     QList<HomeSection> sections = HomeResponseParser::parseContinuation(root);
@@ -168,23 +153,8 @@ Task<std::optional<QList<PodcastSection>>> YTMusicClient::getPodcastsContinuatio
     apilog::info("Fetching podcasts continuation");
     const quint64 generation = m_continuationGeneration;
 
-    SharedJson response;
-    std::exception_ptr failure;
-    try {
-        response = co_await requestContinuation(token, 300.0, std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        // A cancelled page keeps the token, and a late failure of an earlier
-        // account never ends the paging of the current one.
-        if (isCancellationError(failure))
-            std::rethrow_exception(failure);
-        // Its one line is the request's, which says what it was for.
-        if (m_continuationGeneration == generation)
-            m_continuationTokens.erase(type);
-        std::rethrow_exception(failure);
-    }
+    // A failed or cancelled page keeps the token (see fetchContinuation).
+    const SharedJson response = co_await requestContinuation(token, 300.0, std::nullopt);
 
     const JsonValue root = response->root();
     QList<PodcastSection> sections = PodcastParser::parseContinuation(root);

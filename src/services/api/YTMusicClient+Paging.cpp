@@ -142,22 +142,10 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::fetchContinuation(Paginat
     const quint64 generation = m_continuationGeneration;
     const quint64 epoch = epochOf(type);
 
-    SharedJson response;
-    std::exception_ptr failure;
-    try {
-        response = co_await requestContinuation(token, 300.0, std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        // A cancelled page keeps the token, so the feed can go on later.
-        if (isCancellationError(failure))
-            std::rethrow_exception(failure);
-        // Its one line is the request's, which says what it was for.
-        if (isPagingCurrent(type, generation, epoch))
-            m_continuationTokens.erase(type);
-        std::rethrow_exception(failure);
-    }
+    // A failed or cancelled page keeps the token, so the feed can ask for the
+    // same page again (Try Again, the footer seen anew); its one line is the
+    // request's, which says what it was for.
+    const SharedJson response = co_await requestContinuation(token, 300.0, std::nullopt);
 
     const JsonValue root = response->root();
     QList<HomeSection> sections = HomeResponseParser::parseContinuation(root);

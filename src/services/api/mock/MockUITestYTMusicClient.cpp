@@ -17,6 +17,20 @@ namespace tamro {
 const QString MockUITestYTMusicClient::googleEmail = QStringLiteral("test@example.com");
 const QString MockUITestYTMusicClient::createdPlaylistId = QStringLiteral("PLMOCKCREATED");
 const QString MockUITestYTMusicClient::mixContinuationToken = QStringLiteral("mock-continuation-token");
+const QString MockUITestYTMusicClient::pagedPlaylistId = QStringLiteral("PLmockPagedPlaylist");
+const QString MockUITestYTMusicClient::pagedShowId = QStringLiteral("MPSPPMockShow1");
+
+Playlist MockUITestYTMusicClient::pagedPlaylist()
+{
+    Playlist playlist;
+    playlist.id = pagedPlaylistId;
+    playlist.title = QStringLiteral("Long Playlist");
+    playlist.description = QStringLiteral("A playlist of several pages");
+    playlist.trackCount = pagedPlaylistPageTracks * (furtherPages + 1);
+    playlist.author = mockfixture::inlineArtist(QStringLiteral("Test User"), QStringLiteral("playlist-author"));
+    playlist.canDelete = false;
+    return playlist;
+}
 
 namespace {
 
@@ -120,6 +134,19 @@ HomeResponse mockMoodCategory()
 }
 
 const QString searchTokenPrefix = QStringLiteral("mock-search-");
+
+const QString playlistTokenPrefix = QStringLiteral("mock-playlist-");
+const QString episodesTokenPrefix = QStringLiteral("mock-episodes-");
+
+QString episodesToken(int page)
+{
+    return episodesTokenPrefix + QString::number(page);
+}
+
+QString playlistToken(int page)
+{
+    return playlistTokenPrefix + QString::number(page);
+}
 
 QString searchToken(const QString &filter, int page)
 {
@@ -227,7 +254,9 @@ MockUITestYTMusicClient::MockUITestYTMusicClient(Clock &clock, Environment envir
     std::optional<SearchResponse> search = parseSearchResults(m_environment);
     m_searchFromFixture = search.has_value();
     m_searchResults = search ? std::move(*search) : defaultSearchResults();
-    m_playlists = parsePlaylists(m_environment).value_or(defaultPlaylists());
+    const std::optional<QList<Playlist>> fixturePlaylists = parsePlaylists(m_environment);
+    m_playlistsFromFixture = fixturePlaylists.has_value();
+    m_playlists = fixturePlaylists.value_or(defaultPlaylists());
     for (const Feed feed : std::as_const(m_fixedFeeds))
         firstPageServed(feed);
 }
@@ -435,20 +464,58 @@ bool MockUITestYTMusicClient::hasMorePodcastsSections() const
     return hasMore(Feed::podcasts);
 }
 
-Task<PodcastShowDetail> MockUITestYTMusicClient::getPodcastShow(QString)
+Task<PodcastShowDetail> MockUITestYTMusicClient::getPodcastShow(QString browseId)
 {
     co_await pause(standardWait);
     PodcastShowDetail detail;
+    if (browseId == pagedShowId) {
+        detail.show.id = pagedShowId;
+        detail.show.title = QStringLiteral("Test Show 1");
+        detail.show.author = QStringLiteral("Podcast Host");
+        detail.episodes = showEpisodes(0);
+        detail.continuationToken = episodesToken(1);
+        co_return detail;
+    }
     detail.show.id = QStringLiteral("test");
     detail.show.title = QStringLiteral("Test Show");
     detail.isSubscribed = false;
     co_return detail;
 }
 
-Task<PodcastEpisodesContinuation> MockUITestYTMusicClient::getPodcastEpisodesContinuation(QString)
+QList<PodcastEpisode> MockUITestYTMusicClient::showEpisodes(int page)
 {
+    QList<PodcastEpisode> episodes;
+    for (int i = page * pagedShowPageEpisodes + 1; i <= (page + 1) * pagedShowPageEpisodes; ++i) {
+        PodcastEpisode episode;
+        episode.id = mockfixture::numbered("mock-show-episode-", i);
+        episode.title = mockfixture::numbered("Show Episode ", i);
+        episode.showTitle = QStringLiteral("Test Show 1");
+        episode.showBrowseId = pagedShowId;
+        episode.duration = QStringLiteral("32 min");
+        episode.durationSeconds = 1920;
+        episodes.append(std::move(episode));
+    }
+    return episodes;
+}
+
+Task<PodcastEpisodesContinuation> MockUITestYTMusicClient::getPodcastEpisodesContinuation(QString token)
+{
+    // "mock-episodes-<page>" of the paged show; any other token has no page.
+    if (!token.startsWith(episodesTokenPrefix)) {
+        co_await pause(standardWait);
+        co_return PodcastEpisodesContinuation();
+    }
+    ++m_furtherPageRequests[token];
     co_await pause(standardWait);
-    co_return PodcastEpisodesContinuation();
+    failWhileNextPagesFail();
+    const int page = token.mid(episodesTokenPrefix.size()).toInt();
+    PodcastEpisodesContinuation next;
+    if (page < 1 || page > furtherPages)
+        co_return next;
+    next.episodes = showEpisodes(page);
+    if (page < furtherPages)
+        next.continuationToken = episodesToken(page + 1);
+    co_return next;
 }
 
 // ---- Search -----------------------------------------------------------------
@@ -561,6 +628,9 @@ Task<LibraryContentParser::LibraryContent> MockUITestYTMusicClient::getLibraryCo
     co_await pause(standardWait);
     LibraryContentParser::LibraryContent content;
     content.playlists = m_playlists;
+    // Beside a fixture's playlists, none of its own.
+    if (!m_playlistsFromFixture)
+        content.playlists.append(pagedPlaylist());
     content.albums = defaultLibraryAlbums();
     content.albumsSource = LibraryContentParser::LibraryAlbumsSource::dedicated;
     content.artistsSource = LibraryContentParser::LibraryArtistsSource::dedicated;
@@ -581,6 +651,12 @@ PlaylistTracksResponse MockUITestYTMusicClient::playlistPage(const QString &id) 
             libraryAlbum = album;
             break;
         }
+    }
+
+    if (id == pagedPlaylistId) {
+        return PlaylistTracksResponse{PlaylistDetail::fromPlaylist(pagedPlaylist(), defaultSongs(pagedPlaylistPageTracks),
+                                                                   QStringLiteral("1 hour"), std::nullopt),
+                                      playlistToken(1)};
     }
 
     std::optional<Playlist> playlist;
@@ -619,9 +695,22 @@ Task<QList<Song>> MockUITestYTMusicClient::getPlaylistAllTracks(QString)
     co_return defaultSongs(50);
 }
 
-Task<PlaylistContinuationResponse> MockUITestYTMusicClient::getPlaylistContinuation(QString, bool)
+Task<PlaylistContinuationResponse> MockUITestYTMusicClient::getPlaylistContinuation(QString token, bool)
 {
-    co_return PlaylistContinuationResponse();
+    // "mock-playlist-<page>" of the paged playlist; any other token has no page.
+    if (!token.startsWith(playlistTokenPrefix))
+        co_return PlaylistContinuationResponse();
+    ++m_furtherPageRequests[token];
+    co_await pause(standardWait);
+    failWhileNextPagesFail();
+    const int page = token.mid(playlistTokenPrefix.size()).toInt();
+    PlaylistContinuationResponse response;
+    if (page < 1 || page > furtherPages)
+        co_return response;
+    response.tracks = defaultSongs(pagedPlaylistPageTracks * (page + 1)).mid(pagedPlaylistPageTracks * page);
+    if (page < furtherPages)
+        response.continuationToken = playlistToken(page + 1);
+    co_return response;
 }
 
 Task<ArtistDetail> MockUITestYTMusicClient::getArtist(QString id)

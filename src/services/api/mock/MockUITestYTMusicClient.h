@@ -20,7 +20,10 @@
 // account's have: two, then the end. A feed's first page starts its further
 // pages again. A fixture from the environment is the whole of what it
 // replaces: Home and Explore from "MOCK_HOME_SECTIONS", and the filtered
-// searches over "MOCK_SEARCH_RESULTS", have no further page.
+// searches over "MOCK_SEARCH_RESULTS", have no further page. The library
+// holds one playlist more than the built-in ones, whose page has two further
+// pages ("MOCK_PLAYLISTS" replaces both), and the podcast shelves' first
+// show has two further pages of episodes.
 
 #include "async/Clock.h"
 #include "async/Task.h"
@@ -57,6 +60,18 @@ public:
     static const QString googleEmail;
     static const QString createdPlaylistId;
     static const QString mixContinuationToken;
+    // The library's playlist that has further pages (beside the built-in
+    // playlists only): pages of this many tracks, two further, then the end.
+    static const QString pagedPlaylistId;
+    static constexpr int pagedPlaylistPageTracks = 20;
+    static Playlist pagedPlaylist();
+    // The podcast shelves' first show, whose episodes have further pages:
+    // pages of this many, two further, then the end (every other show has
+    // none).
+    static const QString pagedShowId;
+    static constexpr int pagedShowPageEpisodes = 12;
+    // Page `page` (from 0) of the paged show's episodes.
+    static QList<PodcastEpisode> showEpisodes(int page);
 
     // Reads the process environment at each call.
     static Environment processEnvironment();
@@ -253,6 +268,7 @@ private:
     // The feeds a fixture gives whole, and whether the search results are one.
     QList<Feed> m_fixedFeeds;
     bool m_searchFromFixture = false;
+    bool m_playlistsFromFixture = false;
 };
 
 } // namespace tamro

@@ -53,7 +53,7 @@ private slots:
     void feedRequests();
     void olderFirstPageNeverSetsTheToken();
     void accountSwitchDropsLateContinuation();
-    void failedContinuationEndsPagingButCancellationKeepsIt();
+    void failedOrCancelledContinuationKeepsPaging();
     void historyNeedsSessionAndIsNotCached();
     void podcastsFeedAndShow();
     // Search.
@@ -228,7 +228,7 @@ void TestYTMusicClientOperations::accountSwitchDropsLateContinuation()
     QCOMPARE(h.cache.count(), 0);
 }
 
-void TestYTMusicClientOperations::failedContinuationEndsPagingButCancellationKeepsIt()
+void TestYTMusicClientOperations::failedOrCancelledContinuationKeepsPaging()
 {
     ClientHarness h;
     h.enqueue(QStringLiteral("browse"), firstPage("T1"));
@@ -245,10 +245,17 @@ void TestYTMusicClientOperations::failedContinuationEndsPagingButCancellationKee
     QVERIFY_THROWS_EXCEPTION(CancellationError, waitFor(handle));
     QVERIFY(h.client->hasMoreNewReleasesSections());
 
-    // A failure ends the feed's paging.
-    h.respond(QStringLiteral("browse"), "{}", 404);
+    // A failure keeps it too: the next try asks for the same page.
+    h.enqueue(QStringLiteral("browse"), "{}", 404);
     QCOMPARE(errorKind(h.fail(h.client->getNewReleasesContinuation())), int(YTMusicError::Kind::apiError));
+    QVERIFY(h.client->hasMoreNewReleasesSections());
+    h.enqueue(QStringLiteral("browse"), continuationPage(nullptr));
+    QVERIFY(h.run(h.client->getNewReleasesContinuation()).has_value());
     QVERIFY(!h.client->hasMoreNewReleasesSections());
+    const auto requests = h.requestsTo(QStringLiteral("browse"));
+    QCOMPARE(requests.size(), 4);
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(ClientHarness::ownKeys(requests[i]).value("continuation").toString(), QStringLiteral("T1"));
 }
 
 void TestYTMusicClientOperations::historyNeedsSessionAndIsNotCached()
@@ -264,10 +271,10 @@ void TestYTMusicClientOperations::historyNeedsSessionAndIsNotCached()
     QCOMPARE(h.server.requestCount(), 2);
     QVERIFY(h.client->hasMoreHistorySections());
 
-    // Its next page demands the session and a failure drops the token.
+    // Its next page demands the session; the failure keeps the token.
     h.auth.state = AuthState::loggedOut;
     QCOMPARE(errorKind(h.fail(h.client->getHistoryContinuation())), int(YTMusicError::Kind::notAuthenticated));
-    QVERIFY(!h.client->hasMoreHistorySections());
+    QVERIFY(h.client->hasMoreHistorySections());
     QCOMPARE(h.server.requestCount(), 2);
 }
 
@@ -280,12 +287,12 @@ void TestYTMusicClientOperations::podcastsFeedAndShow()
     QCOMPARE(ClientHarness::ownKeys(h.requestsTo(QStringLiteral("browse")).last()),
              (QJsonObject{{QStringLiteral("browseId"), QStringLiteral("FEmusic_podcasts")}}));
 
-    // A network failure of the next page ends the feed.
+    // A network failure of the next page leaves the feed able to go on.
     FixtureResponse dropped = FixtureResponse::json("{}");
     dropped.dropConnection = true;
     h.server.setResponse(ClientHarness::path(QStringLiteral("browse")), dropped);
     QCOMPARE(errorKind(h.fail(h.client->getPodcastsContinuation())), int(YTMusicError::Kind::networkError));
-    QVERIFY(!h.client->hasMorePodcastsSections());
+    QVERIFY(h.client->hasMorePodcastsSections());
 
     // An account switch while the first page is in flight: shelves, no token.
     h.clock.advance(301s);

@@ -287,7 +287,7 @@ QList<Operation> operations()
              co_return queries.join(QLatin1Char('|'));
          }},
         {"getLibraryContent", 100ms,
-         describe(Mock::defaultPlaylists()) + QStringLiteral("\n--\n") + describe(Mock::defaultLibraryAlbums())
+         describe(Mock::defaultPlaylists() << Mock::pagedPlaylist()) + QStringLiteral("\n--\n") + describe(Mock::defaultLibraryAlbums())
              + QStringLiteral("\nartists=0 shows=0 uploads=- albumsSource=0 artistsSource=0 scope=-"),
          [](Mock &c) -> Task<QString> { co_return describe(co_await c.getLibraryContent()); }},
         {"getPlaylist", 100ms,
@@ -528,6 +528,7 @@ private slots:
     void feedsPageTwiceThenEnd_data();
     void feedsPageTwiceThenEnd();
     void filteredSearchPagesTwiceThenEnds();
+    void pagedPlaylistAndShowPageTwiceThenEnd();
     void nextPageFailureSwitch();
     void mutationsChangeNothing();
 };
@@ -955,6 +956,61 @@ void MockMusicClientTest::filteredSearchPagesTwiceThenEnds()
     QList<SearchResultItem> all = first.items + second.items + third.items;
     QCOMPARE(deduplicatedSearchResults(all, seen).size(), all.size());
     QCOMPARE(all.last().kind(), SearchResultItem::Kind::artist);
+}
+
+// The library's one paged playlist and the shelves' first show: two further
+// pages of new tracks or episodes, the last without a token; a fixture's
+// playlists replace the playlist.
+void MockMusicClientTest::pagedPlaylistAndShowPageTwiceThenEnd()
+{
+    ManualClock clock;
+    Mock client(clock, FakeEnvironment().environment());
+    const LibraryContentParser::LibraryContent library = finish(clock, client.getLibraryContent());
+    QCOMPARE(library.playlists.last().id, Mock::pagedPlaylistId);
+    const PlaylistTracksResponse first = finish(clock, client.getPlaylist(Mock::pagedPlaylistId));
+    QCOMPARE(first.detail.tracks.size(), Mock::pagedPlaylistPageTracks);
+    QCOMPARE(first.detail.title, QStringLiteral("Long Playlist"));
+    QStringList ids;
+    for (const Song &song : first.detail.tracks)
+        ids << song.id;
+    std::optional<QString> token = first.continuationToken;
+    int pages = 0;
+    while (token && pages < 5) {
+        const PlaylistContinuationResponse next = finish(clock, client.getPlaylistContinuation(*token, true));
+        QCOMPARE(next.tracks.size(), Mock::pagedPlaylistPageTracks);
+        for (const Song &song : next.tracks)
+            ids << song.id;
+        token = next.continuationToken;
+        ++pages;
+    }
+    QCOMPARE(pages, Mock::furtherPages);
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+    QCOMPARE(client.furtherPageRequests().value(QStringLiteral("mock-playlist-2")), 1);
+
+    const PodcastShowDetail show = finish(clock, client.getPodcastShow(Mock::pagedShowId));
+    QCOMPARE(show.episodes.size(), Mock::pagedShowPageEpisodes);
+    QStringList episodes;
+    for (const PodcastEpisode &episode : show.episodes)
+        episodes << episode.id;
+    token = show.continuationToken;
+    pages = 0;
+    while (token && pages < 5) {
+        const PodcastEpisodesContinuation next = finish(clock, client.getPodcastEpisodesContinuation(*token));
+        QCOMPARE(next.episodes.size(), Mock::pagedShowPageEpisodes);
+        for (const PodcastEpisode &episode : next.episodes)
+            episodes << episode.id;
+        token = next.continuationToken;
+        ++pages;
+    }
+    QCOMPARE(pages, Mock::furtherPages);
+    QCOMPARE(QSet<QString>(episodes.cbegin(), episodes.cend()).size(), episodes.size());
+    QVERIFY(!finish(clock, client.getPodcastShow(QStringLiteral("MPSPPMockShow2"))).continuationToken);
+
+    FakeEnvironment fixture;
+    fixture.set(QStringLiteral("MOCK_PLAYLISTS"), QStringLiteral(R"([{"id":"PLone","title":"One"}])"));
+    Mock fixed(clock, fixture.environment());
+    const LibraryContentParser::LibraryContent fixedLibrary = finish(clock, fixed.getLibraryContent());
+    QCOMPARE(fixedLibrary.playlists.size(), 1);
 }
 
 // "MOCK_NEXT_PAGE_FAILURE" = "true" fails every further page, read at each
