@@ -431,6 +431,7 @@ Task<YouTubePlaylistDetail> MockUITestYouTubeClient::getPlaylist(QString playlis
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getPlaylistContinuation(QString continuation)
 {
+    ++m_furtherPageRequests[continuation];
     failWhileNextPagesFail();
     co_return furtherPage(continuation);
 }
