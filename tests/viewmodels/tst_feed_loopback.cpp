@@ -150,14 +150,8 @@ private slots:
         model.loadMoreController()->setVisible(true);
         model.loadMoreController()->loadMore();
         QTRY_VERIFY_WITH_TIMEOUT(model.nextPageFailure()->failed(), 10000);
-        QStringList asked;
-        QStringList failed;
-        for (const LogCapture::Entry &entry : log.entries()) {
-            if (entry.type == QtInfoMsg && entry.message.contains(QStringLiteral("continuation")))
-                asked << entry.message;
-            else if (entry.type != QtDebugMsg && entry.type != QtInfoMsg)
-                failed << entry.message;
-        }
+        const QStringList asked = log.matching(QStringLiteral("continuation"), QtInfoMsg);
+        const QStringList failed = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
         QCOMPARE(asked, QStringList{QStringLiteral("Fetching home continuation")});
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }

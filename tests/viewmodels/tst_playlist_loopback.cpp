@@ -144,14 +144,8 @@ private slots:
         vm.loadMoreIfNeeded(97);
         QTRY_VERIFY_WITH_TIMEOUT(vm.nextPageFailure()->failed(), 20000);
         QCOMPARE(vm.loadingState().kind(), LoadingState::Case::loaded);
-        QStringList asked;
-        QStringList failed;
-        for (const LogCapture::Entry &entry : log.entries()) {
-            if (entry.type == QtInfoMsg && entry.message.contains(QStringLiteral("continuation")))
-                asked << entry.message;
-            else if (entry.type != QtDebugMsg && entry.type != QtInfoMsg)
-                failed << entry.message;
-        }
+        const QStringList asked = log.matching(QStringLiteral("continuation"), QtInfoMsg);
+        const QStringList failed = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
         QCOMPARE(asked, QStringList{QStringLiteral("Fetching playlist continuation")});
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }
