@@ -169,8 +169,10 @@ private slots:
         QCOMPARE(own->minimumSize(), dialogSize);
         QCOMPARE(own->maximumSize(), dialogSize);
         QVERIFY(!own->flags().testFlag(Qt::WindowMaximizeButtonHint));
-        // The dialog fills it (to a rounding of its text's width).
-        QVERIFY(qAbs(dialog->property("width").toReal() - dialog->property("implicitWidth").toReal()) < 0.5);
+        // The dialog fills it (to a rounding of its text's width) once the
+        // window's content has the size the window system gave it.
+        QVERIFY(QTest::qWaitForWindowExposed(own));
+        QTRY_VERIFY(qAbs(dialog->property("width").toReal() - dialog->property("implicitWidth").toReal()) < 0.5);
         const QRect centred(QPoint(100 + (600 - dialogSize.width()) / 2, 100 + (400 - dialogSize.height()) / 2),
                             dialogSize);
         QCOMPARE(shown.frames, QList<QRect>{centred});
@@ -193,8 +195,11 @@ private slots:
         main.resize(500, 400);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        if (QGuiApplication::focusWindow())
-            QSKIP("the platform gave the window focus");
+        // Whatever the window system says of the window is in by now, a
+        // focus it gave too; a platform that gives a shown window the focus
+        // cannot run this row.
+        QGuiApplication::sync();
+        QVERIFY2(!QGuiApplication::focusWindow(), "the platform gave the window focus");
         QCOMPARE(QuickDialogPresenter::hostWindow(), &main);
     }
 };
