@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(ClientHarness::ownKeys(h.requestsTo(QStringLiteral("browse")).value(0)).value("continuation").toString(),
                  QStringLiteral("NEXT"));
         const QStringList asked = log.matching(QStringLiteral("continuation"), QtInfoMsg);
-        const QStringList failed = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
+        const QStringList failed = log.failures();
         QCOMPARE(asked, QStringList{QStringLiteral("Fetching more podcast episodes via continuation")});
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }

@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(model.loadingState().kind(), LoadingState::Case::loaded);
         const QStringList asked = log.matching(QStringLiteral("continuation"), QtInfoMsg)
                                   + log.matching(QStringLiteral("Loading more"), QtInfoMsg);
-        const QStringList failed = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
+        const QStringList failed = log.failures();
         QCOMPARE(asked, QStringList{QStringLiteral("Fetching search continuation")});
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for search continuation")});
     }
