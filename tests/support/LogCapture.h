@@ -48,6 +48,16 @@ public:
         return found;
     }
     bool contains(const QString &text, int type = -1) const { return !matching(text, type).isEmpty(); }
+    // Warnings and worse, in order: the lines that say something went wrong.
+    QStringList failures() const
+    {
+        QStringList found;
+        for (const Entry &entry : m_entries) {
+            if (entry.type == QtWarningMsg || entry.type == QtCriticalMsg || entry.type == QtFatalMsg)
+                found.append(entry.message);
+        }
+        return found;
+    }
     // Messages above debug level that contain `text`: what a user's log at
     // the default level shows.
     QStringList shownAtInfo(const QString &text) const

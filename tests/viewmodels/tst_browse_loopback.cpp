@@ -1,14 +1,16 @@
-// Moods & Genres and the podcasts availability end to end: the real client
-// against a loopback server, through the view models.
+// Moods & Genres, the podcasts availability and a show's episodes end to
+// end: the real client against a loopback server, through the view models.
 
 #include "LoopbackFeeds.h"
 #include "browse/HistoryViewModel.h"
 #include "feed/BrowseFeedViewModel.h"
 #include "feed/ShelfModel.h"
+#include "podcasts/AllEpisodesController.h"
 #include "podcasts/PodcastsViewModel.h"
 #include "services/api/client/ClientHarness.h"
 #include "services/podcasts/PodcastsAvailabilityService.h"
 #include "support/Fixtures.h"
+#include "support/LogCapture.h"
 
 #include <QTest>
 
@@ -118,6 +120,29 @@ private slots:
         QCOMPARE(model.loadingState().kind(), LoadingState::Case::loaded);
         QCOMPARE(model.sectionCount(), 0);
         QVERIFY(!model.hasMoreSections());
+    }
+
+    // A further page of a show's episodes the service refuses: one line asks
+    // for it, and the request's own line says what failed; the page adds none.
+    void episodesFurtherPageFailureIsLoggedOnce()
+    {
+        ClientHarness h;
+        h.enqueue(QStringLiteral("browse"), "{}", 404);
+        PodcastShow show;
+        show.id = QStringLiteral("MPSPPLx");
+        PodcastPageServices services;
+        services.client = h.client.get();
+        AllEpisodesController page(AllEpisodesDestination{show, {}, QStringLiteral("NEXT")}, services);
+        LogCapture log;
+        page.setLoadingRowShown(true);
+        QTRY_VERIFY_WITH_TIMEOUT(page.nextPageFailure()->failed(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoadingMore(), 10000);
+        QCOMPARE(ClientHarness::ownKeys(h.requestsTo(QStringLiteral("browse")).value(0)).value("continuation").toString(),
+                 QStringLiteral("NEXT"));
+        const QStringList asked = log.matching(QStringLiteral("continuation"), QtInfoMsg);
+        const QStringList failed = log.failures();
+        QCOMPARE(asked, QStringList{QStringLiteral("Fetching more podcast episodes via continuation")});
+        QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }
 };
 

@@ -151,7 +151,7 @@ private slots:
         model.loadMoreController()->loadMore();
         QTRY_VERIFY_WITH_TIMEOUT(model.nextPageFailure()->failed(), 10000);
         const QStringList asked = log.matching(QStringLiteral("continuation"), QtInfoMsg);
-        const QStringList failed = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
+        const QStringList failed = log.failures();
         QCOMPARE(asked, QStringList{QStringLiteral("Fetching home continuation")});
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }

@@ -145,7 +145,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(vm.nextPageFailure()->failed(), 20000);
         QCOMPARE(vm.loadingState().kind(), LoadingState::Case::loaded);
         const QStringList asked = log.matching(QStringLiteral("continuation"), QtInfoMsg);
-        const QStringList failed = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
+        const QStringList failed = log.failures();
         QCOMPARE(asked, QStringList{QStringLiteral("Fetching playlist continuation")});
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }

@@ -469,7 +469,8 @@ private slots:
         r.drain();
         r.client.fail(0, QStringLiteral("Server trouble"));
         r.drain();
-        QCOMPARE(log.matching(QStringLiteral("Failed to load more episodes: Server trouble"), QtCriticalMsg).size(), 1);
+        // The failed request says so itself (the client's line); the page adds none.
+        QVERIFY(log.matching(QString(), QtCriticalMsg).isEmpty());
         QCOMPARE(page.continuationToken(), std::optional(QStringLiteral("t1")));
         QCOMPARE(page.episodes().size(), 1);
         QVERIFY(!page.isLoadingMore());

@@ -7,6 +7,7 @@
 #include "services/api/client/ClientHarness.h"
 #include "services/images/FakeImageSource.h"
 #include "support/Fixtures.h"
+#include "support/LogCapture.h"
 
 #include <QAbstractItemModel>
 #include <QJsonArray>
@@ -269,6 +270,36 @@ private slots:
         }();
         QTRY_COMPARE_WITH_TIMEOUT(listedTitles(list), merged, 10000);
         checkImagesOnLoopback(h.server.baseUrl());
+    }
+
+    // A further page the service refuses: one line asks for it, and the
+    // request's own line says what failed; the page adds none.
+    void aFailedFurtherPageIsLoggedOnce()
+    {
+        TAMRO_REAL_FIXTURE_OR_SKIP(songs0, QStringLiteral("newpipe-search-youtubemusicsearchextractor-musicsongs-0.json"));
+        ClientHarness h;
+        h.server.setHandler(ClientHarness::path(QStringLiteral("search")), [&](const RecordedRequest &request) {
+            if (ClientHarness::bodyOf(request).contains(QStringLiteral("continuation")))
+                return FixtureResponse::json("{}", 404);
+            return FixtureResponse::json(songs0);
+        });
+        const Drain drain;
+        SearchViewModel model(SearchServices{h.client.get(), nullptr, nullptr, nullptr, {}, &h.clock});
+        model.setSelectedFilter(SearchViewModel::Songs);
+        model.setQuery(QStringLiteral("mocromaniac"));
+        model.searchImmediately();
+        QTRY_VERIFY_WITH_TIMEOUT(model.loadingState().kind() == LoadingState::Case::loaded
+                                     && model.results().continuationToken,
+                                 10000);
+        LogCapture log;
+        model.requestLoadMore();
+        QTRY_VERIFY_WITH_TIMEOUT(model.nextPageFailure()->failed(), 10000);
+        QCOMPARE(model.loadingState().kind(), LoadingState::Case::loaded);
+        const QStringList asked = log.matching(QStringLiteral("continuation"), QtInfoMsg)
+                                  + log.matching(QStringLiteral("Loading more"), QtInfoMsg);
+        const QStringList failed = log.failures();
+        QCOMPARE(asked, QStringList{QStringLiteral("Fetching search continuation")});
+        QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for search continuation")});
     }
 };
 

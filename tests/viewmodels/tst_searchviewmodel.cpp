@@ -458,7 +458,8 @@ private slots:
         QCOMPARE(rig.model.loadingState().kind(), Case::loaded);
         QCOMPARE(rig.model.results().continuationToken, QStringLiteral("t1"));
         QCOMPARE(titles(rig.model.results().items), QStringList({"a", "b"}));
-        QVERIFY(log.contains("Failed to load more", QtCriticalMsg));
+        // The failed request says so itself (the client's line); the page adds none.
+        QVERIFY(log.matching(QString(), QtCriticalMsg).isEmpty());
 
         spawn(rig.model.loadMore());
         rig.drain();

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <atomic>
 #include <set>
+#include <utility>
 
 namespace tamro {
 
@@ -26,12 +28,21 @@ std::set<SnapshotFileWriter *> &registry()
     return writers;
 }
 
+quint64 nextSerial()
+{
+    static std::atomic<quint64> serial = 0;
+    return ++serial;
+}
+
 } // namespace
 
-SnapshotFileWriter::SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn, qint64 sizeLimit)
+SnapshotFileWriter::SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn, qint64 sizeLimit,
+                                       std::chrono::milliseconds longestHold)
     : m_filePath(std::move(filePath))
     , m_label(std::move(label))
     , m_sizeLimit(sizeLimit)
+    , m_longestHold(longestHold)
+    , m_serial(nextSerial())
     , m_releaseOn(releaseOn)
 {
     {
@@ -67,6 +78,8 @@ void SnapshotFileWriter::write(Encoder encoder, std::function<void()> written)
         std::lock_guard lock(m_mutex);
         if (m_pending)
             ++m_dropped;
+        else
+            m_pendingSince = std::chrono::steady_clock::now();
         m_pending = Job{std::move(encoder), std::move(written), ++m_submitted};
     }
     m_wake.notify_all();
@@ -82,10 +95,56 @@ void SnapshotFileWriter::remove()
     write(Encoder{});
 }
 
+SnapshotFileWriter::Hold SnapshotFileWriter::hold()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_holds;
+    return Hold(this, m_serial);
+}
+
+SnapshotFileWriter::Hold::Hold(Hold &&other) noexcept
+    : m_writer(std::exchange(other.m_writer, nullptr))
+    , m_serial(other.m_serial)
+{
+}
+
+SnapshotFileWriter::Hold &SnapshotFileWriter::Hold::operator=(Hold &&other) noexcept
+{
+    if (this != &other) {
+        end();
+        m_writer = std::exchange(other.m_writer, nullptr);
+        m_serial = other.m_serial;
+    }
+    return *this;
+}
+
+SnapshotFileWriter::Hold::~Hold()
+{
+    end();
+}
+
+void SnapshotFileWriter::Hold::end()
+{
+    SnapshotFileWriter *writer = std::exchange(m_writer, nullptr);
+    if (!writer)
+        return;
+    // The writer may be gone, or another made where it was.
+    std::lock_guard registryLock(registryMutex());
+    if (!registry().contains(writer) || writer->m_serial != m_serial)
+        return;
+    {
+        std::lock_guard lock(writer->m_mutex);
+        --writer->m_holds;
+    }
+    writer->m_wake.notify_all();
+}
+
 bool SnapshotFileWriter::flush()
 {
     std::unique_lock lock(m_mutex);
     const quint64 target = m_submitted;
+    m_unheldUpTo = target;
+    m_wake.notify_all();
     m_done.wait(lock, [&] { return m_finished >= target; });
     return m_lastOk;
 }
@@ -135,6 +194,9 @@ void SnapshotFileWriter::run()
         m_wake.wait(lock, [this] { return m_pending || m_stopping; });
         if (!m_pending)
             return; // stopping with nothing left
+        // Newer snapshots may replace a held one meanwhile; past the longest
+        // hold it is written anyway.
+        m_wake.wait_until(lock, m_pendingSince + m_longestHold, [this] { return !pendingIsHeld(); });
         Job job = std::move(*m_pending);
         m_pending.reset();
         m_running = true;
@@ -157,6 +219,11 @@ void SnapshotFileWriter::run()
         m_finished = job.generation;
         m_done.notify_all();
     }
+}
+
+bool SnapshotFileWriter::pendingIsHeld() const
+{
+    return m_holds > 0 && !m_stopping && m_pending && m_pending->generation > m_unheldUpTo;
 }
 
 bool SnapshotFileWriter::perform(const Job &job)

@@ -7,7 +7,8 @@
 // that a newer one overtook before they started, so files never go back in
 // time and the main thread never encodes or touches the disk. flush() waits
 // for the newest snapshot; flushAll() does so for every live writer, at quit
-// and before the system sleeps.
+// and before the system sleeps. A hold keeps snapshots waiting while more of
+// the same moment's changes are on their way, so they are written once.
 
 #include "platform/storage/StoredFileRead.h"
 
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -36,7 +38,8 @@ public:
     // it was made. A snapshot over `sizeLimit`, the cap its reader reads to,
     // is not written (logged as a failed save).
     SnapshotFileWriter(QString filePath, QString label, QObject *releaseOn = nullptr,
-                       qint64 sizeLimit = kStoredFileSizeLimit);
+                       qint64 sizeLimit = kStoredFileSizeLimit,
+                       std::chrono::milliseconds longestHold = std::chrono::seconds(2));
     // Writes what is still pending, then stops the thread.
     ~SnapshotFileWriter();
     SnapshotFileWriter(const SnapshotFileWriter &) = delete;
@@ -55,6 +58,34 @@ public:
     void write(QByteArray bytes);
     // Removes the file, in order with the writes.
     void remove();
+
+    // While a hold lives, what is handed over waits and the newest of it is
+    // written once the last hold ends; a flush, the writer's end, or
+    // `longestHold` after the first of it waited, write it anyway. Harmless
+    // when it outlives its writer.
+    class Hold
+    {
+    public:
+        Hold() = default;
+        Hold(Hold &&other) noexcept;
+        Hold &operator=(Hold &&other) noexcept;
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+        ~Hold();
+
+    private:
+        friend class SnapshotFileWriter;
+        Hold(SnapshotFileWriter *writer, quint64 serial)
+            : m_writer(writer)
+            , m_serial(serial)
+        {
+        }
+        void end();
+        SnapshotFileWriter *m_writer = nullptr;
+        quint64 m_serial = 0;
+    };
+    [[nodiscard]] Hold hold();
+
     // Blocks until everything handed over so far is on disk (or failed).
     // True when the newest job succeeded.
     bool flush();
@@ -80,10 +111,15 @@ private:
     };
     void run();
     bool perform(const Job &job);
+    // Whether the pending job waits for a hold to end.
+    bool pendingIsHeld() const;
 
     const QString m_filePath;
     const QString m_label;
     const qint64 m_sizeLimit;
+    const std::chrono::milliseconds m_longestHold;
+    // Tells this writer from a later one made at the same address.
+    const quint64 m_serial;
     std::function<void(const QString &reason)> m_onFailure;
     // Outlives the writer (its owner joins the thread first).
     QObject *const m_releaseOn;
@@ -91,6 +127,10 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::optional<Job> m_pending;
+    std::chrono::steady_clock::time_point m_pendingSince;
+    int m_holds = 0;
+    // Jobs up to this one are written even while held (a flush asked).
+    quint64 m_unheldUpTo = 0;
     bool m_running = false; // a job taken from m_pending is being performed
     bool m_runningWrites = false;
     quint64 m_submitted = 0;

@@ -125,8 +125,11 @@ Task<void> PlayerService::play(Song song, PlayOptions options, MusicPlaybackInte
         const double target = beginPlaybackClockRestoration(*options.restoreClock, song.duration, options.startsPaused);
         if (m_webView.hasWebView())
             m_webView.evaluateScript(PlayerWebView::seekAndPauseScript(target));
+        const bool fetches = options.fetchesMetadata && !song.feedbackTokens;
+        // The song's metadata follows by one request: one moment, one write.
+        const SnapshotFileWriter::Hold held = fetches ? holdSessionWrites() : SnapshotFileWriter::Hold();
         saveQueueForPersistence(std::nullopt, true);
-        if (options.fetchesMetadata && !song.feedbackTokens)
+        if (fetches)
             co_await fetchSongMetadata(song.videoId, metadataOwner, true);
         co_return;
     }
@@ -188,9 +191,13 @@ Task<void> PlayerService::play(Song song, PlayOptions options, MusicPlaybackInte
 
     if (sendPause)
         evaluatePauseScriptIfPageExists();
+    const bool fetches = options.fetchesMetadata && !song.feedbackTokens;
+    // The play and its song's metadata, which follows by one request, are
+    // one moment: one write of the session, as the metadata left it.
+    const SnapshotFileWriter::Hold held = fetches ? holdSessionWrites() : SnapshotFileWriter::Hold();
     if (clock || options.queueEntryID)
         saveQueueForPersistence(std::nullopt, true);
-    if (options.fetchesMetadata && !song.feedbackTokens)
+    if (fetches)
         co_await fetchSongMetadata(song.videoId, metadataOwner, true);
 }
 

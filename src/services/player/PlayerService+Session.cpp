@@ -80,6 +80,11 @@ QString PlayerService::playbackSessionFilePath() const
     return m_sessionWriter ? m_sessionWriter->filePath() : QString();
 }
 
+SnapshotFileWriter::Hold PlayerService::holdSessionWrites()
+{
+    return m_sessionWriter ? m_sessionWriter->hold() : SnapshotFileWriter::Hold();
+}
+
 void PlayerService::flushPlaybackSession()
 {
     if (m_sessionWriter)

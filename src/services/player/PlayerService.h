@@ -8,6 +8,7 @@
 #include "async/BackgroundExecutor.h"
 #include "async/Clock.h"
 #include "models/ServiceProtocols.h"
+#include "platform/storage/SnapshotFileWriter.h"
 #include "services/player/PlayerCollaborators.h"
 #include "services/player/PlayerTypes.h"
 #include "services/player/PlaybackSessionRecord.h"
@@ -28,8 +29,6 @@
 #include <optional>
 
 namespace tamro {
-
-class SnapshotFileWriter;
 
 class PlayerWebViewPlayer;
 class PlayerQueueModel;
@@ -1253,6 +1252,9 @@ private:
     void setAsideRefusedPlaybackSession();
 
     std::unique_ptr<SnapshotFileWriter> m_sessionWriter;
+    // Saves made while it lives are written once, as the newest of them
+    // (none without a session file).
+    SnapshotFileWriter::Hold holdSessionWrites();
     // What the last write handed over, to skip saves that change nothing.
     std::optional<PlaybackSessionSnapshot> m_lastSavedSession;
     // After a restore: what the stored file holds counts as the last save.

@@ -97,7 +97,7 @@ Task<void> AllEpisodesController::loadMoreEpisodes()
     } else if (isCancellationError(failure)) {
         qCDebug(lcAPI, "Episodes continuation load cancelled");
     } else {
-        qCCritical(lcAPI, "Failed to load more episodes: %s", qUtf8Printable(localizedDescription(failure)));
+        // The failed request's line says so, and what it was for.
         m_nextPageFailure->report(failure);
     }
     setIsLoadingMore(false);

@@ -662,8 +662,8 @@ Task<void> SearchViewModel::runLoadMore(QPointer<SearchViewModel> self)
     const SearchFilter filter = self->m_filter;
     const SearchResponse shown = self->m_results;
     YTMusicClientProtocol *client = self->m_s.client;
+    // The client says it asks, and a failed request says so: no line here.
     self->setLoadingState(LoadingState::loadingMore());
-    qCInfo(lcAPI, "Loading more search results");
 
     std::optional<SearchResponse> page;
     std::exception_ptr failure;
@@ -687,7 +687,6 @@ Task<void> SearchViewModel::runLoadMore(QPointer<SearchViewModel> self)
         }
         qCDebug(lcAPI, "Search continuation discarded: query/filter/results changed");
     } else if (current) {
-        qCCritical(lcAPI, "Failed to load more: %s", qUtf8Printable(localizedDescription(failure)));
         self->m_nextPageFailure->report(failure);
         self->setLoadingState(LoadingState::loaded());
         co_return;

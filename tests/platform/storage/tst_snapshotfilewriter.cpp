@@ -1,7 +1,8 @@
 // The background file writer: the newest snapshot wins and older ones that
 // never started are dropped, jobs run in the order handed over, flush waits
 // for the last, a failed write leaves the old file, and the kept-file notices
-// reach the main thread from any thread.
+// reach the main thread from any thread. A hold makes a moment's snapshots
+// one write.
 
 #include "platform/storage/KeptFileNotices.h"
 #include "platform/storage/SnapshotFileWriter.h"
@@ -152,6 +153,52 @@ private slots:
             first.write(QByteArray("A2"));
         }
         QCOMPARE(readAll(a), QByteArray("A2"));
+    }
+
+    // While a hold lives, what is handed over waits: the newest of it is
+    // written once when the hold ends. A flush or the writer's end writes it
+    // at once, and past the longest hold it is written anyway; a hold that
+    // outlives its writer ends harmlessly.
+    void aHoldWritesTheNewestOnce()
+    {
+        using namespace std::chrono_literals;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        std::atomic<int> written = 0;
+        const auto counted = [&] { ++written; };
+        {
+            SnapshotFileWriter writer(path, QStringLiteral("test"), nullptr, kStoredFileSizeLimit, 1h);
+            {
+                const SnapshotFileWriter::Hold hold = writer.hold();
+                writer.write([] { return std::optional(QByteArray("first")); }, counted);
+                writer.write([] { return std::optional(QByteArray("second")); }, counted);
+                QVERIFY(writer.willExist());
+                QVERIFY(!writer.lastJobFailed());
+            }
+            QTRY_COMPARE(writer.completedCount(), quint64(1));
+            QCOMPARE(readAll(path), QByteArray("second"));
+            QCOMPARE(written.load(), 1);
+
+            const SnapshotFileWriter::Hold hold = writer.hold();
+            writer.write(QByteArray("third"));
+            QVERIFY(writer.flush());
+            QCOMPARE(readAll(path), QByteArray("third"));
+        }
+
+        SnapshotFileWriter::Hold outlives;
+        {
+            SnapshotFileWriter writer(path, QStringLiteral("test"), nullptr, kStoredFileSizeLimit, 1h);
+            outlives = writer.hold();
+            writer.write(QByteArray("at the end"));
+        }
+        QCOMPARE(readAll(path), QByteArray("at the end"));
+        outlives = SnapshotFileWriter::Hold();
+
+        SnapshotFileWriter bounded(path, QStringLiteral("test"), nullptr, kStoredFileSizeLimit, 20ms);
+        const SnapshotFileWriter::Hold kept = bounded.hold();
+        bounded.write(QByteArray("past the longest hold"));
+        QTRY_COMPARE(bounded.completedCount(), quint64(1));
+        QCOMPARE(readAll(path), QByteArray("past the longest hold"));
     }
 
     void noticesArriveOnTheMainThread()

@@ -1,4 +1,5 @@
 #include "PlayerTestSupport.h"
+#include "TrackStateFakes.h"
 
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -1040,6 +1042,30 @@ private slots:
         QCOMPARE(f.player.queuePersistenceWriteCountForTesting, writes);
         runPosted();
         KeptFileNotices::shared().takeUnsaved();
+    }
+
+    // A Play and its song's metadata, which arrives a moment later, are
+    // one save: one write, holding the metadata.
+    void aPlayAndItsMetadataAreSavedOnce()
+    {
+        Fixture f;
+        TrackClient client{f.clock};
+        f.player.setYTMusicClient(&client);
+        const auto detach = qScopeGuard([&f] { f.player.setYTMusicClient(nullptr); });
+        LogCapture log;
+        TaskHandle<std::optional<qint64>> play =
+            spawn(f.player.playQueue({song("v", QStringLiteral("Loading..."))}, 0, false));
+        f.clock.advance(Duration::zero());
+        QCOMPARE(client.callNames(), QStringList{QStringLiteral("getSong(v)")});
+        // Room for a write of the play alone to land, were it made at once.
+        QTest::qWait(50);
+        client.answer(0, song("v", QStringLiteral("Found")));
+        f.clock.advance(Duration::zero());
+        QVERIFY(play.isFinished());
+        f.player.flushPlaybackSession();
+        QCOMPARE(log.matching(QStringLiteral("Saved playback session")),
+                 QStringList{QStringLiteral("Saved playback session with 1 songs at index 0")});
+        QCOMPARE(f.record().value("queue").toArray().at(0).toObject().value("title").toString(), QStringLiteral("Found"));
     }
 
     // A session file set aside is never readable by more users than it was,
