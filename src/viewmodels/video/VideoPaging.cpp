@@ -1,0 +1,69 @@
+#include "VideoPaging.h"
+
+#include "YouTubeListModels.h"
+#include "models/video/YouTubeFeeds.h"
+
+namespace tamro {
+
+VideoPaging::VideoPaging(std::function<Task<void>()> loadPage, QObject *parent)
+    : QObject(parent)
+    , m_loadPage(std::move(loadPage))
+    , m_failure(new NextPageFailure(
+          [this] {
+              // The trigger is unchanged: the task starts anew.
+              m_task.cancel();
+              loadMore();
+          },
+          this))
+{
+}
+
+void VideoPaging::setContinuation(std::optional<QString> continuation)
+{
+    if (m_continuation == continuation)
+        return;
+    const bool had = m_continuation.has_value();
+    m_continuation = std::move(continuation);
+    if (had != m_continuation.has_value())
+        emit continuationChanged();
+}
+
+void VideoPaging::raiseTrigger()
+{
+    ++m_trigger;
+    emit triggerChanged();
+}
+
+void VideoPaging::startOver(std::optional<QString> continuation)
+{
+    m_failure->clear();
+    setContinuation(std::move(continuation));
+    raiseTrigger();
+}
+
+void VideoPaging::pageArrived(YouTubeVideoListModel &videos, const YouTubeFeed &page)
+{
+    m_failure->clear();
+    videos.appendUnseen(page.videos);
+    setContinuation(page.continuation);
+    raiseTrigger();
+}
+
+void VideoPaging::pageFailed(std::exception_ptr failure)
+{
+    // The token stays: the grid's end says what failed and asks again on
+    // Retry or when it is built anew.
+    m_failure->report(failure);
+}
+
+void VideoPaging::loadMore()
+{
+    m_task.start(m_trigger, [this](int) { return m_loadPage(); });
+}
+
+void VideoPaging::cancel()
+{
+    m_task.cancel();
+}
+
+} // namespace tamro
