@@ -663,36 +663,63 @@ private slots:
 
     // A further page that fails, or that the paging row's leaving cancels,
     // leaves the list loaded with its token, and the next ask gets it.
+    // A further page that did not come leaves the list loaded with its
+    // token, and the list loads it again: on Try Again after a failure, when
+    // the paging row is built anew after it left, and by the row itself when
+    // something else cancelled the page while the row stayed (an account
+    // switch under way ends a request so).
     void playlistFurtherPageInterrupted_data()
     {
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("fails, then Try Again") << true;
-        QTest::newRow("cancelled as the row leaves, then shown again") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("fails, then Try Again") << "fails";
+        QTest::newRow("cancelled as the row leaves, then shown again") << "row leaves";
+        QTest::newRow("cancelled elsewhere while the row stays") << "cancelled elsewhere";
     }
     void playlistFurtherPageInterrupted()
     {
-        QFETCH(bool, fails);
+        QFETCH(QString, how);
         YouTubePlaylistViewModel page(QStringLiteral("PL1"), m_client);
         loadPlaylist(page, {QStringLiteral("a")}, QStringLiteral("p2"));
         const QString next = QStringLiteral("getPlaylistContinuation");
+        // The paging row: it asks when built and when the trigger moves.
+        bool rowBuilt = true;
+        QList<State> states;
+        QObject row;
+        connect(&page, &YouTubePlaylistViewModel::paginationTriggerChanged, &row, [&] {
+            if (rowBuilt)
+                page.loadMore();
+        });
+        connect(&page, &YouTubeVideoPageModel::loadingStateChanged, &row,
+                [&] { states.append(page.loadingState().kind()); });
         page.loadMore();
         settle();
+        const qsizetype first = m_client->last(next);
+        states.clear();
         LogCapture log;
-        if (fails)
-            m_client->fail(m_client->last(next), QStringLiteral("offline"));
-        else
+        if (how == QLatin1String("fails")) {
+            m_client->fail(first, QStringLiteral("offline"));
+        } else if (how == QLatin1String("row leaves")) {
+            rowBuilt = false;
             page.cancelLoadMore();
+        } else {
+            m_client->cancel(first);
+        }
         settle();
-        QCOMPARE(m_client->calls[m_client->last(next)]->cancelled, !fails);
-        QCOMPARE(page.loadingState().kind(), State::loaded);
+        QCOMPARE(m_client->calls[first]->cancelled, how == QLatin1String("row leaves"));
+        QVERIFY(!states.isEmpty());
+        QCOMPARE(states.first(), State::loaded);
         QCOMPARE(page.continuation(), std::optional<QString>(QStringLiteral("p2")));
-        QCOMPARE(page.nextPageFailure()->failed(), fails);
+        QCOMPARE(page.nextPageFailure()->failed(), how == QLatin1String("fails"));
         QCOMPARE(log.matching(QStringLiteral("Failed to load more YouTube playlist videos: offline")).size(),
-                 fails ? 1 : 0);
-        if (fails)
+                 how == QLatin1String("fails") ? 1 : 0);
+        if (how == QLatin1String("fails")) {
+            QCOMPARE(m_client->count(next), 1);
             page.nextPageFailure()->retry();
-        else
+        } else if (how == QLatin1String("row leaves")) {
+            QCOMPARE(m_client->count(next), 1);
+            rowBuilt = true;
             page.loadMore();
+        }
         settle();
         QCOMPARE(m_client->count(next), 2);
         QCOMPARE(m_client->calls.last()->args, QStringList{QStringLiteral("p2")});
@@ -701,6 +728,7 @@ private slots:
         QCOMPARE(shownIds(page), (QStringList{"a", "b"}));
         QVERIFY(!page.nextPageFailure()->failed());
         QVERIFY(!page.hasContinuation());
+        QCOMPARE(page.loadingState().kind(), State::loaded);
     }
 
     void headerLines_data()

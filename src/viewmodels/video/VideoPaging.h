@@ -2,8 +2,14 @@
 
 // The paging state a video list holds beside its videos: the next page's
 // token, the trigger the grid's paging row is keyed on, the failed next page
-// with its retry, and the task the row starts (once per trigger). The list
-// runs the page itself and tells this part how it ended.
+// with its retry, and the task the row starts. The list runs the page itself
+// and tells this part how it ended.
+//
+// The row asks once per trigger. A page that neither arrived nor failed
+// (cancelled by something other than the row, or not asked for because the
+// list was busy) leaves the trigger unspent, so the next ask loads; a page
+// cancelled that way while the row still waits raises the trigger once, so
+// the row asks again by itself.
 
 #include "async/KeyedTask.h"
 #include "async/Task.h"
@@ -39,8 +45,8 @@ public:
     void startOver(std::optional<QString> continuation);
     // A further page: its unseen videos appended, its token next.
     void pageArrived(YouTubeVideoListModel &videos, const YouTubeFeed &page);
-    // A further page that did not come: anything but a cancellation is
-    // shown, with the token kept for Retry.
+    // A further page that did not come: a cancellation is counted, anything
+    // else is shown with the token kept for Retry.
     void pageFailed(std::exception_ptr failure);
 
     // The paging row: once per trigger.
@@ -54,12 +60,19 @@ signals:
     void triggerChanged();
 
 private:
+    enum class Outcome { none, arrived, failed, cancelled };
+
+    Task<void> run();
     void setContinuation(std::optional<QString> continuation);
     void raiseTrigger();
 
     std::function<Task<void>()> m_loadPage;
     std::optional<QString> m_continuation;
     int m_trigger = 0;
+    Outcome m_outcome = Outcome::none;
+    // The trigger was raised for a cancelled page and no page came since:
+    // another such cancellation leaves the next ask to the row.
+    bool m_raisedForCancel = false;
     KeyedTask<int> m_task;
     NextPageFailure *m_failure;
 };
