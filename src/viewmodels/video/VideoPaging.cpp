@@ -65,7 +65,8 @@ void VideoPaging::pageFailed(std::exception_ptr failure)
     }
     m_outcome = Outcome::failed;
     // The token stays: the grid's end says what failed and asks again on
-    // Retry or when it is built anew.
+    // Retry or when it is built anew. The failed request's line is its one
+    // line in the log.
     m_failure->report(failure);
 }
 

@@ -249,14 +249,11 @@ Task<void> YouTubePlaylistViewModel::loadMoreAsync()
     // A page asked for by a list since replaced is dropped; one that went to
     // a reload of the same first page still belongs to the list shown.
     if (m_paging->continuation() == token) {
-        if (!failure) {
+        // A failure's one line is the failed request's.
+        if (!failure)
             m_paging->pageArrived(*m_videos, page);
-        } else {
-            if (!isCancellationError(failure))
-                qCCritical(lcAPI, "Failed to load more YouTube playlist videos: %s",
-                           qUtf8Printable(localizedDescription(failure)));
+        else
             m_paging->pageFailed(failure);
-        }
     }
     // A load that began meanwhile owns the state.
     if (loadingState().kind() == LoadingState::Case::loadingMore)

@@ -1,16 +1,12 @@
 #include "YouTubePagedFeedModel.h"
 
-#include "async/DiagnosticsLogger.h"
-#include "services/api/YTMusicError.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
 namespace tamro {
 
-YouTubePagedFeedModel::YouTubePagedFeedModel(YouTubeClientProtocol *client, const char *feedName,
-                                             LatePage latePage, QObject *parent)
+YouTubePagedFeedModel::YouTubePagedFeedModel(YouTubeClientProtocol *client, LatePage latePage, QObject *parent)
     : YouTubeFirstPageModel(client, parent)
     , m_videos(new YouTubeVideoListModel(this))
-    , m_feedName(feedName)
     , m_latePage(latePage)
     , m_paging(new VideoPaging([this] { return loadMoreAsync(); }, this))
 {
@@ -53,11 +49,8 @@ Task<void> YouTubePagedFeedModel::loadMoreAsync()
     }
     if (m_latePage == LatePage::dropped && loadGeneration() != generation)
         co_return;
-    if (failure) {
-        if (!isCancellationError(failure))
-            qCCritical(lcAPI, "Failed to load more %s: %s", m_feedName, qUtf8Printable(localizedDescription(failure)));
+    if (failure)
         m_paging->pageFailed(failure);
-    }
     else
         m_paging->pageArrived(*m_videos, page);
     setLoadingState(LoadingState::loaded());

@@ -49,9 +49,7 @@ signals:
     void paginationTriggerChanged();
 
 protected:
-    // `feedName` ends the log line of a failed further page.
-    YouTubePagedFeedModel(YouTubeClientProtocol *client, const char *feedName, LatePage latePage,
-                          QObject *parent);
+    YouTubePagedFeedModel(YouTubeClientProtocol *client, LatePage latePage, QObject *parent);
 
     // Empties what the subclass shows beside the videos, for a refresh.
     virtual void clearExtras() {}
@@ -61,7 +59,6 @@ protected:
 
 private:
     YouTubeVideoListModel *m_videos;
-    const char *m_feedName;
     LatePage m_latePage;
     VideoPaging *m_paging;
 };

@@ -173,12 +173,13 @@ private slots:
         rig.model->loadMore();
         settle();
         failNext(rig.client, QStringLiteral("getPrivateFeedContinuation"), QStringLiteral("gone"));
-        // A failed page keeps its token and says what failed; the same
+        // A failed page keeps its token and shows what failed; the same
         // trigger asks nothing more by itself, Retry asks for that page.
         QCOMPARE(rig.model->continuation(), std::optional<QString>(QStringLiteral("p4")));
         QCOMPARE(rig.model->loadingState().kind(), State::loaded);
         QCOMPARE(idsOf(rig.model->videos()), (QStringList{"a", "b", "c"}));
-        QVERIFY(log.contains(QStringLiteral("Failed to load more history: gone")));
+        // The failed request says so in the log; the page adds no line.
+        QVERIFY(!log.contains(QStringLiteral("gone")));
         QVERIFY(rig.model->nextPageFailure()->failed());
         QCOMPARE(rig.model->nextPageFailure()->message(), QStringLiteral("gone"));
         qsizetype calls = rig.client.calls.size();
