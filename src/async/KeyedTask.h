@@ -42,6 +42,10 @@ public:
         m_key.reset();
     }
 
+    // Forgets the key and leaves the task to end: the next start runs even
+    // with an equal key. For a task whose work came to nothing.
+    void release() { m_key.reset(); }
+
     const std::optional<Key> &key() const noexcept { return m_key; }
     const TaskHandle<void> &handle() const noexcept { return m_handle; }
 

@@ -1,14 +1,19 @@
 // The video search view model, the channel and playlist pages' view models
 // and the user playlists view model, over the shared scripted video client:
-// each reply is held until the test answers, fails or cancels it.
+// each reply is held until the test answers, fails or cancels it. The paged
+// pages' further pages also go through the real video client on a loopback
+// server.
 
 #include "async/TestSupport.h"
 #include "models/JsonValue.h"
+#include "services/api/video/VideoClientHarness.h"
 #include "services/api/video/YouTubeSearchParser.h"
 #include "support/Fixtures.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedVideoClient.h"
 #include "video/YouTubeDetailPageModels.h"
+#include "video/YouTubeHistoryViewModel.h"
+#include "video/YouTubeHomeViewModel.h"
 #include "video/YouTubePlaylistsViewModel.h"
 #include "video/YouTubeSearchResultsModel.h"
 #include "video/YouTubeSearchViewModel.h"
@@ -370,7 +375,8 @@ private slots:
         waitFor(more);
         QCOMPARE(m_search->loadingState().kind(), State::loaded);
         QCOMPARE(videoIds(m_search->results()), QStringList{QStringLiteral("a")});
-        QCOMPARE(log.matching(QStringLiteral("YouTube search continuation failed: offline")).size(), fails ? 1 : 0);
+        // The failed request says so in the log; the page adds no line.
+        QVERIFY(log.matching(QStringLiteral("offline")).isEmpty());
         // No page ends the list; a failed one keeps its token and its row,
         // which says what failed.
         QCOMPARE(m_search->results().continuation.has_value(), fails);
@@ -663,36 +669,63 @@ private slots:
 
     // A further page that fails, or that the paging row's leaving cancels,
     // leaves the list loaded with its token, and the next ask gets it.
+    // A further page that did not come leaves the list loaded with its
+    // token, and the list loads it again: on Try Again after a failure, when
+    // the paging row is built anew after it left, and by the row itself when
+    // something else cancelled the page while the row stayed (an account
+    // switch under way ends a request so).
     void playlistFurtherPageInterrupted_data()
     {
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("fails, then Try Again") << true;
-        QTest::newRow("cancelled as the row leaves, then shown again") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("fails, then Try Again") << "fails";
+        QTest::newRow("cancelled as the row leaves, then shown again") << "row leaves";
+        QTest::newRow("cancelled elsewhere while the row stays") << "cancelled elsewhere";
     }
     void playlistFurtherPageInterrupted()
     {
-        QFETCH(bool, fails);
+        QFETCH(QString, how);
         YouTubePlaylistViewModel page(QStringLiteral("PL1"), m_client);
         loadPlaylist(page, {QStringLiteral("a")}, QStringLiteral("p2"));
         const QString next = QStringLiteral("getPlaylistContinuation");
+        // The paging row: it asks when built and when the trigger moves.
+        bool rowBuilt = true;
+        QList<State> states;
+        QObject row;
+        connect(&page, &YouTubePlaylistViewModel::paginationTriggerChanged, &row, [&] {
+            if (rowBuilt)
+                page.loadMore();
+        });
+        connect(&page, &YouTubeVideoPageModel::loadingStateChanged, &row,
+                [&] { states.append(page.loadingState().kind()); });
         page.loadMore();
         settle();
+        const qsizetype first = m_client->last(next);
+        states.clear();
         LogCapture log;
-        if (fails)
-            m_client->fail(m_client->last(next), QStringLiteral("offline"));
-        else
+        if (how == QLatin1String("fails")) {
+            m_client->fail(first, QStringLiteral("offline"));
+        } else if (how == QLatin1String("row leaves")) {
+            rowBuilt = false;
             page.cancelLoadMore();
+        } else {
+            m_client->cancel(first);
+        }
         settle();
-        QCOMPARE(m_client->calls[m_client->last(next)]->cancelled, !fails);
-        QCOMPARE(page.loadingState().kind(), State::loaded);
+        QCOMPARE(m_client->calls[first]->cancelled, how == QLatin1String("row leaves"));
+        QVERIFY(!states.isEmpty());
+        QCOMPARE(states.first(), State::loaded);
         QCOMPARE(page.continuation(), std::optional<QString>(QStringLiteral("p2")));
-        QCOMPARE(page.nextPageFailure()->failed(), fails);
-        QCOMPARE(log.matching(QStringLiteral("Failed to load more YouTube playlist videos: offline")).size(),
-                 fails ? 1 : 0);
-        if (fails)
+        QCOMPARE(page.nextPageFailure()->failed(), how == QLatin1String("fails"));
+        // The failed request says so in the log; the page adds no line.
+        QVERIFY(log.matching(QStringLiteral("offline")).isEmpty());
+        if (how == QLatin1String("fails")) {
+            QCOMPARE(m_client->count(next), 1);
             page.nextPageFailure()->retry();
-        else
+        } else if (how == QLatin1String("row leaves")) {
+            QCOMPARE(m_client->count(next), 1);
+            rowBuilt = true;
             page.loadMore();
+        }
         settle();
         QCOMPARE(m_client->count(next), 2);
         QCOMPARE(m_client->calls.last()->args, QStringList{QStringLiteral("p2")});
@@ -701,6 +734,90 @@ private slots:
         QCOMPARE(shownIds(page), (QStringList{"a", "b"}));
         QVERIFY(!page.nextPageFailure()->failed());
         QVERIFY(!page.hasContinuation());
+        QCOMPARE(page.loadingState().kind(), State::loaded);
+    }
+
+    // A further page the service refuses, on each paged video page, through
+    // the real client: the failed request's own line is the one line above
+    // debug that says so; the page adds none and shows the failure at its end.
+    void aFailedFurtherPageIsLoggedOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("home") << "home" << "YouTube API error: HTTP 404 for browse continuation";
+        QTest::newRow("history") << "history" << "YouTube API error: HTTP 404 for browse continuation";
+        QTest::newRow("search") << "search" << "YouTube API error: HTTP 404 for search continuation";
+        QTest::newRow("playlist") << "playlist" << "YouTube API error: HTTP 404 for browse continuation";
+    }
+    void aFailedFurtherPageIsLoggedOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        TAMRO_REAL_FIXTURE_OR_SKIP(searchAnswer, QStringLiteral("newpipe-search-youtubesearchextractor-all-2.json"));
+        TAMRO_REAL_FIXTURE_OR_SKIP(playlistAnswer,
+                                   QStringLiteral("newpipe-youtubeplaylistextractor-timelesspophits-3.json"));
+        using test::VideoClientHarness;
+        namespace answers = test::videoanswers;
+        VideoClientHarness h;
+        h.signIn();
+        const QString endpoint = kind == QLatin1String("search") ? QStringLiteral("search") : QStringLiteral("browse");
+        const QStringList videos = answers::ids(QStringLiteral("v"), 2);
+        if (kind == QLatin1String("home"))
+            h.enqueue(endpoint, answers::home(videos, {}, QStringLiteral("p2")));
+        else if (kind == QLatin1String("history"))
+            h.enqueue(endpoint, answers::feed(videos, {}, QStringLiteral("p2")));
+        else
+            h.enqueue(endpoint, kind == QLatin1String("search") ? searchAnswer : playlistAnswer);
+        // Home's rails ask too: an empty answer.
+        h.respond(endpoint, "{}");
+
+        std::shared_ptr<YouTubeHomeViewModel> home;
+        std::shared_ptr<YouTubeHistoryViewModel> history;
+        std::unique_ptr<YouTubeSearchViewModel> search;
+        std::unique_ptr<YouTubePlaylistViewModel> playlistPage;
+        TaskHandle<void> searching;
+        std::function<State()> state;
+        std::function<void()> loadMore;
+        NextPageFailure *failure = nullptr;
+        if (kind == QLatin1String("home")) {
+            home = YouTubeFeedModel::makeShared<YouTubeHomeViewModel>(h.client.get());
+            home->load();
+            // Loaded once its rails have come too.
+            state = [&] { return home->isLoadRunning() ? State::loading : home->loadingState().kind(); };
+            loadMore = [&] { home->loadMore(); };
+            failure = home->nextPageFailure();
+        } else if (kind == QLatin1String("history")) {
+            history = YouTubeFeedModel::makeShared<YouTubeHistoryViewModel>(h.client.get());
+            history->load();
+            state = [&] { return history->loadingState().kind(); };
+            loadMore = [&] { history->loadMore(); };
+            failure = history->nextPageFailure();
+        } else if (kind == QLatin1String("search")) {
+            search = std::make_unique<YouTubeSearchViewModel>(h.client.get());
+            search->setQuery(QStringLiteral("test"));
+            searching = spawn(search->search());
+            state = [&] { return search->loadingState().kind(); };
+            loadMore = [&] { search->setPagingRowVisible(true); };
+            failure = search->nextPageFailure();
+        } else {
+            playlistPage = std::make_unique<YouTubePlaylistViewModel>(
+                QStringLiteral("PLMC9KNkIncKtPzgY-5rmhvj7fax8fdxoj"), h.client.get());
+            playlistPage->appeared();
+            state = [&] { return playlistPage->loadingState().kind(); };
+            loadMore = [&] { playlistPage->loadMore(); };
+            failure = playlistPage->nextPageFailure();
+        }
+        QVERIFY(VideoClientHarness::spinUntil([&] { return state() == State::loaded; }));
+        const int asked = h.server.requestCount();
+        h.enqueue(endpoint, "{}", 404);
+        LogCapture log;
+        loadMore();
+        QVERIFY(VideoClientHarness::spinUntil([&] { return failure->failed(); }));
+        QCOMPARE(state(), State::loaded);
+        QCOMPARE(h.server.requestCount(), asked + 1);
+        QVERIFY(VideoClientHarness::ownKeys(h.requestsTo(endpoint).last()).contains(QStringLiteral("continuation")));
+        const QStringList said = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
+        QCOMPARE(said, QStringList{line});
     }
 
     void headerLines_data()

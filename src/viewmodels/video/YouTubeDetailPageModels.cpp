@@ -184,14 +184,10 @@ YouTubePlaylistViewModel::YouTubePlaylistViewModel(QString playlistId, YouTubeCl
     : YouTubeVideoPageModel(client, parent)
     , m_playlistId(std::move(playlistId))
     , m_videos(new YouTubeVideoListModel(this))
-    , m_nextPageFailure(new NextPageFailure(
-          [this] {
-              // The trigger is unchanged: the task starts anew.
-              m_pagingTask.cancel();
-              loadMore();
-          },
-          this))
+    , m_paging(new VideoPaging([this] { return loadMoreAsync(); }, this))
 {
+    connect(m_paging, &VideoPaging::continuationChanged, this, &YouTubePlaylistViewModel::continuationChanged);
+    connect(m_paging, &VideoPaging::triggerChanged, this, &YouTubePlaylistViewModel::paginationTriggerChanged);
 }
 
 void YouTubePlaylistViewModel::setDetail(std::optional<YouTubePlaylistDetail> detail)
@@ -199,27 +195,9 @@ void YouTubePlaylistViewModel::setDetail(std::optional<YouTubePlaylistDetail> de
     if (m_detail == detail)
         return;
     m_detail = std::move(detail);
-    m_nextPageFailure->clear();
     m_videos->setVideos(m_detail ? m_detail->videos : QList<YouTubeVideo>());
-    setContinuation(m_detail ? m_detail->continuation : std::nullopt);
-    raisePaginationTrigger();
+    m_paging->startOver(m_detail ? m_detail->continuation : std::nullopt);
     emit detailChanged();
-}
-
-void YouTubePlaylistViewModel::setContinuation(std::optional<QString> continuation)
-{
-    if (m_continuation == continuation)
-        return;
-    const bool had = m_continuation.has_value();
-    m_continuation = std::move(continuation);
-    if (had != m_continuation.has_value())
-        emit continuationChanged();
-}
-
-void YouTubePlaylistViewModel::raisePaginationTrigger()
-{
-    ++m_paginationTrigger;
-    emit paginationTriggerChanged();
 }
 
 QString YouTubePlaylistViewModel::title() const
@@ -254,10 +232,10 @@ Task<void> YouTubePlaylistViewModel::load()
 
 Task<void> YouTubePlaylistViewModel::loadMoreAsync()
 {
-    if (loadingState().kind() != LoadingState::Case::loaded || !m_continuation)
+    if (loadingState().kind() != LoadingState::Case::loaded || !m_paging->continuation())
         co_return;
     const QPointer<YouTubePlaylistViewModel> guard(this);
-    const QString token = *m_continuation;
+    const QString token = *m_paging->continuation();
     setLoadingState(LoadingState::loadingMore());
     YouTubeFeed page;
     std::exception_ptr failure;
@@ -270,19 +248,12 @@ Task<void> YouTubePlaylistViewModel::loadMoreAsync()
         co_return;
     // A page asked for by a list since replaced is dropped; one that went to
     // a reload of the same first page still belongs to the list shown.
-    if (m_continuation == token) {
-        if (!failure) {
-            m_nextPageFailure->clear();
-            m_videos->appendUnseen(page.videos);
-            setContinuation(page.continuation);
-            raisePaginationTrigger();
-        } else if (!isCancellationError(failure)) {
-            // The token stays: the grid's end says what failed and asks
-            // again on Retry or when it is built anew.
-            qCCritical(lcAPI, "Failed to load more YouTube playlist videos: %s",
-                       qUtf8Printable(localizedDescription(failure)));
-            m_nextPageFailure->report(failure);
-        }
+    if (m_paging->continuation() == token) {
+        // A failure's one line is the failed request's.
+        if (!failure)
+            m_paging->pageArrived(*m_videos, page);
+        else
+            m_paging->pageFailed(failure);
     }
     // A load that began meanwhile owns the state.
     if (loadingState().kind() == LoadingState::Case::loadingMore)
@@ -291,12 +262,12 @@ Task<void> YouTubePlaylistViewModel::loadMoreAsync()
 
 void YouTubePlaylistViewModel::loadMore()
 {
-    m_pagingTask.start(m_paginationTrigger, [this](int) { return loadMoreAsync(); });
+    m_paging->loadMore();
 }
 
 void YouTubePlaylistViewModel::cancelLoadMore()
 {
-    m_pagingTask.cancel();
+    m_paging->cancel();
 }
 
 } // namespace tamro

@@ -12,11 +12,10 @@
 #include "NavigationPath.h"
 #include "YouTubeListModels.h"
 #include "YouTubePageGridModels.h"
-#include "async/KeyedTask.h"
+#include "VideoPaging.h"
 #include "async/Task.h"
 #include "models/LoadingState.h"
 #include "models/video/YouTubeItems.h"
-#include "widgets/NextPageFailure.h"
 
 #include <QPointer>
 #include <functional>
@@ -164,10 +163,10 @@ public:
     void setDetail(std::optional<YouTubePlaylistDetail> detail);
     YouTubeVideoListModel *videos() const { return m_videos; }
     const QList<YouTubeVideo> &shownVideos() const override { return m_videos->videos(); }
-    const std::optional<QString> &continuation() const { return m_continuation; }
-    bool hasContinuation() const { return m_continuation.has_value(); }
-    int paginationTrigger() const { return m_paginationTrigger; }
-    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
+    const std::optional<QString> &continuation() const { return m_paging->continuation(); }
+    bool hasContinuation() const { return m_paging->hasContinuation(); }
+    int paginationTrigger() const { return m_paging->trigger(); }
+    NextPageFailure *nextPageFailure() const { return m_paging->failure(); }
 
     bool hasDetail() const override { return m_detail.has_value(); }
     QString navigationTitle() const override { return title(); }
@@ -189,16 +188,10 @@ signals:
     void paginationTriggerChanged();
 
 private:
-    void setContinuation(std::optional<QString> continuation);
-    void raisePaginationTrigger();
-
     QString m_playlistId;
     std::optional<YouTubePlaylistDetail> m_detail;
     YouTubeVideoListModel *m_videos;
-    std::optional<QString> m_continuation;
-    int m_paginationTrigger = 0;
-    KeyedTask<int> m_pagingTask;
-    NextPageFailure *m_nextPageFailure;
+    VideoPaging *m_paging;
 };
 
 } // namespace tamro

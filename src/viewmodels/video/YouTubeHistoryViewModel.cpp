@@ -6,7 +6,7 @@
 namespace tamro {
 
 YouTubeHistoryViewModel::YouTubeHistoryViewModel(YouTubeClientProtocol *client, QObject *parent)
-    : YouTubePagedFeedModel(client, "history", LatePage::dropped, parent)
+    : YouTubePagedFeedModel(client, LatePage::dropped, parent)
 {
     followLanguage(this, &YouTubeHistoryViewModel::textsChanged);
 }

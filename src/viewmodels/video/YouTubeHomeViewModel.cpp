@@ -561,9 +561,8 @@ Task<void> YouTubeHomeViewModel::loadMoreAsync()
         } catch (const CancellationError &) {
         } catch (...) {
             // The grid keeps its end: it says what failed, and asks again
-            // on Retry or when its end is built anew.
-            qCCritical(lcAPI, "Failed to load more YouTube home feed: %s",
-                       qUtf8Printable(localizedDescription(failure)));
+            // on Retry or when its end is built anew. The failed request's
+            // line is its one line in the log.
             m_nextPageFailure->report(failure);
         }
     }

@@ -1,49 +1,23 @@
 #include "YouTubePagedFeedModel.h"
 
-#include "async/DiagnosticsLogger.h"
-#include "services/api/YTMusicError.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
 namespace tamro {
 
-YouTubePagedFeedModel::YouTubePagedFeedModel(YouTubeClientProtocol *client, const char *feedName,
-                                             LatePage latePage, QObject *parent)
+YouTubePagedFeedModel::YouTubePagedFeedModel(YouTubeClientProtocol *client, LatePage latePage, QObject *parent)
     : YouTubeFirstPageModel(client, parent)
     , m_videos(new YouTubeVideoListModel(this))
-    , m_feedName(feedName)
     , m_latePage(latePage)
-    , m_nextPageFailure(new NextPageFailure(
-          [this] {
-              // The trigger is unchanged: the task starts anew.
-              m_pagingTask.cancel();
-              loadMore();
-          },
-          this))
+    , m_paging(new VideoPaging([this] { return loadMoreAsync(); }, this))
 {
-}
-
-void YouTubePagedFeedModel::setContinuation(std::optional<QString> continuation)
-{
-    if (m_continuation == continuation)
-        return;
-    const bool had = m_continuation.has_value();
-    m_continuation = std::move(continuation);
-    if (had != m_continuation.has_value())
-        emit continuationChanged();
-}
-
-void YouTubePagedFeedModel::raisePaginationTrigger()
-{
-    ++m_paginationTrigger;
-    emit paginationTriggerChanged();
+    connect(m_paging, &VideoPaging::continuationChanged, this, &YouTubePagedFeedModel::continuationChanged);
+    connect(m_paging, &VideoPaging::triggerChanged, this, &YouTubePagedFeedModel::paginationTriggerChanged);
 }
 
 void YouTubePagedFeedModel::setFirstPage(const YouTubeFeed &feed)
 {
-    m_nextPageFailure->clear();
     m_videos->setVideos(feed.videos);
-    setContinuation(feed.continuation);
-    raisePaginationTrigger();
+    m_paging->startOver(feed.continuation);
 }
 
 Task<void> YouTubePagedFeedModel::refreshAsync()
@@ -51,10 +25,8 @@ Task<void> YouTubePagedFeedModel::refreshAsync()
     cancelLoad();
     setLoadingState(LoadingState::idle());
     m_videos->setVideos({});
-    m_nextPageFailure->clear();
     clearExtras();
-    setContinuation(std::nullopt);
-    raisePaginationTrigger();
+    m_paging->startOver(std::nullopt);
     co_await loadAsync();
 }
 
@@ -62,7 +34,7 @@ Task<void> YouTubePagedFeedModel::loadMoreAsync()
 {
     // Called at a task's first turn: a model let go of by now starts nothing.
     TaskHold held = hold();
-    if (!held.keep() || loadingState().kind() != LoadingState::Case::loaded || !m_continuation)
+    if (!held.keep() || loadingState().kind() != LoadingState::Case::loaded || !m_paging->continuation())
         co_return;
     // Where late pages are dropped, one asked for before a new first page
     // began is dropped when it arrives.
@@ -71,29 +43,16 @@ Task<void> YouTubePagedFeedModel::loadMoreAsync()
     std::exception_ptr failure;
     YouTubeFeed page;
     try {
-        page = co_await requireClient().getPrivateFeedContinuation(*m_continuation);
+        page = co_await requireClient().getPrivateFeedContinuation(*m_paging->continuation());
     } catch (...) {
         failure = std::current_exception();
     }
     if (m_latePage == LatePage::dropped && loadGeneration() != generation)
         co_return;
-    if (!failure) {
-        m_nextPageFailure->clear();
-        m_videos->appendUnseen(page.videos);
-        setContinuation(page.continuation);
-        raisePaginationTrigger();
-        setLoadingState(LoadingState::loaded());
-        co_return;
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancellationError &) {
-    } catch (...) {
-        // The token stays: the grid's end says what failed and asks again
-        // on Retry or when it is built anew.
-        qCCritical(lcAPI, "Failed to load more %s: %s", m_feedName, qUtf8Printable(localizedDescription(failure)));
-        m_nextPageFailure->report(failure);
-    }
+    if (failure)
+        m_paging->pageFailed(failure);
+    else
+        m_paging->pageArrived(*m_videos, page);
     setLoadingState(LoadingState::loaded());
 }
 
@@ -104,12 +63,12 @@ void YouTubePagedFeedModel::refresh()
 
 void YouTubePagedFeedModel::loadMore()
 {
-    m_pagingTask.start(m_paginationTrigger, [this](int) { return loadMoreAsync(); });
+    m_paging->loadMore();
 }
 
 void YouTubePagedFeedModel::cancelLoadMore()
 {
-    m_pagingTask.cancel();
+    m_paging->cancel();
 }
 
 void YouTubePagedFeedModel::openVideo(int index)

@@ -5,12 +5,9 @@
 // cell appends, with the continuation token and the trigger the cell is
 // keyed on. A subclass supplies the first-page run.
 
-#include "async/KeyedTask.h"
+#include "VideoPaging.h"
 #include "YouTubeFirstPageModel.h"
 #include "YouTubeListModels.h"
-#include "widgets/NextPageFailure.h"
-
-#include <optional>
 
 namespace tamro {
 
@@ -33,10 +30,10 @@ public:
 
     YouTubeVideoListModel *videosModel() const { return m_videos; }
     const QList<YouTubeVideo> &videos() const { return m_videos->videos(); }
-    const std::optional<QString> &continuation() const { return m_continuation; }
-    bool hasContinuation() const { return m_continuation.has_value(); }
-    int paginationTrigger() const { return m_paginationTrigger; }
-    NextPageFailure *nextPageFailure() const { return m_nextPageFailure; }
+    const std::optional<QString> &continuation() const { return m_paging->continuation(); }
+    bool hasContinuation() const { return m_paging->hasContinuation(); }
+    int paginationTrigger() const { return m_paging->trigger(); }
+    NextPageFailure *nextPageFailure() const { return m_paging->failure(); }
 
     Task<void> refreshAsync();
     Task<void> loadMoreAsync();
@@ -52,9 +49,7 @@ signals:
     void paginationTriggerChanged();
 
 protected:
-    // `feedName` ends the log line of a failed further page.
-    YouTubePagedFeedModel(YouTubeClientProtocol *client, const char *feedName, LatePage latePage,
-                          QObject *parent);
+    YouTubePagedFeedModel(YouTubeClientProtocol *client, LatePage latePage, QObject *parent);
 
     // Empties what the subclass shows beside the videos, for a refresh.
     virtual void clearExtras() {}
@@ -63,16 +58,9 @@ protected:
     void setFirstPage(const YouTubeFeed &feed);
 
 private:
-    void setContinuation(std::optional<QString> continuation);
-    void raisePaginationTrigger();
-
     YouTubeVideoListModel *m_videos;
-    const char *m_feedName;
     LatePage m_latePage;
-    std::optional<QString> m_continuation;
-    int m_paginationTrigger = 0;
-    KeyedTask<int> m_pagingTask;
-    NextPageFailure *m_nextPageFailure;
+    VideoPaging *m_paging;
 };
 
 } // namespace tamro

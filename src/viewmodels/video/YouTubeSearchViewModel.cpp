@@ -364,10 +364,9 @@ Task<void> YouTubeSearchViewModel::performLoadMore(PaginationRequest request)
     if (failure) {
         if (isCurrentPublishedSearch(request.context, request.generation)) {
             if (!isCancellationError(failure)) {
-                qCCritical(lcAPI, "YouTube search continuation failed: %s",
-                           qUtf8Printable(localizedDescription(failure)));
                 // What is shown stays, and the token: the list's end says
                 // what failed and asks again on Retry or when built anew.
+                // The failed request's line is its one line.
                 m_nextPageFailure->report(failure);
                 setLoadingState(LoadingState::loaded());
             } else {

@@ -27,7 +27,7 @@ Task<FirstPagePart> channelsOf(Task<QList<YouTubeChannel>> request)
 } // namespace
 
 YouTubeSubscriptionsViewModel::YouTubeSubscriptionsViewModel(YouTubeClientProtocol *client, QObject *parent)
-    : YouTubePagedFeedModel(client, "subscriptions", LatePage::applied, parent)
+    : YouTubePagedFeedModel(client, LatePage::applied, parent)
     , m_channels(new YouTubeChannelListModel(this))
 {
     followLanguage(this, &YouTubeSubscriptionsViewModel::textsChanged);

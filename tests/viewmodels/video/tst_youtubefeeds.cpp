@@ -173,12 +173,13 @@ private slots:
         rig.model->loadMore();
         settle();
         failNext(rig.client, QStringLiteral("getPrivateFeedContinuation"), QStringLiteral("gone"));
-        // A failed page keeps its token and says what failed; the same
+        // A failed page keeps its token and shows what failed; the same
         // trigger asks nothing more by itself, Retry asks for that page.
         QCOMPARE(rig.model->continuation(), std::optional<QString>(QStringLiteral("p4")));
         QCOMPARE(rig.model->loadingState().kind(), State::loaded);
         QCOMPARE(idsOf(rig.model->videos()), (QStringList{"a", "b", "c"}));
-        QVERIFY(log.contains(QStringLiteral("Failed to load more history: gone")));
+        // The failed request says so in the log; the page adds no line.
+        QVERIFY(!log.contains(QStringLiteral("gone")));
         QVERIFY(rig.model->nextPageFailure()->failed());
         QCOMPARE(rig.model->nextPageFailure()->message(), QStringLiteral("gone"));
         qsizetype calls = rig.client.calls.size();
@@ -197,6 +198,43 @@ private slots:
         rig.model->loadMore();
         settle();
         QCOMPARE(rig.client.calls.size(), calls);
+    }
+
+    // A further page cancelled by something other than the paging row (an
+    // account switch under way ends a request so): the list stays loaded
+    // with its token and the row, still built, asks again by itself; a
+    // second such cancellation leaves the next ask to the row, which then
+    // loads.
+    void aPageCancelledElsewhereIsAskedAgain()
+    {
+        Rig<YouTubeHistoryViewModel> rig;
+        rig.model->load();
+        settle();
+        answerNext(rig.client, QStringLiteral("getHistory"), feedOf({vid("a")}, QStringLiteral("p2")));
+        // The paging row: it asks when built and when the trigger moves.
+        QObject row;
+        connect(rig.model.get(), &YouTubePagedFeedModel::paginationTriggerChanged, &row,
+                [&rig] { rig.model->loadMore(); });
+        const QString next = QStringLiteral("getPrivateFeedContinuation");
+        rig.model->loadMore();
+        settle();
+        rig.client.cancel(rig.client.last(next));
+        settle();
+        QCOMPARE(rig.client.count(next), 2);
+        QCOMPARE(rig.client.calls.last()->args, QStringList{"p2"});
+        QVERIFY(!rig.model->nextPageFailure()->failed());
+        rig.client.cancel(rig.client.last(next));
+        settle();
+        QCOMPARE(rig.client.count(next), 2);
+        QCOMPARE(rig.model->loadingState().kind(), State::loaded);
+        QCOMPARE(rig.model->continuation(), std::optional<QString>(QStringLiteral("p2")));
+        rig.model->loadMore();
+        settle();
+        QCOMPARE(rig.client.count(next), 3);
+        answerNext(rig.client, next, feedOf({vid("b")}, QStringLiteral("p3")));
+        QCOMPARE(idsOf(rig.model->videos()), (QStringList{"a", "b"}));
+        QCOMPARE(rig.client.count(next), 4);
+        QCOMPARE(rig.client.calls.last()->args, QStringList{"p3"});
     }
 
     // Shorts: a fetch abandoned by cancelLoad() changes nothing when it

@@ -182,23 +182,23 @@ inline std::optional<YTMusicError> musicError(const std::exception_ptr &error)
 
 // Collects every message of the process while it lives, all categories at
 // every level switched on.
-class LogCapture
+class EveryLevelLogCapture
 {
 public:
-    LogCapture()
+    EveryLevelLogCapture()
     {
         s_instance = this;
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
+        m_previous = qInstallMessageHandler(&EveryLevelLogCapture::handle);
     }
-    ~LogCapture()
+    ~EveryLevelLogCapture()
     {
         qInstallMessageHandler(m_previous);
         QLoggingCategory::setFilterRules(QString());
         s_instance = nullptr;
     }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
+    EveryLevelLogCapture(const EveryLevelLogCapture &) = delete;
+    EveryLevelLogCapture &operator=(const EveryLevelLogCapture &) = delete;
 
     QStringList lines() const
     {
@@ -224,7 +224,7 @@ private:
                                    + message);
     }
 
-    static inline LogCapture *s_instance = nullptr;
+    static inline EveryLevelLogCapture *s_instance = nullptr;
     mutable QMutex m_mutex;
     QStringList m_lines;
     QtMessageHandler m_previous = nullptr;

@@ -241,7 +241,7 @@ void TestYouTubeClientAsk::rejectionWhileCurrentSignsOut()
     AskHarness h;
     h.answer("{\"error\":\"denied\"}", status);
     const YouTubeAskConversation pending = *h.conversation().appendingUserTurn(question);
-    LogCapture log;
+    EveryLevelLogCapture log;
     QCOMPARE(outcome(h.fail(h.client->continueAskConversation(pending, question, 0))), -2);
     QCOMPARE(h.auth.sessionExpiredCalls, 1);
     QCOMPARE(log.count(u"Ask request rejected with HTTP %1; session marked expired"_s.arg(status)), 1);

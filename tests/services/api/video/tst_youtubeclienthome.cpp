@@ -126,7 +126,7 @@ void TestYouTubeClientHome::pagesFollowTheContinuation()
 
 void TestYouTubeClientHome::pageOfAnOlderLoadIsDiscarded()
 {
-    LogCapture log;
+    EveryLevelLogCapture log;
     VideoClientHarness h;
     h.enqueue(kBrowse, home(ids(QStringLiteral("v"), 2), {}, QStringLiteral("old-page")));
     h.run(h.client->getHomeBundle(false));

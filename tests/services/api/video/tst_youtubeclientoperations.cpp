@@ -414,7 +414,7 @@ void TestYouTubeClientOperations::failuresReadAsLoadingErrors()
         response.status = outcome.toInt();
     h.server.setDefaultResponse(response);
 
-    LogCapture log;
+    EveryLevelLogCapture log;
     const std::exception_ptr failure = h.fail(h.client->getChannel(QStringLiteral("UC1")));
     QVERIFY(failure);
     const LoadingError error = LoadingError::from(failure);

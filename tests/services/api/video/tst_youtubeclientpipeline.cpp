@@ -556,7 +556,7 @@ void TestYouTubeClientPipeline::signedOutRequestIgnoresASignIn()
 
 void TestYouTubeClientPipeline::signedInLogHoldsNoSecrets()
 {
-    LogCapture log;
+    EveryLevelLogCapture log;
     {
         VideoClientHarness h;
         h.signIn();

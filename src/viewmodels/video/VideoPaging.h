@@ -1,0 +1,80 @@
+#pragma once
+
+// The paging state a video list holds beside its videos: the next page's
+// token, the trigger the grid's paging row is keyed on, the failed next page
+// with its retry, and the task the row starts. The list runs the page itself
+// and tells this part how it ended.
+//
+// The row asks once per trigger. A page that neither arrived nor failed
+// (cancelled by something other than the row, or not asked for because the
+// list was busy) leaves the trigger unspent, so the next ask loads; a page
+// cancelled that way while the row still waits raises the trigger once, so
+// the row asks again by itself.
+
+#include "async/KeyedTask.h"
+#include "async/Task.h"
+#include "widgets/NextPageFailure.h"
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace tamro {
+
+class YouTubeVideoListModel;
+struct YouTubeFeed;
+
+class VideoPaging : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `loadPage` asks for the next page and reports its end through
+    // pageArrived() or pageFailed(); it may also end without either.
+    VideoPaging(std::function<Task<void>()> loadPage, QObject *parent);
+
+    const std::optional<QString> &continuation() const { return m_continuation; }
+    bool hasContinuation() const { return m_continuation.has_value(); }
+    int trigger() const { return m_trigger; }
+    NextPageFailure *failure() const { return m_failure; }
+
+    // A new first page (or none): its token, no failure, and a new trigger.
+    void startOver(std::optional<QString> continuation);
+    // A further page: its unseen videos appended, its token next.
+    void pageArrived(YouTubeVideoListModel &videos, const YouTubeFeed &page);
+    // A further page that did not come: a cancellation is counted, anything
+    // else is shown with the token kept for Retry.
+    void pageFailed(std::exception_ptr failure);
+
+    // The paging row: once per trigger.
+    void loadMore();
+    // The row left: its page is cancelled.
+    void cancel();
+
+signals:
+    // Only when a token comes or goes, not when one replaces another.
+    void continuationChanged();
+    void triggerChanged();
+
+private:
+    enum class Outcome { none, arrived, failed, cancelled };
+
+    Task<void> run();
+    void setContinuation(std::optional<QString> continuation);
+    void raiseTrigger();
+
+    std::function<Task<void>()> m_loadPage;
+    std::optional<QString> m_continuation;
+    int m_trigger = 0;
+    Outcome m_outcome = Outcome::none;
+    // The trigger was raised for a cancelled page and no page came since:
+    // another such cancellation leaves the next ask to the row.
+    bool m_raisedForCancel = false;
+    KeyedTask<int> m_task;
+    NextPageFailure *m_failure;
+};
+
+} // namespace tamro
