@@ -276,7 +276,7 @@ bool UiDriver::start()
 
     QDir().mkpath(m_options.shotsFolder);
     int status = 0;
-    m_session = TamroSession::start(*qGuiApp, &status);
+    m_session = TamroSession::start(*qGuiApp, &status, m_options.clients);
     if (!m_session)
         return false;
     if (!waitUntil([this] { return window() && window()->isExposed(); }))
