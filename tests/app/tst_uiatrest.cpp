@@ -429,17 +429,8 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return ListEnd{results}.showsMore(); }));
         ListEnd list{results};
         for (int turn = 0; turn < 400 && !(askedWith(secondToken) > 0 && list.atEnd() && !list.showsMore()); ++turn) {
-            const qreal before = results->property("contentY").toReal();
             wheelOver(results, 3);
             ui.idle(25);
-            // Where the wheel is taken on the way, the list's scroll bar steps it.
-            if (results->property("contentY").toReal() == before) {
-                for (QQuickItem *child : results->childItems()) {
-                    if (child->inherits("QQuickScrollBar"))
-                        QMetaObject::invokeMethod(child, "increase");
-                }
-                ui.idle(25);
-            }
         }
         // Nothing more is asked for once the end shows.
         ui.idle(1000);
