@@ -33,11 +33,12 @@
 
 namespace tamro {
 
-std::unique_ptr<TamroSession> TamroSession::start(QGuiApplication &app, int *exitStatus)
+std::unique_ptr<TamroSession> TamroSession::start(QGuiApplication &app, int *exitStatus,
+                                                 std::optional<ClientOrigins> clients)
 {
     *exitStatus = EXIT_SUCCESS;
     std::unique_ptr<TamroSession> session(new TamroSession());
-    if (!session->launch(app, exitStatus))
+    if (!session->launch(app, exitStatus, std::move(clients)))
         return nullptr;
     return session;
 }
@@ -52,7 +53,7 @@ QQuickWindow *TamroSession::mainWindow() const
                                                          : nullptr;
 }
 
-bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
+bool TamroSession::launch(QGuiApplication &app, int *exitStatus, std::optional<ClientOrigins> clients)
 {
     const bool uiTestMode = UITestConfig::isUITestMode();
     // Closing the last window quits only in UI-test mode; otherwise the
@@ -100,6 +101,7 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus)
 
     TamroApp::Options options;
     options.uiTestMode = uiTestMode;
+    options.clientOrigins = std::move(clients);
     if (role == ApplicationInstance::Role::primary)
         options.scriptingHost = m_instance.get();
     m_tamro = std::make_unique<TamroApp>(std::move(options));

@@ -5,9 +5,12 @@
 // window, and the delegate's launch steps. runTamro() makes one and runs the
 // event loop; the UI tests make one in their own process and drive it.
 
+#include "app/ClientOrigins.h"
+
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
 class QGuiApplication;
 class QQmlApplicationEngine;
@@ -27,7 +30,9 @@ class TamroSession
 public:
     // Null when this launch handed over to a running Tamro or the main
     // window failed; `exitStatus` then says how the process should end.
-    static std::unique_ptr<TamroSession> start(QGuiApplication &app, int *exitStatus);
+    // With `clients`, the real clients go there (the UI tests' loopback server).
+    static std::unique_ptr<TamroSession> start(QGuiApplication &app, int *exitStatus,
+                                               std::optional<ClientOrigins> clients = std::nullopt);
     ~TamroSession();
     TamroSession(const TamroSession &) = delete;
     TamroSession &operator=(const TamroSession &) = delete;
@@ -42,7 +47,7 @@ public:
 
 private:
     TamroSession();
-    bool launch(QGuiApplication &app, int *exitStatus);
+    bool launch(QGuiApplication &app, int *exitStatus, std::optional<ClientOrigins> clients);
 
     // Declared in the order the run builds them; they go in reverse.
     std::unique_ptr<ApplicationInstance> m_instance;

@@ -362,14 +362,19 @@ TamroApp::TamroApp(Options options, QObject *parent)
     };
     step("player");
 
-    // The music client: in UI-test mode the mock serves fixtures, else the
-    // real one over the sign-in state, the web data store's cookies and the
-    // content language setting.
-    if (m_options.uiTestMode)
+    // The music client: in UI-test mode the mock serves fixtures, else (and
+    // where the options give the clients an origin) the real one over the
+    // sign-in state, the web data store's cookies and the content language
+    // setting.
+    if (m_options.uiTestMode && !m_options.clientOrigins) {
         m_musicClient = std::make_unique<MockUITestYTMusicClient>();
-    else
+    } else {
+        YTMusicClient::Options musicOptions = YTMusicClient::defaultOptions();
+        if (m_options.clientOrigins)
+            musicOptions.origin = m_options.clientOrigins->music;
         m_musicClient = std::make_unique<YTMusicClient>(*m_authService, *m_webKitManager, *m_settings,
-                                                        APICache::shared(), Clock::system());
+                                                        APICache::shared(), Clock::system(), musicOptions);
+    }
     step("musicClient");
     buildLyrics();
     m_playerService->setYTMusicClient(m_musicClient.get());
@@ -384,12 +389,17 @@ TamroApp::TamroApp(Options options, QObject *parent)
     step("wirePlayer");
 
     // The video client: in UI-test mode the mock answers from its catalogue,
-    // Ask included when "MOCK_ASK_GEMINI_ENABLED" says so.
-    if (m_options.uiTestMode)
+    // Ask included when "MOCK_ASK_GEMINI_ENABLED" says so; else, as the music
+    // client, the real one.
+    if (m_options.uiTestMode && !m_options.clientOrigins) {
         m_videoClient = std::make_unique<MockUITestYouTubeClient>();
-    else
+    } else {
+        YouTubeClient::Options videoOptions = YouTubeClient::defaultOptions();
+        if (m_options.clientOrigins)
+            videoOptions.apiBase = m_options.clientOrigins->video;
         m_videoClient = std::make_unique<YouTubeClient>(*m_authService, *m_webKitManager, *m_settings,
-                                                        APICache::shared(), Clock::system());
+                                                        APICache::shared(), Clock::system(), videoOptions);
+    }
     step("videoClient");
 
     // Accounts, after the sign-in service and both clients.

@@ -5,6 +5,7 @@
 // A service whose subsystem has not landed yet is absent (null); what needs
 // it is skipped.
 
+#include "app/ClientOrigins.h"
 #include "app/URLHandler.h"
 #include "LyricsPanelController.h"
 #include "async/Task.h"
@@ -152,6 +153,10 @@ public:
         // The object the shell serves on the session bus (the single-instance
         // owner's); the script commands' interface joins it. None: no scripting.
         QObject *scriptingHost = nullptr;
+        // The real clients at these origins, in UI-test mode too (in place of
+        // its mock clients). None: the service's origins, and UI-test mode's
+        // mock clients.
+        std::optional<ClientOrigins> clientOrigins;
     };
 
     explicit TamroApp(Options options, QObject *parent = nullptr);

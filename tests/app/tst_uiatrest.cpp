@@ -10,18 +10,30 @@
 // modes that loads more, found on every page the sidebars open (a search's
 // under each of its filters, a page's cards each opened), scrolled through
 // to its end: each further page asked for once, the end's footer gone, the
-// window then at rest.
+// window then at rest. And a guest in the app on its real clients, over TLS
+// to a loopback server serving the service's recorded answers: a filtered
+// search paged to its end, then at rest; a video playlist page with its
+// videos.
 
+#include "support/Fixtures.h"
+#include "support/FixtureServer.h"
+#include "support/TlsTestSupport.h"
 #include "support/UiDriver.h"
 #include "support/UiPages.h"
 #include "support/UiTestArguments.h"
 
 #include "app/TamroApp.h"
+#include "models/JsonValue.h"
+#include "services/api/parsers/SearchResponseParser.h"
+#include "services/api/video/YouTubePlaylistPageParser.h"
 #include "services/player/PlayerService.h"
+#include "viewmodels/LoopbackFeeds.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/api/mock/MockUITestYouTubeClient.h"
 
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QAbstractAnimation>
 #include <QQuickItem>
@@ -32,6 +44,7 @@
 #include <QtWebEngineQuick>
 #include <QQmlEngineExtensionPlugin>
 #include <QRegularExpression>
+#include <QSslConfiguration>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -321,6 +334,146 @@ private slots:
         QVERIFY2(drawn > 0, "the sweep does not move");
         // The clock ticks 62.5 times a second; the window could draw several times that.
         QVERIFY2(drawn <= 2 * 75, qPrintable(QStringLiteral("%1 frames in 2 s").arg(drawn)));
+    }
+
+    // A guest on the real clients, over TLS to a loopback server that serves
+    // the service's recorded answers: the Albums search's first page, its
+    // further page, and for that page's token the same page again (its token
+    // handed back, which ends the list); a video playlist's page.
+    void guestOnRecordedAnswers()
+    {
+        TAMRO_REAL_FIXTURE_OR_SKIP(suggestions, QStringLiteral("newpipe-search-youtubemusicsearchextractor-musicalbums-0.json"));
+        TAMRO_REAL_FIXTURE_OR_SKIP(albums, QStringLiteral("newpipe-search-youtubemusicsearchextractor-musicalbums-1.json"));
+        TAMRO_REAL_FIXTURE_OR_SKIP(moreAlbums, QStringLiteral("newpipe-search-youtubemusicsearchextractor-musicalbums-2.json"));
+        TAMRO_REAL_FIXTURE_OR_SKIP(videoSearch, QStringLiteral("newpipe-search-youtubesearchextractor-all-2.json"));
+        TAMRO_REAL_FIXTURE_OR_SKIP(playlistPage, QStringLiteral("newpipe-youtubeplaylistextractor-timelesspophits-3.json"));
+        TAMRO_REAL_FIXTURE_OR_SKIP(playlistEnd, QStringLiteral("newpipe-youtubeplaylistextractor-timelesspophits-4.json"));
+        const std::optional<TlsPair> tls = makeLoopbackTls();
+        QVERIFY2(tls, "openssl could not make a certificate");
+        // The clients' requests trust the run's certificate alone.
+        const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration::setDefaultConfiguration(tls->client);
+        const auto trustBack = qScopeGuard([system] { QSslConfiguration::setDefaultConfiguration(system); });
+        FixtureServer music;
+        FixtureServer video;
+        QVERIFY(music.listenTls(tls->server));
+        QVERIFY(video.listenTls(tls->server));
+
+        const auto bodyOf = [](const RecordedRequest &request) { return QJsonDocument::fromJson(request.body).object(); };
+        const QString firstToken =
+            SearchResponseParser::parse(JsonDocument::parse(albums).root()).continuationToken.value_or(QString());
+        const QString secondToken =
+            SearchResponseParser::parseContinuation(JsonDocument::parse(moreAlbums).root()).continuationToken.value_or(QString());
+        QVERIFY(!firstToken.isEmpty() && !secondToken.isEmpty() && firstToken != secondToken);
+        // The page its key is read from, as the service's web client holds it.
+        music.setResponse(QStringLiteral("/"), FixtureResponse{200, "<script>ytcfg.set({\"INNERTUBE_API_KEY\":\"loopback-key\"});</script>",
+                                                               {{"Content-Type", "text/html"}}});
+        music.setResponse(QStringLiteral("/youtubei/v1/music/get_search_suggestions"), FixtureResponse::json(suggestions));
+        music.setHandler(QStringLiteral("/youtubei/v1/search"), [&](const RecordedRequest &request) {
+            const QJsonObject body = bodyOf(request);
+            const QString token = body[QStringLiteral("continuation")].toString();
+            if (token == firstToken || token == secondToken)
+                return FixtureResponse::json(onLoopback(moreAlbums, music.baseUrl()));
+            if (token.isEmpty() && body[QStringLiteral("query")].toString() == QLatin1String("axwell"))
+                return FixtureResponse::json(onLoopback(albums, music.baseUrl()));
+            return FixtureResponse::json("{}", 404);
+        });
+        const QString playlistId = QStringLiteral("PLMC9KNkIncKtPzgY-5rmhvj7fax8fdxoj");
+        const YouTubePlaylistDetail playlist = YouTubePlaylistPageParser::parse(JsonDocument::parse(playlistPage).root(), playlistId);
+        QVERIFY(!playlist.videos.isEmpty() && playlist.continuation);
+        // The Playlists filter finds that playlist (a search answer's lockup);
+        // the other searches get the recorded one.
+        const QByteArray playlistFound =
+            "{\"contents\": {\"twoColumnSearchResultsRenderer\": {\"primaryContents\": {\"sectionListRenderer\":"
+            " {\"contents\": [{\"itemSectionRenderer\": {\"contents\": [{\"lockupViewModel\":"
+            " {\"contentType\": \"LOCKUP_CONTENT_TYPE_PLAYLIST\", \"contentId\": \"" + playlistId.toUtf8() + "\","
+            " \"metadata\": {\"lockupMetadataViewModel\": {\"title\": {\"content\": \"Timeless Pop\"}}}}}]}}]}}}}}";
+        video.setHandler(QStringLiteral("/youtubei/v1/search"), [&](const RecordedRequest &request) {
+            return bodyOf(request)[QStringLiteral("params")].toString() == QLatin1String("EgIQAw==")
+                ? FixtureResponse::json(playlistFound)
+                : FixtureResponse::json(onLoopback(videoSearch, video.baseUrl()));
+        });
+        video.setHandler(QStringLiteral("/youtubei/v1/browse"), [&](const RecordedRequest &request) {
+            const QJsonObject body = bodyOf(request);
+            if (body[QStringLiteral("browseId")].toString() == QStringLiteral("VL") + playlistId)
+                return FixtureResponse::json(onLoopback(playlistPage, video.baseUrl()));
+            if (body[QStringLiteral("continuation")].toString() == *playlist.continuation)
+                return FixtureResponse::json(onLoopback(playlistEnd, video.baseUrl()));
+            return FixtureResponse::json("{}", 404);
+        });
+
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        // Signed out: UI-test mode's sign-in has no cookies, which the real
+        // client takes for an expired session.
+        UiDriver::Options options{{{"MOCK_LOGGED_OUT", "true"}}, {},
+                                  QStringLiteral("guest-recorded") + (software ? QString() : QStringLiteral("-gl"))};
+        options.clients = ClientOrigins{music.baseUrl(), video.baseUrl()};
+        UiDriver ui(options);
+        QVERIFY(ui.start());
+
+        // The Albums filter's results, scrolled with the wheel to their end.
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QVERIFY(ui.click(QStringLiteral("searchView.searchField")));
+        ui.type(QStringLiteral("axwell"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        QVERIFY(ui.click(QStringLiteral("searchView.filter.3")));
+        QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
+        QVERIFY(results);
+        const auto askedWith = [&](const QString &token) {
+            int count = 0;
+            for (const RecordedRequest &request : music.requestsTo(QStringLiteral("/youtubei/v1/search")))
+                count += bodyOf(request)[QStringLiteral("continuation")].toString() == token ? 1 : 0;
+            return count;
+        };
+        QVERIFY(ui.waitUntil([&] { return ListEnd{results}.showsMore(); }));
+        ListEnd list{results};
+        for (int turn = 0; turn < 400 && !(askedWith(secondToken) > 0 && list.atEnd() && !list.showsMore()); ++turn) {
+            wheelOver(results, 3);
+            ui.idle(25);
+        }
+        // Nothing more is asked for once the end shows.
+        ui.idle(1000);
+        ui.grab(QStringLiteral("albums-end"));
+        QCOMPARE(askedWith(firstToken), 1);
+        QCOMPARE(askedWith(secondToken), 1);
+        QVERIFY2(!list.showsMore(), qPrintable(QStringLiteral("its end still shows more (%1)").arg(list.state())));
+        ui.hover(nullptr);
+        {
+            FrameCounter frames(ui.window());
+            settle(ui, frames);
+            ui.idle(2000);
+            const int drawn = frames.take();
+            QStringList running;
+            if (drawn > 0)
+                collectRunning(ui.window()->contentItem()->parentItem(), running);
+            QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 frames in 2 s at the results' end; the animations running:\n")
+                                                .arg(drawn) + running.join(u'\n')));
+        }
+
+        // The playlist found by the video search: its page shows its videos.
+        QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Search")));
+        QVERIFY(ui.click(QStringLiteral("youtubeContent.searchField")));
+        ui.type(QStringLiteral("test"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.click(QStringLiteral("searchFilter.segment.3")));
+        QVERIFY(ui.click(QStringLiteral("youtubeSearch.row.") + playlistId));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubePlaylist.title")) == playlist.playlist.title; }));
+        QQuickItem *grid = ui.find(QStringLiteral("youtubePlaylist.grid"));
+        QVERIFY(grid);
+        QVERIFY(ui.waitUntil([&] {
+            const QObject *videos = grid->property("videos").value<QObject *>();
+            return videos && videos->property("count").toInt() == playlist.videos.size();
+        }));
+        QVERIFY(ui.waitGone(QStringLiteral("youtubePlaylist.empty"), 0));
+        // The page slid in.
+        ui.idle(500);
+        QList<QQuickItem *> titles;
+        UiDriver::collect(grid, [](QQuickItem *item) { return item->objectName() == QLatin1String("videoCard.title"); }, titles);
+        QVERIFY(!titles.isEmpty());
+        QCOMPARE(ui.shownText(titles.first()), playlist.videos.first().title);
+        ui.grab(QStringLiteral("playlist"));
     }
 
     void pagesEveryListToItsEnd()

@@ -276,7 +276,7 @@ bool UiDriver::start()
 
     QDir().mkpath(m_options.shotsFolder);
     int status = 0;
-    m_session = TamroSession::start(*qGuiApp, &status);
+    m_session = TamroSession::start(*qGuiApp, &status, m_options.clients);
     if (!m_session)
         return false;
     if (!waitUntil([this] { return window() && window()->isExposed(); }))
@@ -453,6 +453,13 @@ bool UiDriver::wheelOver(QQuickItem *item, QPoint angleDelta, QPoint pixelDelta,
     const QPointF scene = item->mapToScene(at.value_or(QPointF(item->width() / 2, item->height() / 2)));
     QWheelEvent event(scene, window->mapToGlobal(scene), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
+    // Stamped as the window system stamps them: a list's wheel reads its pace
+    // from the time since the turn before, and turns all stamped 0 stall it
+    // part-way down a list.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    event.setTimestamp(ulong(clock.elapsed()) + 1);
     QGuiApplication::sendEvent(window, &event);
     return event.isAccepted();
 }

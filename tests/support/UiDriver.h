@@ -1,12 +1,15 @@
 #pragma once
 
 // Drives the real app in this process in UI-test mode: starts it on the
-// mock clients (image hosts on a loopback server), finds items by
+// mock clients, or the real ones at a loopback origin (image hosts on a
+// loopback server), finds items by
 // objectName with bounded waits, clicks, types, reads text and saves a grab
 // of the window after every step, checked when asked; any line of the QML
 // engine fails the test. The test's main() makes the QGuiApplication (after
 // QtWebEngineQuick::initialize()); the process runs under xvfb-run with its
 // own HOME and XDG folders (tests/app/uidriver.sh).
+
+#include "app/ClientOrigins.h"
 
 #include <QHash>
 #include <QImage>
@@ -54,6 +57,8 @@ public:
         bool modeFromArguments = false;
         // Every grab is checked (see shotFaults()).
         bool checkShots = false;
+        // The real clients at these origins instead of the mock ones.
+        std::optional<ClientOrigins> clients = std::nullopt;
     };
 
     explicit UiDriver(Options options);
