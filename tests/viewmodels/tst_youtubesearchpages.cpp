@@ -459,6 +459,43 @@ private slots:
         QCOMPARE(videoIds(m_search->results()).size(), 3);
     }
 
+    // A further page cancelled by something other than the paging row (an
+    // account switch under way ends a request so): the list stays loaded
+    // with its token and the row, still shown, asks again by itself; a
+    // second such cancellation leaves the next ask to the row. After a page
+    // has come, a cancellation is asked again anew.
+    void pagingRowAsksAgainAfterACancelElsewhere()
+    {
+        publish(QStringLiteral("cats"), response({QStringLiteral("a")}, {}, {}, QStringLiteral("t1")));
+        const QString next = QStringLiteral("getSearchContinuation");
+        m_search->setPagingRowVisible(true);
+        settle();
+        m_client->cancel(m_client->last(next));
+        settle();
+        QCOMPARE(m_client->count(next), 2);
+        QCOMPARE(m_client->calls.last()->args, QStringList{QStringLiteral("t1")});
+        QVERIFY(!m_search->nextPageFailure()->failed());
+        m_client->cancel(m_client->last(next));
+        settle();
+        QCOMPARE(m_client->count(next), 2);
+        QCOMPARE(m_search->loadingState().kind(), State::loaded);
+        QCOMPARE(m_search->results().continuation, std::optional(QStringLiteral("t1")));
+        // The row built anew.
+        m_search->setPagingRowVisible(false);
+        m_search->setPagingRowVisible(true);
+        settle();
+        QCOMPARE(m_client->count(next), 3);
+        m_client->answer(m_client->last(next),
+                         std::optional(response({QStringLiteral("b")}, {}, {}, QStringLiteral("t2"))));
+        settle();
+        QCOMPARE(videoIds(m_search->results()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(m_client->count(next), 4);
+        m_client->cancel(m_client->last(next));
+        settle();
+        QCOMPARE(m_client->count(next), 5);
+        QCOMPARE(m_client->calls.last()->args, QStringList{QStringLiteral("t2")});
+    }
+
     void recordedPagesReplay()
     {
         TAMRO_REAL_FIXTURE_OR_SKIP(firstBytes, QStringLiteral("newpipe-search-youtubesearchextractor-all-2.json"));

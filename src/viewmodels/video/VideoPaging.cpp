@@ -4,15 +4,17 @@
 #include "models/video/YouTubeFeeds.h"
 #include "services/api/YTMusicError.h"
 
-#include <QPointer>
-
 #include <utility>
 
 namespace tamro {
 
 VideoPaging::VideoPaging(std::function<Task<void>()> loadPage, QObject *parent)
     : QObject(parent)
-    , m_loadPage(std::move(loadPage))
+    , m_task(std::move(loadPage),
+             [this] {
+                 if (m_continuation)
+                     raiseTrigger();
+             })
     , m_failure(new NextPageFailure(
           [this] {
               // The trigger is unchanged: the task starts anew.
@@ -42,15 +44,14 @@ void VideoPaging::raiseTrigger()
 void VideoPaging::startOver(std::optional<QString> continuation)
 {
     m_failure->clear();
-    m_raisedForCancel = false;
+    m_task.startOver();
     setContinuation(std::move(continuation));
     raiseTrigger();
 }
 
 void VideoPaging::pageArrived(YouTubeVideoListModel &videos, const YouTubeFeed &page)
 {
-    m_outcome = Outcome::arrived;
-    m_raisedForCancel = false;
+    m_task.arrived();
     m_failure->clear();
     videos.appendUnseen(page.videos);
     setContinuation(page.continuation);
@@ -60,10 +61,10 @@ void VideoPaging::pageArrived(YouTubeVideoListModel &videos, const YouTubeFeed &
 void VideoPaging::pageFailed(std::exception_ptr failure)
 {
     if (isCancellationError(failure)) {
-        m_outcome = Outcome::cancelled;
+        m_task.cancelled();
         return;
     }
-    m_outcome = Outcome::failed;
+    m_task.failed();
     // The token stays: the grid's end says what failed and asks again on
     // Retry or when it is built anew. The failed request's line is its one
     // line in the log.
@@ -72,25 +73,12 @@ void VideoPaging::pageFailed(std::exception_ptr failure)
 
 void VideoPaging::loadMore()
 {
-    m_task.start(m_trigger, [this](int) { return run(); });
+    m_task.start(m_trigger);
 }
 
 void VideoPaging::cancel()
 {
     m_task.cancel();
-}
-
-Task<void> VideoPaging::run()
-{
-    const QPointer<VideoPaging> self(this);
-    m_outcome = Outcome::none;
-    co_await m_loadPage();
-    // The row's own cancel (it left, or Retry began anew) settles the key.
-    if (!self || isCancelled() || m_outcome == Outcome::arrived || m_outcome == Outcome::failed)
-        co_return;
-    m_task.release();
-    if (m_outcome == Outcome::cancelled && m_continuation && !std::exchange(m_raisedForCancel, true))
-        raiseTrigger();
 }
 
 } // namespace tamro

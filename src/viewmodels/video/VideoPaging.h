@@ -2,18 +2,14 @@
 
 // The paging state a video list holds beside its videos: the next page's
 // token, the trigger the grid's paging row is keyed on, the failed next page
-// with its retry, and the task the row starts. The list runs the page itself
-// and tells this part how it ended.
-//
-// The row asks once per trigger. A page that neither arrived nor failed
-// (cancelled by something other than the row, or not asked for because the
-// list was busy) leaves the trigger unspent, so the next ask loads; a page
-// cancelled that way while the row still waits raises the trigger once, so
-// the row asks again by itself.
+// with its retry, and the task the row starts (once per trigger). The list
+// runs the page itself and tells this part how it ended. A page cancelled by
+// something other than the row raises the trigger, so the row still built
+// asks again by itself (once, see NextPageTask).
 
-#include "async/KeyedTask.h"
 #include "async/Task.h"
 #include "widgets/NextPageFailure.h"
+#include "widgets/NextPageTask.h"
 
 #include <QObject>
 #include <QString>
@@ -60,20 +56,12 @@ signals:
     void triggerChanged();
 
 private:
-    enum class Outcome { none, arrived, failed, cancelled };
-
-    Task<void> run();
     void setContinuation(std::optional<QString> continuation);
     void raiseTrigger();
 
-    std::function<Task<void>()> m_loadPage;
     std::optional<QString> m_continuation;
     int m_trigger = 0;
-    Outcome m_outcome = Outcome::none;
-    // The trigger was raised for a cancelled page and no page came since:
-    // another such cancellation leaves the next ask to the row.
-    bool m_raisedForCancel = false;
-    KeyedTask<int> m_task;
+    NextPageTask<int> m_task;
     NextPageFailure *m_failure;
 };
 

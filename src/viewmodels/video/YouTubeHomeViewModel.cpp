@@ -46,6 +46,7 @@ YouTubeHomeViewModel::YouTubeHomeViewModel(YouTubeClientProtocol *client, Clock 
     , m_clock(clock ? *clock : Clock::system())
     , m_sections(new YouTubeHomeSectionsModel(this))
     , m_videos(new YouTubeVideoListModel(this))
+    , m_pagingTask([this] { return loadMoreAsync(); }, [this] { loadMore(); })
     , m_nextPageFailure(new NextPageFailure(
           [this] {
               // The page's key is unchanged: the task starts anew.
@@ -142,6 +143,7 @@ void YouTubeHomeViewModel::setVideos(const QList<YouTubeVideo> &videos)
 {
     // The grid starts again.
     m_nextPageFailure->clear();
+    m_pagingTask.startOver();
     m_videos->setVideos(videos);
     emitContentChanges();
 }
@@ -529,6 +531,7 @@ Task<void> YouTubeHomeViewModel::loadMoreAsync()
             const std::optional<YouTubeFeed> page = co_await requireClient().getHomeFeedContinuation();
             if (m_load.generation() != generation)
                 co_return;
+            m_pagingTask.arrived();
             m_nextPageFailure->clear();
             if (!page) {
                 setHasMoreVideos(false);
@@ -559,10 +562,12 @@ Task<void> YouTubeHomeViewModel::loadMoreAsync()
         try {
             std::rethrow_exception(failure);
         } catch (const CancellationError &) {
+            m_pagingTask.cancelled();
         } catch (...) {
             // The grid keeps its end: it says what failed, and asks again
             // on Retry or when its end is built anew. The failed request's
             // line is its one line in the log.
+            m_pagingTask.failed();
             m_nextPageFailure->report(failure);
         }
     }
@@ -571,7 +576,7 @@ Task<void> YouTubeHomeViewModel::loadMoreAsync()
 
 void YouTubeHomeViewModel::loadMore()
 {
-    m_pagingTask.start(m_videos->count(), [this](int) { return loadMoreAsync(); });
+    m_pagingTask.start(m_videos->count());
 }
 
 void YouTubeHomeViewModel::cancelLoadMore()

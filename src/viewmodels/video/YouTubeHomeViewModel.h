@@ -9,13 +9,13 @@
 // of its own); C++ awaits the …Async operations.
 
 #include "async/Clock.h"
-#include "async/KeyedTask.h"
 #include "models/video/YouTubeFeeds.h"
 #include "models/video/YouTubeOptions.h"
 #include "SingleFlightLoad.h"
 #include "YouTubeFeedModel.h"
 #include "YouTubeListModels.h"
 #include "widgets/NextPageFailure.h"
+#include "widgets/NextPageTask.h"
 
 #include <QSet>
 #include <QStringList>
@@ -108,8 +108,8 @@ public:
     // Pull-to-refresh and the error view's retry.
     Q_INVOKABLE void refresh();
     // The grid's paging cell: runs while the cell is built, keyed on the
-    // number of videos (the same count does not run again); its leaving
-    // cancels the request.
+    // number of videos (the same count does not run again, unless its page
+    // never came); its leaving cancels the request.
     Q_INVOKABLE void loadMore();
     Q_INVOKABLE void cancelLoadMore();
     // The topic-rail footer.
@@ -174,7 +174,7 @@ private:
     bool m_isStreamingInitialRails = false;
     TaskHandle<void> m_continueWatchingRefreshTask;
     std::optional<int> m_inFlightRefreshGeneration;
-    KeyedTask<int> m_pagingTask;
+    NextPageTask<int> m_pagingTask;
     NextPageFailure *m_nextPageFailure;
     QString m_lastBatchKey;
     bool m_lastHasContent = false;

@@ -17,6 +17,7 @@ YouTubeSearchViewModel::YouTubeSearchViewModel(YouTubeClientProtocol *client, QO
     , m_results(YouTubeSearchResponse::empty)
     , m_client(client)
     , m_rows(new YouTubeSearchResultsModel(m_results, this))
+    , m_pagingRowTask([this] { return loadMore(); }, [this] { startPagingRowTask(); })
     , m_nextPageFailure(new NextPageFailure(
           [this] {
               // The token is unchanged: the row's task starts anew.
@@ -151,6 +152,7 @@ void YouTubeSearchViewModel::setPublished(std::optional<SearchContext> context, 
 void YouTubeSearchViewModel::replaceResults(YouTubeSearchResponse results)
 {
     m_nextPageFailure->clear();
+    m_pagingRowTask.startOver();
     m_results = std::move(results);
     // Held alone and with room to grow, so a later page appends in place
     // rather than copying a list the sender still shares or has filled.
@@ -367,14 +369,17 @@ Task<void> YouTubeSearchViewModel::performLoadMore(PaginationRequest request)
                 // What is shown stays, and the token: the list's end says
                 // what failed and asks again on Retry or when built anew.
                 // The failed request's line is its one line.
+                m_pagingRowTask.failed();
                 m_nextPageFailure->report(failure);
                 setLoadingState(LoadingState::loaded());
             } else {
+                m_pagingRowTask.cancelled();
                 setLoadingState(LoadingState::loaded());
             }
         }
     } else if (!page) {
         if (isCurrentPublishedSearch(request.context, request.generation)) {
+            m_pagingRowTask.arrived();
             m_nextPageFailure->clear();
             setContinuation(std::nullopt);
             if (isCurrentPublishedSearch(request.context, request.generation))
@@ -382,8 +387,10 @@ Task<void> YouTubeSearchViewModel::performLoadMore(PaginationRequest request)
         }
     } else if (isCurrentPublishedSearch(request.context, request.generation)) {
         if (isCancelled()) {
+            m_pagingRowTask.cancelled();
             setLoadingState(LoadingState::loaded());
         } else {
+            m_pagingRowTask.arrived();
             m_nextPageFailure->clear();
             mergePage(*page);
             if (isCurrentPublishedSearch(request.context, request.generation))
@@ -454,7 +461,7 @@ void YouTubeSearchViewModel::startPagingRowTask()
         return;
     }
     // Keyed on the token: once per token while the row stays visible.
-    m_pagingRowTask.start(*m_results.continuation, [this](QString) -> Task<void> { return loadMore(); });
+    m_pagingRowTask.start(*m_results.continuation);
 }
 
 // MARK: - page actions

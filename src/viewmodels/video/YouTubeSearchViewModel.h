@@ -8,12 +8,12 @@
 // query never starts a request by itself.
 
 #include "NavigationPath.h"
-#include "async/KeyedTask.h"
 #include "async/Task.h"
 #include "models/LoadingState.h"
 #include "models/video/YouTubeFeeds.h"
 #include "models/video/YouTubeOptions.h"
 #include "widgets/NextPageFailure.h"
+#include "widgets/NextPageTask.h"
 
 #include <QObject>
 #include <QPointer>
@@ -132,7 +132,8 @@ public:
     // The field's Return and the error view's retry: a search of their own.
     Q_INVOKABLE void submit();
     // The paging row entered (true) or left (false) the visible area: while
-    // visible it asks for the next page once per token.
+    // visible it asks for the next page once per token (again once for a
+    // page cancelled by anything but the row).
     Q_INVOKABLE void setPagingRowVisible(bool visible);
     // A result row chosen: its route onto the navigation path.
     Q_INVOKABLE void activate(int row);
@@ -195,7 +196,7 @@ private:
     YouTubeSearchResultsModel *m_rows;
     QPointer<NavigationPath> m_path;
     bool m_pagingRowVisible = false;
-    KeyedTask<QString> m_pagingRowTask;
+    NextPageTask<QString> m_pagingRowTask;
     NextPageFailure *m_nextPageFailure;
 };
 

@@ -329,6 +329,46 @@ private slots:
         QVERIFY(!rig.home->hasMoreVideos());
     }
 
+    // A further page cancelled by something other than the grid's paging
+    // row (an account switch under way ends a request so): the grid stays
+    // loaded and the row, still built, asks again by itself; a second such
+    // cancellation leaves the next ask to the row. After a page has come, a
+    // cancellation is asked again anew.
+    void aPageCancelledElsewhereIsAskedAgain()
+    {
+        Rig rig;
+        rig.client.moreHomeFeed = true;
+        rig.load();
+        answerNext(rig.client, QStringLiteral("getHomeBundle"), bundle({vid("a")}));
+        answerNext(rig.client, QStringLiteral("getHistory"), YouTubeFeed());
+        // The paging row: it asks when built and when the grid's count moves.
+        QObject row;
+        connect(rig.home->videosModel(), &YouTubeVideoListModel::countChanged, &row,
+                [&rig] { rig.home->loadMore(); });
+        const QString next = QStringLiteral("getHomeFeedContinuation");
+        rig.home->loadMore();
+        settle();
+        rig.client.cancel(rig.client.last(next));
+        settle();
+        QCOMPARE(rig.client.count(next), 2);
+        QVERIFY(!rig.home->nextPageFailure()->failed());
+        rig.client.cancel(rig.client.last(next));
+        settle();
+        QCOMPARE(rig.client.count(next), 2);
+        QCOMPARE(rig.home->loadingState().kind(), State::loaded);
+        QVERIFY(rig.home->hasMoreVideos());
+        rig.home->loadMore();
+        settle();
+        QCOMPARE(rig.client.count(next), 3);
+        answerNext(rig.client, next, std::optional<YouTubeFeed>(feedOf({vid("b")})));
+        QCOMPARE(idsOf(rig.home->videos()), (QStringList{"a", "b"}));
+        QCOMPARE(rig.client.count(next), 4);
+        rig.client.cancel(rig.client.last(next));
+        settle();
+        QCOMPARE(rig.client.count(next), 5);
+        QCOMPARE(rig.home->loadingState().kind(), State::loadingMore);
+    }
+
     // A page (or its cancellation) that lands after refresh() started a new
     // load changes nothing of the new load.
     void loadMoreAfterRefreshChangesNothing_data()
