@@ -331,16 +331,26 @@ void MockUITestYTMusicClient::failWhileNextPagesFail() const
         throw YTMusicError::apiError(QStringLiteral("HTTP 404"), 404);
 }
 
-Task<std::optional<int>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
+QString MockUITestYTMusicClient::furtherPageKey(Feed feed, int page) const
 {
     static constexpr std::array<const char *, 7> names{"home",    "explore", "charts", "moodsAndGenres",
                                                         "newReleases", "history", "podcasts"};
-    const auto key = [&](int page) {
-        return QStringLiteral("%1 load %2 page %3")
-            .arg(QLatin1String(names[size_t(feed)]))
-            .arg(m_firstPagesServed[size_t(feed)])
-            .arg(page);
-    };
+    return QStringLiteral("%1 load %2 page %3")
+        .arg(QLatin1String(names[size_t(feed)]))
+        .arg(m_firstPagesServed[size_t(feed)])
+        .arg(page);
+}
+
+void MockUITestYTMusicClient::firstPageServed(Feed feed)
+{
+    m_furtherPagesOffered.remove(furtherPageKey(feed, m_furtherPagesServed[size_t(feed)] + 1));
+    ++m_firstPagesServed[size_t(feed)];
+    m_furtherPagesServed[size_t(feed)] = m_fixedFeeds.contains(feed) ? furtherPages : 0;
+}
+
+Task<std::optional<int>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
+{
+    const auto key = [&](int page) { return furtherPageKey(feed, page); };
     ++m_furtherPageRequests[key(m_furtherPagesServed[size_t(feed)] + 1)];
     co_await pause(standardWait);
     failWhileNextPagesFail();

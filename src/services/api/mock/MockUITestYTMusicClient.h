@@ -248,11 +248,11 @@ private:
     SearchResponse filteredResults(const QString &filter) const;
     // The paged feeds, each counting the further pages it served.
     enum class Feed { home, explore, charts, moodsAndGenres, newReleases, history, podcasts };
-    void firstPageServed(Feed feed)
-    {
-        ++m_firstPagesServed[size_t(feed)];
-        m_furtherPagesServed[size_t(feed)] = m_fixedFeeds.contains(feed) ? furtherPages : 0;
-    }
+    // A first page starts the feed's further pages again: the next page
+    // its last load offered is no more.
+    void firstPageServed(Feed feed);
+    // What further page `page` of the feed's current load is counted under.
+    QString furtherPageKey(Feed feed, int page) const;
     bool hasMore(Feed feed) const { return m_furtherPagesServed[size_t(feed)] < furtherPages; }
     // After the wait: the number of the feed's next further page, nothing
     // past the last; fails while further pages are switched to fail.

@@ -335,6 +335,9 @@ void MockUITestYouTubeClient::resetSessionStateForAccountSwitch()
 
 Task<YouTubeHomeBundle> MockUITestYouTubeClient::getHomeBundle(bool)
 {
+    // A new bundle starts the grid's pages again: the next page the last
+    // one offered is no more.
+    m_furtherPagesOffered.remove(QStringLiteral("home load %1 page %2").arg(m_homeBundlesServed).arg(m_homePagesServed + 1));
     m_homePagesServed = 0;
     ++m_homeBundlesServed;
     co_return homeBundle();
@@ -455,6 +458,8 @@ Task<YouTubeCommentsPage> MockUITestYouTubeClient::getComments(QString continuat
     bool isNumber = false;
     const int page = continuation.section(u'-', -1).toInt(&isNumber);
     if (!isNumber || page < 1 || page > furtherPages || continuation != pageToken(commentsFeed, page)) {
+        const QString lastLoad = QStringLiteral("comments load %1 page ").arg(m_commentLoadsServed);
+        m_furtherPagesOffered.removeIf([&](const QString &key) { return key.startsWith(lastLoad); });
         ++m_commentLoadsServed;
         co_return commentsPage();
     }

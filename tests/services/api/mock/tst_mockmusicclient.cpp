@@ -936,6 +936,11 @@ void MockMusicClientTest::feedsPageTwiceThenEnd()
     finish(clock, feed.first(client));
     QVERIFY(feed.hasMore(client));
     QVERIFY(finish(clock, feed.next(client)) > 0);
+    // The next page offered, until a new first page makes it no more.
+    const QString offered = QStringLiteral("%1 load 2 page 2").arg(QLatin1String(feed.name));
+    QVERIFY(client.furtherPagesOffered().contains(offered));
+    finish(clock, feed.first(client));
+    QVERIFY(!client.furtherPagesOffered().contains(offered));
 }
 
 void MockMusicClientTest::filteredSearchPagesTwiceThenEnds()

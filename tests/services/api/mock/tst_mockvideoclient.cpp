@@ -464,6 +464,11 @@ void MockVideoClientTest::feedsPageTwiceThenEnd()
     QVERIFY(!homePage()->has_value());
     answerAtOnce(client.getHomeBundle(true));
     QVERIFY(client.hasMoreHomeFeed());
+    // The next page offered, until a new bundle makes it no more.
+    homePage();
+    QVERIFY(client.furtherPagesOffered().contains(QStringLiteral("home load 2 page 2")));
+    answerAtOnce(client.getHomeBundle(true));
+    QVERIFY(!client.furtherPagesOffered().contains(QStringLiteral("home load 2 page 2")));
 
     const auto privatePage = [&](const QString &token) { return client.getPrivateFeedContinuation(token); };
     const auto playlistPage = [&](const QString &token) { return client.getPlaylistContinuation(token); };
