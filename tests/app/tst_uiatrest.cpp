@@ -8,12 +8,12 @@
 // graph (tests/app/uidriver.sh runs them under Xvfb). And while the player
 // loads, its bar's sweep draws at the shimmers' pace. And every list of both
 // modes that loads more, found on every page the sidebars open (a search's
-// under each of its filters, a page's cards each opened), scrolled through
-// to its end: each further page asked for once, the end's footer gone, the
-// window then at rest. And a guest in the app on its real clients, over TLS
-// to a loopback server serving the service's recorded answers: a filtered
-// search paged to its end, then at rest; a video playlist page with its
-// videos.
+// under each of its filters, a page's cards each opened, a video's watch
+// page), scrolled through to its end (a "Show more" end pressed): each
+// further page asked for once, the end's footer gone, the window then at
+// rest. And a guest in the app on its real clients, over TLS to a loopback
+// server serving the service's recorded answers: a filtered search paged
+// to its end, then at rest; a video playlist page with its videos.
 
 #include "support/Fixtures.h"
 #include "support/FixtureServer.h"
@@ -27,6 +27,7 @@
 #include "services/api/parsers/SearchResponseParser.h"
 #include "services/api/video/YouTubePlaylistPageParser.h"
 #include "services/player/PlayerService.h"
+#include "services/videoplayer/YouTubePlayerService.h"
 #include "viewmodels/LoopbackFeeds.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/api/mock/MockUITestYouTubeClient.h"
@@ -45,6 +46,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QRegularExpression>
 #include <QSslConfiguration>
+#include <QSet>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -103,12 +105,20 @@ QList<QQuickItem *> shownItems(UiDriver &ui, const std::function<bool(QQuickItem
     return out;
 }
 
+// A list's end that asks for its next page when pressed ("Show more …").
+bool asksForMore(const QQuickItem *item)
+{
+    return item->objectName().startsWith(QLatin1String("showMore"));
+}
+
 // What shows that a list has more to load or is loading it: a load-more
-// footer, a paging end that loads or failed, a paging row, or a video grid
-// that still shows its paging row's place.
+// footer, a "Show more" button or its spinner, a paging end that loads or
+// failed, a paging row, or a video grid that still shows its paging row's
+// place.
 bool marksMore(QQuickItem *item)
 {
-    if (isQmlType(item, QLatin1String("LoadMoreFooter")))
+    if (isQmlType(item, QLatin1String("LoadMoreFooter")) || asksForMore(item)
+        || item->objectName().startsWith(QLatin1String("loadingMore")))
         return true;
     if (isQmlType(item, QLatin1String("PagingStatus"))) {
         const QQuickItem *row = item->parentItem();
@@ -134,6 +144,19 @@ struct ListEnd
         return !found.isEmpty();
     }
     bool atEnd() const { return !flickable || flickable->property("atYEnd").toBool(); }
+    // Its end's "Show more" button, in view; null when none shows.
+    QQuickItem *moreButton() const
+    {
+        QList<QQuickItem *> found;
+        if (flickable)
+            UiDriver::collect(flickable, asksForMore, found);
+        for (QQuickItem *button : found) {
+            const QRectF place = button->mapRectToItem(flickable, button->boundingRect());
+            if (place.top() >= 0 && place.bottom() <= flickable->height())
+                return button;
+        }
+        return nullptr;
+    }
     QString name() const
     {
         QString name;
@@ -211,6 +234,21 @@ QHash<QString, int> furtherPageRequests(UiDriver &ui)
     if (const auto *video = dynamic_cast<const MockUITestYouTubeClient *>(ui.app().videoClient())) {
         for (auto it = video->furtherPageRequests().cbegin(); it != video->furtherPageRequests().cend(); ++it)
             all.insert(QStringLiteral("video ") + it.key(), it.value());
+    }
+    return all;
+}
+
+// The next pages the further pages of both UI-test clients offered.
+QSet<QString> furtherPagesOffered(UiDriver &ui)
+{
+    QSet<QString> all;
+    if (const auto *music = dynamic_cast<const MockUITestYTMusicClient *>(ui.app().musicClient())) {
+        for (const QString &key : music->furtherPagesOffered())
+            all.insert(QStringLiteral("music ") + key);
+    }
+    if (const auto *video = dynamic_cast<const MockUITestYouTubeClient *>(ui.app().videoClient())) {
+        for (const QString &key : video->furtherPagesOffered())
+            all.insert(QStringLiteral("video ") + key);
     }
     return all;
 }
@@ -510,6 +548,12 @@ private slots:
                             continue;
                         }
                         quiet = 0;
+                        // An end that pages when pressed, pressed as a user does.
+                        if (QQuickItem *button = list.atEnd() ? list.moreButton() : nullptr) {
+                            QVERIFY(ui.click(button, name + QStringLiteral("-more")));
+                            ui.idle(120);
+                            continue;
+                        }
                         const qreal before = list.flickable->property("contentY").toReal();
                         wheelOver(list.flickable, 3);
                         ui.idle(25);
@@ -543,6 +587,12 @@ private slots:
             }
             fresh.sort();
             QVERIFY2(!pagedHere || !fresh.isEmpty(), qPrintable(page + QStringLiteral(": had more, asked for none")));
+            // And each next page a further page offered: a list that stops
+            // short of its end leaves one.
+            for (const QString &offered : furtherPagesOffered(ui)) {
+                QVERIFY2(now.contains(offered), qPrintable(page + QStringLiteral(": ") + offered
+                                                           + QStringLiteral(" offered, never asked for")));
+            }
             if (!fresh.isEmpty())
                 qInfo("%s: pages asked for: %s", qPrintable(page), qPrintable(fresh.join(QStringLiteral(", "))));
             // Paged to its end by itself (its end in view from the start).
@@ -609,6 +659,10 @@ private slots:
         // the page it opens its list's Show All. Each opened, its lists
         // paged as above, then back (Alt+Left) to the page.
         const QRegularExpression cardName(QStringLiteral("^\\w+View\\.(card\\.(.+)|showCard)$"));
+        // And a video's card, the first the run meets: every video opens the
+        // same watch page, where it plays until stopped.
+        const QRegularExpression videoCardName(QStringLiteral("^videoCard\\.(.+)$"));
+        bool watched = false;
         const QRegularExpression showAllName(QStringLiteral("^\\w+\\.showAll$"));
         const auto opened = [&](const QString &page, const QString &name, const QString &step) -> bool {
             // Its list scrolled to bring it in view (the paging left it at its end).
@@ -654,10 +708,20 @@ private slots:
                 names.removeDuplicates();
                 return names;
             };
-            const QStringList names = cards();
+            QStringList names = cards();
+            if (!watched) {
+                const QList<QQuickItem *> videos = shownItems(ui, [&](QQuickItem *item) {
+                    return videoCardName.match(item->objectName()).hasMatch();
+                });
+                if (!videos.isEmpty())
+                    names.append(videos.first()->objectName());
+                watched = !videos.isEmpty();
+            }
             for (const QString &card : names) {
-                const QString step = cardName.match(card).captured(2).isEmpty() ? card.section(u'.', -1)
-                                                                                 : cardName.match(card).captured(2);
+                const bool video = videoCardName.match(card).hasMatch();
+                const QString step = video ? videoCardName.match(card).captured(1)
+                                   : cardName.match(card).captured(2).isEmpty() ? card.section(u'.', -1)
+                                                                                : cardName.match(card).captured(2);
                 QVERIFY2(opened(page, card, step), qPrintable(card + QStringLiteral(" opens no page")));
                 if (QTest::currentTestFailed())
                     return;
@@ -670,6 +734,14 @@ private slots:
                     if (QTest::currentTestFailed())
                         return;
                     QVERIFY2(back(all), qPrintable(all + QStringLiteral(": not back on its page")));
+                }
+                // The video stopped before the way back, which would take it
+                // on in a window of its own.
+                if (video) {
+                    YouTubePlayerService &player = ui.app().youtubePlayerService();
+                    QVERIFY2(player.currentVideo(), qPrintable(card + QStringLiteral(" plays nothing")));
+                    player.stop();
+                    QVERIFY(ui.waitUntil([&] { return !player.currentVideo() && !player.isPlaying(); }));
                 }
                 QVERIFY2(back(card), qPrintable(card + QStringLiteral(": not back on its page")));
             }

@@ -42,8 +42,8 @@ QStringList cardTitles(const UiDriver &ui, const QString &name = QStringLiteral(
     return out;
 }
 
-const QStringList kAll{"My Playlist 1", "My Playlist 2", "My Playlist 3", "My Playlist 4", "My Playlist 5",
-                       "Long Playlist", "Test Album 1",  "Test Album 2",  "Test Album 3",  "Test Album 4"};
+const QStringList kAll{"My Playlist 1", "My Playlist 2", "My Playlist 3", "My Playlist 4", "My Playlist 5", "Long Playlist",
+                       "Test Album 1",  "Test Album 2",  "Test Album 3",  "Test Album 4",  "Long Album"};
 
 } // namespace
 

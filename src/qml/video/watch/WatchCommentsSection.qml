@@ -133,6 +133,7 @@ ColumnLayout {
         font.pixelSize: Theme.calloutSize
     }
     BusyIndicator {
+        objectName: "loadingMoreComments"
         Layout.alignment: Qt.AlignHCenter
         visible: root.controller.commentsFooter === WatchPageController.Spinner
         running: visible

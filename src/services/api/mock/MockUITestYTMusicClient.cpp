@@ -19,6 +19,7 @@ const QString MockUITestYTMusicClient::createdPlaylistId = QStringLiteral("PLMOC
 const QString MockUITestYTMusicClient::mixContinuationToken = QStringLiteral("mock-continuation-token");
 const QString MockUITestYTMusicClient::pagedPlaylistId = QStringLiteral("PLmockPagedPlaylist");
 const QString MockUITestYTMusicClient::pagedShowId = QStringLiteral("MPSPPMockShow1");
+const QString MockUITestYTMusicClient::pagedAlbumId = QStringLiteral("MPREbMockLongAlbum");
 
 Playlist MockUITestYTMusicClient::pagedPlaylist()
 {
@@ -30,6 +31,18 @@ Playlist MockUITestYTMusicClient::pagedPlaylist()
     playlist.author = mockfixture::inlineArtist(QStringLiteral("Test User"), QStringLiteral("playlist-author"));
     playlist.canDelete = false;
     return playlist;
+}
+
+Album MockUITestYTMusicClient::pagedAlbum()
+{
+    Album album;
+    album.id = pagedAlbumId;
+    album.title = QStringLiteral("Long Album");
+    album.artists = QList<Artist>{mockfixture::artist(QStringLiteral("UCMockLongAlbumArtist"), QStringLiteral("Album Artist 5"))};
+    album.year = QStringLiteral("2024");
+    album.trackCount = pagedPlaylistPageTracks * (furtherPages + 1);
+    album.libraryTargetId = QStringLiteral("OLAK5uy_l") + album.id.mid(4);
+    return album;
 }
 
 namespace {
@@ -135,7 +148,9 @@ HomeResponse mockMoodCategory()
 
 const QString searchTokenPrefix = QStringLiteral("mock-search-");
 
+// The paged playlist's and the paged album's further pages: "<prefix><page>".
 const QString playlistTokenPrefix = QStringLiteral("mock-playlist-");
+const QString albumTokenPrefix = QStringLiteral("mock-album-");
 const QString episodesTokenPrefix = QStringLiteral("mock-episodes-");
 
 QString episodesToken(int page)
@@ -143,9 +158,9 @@ QString episodesToken(int page)
     return episodesTokenPrefix + QString::number(page);
 }
 
-QString playlistToken(int page)
+QString playlistToken(const QString &prefix, int page)
 {
-    return playlistTokenPrefix + QString::number(page);
+    return prefix + QString::number(page);
 }
 
 QString searchToken(const QString &filter, int page)
@@ -304,26 +319,47 @@ SearchResponse MockUITestYTMusicClient::filteredResults(const QString &filter) c
     return response;
 }
 
+void MockUITestYTMusicClient::offer(const std::optional<QString> &token)
+{
+    if (token)
+        m_furtherPagesOffered.insert(*token);
+}
+
 void MockUITestYTMusicClient::failWhileNextPagesFail() const
 {
     if (m_environment(QStringLiteral("MOCK_NEXT_PAGE_FAILURE")) == QLatin1String("true"))
         throw YTMusicError::apiError(QStringLiteral("HTTP 404"), 404);
 }
 
-Task<std::optional<int>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
+QString MockUITestYTMusicClient::furtherPageKey(Feed feed, int page) const
 {
     static constexpr std::array<const char *, 7> names{"home",    "explore", "charts", "moodsAndGenres",
                                                         "newReleases", "history", "podcasts"};
-    ++m_furtherPageRequests[QStringLiteral("%1 load %2 page %3")
-                                .arg(QLatin1String(names[size_t(feed)]))
-                                .arg(m_firstPagesServed[size_t(feed)])
-                                .arg(m_furtherPagesServed[size_t(feed)] + 1)];
+    return QStringLiteral("%1 load %2 page %3")
+        .arg(QLatin1String(names[size_t(feed)]))
+        .arg(m_firstPagesServed[size_t(feed)])
+        .arg(page);
+}
+
+void MockUITestYTMusicClient::firstPageServed(Feed feed)
+{
+    m_furtherPagesOffered.remove(furtherPageKey(feed, m_furtherPagesServed[size_t(feed)] + 1));
+    ++m_firstPagesServed[size_t(feed)];
+    m_furtherPagesServed[size_t(feed)] = m_fixedFeeds.contains(feed) ? furtherPages : 0;
+}
+
+Task<std::optional<int>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
+{
+    const auto key = [&](int page) { return furtherPageKey(feed, page); };
+    ++m_furtherPageRequests[key(m_furtherPagesServed[size_t(feed)] + 1)];
     co_await pause(standardWait);
     failWhileNextPagesFail();
     int &served = m_furtherPagesServed[size_t(feed)];
     if (served >= furtherPages)
         co_return std::nullopt;
-    co_return ++served;
+    if (++served < furtherPages)
+        m_furtherPagesOffered.insert(key(served + 1));
+    co_return served;
 }
 
 Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::furtherHomePage(Feed feed, const char *name)
@@ -515,6 +551,7 @@ Task<PodcastEpisodesContinuation> MockUITestYTMusicClient::getPodcastEpisodesCon
     next.episodes = showEpisodes(page);
     if (page < furtherPages)
         next.continuationToken = episodesToken(page + 1);
+    offer(next.continuationToken);
     co_return next;
 }
 
@@ -608,6 +645,7 @@ Task<SearchResponse> MockUITestYTMusicClient::getSearchContinuation(QString toke
     }
     if (page < furtherPages)
         response.continuationToken = searchToken(filter, page + 1);
+    offer(response.continuationToken);
     co_return response;
 }
 
@@ -632,6 +670,7 @@ Task<LibraryContentParser::LibraryContent> MockUITestYTMusicClient::getLibraryCo
     if (!m_playlistsFromFixture)
         content.playlists.append(pagedPlaylist());
     content.albums = defaultLibraryAlbums();
+    content.albums.append(pagedAlbum());
     content.albumsSource = LibraryContentParser::LibraryAlbumsSource::dedicated;
     content.artistsSource = LibraryContentParser::LibraryArtistsSource::dedicated;
     co_return content;
@@ -656,7 +695,13 @@ PlaylistTracksResponse MockUITestYTMusicClient::playlistPage(const QString &id) 
     if (id == pagedPlaylistId) {
         return PlaylistTracksResponse{PlaylistDetail::fromPlaylist(pagedPlaylist(), defaultSongs(pagedPlaylistPageTracks),
                                                                    QStringLiteral("1 hour"), std::nullopt),
-                                      playlistToken(1)};
+                                      playlistToken(playlistTokenPrefix, 1)};
+    }
+    if (id == pagedAlbumId) {
+        const Album album = pagedAlbum();
+        return PlaylistTracksResponse{PlaylistDetail::fromPlaylist(playlist(album), defaultSongs(pagedPlaylistPageTracks),
+                                                                   QStringLiteral("1 hour"), album.libraryTargetId),
+                                      playlistToken(albumTokenPrefix, 1)};
     }
 
     std::optional<Playlist> playlist;
@@ -697,19 +742,24 @@ Task<QList<Song>> MockUITestYTMusicClient::getPlaylistAllTracks(QString)
 
 Task<PlaylistContinuationResponse> MockUITestYTMusicClient::getPlaylistContinuation(QString token, bool)
 {
-    // "mock-playlist-<page>" of the paged playlist; any other token has no page.
-    if (!token.startsWith(playlistTokenPrefix))
+    // "mock-playlist-<page>" of the paged playlist, "mock-album-<page>" of
+    // the paged album; any other token has no page.
+    const QString prefix = token.startsWith(playlistTokenPrefix) ? playlistTokenPrefix
+                           : token.startsWith(albumTokenPrefix)  ? albumTokenPrefix
+                                                                 : QString();
+    if (prefix.isEmpty())
         co_return PlaylistContinuationResponse();
     ++m_furtherPageRequests[token];
     co_await pause(standardWait);
     failWhileNextPagesFail();
-    const int page = token.mid(playlistTokenPrefix.size()).toInt();
+    const int page = token.mid(prefix.size()).toInt();
     PlaylistContinuationResponse response;
     if (page < 1 || page > furtherPages)
         co_return response;
     response.tracks = defaultSongs(pagedPlaylistPageTracks * (page + 1)).mid(pagedPlaylistPageTracks * page);
     if (page < furtherPages)
-        response.continuationToken = playlistToken(page + 1);
+        response.continuationToken = playlistToken(prefix, page + 1);
+    offer(response.continuationToken);
     co_return response;
 }
 

@@ -22,7 +22,8 @@
 // replaces: Home and Explore from "MOCK_HOME_SECTIONS", and the filtered
 // searches over "MOCK_SEARCH_RESULTS", have no further page. The library
 // holds one playlist more than the built-in ones, whose page has two further
-// pages ("MOCK_PLAYLISTS" replaces both), and the podcast shelves' first
+// pages ("MOCK_PLAYLISTS" replaces both), and one album more than the
+// saved ones, whose page has two further pages; the podcast shelves' first
 // show has two further pages of episodes.
 
 #include "async/Clock.h"
@@ -31,6 +32,7 @@
 #include "models/YTMusicClientProtocol.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +67,10 @@ public:
     static const QString pagedPlaylistId;
     static constexpr int pagedPlaylistPageTracks = 20;
     static Playlist pagedPlaylist();
+    // The library's album that has further pages (beside the saved albums,
+    // which have none), paged as the playlist is.
+    static const QString pagedAlbumId;
+    static Album pagedAlbum();
     // The podcast shelves' first show, whose episodes have further pages:
     // pages of this many, two further, then the end (every other show has
     // none).
@@ -87,6 +93,10 @@ public:
     // follows and its number; a search's by its token), with how often: what
     // a test of paging reads.
     const QHash<QString, int> &furtherPageRequests() const { return m_furtherPageRequests; }
+    // The next page each further page served offered (by the name it is
+    // counted under when asked for): a list that pages to its end asks for
+    // every one.
+    const QSet<QString> &furtherPagesOffered() const { return m_furtherPagesOffered; }
 
     // The fixtures read at construction; they never change afterwards.
     const QList<HomeSection> &homeSections() const { return m_homeSections; }
@@ -238,11 +248,11 @@ private:
     SearchResponse filteredResults(const QString &filter) const;
     // The paged feeds, each counting the further pages it served.
     enum class Feed { home, explore, charts, moodsAndGenres, newReleases, history, podcasts };
-    void firstPageServed(Feed feed)
-    {
-        ++m_firstPagesServed[size_t(feed)];
-        m_furtherPagesServed[size_t(feed)] = m_fixedFeeds.contains(feed) ? furtherPages : 0;
-    }
+    // A first page starts the feed's further pages again: the next page
+    // its last load offered is no more.
+    void firstPageServed(Feed feed);
+    // What further page `page` of the feed's current load is counted under.
+    QString furtherPageKey(Feed feed, int page) const;
     bool hasMore(Feed feed) const { return m_furtherPagesServed[size_t(feed)] < furtherPages; }
     // After the wait: the number of the feed's next further page, nothing
     // past the last; fails while further pages are switched to fail.
@@ -250,6 +260,8 @@ private:
     Task<std::optional<QList<HomeSection>>> furtherHomePage(Feed feed, const char *name);
     // Throws the HTTP 404 of a failing further page while the switch is on.
     void failWhileNextPagesFail() const;
+    // A further page's token for its next page, when it has one, offered.
+    void offer(const std::optional<QString> &token);
     // A library album, else a playlist of the fixture, else a stand-in.
     PlaylistTracksResponse playlistPage(const QString &id) const;
 
@@ -265,6 +277,7 @@ private:
     std::array<int, 7> m_furtherPagesServed{};
     std::array<int, 7> m_firstPagesServed{};
     QHash<QString, int> m_furtherPageRequests;
+    QSet<QString> m_furtherPagesOffered;
     // The feeds a fixture gives whole, and whether the search results are one.
     QList<Feed> m_fixedFeeds;
     bool m_searchFromFixture = false;

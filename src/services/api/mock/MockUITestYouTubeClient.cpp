@@ -172,6 +172,9 @@ YouTubeSearchResponse furtherSearchResults(YouTubeSearchFilter filter, int page)
     return response;
 }
 
+const QString commentsFeed = QStringLiteral("mock-comments");
+
+// The first page of comments: one comment and the next page's token.
 YouTubeCommentsPage commentsPage()
 {
     YouTubeComment comment;
@@ -183,7 +186,27 @@ YouTubeCommentsPage commentsPage()
     YouTubeCommentsPage page;
     page.comments = {comment};
     page.createCommentParams = QStringLiteral("mock-create-params");
+    page.continuation = pageToken(commentsFeed, 1);
     return page;
+}
+
+// Further page `page` of comments: eight of its own, and the next page's
+// token but on the last.
+YouTubeCommentsPage furtherComments(int page)
+{
+    YouTubeCommentsPage next;
+    for (int k = 1; k <= 8; ++k) {
+        const QString number = QString::number((page - 1) * 8 + k);
+        YouTubeComment comment;
+        comment.id = QStringLiteral("mock-comment-more-") + number;
+        comment.author = QStringLiteral("Commenter ") + number;
+        comment.text = QStringLiteral("More comment ") + number;
+        comment.publishedText = QStringLiteral("1 week ago");
+        next.comments.append(comment);
+    }
+    if (page < furtherPages)
+        next.continuation = pageToken(commentsFeed, page + 1);
+    return next;
 }
 
 YouTubeChannelDetail channelDetail(const QString &channelId)
@@ -230,6 +253,12 @@ MockUITestYouTubeClient::MockUITestYouTubeClient(Environment environment)
     : m_environment(std::move(environment))
     , m_isAskGeminiEligible(askGeminiEnabled(m_environment))
 {
+}
+
+void MockUITestYouTubeClient::offer(const std::optional<QString> &key)
+{
+    if (key)
+        m_furtherPagesOffered.insert(*key);
 }
 
 void MockUITestYouTubeClient::failWhileNextPagesFail() const
@@ -306,6 +335,9 @@ void MockUITestYouTubeClient::resetSessionStateForAccountSwitch()
 
 Task<YouTubeHomeBundle> MockUITestYouTubeClient::getHomeBundle(bool)
 {
+    // A new bundle starts the grid's pages again: the next page the last
+    // one offered is no more.
+    m_furtherPagesOffered.remove(QStringLiteral("home load %1 page %2").arg(m_homeBundlesServed).arg(m_homePagesServed + 1));
     m_homePagesServed = 0;
     ++m_homeBundlesServed;
     co_return homeBundle();
@@ -317,7 +349,8 @@ Task<std::optional<YouTubeFeed>> MockUITestYouTubeClient::getHomeFeedContinuatio
     failWhileNextPagesFail();
     if (m_homePagesServed >= furtherPages)
         co_return std::nullopt;
-    ++m_homePagesServed;
+    if (++m_homePagesServed < furtherPages)
+        offer(QStringLiteral("home load %1 page %2").arg(m_homeBundlesServed).arg(m_homePagesServed + 1));
     YouTubeFeed feed;
     feed.videos = furtherVideos(QStringLiteral("mock-home"), m_homePagesServed);
     co_return feed;
@@ -350,7 +383,9 @@ Task<YouTubeFeed> MockUITestYouTubeClient::getPrivateFeedContinuation(QString co
 {
     ++m_furtherPageRequests[continuation];
     failWhileNextPagesFail();
-    co_return furtherPage(continuation);
+    YouTubeFeed next = furtherPage(continuation);
+    offer(next.continuation);
+    co_return next;
 }
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getSubscriptionsFeed()
@@ -401,7 +436,9 @@ Task<std::optional<YouTubeSearchResponse>> MockUITestYouTubeClient::getSearchCon
         YouTubeSearchFilter::fromRawValue(continuation.section(u'-', 2, -3));
     if (!isNumber || !filter || page < 1 || page > furtherPages || continuation != pageToken(searchFeed(*filter), page))
         co_return std::nullopt;
-    co_return furtherSearchResults(*filter, page);
+    YouTubeSearchResponse next = furtherSearchResults(*filter, page);
+    offer(next.continuation);
+    co_return next;
 }
 
 Task<WatchNextData> MockUITestYouTubeClient::getWatchNext(QString)
@@ -414,9 +451,24 @@ Task<YouTubeWatchPage> MockUITestYouTubeClient::getWatchPage(QString)
     co_return watchPage(m_isAskGeminiEligible);
 }
 
-Task<YouTubeCommentsPage> MockUITestYouTubeClient::getComments(QString)
+Task<YouTubeCommentsPage> MockUITestYouTubeClient::getComments(QString continuation)
 {
-    co_return commentsPage();
+    // "mock-comments-page-<n>", as the pages hand them out; any other token
+    // asks for the first page, which starts the further pages' count again.
+    bool isNumber = false;
+    const int page = continuation.section(u'-', -1).toInt(&isNumber);
+    if (!isNumber || page < 1 || page > furtherPages || continuation != pageToken(commentsFeed, page)) {
+        const QString lastLoad = QStringLiteral("comments load %1 page ").arg(m_commentLoadsServed);
+        m_furtherPagesOffered.removeIf([&](const QString &key) { return key.startsWith(lastLoad); });
+        ++m_commentLoadsServed;
+        co_return commentsPage();
+    }
+    ++m_furtherPageRequests[QStringLiteral("comments load %1 page %2").arg(m_commentLoadsServed).arg(page)];
+    failWhileNextPagesFail();
+    YouTubeCommentsPage next = furtherComments(page);
+    if (next.continuation)
+        offer(QStringLiteral("comments load %1 page %2").arg(m_commentLoadsServed).arg(page + 1));
+    co_return next;
 }
 
 Task<YouTubeChannelDetail> MockUITestYouTubeClient::getChannel(QString channelId)
@@ -433,7 +485,9 @@ Task<YouTubeFeed> MockUITestYouTubeClient::getPlaylistContinuation(QString conti
 {
     ++m_furtherPageRequests[continuation];
     failWhileNextPagesFail();
-    co_return furtherPage(continuation);
+    YouTubeFeed next = furtherPage(continuation);
+    offer(next.continuation);
+    co_return next;
 }
 
 // ---- Mutations: accepted, remembered nowhere -----------------------------------------

@@ -5,10 +5,11 @@
 // comment), so the pages take their "answered at once" paths. Nothing it is
 // told changes what it answers later; it sends nothing and never logs.
 //
-// The home grid, the subscriptions, the history, every playlist page and
-// every filtered search (not All) page further, as the service's do: two
-// further pages of new results each, then the end (the home bundle starts the
-// grid's pages again).
+// The home grid, the subscriptions, the history, every playlist page, every
+// filtered search (not All) and a watch page's comments page further, as the
+// service's do: two further pages of new results each, then the end (the
+// home bundle starts the grid's pages again, a first page of comments
+// theirs).
 //
 // "MOCK_ASK_GEMINI_ENABLED" = "true" (exactly) gives its watch pages an Ask
 // bootstrap and lets its Ask conversations take typed questions; the answers
@@ -19,6 +20,7 @@
 #include "services/api/video/YouTubeClientProtocol.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 
 namespace tamro {
@@ -42,9 +44,14 @@ public:
 
     bool isAskGeminiEligible() const { return m_isAskGeminiEligible; }
     // Each further page asked for (the home grid's by the bundle it follows
-    // and its number, a feed's by its token), with how often: what a test
-    // of paging reads.
+    // and its number, the comments' by the first page they follow and their
+    // number, a feed's by its token), with how often: what a test of paging
+    // reads.
     const QHash<QString, int> &furtherPageRequests() const { return m_furtherPageRequests; }
+    // The next page each further page served offered (by the name it is
+    // counted under when asked for): a list that pages to its end asks for
+    // every one.
+    const QSet<QString> &furtherPagesOffered() const { return m_furtherPagesOffered; }
 
     // ---- Sample data: made on first use, never changed ---------------------
     static const QList<YouTubeVideo> &sampleVideos();
@@ -99,12 +106,16 @@ private:
 
     // Throws the HTTP 404 of a failing further page while the switch is on.
     void failWhileNextPagesFail() const;
+    // A further page's next page, when it has one, offered.
+    void offer(const std::optional<QString> &key);
 
     const Environment m_environment;
     const bool m_isAskGeminiEligible;
     int m_homePagesServed = 0;
     int m_homeBundlesServed = 0;
+    int m_commentLoadsServed = 0;
     QHash<QString, int> m_furtherPageRequests;
+    QSet<QString> m_furtherPagesOffered;
 };
 
 } // namespace tamro

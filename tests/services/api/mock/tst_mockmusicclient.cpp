@@ -13,6 +13,8 @@
 #include "services/api/parsers/RadioQueueParser.h"
 
 #include <QSet>
+
+#include <utility>
 #include <QtTest>
 
 using namespace tamro;
@@ -287,7 +289,8 @@ QList<Operation> operations()
              co_return queries.join(QLatin1Char('|'));
          }},
         {"getLibraryContent", 100ms,
-         describe(Mock::defaultPlaylists() << Mock::pagedPlaylist()) + QStringLiteral("\n--\n") + describe(Mock::defaultLibraryAlbums())
+         describe(Mock::defaultPlaylists() << Mock::pagedPlaylist()) + QStringLiteral("\n--\n")
+             + describe(Mock::defaultLibraryAlbums() << Mock::pagedAlbum())
              + QStringLiteral("\nartists=0 shows=0 uploads=- albumsSource=0 artistsSource=0 scope=-"),
          [](Mock &c) -> Task<QString> { co_return describe(co_await c.getLibraryContent()); }},
         {"getPlaylist", 100ms,
@@ -933,6 +936,11 @@ void MockMusicClientTest::feedsPageTwiceThenEnd()
     finish(clock, feed.first(client));
     QVERIFY(feed.hasMore(client));
     QVERIFY(finish(clock, feed.next(client)) > 0);
+    // The next page offered, until a new first page makes it no more.
+    const QString offered = QStringLiteral("%1 load 2 page 2").arg(QLatin1String(feed.name));
+    QVERIFY(client.furtherPagesOffered().contains(offered));
+    finish(clock, feed.first(client));
+    QVERIFY(!client.furtherPagesOffered().contains(offered));
 }
 
 void MockMusicClientTest::filteredSearchPagesTwiceThenEnds()
@@ -958,34 +966,43 @@ void MockMusicClientTest::filteredSearchPagesTwiceThenEnds()
     QCOMPARE(all.last().kind(), SearchResultItem::Kind::artist);
 }
 
-// The library's one paged playlist and the shelves' first show: two further
-// pages of new tracks or episodes, the last without a token; a fixture's
-// playlists replace the playlist.
+// The library's one paged playlist and album and the shelves' first show:
+// two further pages of new tracks or episodes, the last without a token; a
+// fixture's playlists replace the playlist.
 void MockMusicClientTest::pagedPlaylistAndShowPageTwiceThenEnd()
 {
     ManualClock clock;
     Mock client(clock, FakeEnvironment().environment());
     const LibraryContentParser::LibraryContent library = finish(clock, client.getLibraryContent());
     QCOMPARE(library.playlists.last().id, Mock::pagedPlaylistId);
-    const PlaylistTracksResponse first = finish(clock, client.getPlaylist(Mock::pagedPlaylistId));
-    QCOMPARE(first.detail.tracks.size(), Mock::pagedPlaylistPageTracks);
-    QCOMPARE(first.detail.title, QStringLiteral("Long Playlist"));
-    QStringList ids;
-    for (const Song &song : first.detail.tracks)
-        ids << song.id;
-    std::optional<QString> token = first.continuationToken;
+    QCOMPARE(library.albums.last().id, Mock::pagedAlbumId);
+    std::optional<QString> token;
     int pages = 0;
-    while (token && pages < 5) {
-        const PlaylistContinuationResponse next = finish(clock, client.getPlaylistContinuation(*token, true));
-        QCOMPARE(next.tracks.size(), Mock::pagedPlaylistPageTracks);
-        for (const Song &song : next.tracks)
+    // The playlist, then the album: each its own further pages.
+    for (const auto &[id, title] : {std::pair{Mock::pagedPlaylistId, QStringLiteral("Long Playlist")},
+                                    std::pair{Mock::pagedAlbumId, QStringLiteral("Long Album")}}) {
+        const PlaylistTracksResponse first = finish(clock, client.getPlaylist(id));
+        QCOMPARE(first.detail.tracks.size(), Mock::pagedPlaylistPageTracks);
+        QCOMPARE(first.detail.title, title);
+        QStringList ids;
+        for (const Song &song : first.detail.tracks)
             ids << song.id;
-        token = next.continuationToken;
-        ++pages;
+        token = first.continuationToken;
+        pages = 0;
+        while (token && pages < 5) {
+            const PlaylistContinuationResponse next = finish(clock, client.getPlaylistContinuation(*token, true));
+            QCOMPARE(next.tracks.size(), Mock::pagedPlaylistPageTracks);
+            for (const Song &song : next.tracks)
+                ids << song.id;
+            token = next.continuationToken;
+            ++pages;
+        }
+        QCOMPARE(pages, Mock::furtherPages);
+        QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
     }
-    QCOMPARE(pages, Mock::furtherPages);
-    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
     QCOMPARE(client.furtherPageRequests().value(QStringLiteral("mock-playlist-2")), 1);
+    QCOMPARE(client.furtherPageRequests().value(QStringLiteral("mock-album-2")), 1);
+    QCOMPARE(client.furtherPagesOffered(), (QSet<QString>{"mock-playlist-2", "mock-album-2"}));
 
     const PodcastShowDetail show = finish(clock, client.getPodcastShow(Mock::pagedShowId));
     QCOMPARE(show.episodes.size(), Mock::pagedShowPageEpisodes);

@@ -155,7 +155,8 @@ QList<Operation> reads()
              co_return describe(page.data) + (page.askBootstrap ? " ask=yes" : " ask=-");
          }},
         {"getComments",
-         "mock-comment-1 Mock Commenter \"Great video!\" 1 day ago likes=12 rest=- next=- create=mock-create-params",
+         "mock-comment-1 Mock Commenter \"Great video!\" 1 day ago likes=12 rest=- next=mock-comments-page-1 "
+         "create=mock-create-params",
          [](Mock &c) -> Task<QString> {
              const YouTubeCommentsPage page = co_await c.getComments(QStringLiteral("t"));
              QStringList comments;
@@ -449,8 +450,8 @@ void MockVideoClientTest::mutationsChangeNothing()
 
 
 // The home grid pages twice after its bundle, which starts it again; the
-// subscriptions, the history, a playlist page and each filtered search hand
-// out two further pages by token.
+// subscriptions, the history, a playlist page, each filtered search and the
+// comments hand out two further pages by token.
 void MockVideoClientTest::feedsPageTwiceThenEnd()
 {
     Mock client(FakeEnvironment().environment());
@@ -463,6 +464,11 @@ void MockVideoClientTest::feedsPageTwiceThenEnd()
     QVERIFY(!homePage()->has_value());
     answerAtOnce(client.getHomeBundle(true));
     QVERIFY(client.hasMoreHomeFeed());
+    // The next page offered, until a new bundle makes it no more.
+    homePage();
+    QVERIFY(client.furtherPagesOffered().contains(QStringLiteral("home load 2 page 2")));
+    answerAtOnce(client.getHomeBundle(true));
+    QVERIFY(!client.furtherPagesOffered().contains(QStringLiteral("home load 2 page 2")));
 
     const auto privatePage = [&](const QString &token) { return client.getPrivateFeedContinuation(token); };
     const auto playlistPage = [&](const QString &token) { return client.getPlaylistContinuation(token); };
@@ -497,6 +503,29 @@ void MockVideoClientTest::feedsPageTwiceThenEnd()
         const std::optional<YouTubeSearchResponse> third = *answerAtOnce(client.getSearchContinuation(*second->continuation));
         QVERIFY(third && size(*third) == 12 && !third->continuation);
     }
+
+    // A watch page's comments the same way, counted from their first page.
+    const auto comments = [&](const QString &token) { return *answerAtOnce(client.getComments(token)); };
+    const YouTubeCommentsPage firstComments = comments(*answerAtOnce(client.getWatchNext(QStringLiteral("v")))->commentsContinuation);
+    QVERIFY(firstComments.continuation);
+    const YouTubeCommentsPage secondComments = comments(*firstComments.continuation);
+    QCOMPARE(secondComments.comments.size(), 8);
+    QVERIFY(secondComments.continuation);
+    const YouTubeCommentsPage thirdComments = comments(*secondComments.continuation);
+    QCOMPARE(thirdComments.comments.size(), 8);
+    QVERIFY(!thirdComments.continuation);
+    QVERIFY(secondComments.comments.first().id != thirdComments.comments.first().id);
+    comments(QStringLiteral("mock-comments"));
+    comments(*firstComments.continuation);
+    QCOMPARE(client.furtherPageRequests().value(QStringLiteral("comments load 1 page 2")), 1);
+    QCOMPARE(client.furtherPageRequests().value(QStringLiteral("comments load 2 page 1")), 1);
+    // Every next page a further page offered was asked for here but the
+    // second comments load's.
+    QSet<QString> offered = client.furtherPagesOffered();
+    QVERIFY(offered.remove(QStringLiteral("comments load 2 page 2")));
+    QVERIFY(offered.contains(QStringLiteral("home load 1 page 2")));
+    for (const QString &key : std::as_const(offered))
+        QVERIFY2(client.furtherPageRequests().contains(key), qPrintable(key));
 }
 
 // "MOCK_NEXT_PAGE_FAILURE" = "true", read at each call, fails the further
@@ -521,6 +550,7 @@ void MockVideoClientTest::nextPageFailureSwitch()
     QVERIFY(failsWith404(client.getHomeFeedContinuation()));
     QVERIFY(failsWith404(client.getPrivateFeedContinuation(*first.continuation)));
     QVERIFY(failsWith404(client.getPlaylistContinuation(*answerAtOnce(client.getPlaylist(QStringLiteral("PL1")))->continuation)));
+    QVERIFY(failsWith404(client.getComments(*answerAtOnce(client.getComments(QStringLiteral("mock-comments")))->continuation)));
     QVERIFY(client.hasMoreHomeFeed());
     environment.unset(QStringLiteral("MOCK_NEXT_PAGE_FAILURE"));
     QCOMPARE(answerAtOnce(client.getPrivateFeedContinuation(*first.continuation))->videos.size(), 12);
