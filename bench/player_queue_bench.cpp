@@ -26,6 +26,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <map>
+#include <memory>
+#include <tuple>
+
 
 using namespace tamro;
 
@@ -39,7 +43,7 @@ struct Fixture
     PlayerService player{settings, web};
 };
 
-QList<QueueEntry> makeEntries(int count, const QString &titlePrefix)
+QList<QueueEntry> freshEntries(int count, const QString &titlePrefix)
 {
     QList<QueueEntry> entries;
     entries.reserve(count);
@@ -50,6 +54,20 @@ QList<QueueEntry> makeEntries(int count, const QString &titlePrefix)
         entries.append(QueueEntry::make(song));
     }
     return entries;
+}
+
+// The entries of a size, made once a process and shared by every fixture
+// (`set` tells apart lists of the same titles with other ids): each
+// repetition made its own, and so did each of the library's rounds finding
+// an iteration count, a tenth of a process's time (an id per entry from the
+// system's random source).
+const QList<QueueEntry> &makeEntries(int count, const QString &titlePrefix, int set = 0)
+{
+    static std::map<std::tuple<int, QString, int>, QList<QueueEntry>> made;
+    auto [at, fresh] = made.try_emplace({count, titlePrefix, set});
+    if (fresh)
+        at->second = freshEntries(count, titlePrefix);
+    return at->second;
 }
 
 // Same ids, videos and sources; new titles.
@@ -80,7 +98,7 @@ void BM_setQueueStructural(benchmark::State &state)
 {
     Fixture fixture;
     const QList<QueueEntry> first = makeEntries(int(state.range(0)), QStringLiteral("A"));
-    const QList<QueueEntry> second = makeEntries(int(state.range(0)), QStringLiteral("A"));
+    const QList<QueueEntry> second = makeEntries(int(state.range(0)), QStringLiteral("A"), 1);
     bool flip = false;
     for (auto _ : state) {
         fixture.player.setQueue(flip ? first : second);
@@ -157,15 +175,29 @@ QList<Song> pageOf(int count)
     return songs;
 }
 
+// The installs' players, one a size for the process (released before the
+// application ends).
+std::map<int, std::unique_ptr<QueueFixture>> &installers()
+{
+    static std::map<int, std::unique_ptr<QueueFixture>> players;
+    return players;
+}
+
 void BM_installQueue(benchmark::State &state)
 {
-    QueueFixture fixture(int(state.range(0)));
+    std::unique_ptr<QueueFixture> &player = installers()[int(state.range(0))];
+    const bool fresh = !player;
+    if (fresh)
+        player = std::make_unique<QueueFixture>(int(state.range(0)));
+    QueueFixture &fixture = *player;
     QList<Song> songs;
     for (const QueueEntry &entry : fixture.base)
         songs.append(entry.song);
     // A full undo history first: the timed installs are the steady state of a
     // running app, each dropping its oldest state, not the heap's first growth.
-    for (int i = 0; i <= PlayerService::maximumQueueUndoStates; ++i)
+    // Filled once a process: each repetition and each round finding the
+    // count filled it anew, eleven installs a time.
+    for (int i = 0; fresh && i <= PlayerService::maximumQueueUndoStates; ++i)
         fixture.player.installQueue(songs, int(songs.size()) / 2, false, fixture.player.beginMusicPlaybackIntent());
     for (auto _ : state) {
         const MusicPlaybackIntent intent = fixture.player.beginMusicPlaybackIntent();
@@ -488,6 +520,8 @@ int main(int argc, char **argv)
     // 1.4x the floor: over twenty runs on a shared machine the steepest edit
     // (stripping suggestions, 9.5x the instructions at 10k, so linear) went
     // from 1.08x to 1.31x the floor's own ratio.
-    return bench::runScalingBenchmarks(argc, argv,
-                                       {"1000", "10000", "1k", "10k", 12.0, true, {"BM_bareRebuild", "BM_bareScan"}, 1.4});
+    const int status = bench::runScalingBenchmarks(
+        argc, argv, {"1000", "10000", "1k", "10k", 12.0, true, {"BM_bareRebuild", "BM_bareScan"}, 1.4});
+    installers().clear();
+    return status;
 }

@@ -7,7 +7,9 @@
 // the processes' ratios). Both sweep 200 plays of 60 s (the
 // mix's entries, or 200 tracks one after the other), so each side queues one
 // scrobble a play and the ratio is the mix's own work. Exits with 2 when it
-// is over.
+// is over. The mix pass copied the tracklist, the current entry and the
+// video's id, and read the player's state for a provisional history long
+// consumed, in every pass: 1.55x; without those copies and reads, 1.07-1.15x.
 
 #include "async/ManualClock.h"
 #include "services/scrobbling/MixTracklistParser.h"

@@ -3,7 +3,7 @@
 // out and rendered, with 500 and 5,000 videos held. The grid is a list of
 // rows built near the visible area and a page inserts rows, so 5,000 may
 // cost at most 2x what 500 cost; a model reset or an eager grid would not
-// stay within it. Run it with --benchmark_repetitions=5 for medians of five.
+// stay within it. Each size is the mean of twelve appends in a process.
 
 #include "BenchSupport.h"
 #include "YouTubeHomeViewModel.h"
@@ -84,7 +84,11 @@ void appendPage(benchmark::State &state)
         state.SkipWithError("the page was not appended");
 }
 
-BENCHMARK(appendPage)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// A fixed count of appends: with a time to fill, the library ran each size
+// three times to find the count, and every append's untimed reset (the
+// grid's rows built anew) cost about twenty times the append, so a process
+// took about 40 s, and each of the seven processes repeats it.
+BENCHMARK(appendPage)->Arg(500)->Arg(5000)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

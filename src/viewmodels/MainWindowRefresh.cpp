@@ -4,6 +4,8 @@
 
 #include "MainWindowTasks.h"
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 namespace tamro {
@@ -65,7 +67,9 @@ Task<void> MainWindowController::refreshGuestContent()
 
 Task<void> MainWindowController::refreshAuthenticatedContent(bool pagesMadeForTheAccount)
 {
-    const auto bring = [pagesMadeForTheAccount](RefreshablePageModel &m) {
+    // Kept in the coroutine's frame, so not of a lambda's type: GCC refuses
+    // a frame field whose type has no linkage.
+    const std::function<Task<void>(RefreshablePageModel &)> bring = [pagesMadeForTheAccount](RefreshablePageModel &m) {
         return pagesMadeForTheAccount ? m.loadFirstContent() : m.refresh();
     };
     QList<TaskHandle<void>> children;

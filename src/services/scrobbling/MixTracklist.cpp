@@ -148,8 +148,14 @@ bool MixTracklist::isGenericNavigationTitle(const QString &title)
 
 std::optional<MixTrackEntry> MixTracklist::entryAt(double time) const
 {
+    const qsizetype at = indexAt(time);
+    return at < 0 ? std::nullopt : std::optional(m_entries.at(at));
+}
+
+qsizetype MixTracklist::indexAt(double time) const
+{
     if (m_entries.isEmpty() || time < m_entries.first().startTime)
-        return std::nullopt;
+        return -1;
     qsizetype low = 0;
     qsizetype high = m_entries.size() - 1;
     qsizetype found = 0;
@@ -164,8 +170,8 @@ std::optional<MixTrackEntry> MixTracklist::entryAt(double time) const
     }
     const MixTrackEntry &entry = m_entries.at(found);
     if (entry.endTime && time >= *entry.endTime)
-        return std::nullopt;
-    return entry;
+        return -1;
+    return found;
 }
 
 std::optional<double> MixTracklist::effectiveEndTime(const MixTrackEntry &entry,

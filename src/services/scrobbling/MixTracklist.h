@@ -57,6 +57,9 @@ public:
     // The sub-track playing at a video position; none in a gap after an
     // entry's end or before the first start.
     std::optional<MixTrackEntry> entryAt(double time) const;
+    // The index in entries() of entryAt's entry, -1 for none: every pass of a
+    // playing mix asks, and most need no copy of it.
+    qsizetype indexAt(double time) const;
     std::optional<double> effectiveEndTime(const MixTrackEntry &entry, std::optional<double> videoDuration) const;
     // The latest position the list proves the video reaches.
     std::optional<double> knownDurationLowerBound() const;

@@ -199,7 +199,9 @@ std::optional<double> ScrobblingCoordinator::mixEntryLength(const MixTrackEntry 
 void ScrobblingCoordinator::handleMixPlayback(const Song &track, const MixTracklist &tracklist, double progress,
                                               bool isPlaying)
 {
-    const std::optional<MixTrackEntry> entry = tracklist.entryAt(progress);
+    // Points into the tracklist, which outlives the pass.
+    const qsizetype at = tracklist.indexAt(progress);
+    const MixTrackEntry *entry = at < 0 ? nullptr : &tracklist.entries().at(at);
     const std::optional<QUuid> entryId = entry ? std::optional(entry->id) : std::nullopt;
     const std::optional<QUuid> currentId = m_currentMixEntry ? std::optional(m_currentMixEntry->id) : std::nullopt;
     if (entryId != currentId) {

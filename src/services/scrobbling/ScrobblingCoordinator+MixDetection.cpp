@@ -72,8 +72,10 @@ std::optional<double> ScrobblingCoordinator::scopedPlayerDuration(const Song &so
 
 std::optional<double> ScrobblingCoordinator::videoDuration(const std::optional<Song> &song) const
 {
-    const std::optional<QString> videoId = song ? std::optional(song->videoId) : std::nullopt;
-    if (videoId == m_currentTrackVideoId && m_trackedVideoDuration)
+    // Compared in place: a playing mix asks every pass.
+    const bool tracked = song ? m_currentTrackVideoId && *m_currentTrackVideoId == song->videoId
+                              : !m_currentTrackVideoId;
+    if (tracked && m_trackedVideoDuration)
         return m_trackedVideoDuration;
     if (song && song->duration && *song->duration > 0)
         return song->duration;

@@ -13,12 +13,11 @@ namespace tamro {
 
 void ScrobblingCoordinator::consumeProvisionalPlayback(const MixTracklist &tracklist, const std::optional<Song> &song)
 {
-    if (!song)
+    // Asked first: after a mix's first pass the history is empty.
+    if (!song || m_provisionalMixHistory.isEmpty())
         return;
     const std::optional<QString> playbackVideoId = m_player.playbackStateVideoId();
     if (!playbackVideoId || *playbackVideoId != song->videoId)
-        return;
-    if (m_provisionalMixHistory.isEmpty())
         return;
     if (m_provisionalMixHistory.hasPlayback()) {
         const std::optional<double> duration = videoDuration(song);

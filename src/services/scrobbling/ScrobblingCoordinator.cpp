@@ -193,7 +193,9 @@ void ScrobblingCoordinator::pollPlayerState()
             sendNowPlaying(song);
         break;
     case Kind::mix: {
-        const MixTracklist tracklist = *m_mixDetectionState.tracklist;
+        // No copy: nothing a pass calls replaces the detection state, and a
+        // playing mix passes several times a second.
+        const MixTracklist &tracklist = *m_mixDetectionState.tracklist;
         consumeProvisionalPlayback(tracklist, m_trackedSong);
         handleMixPlayback(song, tracklist, progress, playing);
         break;
