@@ -261,6 +261,15 @@ void MockUITestYouTubeClient::offer(const std::optional<QString> &key)
         m_furtherPagesOffered.insert(*key);
 }
 
+YouTubeFeed MockUITestYouTubeClient::servedFurtherPage(const QString &continuation)
+{
+    ++m_furtherPageRequests[continuation];
+    failWhileNextPagesFail();
+    YouTubeFeed next = furtherPage(continuation);
+    offer(next.continuation);
+    return next;
+}
+
 void MockUITestYouTubeClient::failWhileNextPagesFail() const
 {
     if (m_environment(QStringLiteral("MOCK_NEXT_PAGE_FAILURE")) == QLatin1String("true"))
@@ -381,11 +390,7 @@ Task<QList<YouTubeVideo>> MockUITestYouTubeClient::getShorts()
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getPrivateFeedContinuation(QString continuation)
 {
-    ++m_furtherPageRequests[continuation];
-    failWhileNextPagesFail();
-    YouTubeFeed next = furtherPage(continuation);
-    offer(next.continuation);
-    co_return next;
+    co_return servedFurtherPage(continuation);
 }
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getSubscriptionsFeed()
@@ -483,11 +488,7 @@ Task<YouTubePlaylistDetail> MockUITestYouTubeClient::getPlaylist(QString playlis
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getPlaylistContinuation(QString continuation)
 {
-    ++m_furtherPageRequests[continuation];
-    failWhileNextPagesFail();
-    YouTubeFeed next = furtherPage(continuation);
-    offer(next.continuation);
-    co_return next;
+    co_return servedFurtherPage(continuation);
 }
 
 // ---- Mutations: accepted, remembered nowhere -----------------------------------------

@@ -108,6 +108,8 @@ private:
     void failWhileNextPagesFail() const;
     // A further page's next page, when it has one, offered.
     void offer(const std::optional<QString> &key);
+    // A feed's or playlist's further page, counted and its next page offered.
+    YouTubeFeed servedFurtherPage(const QString &continuation);
 
     const Environment m_environment;
     const bool m_isAskGeminiEligible;
