@@ -102,6 +102,23 @@ void parserRepetitions(benchmark::internal::Benchmark *benchmark)
 
 } // namespace
 
+benchmark::internal::Benchmark *registerBareParse(const std::string &name, QByteArray bytes)
+{
+    return benchmark::RegisterBenchmark(name.c_str(), [bytes](benchmark::State &state) {
+        simdjson::dom::parser parser;
+        for (auto _ : state) {
+            simdjson::dom::element root;
+            const auto error = parser.parse(bytes.constData(), size_t(bytes.size())).get(root);
+            if (error) {
+                state.SkipWithError(simdjson::error_message(error));
+                break;
+            }
+            benchmark::DoNotOptimize(root);
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    });
+}
+
 void registerParserBenchmarks(const QString &label, const QString &fileName, ModelBuilder toModels)
 {
     const QByteArray bytes = readRealFixture(fileName);
@@ -111,21 +128,7 @@ void registerParserBenchmarks(const QString &label, const QString &fileName, Mod
     }
     registeredSizes().insert(label, bytes.size());
 
-    benchmark::RegisterBenchmark((label + QLatin1String(kBareSuffix)).toStdString().c_str(),
-                                 [bytes](benchmark::State &state) {
-                                     simdjson::dom::parser parser;
-                                     for (auto _ : state) {
-                                         simdjson::dom::element root;
-                                         const auto error = parser.parse(bytes.constData(), size_t(bytes.size())).get(root);
-                                         if (error) {
-                                             state.SkipWithError(simdjson::error_message(error));
-                                             break;
-                                         }
-                                         benchmark::DoNotOptimize(root);
-                                     }
-                                     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
-                                 })
-        ->Apply(parserRepetitions);
+    registerBareParse((label + QLatin1String(kBareSuffix)).toStdString(), bytes)->Apply(parserRepetitions);
     benchmark::RegisterBenchmark((label + QLatin1String(kPipelineSuffix)).toStdString().c_str(),
                                  [bytes, toModels](benchmark::State &state) {
                                      for (auto _ : state) {

@@ -28,6 +28,10 @@ QString realFixturesDir();
 // The file's bytes; empty when it cannot be read.
 QByteArray readRealFixture(const QString &fileName);
 
+// Registers `name`: simdjson's bare parse of `bytes`, the floor of any
+// parse of them.
+benchmark::internal::Benchmark *registerBareParse(const std::string &name, QByteArray bytes);
+
 using ModelBuilder = std::function<void(const JsonValue &root)>;
 
 // Registers "<label>/bare-parse" (simdjson alone) and "<label>/parse+models"

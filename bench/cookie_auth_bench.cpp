@@ -9,7 +9,6 @@
 #include "platform/cookies/AuthMaterial.h"
 
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
 #include <QCoreApplication>
 #include <QTimeZone>
@@ -92,17 +91,7 @@ int main(int argc, char **argv)
         for (const HttpCookie &cookie : cookies)
             networkCookies.append(toNetworkCookie(cookie));
 
-        benchmark::RegisterBenchmark("bare-parse", [&answer](benchmark::State &state) {
-            simdjson::dom::parser parser;
-            for (auto _ : state) {
-                simdjson::dom::element root;
-                if (parser.parse(answer.constData(), size_t(answer.size())).get(root)) {
-                    state.SkipWithError("parse failed");
-                    break;
-                }
-                benchmark::DoNotOptimize(root);
-            }
-        });
+        bench::registerBareParse("bare-parse", answer);
         benchmark::RegisterBenchmark("auth-material/HttpCookie",
                                      [&cookies](benchmark::State &state) { measureAuthMaterial(state, cookies); });
         benchmark::RegisterBenchmark("auth-material/QNetworkCookie", [&networkCookies](benchmark::State &state) {

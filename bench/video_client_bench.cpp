@@ -11,7 +11,6 @@
 #include "services/api/video/YouTubeClient.h"
 
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -121,17 +120,7 @@ int main(int argc, char **argv)
             [] { return std::optional<QString>(QStringLiteral("account-id\u001f@handle\u001fDisplay Name")); });
         const QList<QNetworkCookie> cookies = browserCookies();
 
-        benchmark::RegisterBenchmark("bare-parse", [&answer](benchmark::State &state) {
-            simdjson::dom::parser parser;
-            for (auto _ : state) {
-                simdjson::dom::element root;
-                if (parser.parse(answer.constData(), size_t(answer.size())).get(root)) {
-                    state.SkipWithError("parse failed");
-                    break;
-                }
-                benchmark::DoNotOptimize(root);
-            }
-        });
+        bench::registerBareParse("bare-parse", answer);
         benchmark::RegisterBenchmark("signed-in-request-work", [&](benchmark::State &state) {
             const QJsonObject body{{QStringLiteral("query"), QStringLiteral("lofi hip hop")},
                                    {QStringLiteral("params"), QStringLiteral("EgIQAQ==")}};
