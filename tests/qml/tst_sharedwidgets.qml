@@ -240,6 +240,30 @@ Item {
             fuzzyCompare(image.red(117, 20), data.edge, 3);
         }
 
+        // A shape is not painted while it or an item above it is fully
+        // transparent; with no shimmer ticking (a fixed phase, reduce
+        // motion) only the opacity's rise can bring its paint.
+        function test_shimmerPaintedWhenItsOpacityRises_data() {
+            return [
+                { tag: "parent, fixed phase", parent: true, reduce: false, centre: 46 },
+                { tag: "parent, reduce motion", parent: true, reduce: true, centre: 26 },
+                { tag: "itself, fixed phase", parent: false, reduce: false, centre: 46 },
+            ];
+        }
+        function test_shimmerPaintedWhenItsOpacityRises(data) {
+            const holder = createTemporaryObject(shapeComponent, root, {});
+            const faded = data.parent ? holder : holder.shape;
+            faded.opacity = 0;
+            holder.shape.phaseOverride = 1 / 3;
+            holder.shape.reduceMotion = data.reduce;
+            waitForRendering(holder);
+            faded.opacity = 1;
+            waitForRendering(holder);
+            const image = grabImage(holder);
+            fuzzyCompare(image.red(60, 20), data.centre, 3);
+            fuzzyCompare(image.red(2, 20), data.reduce ? 26 : 20, 3);
+        }
+
         function test_equalizerGeometryAndRebuilds() {
             const view = createTemporaryObject(equalizerComponent, root, {});
             const state = view.state_;

@@ -160,9 +160,11 @@ Item {
 
         function test_inWindowOnlyContinueCloses() {
             const view = createTemporaryObject(window, root);
+            // Built only once presented: most starts show none.
+            compare(findChild(view, "whatsNewSheet"), null);
             mainWindowFixture.presentWhatsNew("");
-            const popup = findChild(view, "whatsNewSheet");
-            tryVerify(() => popup && popup.opened);
+            let popup = null;
+            tryVerify(() => (popup = findChild(view, "whatsNewSheet")) && popup.opened);
             compare(popup.width, 640);
             verify(popup.height <= 620);
             keyClick(Qt.Key_Escape);

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tamro
 import QtQuick.Controls
@@ -7,7 +6,9 @@ import Tamro.ViewModels
 // Pull to refresh over a vertical Flickable: pulling past the top (short
 // pages too) and letting go beyond 64 points refreshes; a round indicator
 // shows the pull, and the "Refresh" accessibility action does the same.
-// Lay it over the Flickable (same geometry).
+// Lay it over the Flickable (same geometry). Not a bound-components file:
+// its Loader makes the indicator outside this file's context (Qt 6.4
+// refuses bound ones).
 AccessibleActionItem {
     id: root
 
@@ -40,26 +41,34 @@ AccessibleActionItem {
         visible: root.controller.indicatorVisible
         Accessible.ignored: true
 
-        CompatGlass {
+        // Built while shown: every page that refreshes keeps one, at rest.
+        Loader {
             anchors.fill: parent
-            radius: width / 2
-        }
-        BusyIndicator {
-            anchors.centerIn: parent
-            width: 16
-            height: 16
-            visible: root.controller.showsSpinner
-            running: visible
-        }
-        SymbolIcon {
-            objectName: "pullArrow"
-            anchors.centerIn: parent
-            visible: !root.controller.showsSpinner
-            name: "arrow.clockwise"
-            size: 12
-            font.weight: Font.DemiBold
-            color: root.controller.phase === PullToRefreshController.Armed ? Theme.textPrimary : Theme.textSecondary
-            rotation: root.controller.arrowRotation
+            active: indicator.visible
+
+            sourceComponent: Item {
+                CompatGlass {
+                    anchors.fill: parent
+                    radius: width / 2
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 16
+                    visible: root.controller.showsSpinner
+                    running: visible
+                }
+                SymbolIcon {
+                    objectName: "pullArrow"
+                    anchors.centerIn: parent
+                    visible: !root.controller.showsSpinner
+                    name: "arrow.clockwise"
+                    size: 12
+                    font.weight: Font.DemiBold
+                    color: root.controller.phase === PullToRefreshController.Armed ? Theme.textPrimary : Theme.textSecondary
+                    rotation: root.controller.arrowRotation
+                }
+            }
         }
     }
 }

@@ -181,9 +181,17 @@ Item {
     }
 
     // The sheet's "Continue" is its only way out: it records the version.
+    // Built the first time it is presented, then kept: most starts show none.
     Loader {
-        active: root.registry.has(PageKind.WhatsNewSheet)
+        property bool presented: false
+
+        active: presented && root.registry.has(PageKind.WhatsNewSheet)
         anchors.fill: parent
+        Binding on presented {
+            when: root.controller.whatsNewPresented
+            value: true
+            restoreMode: Binding.RestoreNone
+        }
 
         sourceComponent: Item {
             Popup {

@@ -208,6 +208,31 @@ void SkeletonShape::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         ShimmerClock::shared().reconsider();
+    // Under another parent the transparent items watched may be gone.
+    if (change == ItemParentHasChanged && !m_transparencyWatch.empty())
+        update();
+}
+
+QSGNode *SkeletonShape::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+{
+    // Painting is the shape's whole cost (an image and its upload each):
+    // skipped where nothing of it would show.
+    if (watchTransparentAncestors())
+        return oldNode;
+    return QQuickPaintedItem::updatePaintNode(oldNode, data);
+}
+
+bool SkeletonShape::watchTransparentAncestors()
+{
+    for (const QMetaObject::Connection &connection : m_transparencyWatch)
+        disconnect(connection);
+    m_transparencyWatch.clear();
+    // Runs on the render thread while the GUI thread is blocked for the sync.
+    for (QQuickItem *item = this; item; item = item->parentItem()) {
+        if (item->opacity() <= 0)
+            m_transparencyWatch.push_back(connect(item, &QQuickItem::opacityChanged, this, [this] { update(); }));
+    }
+    return !m_transparencyWatch.empty();
 }
 
 void SkeletonShape::paint(QPainter *painter)

@@ -145,6 +145,10 @@ public:
     void advance() override { update(); }
 
     void paint(QPainter *painter) override;
+    // Nothing is painted while the shape or an item above it is fully
+    // transparent (a shelf fading in starts at 0): it is painted when that
+    // item's opacity rises.
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
     // The same drawing into any painter, for the benchmark.
     static void paintShape(QPainter *painter, const QRectF &rect, Shape shape, double cornerRadius, double phase,
                            bool reduceMotion, const QColor &base, const QColor &primary);
@@ -157,6 +161,8 @@ protected:
 
 private:
     void changed();
+    // The items above it whose opacity is 0 now; their change repaints it.
+    bool watchTransparentAncestors();
 
     Shape m_shape = Rectangle;
     double m_cornerRadius = 0;
@@ -165,6 +171,7 @@ private:
     QColor m_baseColor = QColor(255, 255, 255, 20);
     QColor m_primaryColor = QColor(255, 255, 255);
     double m_phaseOverride = -1;
+    std::vector<QMetaObject::Connection> m_transparencyWatch;
 };
 
 } // namespace tamro
