@@ -350,15 +350,16 @@ void MockUITestYTMusicClient::firstPageServed(Feed feed)
 
 Task<std::optional<int>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
 {
-    const auto key = [&](int page) { return furtherPageKey(feed, page); };
-    ++m_furtherPageRequests[key(m_furtherPagesServed[size_t(feed)] + 1)];
+    // No lambda kept across the suspension: GCC gives a coroutine frame
+    // holding one no linkage (-Werror=subobject-linkage).
+    ++m_furtherPageRequests[furtherPageKey(feed, m_furtherPagesServed[size_t(feed)] + 1)];
     co_await pause(standardWait);
     failWhileNextPagesFail();
     int &served = m_furtherPagesServed[size_t(feed)];
     if (served >= furtherPages)
         co_return std::nullopt;
     if (++served < furtherPages)
-        m_furtherPagesOffered.insert(key(served + 1));
+        m_furtherPagesOffered.insert(furtherPageKey(feed, served + 1));
     co_return served;
 }
 
