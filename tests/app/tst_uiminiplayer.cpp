@@ -17,7 +17,6 @@
 #include "platform/settings/JsonSettings.h"
 #include "services/player/PlayerService.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
@@ -135,16 +134,12 @@ private slots:
         });
         // Managing the screen only once it names itself on the root window: a
         // window mapped while a busy machine still starts it was never shown.
-        QDeadlineTimer managing(30000);
         const auto managerNamed = [] {
             QProcess xprop;
             xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
         };
-        while (!managerNamed()) {
-            QVERIFY2(!managing.hasExpired(), "openbox did not take the screen");
-            QTest::qWait(50);
-        }
+        QVERIFY2(QTest::qWaitFor(managerNamed, 30000), "openbox did not take the screen");
         UiDriver ui({{{"MOCK_CURRENT_TRACK", kCurrentTrack}}, {}, QStringLiteral("miniplayer-return")});
         QVERIFY(ui.start());
         QQuickWindow *main = ui.window();
