@@ -498,6 +498,9 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("searchFilter.segment.3")));
         QVERIFY(ui.click(QStringLiteral("youtubeSearch.row.") + playlistId));
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubePlaylist.title")) == playlist.playlist.title; }));
+        // Its owner and counts, which that page has only in its sidebar.
+        QCOMPARE(ui.shownText(QStringLiteral("youtubePlaylist.subtitle")),
+                 QStringLiteral("by Redlist - Just Hits \u00B7 200 videos \u00B7 1,044,666,388 views"));
         QQuickItem *grid = ui.find(QStringLiteral("youtubePlaylist.grid"));
         QVERIFY(grid);
         QVERIFY(ui.waitUntil([&] {

@@ -185,7 +185,7 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("youtubeSearch.row.PLmockplaylist")));
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("youtubePlaylist.title")) == "Mock Playlist"; }));
         QCOMPARE(ui.shownText(QStringLiteral("youtubePlaylist.subtitle")),
-                 QStringLiteral("Mock Channel \u00B7 3 videos"));
+                 QStringLiteral("Mock Channel \u00B7 3 videos \u00B7 1K views"));
         settled(ui, QStringLiteral("mock-playlist"));
 
         QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Liked Videos")));

@@ -47,6 +47,7 @@ size_t qHash(const YouTubePlaylist &playlist, size_t seed)
         .add(playlist.videoCountText)
         .add(playlist.thumbnailURL)
         .add(playlist.firstVideoId)
+        .add(playlist.viewCountText)
         .result();
 }
 

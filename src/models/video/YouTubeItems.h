@@ -66,6 +66,8 @@ struct YouTubePlaylist
     std::optional<QString> videoCountText;
     std::optional<QUrl> thumbnailURL;
     std::optional<QString> firstVideoId;
+    // Only a playlist's own page says how often it was watched.
+    std::optional<QString> viewCountText = std::nullopt;
 
     const QString &id() const noexcept { return playlistId; }
 

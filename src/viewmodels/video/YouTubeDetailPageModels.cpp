@@ -205,18 +205,22 @@ QString YouTubePlaylistViewModel::title() const
     return m_detail ? m_detail->playlist.title : QString();
 }
 
-QString YouTubePlaylistViewModel::subtitle() const
+std::optional<QString> YouTubePlaylistViewModel::subtitleLine() const
 {
     if (!m_detail)
-        return {};
+        return std::nullopt;
     const YouTubePlaylist &playlist = m_detail->playlist;
-    return VideoPresentation::joined({playlist.channelName, playlist.videoCountText}).value_or(QString());
+    return VideoPresentation::joined({playlist.channelName, playlist.videoCountText, playlist.viewCountText});
+}
+
+QString YouTubePlaylistViewModel::subtitle() const
+{
+    return subtitleLine().value_or(QString());
 }
 
 bool YouTubePlaylistViewModel::showsSubtitle() const
 {
-    return m_detail
-        && VideoPresentation::joined({m_detail->playlist.channelName, m_detail->playlist.videoCountText}).has_value();
+    return subtitleLine().has_value();
 }
 
 Task<void> YouTubePlaylistViewModel::load()

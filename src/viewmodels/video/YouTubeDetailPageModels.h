@@ -142,7 +142,7 @@ class YouTubePlaylistViewModel final : public YouTubeVideoPageModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the video pages' resolver")
     Q_PROPERTY(QString title READ title NOTIFY detailChanged)
-    // Owner and video count joined by " · "; see showsSubtitle.
+    // Owner, video count and views joined by " · "; see showsSubtitle.
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY detailChanged)
     Q_PROPERTY(bool showsSubtitle READ showsSubtitle NOTIFY detailChanged)
     Q_PROPERTY(tamro::YouTubeVideoListModel *videos READ videos CONSTANT)
@@ -188,6 +188,8 @@ signals:
     void paginationTriggerChanged();
 
 private:
+    std::optional<QString> subtitleLine() const;
+
     QString m_playlistId;
     std::optional<YouTubePlaylistDetail> m_detail;
     YouTubeVideoListModel *m_videos;

@@ -225,6 +225,7 @@ YouTubePlaylistDetail playlistDetail(const QString &playlistId)
     detail.playlist.title = QStringLiteral("Mock Playlist");
     detail.playlist.channelName = MockUITestYouTubeClient::sampleChannel().name;
     detail.playlist.videoCountText = QStringLiteral("3 videos");
+    detail.playlist.viewCountText = QStringLiteral("1K views");
     detail.videos = MockUITestYouTubeClient::sampleVideos();
     detail.continuation = pageToken(QStringLiteral("mock-playlist-") + playlistId, 1);
     return detail;

@@ -2,6 +2,7 @@
 
 #include "services/api/video/VideoParserSupport.h"
 #include "services/api/video/YouTubeFeedParser.h"
+#include "services/api/video/YouTubeItemParser.h"
 
 namespace tamro::YouTubePlaylistPageParser {
 
@@ -37,13 +38,50 @@ std::optional<QString> title(const JsonValue &response)
     return toOptionalQString(firstHeaderTitle(header));
 }
 
-std::optional<QString> videoCountText(const JsonValue &response)
+std::optional<QString> headerVideoCountText(const JsonValue &response)
 {
     const JsonValue header = response["header"];
     if (!header.exists())
         return std::nullopt;
     // Unlike the channel page's search, a "text" member is not read.
     return toOptionalQString(firstTextContaining(header, QLatin1StringView("video"), {"content", "simpleText"}));
+}
+
+// The sidebar's item of one renderer, where the service now puts the count,
+// the views and the owner (today's first page has no header at all).
+JsonValue sidebarItem(const JsonValue &response, std::string_view renderer)
+{
+    const JsonValue items = response.path("sidebar", "playlistSidebarRenderer", "items");
+    if (!items.isArray())
+        return {};
+    for (const JsonValue item : items.elements()) {
+        if (const JsonValue found = item[renderer]; found.isObject())
+            return found;
+    }
+    return {};
+}
+
+// The sidebar's stats: the count, the views and the update line, in that
+// order and in the page's language, so they are told apart by place. Two
+// lines are the count and one other, which may not be the views.
+struct SidebarStats
+{
+    std::optional<QString> videoCount;
+    std::optional<QString> views;
+};
+
+SidebarStats sidebarStats(const JsonValue &response)
+{
+    const JsonValue stats = sidebarItem(response, "playlistSidebarPrimaryInfoRenderer")["stats"];
+    if (!stats.isArray())
+        return {};
+    return {YouTubeItemParser::text(stats[0]), stats.size() >= 3 ? YouTubeItemParser::text(stats[1]) : std::nullopt};
+}
+
+std::optional<QString> owner(const JsonValue &response)
+{
+    return YouTubeItemParser::text(
+        sidebarItem(response, "playlistSidebarSecondaryInfoRenderer").path("videoOwner", "videoOwnerRenderer", "title"));
 }
 
 } // namespace
@@ -60,13 +98,19 @@ YouTubePlaylistDetail parse(const JsonValue &response, const QString &playlistId
     YouTubeFeedParser::collectContinuationItems(response, videos, ignoredShorts, continuation);
     videos = YouTubeFeedParser::deduplicate(videos);
     const YouTubeVideo *first = videos.isEmpty() ? nullptr : &videos.front();
+    // The header's count first; the sidebar's where the page has no header.
+    SidebarStats stats = sidebarStats(response);
+    std::optional<QString> videoCountText = headerVideoCountText(response);
+    if (!videoCountText)
+        videoCountText = std::move(stats.videoCount);
     YouTubePlaylist playlist{
         .playlistId = playlistId,
         .title = title(response).value_or(playlistId),
-        .channelName = std::nullopt,
-        .videoCountText = videoCountText(response),
+        .channelName = owner(response),
+        .videoCountText = std::move(videoCountText),
         .thumbnailURL = first ? first->thumbnailURL : std::nullopt,
         .firstVideoId = first ? std::optional<QString>(first->videoId) : std::nullopt,
+        .viewCountText = std::move(stats.views),
     };
     return YouTubePlaylistDetail{std::move(playlist), std::move(videos), std::move(continuation)};
 }

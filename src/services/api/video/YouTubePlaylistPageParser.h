@@ -1,6 +1,7 @@
 #pragma once
 
-// One playlist page's browse answer: title, video count, cover and videos.
+// One playlist page's browse answer: title, owner, video and view counts,
+// cover and videos.
 // Pure function; nothing throws or logs.
 
 #include "models/JsonValue.h"

@@ -2,6 +2,7 @@
 #include "services/api/video/GuideParser.h"
 #include "services/api/video/YouTubePlaylistPageParser.h"
 
+#include "support/Fixtures.h"
 #include "VideoTestSupport.h"
 
 #include <QtTest>
@@ -28,6 +29,8 @@ private slots:
     void playlistTitles();
     void playlistCountSearch_data();
     void playlistCountSearch();
+    void playlistOwnerAndCounts_data();
+    void playlistOwnerAndCounts();
 };
 
 using namespace tamro;
@@ -266,6 +269,59 @@ void TestVideoPageParsers::playlistCountSearch()
     QFETCH(std::optional<QString>, count);
     TAMRO_TREE(tree, fill(R"({"header": %1})", {header}));
     QCOMPARE(YouTubePlaylistPageParser::parse(tree.root(), "PLid").playlist.videoCountText, count);
+}
+
+void TestVideoPageParsers::playlistOwnerAndCounts_data()
+{
+    // A hand-made page's members, or the name of a recorded page.
+    QTest::addColumn<QByteArray>("members");
+    QTest::addColumn<QString>("recording");
+    QTest::addColumn<std::optional<QString>>("owner");
+    QTest::addColumn<std::optional<QString>>("count");
+    QTest::addColumn<std::optional<QString>>("views");
+    using S = std::optional<QString>;
+    const QByteArray header = R"("header": {"a": [{"text": {"content": "Playlist"}}, {"text": {"content": "12 videos"}}]})";
+    const QByteArray sidebar = R"("sidebar": {"playlistSidebarRenderer": {"items": [
+        {"playlistSidebarPrimaryInfoRenderer": {"title": {"runs": [{"text": "Mix"}]},
+          "stats": [{"runs": [{"text": "200"}, {"text": " videos"}]}, {"simpleText": "1,234 views"},
+                    {"runs": [{"text": "Updated today"}]}]}},
+        {"playlistSidebarSecondaryInfoRenderer": {"videoOwner": {"videoOwnerRenderer": {
+          "title": {"runs": [{"text": "by Owner"}]}}}}}]}})";
+    const QByteArray twoStats = R"("sidebar": {"playlistSidebarRenderer": {"items": [
+        {"playlistSidebarPrimaryInfoRenderer": {"stats": [{"simpleText": "5 videos"}, {"simpleText": "Updated today"}]}}]}})";
+    QTest::newRow("header only") << header << QString() << S() << S("12 videos") << S();
+    QTest::newRow("sidebar only") << sidebar << QString() << S("by Owner") << S("200 videos") << S("1,234 views");
+    QTest::newRow("both: the header's count") << header + ", " + sidebar << QString() << S("by Owner") << S("12 videos")
+                                              << S("1,234 views");
+    QTest::newRow("neither") << QByteArray(R"("sidebar": {"playlistSidebarRenderer": {"items": [{"x": 1}]}})") << QString()
+                             << S() << S() << S();
+    QTest::newRow("two stats: no views") << twoStats << QString() << S() << S("5 videos") << S();
+    const S owner("by Redlist - Just Hits");
+    QTest::newRow("recorded page") << QByteArray() << "newpipe-youtubeplaylistextractor-timelesspophits-3.json" << owner
+                                   << S("200 videos") << S("1,044,666,388 views");
+    QTest::newRow("recorded page with a header") << QByteArray() << "newpipe-youtubeplaylistextractor-timelesspophits-2.json"
+                                                 << owner << S("200 videos") << S("1,044,666,388 views");
+}
+
+// The owner and the counts, from the header or from the sidebar the service
+// now sends in its place.
+void TestVideoPageParsers::playlistOwnerAndCounts()
+{
+    QFETCH(QByteArray, members);
+    QFETCH(QString, recording);
+    QFETCH(std::optional<QString>, owner);
+    QFETCH(std::optional<QString>, count);
+    QFETCH(std::optional<QString>, views);
+    QByteArray page = "{" + members + "}";
+    if (!recording.isEmpty()) {
+        TAMRO_REAL_FIXTURE_OR_SKIP(recorded, recording);
+        page = recorded;
+    }
+    TAMRO_TREE(tree, page);
+    const YouTubePlaylist playlist = YouTubePlaylistPageParser::parse(tree.root(), "PLid").playlist;
+    QCOMPARE(playlist.channelName, owner);
+    QCOMPARE(playlist.videoCountText, count);
+    QCOMPARE(playlist.viewCountText, views);
 }
 
 QTEST_GUILESS_MAIN(TestVideoPageParsers)
