@@ -11,16 +11,25 @@ namespace tamro::tools::lyrics_kinds {
 TAMRO_PARSE_KINDS(lyrics)
 {
     registerParseKind(QStringLiteral("romanize"),
-                      QStringLiteral("a list of lyrics lines, each with its romanization (null: none)"),
+                      QStringLiteral("a list of one song's lyrics lines, each with its romanization (null: none)"),
                       [](const ParseInput &input) -> QJsonValue {
-                          RomanizationService service;
-                          QJsonArray lines;
+                          // The lines are one song's, romanized together as the panel does.
+                          SyncedLyrics song;
                           for (const JsonValue &line : input.root.elements()) {
-                              const QString text = line.toString();
-                              const std::optional<QString> romanized = service.romanize(text);
+                              SyncedLyricLine lyric;
+                              lyric.id = QUuid::createUuid();
+                              lyric.text = line.toString();
+                              song.lines.append(std::move(lyric));
+                          }
+                          RomanizationService service;
+                          const QHash<QUuid, QString> romanized = service.romanizeAll(song);
+                          QJsonArray lines;
+                          for (const SyncedLyricLine &line : song.lines) {
+                              const auto found = romanized.constFind(line.id);
                               lines.append(QJsonObject{
-                                  {QStringLiteral("text"), text},
-                                  {QStringLiteral("romanized"), romanized ? QJsonValue(*romanized) : QJsonValue()}});
+                                  {QStringLiteral("text"), line.text},
+                                  {QStringLiteral("romanized"),
+                                   found != romanized.constEnd() ? QJsonValue(*found) : QJsonValue()}});
                           }
                           return lines;
                       });
