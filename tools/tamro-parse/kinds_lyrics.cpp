@@ -14,13 +14,10 @@ TAMRO_PARSE_KINDS(lyrics)
                       QStringLiteral("a list of one song's lyrics lines, each with its romanization (null: none)"),
                       [](const ParseInput &input) -> QJsonValue {
                           // The lines are one song's, romanized together as the panel does.
-                          SyncedLyrics song;
-                          for (const JsonValue &line : input.root.elements()) {
-                              SyncedLyricLine lyric;
-                              lyric.id = QUuid::createUuid();
-                              lyric.text = line.toString();
-                              song.lines.append(std::move(lyric));
-                          }
+                          QStringList texts;
+                          for (const JsonValue &line : input.root.elements())
+                              texts.append(line.toString());
+                          const SyncedLyrics song = SyncedLyrics::untimed(texts);
                           RomanizationService service;
                           const QHash<QUuid, QString> romanized = service.romanizeAll(song);
                           QJsonArray lines;

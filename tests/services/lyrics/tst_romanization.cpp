@@ -89,19 +89,6 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// One song of the given lines.
-SyncedLyrics song(const QStringList &texts)
-{
-    SyncedLyrics lyrics;
-    for (const QString &text : texts) {
-        SyncedLyricLine line;
-        line.id = QUuid::createUuid();
-        line.text = text;
-        lyrics.lines.append(line);
-    }
-    return lyrics;
-}
-
 bool hasCodePointIn(const QString &text, char32_t low, char32_t high)
 {
     for (const char32_t c : text.toUcs4()) {
@@ -249,7 +236,8 @@ private slots:
         QCOMPARE(service.romanize(QStringLiteral("ㅋㅋㅋ")), std::nullopt);
         QCOMPARE(fakes.made, (std::map<Script, int>{{Script::chinese, 1}, {Script::thai, 1}}));
 
-        SyncedLyrics lyrics = song({QStringLiteral("plain"), QStringLiteral("漢 字"), QStringLiteral("漢 字")});
+        SyncedLyrics lyrics =
+            SyncedLyrics::untimed({QStringLiteral("plain"), QStringLiteral("漢 字"), QStringLiteral("漢 字")});
         const QHash<QUuid, QString> map = service.romanizeAll(lyrics);
         QCOMPARE(map.size(), 2);
         QCOMPARE(map.value(lyrics.lines[1].id), QStringLiteral("<漢> <字>"));
@@ -464,7 +452,7 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, expected);
-        const SyncedLyrics lyrics = song(lines);
+        const SyncedLyrics lyrics = SyncedLyrics::untimed(lines);
         RomanizationService service;
         // A title read before and after the song keeps its own reading.
         QCOMPARE(service.romanize(QStringLiteral("永遠")), QStringLiteral("yǒng yuǎn"));

@@ -214,14 +214,8 @@ private slots:
     {
         std::vector<std::unique_ptr<LyricsProvider>> providers;
         auto music = std::make_unique<HeldLyricsProvider>(QStringLiteral("YTMusic"));
-        SyncedLyrics song{{}, QStringLiteral("YTMusic")};
-        for (const QString &text : {QStringLiteral("君の名は"), QStringLiteral("永遠")}) {
-            SyncedLyricLine line;
-            line.id = QUuid::createUuid();
-            line.text = text;
-            song.lines.append(line);
-        }
-        music->answer = LyricResult::fromSynced(song);
+        music->answer = LyricResult::fromSynced(
+            SyncedLyrics::untimed({QStringLiteral("君の名は"), QStringLiteral("永遠")}, QStringLiteral("YTMusic")));
         providers.push_back(std::move(music));
         SyncedLyricsService service(std::move(providers), m_settings.get());
         runSync(service.fetchLyrics(track("j")));
