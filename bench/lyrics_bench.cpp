@@ -92,14 +92,7 @@ QStringList linesOf(const QStringList &words, int wordsPerLine, const QString &s
 
 SyncedLyrics song(const QStringList &lines)
 {
-    SyncedLyrics lyrics{{}, QStringLiteral("Parsed")};
-    for (const QString &text : lines) {
-        SyncedLyricLine line;
-        line.id = QUuid::createUuid();
-        line.text = text;
-        lyrics.lines.append(line);
-    }
-    return lyrics;
+    return SyncedLyrics::untimed(lines, QStringLiteral("Parsed"));
 }
 
 struct ScriptLines

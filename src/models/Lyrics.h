@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QtGlobal>
 
@@ -54,6 +55,19 @@ struct SyncedLyrics
 
     // Where a line stands relative to playback.
     enum class LineStatus { previous, current, upcoming };
+
+    // Lines of text with fresh ids and no timing, as one song.
+    static SyncedLyrics untimed(const QStringList &texts, QString source = {})
+    {
+        SyncedLyrics lyrics{{}, std::move(source)};
+        for (const QString &text : texts) {
+            SyncedLyricLine line;
+            line.id = QUuid::createUuid();
+            line.text = text;
+            lyrics.lines.append(std::move(line));
+        }
+        return lyrics;
+    }
 
     friend bool operator==(const SyncedLyrics &, const SyncedLyrics &) = default;
 };

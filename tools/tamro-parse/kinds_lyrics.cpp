@@ -11,16 +11,22 @@ namespace tamro::tools::lyrics_kinds {
 TAMRO_PARSE_KINDS(lyrics)
 {
     registerParseKind(QStringLiteral("romanize"),
-                      QStringLiteral("a list of lyrics lines, each with its romanization (null: none)"),
+                      QStringLiteral("a list of one song's lyrics lines, each with its romanization (null: none)"),
                       [](const ParseInput &input) -> QJsonValue {
+                          // The lines are one song's, romanized together as the panel does.
+                          QStringList texts;
+                          for (const JsonValue &line : input.root.elements())
+                              texts.append(line.toString());
+                          const SyncedLyrics song = SyncedLyrics::untimed(texts);
                           RomanizationService service;
+                          const QHash<QUuid, QString> romanized = service.romanizeAll(song);
                           QJsonArray lines;
-                          for (const JsonValue &line : input.root.elements()) {
-                              const QString text = line.toString();
-                              const std::optional<QString> romanized = service.romanize(text);
+                          for (const SyncedLyricLine &line : song.lines) {
+                              const auto found = romanized.constFind(line.id);
                               lines.append(QJsonObject{
-                                  {QStringLiteral("text"), text},
-                                  {QStringLiteral("romanized"), romanized ? QJsonValue(*romanized) : QJsonValue()}});
+                                  {QStringLiteral("text"), line.text},
+                                  {QStringLiteral("romanized"),
+                                   found != romanized.constEnd() ? QJsonValue(*found) : QJsonValue()}});
                           }
                           return lines;
                       });

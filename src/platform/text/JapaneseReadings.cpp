@@ -90,8 +90,116 @@ bool isKana(QChar c)
     return isHiragana(c) || (c >= u'ァ' && c <= u'ヺ') || c == u'ー';
 }
 
+bool isKanji(QChar c)
+{
+    return c >= u'\u4E00' && c <= u'\u9FFF';
+}
+
+// A figure, in ASCII or full width, as its value; -1 for anything else.
+int figureValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'\uFF10' && c <= u'\uFF19')
+        return c.unicode() - u'\uFF10';
+    return -1;
+}
+
+// A number in figures: a figure, then figures and commas.
+bool isFigures(const QString &text)
+{
+    return !text.isEmpty() && figureValue(text.front()) >= 0 && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return figureValue(c) >= 0 || c == u',' || c == u'\uFF0C';
+    });
+}
+
+// Full-width figures in their Latin form; none for ASCII ones, which are
+// Latin already, and for anything else.
+std::optional<QString> latinFigures(const QString &text)
+{
+    if (!isFigures(text))
+        return std::nullopt;
+    const QString latin = text.normalized(QString::NormalizationForm_KC);
+    return latin == text ? std::nullopt : std::optional<QString>(latin);
+}
+
+// A number in kanji numerals as Japanese writes it out: 300 三百, 2024
+// 二千二十四, 10000 一万.
+QString kanjiNumeral(quint64 value)
+{
+    static constexpr QStringView digits = u"〇一二三四五六七八九";
+    static constexpr QStringView places = u"千百十";
+    static constexpr QStringView groups = u"兆億万";
+    if (value == 0)
+        return QStringLiteral("零");
+    QString written;
+    for (int group = 0; group < 4; ++group) {
+        quint64 scale = 1;
+        for (int i = group; i < 3; ++i)
+            scale *= 10000;
+        const int part = int(value / scale % 10000);
+        if (part == 0)
+            continue;
+        for (int place = 0, divisor = 1000; place < 4; ++place, divisor /= 10) {
+            const int digit = part / divisor % 10;
+            if (digit == 0)
+                continue;
+            // 十, 百 and 千 alone stand for one of them.
+            if (digit > 1 || place == 3)
+                written += digits[digit];
+            if (place < 3)
+                written += places[place];
+        }
+        if (group < 3)
+            written += groups[group];
+    }
+    return written;
+}
+
+// Where a line writes a number in figures that a counter or other Japanese
+// word may follow (10日, ３００回, 1,000円): the end of the figures (commas
+// between groups of three included), and its value. Figures in Latin text, a
+// decimal, a number with a leading zero or one too long to say are left as
+// written.
+std::optional<std::pair<qsizetype, quint64>> figuresAt(const QString &line, qsizetype from)
+{
+    if (figureValue(line[from]) < 0)
+        return std::nullopt;
+    if (from > 0) {
+        const QChar before = line[from - 1];
+        const bool latinLetter = before.isLetter() && !isKana(before) && !isKanji(before);
+        if (figureValue(before) >= 0 || latinLetter || QStringView(u".,\uFF0E\uFF0C").contains(before))
+            return std::nullopt;
+    }
+    quint64 value = 0;
+    int count = 0;
+    qsizetype to = from;
+    while (to < line.size()) {
+        if (const int digit = figureValue(line[to]); digit >= 0) {
+            value = value * 10 + quint64(digit);
+            ++count;
+            ++to;
+            continue;
+        }
+        const bool comma = line[to] == u',' || line[to] == u'\uFF0C';
+        const bool groupOfThree = comma && to + 3 < line.size() && figureValue(line[to + 1]) >= 0
+                                  && figureValue(line[to + 2]) >= 0 && figureValue(line[to + 3]) >= 0
+                                  && (to + 4 == line.size() || figureValue(line[to + 4]) < 0);
+        if (!groupOfThree)
+            break;
+        ++to;
+    }
+    const bool leadingZero = figureValue(line[from]) == 0 && count > 1;
+    const bool beforeJapanese = to < line.size() && (isKana(line[to]) || isKanji(line[to]));
+    if (count > 16 || leadingZero || !beforeJapanese)
+        return std::nullopt;
+    return std::pair{to, value};
+}
+
 // The line as MeCab reads it: half-width katakana as their full-width forms
-// (ｶﾞ as ガ), and without the long marks and sokuon written into a word as
+// (ｶﾞ as ガ), a number in figures before Japanese as kanji numerals (10日 as
+// 十日, which the counters read with; full-width figures elsewhere as ASCII),
+// and without the long marks and sokuon written into a word as
 // speech, at which MeCab would cut it (すご|ー|い, ほん|っと). Each
 // character keeps where it stands in the line; each mark left out is put
 // back into the reading of the word it was written in.
@@ -127,6 +235,23 @@ ReadText readText(const QString &line, const QList<qsizetype> &leftOut = {})
             if (read.marks.isEmpty() || read.marks.last().before != read.text.size()
                 || read.marks.last().kana != kana)
                 read.marks.append({read.text.size(), kana});
+            continue;
+        }
+        if (const auto figures = figuresAt(line, i)) {
+            // Each numeral stands on a figure of its own while there are
+            // figures left, so that a word of them keeps the line's text.
+            const auto [end, value] = *figures;
+            const QString numerals = kanjiNumeral(value);
+            for (qsizetype k = 0; k < numerals.size(); ++k) {
+                read.text.append(numerals[k]);
+                read.origin.append(std::min(i + k, end - 1));
+            }
+            i = end - 1;
+            continue;
+        }
+        if (const int digit = figureValue(c); digit >= 0) {
+            read.text.append(QChar(u'0' + digit));
+            read.origin.append(i);
             continue;
         }
         if (c >= u'\uFF61' && c <= u'\uFF9F') {
@@ -187,6 +312,40 @@ QList<qsizetype> spokenMarks(const QString &line, const ReadText &read, const me
             marks.append(i);
     }
     return marks;
+}
+
+// Marks of speech that may end a word written in kanji or katakana: a
+// sokuon after kanji (本当っ), a long mark after katakana (ホントー). MeCab
+// reads most such words whole (行っ, パーティー); a mark counts as speech
+// only where leaving it out lets the word before it read longer
+// (本|当っ as 本当, ホン|トー as ホント).
+QList<qsizetype> markCandidates(const QString &line)
+{
+    QList<qsizetype> candidates;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QChar before = line[i - 1];
+        const bool endsWord = i + 1 == line.size() || !isKana(line[i + 1]);
+        const bool katakana = before >= u'ァ' && before <= u'ヺ';
+        if (endsWord && ((line[i] == u'っ' && isKanji(before)) || (line[i] == u'ー' && katakana)))
+            candidates.append(i);
+    }
+    return candidates;
+}
+
+// The word MeCab read over the line's character at index, and where in the
+// line it starts.
+std::pair<const mecab_node_t *, qsizetype> wordOver(const ReadText &read, const mecab_node_t *node, qsizetype index)
+{
+    for (; node; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE || node->length == 0)
+            continue;
+        const qsizetype offset = node->surface - read.utf8.constData();
+        const qsizetype from = read.indexOfByte[offset];
+        const qsizetype to = read.indexOfByte[offset + node->length];
+        if (read.origin[from] <= index && index < read.origin[to])
+            return {node, read.origin[from]};
+    }
+    return {nullptr, index};
 }
 
 // A long-vowel mark or small kana that MeCab leaves as a word of its own
@@ -450,6 +609,8 @@ std::pair<QString, QString> afterDigit(const QString &spoken, const Number &numb
 // before. None for anything else.
 std::optional<TranscribedToken> punctuation(const QString &surface)
 {
+    if (surface.isEmpty())
+        return std::nullopt;
     const QString latin = surface.normalized(QString::NormalizationForm_KC)
                               .replace(u'、', u',')
                               .replace(u'。', u'.');
@@ -499,14 +660,35 @@ std::optional<QList<TranscribedToken>> JapaneseReadings::transcribe(const QStrin
     const mecab_node_t *node = parse(read);
     if (!node)
         return std::nullopt;
+    QList<qsizetype> marks = spokenMarks(text, read, node);
+    const QList<qsizetype> candidates = markCandidates(text);
+    if (!candidates.isEmpty()) {
+        // Each parse reuses MeCab's nodes: the first reading's word starts
+        // are taken before the second, and the line is read once more.
+        QList<qsizetype> starts;
+        for (const qsizetype mark : candidates)
+            starts.append(wordOver(read, node, mark).second);
+        const ReadText without = readText(text, marks + candidates);
+        const mecab_node_t *again = parse(without);
+        if (!again)
+            return std::nullopt;
+        // A dictionary word, not a longer run of what MeCab cannot read.
+        for (qsizetype k = 0; k < candidates.size(); ++k) {
+            const auto [word, start] = wordOver(without, again, candidates[k] - 1);
+            if (word && word->stat == MECAB_NOR_NODE && start < starts[k])
+                marks.append(candidates[k]);
+        }
+    }
     // Read again without the marks of speech, when the line has any.
-    if (const QList<qsizetype> marks = spokenMarks(text, read, node); !marks.isEmpty()) {
+    if (!marks.isEmpty() || !candidates.isEmpty()) {
         read = readText(text, marks);
         node = parse(read);
         if (!node)
             return std::nullopt;
     }
     QList<TranscribedToken> tokens;
+    // Per token, how it would meet the one before it kept as written.
+    QList<Joining> asWritten;
     // The katakana of the last token, which the words after it may join.
     QString lastSpoken;
     // The number that token ends in, which a counter after it reads with.
@@ -516,6 +698,13 @@ std::optional<QList<TranscribedToken>> JapaneseReadings::transcribe(const QStrin
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE || node->length == 0)
             continue;
         Word word = wordAt(node, text, read);
+        // 君 after a count is "you", not a name's suffix: 三百六十五日君を.
+        if (before && word.is("名詞", "接尾") && word.subKind == "人名" && word.read == u"君"
+            && (before->is("名詞", "数") || before->subKind == "助数詞")) {
+            word.kind = "代名詞";
+            word.subKind = "一般";
+            word.spoken = QStringLiteral("キミ");
+        }
         // The dot between the words of a foreign name is a space.
         if (word.read == u"・") {
             before.reset();
@@ -552,6 +741,14 @@ std::optional<QList<TranscribedToken>> JapaneseReadings::transcribe(const QStrin
             continue;
         }
         number.reset();
+        // What the dictionary cannot read (Latin, digits, rare kanji) keeps
+        // the spacing it was written with; after a Japanese sentence mark or
+        // bracket, which needs no space, it takes the one Latin text has
+        // there ("da, Let's go").
+        const bool afterJapaneseMark = before && !before->surface.isEmpty()
+                                       && before->surface.front().unicode() >= 0x3000 && punctuation(before->surface);
+        const bool runsOn = !word.afterSpace && before && before->spoken.isEmpty() && !afterJapaneseMark;
+        asWritten.append(runsOn ? Joining::toPrevious : Joining::apart);
         if (std::optional<TranscribedToken> mark = punctuation(word.surface)) {
             tokens.append(std::move(*mark));
             lastSpoken.clear();
@@ -561,17 +758,18 @@ std::optional<QList<TranscribedToken>> JapaneseReadings::transcribe(const QStrin
                 number = Number{word.read, word.read, 0, 0};
             tokens.append({word.surface, m_katakana.transcribe(lastSpoken)});
         } else {
-            // What the dictionary cannot read (Latin, digits, rare kanji)
-            // keeps the spacing it was written with; after a Japanese
-            // sentence mark or bracket, which needs no space, it takes the
-            // one Latin text has there ("da, Let's go").
-            const bool afterJapaneseMark =
-                before && before->surface.front().unicode() >= 0x3000 && punctuation(before->surface);
-            const bool runsOn = !word.afterSpace && before && before->spoken.isEmpty() && !afterJapaneseMark;
-            tokens.append({word.surface, std::nullopt, runsOn ? Joining::toPrevious : Joining::apart});
+            tokens.append({word.surface, latinFigures(word.surface), asWritten.last()});
             lastSpoken.clear();
         }
         before = std::move(word);
+    }
+    // A number in figures that no counter followed is kept as its figures,
+    // as one the dictionary never read.
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].latin && isFigures(tokens[i].text)) {
+            tokens[i].latin = latinFigures(tokens[i].text);
+            tokens[i].joining = asWritten[i];
+        }
     }
     return tokens;
 }

@@ -5,8 +5,10 @@
 // particles は, へ, を as "wa", "e", "o", and long o and u with macrons where
 // the pronunciation (feature 8) draws them out ("tōkyō", as "kōhī"). A token
 // without a reading has no transcription. MeCab reads half-width katakana as
-// their full-width forms, and a word with long marks or a sokuon written in
-// as speech (すごーい, ほんっと) without them; the tokens keep the line's text.
+// their full-width forms, figures before Japanese as kanji numerals (10日 as
+// 十日; a number no counter takes in stays in figures), and a word with long
+// marks or a sokuon written in as speech (すごーい, ほんっと, 本当っ) without
+// them; the tokens keep the line's text.
 
 #include "platform/text/TokenTranscriber.h"
 #include "platform/text/WordTranscriber.h"

@@ -236,13 +236,8 @@ private slots:
         QCOMPARE(service.romanize(QStringLiteral("ㅋㅋㅋ")), std::nullopt);
         QCOMPARE(fakes.made, (std::map<Script, int>{{Script::chinese, 1}, {Script::thai, 1}}));
 
-        SyncedLyrics lyrics;
-        for (const QString &text : {QStringLiteral("plain"), QStringLiteral("漢 字"), QStringLiteral("漢 字")}) {
-            SyncedLyricLine line;
-            line.id = QUuid::createUuid();
-            line.text = text;
-            lyrics.lines.append(line);
-        }
+        SyncedLyrics lyrics =
+            SyncedLyrics::untimed({QStringLiteral("plain"), QStringLiteral("漢 字"), QStringLiteral("漢 字")});
         const QHash<QUuid, QString> map = service.romanizeAll(lyrics);
         QCOMPARE(map.size(), 2);
         QCOMPARE(map.value(lyrics.lines[1].id), QStringLiteral("<漢> <字>"));
@@ -350,8 +345,8 @@ private slots:
                                                     << QStringLiteral("sō da! Let's go");
         QTest::newRow("Latin after a closing bracket") << QStringLiteral("「さよなら」Love")
                                                        << QStringLiteral("「sayonara」 Love");
-        QTest::newRow("after a mark, digits keep their comma") << QStringLiteral("1,000円だ、Yes")
-                                                               << QStringLiteral("1,000 en da, Yes");
+        QTest::newRow("after a mark, digits keep their comma") << QStringLiteral("1,000だ、Yes")
+                                                               << QStringLiteral("1,000 da, Yes");
         // Long marks and sokuon written into a word as speech.
         QTest::newRow("long mark inside an adjective") << QStringLiteral("すごーい") << QStringLiteral("sugōi");
         QTest::newRow("long marks doubled") << QStringLiteral("かわいーーい") << QStringLiteral("kawaīi");
@@ -364,6 +359,9 @@ private slots:
                                                  << QStringLiteral("gyutto daisuki pātī");
         QTest::newRow("half-width in a mixed line") << QStringLiteral("Baby ｱｲｼﾃﾙ｡")
                                                     << QStringLiteral("Baby aishiteru.");
+        // The dictionary knows アリガトウ, drawn out as spoken; not the
+        // half-width spelling, which alone would read "arigatou".
+        QTest::newRow("half-width word the dictionary knows") << QStringLiteral("ｱﾘｶﾞﾄｳ") << QStringLiteral("arigatō");
         // Numbers and counters as Japanese reads them: counts read as words
         // of their own.
         QTest::newRow("one person") << QStringLiteral("一人きり") << QStringLiteral("hitori kiri");
@@ -403,6 +401,27 @@ private slots:
         // Hundreds and thousands at the seam.
         QTest::newRow("hundreds") << QStringLiteral("三百と六百の") << QStringLiteral("sanbyaku to roppyaku no");
         QTest::newRow("thousands") << QStringLiteral("一千と三千と八千の") << QStringLiteral("issen to sanzen to hassen no");
+        // Figures with a counter read as the kanji numerals would.
+        QTest::newRow("full-width count word") << QStringLiteral("１人で") << QStringLiteral("hitori de");
+        QTest::newRow("ASCII count word") << QStringLiteral("10日まで") << QStringLiteral("tōka made");
+        QTest::newRow("ASCII figure and counter") << QStringLiteral("3人で") << QStringLiteral("san'nin de");
+        QTest::newRow("full-width hundreds, doubled") << QStringLiteral("３００回も")
+                                                      << QStringLiteral("sanbyakkai mo");
+        QTest::newRow("full-width year") << QStringLiteral("２０２４年の夏")
+                                         << QStringLiteral("nisen'nijūyonen no natsu");
+        QTest::newRow("full-width hours, last digit's form") << QStringLiteral("２４時間だけ")
+                                                             << QStringLiteral("nijūyojikan dake");
+        QTest::newRow("grouped figures and counter") << QStringLiteral("1,000円だ") << QStringLiteral("sen'en da");
+        // Without a counter a number stays in figures, of either width.
+        QTest::newRow("full-width figures alone") << QStringLiteral("今年は２０２４だ")
+                                                  << QStringLiteral("kotoshi wa 2024 da");
+        QTest::newRow("ASCII figures alone") << QStringLiteral("今年は2024だ") << QStringLiteral("kotoshi wa 2024 da");
+        // 君 after a count is "you".
+        QTest::newRow("kimi after days") << QStringLiteral("三百六十五日君を")
+                                         << QStringLiteral("sanbyakurokujūgonichi kimi o");
+        // Speech marks ending a word of kanji or katakana.
+        QTest::newRow("sokuon after kanji") << QStringLiteral("本当っ！") << QStringLiteral("hontō!");
+        QTest::newRow("long mark after katakana") << QStringLiteral("ホントー") << QStringLiteral("hontō");
     }
 
     void japaneseAsSpoken()
@@ -411,6 +430,57 @@ private slots:
         QFETCH(QString, expected);
         RomanizationService service;
         QCOMPARE(service.romanize(line).value_or(QStringLiteral("(none)")), expected);
+    }
+
+    // A song's lines of Han alone read as the song: Japanese among lines
+    // with kana, Chinese among lines without; a text alone by itself.
+    void songDecidesItsHanLines_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList han{QStringLiteral("永遠"), QStringLiteral("世界中"), QStringLiteral("二十日")};
+        QTest::newRow("among kana lines") << QStringList{QStringLiteral("君の名は"), han[0], han[1], han[2]}
+                                          << QStringList{QStringLiteral("kimi no na wa"), QStringLiteral("eien"),
+                                                         QStringLiteral("sekaijū"), QStringLiteral("hatsuka")};
+        QTest::newRow("in a song without kana")
+            << QStringList{QStringLiteral("我爱你"), han[0], han[1], han[2]}
+            << QStringList{QStringLiteral("wǒ ài nǐ"), QStringLiteral("yǒng yuǎn"), QStringLiteral("shì jiè zhōng"),
+                           QStringLiteral("èr shí rì")};
+    }
+
+    void songDecidesItsHanLines()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, expected);
+        const SyncedLyrics lyrics = SyncedLyrics::untimed(lines);
+        RomanizationService service;
+        // A title read before and after the song keeps its own reading.
+        QCOMPARE(service.romanize(QStringLiteral("永遠")), QStringLiteral("yǒng yuǎn"));
+        const QHash<QUuid, QString> romanized = service.romanizeAll(lyrics);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(romanized.value(lyrics.lines[i].id), expected[i]);
+        QCOMPARE(service.romanize(QStringLiteral("永遠")), QStringLiteral("yǒng yuǎn"));
+    }
+
+    // Half-width ｡ ｢ ｣ ､ ･ are punctuation, not kana: a line holding them
+    // reads by its other characters and keeps them.
+    void halfWidthPunctuation_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::newRow("Chinese, as with 、") << QStringLiteral("我爱你､永远")
+                                            << std::optional<QString>(QStringLiteral("wǒ ài nǐ､ yǒng yuǎn"));
+        QTest::newRow("Korean keeps the dot") << QStringLiteral("사랑･평화")
+                                              << std::optional<QString>(QStringLiteral("sarang･pyeonghwa"));
+        QTest::newRow("Latin needs none") << QStringLiteral("Hello､world") << std::optional<QString>();
+    }
+
+    void halfWidthPunctuation()
+    {
+        QFETCH(QString, line);
+        QFETCH(std::optional<QString>, expected);
+        RomanizationService service;
+        QCOMPARE(service.romanize(line), expected);
     }
 
     void chinesePassages()

@@ -208,6 +208,20 @@ private slots:
         QCOMPARE(m_music->queries.size(), 1);
     }
 
+    // The lines shown are romanized as one song: a line of kanji alone in a
+    // song with kana reads as Japanese.
+    void romanizesTheSongTogether()
+    {
+        std::vector<std::unique_ptr<LyricsProvider>> providers;
+        auto music = std::make_unique<HeldLyricsProvider>(QStringLiteral("YTMusic"));
+        music->answer = LyricResult::fromSynced(
+            SyncedLyrics::untimed({QStringLiteral("君の名は"), QStringLiteral("永遠")}, QStringLiteral("YTMusic")));
+        providers.push_back(std::move(music));
+        SyncedLyricsService service(std::move(providers), m_settings.get());
+        runSync(service.fetchLyrics(track("j")));
+        QCOMPARE(service.currentLyrics().synced()->lines.at(1).romanizedText, QStringLiteral("eien"));
+    }
+
     void lookupSkippedWhileOneRuns()
     {
         m_music->hold = m_lrclib->hold = true;

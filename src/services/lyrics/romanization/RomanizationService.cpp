@@ -6,6 +6,8 @@
 #include "services/lyrics/romanization/Romanizers.h"
 #include "services/lyrics/romanization/TextCanonicalizer.h"
 
+#include <algorithm>
+
 namespace tamro {
 
 RomanizationBackends RomanizationBackends::system()
@@ -71,24 +73,36 @@ std::optional<QString> RomanizationService::romanizeScript(Script script, const 
 
 std::optional<QString> RomanizationService::romanize(const QString &text)
 {
+    return romanize(text, false);
+}
+
+std::optional<QString> RomanizationService::romanize(const QString &text, bool inJapaneseSong)
+{
     if (ScriptDetector::isLatinOnly(text))
         return std::nullopt;
-    if (const auto cached = m_cache.constFind(text); cached != m_cache.constEnd())
+    // Only a line the song decides has a reading of its own there.
+    const bool songDecides = inJapaneseSong && ScriptDetector::hasHan(text) && !ScriptDetector::hasKana(text)
+                             && !ScriptDetector::hasKorean(text);
+    QHash<QString, std::optional<QString>> &cache = songDecides ? m_japaneseSongCache : m_cache;
+    if (const auto cached = cache.constFind(text); cached != cache.constEnd())
         return *cached;
-    std::optional<QString> result = romanizeScript(m_detector.dominantScript(text), text);
+    std::optional<QString> result = romanizeScript(m_detector.dominantScript(text, songDecides), text);
     if (result) {
         QString canonical = TextCanonicalizer::canonicalize(*result);
         result = canonical == text ? std::nullopt : std::optional<QString>(std::move(canonical));
     }
-    m_cache.insert(text, result);
+    cache.insert(text, result);
     return result;
 }
 
 QHash<QUuid, QString> RomanizationService::romanizeAll(const SyncedLyrics &lyrics)
 {
+    const bool japaneseSong = std::any_of(lyrics.lines.cbegin(), lyrics.lines.cend(), [](const SyncedLyricLine &line) {
+        return ScriptDetector::hasKanaLetters(line.text);
+    });
     QHash<QUuid, QString> map;
     for (const SyncedLyricLine &line : lyrics.lines) {
-        if (std::optional<QString> romanized = romanize(line.text))
+        if (std::optional<QString> romanized = romanize(line.text, japaneseSong))
             map.insert(line.id, std::move(*romanized));
     }
     return map;

@@ -35,12 +35,15 @@ public:
     explicit RomanizationService(RomanizationBackends backends = RomanizationBackends::system());
     ~RomanizationService();
 
-    // None when the text needs no romanization or none can be made.
+    // None when the text needs no romanization or none can be made. A text
+    // alone (a title) is judged by itself.
     std::optional<QString> romanize(const QString &text);
-    // Line id → romanized text, for the lines that have one.
+    // Line id → romanized text, for the lines that have one. The lines are
+    // one song's: where some hold kana, its lines of Han alone are Japanese.
     QHash<QUuid, QString> romanizeAll(const SyncedLyrics &lyrics);
 
 private:
+    std::optional<QString> romanize(const QString &text, bool inJapaneseSong);
     std::optional<QString> romanizeScript(Script script, const QString &text);
     TokenTranscriber *backend(Script script);
 
@@ -48,6 +51,9 @@ private:
     ScriptDetector m_detector;
     std::map<Script, std::unique_ptr<TokenTranscriber>> m_transcribers;
     QHash<QString, std::optional<QString>> m_cache;
+    // Han lines read as Japanese because their song holds kana; the same
+    // text alone may read as Chinese.
+    QHash<QString, std::optional<QString>> m_japaneseSongCache;
 };
 
 } // namespace tamro

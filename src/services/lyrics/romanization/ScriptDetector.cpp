@@ -54,20 +54,36 @@ std::optional<bool> ScriptDetector::isJapaneseCJKText(const QString &text) const
     return std::nullopt;
 }
 
-Script ScriptDetector::dominantScript(const QString &text) const
+// Half-width katakana (U+FF66–U+FF9F, with their voiced marks) are kana
+// too; U+FF61–U+FF65 before them are punctuation (｡ ｢ ｣ ､ ･).
+bool ScriptDetector::hasKana(const QString &text)
 {
-    // Half-width katakana (U+FF61–U+FF9F, with their marks) are kana too.
-    const bool hasKana = anyIn(text, {{0x3040, 0x30FF}, {0xFF61, 0xFF9F}});
-    const bool hasHan = anyIn(text, {{0x4E00, 0x9FFF}});
-    if (hasKana)
+    return anyIn(text, {{0x3040, 0x30FF}, {0xFF66, 0xFF9F}});
+}
+
+bool ScriptDetector::hasKanaLetters(const QString &text)
+{
+    return anyIn(text, {{0x3041, 0x3096}, {0x30A1, 0x30FA}, {0xFF66, 0xFF9D}});
+}
+
+bool ScriptDetector::hasHan(const QString &text) { return anyIn(text, {{0x4E00, 0x9FFF}}); }
+
+Script ScriptDetector::dominantScript(const QString &text, bool inJapaneseSong) const
+{
+    const bool kana = hasKana(text);
+    const bool han = hasHan(text);
+    if (kana)
+        return Script::japanese;
+    // A song with kana in it writes its Japanese words in kanji alone too.
+    if (han && inJapaneseSong && !hasKorean(text))
         return Script::japanese;
     // Asked once, only for Han text without kana.
-    const std::optional<bool> japanese = hasHan ? isJapaneseCJKText(text) : std::nullopt;
-    if (hasHan && japanese == true)
+    const std::optional<bool> japanese = han ? isJapaneseCJKText(text) : std::nullopt;
+    if (han && japanese == true)
         return Script::japanese;
     if (hasKorean(text))
         return Script::korean;
-    if (hasHan)
+    if (han)
         return Script::chinese;
     if (hasThai(text))
         return Script::thai;

@@ -24,8 +24,15 @@ public:
     static bool hasThai(const QString &text);
     static bool hasBengali(const QString &text);
     static bool hasHindi(const QString &text);
+    static bool hasKana(const QString &text);
+    static bool hasHan(const QString &text);
+    // Kana that spell words: not the middle dot or the long mark alone, which
+    // other scripts' text borrows.
+    static bool hasKanaLetters(const QString &text);
 
-    Script dominantScript(const QString &text) const;
+    // In a Japanese song (one whose other lines hold kana) a line of Han
+    // characters without kana or Hangul is Japanese.
+    Script dominantScript(const QString &text, bool inJapaneseSong = false) const;
 
 private:
     // True for "ja", false for "zh…", none for anything else.
