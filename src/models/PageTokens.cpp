@@ -6,8 +6,9 @@
 
 namespace tamro {
 
-PageTokens::PageTokens(QString list)
+PageTokens::PageTokens(QString list, EmptyPage emptyPage)
     : m_list(std::move(list))
+    , m_emptyPage(emptyPage)
 {
 }
 
@@ -35,12 +36,18 @@ std::optional<QString> PageTokens::next(const QString &asked, qsizetype added, s
         return std::nullopt;
     if (m_ended)
         return std::nullopt;
-    if (added == 0) {
+    // Nothing new under its own token is a page that stands still; new rows
+    // under a token had before are a cursor going round.
+    if (added == 0 && *offered == asked) {
         end("a non-advancing duplicate page");
         return std::nullopt;
     }
     if (m_asked.contains(*offered)) {
         end("a repeated continuation cursor");
+        return std::nullopt;
+    }
+    if (added == 0 && m_emptyPage == EmptyPage::ends) {
+        end("a non-advancing duplicate page");
         return std::nullopt;
     }
     return offered;

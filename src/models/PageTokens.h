@@ -18,8 +18,11 @@ namespace tamro {
 class PageTokens
 {
 public:
-    // `list` names the list in the log line.
-    explicit PageTokens(QString list);
+    enum class EmptyPage { ends, goesOn };
+    // `list` names the list in the log line. A list whose pages may hold
+    // only rows it leaves out (removed or filtered ones) goes on past a page
+    // with nothing new under a new token.
+    explicit PageTokens(QString list, EmptyPage emptyPage = EmptyPage::ends);
 
     // A new first page: nothing asked for yet.
     void startOver();
@@ -47,6 +50,7 @@ private:
     void end(const char *why);
 
     QString m_list;
+    EmptyPage m_emptyPage;
     QSet<QString> m_asked;
     bool m_ended = false;
 };

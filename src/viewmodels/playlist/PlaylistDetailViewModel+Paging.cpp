@@ -155,9 +155,6 @@ bool PlaylistDetailViewModel::applyRemainingTracksResponse(const PlaylistContinu
     if (batch.generation != m_loadGeneration || tamro::isCancelled()
         || !isCurrentLikedMusicScope(batch.likedMusicSnapshot) || !m_playlistDetail)
         return false;
-    // The one rule every paged list follows: the token to go on with, or none.
-    const std::optional<QString> nextToken =
-        m_pageTokens.next(batch.continuation, response.tracks.size(), response.continuationToken);
     m_nextPageFailure->clear();
 
     qsizetype removedCount = 0;
@@ -207,6 +204,9 @@ bool PlaylistDetailViewModel::applyRemainingTracksResponse(const PlaylistContinu
     }
     const qsizetype skipped = filteredCount + removedCount;
 
+    // The one rule every paged list follows: the token to go on with, or none.
+    const std::optional<QString> nextToken =
+        m_pageTokens.next(batch.continuation, newTracks.size(), response.continuationToken);
     if (!newTracks.isEmpty()) {
         qsizetype reinserted = 0;
         for (const Song &song : std::as_const(newTracks)) {
