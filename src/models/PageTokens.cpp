@@ -6,9 +6,8 @@
 
 namespace tamro {
 
-PageTokens::PageTokens(QString list, EmptyPage emptyPage)
+PageTokens::PageTokens(QString list)
     : m_list(std::move(list))
-    , m_emptyPage(emptyPage)
 {
 }
 
@@ -44,10 +43,6 @@ std::optional<QString> PageTokens::next(const QString &asked, qsizetype added, s
     }
     if (m_asked.contains(*offered)) {
         end("a repeated continuation cursor");
-        return std::nullopt;
-    }
-    if (added == 0 && m_emptyPage == EmptyPage::ends) {
-        end("a non-advancing duplicate page");
         return std::nullopt;
     }
     return offered;

@@ -1,11 +1,13 @@
 #pragma once
 
 // Where a list that loads more decides whether it has more. Within one load
-// of the list (from its first page on), a continuation token asked for once
-// is never asked for again, and a further page that adds nothing new ends
-// the list: a service that hands back a token it was already asked with, or
-// goes round in a cycle, would otherwise be asked for pages without end. The
-// list's end is logged once per load; a new first page starts afresh.
+// of the list (from its first page on), a further page that offers a token
+// whose page the list already had ends it, and so does one that adds nothing
+// new under the token it was asked with: a service that hands back a token,
+// or goes round a cycle, would otherwise be asked for pages without end. A
+// page with nothing new under a new token goes on (a first comments page,
+// a page of removed rows). The end is logged once per load; a new first
+// page starts afresh.
 
 #include <QSet>
 #include <QString>
@@ -18,11 +20,8 @@ namespace tamro {
 class PageTokens
 {
 public:
-    enum class EmptyPage { ends, goesOn };
-    // `list` names the list in the log line. A list whose pages may hold
-    // only rows it leaves out (removed or filtered ones) goes on past a page
-    // with nothing new under a new token.
-    explicit PageTokens(QString list, EmptyPage emptyPage = EmptyPage::ends);
+    // `list` names the list in the log line.
+    explicit PageTokens(QString list);
 
     // A new first page: nothing asked for yet.
     void startOver();
@@ -50,7 +49,6 @@ private:
     void end(const char *why);
 
     QString m_list;
-    EmptyPage m_emptyPage;
     QSet<QString> m_asked;
     bool m_ended = false;
 };

@@ -466,15 +466,16 @@ private slots:
         QVERIFY(!rig.model.showsLoadMore());
     }
 
-    // A further page that comes back to a token this list already had, or
-    // adds nothing new, ends the list with one line; each token is asked once.
+    // A further page that offers a token this list already had, or adds
+    // nothing new under its own, ends the list with one line; each token is
+    // asked for once.
     void aPageComingBackAroundEndsTheList_data()
     {
         QTest::addColumn<QStringList>("pages");
         // Each page: "<its ids>/<the token it offers>".
         QTest::newRow("its own token handed back") << QStringList{"c/t1"};
         QTest::newRow("a cycle t1 -> t2 -> t1") << QStringList{"c/t2", "d/t1"};
-        QTest::newRow("nothing new, a new token") << QStringList{"a,b/t2"};
+        QTest::newRow("nothing new under its own token") << QStringList{"a,b/t1"};
     }
     void aPageComingBackAroundEndsTheList()
     {

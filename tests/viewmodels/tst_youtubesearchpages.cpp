@@ -776,8 +776,8 @@ private slots:
 
     // Each paged video list, its row asking as the grid's does (on every
     // new trigger, or once per token for the search): a further page that
-    // offers a token the list already had, or adds no video, ends the list
-    // with one line; each token is asked for once.
+    // offers a token the list already had, or adds no video under its own,
+    // ends the list with one line; each token is asked for once.
     void aPageComingBackAroundEndsTheList_data()
     {
         QTest::addColumn<QString>("kind");
@@ -786,7 +786,7 @@ private slots:
         for (const QString kind : {"playlist", "history", "search"}) {
             QTest::addRow("%s, its own token handed back", qPrintable(kind)) << kind << QStringList{"b/p1"};
             QTest::addRow("%s, a cycle p1 -> p2 -> p1", qPrintable(kind)) << kind << QStringList{"b/p2", "c/p1"};
-            QTest::addRow("%s, nothing new", qPrintable(kind)) << kind << QStringList{"a/p2"};
+            QTest::addRow("%s, nothing new under its own token", qPrintable(kind)) << kind << QStringList{"a/p1"};
         }
     }
     void aPageComingBackAroundEndsTheList()

@@ -234,7 +234,7 @@ private:
     QSet<QString> m_loadedTrackVideoIds;
     // entryKey() of every shown row; the video ids on Liked Music.
     QSet<QString> m_loadedEntryKeys;
-    PageTokens m_pageTokens{QStringLiteral("playlist"), PageTokens::EmptyPage::goesOn};
+    PageTokens m_pageTokens{QStringLiteral("playlist")};
     std::optional<LikedMusicRequestSnapshot> m_loadedLikedMusicScope;
     std::optional<QString> m_loadedLikedMusicAccountID;
     QSet<QString> m_countedFilteredLikedMusicVideoIDs;

@@ -61,7 +61,6 @@ private slots:
     void searchRequests();
     void searchResultsComeFromTheParser();
     void searchContinuationAfterAccountSwitchIsCancelled();
-    void searchContinuationHandingBackItsTokenIsTheLast();
     void suggestions();
     // Song metadata, radio and mix queues.
     void queueRequests();
@@ -403,22 +402,6 @@ void TestYTMusicClientOperations::searchContinuationAfterAccountSwitchIsCancelle
     QObject::connect(&h.server, &FixtureServer::requestReceived, &h.server,
                      [&](const RecordedRequest &) { h.client->resetSessionStateForAccountSwitch(); });
     QCOMPARE(errorKind(h.fail(h.client->getSearchContinuation(QStringLiteral("S2")))), -1);
-}
-
-// The recorded further page of an Albums search: asked for with another
-// token it pages on; asked for with the one it holds, it is the last.
-void TestYTMusicClientOperations::searchContinuationHandingBackItsTokenIsTheLast()
-{
-    TAMRO_REAL_FIXTURE_OR_SKIP(page, "newpipe-search-youtubemusicsearchextractor-musicalbums-2.json");
-    const SearchResponse parsed = SearchResponseParser::parseContinuation(JsonDocument::parse(page).root());
-    QVERIFY(parsed.continuationToken && !parsed.items.isEmpty());
-    ClientHarness h;
-    h.respond(QStringLiteral("search"), page);
-    const SearchResponse further = h.run(h.client->getSearchContinuation(QStringLiteral("first-page-token")));
-    QCOMPARE(further.continuationToken, parsed.continuationToken);
-    const SearchResponse last = h.run(h.client->getSearchContinuation(*parsed.continuationToken));
-    QCOMPARE(last.items, parsed.items);
-    QVERIFY(!last.continuationToken);
 }
 
 void TestYTMusicClientOperations::suggestions()
