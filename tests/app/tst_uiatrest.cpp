@@ -33,6 +33,9 @@
 #include "services/api/mock/MockUITestYouTubeClient.h"
 
 #include <QGuiApplication>
+
+#include <array>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -522,8 +525,19 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
         QStringList paged;
         QHash<QString, int> asked;
+        // Each page's further pages answer in turn as a service's may: to a
+        // true end, the last handing back the token it was asked with, or
+        // the first further page's (a cycle). Either way each is asked once.
+        const std::array<QByteArray, 3> shapes{QByteArray(), QByteArrayLiteral("echo"), QByteArrayLiteral("cycle")};
+        int pagesShown = 0;
+        const auto servedAgain = qScopeGuard([] { qunsetenv("MOCK_NEXT_PAGE_FAILURE"); });
         // The lists shown now, each scrolled to its end, then the window at rest.
         const auto pageShown = [&](const QString &page) {
+            const QByteArray shape = shapes[size_t(pagesShown++) % shapes.size()];
+            if (shape.isEmpty())
+                qunsetenv("MOCK_NEXT_PAGE_FAILURE");
+            else
+                qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
             // Every list it shows, scrolled to its end; a list may bring
             // another (a page's rows made as they come in).
             QList<QQuickItem *> scrolled;
@@ -594,7 +608,8 @@ private slots:
                                                            + QStringLiteral(" offered, never asked for")));
             }
             if (!fresh.isEmpty())
-                qInfo("%s: pages asked for: %s", qPrintable(page), qPrintable(fresh.join(QStringLiteral(", "))));
+                qInfo("%s (further pages %s): pages asked for: %s", qPrintable(page),
+                      shape.isEmpty() ? "to a true end" : shape.constData(), qPrintable(fresh.join(QStringLiteral(", "))));
             // Paged to its end by itself (its end in view from the start).
             if (!pagedHere && !fresh.isEmpty())
                 paged.append(page);
