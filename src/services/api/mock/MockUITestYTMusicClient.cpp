@@ -626,10 +626,17 @@ Task<SearchResponse> MockUITestYTMusicClient::searchEpisodes(QString)
     co_return filteredResults(QStringLiteral("episodes"));
 }
 
+Duration MockUITestYTMusicClient::searchPageWait() const
+{
+    bool isNumber = false;
+    const int ms = m_environment(QStringLiteral("MOCK_NEXT_PAGE_DELAY")).value_or(QString()).toInt(&isNumber);
+    return isNumber && ms >= 0 ? Duration(std::chrono::milliseconds(ms)) : standardWait;
+}
+
 Task<SearchResponse> MockUITestYTMusicClient::getSearchContinuation(QString token)
 {
     ++m_furtherPageRequests[token];
-    co_await pause(standardWait);
+    co_await pause(searchPageWait());
     failWhileNextPagesFail();
     // "mock-search-<filter>-<page>"; any other token has no page.
     if (!token.startsWith(searchTokenPrefix))
