@@ -50,6 +50,7 @@
 #include <QSet>
 
 #include <array>
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -413,6 +414,52 @@ private slots:
         }
         QCOMPARE(askedFor(QStringLiteral("mock-search-videos-1")), 1);
         QCOMPARE(askedFor(QStringLiteral("mock-search-artists-1")), 1);
+    }
+
+    // A further page that fails as a service's may (refused, a server
+    // error, an answer cut short), one filter's list each: its token asked
+    // for once, its end showing the failure, then the window at rest.
+    void aFailedFurtherPageEndsAtItsFailure()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("failed-further-page")});
+        QVERIFY(ui.start());
+        const auto failAsUsual = qScopeGuard([] { qunsetenv("MOCK_NEXT_PAGE_FAILURE"); });
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QVERIFY(ui.click(QStringLiteral("searchView.searchField")));
+        ui.type(QStringLiteral("test"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        const QList<std::tuple<QByteArray, int, QString>> cases{
+            {"404", 1, QStringLiteral("mock-search-songs-1")},
+            {"500", 2, QStringLiteral("mock-search-videos-1")},
+            {"cut", 3, QStringLiteral("mock-search-albums-1")},
+        };
+        for (const auto &[shape, chip, token] : cases) {
+            qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
+            const auto askedFor = [&] { return furtherPageRequests(ui).value(QStringLiteral("music ") + token); };
+            QVERIFY(ui.click(QStringLiteral("searchView.filter.") + QString::number(chip)));
+            ui.idle(300);
+            QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
+            QVERIFY(results);
+            for (int turn = 0; turn < 100 && askedFor() == 0; ++turn) {
+                wheelOver(results, 3);
+                ui.idle(25);
+            }
+            const auto failureShown = [&] {
+                QList<QQuickItem *> shown;
+                UiDriver::collect(results, [](QQuickItem *item) {
+                    return item->objectName() == QLatin1String("nextPageError") && item->isVisible();
+                }, shown);
+                return !shown.isEmpty();
+            };
+            QVERIFY2(ui.waitUntil(failureShown), shape.constData());
+            ui.hover(nullptr);
+            FrameCounter frames(ui.window());
+            settle(ui, frames);
+            ui.idle(2000);
+            QCOMPARE(frames.take(), 0);
+            QCOMPARE(askedFor(), 1);
+        }
     }
 
     // A guest on the real clients, over TLS to a loopback server that serves
