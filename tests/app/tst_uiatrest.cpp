@@ -11,9 +11,12 @@
 // under each of its filters, a page's cards each opened, a video's watch
 // page), scrolled through to its end (a "Show more" end pressed): each
 // further page asked for once, the end's footer gone, the window then at
-// rest. And a guest in the app on its real clients, over TLS to a loopback
-// server serving the service's recorded answers: a filtered search paged
-// to its end, then at rest; a video playlist page with its videos.
+// rest, while each paging page's further pages in turn end truly, hand back
+// their own token or go round a cycle. A search whose results are replaced
+// mid-page, and further pages that fail. And a guest in the app on its real
+// clients, over TLS to a loopback server serving the service's recorded
+// answers: a filtered search paged to its end (a true one, a token handed
+// back, a cycle), then at rest; a video playlist paged to its end.
 
 #include "support/Fixtures.h"
 #include "support/FixtureServer.h"
@@ -378,13 +381,20 @@ private slots:
         QVERIFY2(drawn <= 2 * 75, qPrintable(QStringLiteral("%1 frames in 2 s").arg(drawn)));
     }
 
-    // A search's results replaced while their further page is slow to come:
-    // the new filter's list asks for its own next page at once, not once
-    // the stale page has ended (which takes 30 s here).
-    void aReplacedSearchPagesAtOnce()
+    // A search's results replaced while their further page is slow to come
+    // (30 s here): the new filter's list asks for its own next page at once,
+    // not once the stale page has ended. Then a further page that fails as a
+    // service's may (refused, a server error, an answer cut short), one
+    // filter's list each: its token asked for once, its end showing the
+    // failure, then the window at rest.
+    void searchPagesReplacedOrFailing()
     {
-        UiDriver ui({{{"MOCK_NEXT_PAGE_DELAY", "30000"}}, {}, QStringLiteral("replaced-search")});
+        UiDriver ui({{}, {}, QStringLiteral("search-pages-replaced-or-failing")});
         QVERIFY(ui.start());
+        const auto servedAgain = qScopeGuard([] {
+            qunsetenv("MOCK_NEXT_PAGE_DELAY");
+            qunsetenv("MOCK_NEXT_PAGE_FAILURE");
+        });
         QVERIFY(ui.click(QStringLiteral("sidebar.search")));
         QVERIFY(ui.click(QStringLiteral("searchView.searchField")));
         ui.type(QStringLiteral("test"));
@@ -393,58 +403,37 @@ private slots:
         const auto askedFor = [&](const QString &token) {
             return furtherPageRequests(ui).value(QStringLiteral("music ") + token);
         };
-        // The Artists chip, its results scrolled until their further page is asked for.
-        QVERIFY(ui.click(QStringLiteral("searchView.filter.4")));
-        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("resultType")) == QLatin1String("Artist"); }));
-        QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
-        QVERIFY(results);
-        for (int turn = 0; turn < 100 && askedFor(QStringLiteral("mock-search-artists-1")) == 0; ++turn) {
-            wheelOver(results, 3);
-            ui.idle(25);
-        }
-        QCOMPARE(askedFor(QStringLiteral("mock-search-artists-1")), 1);
-        // The Videos chip while that page loads: its list's end is in view.
-        QVERIFY(ui.click(QStringLiteral("searchView.filter.2")));
-        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("resultType")) == QLatin1String("Video"); }));
-        results = ui.find(QStringLiteral("searchView.results"));
-        QVERIFY(results);
-        for (int turn = 0; turn < 100 && askedFor(QStringLiteral("mock-search-videos-1")) == 0; ++turn) {
-            wheelOver(results, 3);
-            ui.idle(25);
-        }
-        QCOMPARE(askedFor(QStringLiteral("mock-search-videos-1")), 1);
-        QCOMPARE(askedFor(QStringLiteral("mock-search-artists-1")), 1);
-    }
-
-    // A further page that fails as a service's may (refused, a server
-    // error, an answer cut short), one filter's list each: its token asked
-    // for once, its end showing the failure, then the window at rest.
-    void aFailedFurtherPageEndsAtItsFailure()
-    {
-        UiDriver ui({{}, {}, QStringLiteral("failed-further-page")});
-        QVERIFY(ui.start());
-        const auto failAsUsual = qScopeGuard([] { qunsetenv("MOCK_NEXT_PAGE_FAILURE"); });
-        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
-        QVERIFY(ui.click(QStringLiteral("searchView.searchField")));
-        ui.type(QStringLiteral("test"));
-        QTest::keyClick(ui.window(), Qt::Key_Return);
-        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
-        const QList<std::tuple<QByteArray, int, QString>> cases{
-            {"404", 1, QStringLiteral("mock-search-songs-1")},
-            {"500", 2, QStringLiteral("mock-search-videos-1")},
-            {"cut", 3, QStringLiteral("mock-search-albums-1")},
-        };
-        for (const auto &[shape, chip, token] : cases) {
-            qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
-            const auto askedFor = [&] { return furtherPageRequests(ui).value(QStringLiteral("music ") + token); };
-            QVERIFY(ui.click(QStringLiteral("searchView.filter.") + QString::number(chip)));
+        // A filter's results, scrolled until its first further page is asked for.
+        const auto pagedOn = [&](int chip, const QString &token) -> QQuickItem * {
+            if (!ui.click(QStringLiteral("searchView.filter.") + QString::number(chip)))
+                return nullptr;
             ui.idle(300);
             QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
-            QVERIFY(results);
-            for (int turn = 0; turn < 100 && askedFor() == 0; ++turn) {
+            for (int turn = 0; results && turn < 100 && askedFor(token) == 0; ++turn) {
                 wheelOver(results, 3);
                 ui.idle(25);
             }
+            return results;
+        };
+
+        qputenv("MOCK_NEXT_PAGE_DELAY", "30000");
+        QVERIFY(pagedOn(4, QStringLiteral("mock-search-artists-1")));
+        QCOMPARE(askedFor(QStringLiteral("mock-search-artists-1")), 1);
+        // The Videos chip while that page loads.
+        QVERIFY(pagedOn(2, QStringLiteral("mock-search-videos-1")));
+        QCOMPARE(askedFor(QStringLiteral("mock-search-videos-1")), 1);
+        QCOMPARE(askedFor(QStringLiteral("mock-search-artists-1")), 1);
+        qunsetenv("MOCK_NEXT_PAGE_DELAY");
+
+        const QList<std::tuple<QByteArray, int, QString>> failures{
+            {"404", 1, QStringLiteral("mock-search-songs-1")},
+            {"500", 5, QStringLiteral("mock-search-profiles-1")},
+            {"cut", 3, QStringLiteral("mock-search-albums-1")},
+        };
+        for (const auto &[shape, chip, token] : failures) {
+            qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
+            QQuickItem *results = pagedOn(chip, token);
+            QVERIFY(results);
             const auto failureShown = [&] {
                 QList<QQuickItem *> shown;
                 UiDriver::collect(results, [](QQuickItem *item) {
@@ -458,7 +447,7 @@ private slots:
             settle(ui, frames);
             ui.idle(2000);
             QCOMPARE(frames.take(), 0);
-            QCOMPARE(askedFor(), 1);
+            QCOMPARE(askedFor(token), 1);
         }
     }
 
