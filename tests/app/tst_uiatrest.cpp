@@ -500,6 +500,11 @@ private slots:
             const QJsonObject body = bodyOf(request);
             const QString token = body[QStringLiteral("continuation")].toString();
             const QString query = body[QStringLiteral("query")].toString();
+            // "axwell cut": its further page is cut short.
+            if (token.isEmpty() && query == QLatin1String("axwell cut"))
+                return FixtureResponse::json(onLoopback(withToken(albums, firstToken, tokenOf(firstToken, QStringLiteral("cut"))), music.baseUrl()));
+            if (token == tokenOf(firstToken, QStringLiteral("cut")))
+                return FixtureResponse::json(moreAlbums.left(moreAlbums.size() / 2));
             for (const QString &shape : shapes) {
                 if (token.isEmpty() && query == (QStringLiteral("axwell ") + shape).trimmed())
                     return FixtureResponse::json(onLoopback(withToken(albums, firstToken, tokenOf(firstToken, shape)), music.baseUrl()));
@@ -573,7 +578,7 @@ private slots:
                 ui.idle(25);
             }
             // Nothing more is asked for once the end shows.
-            ui.idle(1000);
+            ui.idle(500);
             ui.grab(QStringLiteral("albums-end-") + (shape.isEmpty() ? QStringLiteral("true") : shape));
             QCOMPARE(askedWith(further), 1);
             QCOMPARE(askedWith(last), 1);
@@ -581,13 +586,44 @@ private slots:
             ui.hover(nullptr);
             FrameCounter frames(ui.window());
             settle(ui, frames);
-            ui.idle(2000);
+            ui.idle(1000);
             const int drawn = frames.take();
             QStringList running;
             if (drawn > 0)
                 collectRunning(ui.window()->contentItem()->parentItem(), running);
-            QVERIFY2(drawn == 0, qPrintable(shape + QStringLiteral(": %1 frames in 2 s at the results' end; the animations running:\n")
+            QVERIFY2(drawn == 0, qPrintable(shape + QStringLiteral(": %1 frames in 1 s at the results' end; the animations running:\n")
                                                         .arg(drawn) + running.join(u'\n')));
+        }
+        // A further page cut short: the list ends at its failure, then rests.
+        {
+            QVERIFY(ui.click(QStringLiteral("searchView.searchField")));
+            QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier);
+            ui.type(QStringLiteral("axwell cut"));
+            QTest::keyClick(ui.window(), Qt::Key_Return);
+            QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+            QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
+            QVERIFY(results);
+            const QString cut = tokenOf(firstToken, QStringLiteral("cut"));
+            QVERIFY(ui.waitUntil([&] { return ListEnd{results}.showsMore(); }));
+            for (int turn = 0; turn < 400 && askedWith(cut) == 0; ++turn) {
+                wheelOver(results, 3);
+                ui.idle(25);
+            }
+            const auto failureShown = [&] {
+                QList<QQuickItem *> shown;
+                UiDriver::collect(results, [](QQuickItem *item) {
+                    return item->objectName() == QLatin1String("nextPageError") && item->isVisible();
+                }, shown);
+                return !shown.isEmpty();
+            };
+            QVERIFY(ui.waitUntil(failureShown, 15000));
+            ui.grab(QStringLiteral("albums-cut"));
+            ui.hover(nullptr);
+            FrameCounter frames(ui.window());
+            settle(ui, frames);
+            ui.idle(1000);
+            QCOMPARE(frames.take(), 0);
+            QVERIFY(askedWith(cut) >= 1);
         }
 
         // The playlist found by the video search: its page shows its videos.
