@@ -456,7 +456,8 @@ private slots:
     // further page, and for that page's token a true last page; then, for
     // queries of their own, that page handing back its own token or the
     // first page's (a cycle). Each token is asked for once and the window
-    // comes to rest. A video playlist's page, paged to its end in the window.
+    // comes to rest; a further page cut short ends its list at its failure.
+    // A video playlist's page, paged to its end in the window.
     void guestOnRecordedAnswers()
     {
         TAMRO_REAL_FIXTURE_OR_SKIP(suggestions, QStringLiteral("newpipe-search-youtubemusicsearchextractor-musicalbums-0.json"));
