@@ -230,6 +230,16 @@ void wheelOver(QQuickItem *item, int notches)
     UiDriver::wheelOver(item, QPoint(0, -120 * notches), {}, wheelSpot(item));
 }
 
+// Whether the list's end shows that its further page failed.
+bool showsFailure(QQuickItem *list)
+{
+    QList<QQuickItem *> shown;
+    UiDriver::collect(list, [](QQuickItem *item) {
+        return item->objectName() == QLatin1String("nextPageError") && item->isVisible();
+    }, shown);
+    return !shown.isEmpty();
+}
+
 // Every further page both UI-test clients were asked for, with how often.
 QHash<QString, int> furtherPageRequests(UiDriver &ui)
 {
@@ -434,14 +444,7 @@ private slots:
             qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
             QQuickItem *results = pagedOn(chip, token);
             QVERIFY(results);
-            const auto failureShown = [&] {
-                QList<QQuickItem *> shown;
-                UiDriver::collect(results, [](QQuickItem *item) {
-                    return item->objectName() == QLatin1String("nextPageError") && item->isVisible();
-                }, shown);
-                return !shown.isEmpty();
-            };
-            QVERIFY2(ui.waitUntil(failureShown), shape.constData());
+            QVERIFY2(ui.waitUntil([&] { return showsFailure(results); }), shape.constData());
             ui.hover(nullptr);
             FrameCounter frames(ui.window());
             settle(ui, frames);
@@ -610,14 +613,7 @@ private slots:
                 wheelOver(results, 3);
                 ui.idle(25);
             }
-            const auto failureShown = [&] {
-                QList<QQuickItem *> shown;
-                UiDriver::collect(results, [](QQuickItem *item) {
-                    return item->objectName() == QLatin1String("nextPageError") && item->isVisible();
-                }, shown);
-                return !shown.isEmpty();
-            };
-            QVERIFY(ui.waitUntil(failureShown, 15000));
+            QVERIFY(ui.waitUntil([&] { return showsFailure(results); }, 15000));
             ui.grab(QStringLiteral("albums-cut"));
             ui.hover(nullptr);
             FrameCounter frames(ui.window());
