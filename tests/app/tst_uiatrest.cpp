@@ -11,9 +11,12 @@
 // under each of its filters, a page's cards each opened, a video's watch
 // page), scrolled through to its end (a "Show more" end pressed): each
 // further page asked for once, the end's footer gone, the window then at
-// rest. And a guest in the app on its real clients, over TLS to a loopback
-// server serving the service's recorded answers: a filtered search paged
-// to its end, then at rest; a video playlist page with its videos.
+// rest, while each paging page's further pages in turn end truly, hand back
+// their own token or go round a cycle. A search whose results are replaced
+// mid-page, and further pages that fail. And a guest in the app on its real
+// clients, over TLS to a loopback server serving the service's recorded
+// answers: a filtered search paged to its end (a true one, a token handed
+// back, a cycle), then at rest; a video playlist paged to its end.
 
 #include "support/Fixtures.h"
 #include "support/FixtureServer.h"
@@ -25,6 +28,7 @@
 #include "app/TamroApp.h"
 #include "models/JsonValue.h"
 #include "services/api/parsers/SearchResponseParser.h"
+#include "services/api/video/YouTubeFeedParser.h"
 #include "services/api/video/YouTubePlaylistPageParser.h"
 #include "services/player/PlayerService.h"
 #include "services/videoplayer/YouTubePlayerService.h"
@@ -47,6 +51,9 @@
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSet>
+
+#include <array>
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -223,6 +230,16 @@ void wheelOver(QQuickItem *item, int notches)
     UiDriver::wheelOver(item, QPoint(0, -120 * notches), {}, wheelSpot(item));
 }
 
+// Whether the list's end shows that its further page failed.
+bool showsFailure(QQuickItem *list)
+{
+    QList<QQuickItem *> shown;
+    UiDriver::collect(list, [](QQuickItem *item) {
+        return item->objectName() == QLatin1String("nextPageError") && item->isVisible();
+    }, shown);
+    return !shown.isEmpty();
+}
+
 // Every further page both UI-test clients were asked for, with how often.
 QHash<QString, int> furtherPageRequests(UiDriver &ui)
 {
@@ -374,10 +391,76 @@ private slots:
         QVERIFY2(drawn <= 2 * 75, qPrintable(QStringLiteral("%1 frames in 2 s").arg(drawn)));
     }
 
+    // A search's results replaced while their further page is slow to come
+    // (30 s here): the new filter's list asks for its own next page at once,
+    // not once the stale page has ended. Then a further page that fails as a
+    // service's may (refused, a server error, an answer cut short), one
+    // filter's list each: its token asked for once, its end showing the
+    // failure, then the window at rest.
+    void searchPagesReplacedOrFailing()
+    {
+        UiDriver ui({{}, {}, QStringLiteral("search-pages-replaced-or-failing")});
+        QVERIFY(ui.start());
+        const auto servedAgain = qScopeGuard([] {
+            qunsetenv("MOCK_NEXT_PAGE_DELAY");
+            qunsetenv("MOCK_NEXT_PAGE_FAILURE");
+        });
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QVERIFY(ui.click(QStringLiteral("searchView.searchField")));
+        ui.type(QStringLiteral("test"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        const auto askedFor = [&](const QString &token) {
+            return furtherPageRequests(ui).value(QStringLiteral("music ") + token);
+        };
+        // A filter's results, scrolled until its first further page is asked for.
+        const auto pagedOn = [&](int chip, const QString &token) -> QQuickItem * {
+            if (!ui.click(QStringLiteral("searchView.filter.") + QString::number(chip)))
+                return nullptr;
+            ui.idle(300);
+            QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
+            for (int turn = 0; results && turn < 100 && askedFor(token) == 0; ++turn) {
+                wheelOver(results, 3);
+                ui.idle(25);
+            }
+            return results;
+        };
+
+        qputenv("MOCK_NEXT_PAGE_DELAY", "30000");
+        QVERIFY(pagedOn(4, QStringLiteral("mock-search-artists-1")));
+        QCOMPARE(askedFor(QStringLiteral("mock-search-artists-1")), 1);
+        // The Videos chip while that page loads.
+        QVERIFY(pagedOn(2, QStringLiteral("mock-search-videos-1")));
+        QCOMPARE(askedFor(QStringLiteral("mock-search-videos-1")), 1);
+        QCOMPARE(askedFor(QStringLiteral("mock-search-artists-1")), 1);
+        qunsetenv("MOCK_NEXT_PAGE_DELAY");
+
+        const QList<std::tuple<QByteArray, int, QString>> failures{
+            {"404", 1, QStringLiteral("mock-search-songs-1")},
+            {"500", 5, QStringLiteral("mock-search-profiles-1")},
+            {"cut", 3, QStringLiteral("mock-search-albums-1")},
+        };
+        for (const auto &[shape, chip, token] : failures) {
+            qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
+            QQuickItem *results = pagedOn(chip, token);
+            QVERIFY(results);
+            QVERIFY2(ui.waitUntil([&] { return showsFailure(results); }), shape.constData());
+            ui.hover(nullptr);
+            FrameCounter frames(ui.window());
+            settle(ui, frames);
+            ui.idle(2000);
+            QCOMPARE(frames.take(), 0);
+            QCOMPARE(askedFor(token), 1);
+        }
+    }
+
     // A guest on the real clients, over TLS to a loopback server that serves
     // the service's recorded answers: the Albums search's first page, its
-    // further page, and for that page's token the same page again (its token
-    // handed back, which ends the list); a video playlist's page.
+    // further page, and for that page's token a true last page; then, for
+    // queries of their own, that page handing back its own token or the
+    // first page's (a cycle). Each token is asked for once and the window
+    // comes to rest; a further page cut short ends its list at its failure.
+    // A video playlist's page, paged to its end in the window.
     void guestOnRecordedAnswers()
     {
         TAMRO_REAL_FIXTURE_OR_SKIP(suggestions, QStringLiteral("newpipe-search-youtubemusicsearchextractor-musicalbums-0.json"));
@@ -407,13 +490,37 @@ private slots:
         music.setResponse(QStringLiteral("/"), FixtureResponse{200, "<script>ytcfg.set({\"INNERTUBE_API_KEY\":\"loopback-key\"});</script>",
                                                                {{"Content-Type", "text/html"}}});
         music.setResponse(QStringLiteral("/youtubei/v1/music/get_search_suggestions"), FixtureResponse::json(suggestions));
+        // Each query's pages carry tokens of their own, since the client
+        // keeps answers by their token: "axwell" pages to a true last page,
+        // "axwell echo" and "axwell cycle" as they say.
+        const QStringList shapes{QString(), QStringLiteral("echo"), QStringLiteral("cycle")};
+        const auto tokenOf = [](const QString &token, const QString &shape) {
+            return shape.isEmpty() ? token : token + u'-' + shape;
+        };
+        const auto withToken = [](QByteArray page, const QString &from, const QString &to) {
+            return page.replace(from.toUtf8(), to.toUtf8());
+        };
         music.setHandler(QStringLiteral("/youtubei/v1/search"), [&](const RecordedRequest &request) {
             const QJsonObject body = bodyOf(request);
             const QString token = body[QStringLiteral("continuation")].toString();
-            if (token == firstToken || token == secondToken)
-                return FixtureResponse::json(onLoopback(moreAlbums, music.baseUrl()));
-            if (token.isEmpty() && body[QStringLiteral("query")].toString() == QLatin1String("axwell"))
-                return FixtureResponse::json(onLoopback(albums, music.baseUrl()));
+            const QString query = body[QStringLiteral("query")].toString();
+            // "axwell cut": its further page is cut short.
+            if (token.isEmpty() && query == QLatin1String("axwell cut"))
+                return FixtureResponse::json(onLoopback(withToken(albums, firstToken, tokenOf(firstToken, QStringLiteral("cut"))), music.baseUrl()));
+            if (token == tokenOf(firstToken, QStringLiteral("cut")))
+                return FixtureResponse::json(moreAlbums.left(moreAlbums.size() / 2));
+            for (const QString &shape : shapes) {
+                if (token.isEmpty() && query == (QStringLiteral("axwell ") + shape).trimmed())
+                    return FixtureResponse::json(onLoopback(withToken(albums, firstToken, tokenOf(firstToken, shape)), music.baseUrl()));
+                if (token == tokenOf(firstToken, shape))
+                    return FixtureResponse::json(onLoopback(withToken(moreAlbums, secondToken, tokenOf(secondToken, shape)), music.baseUrl()));
+                if (token == tokenOf(secondToken, shape)) {
+                    const QString next = shape == QLatin1String("echo")    ? tokenOf(secondToken, shape)
+                                         : shape == QLatin1String("cycle") ? tokenOf(firstToken, shape)
+                                                                           : QString();
+                    return FixtureResponse::json(onLoopback(withToken(moreAlbums, secondToken, next), music.baseUrl()));
+                }
+            }
             return FixtureResponse::json("{}", 404);
         });
         const QString playlistId = QStringLiteral("PLMC9KNkIncKtPzgY-5rmhvj7fax8fdxoj");
@@ -449,44 +556,71 @@ private slots:
         UiDriver ui(options);
         QVERIFY(ui.start());
 
-        // The Albums filter's results, scrolled with the wheel to their end.
+        // The Albums filter's results for each query, scrolled with the wheel to their end.
         QVERIFY(ui.click(QStringLiteral("sidebar.search")));
-        QVERIFY(ui.click(QStringLiteral("searchView.searchField")));
-        ui.type(QStringLiteral("axwell"));
-        QTest::keyClick(ui.window(), Qt::Key_Return);
-        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
-        QVERIFY(ui.click(QStringLiteral("searchView.filter.3")));
-        QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
-        QVERIFY(results);
         const auto askedWith = [&](const QString &token) {
             int count = 0;
             for (const RecordedRequest &request : music.requestsTo(QStringLiteral("/youtubei/v1/search")))
                 count += bodyOf(request)[QStringLiteral("continuation")].toString() == token ? 1 : 0;
             return count;
         };
-        QVERIFY(ui.waitUntil([&] { return ListEnd{results}.showsMore(); }));
-        ListEnd list{results};
-        for (int turn = 0; turn < 400 && !(askedWith(secondToken) > 0 && list.atEnd() && !list.showsMore()); ++turn) {
-            wheelOver(results, 3);
-            ui.idle(25);
-        }
-        // Nothing more is asked for once the end shows.
-        ui.idle(1000);
-        ui.grab(QStringLiteral("albums-end"));
-        QCOMPARE(askedWith(firstToken), 1);
-        QCOMPARE(askedWith(secondToken), 1);
-        QVERIFY2(!list.showsMore(), qPrintable(QStringLiteral("its end still shows more (%1)").arg(list.state())));
-        ui.hover(nullptr);
-        {
+        for (const QString &shape : shapes) {
+            QVERIFY(ui.click(QStringLiteral("searchView.searchField")));
+            QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier);
+            ui.type((QStringLiteral("axwell ") + shape).trimmed());
+            QTest::keyClick(ui.window(), Qt::Key_Return);
+            QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+            QVERIFY(ui.click(QStringLiteral("searchView.filter.3")));
+            QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
+            QVERIFY(results);
+            const QString further = tokenOf(firstToken, shape);
+            const QString last = tokenOf(secondToken, shape);
+            QVERIFY(ui.waitUntil([&] { return ListEnd{results}.showsMore(); }));
+            ListEnd list{results};
+            for (int turn = 0; turn < 400 && !(askedWith(last) > 0 && list.atEnd() && !list.showsMore()); ++turn) {
+                wheelOver(results, 3);
+                ui.idle(25);
+            }
+            // Nothing more is asked for once the end shows.
+            ui.idle(500);
+            ui.grab(QStringLiteral("albums-end-") + (shape.isEmpty() ? QStringLiteral("true") : shape));
+            QCOMPARE(askedWith(further), 1);
+            QCOMPARE(askedWith(last), 1);
+            QVERIFY2(!list.showsMore(), qPrintable(shape + QStringLiteral(": its end still shows more (%1)").arg(list.state())));
+            ui.hover(nullptr);
             FrameCounter frames(ui.window());
             settle(ui, frames);
-            ui.idle(2000);
+            ui.idle(1000);
             const int drawn = frames.take();
             QStringList running;
             if (drawn > 0)
                 collectRunning(ui.window()->contentItem()->parentItem(), running);
-            QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 frames in 2 s at the results' end; the animations running:\n")
-                                                .arg(drawn) + running.join(u'\n')));
+            QVERIFY2(drawn == 0, qPrintable(shape + QStringLiteral(": %1 frames in 1 s at the results' end; the animations running:\n")
+                                                        .arg(drawn) + running.join(u'\n')));
+        }
+        // A further page cut short: the list ends at its failure, then rests.
+        {
+            QVERIFY(ui.click(QStringLiteral("searchView.searchField")));
+            QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier);
+            ui.type(QStringLiteral("axwell cut"));
+            QTest::keyClick(ui.window(), Qt::Key_Return);
+            QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+            QQuickItem *results = ui.find(QStringLiteral("searchView.results"));
+            QVERIFY(results);
+            const QString cut = tokenOf(firstToken, QStringLiteral("cut"));
+            QVERIFY(ui.waitUntil([&] { return ListEnd{results}.showsMore(); }));
+            for (int turn = 0; turn < 400 && askedWith(cut) == 0; ++turn) {
+                wheelOver(results, 3);
+                ui.idle(25);
+            }
+            QVERIFY(ui.waitUntil([&] { return showsFailure(results); }, 15000));
+            ui.grab(QStringLiteral("albums-cut"));
+            ui.hover(nullptr);
+            FrameCounter frames(ui.window());
+            settle(ui, frames);
+            ui.idle(1000);
+            QCOMPARE(frames.take(), 0);
+            QVERIFY(askedWith(cut) >= 1);
         }
 
         // The playlist found by the video search: its page shows its videos.
@@ -515,6 +649,31 @@ private slots:
         QVERIFY(!titles.isEmpty());
         QCOMPARE(ui.shownText(titles.first()), playlist.videos.first().title);
         ui.grab(QStringLiteral("playlist"));
+        // Scrolled to its end: its further page asked for once, its videos
+        // added, then at rest.
+        const YouTubeFeed end = YouTubeFeedParser::parseContinuation(JsonDocument::parse(playlistEnd).root());
+        QVERIFY(!end.videos.isEmpty() && !end.continuation);
+        const auto pagesAsked = [&] {
+            int count = 0;
+            for (const RecordedRequest &request : video.requestsTo(QStringLiteral("/youtubei/v1/browse")))
+                count += bodyOf(request)[QStringLiteral("continuation")].toString() == *playlist.continuation ? 1 : 0;
+            return count;
+        };
+        const auto shown = [&] { return grid->property("videos").value<QObject *>()->property("count").toInt(); };
+        ListEnd gridEnd{grid};
+        for (int turn = 0; turn < 400 && !(pagesAsked() > 0 && gridEnd.atEnd() && !gridEnd.showsMore()); ++turn) {
+            wheelOver(grid, 3);
+            ui.idle(25);
+        }
+        ui.idle(1000);
+        QCOMPARE(pagesAsked(), 1);
+        QVERIFY(shown() > playlist.videos.size());
+        QVERIFY2(!gridEnd.showsMore(), qPrintable(QStringLiteral("the playlist's end still shows more (%1)").arg(gridEnd.state())));
+        ui.hover(nullptr);
+        FrameCounter frames(ui.window());
+        settle(ui, frames);
+        ui.idle(2000);
+        QCOMPARE(frames.take(), 0);
     }
 
     void pagesEveryListToItsEnd()
@@ -525,8 +684,19 @@ private slots:
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
         QStringList paged;
         QHash<QString, int> asked;
+        // Each paging page's further pages answer in turn as a service's may:
+        // to a true end, the last handing back the token it was asked with,
+        // or the first further page's (a cycle). Either way each is asked once.
+        const std::array<QByteArray, 3> shapes{QByteArray(), QByteArrayLiteral("echo"), QByteArrayLiteral("cycle")};
+        int pagesPaged = 0;
+        const auto servedAgain = qScopeGuard([] { qunsetenv("MOCK_NEXT_PAGE_FAILURE"); });
         // The lists shown now, each scrolled to its end, then the window at rest.
         const auto pageShown = [&](const QString &page) {
+            const QByteArray shape = shapes[size_t(pagesPaged) % shapes.size()];
+            if (shape.isEmpty())
+                qunsetenv("MOCK_NEXT_PAGE_FAILURE");
+            else
+                qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
             // Every list it shows, scrolled to its end; a list may bring
             // another (a page's rows made as they come in).
             QList<QQuickItem *> scrolled;
@@ -597,7 +767,8 @@ private slots:
                                                            + QStringLiteral(" offered, never asked for")));
             }
             if (!fresh.isEmpty())
-                qInfo("%s: pages asked for: %s", qPrintable(page), qPrintable(fresh.join(QStringLiteral(", "))));
+                qInfo("%s (further pages %s): pages asked for: %s", qPrintable(page),
+                      shape.isEmpty() ? "to a true end" : shape.constData(), qPrintable(fresh.join(QStringLiteral(", "))));
             // Paged to its end by itself (its end in view from the start).
             if (!pagedHere && !fresh.isEmpty())
                 paged.append(page);
@@ -605,6 +776,7 @@ private slots:
             // spinner left turning draws 30 in that time).
             ui.hover(nullptr);
             if (pagedHere || !fresh.isEmpty()) {
+                ++pagesPaged;
                 FrameCounter frames(ui.window());
                 int drawn = -1;
                 for (int tries = 0; tries < 16 && drawn != 0; ++tries) {

@@ -485,7 +485,8 @@ private slots:
         looping.loaded(detailOf(QStringLiteral("PL1"), tracks(10)), QStringLiteral("c1"));
         looping.more();
         looping.answerPage(tracks(10, "v", 10), QStringLiteral("c1"));
-        QVERIFY(looping.vm->hasMore());
+        // Ended as the page came: nothing is asked for again.
+        QVERIFY(!looping.vm->hasMore());
         looping.more();
         QCOMPARE(looping.client.count(kPage), 1);
         QVERIFY(!looping.vm->hasMore());

@@ -419,6 +419,37 @@ private slots:
         QCOMPARE(idsOf(AllEpisodesController::unlisted(episodes(listed), episodes(received))), kept);
     }
 
+    // A further page offering a token the list already had, or nothing new
+    // under its own, ends the list with one line: each token asked for once,
+    // the loading row gone.
+    void aPageComingBackAroundEndsTheList_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        // Each page: "<its episode ids>/<the token it offers>"; the first offers t1.
+        QTest::newRow("its own token handed back") << QStringList{"c/t1"};
+        QTest::newRow("a cycle t1 -> t2 -> t1") << QStringList{"c/t2", "d/t1"};
+        QTest::newRow("nothing new under its own token") << QStringList{"a/t1"};
+    }
+    void aPageComingBackAroundEndsTheList()
+    {
+        QFETCH(QStringList, pages);
+        Rig r;
+        AllEpisodesController page(AllEpisodesDestination{testShow(), episodes({"a", "b"}), QStringLiteral("t1")},
+                                   r.services());
+        test::LogCapture log;
+        page.setLoadingRowShown(true);
+        r.drain();
+        for (const QString &answer : std::as_const(pages)) {
+            QCOMPARE(r.client.pending(), QStringList{"getPodcastEpisodesContinuation"});
+            r.answerPage(answer.section(u'/', 0, 0).split(u','), answer.section(u'/', 1));
+        }
+        r.drain();
+        QVERIFY(r.client.pending().isEmpty());
+        QCOMPARE(r.client.count("getPodcastEpisodesContinuation"), pages.size());
+        QVERIFY(!page.showsLoadingRow());
+        QCOMPARE(log.matching(QStringLiteral("Stopping podcast episodes pagination"), QtCriticalMsg).size(), 1);
+    }
+
     // Paging while the loading row shows: one request at a time, only new
     // episodes appended in one step, the token replaced also when nothing
     // was kept (and the row asks again with it), no request once it is gone.

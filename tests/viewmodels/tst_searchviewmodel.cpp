@@ -440,6 +440,70 @@ private slots:
         QVERIFY(!rig.model.showsLoadMore());
     }
 
+    // Results replaced while their further page loads: that page's request
+    // is cancelled, and the new list's first further page is asked at once
+    // under the footer still in view.
+    void aReplacedListLoadsAtOnce()
+    {
+        Rig rig;
+        rig.songsWithToken();
+        LoadMoreController *footer = rig.model.loadMoreController();
+        footer->setVisible(true);
+        rig.drain();
+        const qsizetype stale = rig.client.last("getSearchContinuation");
+        QCOMPARE(rig.client.held.at(stale)->args, QStringList{"t1"});
+        rig.model.setSelectedFilter(Filter::Videos);
+        rig.drain();
+        rig.client.answer(rig.client.last("searchVideos"), songs({"v"}, QStringLiteral("v1")));
+        rig.drain();
+        QCOMPARE(rig.client.count("getSearchContinuation"), 2);
+        QCOMPARE(rig.client.held.last()->args, QStringList{"v1"});
+        QVERIFY(rig.client.held.at(stale)->done);
+        QVERIFY(isCancellationError(rig.client.held.at(stale)->error));
+        rig.client.answer(rig.client.last("getSearchContinuation"), songs({"w"}));
+        rig.drain();
+        QCOMPARE(titles(rig.model.results().items), (QStringList{"v", "w"}));
+        QVERIFY(!rig.model.showsLoadMore());
+    }
+
+    // A further page that offers a token this list already had, or adds
+    // nothing new under its own, ends the list with one line; each token is
+    // asked for once.
+    void aPageComingBackAroundEndsTheList_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        // Each page: "<its ids>/<the token it offers>".
+        QTest::newRow("its own token handed back") << QStringList{"c/t1"};
+        QTest::newRow("a cycle t1 -> t2 -> t1") << QStringList{"c/t2", "d/t1"};
+        QTest::newRow("nothing new under its own token") << QStringList{"a,b/t1"};
+    }
+    void aPageComingBackAroundEndsTheList()
+    {
+        QFETCH(QStringList, pages);
+        LogCapture log;
+        Rig rig;
+        rig.songsWithToken();
+        LoadMoreController *footer = rig.model.loadMoreController();
+        footer->setVisible(true);
+        rig.drain();
+        for (const QString &page : std::as_const(pages)) {
+            QCOMPARE(rig.model.loadingState().kind(), Case::loadingMore);
+            rig.client.answer(rig.client.last("getSearchContinuation"),
+                              songs(page.section(u'/', 0, 0).split(u','), page.section(u'/', 1)));
+            rig.drain();
+        }
+        QCOMPARE(rig.client.count("getSearchContinuation"), pages.size());
+        QCOMPARE(rig.model.loadingState().kind(), Case::loaded);
+        QVERIFY(!rig.model.showsLoadMore());
+        QVERIFY(!rig.model.results().continuationToken);
+        // Seen again, the footer asks for nothing.
+        footer->setVisible(false);
+        footer->setVisible(true);
+        rig.drain();
+        QCOMPARE(rig.client.count("getSearchContinuation"), pages.size());
+        QCOMPARE(log.matching(QStringLiteral("Stopping search pagination"), QtCriticalMsg).size(), 1);
+    }
+
     void pagesAppendAndAFailedPageKeepsItsToken()
     {
         Rig rig;

@@ -774,6 +774,71 @@ private slots:
         QCOMPARE(page.loadingState().kind(), State::loaded);
     }
 
+    // Each paged video list, its row asking as the grid's does (on every
+    // new trigger, or once per token for the search): a further page that
+    // offers a token the list already had, or adds no video under its own,
+    // ends the list with one line; each token is asked for once.
+    void aPageComingBackAroundEndsTheList_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("pages");
+        // Each page: "<its video ids>/<the token it offers>"; the first page offers p1.
+        for (const QString kind : {"playlist", "history", "search"}) {
+            QTest::addRow("%s, its own token handed back", qPrintable(kind)) << kind << QStringList{"b/p1"};
+            QTest::addRow("%s, a cycle p1 -> p2 -> p1", qPrintable(kind)) << kind << QStringList{"b/p2", "c/p1"};
+            QTest::addRow("%s, nothing new under its own token", qPrintable(kind)) << kind << QStringList{"a/p1"};
+        }
+    }
+    void aPageComingBackAroundEndsTheList()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, pages);
+        LogCapture log;
+        QObject row;
+        std::unique_ptr<YouTubePlaylistViewModel> playlistPage;
+        std::shared_ptr<YouTubeHistoryViewModel> history;
+        QString next;
+        std::function<bool()> hasMore;
+        if (kind == QLatin1String("playlist")) {
+            playlistPage = std::make_unique<YouTubePlaylistViewModel>(QStringLiteral("PL1"), m_client);
+            loadPlaylist(*playlistPage, {QStringLiteral("a")}, QStringLiteral("p1"));
+            connect(playlistPage.get(), &YouTubePlaylistViewModel::paginationTriggerChanged, &row,
+                    [&] { playlistPage->loadMore(); });
+            playlistPage->loadMore();
+            next = QStringLiteral("getPlaylistContinuation");
+            hasMore = [&] { return playlistPage->hasContinuation(); };
+        } else if (kind == QLatin1String("history")) {
+            history = YouTubeFeedModel::makeShared<YouTubeHistoryViewModel>(m_client);
+            history->load();
+            settle();
+            m_client->answer(m_client->last(QStringLiteral("getHistory")), feedPage({QStringLiteral("a")}, QStringLiteral("p1")));
+            settle();
+            connect(history.get(), &YouTubeHistoryViewModel::paginationTriggerChanged, &row, [&] { history->loadMore(); });
+            history->loadMore();
+            next = QStringLiteral("getPrivateFeedContinuation");
+            hasMore = [&] { return history->hasContinuation(); };
+        } else {
+            publish(QStringLiteral("cats"), response({QStringLiteral("a")}, {}, {}, QStringLiteral("p1")));
+            m_search->setPagingRowVisible(true);
+            next = QStringLiteral("getSearchContinuation");
+            hasMore = [&] { return m_search->results().continuation.has_value(); };
+        }
+        settle();
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            QCOMPARE(m_client->count(next), page + 1);
+            const QStringList ids = pages[page].section(u'/', 0, 0).split(u',');
+            const QString offered = pages[page].section(u'/', 1);
+            if (kind == QLatin1String("search"))
+                m_client->answer(m_client->last(next), std::optional<YouTubeSearchResponse>(response(ids, {}, {}, offered)));
+            else
+                m_client->answer(m_client->last(next), feedPage(ids, offered));
+            settle();
+        }
+        QCOMPARE(m_client->count(next), pages.size());
+        QVERIFY(!hasMore());
+        QCOMPARE(log.matching(QStringLiteral("pagination after"), QtCriticalMsg).size(), 1);
+    }
+
     // A further page the service refuses, on each paged video page, through
     // the real client: the failed request's own line is the one line above
     // debug that says so; the page adds none and shows the failure at its end.

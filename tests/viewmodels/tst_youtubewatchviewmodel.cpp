@@ -210,6 +210,39 @@ private slots:
         QCOMPARE(ids(page.vm->comments()), QStringList({"a", "b", "c"}));
     }
 
+    // A further comments page offering a token the list already had, or
+    // nothing new under its own, ends the comments with one line; each token
+    // is asked for once.
+    void aCommentsPageComingBackAroundEndsThem_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        // Each page: "<its comment ids>/<the token it offers>"; the first offers c2.
+        QTest::newRow("its own token handed back") << QStringList{"c/c2"};
+        QTest::newRow("a cycle c2 -> c3 -> c2") << QStringList{"c/c3", "d/c2"};
+        QTest::newRow("nothing new under its own token") << QStringList{"a/c2"};
+    }
+    void aCommentsPageComingBackAroundEndsThem()
+    {
+        QFETCH(QStringList, pages);
+        LogCapture log;
+        Page page;
+        page.loadFully();
+        for (const QString &answer : std::as_const(pages)) {
+            QVERIFY(page.vm->hasCommentsContinuation());
+            spawn(page.vm->loadCommentsPage());
+            page.settle();
+            page.client.answer(page.pending("getComments"),
+                               commentsPage(answer.section(u'/', 0, 0).split(u','), answer.section(u'/', 1)));
+            page.settle();
+        }
+        QVERIFY(!page.vm->hasCommentsContinuation());
+        spawn(page.vm->loadCommentsPage());
+        page.settle();
+        QCOMPARE(page.client.count("getComments"), 1 + pages.size());
+        QCOMPARE(log.matching(QStringLiteral("Stopping comments pagination"), QtCriticalMsg).size(), 1);
+    }
+
+    // MARK: - Watch page
     // MARK: - Watch page
 
     void identityCancellationIsRetriedOnce()

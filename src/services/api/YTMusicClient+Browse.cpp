@@ -102,6 +102,10 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::getHistoryContinuation()
         co_return std::nullopt;
     }
     const QString token = tokenIt->second;
+    if (!pageTokens(type).mayAsk(token)) {
+        m_continuationTokens.erase(type);
+        co_return std::nullopt;
+    }
     apilog::info("Fetching history continuation");
     const quint64 generation = m_continuationGeneration;
 
@@ -114,7 +118,8 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::getHistoryContinuation()
         apilog::info("Discarding stale history continuation after session reset");
         co_return std::nullopt;
     }
-    setToken(type, HomeResponseParser::extractContinuationTokenFromContinuation(root));
+    setToken(type, pageTokens(type).next(token, sections.size(),
+                                         HomeResponseParser::extractContinuationTokenFromContinuation(root)));
     apilog::info("History continuation loaded: %lld sections, hasMore: %s", qint64(sections.size()),
            hasMore(type) ? "true" : "false");
     co_return sections;
@@ -134,8 +139,10 @@ Task<QList<PodcastSection>> YTMusicClient::getPodcasts()
     QList<PodcastSection> sections = PodcastParser::parseDiscovery(root);
     const std::optional<QString> token = HomeResponseParser::extractContinuationToken(root);
     const bool current = m_continuationGeneration == generation;
-    if (current)
+    if (current) {
+        pageTokens(type).startOver();
         setToken(type, token);
+    }
     apilog::info("Podcasts page loaded: %lld initial sections, hasMore: %s", qint64(sections.size()),
            current && token ? "true" : "false");
     co_return sections;
@@ -150,6 +157,10 @@ Task<std::optional<QList<PodcastSection>>> YTMusicClient::getPodcastsContinuatio
         co_return std::nullopt;
     }
     const QString token = tokenIt->second;
+    if (!pageTokens(type).mayAsk(token)) {
+        m_continuationTokens.erase(type);
+        co_return std::nullopt;
+    }
     apilog::info("Fetching podcasts continuation");
     const quint64 generation = m_continuationGeneration;
 
@@ -162,7 +173,8 @@ Task<std::optional<QList<PodcastSection>>> YTMusicClient::getPodcastsContinuatio
         apilog::info("Discarding stale podcasts continuation after session reset");
         co_return std::nullopt;
     }
-    setToken(type, HomeResponseParser::extractContinuationTokenFromContinuation(root));
+    setToken(type, pageTokens(type).next(token, sections.size(),
+                                         HomeResponseParser::extractContinuationTokenFromContinuation(root)));
     apilog::info("Podcasts continuation loaded: %lld sections, hasMore: %s", qint64(sections.size()),
            hasMore(type) ? "true" : "false");
     co_return sections;

@@ -1,5 +1,7 @@
 #include "services/api/YTMusicClient.h"
 
+#include "models/PageTokens.h"
+
 #include "services/api/ApiLog.h"
 #include "services/api/YTMusicError.h"
 #include "services/api/parsers/LibraryContentParser.h"
@@ -83,14 +85,13 @@ Task<AlbumsResult> fetchLibraryAlbums(YTMusicClient &client, QList<Album> fallba
     QQueue<QString> pending;
     for (const QString &token : page.continuationTokens)
         pending.enqueue(token);
-    QSet<QString> requested;
+    PageTokens tokens(QStringLiteral("saved albums"));
     bool complete = page.isAuthoritative;
     int pagesRequested = 0;
 
     while (!pending.isEmpty()) {
         const QString token = pending.dequeue();
-        if (requested.contains(token)) {
-            apilog::error("Saved albums pagination repeated a continuation token, keeping partial results");
+        if (!tokens.mayAsk(token)) {
             complete = false;
             continue;
         }
@@ -102,7 +103,7 @@ Task<AlbumsResult> fetchLibraryAlbums(YTMusicClient &client, QList<Album> fallba
             complete = false;
             break;
         }
-        requested.insert(token);
+        tokens.spent(token);
         ++pagesRequested;
 
         const QJsonObject body{{QStringLiteral("continuation"), token}};

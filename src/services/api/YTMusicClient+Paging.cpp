@@ -101,6 +101,14 @@ void YTMusicClient::setToken(PaginatedContentType type, const std::optional<QStr
         m_continuationTokens.erase(type);
 }
 
+PageTokens &YTMusicClient::pageTokens(PaginatedContentType type)
+{
+    auto it = m_pageTokens.find(type);
+    if (it == m_pageTokens.end())
+        it = m_pageTokens.emplace(type, PageTokens(logName(type))).first;
+    return it->second;
+}
+
 Task<HomeResponse> YTMusicClient::fetchPaginatedContent(PaginatedContentType type, std::optional<double> ttl,
                                                          bool bypassCache)
 {
@@ -110,6 +118,7 @@ Task<HomeResponse> YTMusicClient::fetchPaginatedContent(PaginatedContentType typ
     const quint64 generation = m_continuationGeneration;
     // No further page until this first page has arrived.
     m_continuationTokens.erase(type);
+    pageTokens(type).startOver();
 
     RequestOptions options;
     options.ttl = ttl;
@@ -138,6 +147,10 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::fetchContinuation(Paginat
         co_return std::nullopt;
     }
     const QString token = tokenIt->second;
+    if (!pageTokens(type).mayAsk(token)) {
+        m_continuationTokens.erase(type);
+        co_return std::nullopt;
+    }
     apilog::info("Fetching %s continuation", qUtf8Printable(logName(type)));
     const quint64 generation = m_continuationGeneration;
     const quint64 epoch = epochOf(type);
@@ -153,7 +166,8 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::fetchContinuation(Paginat
         apilog::info("Discarding stale %s continuation", qUtf8Printable(logName(type)));
         co_return std::nullopt;
     }
-    setToken(type, HomeResponseParser::extractContinuationTokenFromContinuation(root));
+    setToken(type, pageTokens(type).next(token, sections.size(),
+                                         HomeResponseParser::extractContinuationTokenFromContinuation(root)));
     apilog::info("%s continuation loaded: %lld sections, hasMore: %s", qUtf8Printable(capitalisedLogName(type)),
            qint64(sections.size()), hasMore(type) ? "true" : "false");
     co_return sections;
@@ -187,6 +201,7 @@ void YTMusicClient::resetSessionStateForAccountSwitch()
     m_cache.invalidateAll();
     m_continuationTokens.clear();
     m_paginationEpochs.clear();
+    m_pageTokens.clear();
 }
 
 } // namespace tamro

@@ -152,10 +152,6 @@ Task<SearchResponse> YTMusicClient::getSearchContinuation(QString token)
         throw CancellationError();
     }
     SearchResponse page = SearchResponseParser::parseContinuation(response->root());
-    // A page that hands back the token it was asked with is the last: asked
-    // again, it would come back for good.
-    if (page.continuationToken == token)
-        page.continuationToken.reset();
     apilog::info("Search continuation loaded: %lld items, hasMore: %s", qint64(page.items.size()),
            searchHasMoreText(page));
     co_return page;

@@ -10,6 +10,7 @@
 #include "async/Clock.h"
 #include "async/Task.h"
 #include "models/Lyrics.h"
+#include "models/PageTokens.h"
 #include "models/YTMusicClientProtocol.h"
 #include "services/api/APICache.h"
 #include "services/api/APISessionConfiguration.h"
@@ -273,6 +274,9 @@ private:
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     std::map<PaginatedContentType, QString> m_continuationTokens;
     std::map<PaginatedContentType, quint64> m_paginationEpochs;
+    // Per feed, from its first page on.
+    std::map<PaginatedContentType, PageTokens> m_pageTokens;
+    PageTokens &pageTokens(PaginatedContentType type);
     quint64 m_continuationGeneration = 0;
 };
 

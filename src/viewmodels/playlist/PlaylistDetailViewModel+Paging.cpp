@@ -97,12 +97,11 @@ Task<bool> PlaylistDetailViewModel::performLoadMoreBatch(Self self, std::optiona
         self->invalidateLikedMusicPagination(generation);
         co_return false;
     }
-    if (self->m_seenContinuationTokens.contains(token)) {
+    if (!self->m_pageTokens.mayAsk(token)) {
         self->m_nextPageFailure->clear();
         self->setHasMore(false);
         self->setContinuationToken(std::nullopt);
         self->closeLoadedLikedMusicScope();
-        qCCritical(lcAPI, "Stopping playlist pagination after a repeated continuation cursor");
         co_return false;
     }
     // The client says it asks, and the failed request says so: no line here.
@@ -156,7 +155,6 @@ bool PlaylistDetailViewModel::applyRemainingTracksResponse(const PlaylistContinu
     if (batch.generation != m_loadGeneration || tamro::isCancelled()
         || !isCurrentLikedMusicScope(batch.likedMusicSnapshot) || !m_playlistDetail)
         return false;
-    m_seenContinuationTokens.insert(batch.continuation);
     m_nextPageFailure->clear();
 
     qsizetype removedCount = 0;
@@ -206,6 +204,9 @@ bool PlaylistDetailViewModel::applyRemainingTracksResponse(const PlaylistContinu
     }
     const qsizetype skipped = filteredCount + removedCount;
 
+    // The one rule every paged list follows: the token to go on with, or none.
+    const std::optional<QString> nextToken =
+        m_pageTokens.next(batch.continuation, newTracks.size(), response.continuationToken);
     if (!newTracks.isEmpty()) {
         qsizetype reinserted = 0;
         for (const Song &song : std::as_const(newTracks)) {
@@ -230,8 +231,8 @@ bool PlaylistDetailViewModel::applyRemainingTracksResponse(const PlaylistContinu
         emit playlistDetailChanged();
         emit tracksAppended(first, newTracks.size());
         startDeferredLikedMusicMetadataTasks(reconciliation->deferredMetadata);
-        setContinuationToken(response.continuationToken);
-        setHasMore(response.continuationToken.has_value());
+        setContinuationToken(nextToken);
+        setHasMore(nextToken.has_value());
         setLoadingState(LoadingState::loaded());
         if (!m_hasMore)
             closeLoadedLikedMusicScope();
@@ -243,20 +244,12 @@ bool PlaylistDetailViewModel::applyRemainingTracksResponse(const PlaylistContinu
 
     applySkippedRemovalCount(skipped, *m_playlistDetail);
     startDeferredLikedMusicMetadataTasks(reconciliation->deferredMetadata);
-    if (!response.continuationToken || *response.continuationToken != batch.continuation) {
-        setContinuationToken(response.continuationToken);
-        setHasMore(response.continuationToken.has_value());
-        setLoadingState(LoadingState::loaded());
-        if (!m_hasMore)
-            closeLoadedLikedMusicScope();
-        return m_hasMore;
-    }
-    setContinuationToken(std::nullopt);
-    setHasMore(false);
+    setContinuationToken(nextToken);
+    setHasMore(nextToken.has_value());
     setLoadingState(LoadingState::loaded());
-    closeLoadedLikedMusicScope();
-    qCCritical(lcAPI, "Stopping playlist pagination after a non-advancing duplicate page");
-    return false;
+    if (!m_hasMore)
+        closeLoadedLikedMusicScope();
+    return m_hasMore;
 }
 
 std::optional<PlaylistDetailViewModel::ContinuationReconciliation>

@@ -34,7 +34,7 @@ std::optional<PlaylistTrackRemovalSnapshot> PlaylistDetailViewModel::beginOptimi
         return std::nullopt;
     const qsizetype index = found - tracks.cbegin();
     PlaylistTrackRemovalSnapshot snapshot{*found,           index,   quint64(m_loadGeneration), *m_playlistDetail,
-                                          m_hasMore, m_continuationToken, m_seenContinuationTokens};
+                                          m_hasMore, m_continuationToken, m_pageTokens.asked()};
     setRemovingTrack(true);
     m_pendingRemovedPlaylistSetVideoID = setVideoId;
     m_countedPlaylistRemovalSetVideoIDs.insert(setVideoId);
@@ -87,7 +87,7 @@ Task<void> PlaylistDetailViewModel::rollbackTrackRemoval(PlaylistTrackRemovalSna
             replacePlaylistDetail(filterPlaylistRemovals(*snapshot.detailBeforeRemoval));
             setHasMore(snapshot.hadMoreTracks);
             setContinuationToken(snapshot.continuationToken);
-            m_seenContinuationTokens = snapshot.seenContinuationTokens;
+            m_pageTokens.setAsked(snapshot.seenContinuationTokens);
             setLoadingState(LoadingState::loaded());
         }
         finishTrackRemoval();

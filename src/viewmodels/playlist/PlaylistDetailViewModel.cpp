@@ -241,7 +241,7 @@ PlaylistDetailViewModel::InitialLoadContext PlaylistDetailViewModel::beginInitia
     closeLoadedLikedMusicScope();
     m_countedPlaylistRemovalSetVideoIDs.clear();
     m_countedFilteredLikedMusicVideoIDs.clear();
-    m_seenContinuationTokens.clear();
+    m_pageTokens.startOver();
     m_nextPageFailure->clear();
     setLoadingState(LoadingState::loading());
     setContinuationToken(std::nullopt);

@@ -17,6 +17,7 @@
 #include "async/Clock.h"
 #include "async/WaiterList.h"
 #include "models/LoadingState.h"
+#include "models/PageTokens.h"
 #include "models/Playlist.h"
 #include "services/api/parsers/PlaylistParser.h"
 #include "services/library/LibraryPorts.h"
@@ -233,7 +234,7 @@ private:
     QSet<QString> m_loadedTrackVideoIds;
     // entryKey() of every shown row; the video ids on Liked Music.
     QSet<QString> m_loadedEntryKeys;
-    QSet<QString> m_seenContinuationTokens;
+    PageTokens m_pageTokens{QStringLiteral("playlist")};
     std::optional<LikedMusicRequestSnapshot> m_loadedLikedMusicScope;
     std::optional<QString> m_loadedLikedMusicAccountID;
     QSet<QString> m_countedFilteredLikedMusicVideoIDs;

@@ -88,9 +88,9 @@ Task<void> AllEpisodesController::loadMoreEpisodes()
             m_episodes.append(kept);
             m_rows->setEpisodes(m_episodes);
         }
-        // Replaced also when nothing was kept, so the row asks for the next.
-        const bool tokenChanged = m_token != page->continuationToken;
-        m_token = page->continuationToken;
+        const std::optional<QString> next = m_pageTokens.next(token, kept.size(), page->continuationToken);
+        const bool tokenChanged = m_token != next;
+        m_token = next;
         qCInfo(lcAPI, "Loaded %ld more episodes", long(kept.size()));
         if (tokenChanged)
             emit continuationTokenChanged();

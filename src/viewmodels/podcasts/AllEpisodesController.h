@@ -9,6 +9,7 @@
 #include "PodcastShowController.h"
 #include "async/KeyedTask.h"
 #include "models/NavigationDestination.h"
+#include "models/PageTokens.h"
 #include "widgets/NextPageFailure.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -76,6 +77,7 @@ private:
     PodcastEpisodesModel *m_rows;
     QList<PodcastEpisode> m_episodes;
     std::optional<QString> m_token;
+    PageTokens m_pageTokens{QStringLiteral("podcast episodes")};
     bool m_isLoadingMore = false;
     bool m_rowShown = false;
     KeyedTask<QString> m_rowTask;

@@ -303,6 +303,11 @@ void SearchViewModel::setResults(const SearchResponse &results, bool appended)
 {
     // A page arrived, or other results replace these.
     m_nextPageFailure->clear();
+    if (!appended) {
+        m_pageTokens.startOver();
+        // A further page of the results replaced is of no use now.
+        m_loadMore->startOver();
+    }
     if (results.continuationToken != m_results.continuationToken)
         ++m_tokenSerial;
     m_results = results;
@@ -678,11 +683,12 @@ Task<void> SearchViewModel::runLoadMore(QPointer<SearchViewModel> self)
     if (page) {
         if (current) {
             SearchResponse next = mergeSearchResponses({shown, *page});
-            next.continuationToken = page->continuationToken;
+            next.continuationToken =
+                self->m_pageTokens.next(token, next.items.size() - shown.items.size(), page->continuationToken);
             self->setResults(next, true);
             self->setLoadingState(LoadingState::loaded());
             qCInfo(lcAPI, "Loaded more results: now %ld total, hasMore: %s", long(next.items.size()),
-                   boolText(page->continuationToken.has_value()));
+                   boolText(next.continuationToken.has_value()));
             co_return;
         }
         qCDebug(lcAPI, "Search continuation discarded: query/filter/results changed");

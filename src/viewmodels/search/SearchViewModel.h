@@ -10,6 +10,7 @@
 #include "async/Clock.h"
 #include "feed/FeedPorts.h"
 #include "models/LoadingState.h"
+#include "models/PageTokens.h"
 #include "models/SearchResponse.h"
 #include "playerbar/PlayerBarModel.h"
 #include "widgets/LoadMoreController.h"
@@ -220,6 +221,7 @@ private:
     // Bumped whenever the results' token changes: the footer loads by
     // itself at most once per token while it stays on screen.
     int m_tokenSerial = 0;
+    PageTokens m_pageTokens{QStringLiteral("search")};
 
     SearchResultsModel *m_resultsModel = nullptr;
     SearchResultsFilter *m_filtered = nullptr;

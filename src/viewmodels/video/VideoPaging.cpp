@@ -8,8 +8,9 @@
 
 namespace tamro {
 
-VideoPaging::VideoPaging(std::function<Task<void>()> loadPage, QObject *parent)
+VideoPaging::VideoPaging(QString list, std::function<Task<void>()> loadPage, QObject *parent)
     : QObject(parent)
+    , m_tokens(std::move(list))
     , m_task(std::move(loadPage),
              [this] {
                  if (m_continuation)
@@ -45,16 +46,17 @@ void VideoPaging::startOver(std::optional<QString> continuation)
 {
     m_failure->clear();
     m_task.startOver();
+    m_tokens.startOver();
     setContinuation(std::move(continuation));
     raiseTrigger();
 }
 
-void VideoPaging::pageArrived(YouTubeVideoListModel &videos, const YouTubeFeed &page)
+void VideoPaging::pageArrived(YouTubeVideoListModel &videos, const QString &asked, const YouTubeFeed &page)
 {
     m_task.arrived();
     m_failure->clear();
-    videos.appendUnseen(page.videos);
-    setContinuation(page.continuation);
+    const qsizetype added = videos.appendUnseen(page.videos);
+    setContinuation(m_tokens.next(asked, added, page.continuation));
     raiseTrigger();
 }
 

@@ -8,6 +8,7 @@
 // asks again by itself (once, see NextPageTask).
 
 #include "async/Task.h"
+#include "models/PageTokens.h"
 #include "widgets/NextPageFailure.h"
 #include "widgets/NextPageTask.h"
 
@@ -30,7 +31,8 @@ class VideoPaging : public QObject
 public:
     // `loadPage` asks for the next page and reports its end through
     // pageArrived() or pageFailed(); it may also end without either.
-    VideoPaging(std::function<Task<void>()> loadPage, QObject *parent);
+    // `list` names it in the log.
+    VideoPaging(QString list, std::function<Task<void>()> loadPage, QObject *parent);
 
     const std::optional<QString> &continuation() const { return m_continuation; }
     bool hasContinuation() const { return m_continuation.has_value(); }
@@ -39,8 +41,9 @@ public:
 
     // A new first page (or none): its token, no failure, and a new trigger.
     void startOver(std::optional<QString> continuation);
-    // A further page: its unseen videos appended, its token next.
-    void pageArrived(YouTubeVideoListModel &videos, const YouTubeFeed &page);
+    // A further page asked with `asked`: its unseen videos appended, its
+    // token next unless the page ends the list (PageTokens).
+    void pageArrived(YouTubeVideoListModel &videos, const QString &asked, const YouTubeFeed &page);
     // A further page that did not come: a cancellation is counted, anything
     // else is shown with the token kept for Retry.
     void pageFailed(std::exception_ptr failure);
@@ -60,6 +63,7 @@ private:
     void raiseTrigger();
 
     std::optional<QString> m_continuation;
+    PageTokens m_tokens;
     int m_trigger = 0;
     NextPageTask<int> m_task;
     NextPageFailure *m_failure;

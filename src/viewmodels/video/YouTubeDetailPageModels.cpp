@@ -184,7 +184,7 @@ YouTubePlaylistViewModel::YouTubePlaylistViewModel(QString playlistId, YouTubeCl
     : YouTubeVideoPageModel(client, parent)
     , m_playlistId(std::move(playlistId))
     , m_videos(new YouTubeVideoListModel(this))
-    , m_paging(new VideoPaging([this] { return loadMoreAsync(); }, this))
+    , m_paging(new VideoPaging(QStringLiteral("video playlist"), [this] { return loadMoreAsync(); }, this))
 {
     connect(m_paging, &VideoPaging::continuationChanged, this, &YouTubePlaylistViewModel::continuationChanged);
     connect(m_paging, &VideoPaging::triggerChanged, this, &YouTubePlaylistViewModel::paginationTriggerChanged);
@@ -255,7 +255,7 @@ Task<void> YouTubePlaylistViewModel::loadMoreAsync()
     if (m_paging->continuation() == token) {
         // A failure's one line is the failed request's.
         if (!failure)
-            m_paging->pageArrived(*m_videos, page);
+            m_paging->pageArrived(*m_videos, token, page);
         else
             m_paging->pageFailed(failure);
     }

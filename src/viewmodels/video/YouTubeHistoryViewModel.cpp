@@ -6,7 +6,7 @@
 namespace tamro {
 
 YouTubeHistoryViewModel::YouTubeHistoryViewModel(YouTubeClientProtocol *client, QObject *parent)
-    : YouTubePagedFeedModel(client, LatePage::dropped, parent)
+    : YouTubePagedFeedModel(QStringLiteral("video history"), client, LatePage::dropped, parent)
 {
     followLanguage(this, &YouTubeHistoryViewModel::textsChanged);
 }

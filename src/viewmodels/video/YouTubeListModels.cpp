@@ -108,7 +108,7 @@ void YouTubeVideoListModel::append(const QList<YouTubeVideo> &videos)
     emit countChanged();
 }
 
-void YouTubeVideoListModel::appendUnseen(const QList<YouTubeVideo> &videos)
+qsizetype YouTubeVideoListModel::appendUnseen(const QList<YouTubeVideo> &videos)
 {
     QSet<QString> shown;
     for (const YouTubeVideo &video : m_videos)
@@ -119,6 +119,7 @@ void YouTubeVideoListModel::appendUnseen(const QList<YouTubeVideo> &videos)
             fresh.append(video);
     }
     append(fresh);
+    return fresh.size();
 }
 
 QVariantMap YouTubeVideoListModel::toMap(const YouTubeVideo &video)

@@ -56,7 +56,8 @@ public:
     void setVideos(const QList<YouTubeVideo> &videos);
     void append(const QList<YouTubeVideo> &videos);
     // A further page: its videos not shown yet (repeats within the page stay).
-    void appendUnseen(const QList<YouTubeVideo> &videos);
+    // How many it appended.
+    qsizetype appendUnseen(const QList<YouTubeVideo> &videos);
 
     Q_INVOKABLE QVariantMap get(int row) const;
     // The row of a video id, -1 when absent.

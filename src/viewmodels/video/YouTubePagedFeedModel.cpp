@@ -2,13 +2,16 @@
 
 #include "services/api/video/YouTubeClientProtocol.h"
 
+#include <utility>
+
 namespace tamro {
 
-YouTubePagedFeedModel::YouTubePagedFeedModel(YouTubeClientProtocol *client, LatePage latePage, QObject *parent)
+YouTubePagedFeedModel::YouTubePagedFeedModel(QString list, YouTubeClientProtocol *client, LatePage latePage,
+                                             QObject *parent)
     : YouTubeFirstPageModel(client, parent)
     , m_videos(new YouTubeVideoListModel(this))
     , m_latePage(latePage)
-    , m_paging(new VideoPaging([this] { return loadMoreAsync(); }, this))
+    , m_paging(new VideoPaging(std::move(list), [this] { return loadMoreAsync(); }, this))
 {
     connect(m_paging, &VideoPaging::continuationChanged, this, &YouTubePagedFeedModel::continuationChanged);
     connect(m_paging, &VideoPaging::triggerChanged, this, &YouTubePagedFeedModel::paginationTriggerChanged);
@@ -42,8 +45,9 @@ Task<void> YouTubePagedFeedModel::loadMoreAsync()
     setLoadingState(LoadingState::loadingMore());
     std::exception_ptr failure;
     YouTubeFeed page;
+    const QString token = *m_paging->continuation();
     try {
-        page = co_await requireClient().getPrivateFeedContinuation(*m_paging->continuation());
+        page = co_await requireClient().getPrivateFeedContinuation(token);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -52,7 +56,7 @@ Task<void> YouTubePagedFeedModel::loadMoreAsync()
     if (failure)
         m_paging->pageFailed(failure);
     else
-        m_paging->pageArrived(*m_videos, page);
+        m_paging->pageArrived(*m_videos, token, page);
     setLoadingState(LoadingState::loaded());
 }
 

@@ -49,7 +49,7 @@ signals:
     void paginationTriggerChanged();
 
 protected:
-    YouTubePagedFeedModel(YouTubeClientProtocol *client, LatePage latePage, QObject *parent);
+    YouTubePagedFeedModel(QString list, YouTubeClientProtocol *client, LatePage latePage, QObject *parent);
 
     // Empties what the subclass shows beside the videos, for a refresh.
     virtual void clearExtras() {}

@@ -153,6 +153,7 @@ void YouTubeSearchViewModel::replaceResults(YouTubeSearchResponse results)
 {
     m_nextPageFailure->clear();
     m_pagingRowTask.startOver();
+    m_pageTokens.startOver();
     m_results = std::move(results);
     // Held alone and with room to grow, so a later page appends in place
     // rather than copying a list the sender still shares or has filled.
@@ -392,7 +393,7 @@ Task<void> YouTubeSearchViewModel::performLoadMore(PaginationRequest request)
         } else {
             m_pagingRowTask.arrived();
             m_nextPageFailure->clear();
-            mergePage(*page);
+            mergePage(request.continuation, *page);
             if (isCurrentPublishedSearch(request.context, request.generation))
                 setLoadingState(LoadingState::loaded());
         }
@@ -403,7 +404,7 @@ Task<void> YouTubeSearchViewModel::performLoadMore(PaginationRequest request)
     }
 }
 
-void YouTubeSearchViewModel::mergePage(const YouTubeSearchResponse &page)
+void YouTubeSearchViewModel::mergePage(const QString &asked, const YouTubeSearchResponse &page)
 {
     // Each list is filtered against the ids it held before this page, so
     // two equal items inside one page both stay.
@@ -440,7 +441,7 @@ void YouTubeSearchViewModel::mergePage(const YouTubeSearchResponse &page)
     m_rows->playlistsAppended(int(playlists.size()));
     emit resultsChanged();
 
-    setContinuation(page.continuation);
+    setContinuation(m_pageTokens.next(asked, videos.size() + channels.size() + playlists.size(), page.continuation));
 }
 
 void YouTubeSearchViewModel::setPagingRowVisible(bool visible)

@@ -10,6 +10,7 @@
 #include "NavigationPath.h"
 #include "async/Task.h"
 #include "models/LoadingState.h"
+#include "models/PageTokens.h"
 #include "models/video/YouTubeFeeds.h"
 #include "models/video/YouTubeOptions.h"
 #include "widgets/NextPageFailure.h"
@@ -169,7 +170,7 @@ private:
     // Replaces the whole results; the rows reset.
     void replaceResults(YouTubeSearchResponse results);
     void setContinuation(std::optional<QString> continuation);
-    void mergePage(const YouTubeSearchResponse &page);
+    void mergePage(const QString &asked, const YouTubeSearchResponse &page);
     void startPagingRowTask();
     Task<void> performSearch(SearchRequest request);
     Task<void> performLoadMore(PaginationRequest request);
@@ -190,6 +191,7 @@ private:
     YouTubeClientProtocol *m_client;
 
     // The ids held in each list, so a page's merge costs the page's size.
+    PageTokens m_pageTokens{QStringLiteral("video search")};
     QSet<QString> m_videoIds;
     QSet<QString> m_channelIds;
     QSet<QString> m_playlistIds;

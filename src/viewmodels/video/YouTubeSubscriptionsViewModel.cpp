@@ -27,7 +27,7 @@ Task<FirstPagePart> channelsOf(Task<QList<YouTubeChannel>> request)
 } // namespace
 
 YouTubeSubscriptionsViewModel::YouTubeSubscriptionsViewModel(YouTubeClientProtocol *client, QObject *parent)
-    : YouTubePagedFeedModel(client, LatePage::applied, parent)
+    : YouTubePagedFeedModel(QStringLiteral("video subscriptions"), client, LatePage::applied, parent)
     , m_channels(new YouTubeChannelListModel(this))
 {
     followLanguage(this, &YouTubeSubscriptionsViewModel::textsChanged);

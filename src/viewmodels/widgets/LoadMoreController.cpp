@@ -75,6 +75,19 @@ void LoadMoreController::setVisible(bool on)
     emit stateChanged();
 }
 
+void LoadMoreController::startOver()
+{
+    for (TaskHandle<void> &task : m_tasks)
+        task.cancel();
+    m_tasks.clear();
+    m_keyedTask.cancel();
+    m_inFlight = false;
+    m_lastTrigger.reset();
+    emit stateChanged();
+    if (m_isVisible)
+        m_keyedTask.start(m_trigger, [this](int) { return autoLoadIfNeeded(); });
+}
+
 void LoadMoreController::loadMore()
 {
     keep(spawn(runAction(m_action)));
@@ -108,7 +121,8 @@ Task<void> LoadMoreController::runAutoLoad()
     QPointer<LoadMoreController> self(this);
     Task<void> load = runAction(m_action);
     co_await load;
-    if (!self)
+    // Cancelled by startOver, whose list's loads own the mark now.
+    if (!self || isCancelled())
         co_return;
     m_inFlight = false;
     emit stateChanged();

@@ -4,7 +4,8 @@
 // next page per trigger value once the footer is seen, none while the page
 // loads or one of its own runs; leaving the view makes the trigger new
 // again. A failed load counts as tried. The button loads on every press.
-// A load once started runs to its end: only the controller's end cancels it.
+// A load once started runs to its end: only the list's being replaced
+// (startOver) or the controller's end cancels it, never the footer leaving.
 
 #include "async/KeyedTask.h"
 #include "async/Task.h"
@@ -54,6 +55,10 @@ public:
     void setAutoLoadTrigger(int trigger);
     // The footer meets (true) or leaves (false) its Flickable's visible area.
     void setVisible(bool on);
+
+    // The list was replaced: its load under way is cancelled (its page
+    // belongs to a list no longer shown), and the new list may load at once.
+    void startOver();
 
     // The button: one load per press, outside the automatic bookkeeping.
     Q_INVOKABLE void loadMore();

@@ -1,6 +1,7 @@
 #include "services/api/mock/MockUITestYTMusicClient.h"
 
 #include "services/api/mock/MockFixtureSupport.h"
+#include "services/api/mock/MockNextPages.h"
 
 #include "async/Error.h"
 #include "models/ModelJson.h"
@@ -327,8 +328,7 @@ void MockUITestYTMusicClient::offer(const std::optional<QString> &token)
 
 void MockUITestYTMusicClient::failWhileNextPagesFail() const
 {
-    if (m_environment(QStringLiteral("MOCK_NEXT_PAGE_FAILURE")) == QLatin1String("true"))
-        throw YTMusicError::apiError(QStringLiteral("HTTP 404"), 404);
+    mocknextpages::failAs(mocknextpages::shape(m_environment));
 }
 
 QString MockUITestYTMusicClient::furtherPageKey(Feed feed, int page) const
@@ -552,6 +552,8 @@ Task<PodcastEpisodesContinuation> MockUITestYTMusicClient::getPodcastEpisodesCon
     next.episodes = showEpisodes(page);
     if (page < furtherPages)
         next.continuationToken = episodesToken(page + 1);
+    next.continuationToken =
+        mocknextpages::token(mocknextpages::shape(m_environment), token, next.continuationToken, episodesToken(1));
     offer(next.continuationToken);
     co_return next;
 }
@@ -624,10 +626,17 @@ Task<SearchResponse> MockUITestYTMusicClient::searchEpisodes(QString)
     co_return filteredResults(QStringLiteral("episodes"));
 }
 
+Duration MockUITestYTMusicClient::searchPageWait() const
+{
+    bool isNumber = false;
+    const int ms = m_environment(QStringLiteral("MOCK_NEXT_PAGE_DELAY")).value_or(QString()).toInt(&isNumber);
+    return isNumber && ms >= 0 ? Duration(std::chrono::milliseconds(ms)) : standardWait;
+}
+
 Task<SearchResponse> MockUITestYTMusicClient::getSearchContinuation(QString token)
 {
     ++m_furtherPageRequests[token];
-    co_await pause(standardWait);
+    co_await pause(searchPageWait());
     failWhileNextPagesFail();
     // "mock-search-<filter>-<page>"; any other token has no page.
     if (!token.startsWith(searchTokenPrefix))
@@ -646,6 +655,8 @@ Task<SearchResponse> MockUITestYTMusicClient::getSearchContinuation(QString toke
     }
     if (page < furtherPages)
         response.continuationToken = searchToken(filter, page + 1);
+    response.continuationToken = mocknextpages::token(mocknextpages::shape(m_environment), token,
+                                                      response.continuationToken, searchToken(filter, 1));
     offer(response.continuationToken);
     co_return response;
 }
@@ -760,6 +771,8 @@ Task<PlaylistContinuationResponse> MockUITestYTMusicClient::getPlaylistContinuat
     response.tracks = defaultSongs(pagedPlaylistPageTracks * (page + 1)).mid(pagedPlaylistPageTracks * page);
     if (page < furtherPages)
         response.continuationToken = playlistToken(prefix, page + 1);
+    response.continuationToken = mocknextpages::token(mocknextpages::shape(m_environment), token,
+                                                      response.continuationToken, playlistToken(prefix, 1));
     offer(response.continuationToken);
     co_return response;
 }

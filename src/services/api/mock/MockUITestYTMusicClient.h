@@ -12,8 +12,9 @@
 // keeps it back until the variable changes),
 // "MOCK_PODCASTS_REGION_UNAVAILABLE" = "true" fails the podcasts page with
 // HTTP 404, "MOCK_PODCASTS_EMPTY" = "true" answers it with no shelves and
-// "MOCK_NEXT_PAGE_FAILURE" = "true" fails every further page of a feed or a
-// search with HTTP 404; all are read at each call. Unusable fixture JSON
+// "MOCK_NEXT_PAGE_FAILURE" makes every further page of a feed or a search
+// misbehave (MockNextPages.h), "MOCK_NEXT_PAGE_DELAY" = milliseconds is how
+// long a search's further page takes; all are read at each call. Unusable fixture JSON
 // falls back to the built-in data without a word. Main thread only.
 //
 // Every paged feed and every filtered search has further pages, as a real
@@ -260,6 +261,7 @@ private:
     Task<std::optional<QList<HomeSection>>> furtherHomePage(Feed feed, const char *name);
     // Throws the HTTP 404 of a failing further page while the switch is on.
     void failWhileNextPagesFail() const;
+    Duration searchPageWait() const;
     // A further page's token for its next page, when it has one, offered.
     void offer(const std::optional<QString> &token);
     // A library album, else a playlist of the fixture, else a stand-in.

@@ -1,6 +1,7 @@
 #include "services/api/mock/MockUITestYouTubeClient.h"
 
 #include "services/api/YTMusicError.h"
+#include "services/api/mock/MockNextPages.h"
 
 #include <QStringList>
 #include <QUuid>
@@ -267,14 +268,16 @@ YouTubeFeed MockUITestYouTubeClient::servedFurtherPage(const QString &continuati
     ++m_furtherPageRequests[continuation];
     failWhileNextPagesFail();
     YouTubeFeed next = furtherPage(continuation);
+    if (!next.videos.isEmpty())
+        next.continuation = mocknextpages::token(mocknextpages::shape(m_environment), continuation, next.continuation,
+                                                 continuation.section(u'-', 0, -2) + QStringLiteral("-1"));
     offer(next.continuation);
     return next;
 }
 
 void MockUITestYouTubeClient::failWhileNextPagesFail() const
 {
-    if (m_environment(QStringLiteral("MOCK_NEXT_PAGE_FAILURE")) == QLatin1String("true"))
-        throw YTMusicError::apiError(QStringLiteral("HTTP 404"), 404);
+    mocknextpages::failAs(mocknextpages::shape(m_environment));
 }
 
 const QList<YouTubeVideo> &MockUITestYouTubeClient::sampleVideos()
@@ -443,6 +446,8 @@ Task<std::optional<YouTubeSearchResponse>> MockUITestYouTubeClient::getSearchCon
     if (!isNumber || !filter || page < 1 || page > furtherPages || continuation != pageToken(searchFeed(*filter), page))
         co_return std::nullopt;
     YouTubeSearchResponse next = furtherSearchResults(*filter, page);
+    next.continuation = mocknextpages::token(mocknextpages::shape(m_environment), continuation, next.continuation,
+                                             pageToken(searchFeed(*filter), 1));
     offer(next.continuation);
     co_return next;
 }

@@ -52,8 +52,10 @@ Task<YouTubeHomeBundle> YouTubeClient::getHomeBundle(bool forceRefresh)
     YouTubeHomeBundle bundle = co_await homeBundle(forceRefresh);
     checkCancellation();
 
-    if (m_homePaginationEpoch == epoch)
+    if (m_homePaginationEpoch == epoch) {
+        m_homeTokens.startOver();
         m_homeContinuation = bundle.feed.continuation;
+    }
     apilog::info("YouTube home bundle: %lld videos, %lld chips, %lld shelves", qlonglong(bundle.feed.videos.size()),
                  qlonglong(bundle.chips.size()), qlonglong(bundle.shelves.size()));
     co_return bundle;
@@ -117,6 +119,11 @@ Task<std::optional<YouTubeFeed>> YouTubeClient::getHomeFeedContinuation()
 {
     if (!m_homeContinuation)
         co_return std::nullopt;
+    const QString token = *m_homeContinuation;
+    if (!m_homeTokens.mayAsk(token)) {
+        m_homeContinuation.reset();
+        co_return std::nullopt;
+    }
     const quint64 epoch = m_homePaginationEpoch;
 
     const QString endpoint = QStringLiteral("browse");
@@ -128,7 +135,7 @@ Task<std::optional<YouTubeFeed>> YouTubeClient::getHomeFeedContinuation()
         apilog::info("Discarding stale YouTube home continuation after feed reload");
         co_return std::nullopt;
     }
-    m_homeContinuation = page.continuation;
+    m_homeContinuation = m_homeTokens.next(token, page.videos.size(), page.continuation);
     apilog::info("YouTube home continuation: %lld videos", qlonglong(page.videos.size()));
     co_return page;
 }

@@ -11,6 +11,7 @@
 #include "async/Clock.h"
 #include "async/Task.h"
 #include "models/JsonValue.h"
+#include "models/PageTokens.h"
 #include "services/api/APICache.h"
 #include "services/api/APISessionConfiguration.h"
 #include "services/api/ClientEnvironment.h"
@@ -281,6 +282,7 @@ private:
 
     std::optional<QString> m_homeContinuation;
     quint64 m_homePaginationEpoch = 0;
+    PageTokens m_homeTokens{QStringLiteral("video home")};
     std::optional<QString> m_searchContinuation;
     quint64 m_askSessionGeneration = 0;
     QSet<QUuid> m_consumedAskBootstraps;

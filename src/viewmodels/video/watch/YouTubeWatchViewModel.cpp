@@ -103,6 +103,7 @@ Task<void> YouTubeWatchViewModel::runLoad(Self self, std::optional<YouTubeAskAcc
     if (page) {
         self->setData(std::move(page->data));
         self->setSubscribed(self->m_data.isSubscribed.value_or(false));
+        self->m_commentTokens.startOver();
         self->setCommentsContinuation(self->m_data.commentsContinuation);
         self->setDidCompleteInitialCommentsLoad(false);
         self->m_ask->seed(std::move(page->askBootstrap));
@@ -236,7 +237,8 @@ YouTubeWatchViewModel::performCommentsLoad(Self self, QString continuation, qint
     if (page) {
         if (self->m_commentsGeneration == generation && self->m_commentsContinuation == continuation) {
             self->appendComments(page->comments);
-            self->setCommentsContinuation(page->continuation);
+            self->setCommentsContinuation(
+                self->m_commentTokens.next(continuation, page->comments.size(), page->continuation));
             if (page->createCommentParams)
                 self->setCreateCommentParams(page->createCommentParams);
             if (marksInitialCompletion)

@@ -11,6 +11,7 @@
 
 #include "async/Task.h"
 #include "models/LoadingState.h"
+#include "models/PageTokens.h"
 #include "models/video/YouTubeItems.h"
 #include "models/video/YouTubeWatch.h"
 #include "services/api/video/YouTubeWatchPage.h"
@@ -166,6 +167,7 @@ private:
     QList<YouTubeComment> m_comments;
     bool m_isLoadingComments = false;
     std::optional<QString> m_commentsContinuation;
+    PageTokens m_commentTokens{QStringLiteral("comments")};
     qint64 m_commentsGeneration = 0;
     TaskHandle<CommentsLoadOutcome> m_commentsLoadTask;
     bool m_didCompleteInitialCommentsLoad = false;

@@ -49,6 +49,8 @@ class TestYTMusicClientOperations : public QObject
 private slots:
     // Feeds and paging.
     void feedFirstPageAndContinuation();
+    void aFeedEndsAtATokenItHad_data();
+    void aFeedEndsAtATokenItHad();
     void feedRequests_data();
     void feedRequests();
     void olderFirstPageNeverSetsTheToken();
@@ -61,7 +63,6 @@ private slots:
     void searchRequests();
     void searchResultsComeFromTheParser();
     void searchContinuationAfterAccountSwitchIsCancelled();
-    void searchContinuationHandingBackItsTokenIsTheLast();
     void suggestions();
     // Song metadata, radio and mix queues.
     void queueRequests();
@@ -86,6 +87,59 @@ private slots:
 };
 
 // ---------------------------------------------------------------- feeds ----
+
+// A feed whose token the client keeps: a further page that offers a token
+// the feed already had ends it with one line, each token asked for once; a
+// page with nothing new under a new token goes on. A new first page starts
+// afresh.
+void TestYTMusicClientOperations::aFeedEndsAtATokenItHad_data()
+{
+    QTest::addColumn<bool>("podcasts");
+    QTest::addColumn<QStringList>("tokens");
+    // The tokens the first page and then each further page offer.
+    for (const bool podcasts : {false, true}) {
+        const char *feed = podcasts ? "podcasts" : "home";
+        QTest::addRow("%s, its own token handed back", feed) << podcasts << QStringList{"T1", "T1"};
+        QTest::addRow("%s, a cycle T1 -> T2 -> T1", feed) << podcasts << QStringList{"T1", "T2", "T1"};
+    }
+}
+
+void TestYTMusicClientOperations::aFeedEndsAtATokenItHad()
+{
+    QFETCH(bool, podcasts);
+    QFETCH(QStringList, tokens);
+    LogCapture log;
+    ClientHarness h;
+    const auto first = [&] {
+        if (podcasts)
+            h.run(h.client->getPodcasts());
+        else
+            h.run(h.client->getHome(true));
+    };
+    // Whether a page came.
+    const auto further = [&] {
+        return podcasts ? h.run(h.client->getPodcastsContinuation()).has_value()
+                        : h.run(h.client->getHomeContinuation()).has_value();
+    };
+    const auto hasMore = [&] { return podcasts ? h.client->hasMorePodcastsSections() : h.client->hasMoreHomeSections(); };
+    h.enqueue(QStringLiteral("browse"), firstPage(qPrintable(tokens.first())));
+    for (const QString &token : tokens.mid(1))
+        h.enqueue(QStringLiteral("browse"), continuationPage(qPrintable(token)));
+    first();
+    for (qsizetype page = 1; page < tokens.size(); ++page) {
+        QVERIFY(hasMore());
+        further();
+    }
+    QVERIFY(!hasMore());
+    QVERIFY(!further());
+    QCOMPARE(h.requestsTo(QStringLiteral("browse")).size(), tokens.size());
+    QCOMPARE(log.matching(QStringLiteral("pagination after"), QtCriticalMsg).size(), 1);
+    // A new first page (the cached one, for podcasts): its token's page comes again.
+    h.enqueue(QStringLiteral("browse"), firstPage(qPrintable(tokens.first())));
+    first();
+    QVERIFY(hasMore());
+    QVERIFY(further());
+}
 
 void TestYTMusicClientOperations::feedFirstPageAndContinuation()
 {
@@ -403,22 +457,6 @@ void TestYTMusicClientOperations::searchContinuationAfterAccountSwitchIsCancelle
     QObject::connect(&h.server, &FixtureServer::requestReceived, &h.server,
                      [&](const RecordedRequest &) { h.client->resetSessionStateForAccountSwitch(); });
     QCOMPARE(errorKind(h.fail(h.client->getSearchContinuation(QStringLiteral("S2")))), -1);
-}
-
-// The recorded further page of an Albums search: asked for with another
-// token it pages on; asked for with the one it holds, it is the last.
-void TestYTMusicClientOperations::searchContinuationHandingBackItsTokenIsTheLast()
-{
-    TAMRO_REAL_FIXTURE_OR_SKIP(page, "newpipe-search-youtubemusicsearchextractor-musicalbums-2.json");
-    const SearchResponse parsed = SearchResponseParser::parseContinuation(JsonDocument::parse(page).root());
-    QVERIFY(parsed.continuationToken && !parsed.items.isEmpty());
-    ClientHarness h;
-    h.respond(QStringLiteral("search"), page);
-    const SearchResponse further = h.run(h.client->getSearchContinuation(QStringLiteral("first-page-token")));
-    QCOMPARE(further.continuationToken, parsed.continuationToken);
-    const SearchResponse last = h.run(h.client->getSearchContinuation(*parsed.continuationToken));
-    QCOMPARE(last.items, parsed.items);
-    QVERIFY(!last.continuationToken);
 }
 
 void TestYTMusicClientOperations::suggestions()

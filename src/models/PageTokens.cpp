@@ -1,0 +1,58 @@
+#include "PageTokens.h"
+
+#include "async/DiagnosticsLogger.h"
+
+#include <utility>
+
+namespace tamro {
+
+PageTokens::PageTokens(QString list)
+    : m_list(std::move(list))
+{
+}
+
+void PageTokens::startOver()
+{
+    m_asked.clear();
+    m_ended = false;
+}
+
+bool PageTokens::mayAsk(const QString &token)
+{
+    if (m_ended)
+        return false;
+    if (m_asked.contains(token)) {
+        end("a repeated continuation cursor");
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> PageTokens::next(const QString &asked, qsizetype added, std::optional<QString> offered)
+{
+    spent(asked);
+    if (!offered)
+        return std::nullopt;
+    if (m_ended)
+        return std::nullopt;
+    // Nothing new under its own token is a page that stands still; new rows
+    // under a token had before are a cursor going round.
+    if (added == 0 && *offered == asked) {
+        end("a non-advancing duplicate page");
+        return std::nullopt;
+    }
+    if (m_asked.contains(*offered)) {
+        end("a repeated continuation cursor");
+        return std::nullopt;
+    }
+    return offered;
+}
+
+void PageTokens::end(const char *why)
+{
+    if (std::exchange(m_ended, true))
+        return;
+    qCCritical(lcAPI, "Stopping %s pagination after %s", qUtf8Printable(m_list), why);
+}
+
+} // namespace tamro
