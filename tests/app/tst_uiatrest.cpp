@@ -48,6 +48,8 @@
 #include <QSslConfiguration>
 #include <QSet>
 
+#include <utility>
+
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
 
@@ -253,6 +255,26 @@ QSet<QString> furtherPagesOffered(UiDriver &ui)
     return all;
 }
 
+// Counts the timer events a text field takes: its cursor's blinks (the
+// field runs no other timer while it is focused and left alone).
+class BlinkCounter : public QObject
+{
+public:
+    explicit BlinkCounter(QObject *field) { field->installEventFilter(this); }
+    int take() { return std::exchange(m_blinks, 0); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++m_blinks;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_blinks = 0;
+};
+
 } // namespace
 
 class UiAtRestTest : public QObject
@@ -350,6 +372,45 @@ private slots:
         QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 frames in 2 s at rest; the focus in %2")
                                         .arg(drawn).arg(placeOf(focus))));
         QVERIFY2(!focus || focus->isVisible(), qPrintable(QStringLiteral("the keys are in a hidden item: ") + placeOf(focus)));
+    }
+
+    // The search field focused after a search, its cursor blinking: each
+    // blink draws the window once, on either scene graph (a live layer that
+    // holds the field redraws a frame later: a second frame per blink).
+    void caretBlinkDrawsOnce()
+    {
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        UiDriver ui({{}, {}, QStringLiteral("at-rest-caret") + (software ? QString() : QStringLiteral("-gl"))});
+        QVERIFY(ui.start());
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QQuickItem *field = ui.find(QStringLiteral("searchView.searchField"));
+        QVERIFY(field);
+        ui.type(QStringLiteral("mock"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        QVERIFY(ui.waitUntil([&] { return !ui.text(QStringLiteral("resultType")).isEmpty(); }));
+        ui.hover(nullptr);
+        FrameCounter frames(ui.window());
+        QVERIFY(settle(ui, frames));
+
+        QGuiApplication::styleHints()->setCursorFlashTime(400);
+        const auto blinkOff = qScopeGuard([] { QGuiApplication::styleHints()->setCursorFlashTime(0); });
+        BlinkCounter blinks(field);
+        // A key that moves nothing starts the blink at the new rate.
+        QTest::keyClick(ui.window(), Qt::Key_End);
+        QVERIFY(field->hasActiveFocus());
+        // From a blink on: its frames are counted, the last blink's not yet.
+        QVERIFY(ui.waitUntil([&] { return blinks.take() > 0; }));
+        frames.take();
+        int counted = 0;
+        int drawn = 0;
+        QVERIFY(ui.waitUntil([&] {
+            counted += blinks.take();
+            drawn += frames.take();
+            return counted >= 8;
+        }, 20000));
+        QVERIFY2(drawn > 0, "the cursor draws nothing");
+        QVERIFY2(drawn <= counted + 1, qPrintable(QStringLiteral("%1 frames for %2 blinks").arg(drawn).arg(counted)));
     }
 
     // The player bar's loading sweep, the one thing moving: it draws at the
