@@ -28,6 +28,8 @@
 #include "services/api/video/YouTubePlaylistPageParser.h"
 #include "services/player/PlayerService.h"
 #include "services/videoplayer/YouTubePlayerService.h"
+#include "services/images/ImageSource.h"
+#include "CachedAsyncImage.h"
 #include "viewmodels/LoopbackFeeds.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/api/mock/MockUITestYouTubeClient.h"
@@ -275,6 +277,27 @@ private:
     int m_blinks = 0;
 };
 
+// Every artwork as one solid colour, from memory: shown in the first frame.
+class SolidImages : public ImageSource
+{
+public:
+    explicit SolidImages(QColor color)
+        : m_image(64, 64, QImage::Format_ARGB32_Premultiplied)
+    {
+        m_image.fill(color);
+    }
+    QImage cachedImage(const QUrl &, std::optional<QSizeF>) const override { return m_image; }
+    Task<QImage> image(QUrl, std::optional<QSizeF>) override { co_return m_image; }
+
+private:
+    QImage m_image;
+};
+
+int colorDistance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
 } // namespace
 
 class UiAtRestTest : public QObject
@@ -411,6 +434,55 @@ private slots:
         }, 20000));
         QVERIFY2(drawn > 0, "the cursor draws nothing");
         QVERIFY2(drawn <= counted + 1, qPrintable(QStringLiteral("%1 frames for %2 blinks").arg(drawn).arg(counted)));
+    }
+
+    // The artist page's round picture, its placeholder and then an image,
+    // on either scene graph: a pixel just inside its box's corner shows the
+    // page around it, its centre what it draws.
+    void artistPictureIsRound()
+    {
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        UiDriver ui({{}, {}, QStringLiteral("at-rest-artist-picture") + (software ? QString() : QStringLiteral("-gl"))});
+        QVERIFY(ui.start());
+        QVERIFY(openUiPage(ui, QStringLiteral("artist")));
+        QQuickItem *picture = ui.find(QStringLiteral("artistDetail.artwork"));
+        QVERIFY(picture);
+        ui.hover(nullptr);
+        const auto faults = [&](const QString &step) {
+            const QImage shot(ui.grab(step));
+            const qreal ratio = ui.window()->devicePixelRatio();
+            const auto at = [&](qreal x, qreal y) {
+                return shot.pixelColor((picture->mapToScene(QPointF(x, y)) * ratio).toPoint());
+            };
+            // Beside the box at the corner's height: the page.
+            const QColor page = at(-6, 8);
+            const QColor corner = at(8, 8);
+            const QColor centre = at(picture->width() / 2, picture->height() / 2);
+            QStringList found;
+            if (colorDistance(corner, page) > 12)
+                found.append(QStringLiteral("corner %1 on the page's %2").arg(corner.name(), page.name()));
+            if (colorDistance(centre, page) <= 12)
+                found.append(QStringLiteral("centre %1 is the page's %2").arg(centre.name(), page.name()));
+            return found.join(QStringLiteral("; "));
+        };
+        QVERIFY(ui.waitUntil([&] { return ui.window()->isExposed(); }));
+        ui.idle(300);
+        QString found = faults(QStringLiteral("placeholder"));
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("placeholder: ") + found));
+
+        SolidImages red(Qt::red);
+        CachedAsyncImage::setImageSource(&red);
+        const auto realSource = qScopeGuard([] { CachedAsyncImage::setImageSource(nullptr); });
+        picture->setProperty("url", QUrl(QStringLiteral("https://example.test/artist.jpg")));
+        QQuickItem *image = nullptr;
+        for (QQuickItem *child : picture->childItems())
+            image = image ? image : qobject_cast<CachedAsyncImage *>(child);
+        QVERIFY(image);
+        QVERIFY(ui.waitUntil([&] { return image->property("showsImage").toBool()
+                                          && image->property("contentOpacity").toDouble() == 1.0; }));
+        ui.idle(100);
+        found = faults(QStringLiteral("image"));
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("image: ") + found));
     }
 
     // The player bar's loading sweep, the one thing moving: it draws at the
