@@ -465,12 +465,13 @@ private slots:
                 found.append(QStringLiteral("centre %1 is the page's %2").arg(centre.name(), page.name()));
             return found.join(QStringLiteral("; "));
         };
-        QVERIFY(ui.waitUntil([&] { return ui.window()->isExposed(); }));
-        ui.idle(300);
+        FrameCounter frames(ui.window());
+        QVERIFY(settle(ui, frames));
         QString found = faults(QStringLiteral("placeholder"));
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("placeholder: ") + found));
 
-        SolidImages red(Qt::red);
+        // Outlives the app: a load it began may end after the test.
+        static SolidImages red(Qt::red);
         CachedAsyncImage::setImageSource(&red);
         const auto realSource = qScopeGuard([] { CachedAsyncImage::setImageSource(nullptr); });
         picture->setProperty("url", QUrl(QStringLiteral("https://example.test/artist.jpg")));
