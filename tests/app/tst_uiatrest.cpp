@@ -32,6 +32,8 @@
 #include "services/api/video/YouTubePlaylistPageParser.h"
 #include "services/player/PlayerService.h"
 #include "services/videoplayer/YouTubePlayerService.h"
+#include "services/images/ImageSource.h"
+#include "CachedAsyncImage.h"
 #include "viewmodels/LoopbackFeeds.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/api/mock/MockUITestYouTubeClient.h"
@@ -54,6 +56,7 @@
 
 #include <array>
 #include <tuple>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(TamroPlugin)
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -270,6 +273,47 @@ QSet<QString> furtherPagesOffered(UiDriver &ui)
     return all;
 }
 
+// Counts the timer events a text field takes: its cursor's blinks (the
+// field runs no other timer while it is focused and left alone).
+class BlinkCounter : public QObject
+{
+public:
+    explicit BlinkCounter(QObject *field) { field->installEventFilter(this); }
+    int take() { return std::exchange(m_blinks, 0); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++m_blinks;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_blinks = 0;
+};
+
+// Every artwork as one solid colour, from memory: shown in the first frame.
+class SolidImages : public ImageSource
+{
+public:
+    explicit SolidImages(QColor color)
+        : m_image(64, 64, QImage::Format_ARGB32_Premultiplied)
+    {
+        m_image.fill(color);
+    }
+    QImage cachedImage(const QUrl &, std::optional<QSizeF>) const override { return m_image; }
+    Task<QImage> image(QUrl, std::optional<QSizeF>) override { co_return m_image; }
+
+private:
+    QImage m_image;
+};
+
+int colorDistance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
 } // namespace
 
 class UiAtRestTest : public QObject
@@ -367,6 +411,95 @@ private slots:
         QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 frames in 2 s at rest; the focus in %2")
                                         .arg(drawn).arg(placeOf(focus))));
         QVERIFY2(!focus || focus->isVisible(), qPrintable(QStringLiteral("the keys are in a hidden item: ") + placeOf(focus)));
+    }
+
+    // The search field focused after a search, its cursor blinking: each
+    // blink draws the window once, on either scene graph (a live layer that
+    // holds the field redraws a frame later: a second frame per blink).
+    void caretBlinkDrawsOnce()
+    {
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        UiDriver ui({{}, {}, QStringLiteral("at-rest-caret") + (software ? QString() : QStringLiteral("-gl"))});
+        QVERIFY(ui.start());
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QQuickItem *field = ui.find(QStringLiteral("searchView.searchField"));
+        QVERIFY(field);
+        ui.type(QStringLiteral("mock"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        QVERIFY(ui.waitUntil([&] { return !ui.text(QStringLiteral("resultType")).isEmpty(); }));
+        ui.hover(nullptr);
+        FrameCounter frames(ui.window());
+        QVERIFY(settle(ui, frames));
+
+        QGuiApplication::styleHints()->setCursorFlashTime(400);
+        const auto blinkOff = qScopeGuard([] { QGuiApplication::styleHints()->setCursorFlashTime(0); });
+        BlinkCounter blinks(field);
+        // A key that moves nothing starts the blink at the new rate.
+        QTest::keyClick(ui.window(), Qt::Key_End);
+        QVERIFY(field->hasActiveFocus());
+        // From a blink on: its frames are counted, the last blink's not yet.
+        QVERIFY(ui.waitUntil([&] { return blinks.take() > 0; }));
+        frames.take();
+        int counted = 0;
+        int drawn = 0;
+        QVERIFY(ui.waitUntil([&] {
+            counted += blinks.take();
+            drawn += frames.take();
+            return counted >= 8;
+        }, 20000));
+        QVERIFY2(drawn > 0, "the cursor draws nothing");
+        QVERIFY2(drawn <= counted + 1, qPrintable(QStringLiteral("%1 frames for %2 blinks").arg(drawn).arg(counted)));
+    }
+
+    // The artist page's round picture, its placeholder and then an image,
+    // on either scene graph: a pixel just inside its box's corner shows the
+    // page around it, its centre what it draws.
+    void artistPictureIsRound()
+    {
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        UiDriver ui({{}, {}, QStringLiteral("at-rest-artist-picture") + (software ? QString() : QStringLiteral("-gl"))});
+        QVERIFY(ui.start());
+        QVERIFY(openUiPage(ui, QStringLiteral("artist")));
+        QQuickItem *picture = ui.find(QStringLiteral("artistDetail.artwork"));
+        QVERIFY(picture);
+        ui.hover(nullptr);
+        const auto faults = [&](const QString &step) {
+            const QImage shot(ui.grab(step));
+            const qreal ratio = ui.window()->devicePixelRatio();
+            const auto at = [&](qreal x, qreal y) {
+                return shot.pixelColor((picture->mapToScene(QPointF(x, y)) * ratio).toPoint());
+            };
+            // Beside the box at the corner's height: the page.
+            const QColor page = at(-6, 8);
+            const QColor corner = at(8, 8);
+            const QColor centre = at(picture->width() / 2, picture->height() / 2);
+            QStringList found;
+            if (colorDistance(corner, page) > 12)
+                found.append(QStringLiteral("corner %1 on the page's %2").arg(corner.name(), page.name()));
+            if (colorDistance(centre, page) <= 12)
+                found.append(QStringLiteral("centre %1 is the page's %2").arg(centre.name(), page.name()));
+            return found.join(QStringLiteral("; "));
+        };
+        FrameCounter frames(ui.window());
+        QVERIFY(settle(ui, frames));
+        QString found = faults(QStringLiteral("placeholder"));
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("placeholder: ") + found));
+
+        // Outlives the app: a load it began may end after the test.
+        static SolidImages red(Qt::red);
+        CachedAsyncImage::setImageSource(&red);
+        const auto realSource = qScopeGuard([] { CachedAsyncImage::setImageSource(nullptr); });
+        picture->setProperty("url", QUrl(QStringLiteral("https://example.test/artist.jpg")));
+        QQuickItem *image = nullptr;
+        for (QQuickItem *child : picture->childItems())
+            image = image ? image : qobject_cast<CachedAsyncImage *>(child);
+        QVERIFY(image);
+        QVERIFY(ui.waitUntil([&] { return image->property("showsImage").toBool()
+                                          && image->property("contentOpacity").toDouble() == 1.0; }));
+        ui.idle(100);
+        found = faults(QStringLiteral("image"));
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("image: ") + found));
     }
 
     // The player bar's loading sweep, the one thing moving: it draws at the

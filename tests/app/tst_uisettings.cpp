@@ -53,7 +53,9 @@ class UiSettingsTest : public QObject
     }
 
 private slots:
-    // Escape and Ctrl+W close the settings window, as any window's keys do.
+    // Escape and Ctrl+W close the settings window, as any window's keys do,
+    // and the main window it was over takes the keys back, with no window
+    // manager to give them (the virtual X server runs none).
     void closeKeys_data()
     {
         QTest::addColumn<QKeySequence>("keys");
@@ -75,6 +77,10 @@ private slots:
         QTest::keySequence(settings, keys);
         QVERIFY(ui.waitUntil([&] { return !settings->isVisible(); }));
         ui.setTarget(nullptr);
+        QVERIFY2(ui.waitUntil([&] { return ui.window()->isActive(); }),
+                 qPrintable(QStringLiteral("the keys are in %1").arg(QGuiApplication::focusWindow()
+                                                                         ? QGuiApplication::focusWindow()->objectName()
+                                                                         : QStringLiteral("no window"))));
     }
 
     // The General pane shown while the language changes to German and back:
@@ -202,7 +208,8 @@ private slots:
     }
 
     // An extension installed before the launch loads with it; "Options…"
-    // opens its options page in the sheet, and "Done" closes it.
+    // opens its options page in the sheet, and "Done" closes it, the keys
+    // back in the settings window.
     void extensionOptions()
     {
         const QString source = QStringLiteral("/usr/share/webext/privacy-badger");
@@ -255,8 +262,12 @@ private slots:
         QVERIFY(ui.click(webView, QStringLiteral("options-page")));
         QVERIFY(sheet->isVisible());
         ui.grab(QStringLiteral("options-sheet"));
+        QVERIFY(sheet->isActive());
         QVERIFY(ui.click(QStringLiteral("doneButton")));
         QVERIFY(ui.waitUntil([&] { return !ui.app().viewModel().extensionsSettings()->isShowingOptions(); }));
+        // The settings window it was over has the keys again, with no window
+        // manager to give them.
+        QVERIFY(ui.waitUntil([&] { return settings->isActive(); }));
 
         // The second one's page (relative resources) draws its own content.
         ui.setTarget(settings);

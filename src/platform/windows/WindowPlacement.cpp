@@ -68,13 +68,25 @@ TransientWindowPlacement::~TransientWindowPlacement() = default;
 
 bool TransientWindowPlacement::eventFilter(QObject *receiver, QEvent *event)
 {
-    // Before the window maps, so its first frame is already in place; the
-    // receiver is told by its address alone.
-    if (event->type() == QEvent::Show) {
-        QWindow *window = knownWindow(receiver);
-        if (window && window->isTopLevel() && window->transientParent()
-            && (window->type() == Qt::Window || window->type() == Qt::Dialog))
-            keepCentredOn(window, window->transientParent());
+    // The receiver is told by its address alone.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide)
+        return QObject::eventFilter(receiver, event);
+    QWindow *window = knownWindow(receiver);
+    if (!window || !window->isTopLevel() || !window->transientParent()
+        || (window->type() != Qt::Window && window->type() != Qt::Dialog))
+        return QObject::eventFilter(receiver, event);
+    if (type == QEvent::Show) {
+        // Before the window maps, so its first frame is already in place.
+        keepCentredOn(window, window->transientParent());
+    } else if (window->isActive()) {
+        // Without a window manager nothing else gives the keys back: the
+        // server hands them to no window once this one unmaps.
+        QWindow *host = window->transientParent();
+        while (host && !host->isVisible())
+            host = host->transientParent();
+        if (host)
+            host->requestActivate();
     }
     return QObject::eventFilter(receiver, event);
 }

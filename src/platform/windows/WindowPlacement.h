@@ -1,7 +1,8 @@
 #pragma once
 
 // Where a window the app opens over another stands: centred over that
-// window from its first frame, and again at each change of its own size.
+// window from its first frame, and again at each change of its own size;
+// closed with the keys, it hands them back to that window.
 // Every such window (an alert's own, the settings window, the sign-in
 // sheet, an extension's options) is placed here, told by its transient
 // parent; without this each stood wherever the window system put it, at
@@ -18,7 +19,8 @@ namespace tamro::desktop {
 void keepCentredOn(QWindow *window, QWindow *host);
 
 // Centres each top-level window that has a transient parent over it as it
-// is shown, through an application-wide event filter while it lives.
+// is shown, and gives that parent the keys back when the window hides with
+// them, through an application-wide event filter while it lives.
 class TransientWindowPlacement : public QObject
 {
     Q_OBJECT

@@ -1,11 +1,12 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tamro
 import Tamro.ViewModels
 
 // An artwork of the artist pages through the image cache, clipped to a
-// rounded rectangle (or a circle), with a symbol on a quiet fill until the
-// image is there.
+// rounded rectangle (or a circle), with a symbol on a quiet fill of the same
+// shape until the image is there. The image rounds its own corners, so the
+// shape holds on every scene graph, the software one (no shader effects)
+// too.
 Item {
     id: root
 
@@ -14,19 +15,17 @@ Item {
     // The symbol's name in the icon font.
     property string symbol: "music.note.list"
     property real symbolSize: 28
-    // The software scene graph draws no shader effects: the artwork is shown
-    // unmasked there.
-    readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software
 
     CachedAsyncImage {
         id: image
         anchors.fill: parent
         url: root.url
         targetSize: Qt.size(Math.max(1, root.width), Math.max(1, root.height))
-        visible: !root.masks
+        cornerRadius: root.radius
         placeholder: Component {
             Rectangle {
                 color: Theme.quaternaryFill
+                radius: root.radius
 
                 SymbolIcon {
                     anchors.centerIn: parent
@@ -36,19 +35,5 @@ Item {
                 }
             }
         }
-    }
-
-    Rectangle {
-        id: mask
-        anchors.fill: parent
-        radius: root.radius
-        visible: false
-    }
-
-    OpacityMask {
-        anchors.fill: parent
-        visible: root.masks
-        source: image
-        maskSource: mask
     }
 }

@@ -16,8 +16,10 @@ Item {
     readonly property string navigationTitle: qsTr("Search")
     // The registry the player bar's, like controls' and menus' slots draw from.
     property QtObject registry: null
-    // What the player bar's glass blurs: the content moving under it.
-    readonly property Item glassBackdrop: pageColumn
+    // What the player bar's glass blurs: the content moving under it. Not
+    // the search bar: a live layer redraws a frame after any change inside
+    // it, so the field's every cursor blink drew twice.
+    readonly property Item glassBackdrop: content
 
     // The suggestion the arrow keys highlight; -1 for none.
     property int selectedSuggestionIndex: -1

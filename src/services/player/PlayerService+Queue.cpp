@@ -1,4 +1,5 @@
 #include "async/DiagnosticsLogger.h"
+#include "models/SessionId.h"
 #include "services/player/PlayerService.h"
 
 #include <QSet>
@@ -379,7 +380,7 @@ void PlayerService::clearQueue()
     }
     // The kept row keeps the identity the web player knows.
     const std::optional<QUuid> owner = queueEntryIDOwningCurrentPlayback();
-    setQueue(QList<Song>{*currentTrack()}, QList<QUuid>{owner.value_or(QUuid::createUuid())});
+    setQueue(QList<Song>{*currentTrack()}, QList<QUuid>{owner.value_or(sessionUniqueId())});
     setQueueOrderBeforeShuffle(std::nullopt);
     setCurrentIndex(0);
     qCInfo(lcPlayer, "Queue cleared, keeping current track");

@@ -4,6 +4,7 @@
 #include "async/Yield.h"
 #include "models/JsonValue.h"
 #include "models/JsonWriter.h"
+#include "models/SessionId.h"
 #include "platform/storage/KeptFileNotices.h"
 #include "platform/storage/SnapshotFileWriter.h"
 #include "platform/storage/StoredFileRead.h"
@@ -530,7 +531,7 @@ Task<bool> PlayerService::restoreQueueFromPersistence()
             : QList<QueueEntry::Source>(out.songs.size(), QueueEntry::Source::queued);
         out.ids.reserve(out.songs.size());
         for (qsizetype i = 0; i < out.songs.size(); ++i)
-            out.ids.append(QUuid::createUuid());
+            out.ids.append(sessionUniqueId());
         if (stopped())
             return out;
         // The entry at the index owns the restored playback.

@@ -2,6 +2,7 @@
 
 #include "models/ModelHash.h"
 #include "models/ModelJson.h"
+#include "models/SessionId.h"
 
 #include <cstring>
 
@@ -131,7 +132,7 @@ size_t qHash(const SharedSong &song, size_t seed)
 
 QueueEntry QueueEntry::make(Song song, Source source)
 {
-    return QueueEntry{QUuid::createUuid(), std::move(song), source};
+    return QueueEntry{sessionUniqueId(), std::move(song), source};
 }
 
 void appendEntries(QList<QueueEntry> &to, const QList<QueueEntry> &from, qsizetype begin, qsizetype end)

@@ -1,6 +1,7 @@
 #include "services/scrobbling/MixTracklist.h"
 
-#include <QRandomGenerator>
+#include "models/SessionId.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -37,15 +38,7 @@ QStringView trimmedSpaces(QStringView text)
 MixTrackEntry MixTrackEntry::make(double startTime, std::optional<double> endTime, QString title,
                                   std::optional<QString> artist, Source source)
 {
-    // A version-4 id from the process's seeded generator: entry ids must only
-    // be unique, and the system generator costs a system call per id.
-    // Built from its fields, without a byte buffer per id.
-    quint32 words[4];
-    QRandomGenerator::global()->fillRange(words);
-    const auto byte = [&words](int index) { return uchar(words[2 + index / 4] >> (8 * (index % 4))); };
-    const QUuid id(words[0], ushort(words[1]), ushort((words[1] >> 16 & 0x0FFF) | 0x4000), uchar((byte(0) & 0x3F) | 0x80),
-                   byte(1), byte(2), byte(3), byte(4), byte(5), byte(6), byte(7));
-    return MixTrackEntry{id, startTime, endTime, std::move(title), std::move(artist), source};
+    return MixTrackEntry{sessionUniqueId(), startTime, endTime, std::move(title), std::move(artist), source};
 }
 
 QString sourceRawValue(MixTrackEntry::Source source)

@@ -1,6 +1,7 @@
 #include "models/JsonValue.h"
 #include "models/ModelJson.h"
 #include "services/player/PlayerTypes.h"
+#include "services/scrobbling/MixTracklist.h"
 
 #include <QSet>
 #include <QTest>
@@ -26,6 +27,7 @@ class TestPlayerTypes : public QObject
 
 private slots:
     void queueEntryIdentity();
+    void entryIdsAreUniqueAcrossMakers();
     void queueEntrySharesSong();
     void songKeepsWhatItKnows();
     void rowTableCollisions();
@@ -66,6 +68,28 @@ void TestPlayerTypes::queueEntryIdentity()
     QVERIFY(suggested != a);
     QVERIFY(qHash(suggested, 7) != qHash(a, 7));
     QCOMPARE(qHash(QueueEntry::Source::suggested, 3), qHash(QStringLiteral("suggested"), 3));
+}
+
+// A long queue's entries and a mix's tracks, made in turn: no id repeats
+// among either kind, and each is a well-formed random id.
+void TestPlayerTypes::entryIdsAreUniqueAcrossMakers()
+{
+    constexpr int count = 20000;
+    const Song shared = song(QStringLiteral("v1"));
+    QSet<QUuid> ids;
+    ids.reserve(2 * count);
+    for (int i = 0; i < count; ++i) {
+        const QUuid entry = QueueEntry::make(shared).id;
+        const QUuid track =
+            MixTrackEntry::make(i, std::nullopt, QStringLiteral("T"), std::nullopt, MixTrackEntry::Source::chapters).id;
+        for (const QUuid &id : {entry, track}) {
+            QCOMPARE(id.version(), QUuid::Random);
+            QCOMPARE(id.variant(), QUuid::DCE);
+        }
+        ids.insert(entry);
+        ids.insert(track);
+    }
+    QCOMPARE(ids.size(), 2 * count);
 }
 
 void TestPlayerTypes::queueEntrySharesSong()
