@@ -349,6 +349,15 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error,
     // link, a data folder that is a link, root with a user's HOME).
     if (exists && status.st_uid != ::geteuid())
         return fail(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(targetPath).arg(status.st_uid));
+    // Nor is a new one made in another user's folder (a data folder made a
+    // link to theirs), unless anyone makes their own there (sticky, /tmp).
+    struct stat folderStatus {};
+    const QByteArray folder = realFolder(target);
+    if (!exists && ::stat(folder.constData(), &folderStatus) == 0 && folderStatus.st_uid != ::geteuid()
+        && !(folderStatus.st_mode & S_ISVTX))
+        return fail(error, QStringLiteral("%1 belongs to another user (uid %2)")
+                               .arg(QFile::decodeName(folder))
+                               .arg(folderStatus.st_uid));
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(error, QStringLiteral("%1 is not writable").arg(targetPath));
     const QFileInfo targetInfo(targetPath);

@@ -359,13 +359,19 @@ private slots:
     void anotherUsersFileIsRefused_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("the last step a link") << QStringLiteral("session.json");
-        QTest::newRow("the data folder a link") << QStringLiteral("linked/session.json");
-        QTest::newRow("no link") << QStringLiteral("theirs/session.json");
+        QTest::addColumn<QString>("theirs");
+        QTest::newRow("the last step a link") << QStringLiteral("session.json") << QStringLiteral("/session.json");
+        QTest::newRow("the data folder a link") << QStringLiteral("linked/session.json")
+                                                << QStringLiteral("/session.json");
+        QTest::newRow("no link") << QStringLiteral("theirs/session.json") << QStringLiteral("/session.json");
+        // A new file would be this user's in their folder.
+        QTest::newRow("a new file through the data folder's link") << QStringLiteral("linked/new.json")
+                                                                   << QStringLiteral("/theirs");
     }
     void anotherUsersFileIsRefused()
     {
         QFETCH(QString, path);
+        QFETCH(QString, theirs);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("theirs")));
         const QString target = dir.filePath(QStringLiteral("theirs/session.json"));
@@ -378,14 +384,16 @@ private slots:
                                                   | QFileDevice::WriteGroup | QFileDevice::ReadOther
                                                   | QFileDevice::WriteOther));
         const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
-        if (::chown(QFile::encodeName(target).constData(), other, gid_t(-1)) != 0)
+        if (::chown(QFile::encodeName(target).constData(), other, gid_t(-1)) != 0
+            || ::chown(QFile::encodeName(dir.filePath(QStringLiteral("theirs"))).constData(), other, gid_t(-1)) != 0)
             QSKIP("Only root can give a file to another user here");
         QVERIFY(QFile::link(QStringLiteral("theirs/session.json"), dir.filePath(QStringLiteral("session.json"))));
         QVERIFY(QFile::link(QStringLiteral("theirs"), dir.filePath(QStringLiteral("linked"))));
         QString error;
         QVERIFY(!saveWholeFile(dir.filePath(path), QByteArray("mine"), &error));
-        QVERIFY2(error.endsWith(QStringLiteral("/session.json belongs to another user (uid %1)").arg(other)),
+        QVERIFY2(error.endsWith(QStringLiteral("%1 belongs to another user (uid %2)").arg(theirs).arg(other)),
                  qPrintable(error));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("theirs/new.json"))));
         if (path == u"session.json") {
             QVERIFY(!removeWholeFile(dir.filePath(path), &error));
             QCOMPARE(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(target).arg(other));
