@@ -148,7 +148,7 @@ bool ExtensionsManager::writeList(const QList<ManagedExtension> &list, QString *
     if (!m_persistencePath)
         return true;
     const QString folder = QFileInfo(*m_persistencePath).absolutePath();
-    if (!QFileInfo(folder).isDir() && !makePrivateFolder(folder)) {
+    if (!makePrivateFolder(folder)) {
         *error = QStringLiteral("Could not create the folder \"%1\"").arg(folder);
         return false;
     }
@@ -251,7 +251,7 @@ Task<void> ExtensionsManager::addExtension(QString folder)
     if (!managed)
         throw ExtensionsManagerError(ExtensionsManagerError::storageUnknown,
                                      QCoreApplication::translate("ExtensionsManager", "Could not determine the extensions storage location."));
-    if (!QFileInfo(*managed).isDir() && !makePrivateFolder(*managed))
+    if (!makePrivateFolder(*managed))
         throw ExtensionsManagerError(ExtensionsManagerError::fileSystem,
                                      QStringLiteral("Could not create the folder \"%1\"").arg(*managed));
 
