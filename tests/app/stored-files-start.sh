@@ -12,7 +12,8 @@
 # held until then and saved in the settings, shows in the player's state),
 # peaks under 1.5 GB resident, and ends with status 0 within 10 s of SIGTERM.
 # The starts run side by side, each on its own copy of the walked folders and
-# its own session bus.
+# its own session bus. The folders the app makes private are found and
+# tried the same way (further below).
 set -euo pipefail
 app="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -104,6 +105,15 @@ quit() {
   [ "$status" -eq 0 ] || { echo "ended with status $status"; return 1; }
 }
 
+# $1: a case's folder, $2: its bus's address and pid; the app's folders and
+# bus there, for what runs after in this shell.
+use_folders() {
+  export HOME="$1/home" XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" XDG_CACHE_HOME="$1/cache"
+  export XDG_RUNTIME_DIR="$1/runtime"
+  DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$2")"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 # $1: a folder; a real start there on a copy of what the walk left and a
 # session bus of its own, checked as the header says. With $2 (a trace
 # file) it runs under strace. Says what failed into "$1/result".
@@ -117,10 +127,7 @@ real_start() {
   bus="$(XDG_RUNTIME_DIR="$dir/runtime" dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)"
   bus_pid="$(sed -n 2p <<<"$bus")"
   (
-    export HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache"
-    export XDG_RUNTIME_DIR="$dir/runtime"
-    DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")"
-    export DBUS_SESSION_BUS_ADDRESS
+    use_folders "$dir" "$bus"
     local child pid
     if [ -n "${2:-}" ]; then
       strace -f -qq -e trace=%file,fchmod -e signal=none -o "$2" "$app" >"$log" 2>&1 &
@@ -351,10 +358,7 @@ run_folder_case() {
   bus="$(XDG_RUNTIME_DIR="$dir/runtime" dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)"
   bus_pid="$(sed -n 2p <<<"$bus")"
   (
-    export HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache"
-    export XDG_RUNTIME_DIR="$dir/runtime"
-    DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")"
-    export DBUS_SESSION_BUS_ADDRESS
+    use_folders "$dir" "$bus"
     "$app" >"$log" 2>&1 &
     local pid=$!
     for _ in $(seq 600); do grep -q "Main window shown" "$log" && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
