@@ -66,10 +66,10 @@ bool TamroSession::launch(QGuiApplication &app, int *exitStatus, std::optional<C
     for (const QStandardPaths::StandardLocation location :
          {QStandardPaths::AppDataLocation, QStandardPaths::AppConfigLocation, QStandardPaths::CacheLocation}) {
         const QString folder = QStandardPaths::writableLocation(location);
-        if (const std::optional<uid_t> owner = otherUsersFolder(folder)) {
+        if (const std::optional<OtherUsersFolder> other = otherUsersFolder(folder)) {
             std::fprintf(stderr, "tamro: %s belongs to another user (uid %u), so this launch ends: what it saved there "
                                  "would be this user's (uid %u). Launch Tamro as that user.\n",
-                         qPrintable(folder), unsigned(*owner), unsigned(::geteuid()));
+                         qPrintable(other->folder), unsigned(other->owner), unsigned(::geteuid()));
             *exitStatus = EXIT_FAILURE;
             return false;
         }

@@ -1,5 +1,6 @@
 #include "app/UnixSignalWatcher.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <sys/socket.h>
@@ -52,9 +53,11 @@ UnixSignalWatcher::~UnixSignalWatcher()
 }
 
 // Async-signal-safe: writes one byte and arms the deadline with sigaction()
-// and alarm(), which outlive the watcher.
+// and alarm(), which outlive the watcher. errno is the interrupted code's:
+// a failed write here must not change the cause it is about to read.
 void UnixSignalWatcher::handle(int signalNumber)
 {
+    const int interruptedErrno = errno;
     if (!g_deadlineArmed) {
         g_deadlineArmed = 1;
         struct sigaction deadline = {};
@@ -65,6 +68,7 @@ void UnixSignalWatcher::handle(int signalNumber)
     }
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
+    errno = interruptedErrno;
 }
 
 void UnixSignalWatcher::restartQuitDeadline()

@@ -5,11 +5,11 @@
 # session from there, a script command changes the queue, and the quit's save
 # lands in the file the next start reads, not in a Sync folder beside the
 # link. The files a person keeps beside it, of names a save's temporary file
-# resembles ("playback-session.json.bak.tmp" among them), survive the start
-# and the quit; only a killed save's own leftover of that session goes. A
-# clear keeps the link; a link to a file that is no session is set aside,
-# never copied. As root, a launch in folders of another user ends, writing
-# nothing.
+# resembles ("playback-session.json.bak.tmp", "….documentation.tmp" among
+# them), survive the start and the quit; only a killed save's own leftover
+# of that session goes. A clear keeps the link; a link to a file that is no
+# session is set aside, never copied. As root, a launch in folders of
+# another user ends, writing nothing, and names the folder that is theirs.
 set -euo pipefail
 app="$1"
 # The secret service the private bus starts would find the integration run's
@@ -30,11 +30,12 @@ printf '{"queue":[%s,%s,%s],"currentIndex":1,"currentVideoId":"bbbbbbbbbbb","pro
   "$(song aaaaaaaaaaa)" "$(song bbbbbbbbbbb)" "$(song ccccccccccc)" >"$disk/Sync/playback-session.json"
 kept="thesis.draft.tmp photo.1.tmp backup.2024.tmp report.final.tmp budget.xlsx.tmp playback-session.tmp
   playback-session.json.bak.tmp playback-session.json.old.tmp playback-session.json.v2.tmp
-  playback-session.json.2024.tmp playback-session.json.draft.tmp"
+  playback-session.json.2024.tmp playback-session.json.draft.tmp playback-session.json.documentation.tmp
+  playback-session.json.thesisversion.tmp"
 for folder in "$disk/Sync" "$XDG_DATA_HOME/Sync" "$disk/Tamro"; do
   for name in $kept; do echo "the user's own" >"$folder/$name"; done
 done
-echo "left by a killed save" >"$disk/Sync/playback-session.json.00001x8kq2zab.tmp"
+echo "left by a killed save" >"$disk/Sync/playback-session.json.tamro-save~00001f8e2c0ab9d7.tmp"
 touch -d '2001-01-01' "$disk"/*/*.tmp "$XDG_DATA_HOME"/Sync/*.tmp
 
 fail() { echo "linked-session-start.sh: $1"; tail -n 60 "$log"; kill -KILL "$pid" 2>/dev/null || true; exit 1; }
@@ -59,7 +60,7 @@ grep -q ddddddddddd "$disk/Sync/playback-session.json" || fail "the save did not
 for folder in "$disk/Sync" "$XDG_DATA_HOME/Sync" "$disk/Tamro"; do
   for name in $kept; do [ -f "$folder/$name" ] || { ls -la "$folder"; fail "$folder/$name was removed"; }; done
 done
-[ ! -e "$disk/Sync/playback-session.json.00001x8kq2zab.tmp" ] || fail "the killed save's leftover stayed"
+[ ! -e "$disk/Sync/playback-session.json.tamro-save~00001f8e2c0ab9d7.tmp" ] || fail "the killed save's leftover stayed"
 echo "the session behind a relative link in a linked data folder is saved where it is read; the user's files stay"
 
 # start <line>: a start, until it logs the line.
@@ -120,4 +121,15 @@ if [ "$(id -u)" -eq 0 ]; then
     || fail "a launch in another user's folders did not say once why it ends"
   [ "$(listing)" = "$before" ] || { diff <(echo "$before") <(listing); fail "a launch in another user's folders changed them"; }
   echo "a launch in another user's folders writes nothing there and says why"
+  # The app's cache folder still to be made in the user's: the line names
+  # the folder that is theirs, not the one the launch did not make.
+  chown -R 0 "$disk" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  rm -rf "$XDG_CACHE_HOME/Tamro"
+  status=0
+  timeout 10 "$app" >"$log" 2>&1 || status=$?
+  [ "$status" -eq 1 ] || fail "a launch in another user's cache folder ended with status $status"
+  grep -qxF "tamro: $XDG_CACHE_HOME belongs to another user (uid 65534), so this launch ends: what it saved there would be this user's (uid 0). Launch Tamro as that user." "$log" \
+    || fail "a launch in another user's cache folder did not name that folder"
+  [ ! -e "$XDG_CACHE_HOME/Tamro" ] || fail "a launch in another user's cache folder made the app's folder there"
+  echo "a launch refused over another user's folder names the folder that exists"
 fi

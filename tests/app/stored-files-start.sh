@@ -12,7 +12,8 @@
 # held until then and saved in the settings, shows in the player's state),
 # peaks under 1.5 GB resident, and ends with status 0 within 10 s of SIGTERM.
 # The starts run side by side, each on its own copy of the walked folders and
-# its own session bus.
+# its own session bus. The folders the app makes private are found and
+# tried the same way (further below).
 set -euo pipefail
 app="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -38,7 +39,7 @@ bash "$here/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" bash -s "$app" "
 set -euo pipefail
 app="$1"; root="$2"
 unset QT_QPA_PLATFORM
-strace -f -qq -e trace=%file -e signal=none -o "$root/walk.trace" "$app" -UITestMode -SkipAuth >"$root/walk.log" 2>&1 &
+strace -f -qq -e trace=%file,fchmod -e signal=none -o "$root/walk.trace" "$app" -UITestMode -SkipAuth >"$root/walk.log" 2>&1 &
 tracer=$!
 window=""
 for _ in $(seq 300); do
@@ -104,6 +105,15 @@ quit() {
   [ "$status" -eq 0 ] || { echo "ended with status $status"; return 1; }
 }
 
+# $1: a case's folder, $2: its bus's address and pid; the app's folders and
+# bus there, for what runs after in this shell.
+use_folders() {
+  export HOME="$1/home" XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" XDG_CACHE_HOME="$1/cache"
+  export XDG_RUNTIME_DIR="$1/runtime"
+  DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$2")"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 # $1: a folder; a real start there on a copy of what the walk left and a
 # session bus of its own, checked as the header says. With $2 (a trace
 # file) it runs under strace. Says what failed into "$1/result".
@@ -117,13 +127,10 @@ real_start() {
   bus="$(XDG_RUNTIME_DIR="$dir/runtime" dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)"
   bus_pid="$(sed -n 2p <<<"$bus")"
   (
-    export HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache"
-    export XDG_RUNTIME_DIR="$dir/runtime"
-    DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")"
-    export DBUS_SESSION_BUS_ADDRESS
+    use_folders "$dir" "$bus"
     local child pid
     if [ -n "${2:-}" ]; then
-      strace -f -qq -e trace=%file -e signal=none -o "$2" "$app" >"$log" 2>&1 &
+      strace -f -qq -e trace=%file,fchmod -e signal=none -o "$2" "$app" >"$log" 2>&1 &
       child=$!
       pid=""
       for _ in $(seq 100); do pid="$(pgrep -P "$child" -x tamro)" && break; sleep 0.1; done
@@ -279,3 +286,144 @@ for i in $(seq "$n"); do
   esac
 done
 echo "a FIFO or a link to /dev/zero at any of the ${#found[@]} files, or at the web engine's files, keeps no start from showing its window, starting up or quitting"
+
+# The folders the app makes private, found as the files are: each one it
+# set 0700, by path or through a descriptor it opened as a folder. Each is made, before a start, a FIFO, a link to a device node
+# made for the test and a link to another user's folder; and (but the web
+# engine's, which the engine itself writes through by path while it runs)
+# each is made them in turn while the app runs. Nothing they lead to may
+# change owner, mode or content; the app shows, answers the bus and quits, or
+# (its data folder) ends at once; what it refuses, it says in one line.
+# $1: a trace, $2: the root its run had.
+made_private() {
+  awk '
+    / openat\(AT_FDCWD, "/ && /O_DIRECTORY/ {
+      match($0, /"[^"]*"/); path = substr($0, RSTART + 1, RLENGTH - 2)
+      if (match($0, /\) = [0-9]+$/)) opened[$1 " " substr($0, RSTART + 4)] = path
+      else if ($0 ~ /<unfinished \.\.\.>$/) pending[$1] = path
+      next
+    }
+    /<\.\.\. openat resumed>/ {
+      if (($1 in pending) && match($0, /= [0-9]+$/)) opened[$1 " " substr($0, RSTART + 2)] = pending[$1]
+      delete pending[$1]; next
+    }
+    / chmod\("[^"]*", 0700/ { match($0, /"[^"]*"/); print substr($0, RSTART + 1, RLENGTH - 2); next }
+    / fchmod\([0-9]+, 0700/ {
+      match($0, /fchmod\([0-9]+/); key = $1 " " substr($0, RSTART + 7, RLENGTH - 7)
+      if (key in opened) print opened[key]
+    }' "$1" | while IFS= read -r path; do
+    for folder in "${folders[@]}"; do
+      case "$path" in "$2/$folder" | "$2/$folder"/*) echo "${path#"$2/"}" ;; esac
+    done
+  done
+}
+mapfile -t private < <( { made_private "$root/walk.trace" "$root"; made_private "$root/start.trace" "$found_in"; } | sort -u)
+# Those a real start makes private, and so must say it refuses; the walk's
+# others (the image cache's, once an image shows) may go unused.
+made_private "$root/start.trace" "$found_in" | sort -u >"$root/private-at-start"
+[ "${#private[@]}" -gt 0 ] || { echo "the runs made no folder private"; exit 1; }
+echo "found ${#private[@]} folders made private:"
+printf '  %s\n' "${private[@]}"
+if [ "$(id -u)" -eq 0 ]; then kinds=(fifo device theirs); else kinds=(fifo); echo "not root: a FIFO only"; fi
+
+# $1: the case's folder, $2: the private folder's path below it, $3: the kind.
+place() {
+  rm -rf "${1:?}/$2"
+  mkdir -p "$(dirname "$1/$2")"
+  case "$3" in
+    fifo) mkfifo -m 0640 "$1/$2" ;;
+    device) ln -s "$1/outside/node" "$1/$2" ;;
+    theirs) ln -s "$1/outside/theirs" "$1/$2" ;;
+  esac
+}
+# What the case's outside holds; with $3, what lies at the folder's place.
+outside_listing() {
+  find "$1/outside" -printf '%y %u %g %m %s %p\n' | sort
+  find "$1/outside" -type f -exec md5sum {} + | sort
+  [ -z "${3:-}" ] || stat -c '%F %u %a' "$1/$2"
+}
+# $1: the case's folder, $2: the private folder, $3: before or while.
+run_folder_case() {
+  local dir="$1" folder="$2" when="$3" log="$1/app.log" bus bus_pid status=0
+  mkdir -p "$dir/outside/theirs/photos" "$dir/home" "$dir/config" "$dir/data" "$dir/cache"
+  mkdir -p -m 0700 "$dir/runtime"
+  cp -a "$profile/." "$dir/"
+  echo "their notes" >"$dir/outside/theirs/notes.txt"
+  chown -R 65534:65534 "$dir/outside/theirs" 2>/dev/null || true
+  chmod 0750 "$dir/outside/theirs"
+  { mknod -m 0640 "$dir/outside/node" c 1 3 2>/dev/null || true; }
+  [ "$when" = while ] || place "$dir" "$folder" "$4"
+  local before
+  before="$(outside_listing "$dir" "$folder" ${4:+at})"
+  bus="$(XDG_RUNTIME_DIR="$dir/runtime" dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)"
+  bus_pid="$(sed -n 2p <<<"$bus")"
+  (
+    use_folders "$dir" "$bus"
+    "$app" >"$log" 2>&1 &
+    local pid=$!
+    for _ in $(seq 600); do grep -q "Main window shown" "$log" && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if ! kill -0 "$pid" 2>/dev/null; then
+      # Ended at once: only a launch that says in one line it cannot keep its data there.
+      local ended=0
+      wait "$pid" || ended=$?
+      [ "$ended" -eq 1 ] && [ "$(grep -c '^tamro: ' "$log")" -eq 1 ] && grep -q "^tamro: .*$dir/$folder" "$log" \
+        || { echo "ended with status $ended"; exit 1; }
+      exit 0
+    fi
+    if ! settled "$log"; then kill -KILL "$pid" 2>/dev/null || true; exit 1; fi
+    if [ "$when" = while ]; then
+      local kind
+      mv "$dir/$folder" "$dir/$folder.away"
+      for kind in "${kinds[@]}"; do
+        place "$dir" "$folder" "$kind"
+        # A queue to save, and a setting.
+        gdbus_call AddToQueue "<['ddddddddddd']>" "@a{sv} {}" >/dev/null && gdbus_call SetVolume "<33>" >/dev/null \
+          && gdbus_call GetPlayerInfo >/dev/null \
+          || { echo "the bus got no answer with the folder $kind"; kill -KILL "$pid"; exit 1; }
+      done
+    fi
+    quit "$pid" "$pid"
+  ) >"$dir/result" 2>&1 || status=$?
+  kill "$bus_pid" 2>/dev/null || true
+  [ "$status" -eq 0 ] || return 0
+  local after
+  after="$(outside_listing "$dir" "$folder" ${4:+at})"
+  [ "$after" = "$before" ] || { echo "what it led to changed:"; diff <(echo "$before") <(echo "$after"); } >"$dir/result"
+  [ "$after" = "$before" ] || return 0
+  local said
+  said="$(grep -E 'left as it is|so this launch ends|cannot create its' "$log" | grep -cF "$dir/$folder")" || true
+  if [ "$when" = before ] && [ "$said" -ne 1 ] && grep -qxF "$folder" "$root/private-at-start"; then
+    echo "said $said times what it refused" >"$dir/result"; return 0
+  fi
+  if [ "$said" -gt 1 ]; then echo "said $said times what it refused" >"$dir/result"; return 0; fi
+  echo ok >"$dir/result"
+}
+m=0
+for folder in "${private[@]}"; do
+  for kind in "${kinds[@]}"; do
+    m=$((m + 1))
+    echo "$folder as $kind before the start" >"$root/folder-case-$m.name"
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    run_folder_case "$root/folder-case-$m" "$folder" before "$kind" &
+  done
+  inside_engine=""
+  for engine in "${engine_folders[@]}"; do case "$folder" in "$engine" | "$engine"/*) inside_engine=yes ;; esac; done
+  [ -z "$inside_engine" ] || continue
+  m=$((m + 1))
+  echo "$folder made ${kinds[*]} while the app runs" >"$root/folder-case-$m.name"
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  run_folder_case "$root/folder-case-$m" "$folder" while &
+done
+wait
+failed=0
+for i in $(seq "$m"); do
+  if [ "$(cat "$root/folder-case-$i/result" 2>/dev/null)" = ok ]; then
+    echo "$(cat "$root/folder-case-$i.name"): left as it was"
+  else
+    failed=1
+    echo "$(cat "$root/folder-case-$i.name"): $(cat "$root/folder-case-$i/result" 2>/dev/null || echo 'no result')"
+    tail -n 30 "$root/folder-case-$i/app.log" 2>/dev/null || true
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
+echo "a FIFO, a link to a device or to another user's folder at any of the ${#private[@]} folders made private leaves what it leads to as it was"

@@ -45,43 +45,78 @@ bool fail(QString *error, QString reason)
     return false;
 }
 
-// The random part of a temporary name: always this long (64 random bits in
-// base 36), so that no name a person gives a file is taken for one.
-constexpr qsizetype randomLength = 13;
+// A save's temporary name: "<target>.tamro-save~<16 hex digits>.tmp" (64
+// random bits), a form no person gives a file, so that the sweep below takes
+// no file of anyone's. Earlier versions' forms are not taken: such a
+// leftover is harmless, a person's file of that shape is not.
+constexpr char temporaryTag[] = ".tamro-save~";
+constexpr qsizetype temporaryTagLength = sizeof temporaryTag - 1;
+constexpr qsizetype randomLength = 16;
 
 QByteArray temporaryName(const QByteArray &target)
 {
-    const QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    return target + '.' + QByteArray(randomLength - random.size(), '0') + random + ".tmp";
+    const QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    return target + temporaryTag + QByteArray(randomLength - random.size(), '0') + random + ".tmp";
 }
 
-// The target's file name when `name` is "<target>.<random>.tmp" as
-// `temporaryName` makes them; else empty. Earlier versions' shorter random
-// parts are not taken: "<target>.bak.tmp" is as likely a person's file, and
-// such a leftover is harmless.
+// The target's file name when `name` is a temporary name as `temporaryName`
+// makes them; else empty.
 QByteArray leftoverTarget(const QByteArray &name)
 {
     if (!name.endsWith(".tmp"))
         return {};
     const QByteArray stem = name.chopped(4);
-    const qsizetype dot = stem.lastIndexOf('.');
-    const qsizetype length = stem.size() - dot - 1;
-    if (dot <= 0 || length != randomLength)
+    if (stem.size() <= temporaryTagLength + randomLength)
         return {};
-    for (qsizetype i = dot + 1; i < stem.size(); ++i) {
+    for (qsizetype i = stem.size() - randomLength; i < stem.size(); ++i) {
         const char c = stem.at(i);
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return {};
     }
-    return stem.left(dot);
+    const QByteArray withTag = stem.chopped(randomLength);
+    if (!withTag.endsWith(temporaryTag))
+        return {};
+    return withTag.chopped(temporaryTagLength);
+}
+
+// Whether any process holds the file open: a save under way in another
+// process, or a program of the user's that took the name. Unknown (no
+// /proc) counts as held.
+bool heldOpen(const struct stat &file)
+{
+    DIR *processes = ::opendir("/proc");
+    if (!processes)
+        return true;
+    bool held = false;
+    while (const dirent *process = ::readdir(processes)) {
+        if (held)
+            break;
+        if (process->d_name[0] < '0' || process->d_name[0] > '9')
+            continue;
+        const QByteArray fds = QByteArray("/proc/") + process->d_name + "/fd";
+        DIR *descriptors = ::opendir(fds.constData());
+        if (!descriptors)
+            continue;
+        while (const dirent *fd = ::readdir(descriptors)) {
+            struct stat opened {};
+            if (fd->d_name[0] != '.' && ::stat((fds + '/' + fd->d_name).constData(), &opened) == 0
+                && opened.st_dev == file.st_dev && opened.st_ino == file.st_ino) {
+                held = true;
+                break;
+            }
+        }
+        ::closedir(descriptors);
+    }
+    ::closedir(processes);
+    return held;
 }
 
 // Where the file system has no unnamed files, or a save was killed between
 // naming its file and the rename, its temporary file stays behind. Only a
-// save's own are removed: "<target>.<random>.tmp" beside the target it
-// saves, this user's, regular and older than the process. A folder is listed
-// once per process (a cache holds thousands of targets); each target's
-// leftovers go at its first save.
+// save's own are removed: of the temporary form beside the target it saves,
+// this user's, regular, older than the process and open in no process. A
+// folder is listed once per process (a cache holds thousands of targets);
+// each target's leftovers go at its first save.
 void removeLeftovers(const QByteArray &folder, const QByteArray &targetName)
 {
     static std::mutex mutex;
@@ -113,7 +148,7 @@ void removeLeftovers(const QByteArray &folder, const QByteArray &targetName)
             continue;
         const bool older = status.st_mtim.tv_sec < processStart.tv_sec
             || (status.st_mtim.tv_sec == processStart.tv_sec && status.st_mtim.tv_nsec < processStart.tv_nsec);
-        if (older)
+        if (older && !heldOpen(status))
             ::unlink(path.constData());
     }
 }
@@ -314,6 +349,15 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error,
     // link, a data folder that is a link, root with a user's HOME).
     if (exists && status.st_uid != ::geteuid())
         return fail(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(targetPath).arg(status.st_uid));
+    // Nor is a new one made in another user's folder (a data folder made a
+    // link to theirs), unless anyone makes their own there (sticky, /tmp).
+    struct stat folderStatus {};
+    const QByteArray folder = realFolder(target);
+    if (!exists && ::stat(folder.constData(), &folderStatus) == 0 && folderStatus.st_uid != ::geteuid()
+        && !(folderStatus.st_mode & S_ISVTX))
+        return fail(error, QStringLiteral("%1 belongs to another user (uid %2)")
+                               .arg(QFile::decodeName(folder))
+                               .arg(folderStatus.st_uid));
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(error, QStringLiteral("%1 is not writable").arg(targetPath));
     const QFileInfo targetInfo(targetPath);

@@ -13,9 +13,9 @@ namespace tamro {
 // stays as it was and the new one is removed. False, with the failing call
 // and its cause ("write failed: No space left on device"), on failure.
 // The new file has no name until it is whole where the file system allows
-// (O_TMPFILE); elsewhere it is "<target>.<random>.tmp", and the first save of
-// a target in a process removes such files of that target an earlier run
-// left. Through a link the link's target is written, created when it does
+// (O_TMPFILE); elsewhere it is "<target>.tamro-save~<16 hex digits>.tmp",
+// and the first save of a target in a process removes such files of that
+// target an earlier run left, unless a process holds one open. Through a link the link's target is written, created when it does
 // not exist, as the kernel resolves the link. An existing file of another
 // user is refused, whatever path leads to it: it keeps its owner. Content
 // over `sizeLimit`, the cap its reader reads to (`readStoredFile`), is

@@ -3,6 +3,7 @@
 #include "async/DiagnosticsLogger.h"
 #include "platform/storage/PrivateFolder.h"
 #include "platform/storage/StoredFileRead.h"
+#include "platform/storage/WholeFileSave.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QQuickWebEngineProfile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -25,6 +27,46 @@ bool isCookieDatabaseFile(const QString &name)
     return name == QLatin1String("Cookies") || name == QLatin1String("Cookies-journal");
 }
 
+// The names the engine gives the entries of its profile's folders (storage
+// and cache alike), each also with its database's "-journal". Only these are
+// its own: the folder may be a link to a folder of the user's (another
+// disk), where anything else is the user's.
+bool isEngineEntry(QString name)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("AutofillStrikeDatabase"), QStringLiteral("blob_storage"),
+        QStringLiteral("BudgetDatabase"), QStringLiteral("Cache"),
+        QStringLiteral("Code Cache"), QStringLiteral("Conversions"),
+        QStringLiteral("Cookies"), QStringLiteral("databases"),
+        QStringLiteral("DawnCache"), QStringLiteral("DIPS"),
+        QStringLiteral("Download Service"), QStringLiteral("Extension Rules"),
+        QStringLiteral("Extension Scripts"), QStringLiteral("Extension State"),
+        QStringLiteral("Favicons"), QStringLiteral("Feature Engagement Tracker"),
+        QStringLiteral("File System"), QStringLiteral("GCM Store"),
+        QStringLiteral("GPUCache"), QStringLiteral("GrShaderCache"),
+        QStringLiteral("heavy_ad_intervention_opt_out.db"), QStringLiteral("History"),
+        QStringLiteral("IndexedDB"), QStringLiteral("Local Extension Settings"),
+        QStringLiteral("Local Storage"), QStringLiteral("Login Data"),
+        QStringLiteral("Managed Extension Settings"), QStringLiteral("Media History"),
+        QStringLiteral("MediaDeviceSalts"), QStringLiteral("Network Action Predictor"),
+        QStringLiteral("Network Persistent State"), QStringLiteral("Origin Bound Certs"),
+        QStringLiteral("PersistentOriginTrials"), QStringLiteral("Platform Notifications"),
+        QStringLiteral("QuotaManager"), QStringLiteral("Reporting and NEL"),
+        QStringLiteral("Safe Browsing Network"), QStringLiteral("Service Worker"),
+        QStringLiteral("Session Storage"), QStringLiteral("Shared Dictionary"),
+        QStringLiteral("shared_proto_db"), QStringLiteral("SharedStorage"),
+        QStringLiteral("ShaderCache"), QStringLiteral("Storage"),
+        QStringLiteral("Sync Extension Settings"), QStringLiteral("Top Sites"),
+        QStringLiteral("TransportSecurity"), QStringLiteral("Trust Tokens"),
+        QStringLiteral("user_prefs.json"), QStringLiteral("VideoDecodeStats"),
+        QStringLiteral("Visited Links"), QStringLiteral("Web Data"),
+        QStringLiteral("WebStorage"),
+    };
+    if (name.endsWith(QLatin1String("-journal")))
+        name.chop(8);
+    return names.contains(name);
+}
+
 // A name for what lies at `path` (unfollowed), for the log.
 QString nonFileKind(const QString &path, mode_t mode)
 {
@@ -33,38 +75,52 @@ QString nonFileKind(const QString &path, mode_t mode)
     return fileKindName(mode);
 }
 
+// `path` is no file or folder the engine wrote: renamed in `root`'s top,
+// under a name the engine does not make, so the engine (which lists some of
+// its folders whole) never finds it again, nor this walk.
+void setAsideInRoot(const QString &root, const QString &path, mode_t mode)
+{
+    const QString relative = QDir(root).relativeFilePath(path);
+    const QString asideBase = root + QLatin1Char('/') + QString(relative).replace(QLatin1Char('/'), QLatin1Char('-'));
+    // Names in the folder are anyone's: logged as outside text.
+    const QString what = logSafeText(nonFileKind(path, mode));
+    if (const std::optional<QString> aside = setAsideUnreadable(path, asideBase))
+        qCWarning(lcWebKit, "The web engine's file %s was %s, not a file it wrote: set it aside as %s",
+                  qUtf8Printable(logSafeText(path)), qUtf8Printable(what),
+                  qUtf8Printable(logSafeText(QFileInfo(*aside).fileName())));
+    else
+        qCWarning(lcWebKit, "The web engine's file %s is %s, not a file it wrote, and could not be set aside",
+                  qUtf8Printable(logSafeText(path)), qUtf8Printable(what));
+}
+
 void setAsideNonFilesIn(const QString &folder)
 {
-    // The folder itself may be a link the user made (to another disk); what
-    // lies in it is walked without following one.
-    const QFileInfo root(folder);
-    if (!root.isDir())
+    // The folder itself may be a link the user made (to another disk); only
+    // the engine's own entries in it are walked, without following a link.
+    if (!isOwnFolder(folder))
         return;
-    const QDir rootDir(folder);
-    // The iterator descends into folders only, never through a link.
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const auto top = QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : top) {
+        if (!isEngineEntry(entry.fileName()))
+            continue;
+        const QString path = entry.absoluteFilePath();
         struct stat status {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
             continue;
-        if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+        if (!S_ISDIR(status.st_mode)) {
+            setAsideInRoot(root, path, status.st_mode);
             continue;
-        // Out of the engine's folders: the engine lists some of them whole
-        // (its caches, its databases' folders) and would find it there still.
-        const QString relative = rootDir.relativeFilePath(path);
-        const QString asideBase = root.absolutePath() + QLatin1Char('/') + root.fileName() + QLatin1Char('-')
-                                  + QString(relative).replace(QLatin1Char('/'), QLatin1Char('-'));
-        // Names in the folder are anyone's: logged as outside text.
-        const QString what = logSafeText(nonFileKind(path, status.st_mode));
-        if (const std::optional<QString> aside = setAsideUnreadable(path, asideBase))
-            qCWarning(lcWebKit, "The web engine's file %s was %s, not a file it wrote: set it aside as %s",
-                      qUtf8Printable(logSafeText(path)), qUtf8Printable(what),
-                      qUtf8Printable(logSafeText(QFileInfo(*aside).fileName())));
-        else
-            qCWarning(lcWebKit, "The web engine's file %s is %s, not a file it wrote, and could not be set aside",
-                      qUtf8Printable(logSafeText(path)), qUtf8Printable(what));
+        }
+        // The iterator descends into folders only, never through a link.
+        QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString inner = entries.next();
+            if (::lstat(QFile::encodeName(inner).constData(), &status) == 0 && !S_ISREG(status.st_mode)
+                && !S_ISDIR(status.st_mode))
+                setAsideInRoot(root, inner, status.st_mode);
+        }
     }
 }
 
@@ -73,7 +129,7 @@ void setAsideNonFilesIn(const QString &folder)
 void setAsideEngineNonFiles(const WebProfileLocations &locations)
 {
     // The default profile lives in the engine's own folder under the app's.
-    const QString defaultProfileFolder = QStringLiteral("/QtWebEngine");
+    const QString defaultProfileFolder = QStringLiteral("/QtWebEngine/Default");
     for (const QString &folder :
          {locations.storagePath, locations.cachePath,
           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + defaultProfileFolder,
@@ -123,23 +179,29 @@ QQuickWebEngineProfile *profileFromObject(QObject *object)
 
 QQuickWebEngineProfile *createPersistentWebProfile(const WebProfileLocations &locations, QObject *parent)
 {
-    if (!makePrivateFolder(locations.storagePath) || !makePrivateFolder(locations.cachePath))
-        qCWarning(lcWebKit, "The web profile's folders could not be made private to this user");
-    if (applyPendingWebsiteDataWipe(locations.storagePath))
+    // A folder that is no folder of this user's (a link to a device or to
+    // another user's folder) is left as it is, said once: the website data
+    // then lives in memory for this run.
+    const bool storageKept = makePrivateFolder(locations.storagePath);
+    const bool kept = makePrivateFolder(locations.cachePath) && storageKept;
+    if (kept && applyPendingWebsiteDataWipe(locations.storagePath))
         qCInfo(lcWebKit, "Removed the website data cleared in the last run");
 
     auto *profile = new QQuickWebEngineProfile(parent);
     profile->setStorageName(QStringLiteral("Default"));
-    profile->setOffTheRecord(false);
-    profile->setPersistentStoragePath(locations.storagePath);
-    profile->setCachePath(locations.cachePath);
-    profile->setHttpCacheType(QQuickWebEngineProfile::DiskHttpCache);
+    profile->setOffTheRecord(!kept);
+    if (kept) {
+        profile->setPersistentStoragePath(locations.storagePath);
+        profile->setCachePath(locations.cachePath);
+        profile->setHttpCacheType(QQuickWebEngineProfile::DiskHttpCache);
+    } else {
+        profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
+    }
     // Cookies live in memory only: the sign-in ones persist in the secret
     // store's archive, never in a plain file. Storage and cache stay on disk.
     profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
     profile->setHttpUserAgent(cleanedUserAgent(profile->httpUserAgent()));
-    Q_ASSERT(!profile->isOffTheRecord());
-    if (profile->isOffTheRecord())
+    if (kept && profile->isOffTheRecord())
         qCCritical(lcWebKit, "The web profile stayed off the record; website data will not persist");
     return profile;
 }
@@ -159,9 +221,15 @@ QString cookieDatabasePath(const QString &storagePath)
 
 bool requestWebsiteDataWipe(const QString &storagePath)
 {
-    makePrivateFolder(storagePath);
-    QFile marker(storagePath + QLatin1Char('/') + QLatin1String(kWipeMarker));
-    return marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Written as a store's file: never through a link to a device or to a
+    // file of another user's.
+    QString error;
+    if (makePrivateFolder(storagePath)
+        && saveWholeFile(storagePath + QLatin1Char('/') + QLatin1String(kWipeMarker), QByteArray(), &error))
+        return true;
+    if (!error.isEmpty())
+        qCWarning(lcWebKit, "The website data wipe's mark could not be written: %s", qUtf8Printable(error));
+    return false;
 }
 
 bool applyPendingWebsiteDataWipe(const QString &storagePath)
@@ -173,7 +241,9 @@ bool applyPendingWebsiteDataWipe(const QString &storagePath)
     bool removedAll = true;
     const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        if (isCookieDatabaseFile(entry.fileName()) || entry.fileName() == marker)
+        // Only what the engine made: the folder may hold the user's own
+        // things (a link to a folder on another disk).
+        if (!isEngineEntry(entry.fileName()) || isCookieDatabaseFile(entry.fileName()))
             continue;
         const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
                                                                  : QFile::remove(entry.filePath());

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace tamro {
 
@@ -97,7 +98,6 @@ void ExtensionsManager::load()
         qCWarning(lcExtensions, "Could not read %s: %s", qUtf8Printable(*m_persistencePath),
                   qUtf8Printable(read.reason));
         m_keepRejectedFile = true;
-        m_moveRejectedFile = read.outcome == StoredFileRead::Outcome::refused;
         return;
     }
     ManagedExtensionList list = decodeManagedExtensions(read.bytes);
@@ -148,32 +148,26 @@ bool ExtensionsManager::writeList(const QList<ManagedExtension> &list, QString *
     if (!m_persistencePath)
         return true;
     const QString folder = QFileInfo(*m_persistencePath).absolutePath();
-    if (!QFileInfo(folder).isDir() && !makePrivateFolder(folder)) {
+    if (!makePrivateFolder(folder)) {
         *error = QStringLiteral("Could not create the folder \"%1\"").arg(folder);
         return false;
     }
-    if (m_keepRejectedFile && QFileInfo::exists(*m_persistencePath)) {
+    if (m_keepRejectedFile) {
+        // Moved as every store sets its file aside, never copied: a link
+        // moves as the link, and what it leads to stays where it is, its
+        // bytes nowhere in the data folder.
         const QString kept = *m_persistencePath + QStringLiteral(".rejected");
-        QFile::remove(kept);
-        // No list to copy (a FIFO would block the copy, a device never end
-        // it): what lies there is moved, a link as the link.
-        bool keptIt = false;
-        QString cause;
-        if (m_moveRejectedFile) {
-            keptIt = ::rename(QFile::encodeName(*m_persistencePath).constData(), QFile::encodeName(kept).constData()) == 0;
-            if (!keptIt)
-                cause = QString::fromLocal8Bit(std::strerror(errno));
-        } else {
-            QFile original(*m_persistencePath);
-            keptIt = original.copy(kept);
-            if (!keptIt)
-                cause = original.errorString();
+        const QByteArray from = QFile::encodeName(*m_persistencePath);
+        struct stat status {};
+        if (::lstat(from.constData(), &status) == 0) {
+            QFile::remove(kept);
+            if (::rename(from.constData(), QFile::encodeName(kept).constData()) != 0) {
+                *error = QStringLiteral("Could not keep the unreadable list as \"%1\": %2")
+                             .arg(kept, QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            qCWarning(lcExtensions, "Kept the unreadable extensions list as %s", qUtf8Printable(kept));
         }
-        if (!keptIt) {
-            *error = QStringLiteral("Could not keep the unreadable list as \"%1\": %2").arg(kept, cause);
-            return false;
-        }
-        qCWarning(lcExtensions, "Kept the unreadable extensions list as %s", qUtf8Printable(kept));
     }
     QString reason;
     if (!saveWholeFile(*m_persistencePath, encodeManagedExtensions(list), &reason)) {
@@ -181,7 +175,6 @@ bool ExtensionsManager::writeList(const QList<ManagedExtension> &list, QString *
         return false;
     }
     m_keepRejectedFile = false;
-    m_moveRejectedFile = false;
     return true;
 }
 
@@ -258,7 +251,7 @@ Task<void> ExtensionsManager::addExtension(QString folder)
     if (!managed)
         throw ExtensionsManagerError(ExtensionsManagerError::storageUnknown,
                                      QCoreApplication::translate("ExtensionsManager", "Could not determine the extensions storage location."));
-    if (!QFileInfo(*managed).isDir() && !makePrivateFolder(*managed))
+    if (!makePrivateFolder(*managed))
         throw ExtensionsManagerError(ExtensionsManagerError::fileSystem,
                                      QStringLiteral("Could not create the folder \"%1\"").arg(*managed));
 

@@ -95,8 +95,6 @@ private:
     QList<ManagedExtension> m_extensions;
     // The file on disk was refused at load: kept aside before it is replaced.
     bool m_keepRejectedFile = false;
-    // What was rejected is no list at all (a FIFO, a device, too large): kept by a move.
-    bool m_moveRejectedFile = false;
     bool m_installing = false;
 };
 

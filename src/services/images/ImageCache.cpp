@@ -224,7 +224,10 @@ Task<EvictionOutcome> evict(BackgroundExecutor executor, QString folder, qint64 
 Task<bool> recreateFolder(BackgroundExecutor executor, QString folder)
 {
     return runInBackground<bool>(std::move(executor), [folder] {
-        QDir(folder).removeRecursively();
+        // Emptied only when it is this user's: a link at its place to
+        // another user's folder is left as it is.
+        if (isOwnFolder(folder))
+            QDir(folder).removeRecursively();
         return makePrivateFolder(folder);
     });
 }
@@ -284,8 +287,10 @@ ImageCache::ImageCache(ImageCacheOptions options, QObject *parent)
         if (!base.isEmpty())
             m_folder = base + QStringLiteral("/com.tamro.imagecache");
     }
-    if (!m_folder.isEmpty())
-        makePrivateFolder(m_folder);
+    // No folder of this user's (a link to a device or another user's
+    // folder): images are kept in memory only.
+    if (!m_folder.isEmpty() && !makePrivateFolder(m_folder))
+        m_folder.clear();
 
     if (options.monitorsMemoryPressure) {
         MemoryPressureMonitor *monitor =

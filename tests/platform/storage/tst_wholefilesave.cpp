@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tamro;
@@ -197,13 +198,13 @@ private slots:
             QCOMPARE(error, QString(reason).replace(QStringLiteral("%1"), dir.filePath(target)));
     }
 
-    // A save killed before its rename left "<target>.<random>.tmp"; the
-    // next run's first save of that target removes its own such files older
-    // than the run, the random part as written now (13 characters). The
-    // files a person keeps beside the target, of any shape (the target's
-    // name and a short word among them, as an earlier version's 1 to 7
-    // random characters looked), another target's and a save's under way
-    // stay, in the data folder and beside a target a link leads to (a
+    // A save killed before its rename left
+    // "<target>.tamro-save~<16 hex digits>.tmp"; the next run's first save of
+    // that target removes its own such files older than the run. The files a
+    // person keeps beside the target, of any shape (the target's name and a
+    // word of 13 letters among them, as the random part of earlier versions
+    // looked), another target's, a save's under way and one a process holds
+    // open stay, in the data folder and beside a target a link leads to (a
     // synced folder).
     void onlyASavesOwnLeftoversGo_data()
     {
@@ -230,21 +231,51 @@ private slots:
             QStringLiteral("session.json.bak.tmp"), QStringLiteral("session.json.old.tmp"),
             QStringLiteral("session.json.v2.tmp"),  QStringLiteral("session.json.2024.tmp"),
             QStringLiteral("session.json.draft.tmp"), QStringLiteral("session.json.1x8kq2z.tmp"),
+            QStringLiteral("session.json.documentation.tmp"), QStringLiteral("session.json.thesisversion.tmp"),
+            QStringLiteral("session.json.1x8kq2zab09yw.tmp"), QStringLiteral("session.json.tamro-save~0123.tmp"),
+            QStringLiteral("session.json.tamro-save~0123456789ABCDEF.tmp"),
+            QStringLiteral("pins.json.tamro-save~00000000000000ab.tmp"),
         };
-        const QStringList own = {QStringLiteral("session.json.0000000000abc.tmp"),
-                                 QStringLiteral("session.json.1x8kq2zab09yw.tmp")};
-        const QString underWay = QStringLiteral("session.json.00000003jf0a1.tmp");
-        for (const QString &name : kept + own + QStringList{underWay}) {
+        const QStringList own = {QStringLiteral("session.json.tamro-save~00000000000000ab.tmp"),
+                                 QStringLiteral("session.json.tamro-save~f1e2d3c4b5a69788.tmp")};
+        const QString underWay = QStringLiteral("session.json.tamro-save~0000003fa0b1c2d3.tmp");
+        const QString heldOpen = QStringLiteral("session.json.tamro-save~0123456789abcdef.tmp");
+        for (const QString &name : kept + own + QStringList{underWay, heldOpen}) {
             QFile file(folder + u'/' + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("left");
         }
         const timeval earlier[2] = {{1000000000, 0}, {1000000000, 0}};
-        for (const QString &name : kept + own)
+        for (const QString &name : kept + own + QStringList{heldOpen})
             QCOMPARE(::utimes(QFile::encodeName(folder + u'/' + name).constData(), earlier), 0);
+        // Another process holds one open, as a save under way there does.
+        int ready[2];
+        int release[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(release) == 0);
+        const QByteArray heldPath = QFile::encodeName(folder + u'/' + heldOpen);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            // Past the fork only calls that take no lock (nor this file's write).
+            ::close(release[1]);
+            const int fd = ::open(heldPath.constData(), O_RDONLY);
+            char byte = fd >= 0 ? 'y' : 'n';
+            ::syscall(SYS_write, ready[1], &byte, 1);
+            ::syscall(SYS_read, release[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        QVERIFY(holder > 0);
+        char opened = 0;
+        QCOMPARE(::read(ready[0], &opened, 1), ssize_t(1));
         QString error;
-        QVERIFY2(saveWholeFile(path, QByteArray("new"), &error), qPrintable(error));
-        QStringList expected = kept + QStringList{QStringLiteral("session.json"), underWay};
+        const bool saved = saveWholeFile(path, QByteArray("new"), &error);
+        ::close(release[1]);
+        ::waitpid(holder, nullptr, 0);
+        ::close(ready[0]);
+        QCOMPARE(opened, 'y');
+        QVERIFY2(saved, qPrintable(error));
+        QStringList expected = kept + QStringList{QStringLiteral("session.json"), underWay, heldOpen};
         expected.sort();
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
         QCOMPARE(readAll(path), QByteArray("new"));
@@ -328,13 +359,19 @@ private slots:
     void anotherUsersFileIsRefused_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("the last step a link") << QStringLiteral("session.json");
-        QTest::newRow("the data folder a link") << QStringLiteral("linked/session.json");
-        QTest::newRow("no link") << QStringLiteral("theirs/session.json");
+        QTest::addColumn<QString>("theirs");
+        QTest::newRow("the last step a link") << QStringLiteral("session.json") << QStringLiteral("/session.json");
+        QTest::newRow("the data folder a link") << QStringLiteral("linked/session.json")
+                                                << QStringLiteral("/session.json");
+        QTest::newRow("no link") << QStringLiteral("theirs/session.json") << QStringLiteral("/session.json");
+        // A new file would be this user's in their folder.
+        QTest::newRow("a new file through the data folder's link") << QStringLiteral("linked/new.json")
+                                                                   << QStringLiteral("/theirs");
     }
     void anotherUsersFileIsRefused()
     {
         QFETCH(QString, path);
+        QFETCH(QString, theirs);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("theirs")));
         const QString target = dir.filePath(QStringLiteral("theirs/session.json"));
@@ -347,14 +384,16 @@ private slots:
                                                   | QFileDevice::WriteGroup | QFileDevice::ReadOther
                                                   | QFileDevice::WriteOther));
         const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
-        if (::chown(QFile::encodeName(target).constData(), other, gid_t(-1)) != 0)
+        if (::chown(QFile::encodeName(target).constData(), other, gid_t(-1)) != 0
+            || ::chown(QFile::encodeName(dir.filePath(QStringLiteral("theirs"))).constData(), other, gid_t(-1)) != 0)
             QSKIP("Only root can give a file to another user here");
         QVERIFY(QFile::link(QStringLiteral("theirs/session.json"), dir.filePath(QStringLiteral("session.json"))));
         QVERIFY(QFile::link(QStringLiteral("theirs"), dir.filePath(QStringLiteral("linked"))));
         QString error;
         QVERIFY(!saveWholeFile(dir.filePath(path), QByteArray("mine"), &error));
-        QVERIFY2(error.endsWith(QStringLiteral("/session.json belongs to another user (uid %1)").arg(other)),
+        QVERIFY2(error.endsWith(QStringLiteral("%1 belongs to another user (uid %2)").arg(theirs).arg(other)),
                  qPrintable(error));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("theirs/new.json"))));
         if (path == u"session.json") {
             QVERIFY(!removeWholeFile(dir.filePath(path), &error));
             QCOMPARE(error, QStringLiteral("%1 belongs to another user (uid %2)").arg(target).arg(other));

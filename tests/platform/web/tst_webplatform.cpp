@@ -308,29 +308,103 @@ private slots:
 
         setAsideEngineNonFiles({storage, cache});
 
+        // Set aside in the folder's top, under names the engine does not
+        // make, unfollowed: still a FIFO and links.
         QStringList left;
         for (const QString &folder : {storage, cache}) {
             QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                  QDirIterator::Subdirectories);
-            while (entries.hasNext())
-                left << QDir(dir.path()).relativeFilePath(entries.next());
+            while (entries.hasNext()) {
+                const QString path = QDir(dir.path()).relativeFilePath(entries.next());
+                left << (path.contains(QLatin1String(".unreadable-")) ? path.section(QLatin1String(".unreadable-"), 0, 0)
+                                                                     : path);
+            }
         }
         left.sort();
-        QCOMPARE(left, QStringList({QStringLiteral("WebEngine/Local Storage"),
+        QCOMPARE(left, QStringList({QStringLiteral("WebEngine/Cookies"),
+                                    QStringLiteral("WebEngine/Local Storage"),
+                                    QStringLiteral("WebEngine/Local Storage-leveldb-CURRENT"),
                                     QStringLiteral("WebEngine/Local Storage/leveldb"),
-                                    QStringLiteral("WebEngine/Local Storage/leveldb/000003.log")}));
+                                    QStringLiteral("WebEngine/Local Storage/leveldb/000003.log"),
+                                    QStringLiteral("cache/WebEngine/Cache")}));
         QVERIFY(QFile::exists(elsewhere + QStringLiteral("/user_prefs.json")));
-        // Beside the folders, unfollowed: still a FIFO and links.
-        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("WebEngine-*.unreadable-*")}, QDir::System);
-        QCOMPARE(aside.size(), 2);
-        const QStringList cacheAside =
-            QDir(dir.filePath(QStringLiteral("cache"))).entryList({QStringLiteral("WebEngine-Cache.unreadable-*")});
+        const QStringList cacheAside = QDir(cache).entryList({QStringLiteral("Cache.unreadable-*")}, QDir::AllEntries | QDir::System);
         QCOMPARE(cacheAside.size(), 1);
-        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("cache/") + cacheAside.constFirst())).isSymLink());
-        for (const QString &name : aside) {
-            const QFileInfo info(dir.filePath(name));
-            QVERIFY2(info.isSymLink() || name.startsWith(QLatin1String("WebEngine-Cookies.")), qPrintable(name));
-        }
+        QVERIFY(QFileInfo(cache + u'/' + cacheAside.constFirst()).isSymLink());
+        const QStringList cookiesAside = QDir(storage).entryList({QStringLiteral("Cookies.unreadable-*")}, QDir::System);
+        QCOMPARE(cookiesAside.size(), 1);
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(storage + u'/' + cookiesAside.constFirst()).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    }
+
+    // The engine's storage folder a link to a folder of the user's (another
+    // disk) that also holds the user's own things: the start's walk and a
+    // pending wipe touch only what the engine made, set aside in place, and
+    // the folder's mode stays the user's.
+    void aLinkedEngineFolderKeepsTheUsersThings()
+    {
+        QTemporaryDir dir;
+        const QString disk = dir.filePath(QStringLiteral("disk-engine"));
+        const QString storage = dir.filePath(QStringLiteral("Tamro/WebEngine"));
+        const QString cache = dir.filePath(QStringLiteral("cache/WebEngine"));
+        const auto write = [](const QString &path) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("kept") == 4;
+        };
+        QVERIFY(write(disk + QStringLiteral("/photos/a.jpg")) && write(disk + QStringLiteral("/notes.txt")));
+        QVERIFY(QFile::link(disk + QStringLiteral("/notes.txt"), disk + QStringLiteral("/shortcut")));
+        QCOMPARE(::mkfifo(QFile::encodeName(disk + QStringLiteral("/photos/pipe")).constData(), 0600), 0);
+        QVERIFY(write(disk + QStringLiteral("/Local Storage/leveldb/000003.log")));
+        QVERIFY(write(disk + QStringLiteral("/IndexedDB/https_site_0.indexeddb.leveldb/LOG")));
+        QVERIFY(write(disk + QStringLiteral("/Cookies")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), disk + QStringLiteral("/Local Storage/leveldb/CURRENT")));
+        QCOMPARE(::chmod(QFile::encodeName(disk).constData(), 0755), 0);
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Tamro"))));
+        QVERIFY(QFile::link(disk, storage));
+
+        QVERIFY(requestWebsiteDataWipe(storage));
+        setAsideEngineNonFiles({storage, cache});
+        delete createPersistentWebProfile({storage, cache});
+
+        // The profile, alive for a moment, may have begun its own files again.
+        for (const QString &kept : {QStringLiteral("notes.txt"), QStringLiteral("photos/a.jpg"),
+                                    QStringLiteral("Cookies")})
+            QVERIFY2(QFileInfo(disk + u'/' + kept).isFile(), qPrintable(kept));
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(disk + QStringLiteral("/photos/pipe")).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+        QCOMPARE(QDir(disk).entryList({QStringLiteral("Local Storage-leveldb-CURRENT.unreadable-*")}, QDir::System).size(),
+                 1);
+        QVERIFY(!QFileInfo::exists(disk + QStringLiteral("/IndexedDB")));
+        QVERIFY(!QFileInfo::exists(disk + QStringLiteral("/Local Storage/leveldb/000003.log")));
+        QVERIFY(!QFileInfo::exists(disk + QStringLiteral("/pending-website-data-wipe")));
+        QVERIFY(QFileInfo(disk + QStringLiteral("/shortcut")).isSymLink());
+        QCOMPARE(QFileInfo(disk).permissions() & (QFile::ReadOther | QFile::ExeOther),
+                 QFile::ReadOther | QFile::ExeOther);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+                 QStringList({QStringLiteral("Tamro"), QStringLiteral("cache"), QStringLiteral("disk-engine")}));
+    }
+
+    // The wipe's mark is written as a store's file: a link at its place to a
+    // file of another user's leaves that file as it was.
+    void theWipesMarkNeverWritesAnotherUsersFile()
+    {
+        if (::geteuid() != 0)
+            QSKIP("another user's file is made as root");
+        QTemporaryDir dir;
+        const QString storage = dir.filePath(QStringLiteral("WebEngine"));
+        const QString theirs = dir.filePath(QStringLiteral("theirs.txt"));
+        QVERIFY(QDir().mkpath(storage));
+        QFile file(theirs);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("theirs") == 6);
+        file.close();
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        QVERIFY(QFile::link(theirs, storage + QStringLiteral("/pending-website-data-wipe")));
+        QVERIFY(!requestWebsiteDataWipe(storage));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("theirs"));
     }
 
     void anEarlierVersionsCookieFileIsRetired_data()

@@ -5,6 +5,7 @@
 
 #include "async/TestSupport.h"
 #include "support/FifoFeeder.h"
+#include "support/FilesHolding.h"
 #include "support/LogCapture.h"
 #include "platform/web/WebExtensions.h"
 #include "services/extensions/ExtensionFolderCopy.h"
@@ -599,6 +600,26 @@ private slots:
         const QJsonDocument written = QJsonDocument::fromJson(readFile(m_list));
         QCOMPARE(written.array().size(), 1);
         QCOMPARE(written.array().first()["id"].toString(), manager.extensions().first().id);
+    }
+
+    // A damaged list that is a link (to a synced copy, to a key) is moved as
+    // the link: what it leads to stays as it was, its bytes nowhere in the
+    // data folder.
+    void aLinkedDamagedListIsMovedNotCopied()
+    {
+        const QByteArray damaged = "[{\"id\":\"PRIVATE KEY 7f3a";
+        const QString outside = m_temp.filePath("secret/extensions.json");
+        writeFile(outside, damaged);
+        QVERIFY(QDir().mkpath(m_data));
+        QVERIFY(QFile::link(outside, m_list));
+        ExtensionsManager manager(m_list);
+        install(manager, sourceFolder("new", manifest()));
+        QVERIFY(QFileInfo(m_list + ".rejected").isSymLink());
+        QCOMPARE(QFileInfo(m_list + ".rejected").symLinkTarget(), outside);
+        QCOMPARE(readFile(outside), damaged);
+        QCOMPARE(tamro::test::filesHolding(m_data, "PRIVATE KEY"), QStringList());
+        QVERIFY(!QFileInfo(m_list).isSymLink());
+        QCOMPARE(QJsonDocument::fromJson(readFile(m_list)).array().size(), 1);
     }
 
     void recordPathsNeverLeaveTheManagedFolder_data()
