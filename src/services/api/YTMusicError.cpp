@@ -254,6 +254,13 @@ QString YTMusicError::debugDescription() const
     return errorDescription();
 }
 
+YTMusicError YTMusicError::logged() const
+{
+    YTMusicError copy = *this;
+    copy.m_logged = true;
+    return copy;
+}
+
 JsonDecodingError::JsonDecodingError(QString detail)
     : Error(QStringLiteral("The data couldn't be read because it isn't in the correct format."))
     , m_detail(std::move(detail))
@@ -270,6 +277,17 @@ QString localizedDescription(const std::exception_ptr &error)
         return QString::fromUtf8(other.what());
     } catch (...) {
         return QStringLiteral("The operation couldn't be completed.");
+    }
+}
+
+bool isLoggedByClient(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const YTMusicError &musicError) {
+        return musicError.isLogged();
+    } catch (...) {
+        return false;
     }
 }
 

@@ -68,6 +68,11 @@ public:
     Case errorCase() const override;
     std::optional<int> statusCode() const override { return m_code; }
 
+    // The same error, marked as already written to the log by the client
+    // that raised it, so a page that shows it does not write it again.
+    YTMusicError logged() const;
+    bool isLogged() const { return m_logged; }
+
 private:
     YTMusicError(Kind kind, QString message, std::optional<int> code, std::optional<NetworkFailure> underlying);
 
@@ -75,9 +80,11 @@ private:
     QString m_message;
     std::optional<int> m_code;
     std::optional<NetworkFailure> m_underlying;
+    bool m_logged = false;
 };
 
-// A response body that is not JSON at all. Retried like any transient failure.
+// Bytes that are not JSON at all, from a service other than the API clients'
+// (whose unreadable answers are their parse error).
 class JsonDecodingError : public Error
 {
 public:
@@ -93,5 +100,7 @@ private:
 QString localizedDescription(const std::exception_ptr &error);
 // True for a CancellationError.
 bool isCancellationError(const std::exception_ptr &error);
+// True for a client's error that its request already wrote to the log.
+bool isLoggedByClient(const std::exception_ptr &error);
 
 } // namespace tamro

@@ -23,6 +23,7 @@ HistoryViewModel::HistoryViewModel(HistoryServices services, QObject *parent)
     followLanguage(this, &HistoryViewModel::sectionsUpdated);
     m_loadMore->setAutoLoad(true);
     m_loadMore->setAction([this] { return loadMore(); });
+    m_loadMore->setFailure(m_nextPageFailure);
     m_pull->setAction([this] { return performRefresh(); });
     const auto footerFollows = [this] {
         m_loadMore->setIsLoading(m_loadingState.kind() == LoadingState::Case::loadingMore || m_isRefreshingHistory);

@@ -22,6 +22,7 @@ FeedPageModel::FeedPageModel(FeedServices services, QObject *parent)
     m_shelves->setAccount(m_s.account);
     m_loadMore->setAutoLoad(true);
     m_loadMore->setAction([this] { return loadMore(); });
+    m_loadMore->setFailure(m_nextPageFailure);
     m_pull->setAction([this] { return refresh(); });
     const auto footerFollows = [this] {
         m_loadMore->setIsLoading(m_loadingState.kind() == LoadingState::Case::loadingMore);

@@ -454,7 +454,7 @@ void YouTubeSearchViewModel::setPagingRowVisible(bool visible)
 
 void YouTubeSearchViewModel::startPagingRowTask()
 {
-    if (!m_pagingRowVisible)
+    if (!m_pagingRowVisible || m_nextPageFailure->isFinal())
         return;
     if (!m_results.continuation) {
         m_pagingRowTask.cancel();
