@@ -882,13 +882,63 @@ private slots:
         QCOMPARE(failure->isRetryable(), answer == QLatin1String("503"));
         if (failure->isRetryable())
             return;
-        // The paging row made anew, as a wheel at the list's end does.
+        // The paging row made anew, as a wheel at the list's end does: no
+        // page starts.
         for (int i = 0; i < 2; ++i) {
             rowGone();
             loadMore();
+            QCOMPARE(state(), State::loaded);
             settle();
         }
         QCOMPARE(h.server.requestCount(), asked + 1);
+    }
+
+    // A first page the service refuses or cuts short, through the real
+    // client: one line above debug says so, the request's; the page's own
+    // line is debug.
+    void aFailedFirstPageIsLoggedOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("search: 404") << "search" << "404" << "YouTube API error: HTTP 404 for search";
+        QTest::newRow("search: cut short")
+            << "search" << "cut" << "YouTube unreadable answer (Response is not valid JSON) for search";
+        QTest::newRow("playlist: 404") << "playlist" << "404" << "YouTube API error: HTTP 404 for browse of a playlist";
+    }
+    void aFailedFirstPageIsLoggedOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, answer);
+        QFETCH(QString, line);
+        using test::VideoClientHarness;
+        VideoClientHarness h;
+        h.signIn();
+        const bool searching = kind == QLatin1String("search");
+        const QString endpoint = searching ? QStringLiteral("search") : QStringLiteral("browse");
+        if (answer == QLatin1String("cut"))
+            h.respond(endpoint, R"({"contents":{)");
+        else
+            h.respond(endpoint, "{}", answer.toInt());
+        LogCapture log;
+        std::unique_ptr<YouTubeSearchViewModel> search;
+        std::unique_ptr<YouTubePlaylistViewModel> playlistPage;
+        TaskHandle<void> run;
+        std::function<State()> state;
+        if (searching) {
+            search = std::make_unique<YouTubeSearchViewModel>(h.client.get());
+            search->setQuery(QStringLiteral("test"));
+            run = spawn(search->search());
+            state = [&] { return search->loadingState().kind(); };
+        } else {
+            playlistPage = std::make_unique<YouTubePlaylistViewModel>(QStringLiteral("PL1"), h.client.get());
+            playlistPage->appeared();
+            state = [&] { return playlistPage->loadingState().kind(); };
+        }
+        QVERIFY(VideoClientHarness::spinUntil([&] { return state() == State::error; }));
+        QCOMPARE(h.server.requestCount(), 1);
+        const QStringList said = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
+        QCOMPARE(said, QStringList{line});
     }
 
     void headerLines_data()

@@ -291,6 +291,15 @@ bool isLoggedByClient(const std::exception_ptr &error)
     }
 }
 
+void logLoadFailure(const QLoggingCategory &category, const char *what, const std::exception_ptr &failure)
+{
+    const QString description = localizedDescription(failure);
+    if (isLoggedByClient(failure))
+        qCDebug(category, "%s%s", what, qUtf8Printable(description));
+    else
+        qCCritical(category, "%s%s", what, qUtf8Printable(description));
+}
+
 bool isCancellationError(const std::exception_ptr &error)
 {
     try {

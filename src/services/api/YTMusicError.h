@@ -8,6 +8,7 @@
 #include "async/Error.h"
 #include "models/LoadingState.h"
 
+#include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QString>
 
@@ -102,5 +103,9 @@ QString localizedDescription(const std::exception_ptr &error);
 bool isCancellationError(const std::exception_ptr &error);
 // True for a client's error that its request already wrote to the log.
 bool isLoggedByClient(const std::exception_ptr &error);
+// A page's failed load, as its model writes it: `what` (ending in ": ") and
+// the failure, at critical level; at debug when the client's request already
+// wrote it, so a failure is one line.
+void logLoadFailure(const QLoggingCategory &category, const char *what, const std::exception_ptr &failure);
 
 } // namespace tamro

@@ -154,7 +154,7 @@ Task<void> HistoryViewModel::load()
         qCDebug(lcHistory, "History load cancelled");
         setLoadingState(LoadingState::idle());
     } else {
-        qCCritical(lcHistory, "Failed to load history: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcHistory(), "Failed to load history: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }
@@ -236,8 +236,7 @@ Task<void> HistoryViewModel::performLoadMore(qint64 generation, QUuid taskID)
         if (isCancellationError(failure))
             qCDebug(lcHistory, "History continuation load cancelled");
         else
-            qCCritical(lcHistory, "History continuation load failed: %s",
-                       qUtf8Printable(localizedDescription(failure)));
+            logLoadFailure(lcHistory(), "History continuation load failed: ", failure);
     }
     if (!self || generation != m_loadGeneration)
         co_return;
@@ -293,7 +292,7 @@ Task<bool> HistoryViewModel::refresh()
         if (isCancellationError(failure))
             qCDebug(lcHistory, "History refresh cancelled");
         else if (generation == m_loadGeneration)
-            qCCritical(lcHistory, "History refresh failed: %s", qUtf8Printable(localizedDescription(failure)));
+            logLoadFailure(lcHistory(), "History refresh failed: ", failure);
         endRefresh(resets);
         co_return false;
     }

@@ -296,7 +296,7 @@ Task<void> FeedPageModel::loadFirstPage(FirstPage page)
         qCDebug(lcAPI, "%s load cancelled", page.title);
         setLoadingState(LoadingState::idle());
     } else {
-        qCCritical(lcAPI, "Failed to load %s: %s", page.name, qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), qUtf8Printable(QStringLiteral("Failed to load %1: ").arg(QLatin1String(page.name))), failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }

@@ -201,7 +201,7 @@ Task<void> PodcastsViewModel::load()
         if (m_availability)
             m_availability->markUnavailable(accountId);
     } else if (current) {
-        qCCritical(lcAPI, "Failed to load podcasts: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to load podcasts: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     } else {
         qCDebug(lcAPI, "Ignoring stale podcasts load failure");
@@ -253,7 +253,7 @@ Task<void> PodcastsViewModel::performLoadMore(qint64 generation, std::optional<Q
         if (isCancellationError(failure))
             qCDebug(lcAPI, "Podcast continuation load cancelled");
         else
-            qCCritical(lcAPI, "Podcast continuation load failed: %s", qUtf8Printable(localizedDescription(failure)));
+            logLoadFailure(lcAPI(), "Podcast continuation load failed: ", failure);
     }
     if (!self || !isCurrentLoad(generation, accountId))
         co_return;

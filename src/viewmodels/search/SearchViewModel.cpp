@@ -514,7 +514,7 @@ Task<void> SearchViewModel::performSearch(QPointer<SearchViewModel> self)
             qCDebug(lcAPI, "Search results discarded: query/filter changed or task cancelled");
         }
     } else if (self->isCurrentSearch(query, filter)) {
-        qCCritical(lcAPI, "Search failed: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Search failed: ", failure);
         self->setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
     if (marker && self->m_allSearchEnrichmentID == marker)

@@ -298,7 +298,7 @@ Task<void> YouTubeSearchViewModel::performSearch(SearchRequest request)
             setLoadingState(LoadingState::loaded());
         }
     } else if (current && !isCancellationError(failure)) {
-        qCCritical(lcAPI, "YouTube search failed: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "YouTube search failed: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
     if (m_activeSearchRequest == request) {
