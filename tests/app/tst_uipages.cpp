@@ -644,6 +644,15 @@ private slots:
         QCOMPARE(ui.text(QStringLiteral("searchView.emptyTitle")), QStringLiteral("Search for your favorite music"));
         ui.grab(QStringLiteral("start"));
 
+        // The queue shown beside the page, the field focused again.
+        PlayerService &player = ui.app().playerService();
+        QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
+        if (player.queueDisplayMode() != QueueDisplayMode::sidepanel)
+            QVERIFY(ui.click(QStringLiteral("queueView.editButton")));
+        QVERIFY(ui.find(QStringLiteral("queueView")));
+        QVERIFY(ui.click(field, QStringLiteral("field")));
+        QVERIFY(ui.waitUntil([&] { return field->hasActiveFocus(); }));
+
         ui.type(QStringLiteral("test"));
         QVERIFY(field->hasActiveFocus());
         QCOMPARE(field->property("text").toString(), QStringLiteral("test"));
@@ -654,6 +663,14 @@ private slots:
         QCOMPARE(ui.text(QStringLiteral("searchView.suggestion.1")), QStringLiteral("test artist"));
         QCOMPARE(ui.text(QStringLiteral("searchView.suggestion.2")), QStringLiteral("test album"));
         ui.grab(QStringLiteral("dropdown"));
+        // Escape closes the innermost thing first: the suggestions, then the queue.
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        QVERIFY(player.showQueue());
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("queueView")));
+        QVERIFY(!player.showQueue());
+        QVERIFY(field->hasActiveFocus());
 
         QTest::keyClick(ui.window(), Qt::Key_Return);
         QQuickItem *list = ui.find(QStringLiteral("searchView.results"));
