@@ -636,6 +636,12 @@ private slots:
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-search")});
         QVERIFY(ui.start());
+        // The queue shown beside the page the search opens.
+        PlayerService &player = ui.app().playerService();
+        QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
+        if (player.queueDisplayMode() != QueueDisplayMode::sidepanel)
+            QVERIFY(ui.click(QStringLiteral("queueView.editButton")));
+        QVERIFY(ui.find(QStringLiteral("queueView")));
         QVERIFY(ui.click(QStringLiteral("sidebar.search")));
         QQuickItem *field = ui.find(QStringLiteral("searchView.searchField"));
         QVERIFY(field);
@@ -643,15 +649,6 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return field->hasFocus(); }));
         QCOMPARE(ui.text(QStringLiteral("searchView.emptyTitle")), QStringLiteral("Search for your favorite music"));
         ui.grab(QStringLiteral("start"));
-
-        // The queue shown beside the page, the field focused again.
-        PlayerService &player = ui.app().playerService();
-        QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
-        if (player.queueDisplayMode() != QueueDisplayMode::sidepanel)
-            QVERIFY(ui.click(QStringLiteral("queueView.editButton")));
-        QVERIFY(ui.find(QStringLiteral("queueView")));
-        QVERIFY(ui.click(field, QStringLiteral("field")));
-        QVERIFY(ui.waitUntil([&] { return field->hasActiveFocus(); }));
 
         ui.type(QStringLiteral("test"));
         QVERIFY(field->hasActiveFocus());
