@@ -49,11 +49,13 @@ void MainWindowController::handleAuthStateChange(const AuthStatus &oldState, con
                 m_s.videoPlayer->stop();
         }
         // A signed-out start: no session was in the clients to forget (an
-        // expired one was).
-        if (!oldState.is(Case::initializing) || needsReauth)
+        // expired one was), and the video pages, made signed out, keep the
+        // loads they began.
+        const bool signedOutStart = oldState.is(Case::initializing) && !needsReauth;
+        if (!signedOutStart)
             resetClients();
         rebuildMusicViewModels(std::nullopt);
-        if (m_s.videoStore)
+        if (m_s.videoStore && !signedOutStart)
             m_s.videoStore->resetForAccountChange();
         if (m_s.podcasts)
             m_s.podcasts->reset();

@@ -636,6 +636,12 @@ private slots:
     {
         UiDriver ui({{}, {}, QStringLiteral("pages-search")});
         QVERIFY(ui.start());
+        // The queue shown beside the page the search opens.
+        PlayerService &player = ui.app().playerService();
+        QVERIFY(ui.click(QStringLiteral("playerBar.queue")));
+        if (player.queueDisplayMode() != QueueDisplayMode::sidepanel)
+            QVERIFY(ui.click(QStringLiteral("queueView.editButton")));
+        QVERIFY(ui.find(QStringLiteral("queueView")));
         QVERIFY(ui.click(QStringLiteral("sidebar.search")));
         QQuickItem *field = ui.find(QStringLiteral("searchView.searchField"));
         QVERIFY(field);
@@ -654,6 +660,14 @@ private slots:
         QCOMPARE(ui.text(QStringLiteral("searchView.suggestion.1")), QStringLiteral("test artist"));
         QCOMPARE(ui.text(QStringLiteral("searchView.suggestion.2")), QStringLiteral("test album"));
         ui.grab(QStringLiteral("dropdown"));
+        // Escape closes the innermost thing first: the suggestions, then the queue.
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        QVERIFY(player.showQueue());
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("queueView")));
+        QVERIFY(!player.showQueue());
+        QVERIFY(field->hasActiveFocus());
 
         QTest::keyClick(ui.window(), Qt::Key_Return);
         QQuickItem *list = ui.find(QStringLiteral("searchView.results"));

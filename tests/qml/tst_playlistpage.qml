@@ -134,9 +134,9 @@ Item {
         }
 
         // A further page that fails (404): the list's end says so, without
-        // "Try Again" (a refused request comes back the same); the cursor
-        // stays, so the end made anew asks for the same page, and the page
-        // that comes ends the line.
+        // "Try Again" (a refused request comes back the same); the end made
+        // anew asks nothing, and the page opened anew asks for the page
+        // again, whose rows end the line.
         function test_failedNextPageSaysSoAndRetries() {
             playlistFixture.setNextPageStatus(404);
             const page = loadedPage("playlist");
@@ -160,10 +160,19 @@ Item {
             list.positionViewAtBeginning();
             wait(100);
             list.positionViewAtEnd();
-            tryVerify(() => playlistFixture.continuationRequests() === asked + 1, 20000);
-            tryCompare(list, "count", 102, 20000);
-            verify(!failure.failed);
-            verify(!line.visible);
+            // The end's rows are made again, and ask nothing.
+            tryVerify(() => line.visible, 5000);
+            compare(playlistFixture.continuationRequests(), asked);
+            verify(failure.failed);
+
+            // Opening the page counts its requests from none.
+            const again = loadedPage("playlist");
+            const rows = visibleChild(again, "playlistDetail.list");
+            rows.positionViewAtEnd();
+            tryVerify(() => playlistFixture.continuationRequests() === 1, 20000);
+            tryCompare(rows, "count", 102, 20000);
+            verify(!again.viewModel.nextPageFailure.failed);
+            verify(!visibleChild(again, "nextPageError").visible);
         }
 
         // The sheet's four views and its error, each grabbed.

@@ -6,6 +6,7 @@
 #include "feed/BrowseFeedViewModel.h"
 #include "feed/ShelfModel.h"
 #include "podcasts/AllEpisodesController.h"
+#include "podcasts/PodcastShowController.h"
 #include "podcasts/PodcastsViewModel.h"
 #include "services/api/client/ClientHarness.h"
 #include "services/podcasts/PodcastsAvailabilityService.h"
@@ -143,6 +144,23 @@ private slots:
         const QStringList failed = log.failures();
         QCOMPARE(asked, QStringList{QStringLiteral("Fetching more podcast episodes via continuation")});
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
+    }
+
+    // A show's first page the service refuses: the request's own line is the
+    // one line that says so; the page's is debug.
+    void showFirstPageFailureIsLoggedOnce()
+    {
+        ClientHarness h;
+        h.respond(QStringLiteral("browse"), "{}", 404);
+        PodcastShow show;
+        show.id = QStringLiteral("MPSPPLx");
+        PodcastPageServices services;
+        services.client = h.client.get();
+        PodcastShowController page(show, services);
+        LogCapture log;
+        h.run(page.loadShow());
+        QCOMPARE(page.loadingState().kind(), LoadingState::Case::error);
+        QCOMPARE(log.failures(), QStringList{QStringLiteral("API error: HTTP 404 for browse of a podcast")});
     }
 };
 

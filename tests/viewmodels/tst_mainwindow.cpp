@@ -458,10 +458,11 @@ private slots:
                                        << NavigationItem::home;
         QTest::newRow("session expiry") << int(AuthState::loggedIn) << true
                                         << QStringList{"accounts.identityDidChange"} + tail << NavigationItem::library;
-        // A signed-out start had no session for the clients to forget.
+        // A signed-out start had no session for the clients to forget, and
+        // its video pages, made signed out, keep their loads.
         QTest::newRow("signed-out start") << int(AuthState::initializing) << false
-                                          << QStringList{"accounts.identityDidChange"} + tail.mid(2)
-                                                 + QStringList{"accounts.clear"}
+                                          << QStringList{"accounts.identityDidChange"} + tail.mid(2, 3)
+                                                 + QStringList{"podcasts.reset", "accounts.clear"}
                                           << NavigationItem::home;
         QTest::newRow("cancelled sign-in") << int(AuthState::loggingIn) << false
                                            << QStringList{"accounts.identityDidChange", "accounts.clear"}

@@ -150,6 +150,37 @@ private slots:
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for browse continuation")});
     }
 
+    // A first page the service refuses or cuts short: the request's line is
+    // the one line that says so; the page's own is debug.
+    void aFailedFirstPageIsLoggedOnce_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("404") << QByteArray("{}") << 404 << "API error: HTTP 404 for browse of a playlist";
+        QTest::newRow("cut short") << QByteArray(R"({"contents":{)") << 200
+                                   << "Unreadable answer (Response is not valid JSON) for browse of a playlist";
+    }
+    void aFailedFirstPageIsLoggedOnce()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, line);
+        ClientHarness h;
+        h.signIn();
+        h.respond(QStringLiteral("browse"), body, status);
+        ScriptedLikes likes;
+        Playlist opening;
+        opening.id = kPlaylistId;
+        PlaylistDetailViewModel vm(opening, h.client.get(), &likes, h.clock);
+        LogCapture log;
+        h.run(vm.ensureLoaded());
+        QCOMPARE(vm.loadingState().kind(), LoadingState::Case::error);
+        QCOMPARE(vm.loadingState().loadingError()->isRetryable, false);
+        QCOMPARE(h.server.requestCount(), 1);
+        QCOMPARE(log.failures(), QStringList{line});
+    }
+
     void recordedAlbum()
     {
         TAMRO_REAL_FIXTURE_OR_SKIP(recorded, QStringLiteral("ytmusicapi-2024_03_get_album.json"));

@@ -3,6 +3,7 @@
 #include "async/TestSupport.h"
 #include "playlist/PlaylistDetailViewModel.h"
 #include "services/api/APICache.h"
+#include "services/api/YTMusicError.h"
 #include "services/library/LibraryMutationActions.h"
 #include "services/library/LibraryMutationBroadcaster.h"
 #include "support/LogCapture.h"
@@ -453,6 +454,45 @@ private slots:
         rig.vm->loadMoreIfNeeded(row);
         rig.settle();
         QCOMPARE(rig.client.count(kPage), requests);
+    }
+
+    // A further page refused (4xx) comes back the same: the last rows made
+    // again ask nothing until the list loads anew. A failure a retry may
+    // mend is asked again by the next row.
+    void aRefusedPageWaitsForTheListToLoadAnew_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("404") << 404 << 1;
+        QTest::newRow("503") << 503 << 3;
+    }
+    void aRefusedPageWaitsForTheListToLoadAnew()
+    {
+        QFETCH(int, status);
+        QFETCH(int, requests);
+        Rig rig;
+        rig.loaded(detailOf(QStringLiteral("PL1"), tracks(100)), QStringLiteral("c1"));
+        for (int row : {97, 98, 99}) {
+            rig.vm->loadMoreIfNeeded(row);
+            rig.settle();
+            if (rig.state() == Case::loadingMore) {
+                rig.client.fail(rig.client.last(kPage),
+                                std::make_exception_ptr(YTMusicError::apiError(QStringLiteral("HTTP %1").arg(status), status)));
+                rig.settle();
+            }
+        }
+        QCOMPARE(rig.client.count(kPage), requests);
+        QCOMPARE(rig.vm->nextPageFailure()->failed(), true);
+        if (status >= 500)
+            return;
+        // Loaded anew, the list asks for its further page again.
+        spawn(rig.vm->load(true));
+        rig.settle();
+        rig.answerFirst(detailOf(QStringLiteral("PL1"), tracks(100)), QStringLiteral("c1"));
+        QVERIFY(!rig.vm->nextPageFailure()->failed());
+        rig.vm->loadMoreIfNeeded(99);
+        rig.settle();
+        QCOMPARE(rig.client.count(kPage), 2);
     }
 
     void concurrentPageFetchesShareOneRequest()

@@ -301,6 +301,35 @@ private slots:
         QCOMPARE(asked, QStringList{QStringLiteral("Fetching search continuation")});
         QCOMPARE(failed, QStringList{QStringLiteral("API error: HTTP 404 for search continuation")});
     }
+
+    // A first page the service refuses or cuts short: the request's own line
+    // is the one line that says so; the page's is debug.
+    void aFailedFirstPageIsLoggedOnce_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("404") << QByteArray("{}") << 404 << "API error: HTTP 404 for search";
+        QTest::newRow("cut short") << QByteArray(R"({"contents":{)") << 200
+                                   << "Unreadable answer (Response is not valid JSON) for search";
+    }
+    void aFailedFirstPageIsLoggedOnce()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, line);
+        ClientHarness h;
+        h.respond(QStringLiteral("search"), body, status);
+        const Drain drain;
+        SearchViewModel model(SearchServices{h.client.get(), nullptr, nullptr, nullptr, {}, &h.clock});
+        model.setSelectedFilter(SearchViewModel::Songs);
+        LogCapture log;
+        model.setQuery(QStringLiteral("mocromaniac"));
+        model.searchImmediately();
+        QTRY_VERIFY_WITH_TIMEOUT(model.loadingState().kind() == LoadingState::Case::error, 10000);
+        QCOMPARE(h.server.requestCount(), 1);
+        QCOMPARE(log.failures(), QStringList{line});
+    }
 };
 
 QTEST_MAIN(TestSearchLoopback)

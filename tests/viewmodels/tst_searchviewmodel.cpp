@@ -504,6 +504,54 @@ private slots:
         QCOMPARE(log.matching(QStringLiteral("Stopping search pagination"), QtCriticalMsg).size(), 1);
     }
 
+    // A further page refused (4xx) or unreadable comes back the same: the
+    // footer seen again, or its list's rows made anew, ask nothing until the
+    // list starts again. A failure a retry may mend is asked again there.
+    void aPageRefusedForGoodWaitsForANewList_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("askedAgain");
+        QTest::newRow("404") << "404" << false;
+        QTest::newRow("unreadable") << "parse" << false;
+        QTest::newRow("503") << "503" << true;
+    }
+    void aPageRefusedForGoodWaitsForANewList()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, askedAgain);
+        Rig rig;
+        rig.songsWithToken();
+        LoadMoreController *footer = rig.model.loadMoreController();
+        footer->setVisible(true);
+        rig.drain();
+        QCOMPARE(rig.client.count("getSearchContinuation"), 1);
+        rig.client.fail(rig.client.last("getSearchContinuation"),
+                        std::make_exception_ptr(failure == "parse"
+                                                    ? YTMusicError::parseError(QStringLiteral("Response is not valid JSON"))
+                                                    : YTMusicError::apiError(QStringLiteral("HTTP ") + failure,
+                                                                             failure.toInt())));
+        rig.drain();
+        QVERIFY(rig.model.nextPageFailure()->failed());
+        QCOMPARE(footer->showsLoadingIndicator(), false);
+        for (int i = 0; i < 2; ++i) {
+            footer->setVisible(false);
+            footer->setVisible(true);
+            rig.drain();
+        }
+        QCOMPARE(rig.client.count("getSearchContinuation"), askedAgain ? 2 : 1);
+        if (askedAgain)
+            return;
+        // A new search is a new list: the footer in view asks for its page.
+        rig.model.setQuery(QStringLiteral("q2"));
+        rig.model.searchImmediately();
+        rig.drain();
+        rig.client.answer(rig.client.last("searchSongsWithPagination"), songs({"x"}, QStringLiteral("u1")));
+        rig.drain();
+        QVERIFY(!rig.model.nextPageFailure()->failed());
+        QCOMPARE(rig.client.count("getSearchContinuation"), 2);
+        QCOMPARE(rig.client.held.last()->args, QStringList{"u1"});
+    }
+
     void pagesAppendAndAFailedPageKeepsItsToken()
     {
         Rig rig;

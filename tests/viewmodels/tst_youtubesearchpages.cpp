@@ -839,21 +839,29 @@ private slots:
         QCOMPARE(log.matching(QStringLiteral("pagination after"), QtCriticalMsg).size(), 1);
     }
 
-    // A further page the service refuses, on each paged video page, through
-    // the real client: the failed request's own line is the one line above
-    // debug that says so; the page adds none and shows the failure at its end.
+    // A further page the service refuses, fails or cuts short, on each paged
+    // video page, through the real client: the failed request's own line is
+    // the one line above debug that says so, however many attempts it took;
+    // the page adds none and shows the failure at its end. A page that would
+    // come back the same is asked once, and its row made anew asks nothing.
     void aFailedFurtherPageIsLoggedOnce_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("line");
-        QTest::newRow("home") << "home" << "YouTube API error: HTTP 404 for browse continuation";
-        QTest::newRow("history") << "history" << "YouTube API error: HTTP 404 for browse continuation";
-        QTest::newRow("search") << "search" << "YouTube API error: HTTP 404 for search continuation";
-        QTest::newRow("playlist") << "playlist" << "YouTube API error: HTTP 404 for browse continuation";
+        for (const char *kind : {"home", "history", "search", "playlist"}) {
+            const QString what = qstrcmp(kind, "search") == 0 ? QStringLiteral("search continuation")
+                                                               : QStringLiteral("browse continuation");
+            QTest::addRow("%s: 404", kind) << kind << "404" << "YouTube API error: HTTP 404 for " + what;
+            QTest::addRow("%s: 503", kind) << kind << "503" << "YouTube API error: HTTP 503 after 3 attempts for " + what;
+            QTest::addRow("%s: cut short", kind)
+                << kind << "cut" << "YouTube unreadable answer (Response is not valid JSON) for " + what;
+        }
     }
     void aFailedFurtherPageIsLoggedOnce()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, answer);
         QFETCH(QString, line);
         TAMRO_REAL_FIXTURE_OR_SKIP(searchAnswer, QStringLiteral("newpipe-search-youtubesearchextractor-all-2.json"));
         TAMRO_REAL_FIXTURE_OR_SKIP(playlistAnswer,
@@ -880,6 +888,7 @@ private slots:
         TaskHandle<void> searching;
         std::function<State()> state;
         std::function<void()> loadMore;
+        std::function<void()> rowGone;
         NextPageFailure *failure = nullptr;
         if (kind == QLatin1String("home")) {
             home = YouTubeFeedModel::makeShared<YouTubeHomeViewModel>(h.client.get());
@@ -887,12 +896,14 @@ private slots:
             // Loaded once its rails have come too.
             state = [&] { return home->isLoadRunning() ? State::loading : home->loadingState().kind(); };
             loadMore = [&] { home->loadMore(); };
+            rowGone = [&] { home->cancelLoadMore(); };
             failure = home->nextPageFailure();
         } else if (kind == QLatin1String("history")) {
             history = YouTubeFeedModel::makeShared<YouTubeHistoryViewModel>(h.client.get());
             history->load();
             state = [&] { return history->loadingState().kind(); };
             loadMore = [&] { history->loadMore(); };
+            rowGone = [&] { history->cancelLoadMore(); };
             failure = history->nextPageFailure();
         } else if (kind == QLatin1String("search")) {
             search = std::make_unique<YouTubeSearchViewModel>(h.client.get());
@@ -900,6 +911,7 @@ private slots:
             searching = spawn(search->search());
             state = [&] { return search->loadingState().kind(); };
             loadMore = [&] { search->setPagingRowVisible(true); };
+            rowGone = [&] { search->setPagingRowVisible(false); };
             failure = search->nextPageFailure();
         } else {
             playlistPage = std::make_unique<YouTubePlaylistViewModel>(
@@ -907,17 +919,89 @@ private slots:
             playlistPage->appeared();
             state = [&] { return playlistPage->loadingState().kind(); };
             loadMore = [&] { playlistPage->loadMore(); };
+            rowGone = [&] { playlistPage->cancelLoadMore(); };
             failure = playlistPage->nextPageFailure();
         }
         QVERIFY(VideoClientHarness::spinUntil([&] { return state() == State::loaded; }));
         const int asked = h.server.requestCount();
-        h.enqueue(endpoint, "{}", 404);
+        const int attempts = answer == QLatin1String("503") ? 3 : 1;
+        for (int i = 0; i < attempts; ++i) {
+            if (answer == QLatin1String("cut"))
+                h.enqueue(endpoint, R"({"contents":{)");
+            else
+                h.enqueue(endpoint, "{}", answer.toInt());
+        }
         LogCapture log;
         loadMore();
-        QVERIFY(VideoClientHarness::spinUntil([&] { return failure->failed(); }));
+        // The retries' waits pass as soon as they begin.
+        QVERIFY(VideoClientHarness::spinUntil([&] {
+            if (h.clock.pendingSleepers() > 0)
+                h.clock.advance(std::chrono::seconds(2));
+            return failure->failed();
+        }));
         QCOMPARE(state(), State::loaded);
-        QCOMPARE(h.server.requestCount(), asked + 1);
+        QCOMPARE(h.server.requestCount(), asked + attempts);
         QVERIFY(VideoClientHarness::ownKeys(h.requestsTo(endpoint).last()).contains(QStringLiteral("continuation")));
+        const QStringList said = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
+        QCOMPARE(said, QStringList{line});
+        QCOMPARE(failure->isRetryable(), answer == QLatin1String("503"));
+        if (failure->isRetryable())
+            return;
+        // The paging row made anew, as a wheel at the list's end does: no
+        // page starts.
+        for (int i = 0; i < 2; ++i) {
+            rowGone();
+            loadMore();
+            QCOMPARE(state(), State::loaded);
+            settle();
+        }
+        QCOMPARE(h.server.requestCount(), asked + 1);
+    }
+
+    // A first page the service refuses or cuts short, through the real
+    // client: one line above debug says so, the request's; the page's own
+    // line is debug.
+    void aFailedFirstPageIsLoggedOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("search: 404") << "search" << "404" << "YouTube API error: HTTP 404 for search";
+        QTest::newRow("search: cut short")
+            << "search" << "cut" << "YouTube unreadable answer (Response is not valid JSON) for search";
+        QTest::newRow("playlist: 404") << "playlist" << "404" << "YouTube API error: HTTP 404 for browse of a playlist";
+    }
+    void aFailedFirstPageIsLoggedOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, answer);
+        QFETCH(QString, line);
+        using test::VideoClientHarness;
+        VideoClientHarness h;
+        h.signIn();
+        const bool searching = kind == QLatin1String("search");
+        const QString endpoint = searching ? QStringLiteral("search") : QStringLiteral("browse");
+        if (answer == QLatin1String("cut"))
+            h.respond(endpoint, R"({"contents":{)");
+        else
+            h.respond(endpoint, "{}", answer.toInt());
+        LogCapture log;
+        std::unique_ptr<YouTubeSearchViewModel> search;
+        std::unique_ptr<YouTubePlaylistViewModel> playlistPage;
+        TaskHandle<void> run;
+        std::function<State()> state;
+        if (searching) {
+            search = std::make_unique<YouTubeSearchViewModel>(h.client.get());
+            search->setQuery(QStringLiteral("test"));
+            run = spawn(search->search());
+            state = [&] { return search->loadingState().kind(); };
+        } else {
+            playlistPage = std::make_unique<YouTubePlaylistViewModel>(QStringLiteral("PL1"), h.client.get());
+            playlistPage->appeared();
+            state = [&] { return playlistPage->loadingState().kind(); };
+        }
+        QVERIFY(VideoClientHarness::spinUntil([&] { return state() == State::error; }));
+        QCOMPARE(h.server.requestCount(), 1);
         const QStringList said = log.matching(QString(), QtWarningMsg) + log.matching(QString(), QtCriticalMsg);
         QCOMPARE(said, QStringList{line});
     }

@@ -137,6 +137,12 @@ Item {
                             }
                             root.selectedSuggestionIndex = Math.max(root.selectedSuggestionIndex - 1, -1);
                         }
+                        // The innermost taker of Escape first: with suggestions
+                        // up, the key comes here before a window shortcut
+                        // (the queue's close) sees it.
+                        Keys.onShortcutOverride: event => {
+                            event.accepted = event.key === Qt.Key_Escape && root.viewModel.showSuggestions;
+                        }
                         Keys.onEscapePressed: event => {
                             if (!root.viewModel.showSuggestions) {
                                 event.accepted = false;

@@ -25,6 +25,9 @@ struct APISessionConfiguration
     std::chrono::milliseconds requestTimeout{15000};
     // Longest time for a whole exchange.
     std::chrono::milliseconds resourceTimeout{30000};
+    // Most bytes of one answer that are read: far above the largest page the
+    // services send (about 1 MB), so only a broken or hostile answer meets it.
+    qint64 maximumAnswerSize = 32 * 1024 * 1024;
 
     static APISessionConfiguration make() { return {}; }
 };

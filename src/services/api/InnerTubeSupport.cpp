@@ -1,6 +1,8 @@
 #include "services/api/InnerTubeSupport.h"
 
 #include "async/DiagnosticsLogger.h"
+#include "services/api/ApiLog.h"
+#include "services/api/YTMusicError.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -45,7 +47,7 @@ QString browseKind(const QString &browseId)
 } // namespace
 
 void logRequestFailure(void (*log)(const char *, ...), const QString &failure, const QString &endpoint,
-                       const QJsonObject &body)
+                       const QJsonObject &body, int attempts)
 {
     const QJsonObject target = body.value(QStringLiteral("target")).toObject();
     const std::pair<QJsonValue, const char *> items[] = {
@@ -73,7 +75,87 @@ void logRequestFailure(void (*log)(const char *, ...), const QString &failure, c
     }
     if (id.isEmpty() && body.contains(QStringLiteral("continuation")))
         shown += QStringLiteral(" continuation");
-    log("%s for %s", qUtf8Printable(failure), qUtf8Printable(shown));
+    if (attempts > 1)
+        log("%s after %d attempts for %s", qUtf8Printable(failure), attempts, qUtf8Printable(shown));
+    else
+        log("%s for %s", qUtf8Printable(failure), qUtf8Printable(shown));
+}
+
+namespace {
+
+// "YouTube request failed", or "Request failed" without a prefix.
+QString lineStart(const QString &prefix, const QString &text)
+{
+    if (!prefix.isEmpty())
+        return prefix + text;
+    QString line = text;
+    if (!line.isEmpty())
+        line[0] = line[0].toUpper();
+    return line;
+}
+
+} // namespace
+
+std::exception_ptr logFailedRequest(const std::exception_ptr &failure, const QString &prefix, int attempts,
+                                    const QString &endpoint, const QJsonObject &body)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError &) {
+        return failure;
+    } catch (const YTMusicError &error) {
+        using Kind = YTMusicError::Kind;
+        switch (error.kind()) {
+        case Kind::authExpired:
+        case Kind::notAuthenticated:
+            break;
+        case Kind::networkError:
+            if (error.underlying() && error.underlying()->isCancellation())
+                return failure;
+            logRequestFailure(apilog::warning,
+                              lineStart(prefix, QStringLiteral("request failed (%1)"))
+                                  .arg(error.underlying() ? error.underlying()->localizedDescription() : QString()),
+                              endpoint, body, attempts);
+            break;
+        case Kind::apiError:
+            logRequestFailure(apilog::error,
+                              error.code() ? prefix + QStringLiteral("API error: HTTP %1").arg(*error.code())
+                                           : prefix + error.errorDescription(),
+                              endpoint, body, attempts);
+            break;
+        case Kind::parseError:
+            logRequestFailure(apilog::error, lineStart(prefix, QStringLiteral("unreadable answer (%1)")).arg(error.message()),
+                              endpoint, body, attempts);
+            break;
+        case Kind::playbackError:
+        case Kind::invalidInput:
+        case Kind::unknown:
+            logRequestFailure(apilog::error, prefix + error.errorDescription(), endpoint, body, attempts);
+            break;
+        }
+        return std::make_exception_ptr(error.logged());
+    } catch (...) {
+        logRequestFailure(apilog::error, prefix + localizedDescription(failure), endpoint, body, attempts);
+        return failure;
+    }
+}
+
+YTMusicError oversizedAnswer(qint64 cap)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    const QString size = cap % megabyte == 0 ? QStringLiteral("%1 MB").arg(cap / megabyte)
+                                             : QStringLiteral("%1 bytes").arg(cap);
+    return YTMusicError::parseError(QStringLiteral("Response is larger than %1, the most the app reads").arg(size));
+}
+
+JsonDocument readJsonObjectAnswer(const QByteArray &data, const QString &notObjectMessage)
+{
+    JsonDocument document = JsonDocument::parse(data);
+    if (!document.isValid())
+        throw YTMusicError::parseError(QStringLiteral("Response is not valid JSON"));
+    if (!document.root().isObject())
+        throw YTMusicError::parseError(notObjectMessage);
+    return document;
 }
 
 } // namespace tamro::InnerTubeSupport

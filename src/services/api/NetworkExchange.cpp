@@ -68,6 +68,41 @@ private:
     TaskHandle<void> m_watch;
 };
 
+// Ends an answer once it is longer than the cap, by its announced length or
+// by what has arrived. With the reply's buffer held to the cap, Qt stops
+// reading from the socket there, so no more than that is ever in memory.
+class AnswerSizeGuard
+{
+public:
+    AnswerSizeGuard(QNetworkReply *reply, qint64 cap)
+        : m_tooLarge(std::make_shared<bool>(false))
+    {
+        reply->setReadBufferSize(cap + 1);
+        const auto check = [reply, cap, tooLarge = m_tooLarge] {
+            if (!*tooLarge && isTooLarge(*reply, cap)) {
+                *tooLarge = true;
+                reply->abort();
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+        QObject::connect(reply, &QIODevice::readyRead, reply, check);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, check);
+    }
+
+    // Also what a reply that finished at once holds.
+    bool tooLarge(const QNetworkReply &reply, qint64 cap) const { return *m_tooLarge || isTooLarge(reply, cap); }
+
+private:
+    static bool isTooLarge(const QNetworkReply &reply, qint64 cap)
+    {
+        const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+        return reply.bytesAvailable() > cap || (announced.isValid() && announced.toLongLong() > cap);
+    }
+
+private:
+    std::shared_ptr<bool> m_tooLarge;
+};
+
 NetworkResult classifyFinishedReply(QNetworkReply &reply)
 {
     NetworkResult result;
@@ -110,10 +145,17 @@ Task<NetworkResult> performNetworkRequest(APISession &session, QNetworkRequest r
     exchange_detail::ExchangeTimeouts timeouts(reply.get(), session.clock(),
                                                std::min(requestTimeout, configuration.requestTimeout),
                                                configuration.resourceTimeout);
+    const exchange_detail::AnswerSizeGuard sizeGuard(reply.get(), configuration.maximumAnswerSize);
 
     // Ends with CancellationError when the reply was deleted meanwhile.
     co_await awaitReply(reply.get());
     timeouts.stop();
+
+    if (sizeGuard.tooLarge(*reply.get(), configuration.maximumAnswerSize)) {
+        NetworkResult result;
+        result.kind = NetworkResult::Kind::tooLarge;
+        co_return result;
+    }
 
     if (timeouts.timedOut()) {
         NetworkResult result;

@@ -23,6 +23,7 @@ struct NetworkResult
         authFailure,      // status 401 or 403
         httpFailure,      // any other status
         transportFailure, // no HTTP response
+        tooLarge,         // the answer outgrew the session's cap; none of it is kept
     };
 
     Kind kind = Kind::transportFailure;
@@ -36,7 +37,8 @@ struct NetworkResult
 // Sends `request` with `verb` and `body`. The session's user agent is added,
 // cookie jars are neither read nor written, and redirects are not followed
 // unless the request says otherwise. `requestTimeout` bounds the idle time
-// together with the session's own limits.
+// together with the session's own limits. An answer is read up to the
+// session's `maximumAnswerSize`: a longer one is cut off there.
 Task<NetworkResult> performNetworkRequest(APISession &session, QNetworkRequest request, QByteArray verb,
                                           QByteArray body, std::chrono::milliseconds requestTimeout);
 

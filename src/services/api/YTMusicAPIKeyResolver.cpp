@@ -128,6 +128,10 @@ Task<QString> YTMusicAPIKeyResolver::fetchAPIKey(APISession &session, QUrl webCl
 
     if (result.kind == NetworkResult::Kind::transportFailure)
         throw YTMusicError::networkError(result.failure);
+    if (result.kind == NetworkResult::Kind::tooLarge) {
+        apilog::warning("Web client page is larger than the most the app reads");
+        throw YTMusicError::parseError(kConfigurationUnreadable);
+    }
     if (result.statusCode && (*result.statusCode < 200 || *result.statusCode > 399)) {
         apilog::warning("Web client page answered HTTP %d", *result.statusCode);
         throw YTMusicError::apiError(QStringLiteral("Could not load YouTube Music web client configuration"),

@@ -116,17 +116,28 @@ Task<SharedJson> YTMusicClient::sendWithRetries(QString endpoint, QJsonObject fu
 {
     RetryPolicy retry = pipelineRetryPolicy;
     retry.onlyUnsentRequests = !idempotent;
-    co_return co_await retry.execute<SharedJson>(m_clock, makeAttempt(endpoint, fullBody, requestAuth));
+    const auto attempts = std::make_shared<int>(0);
+    std::exception_ptr failure;
+    try {
+        co_return co_await retry.execute<SharedJson>(m_clock, makeAttempt(endpoint, fullBody, requestAuth, attempts));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // One line for the request, however many attempts it took.
+    std::rethrow_exception(InnerTubeSupport::logFailedRequest(failure, QString(), *attempts, endpoint, fullBody));
 }
 
 std::function<Task<SharedJson>()> YTMusicClient::makeAttempt(const QString &endpoint, const QJsonObject &fullBody,
-                                                             const RequestAuthHeaders &requestAuth)
+                                                             const RequestAuthHeaders &requestAuth,
+                                                             std::shared_ptr<int> attempts)
 {
     // A retry's wait may outlast the client (the app's end): the next
     // attempt then ends the request instead of running on a client gone.
-    return [this, alive = std::weak_ptr<int>(m_lifetime), endpoint, fullBody, requestAuth]() -> Task<SharedJson> {
+    return [this, alive = std::weak_ptr<int>(m_lifetime), endpoint, fullBody, requestAuth,
+            attempts = std::move(attempts)]() -> Task<SharedJson> {
         if (alive.expired())
             throw CancellationError();
+        ++*attempts;
         return performRequest(endpoint, fullBody, requestAuth);
     };
 }
@@ -183,14 +194,8 @@ Task<SharedJson> YTMusicClient::performRequest(QString endpoint, QJsonObject ful
     ensureIdentityCurrent(requestAuth);
 
     switch (result.kind) {
-    case NetworkResult::Kind::success: {
-        JsonDocument document = JsonDocument::parse(result.data);
-        if (!document.isValid())
-            throw JsonDecodingError(document.errorString());
-        if (!document.root().isObject())
-            throw YTMusicError::parseError(QStringLiteral("Response is not a JSON object"));
-        co_return std::make_shared<const JsonDocument>(std::move(document));
-    }
+    case NetworkResult::Kind::success:
+        co_return std::make_shared<const JsonDocument>(InnerTubeSupport::readJsonObjectAnswer(result.data));
     case NetworkResult::Kind::authFailure: {
         const int status = result.statusCode.value_or(0);
         InnerTubeSupport::logRequestFailure(apilog::error, QStringLiteral("Auth error: HTTP %1").arg(status), endpoint,
@@ -202,19 +207,17 @@ Task<SharedJson> YTMusicClient::performRequest(QString endpoint, QJsonObject ful
         }
         throw YTMusicError::notAuthenticated();
     }
+    // Written once the retries are over (sendWithRetries).
     case NetworkResult::Kind::httpFailure: {
         const int status = result.statusCode.value_or(0);
-        InnerTubeSupport::logRequestFailure(apilog::error, QStringLiteral("API error: HTTP %1").arg(status), endpoint,
-                                            fullBody);
         throw YTMusicError::apiError(QStringLiteral("HTTP ") + QString::number(status), status);
     }
     case NetworkResult::Kind::transportFailure:
         if (result.failure.isCancellation())
             throw CancellationError();
-        InnerTubeSupport::logRequestFailure(
-            apilog::warning, QStringLiteral("Request failed (%1)").arg(result.failure.localizedDescription()), endpoint,
-            fullBody);
         throw YTMusicError::networkError(result.failure);
+    case NetworkResult::Kind::tooLarge:
+        throw InnerTubeSupport::oversizedAnswer(m_session->configuration().maximumAnswerSize);
     }
     throw YTMusicError::unknown(QStringLiteral("Unhandled network result"));
 }

@@ -232,8 +232,10 @@ private:
     RequestAuthHeaders signedOutHeaders() const;
     void ensureIdentityCurrent(const RequestAuthHeaders &requestAuth) const;
     bool isIdentityStillCurrent(quint64 generation, bool allowGuestAuthentication) const;
+    // Each attempt the function makes counts in `attempts`.
     std::function<Task<SharedJson>()> makeAttempt(const QString &endpoint, const QJsonObject &fullBody,
-                                                  const RequestAuthHeaders &requestAuth);
+                                                  const RequestAuthHeaders &requestAuth,
+                                                  std::shared_ptr<int> attempts);
     Task<SharedJson> sendWithRetries(QString endpoint, QJsonObject fullBody, RequestAuthHeaders requestAuth,
                                      bool idempotent);
     QUrl endpointUrl(const QString &endpoint, const QString &apiKey) const;

@@ -254,6 +254,13 @@ QString YTMusicError::debugDescription() const
     return errorDescription();
 }
 
+YTMusicError YTMusicError::logged() const
+{
+    YTMusicError copy = *this;
+    copy.m_logged = true;
+    return copy;
+}
+
 JsonDecodingError::JsonDecodingError(QString detail)
     : Error(QStringLiteral("The data couldn't be read because it isn't in the correct format."))
     , m_detail(std::move(detail))
@@ -271,6 +278,26 @@ QString localizedDescription(const std::exception_ptr &error)
     } catch (...) {
         return QStringLiteral("The operation couldn't be completed.");
     }
+}
+
+bool isLoggedByClient(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const YTMusicError &musicError) {
+        return musicError.isLogged();
+    } catch (...) {
+        return false;
+    }
+}
+
+void logLoadFailure(const QLoggingCategory &category, const char *what, const std::exception_ptr &failure)
+{
+    const QString description = localizedDescription(failure);
+    if (isLoggedByClient(failure))
+        qCDebug(category, "%s%s", what, qUtf8Printable(description));
+    else
+        qCCritical(category, "%s%s", what, qUtf8Printable(description));
 }
 
 bool isCancellationError(const std::exception_ptr &error)

@@ -8,6 +8,7 @@
 #include "async/Error.h"
 #include "models/LoadingState.h"
 
+#include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QString>
 
@@ -68,6 +69,11 @@ public:
     Case errorCase() const override;
     std::optional<int> statusCode() const override { return m_code; }
 
+    // The same error, marked as already written to the log by the client
+    // that raised it, so a page that shows it does not write it again.
+    YTMusicError logged() const;
+    bool isLogged() const { return m_logged; }
+
 private:
     YTMusicError(Kind kind, QString message, std::optional<int> code, std::optional<NetworkFailure> underlying);
 
@@ -75,9 +81,11 @@ private:
     QString m_message;
     std::optional<int> m_code;
     std::optional<NetworkFailure> m_underlying;
+    bool m_logged = false;
 };
 
-// A response body that is not JSON at all. Retried like any transient failure.
+// Bytes that are not JSON at all, from a service other than the API clients'
+// (whose unreadable answers are their parse error).
 class JsonDecodingError : public Error
 {
 public:
@@ -93,5 +101,11 @@ private:
 QString localizedDescription(const std::exception_ptr &error);
 // True for a CancellationError.
 bool isCancellationError(const std::exception_ptr &error);
+// True for a client's error that its request already wrote to the log.
+bool isLoggedByClient(const std::exception_ptr &error);
+// A page's failed load, as its model writes it: `what` (ending in ": ") and
+// the failure, at critical level; at debug when the client's request already
+// wrote it, so a failure is one line.
+void logLoadFailure(const QLoggingCategory &category, const char *what, const std::exception_ptr &failure);
 
 } // namespace tamro

@@ -255,7 +255,7 @@ Task<void> LibraryMutationActions::runPlaylistDeletion(Playlist playlist, LiveRe
         m_broadcaster.rollbackPlaylistRemoval(deleted, removal);
         if (isCancellation(failure) || !valid())
             throw CancellationError();
-        qCCritical(lcAPI, "Failed to delete playlist: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to delete playlist: ", failure);
         std::rethrow_exception(failure);
     }
 
@@ -621,7 +621,7 @@ Task<void> LibraryMutationActions::addSongToPlaylist(Song song, AddToPlaylistOpt
     }
     if (!failure || isCancellation(failure) || isCancelled() || !isAccountBoundaryCurrent(generation))
         co_return;
-    qCCritical(lcAPI, "Failed to add song to playlist: %s", qUtf8Printable(localizedDescription(failure)));
+    logLoadFailure(lcAPI(), "Failed to add song to playlist: ", failure);
 }
 
 Task<void> LibraryMutationActions::addSongBody(Song song, AddToPlaylistOption playlist, LiveRef<YTMusicClientProtocol> client,
@@ -664,7 +664,7 @@ Task<void> LibraryMutationActions::removeSongFromPlaylist(Song song, PlaylistTra
     }
     if (!failure || isCancellation(failure))
         co_return;
-    qCCritical(lcAPI, "Failed to remove song from playlist: %s", qUtf8Printable(localizedDescription(failure)));
+    logLoadFailure(lcAPI(), "Failed to remove song from playlist: ", failure);
 }
 
 Task<void> LibraryMutationActions::removeSongBody(Song song, PlaylistTrackRemovalPort *page,
@@ -712,7 +712,7 @@ Task<void> LibraryMutationActions::removeSongBody(Song song, PlaylistTrackRemova
     if (stale)
         throw CancellationError();
     HapticService::perform(HapticService::FeedbackType::error);
-    qCCritical(lcAPI, "Failed to remove song from playlist: %s", qUtf8Printable(localizedDescription(failure)));
+    logLoadFailure(lcAPI(), "Failed to remove song from playlist: ", failure);
 }
 
 } // namespace tamro

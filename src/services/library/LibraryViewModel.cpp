@@ -125,7 +125,7 @@ Task<void> LibraryViewModel::load()
             qCDebug(lcAPI, "Library load cancelled");
             setLoadingState(hasContent() ? LoadingState::loaded() : LoadingState::idle());
         } else {
-            qCCritical(lcAPI, "Failed to load library: %s", qUtf8Printable(localizedDescription(failure)));
+            logLoadFailure(lcAPI(), "Failed to load library: ", failure);
             setLoadingState(hasContent() ? LoadingState::loaded() : LoadingState::error(LoadingError::from(failure)));
         }
         co_return;

@@ -295,6 +295,9 @@ bool PlayerService::applyQueueEnrichmentResult(const QueueEnrichmentItem &item, 
     QList<QueueEntry> entries = m_queueStorage;
     entries[*index].song = mergingQueueMetadata(entries.at(*index).song, response, false);
     const Song merged = entries.at(*index).song;
+    // An answer with nothing the entry lacks changes nothing, and saves nothing.
+    if (merged.hasSameFields(m_queueStorage.at(*index).song))
+        return false;
     {
         const enrichmentdetail::ApplyingScope applying(isApplyingQueueEnrichmentResult);
         setQueue(entries);

@@ -106,7 +106,9 @@ void PlayerService::setQueue(const QList<QueueEntry> &entries)
     if (isApplyingQueueMutation() && expectedQueueIndexAfterCurrentTrack())
         resumeNativeQueueMaintenanceWaiters(nativeQueueMaintenanceGeneration());
 
-    if (!isApplyingQueueEnrichmentResult) {
+    // A write that changed nothing (a mode switch's) asks for no metadata again.
+    const bool unchanged = !structural && changedRows.isEmpty();
+    if (!isApplyingQueueEnrichmentResult && !unchanged) {
         queueEnrichmentAttemptsByEntryID.clear();
         stopQueueEnrichmentService();
         scheduleQueueEnrichmentIfNeeded();

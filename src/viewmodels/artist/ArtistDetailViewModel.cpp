@@ -73,7 +73,7 @@ Task<void> ArtistDetailViewModel::load()
         qCDebug(lcAPI, "Artist detail load cancelled");
         setLoadingState(LoadingState::idle());
     } else {
-        qCCritical(lcAPI, "Failed to load artist: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to load artist: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }
@@ -108,7 +108,7 @@ Task<void> ArtistDetailViewModel::toggleSubscription()
         co_return;
     if (failure) {
         setSubscriptionError(tr("Failed to update subscription. Please try again."));
-        qCCritical(lcAPI, "Failed to toggle subscription: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to toggle subscription: ", failure);
     } else if (m_artistDetail) {
         m_artistDetail->isSubscribed = subscribe;
         emit artistDetailChanged();
@@ -151,7 +151,7 @@ Task<QList<Song>> ArtistDetailViewModel::getAllSongs()
     }
     // Said even when the page has gone meanwhile: its play then has nothing.
     if (failure)
-        qCCritical(lcAPI, "Failed to fetch all songs: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to fetch all songs: ", failure);
     if (!self)
         co_return fetched;
     if (!fetched.isEmpty()) {

@@ -73,7 +73,7 @@ Task<void> TopSongsViewModel::load()
     } else if (isCancellationError(failure)) {
         qCDebug(lcAPI, "Artist songs load cancelled");
     } else {
-        qCCritical(lcAPI, "Failed to load artist songs: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to load artist songs: ", failure);
     }
     setLoadingState(LoadingState::loaded());
 }
@@ -121,7 +121,7 @@ Task<void> ArtistDiscographyViewModel::load()
         qCDebug(lcAPI, "Discography load cancelled");
         setLoadingState(LoadingState::idle());
     } else {
-        qCCritical(lcAPI, "Failed to load discography: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to load discography: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }
@@ -169,7 +169,7 @@ Task<void> ArtistEpisodesListViewModel::load()
         qCDebug(lcAPI, "Artist episodes list load cancelled");
         setLoadingState(LoadingState::idle());
     } else {
-        qCCritical(lcAPI, "Failed to load artist episodes: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to load artist episodes: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }

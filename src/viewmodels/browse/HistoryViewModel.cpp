@@ -23,6 +23,7 @@ HistoryViewModel::HistoryViewModel(HistoryServices services, QObject *parent)
     followLanguage(this, &HistoryViewModel::sectionsUpdated);
     m_loadMore->setAutoLoad(true);
     m_loadMore->setAction([this] { return loadMore(); });
+    m_loadMore->setFailure(m_nextPageFailure);
     m_pull->setAction([this] { return performRefresh(); });
     const auto footerFollows = [this] {
         m_loadMore->setIsLoading(m_loadingState.kind() == LoadingState::Case::loadingMore || m_isRefreshingHistory);
@@ -153,7 +154,7 @@ Task<void> HistoryViewModel::load()
         qCDebug(lcHistory, "History load cancelled");
         setLoadingState(LoadingState::idle());
     } else {
-        qCCritical(lcHistory, "Failed to load history: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcHistory(), "Failed to load history: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }
@@ -235,8 +236,7 @@ Task<void> HistoryViewModel::performLoadMore(qint64 generation, QUuid taskID)
         if (isCancellationError(failure))
             qCDebug(lcHistory, "History continuation load cancelled");
         else
-            qCCritical(lcHistory, "History continuation load failed: %s",
-                       qUtf8Printable(localizedDescription(failure)));
+            logLoadFailure(lcHistory(), "History continuation load failed: ", failure);
     }
     if (!self || generation != m_loadGeneration)
         co_return;
@@ -292,7 +292,7 @@ Task<bool> HistoryViewModel::refresh()
         if (isCancellationError(failure))
             qCDebug(lcHistory, "History refresh cancelled");
         else if (generation == m_loadGeneration)
-            qCCritical(lcHistory, "History refresh failed: %s", qUtf8Printable(localizedDescription(failure)));
+            logLoadFailure(lcHistory(), "History refresh failed: ", failure);
         endRefresh(resets);
         co_return false;
     }

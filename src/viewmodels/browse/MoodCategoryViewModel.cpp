@@ -44,7 +44,7 @@ Task<void> MoodCategoryViewModel::load()
         qCDebug(lcAPI, "Mood category load cancelled");
         setLoadingState(LoadingState::idle());
     } else {
-        qCCritical(lcAPI, "Failed to load mood category: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to load mood category: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }

@@ -22,6 +22,7 @@ FeedPageModel::FeedPageModel(FeedServices services, QObject *parent)
     m_shelves->setAccount(m_s.account);
     m_loadMore->setAutoLoad(true);
     m_loadMore->setAction([this] { return loadMore(); });
+    m_loadMore->setFailure(m_nextPageFailure);
     m_pull->setAction([this] { return refresh(); });
     const auto footerFollows = [this] {
         m_loadMore->setIsLoading(m_loadingState.kind() == LoadingState::Case::loadingMore);
@@ -295,7 +296,7 @@ Task<void> FeedPageModel::loadFirstPage(FirstPage page)
         qCDebug(lcAPI, "%s load cancelled", page.title);
         setLoadingState(LoadingState::idle());
     } else {
-        qCCritical(lcAPI, "Failed to load %s: %s", page.name, qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), qUtf8Printable(QStringLiteral("Failed to load %1: ").arg(QLatin1String(page.name))), failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }

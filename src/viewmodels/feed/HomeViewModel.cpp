@@ -99,7 +99,7 @@ Task<void> HomeViewModel::performLoad(bool forceRefresh)
         qCDebug(lcAPI, "Home load cancelled");
         setLoadingState(LoadingState::idle());
     } else if (current && failure) {
-        qCCritical(lcAPI, "Failed to load home: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to load home: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
     setLoadingHome(false);

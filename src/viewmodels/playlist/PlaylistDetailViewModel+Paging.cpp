@@ -22,7 +22,8 @@ constexpr int kPlaylistDrainStallLimit = 7;
 
 void PlaylistDetailViewModel::loadMoreIfNeeded(qsizetype appearingAt)
 {
-    if (!m_hasMore)
+    // A page refused for good is asked again only when the list loads anew.
+    if (!m_hasMore || m_nextPageFailure->isFinal())
         return;
     const qsizetype count = m_playlistDetail ? m_playlistDetail->tracks.size() : 0;
     if (appearingAt < count - kPlaylistRowThreshold)

@@ -341,7 +341,7 @@ void PlaylistDetailViewModel::handleInitialLoadError(const std::exception_ptr &e
     // A newer load owns the state; a stale Liked Music scope leaves it idle.
     if (!canApplyInitialLoad(context))
         return;
-    qCCritical(lcAPI, "Failed to load playlist: %s", qUtf8Printable(localizedDescription(error)));
+    logLoadFailure(lcAPI(), "Failed to load playlist: ", error);
     setLoadingState(LoadingState::error(LoadingError::from(error)));
 }
 

@@ -115,6 +115,8 @@ void AllEpisodesController::syncLoadingRow()
         m_rowTask.cancel();
         return;
     }
+    if (m_nextPageFailure->isFinal())
+        return;
     QPointer<AllEpisodesController> self(this);
     m_rowTask.start(*m_token, [self](QString) -> Task<void> {
         if (self)

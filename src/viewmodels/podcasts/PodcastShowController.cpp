@@ -98,7 +98,7 @@ Task<void> PodcastShowController::loadShow()
         qCDebug(lcAPI, "Podcast show load cancelled");
         setLoadingState(LoadingState::idle());
     } else {
-        qCCritical(lcAPI, "Failed to load podcast show: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to load podcast show: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }

@@ -56,6 +56,7 @@ PodcastsViewModel::PodcastsViewModel(YTMusicClientProtocol *client, NetworkMonit
 {
     m_loadMore->setAutoLoad(true);
     m_loadMore->setAction([this] { return loadMore(); });
+    m_loadMore->setFailure(m_nextPageFailure);
     m_pull->setAction([this] { return refresh(); });
     const auto footerFollows = [this] {
         m_loadMore->setIsLoading(m_loadingState.kind() == LoadingState::Case::loadingMore);
@@ -200,7 +201,7 @@ Task<void> PodcastsViewModel::load()
         if (m_availability)
             m_availability->markUnavailable(accountId);
     } else if (current) {
-        qCCritical(lcAPI, "Failed to load podcasts: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Failed to load podcasts: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     } else {
         qCDebug(lcAPI, "Ignoring stale podcasts load failure");
@@ -252,7 +253,7 @@ Task<void> PodcastsViewModel::performLoadMore(qint64 generation, std::optional<Q
         if (isCancellationError(failure))
             qCDebug(lcAPI, "Podcast continuation load cancelled");
         else
-            qCCritical(lcAPI, "Podcast continuation load failed: %s", qUtf8Printable(localizedDescription(failure)));
+            logLoadFailure(lcAPI(), "Podcast continuation load failed: ", failure);
     }
     if (!self || !isCurrentLoad(generation, accountId))
         co_return;

@@ -129,6 +129,7 @@ SearchViewModel::SearchViewModel(SearchServices services, QObject *parent)
     m_filtered->setAccepts([this](SearchResultItem::Kind kind) { return lists(m_filter, kind); });
     m_loadMore->setAutoLoad(true);
     m_loadMore->setAction([this] { return loadMore(); });
+    m_loadMore->setFailure(m_nextPageFailure);
     const auto footerFollows = [this] {
         m_loadMore->setIsLoading(m_loadingState.kind() == LoadingState::Case::loadingMore);
         m_loadMore->setAutoLoadTrigger(m_tokenSerial);
@@ -518,7 +519,7 @@ Task<void> SearchViewModel::performSearch(QPointer<SearchViewModel> self)
             qCDebug(lcAPI, "Search results discarded: query/filter changed or task cancelled");
         }
     } else if (self->isCurrentSearch(query, filter)) {
-        qCCritical(lcAPI, "Search failed: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "Search failed: ", failure);
         self->setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
     if (marker && self->m_allSearchEnrichmentID == marker)

@@ -75,6 +75,8 @@ void VideoPaging::pageFailed(std::exception_ptr failure)
 
 void VideoPaging::loadMore()
 {
+    if (m_failure->isFinal())
+        return;
     m_task.start(m_trigger);
 }
 

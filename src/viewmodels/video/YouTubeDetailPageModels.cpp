@@ -116,7 +116,7 @@ Task<void> YouTubeVideoPageModel::runLoad(std::function<Task<Detail>()> fetch, s
         co_return;
     }
     // The detail shown before stays.
-    qCCritical(lcAPI, "%s%s", failurePrefix, qUtf8Printable(localizedDescription(failure)));
+    logLoadFailure(lcAPI(), failurePrefix, failure);
     setLoadingState(LoadingState::error(LoadingError::from(failure)));
 }
 

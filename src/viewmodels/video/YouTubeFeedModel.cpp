@@ -57,7 +57,7 @@ void YouTubeFeedModel::failLoad(const std::exception_ptr &failure, const char *w
     } catch (const CancellationError &) {
         setLoadingState(LoadingState::idle());
     } catch (...) {
-        qCCritical(lcAPI, "%s: %s", what, qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), qUtf8Printable(QString::fromUtf8(what) + QStringLiteral(": ")), failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
 }

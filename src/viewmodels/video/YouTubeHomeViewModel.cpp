@@ -576,6 +576,8 @@ Task<void> YouTubeHomeViewModel::loadMoreAsync()
 
 void YouTubeHomeViewModel::loadMore()
 {
+    if (m_nextPageFailure->isFinal())
+        return;
     m_pagingTask.start(m_videos->count());
 }
 

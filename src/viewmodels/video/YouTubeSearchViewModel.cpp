@@ -299,7 +299,7 @@ Task<void> YouTubeSearchViewModel::performSearch(SearchRequest request)
             setLoadingState(LoadingState::loaded());
         }
     } else if (current && !isCancellationError(failure)) {
-        qCCritical(lcAPI, "YouTube search failed: %s", qUtf8Printable(localizedDescription(failure)));
+        logLoadFailure(lcAPI(), "YouTube search failed: ", failure);
         setLoadingState(LoadingState::error(LoadingError::from(failure)));
     }
     if (m_activeSearchRequest == request) {
@@ -455,7 +455,7 @@ void YouTubeSearchViewModel::setPagingRowVisible(bool visible)
 
 void YouTubeSearchViewModel::startPagingRowTask()
 {
-    if (!m_pagingRowVisible)
+    if (!m_pagingRowVisible || m_nextPageFailure->isFinal())
         return;
     if (!m_results.continuation) {
         m_pagingRowTask.cancel();

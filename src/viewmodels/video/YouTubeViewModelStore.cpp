@@ -152,28 +152,24 @@ void YouTubeViewModelStore::resetForAccountChange()
 Task<void> YouTubeViewModelStore::refreshGuestContent()
 {
     // Each step reads the store's model when it begins: a reset while an
-    // earlier step waits makes the later steps reload the new models.
+    // earlier step waits makes the later steps load the new models. The
+    // models were made for the guest: a load the shown page began is
+    // joined, not asked for again.
     const QPointer<YouTubeViewModelStore> self(this);
     {
         const std::shared_ptr<YouTubeHomeViewModel> home = m_home;
-        co_await home->refreshAsync();
+        co_await home->loadAsync(false);
     }
     if (!self)
         co_return;
     {
         const std::shared_ptr<YouTubeExploreViewModel> explore = self->m_explore;
-        explore->cancelLoad();
-        explore->setLoadingState(LoadingState::idle());
-        explore->setVideos({});
         co_await explore->loadAsync();
     }
     if (!self)
         co_return;
     {
         const std::shared_ptr<YouTubeShortsViewModel> shorts = self->m_shorts;
-        shorts->cancelLoad();
-        shorts->setLoadingState(LoadingState::idle());
-        shorts->setShorts({});
         co_await shorts->loadAsync();
     }
 }

@@ -1,5 +1,7 @@
 #include "LoadMoreController.h"
 
+#include "NextPageFailure.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -17,14 +19,33 @@ LoadMoreController::~LoadMoreController()
         task.cancel();
 }
 
+void LoadMoreController::setFailure(NextPageFailure *failure)
+{
+    if (m_failure)
+        disconnect(m_failure, nullptr, this, nullptr);
+    m_failure = failure;
+    if (!failure)
+        return;
+    // The list starting again lets the footer load where it is seen.
+    connect(failure, &NextPageFailure::changed, this, [this] {
+        emit stateChanged();
+        scheduleAutoLoadIfNeeded();
+    });
+}
+
+bool LoadMoreController::heldByFailure() const
+{
+    return m_failure && m_failure->isFinal();
+}
+
 bool LoadMoreController::showsLoadingIndicator() const
 {
-    return m_isLoading || m_inFlight || (m_autoLoad && m_lastTrigger != m_trigger);
+    return m_isLoading || m_inFlight || (m_autoLoad && !heldByFailure() && m_lastTrigger != m_trigger);
 }
 
 bool LoadMoreController::canStartAutoLoad() const
 {
-    return m_autoLoad && m_isVisible && !m_isLoading && !m_inFlight && m_lastTrigger != m_trigger;
+    return m_autoLoad && m_isVisible && !m_isLoading && !m_inFlight && !heldByFailure() && m_lastTrigger != m_trigger;
 }
 
 void LoadMoreController::setIsLoading(bool on)

@@ -6,11 +6,14 @@
 // again. A failed load counts as tried. The button loads on every press.
 // A load once started runs to its end: only the list's being replaced
 // (startOver) or the controller's end cancels it, never the footer leaving.
+// While the list's failed page is one asking again cannot mend, nothing is
+// loaded automatically until the list starts again.
 
 #include "async/KeyedTask.h"
 #include "async/Task.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -18,6 +21,8 @@
 #include <vector>
 
 namespace tamro {
+
+class NextPageFailure;
 
 class LoadMoreController : public QObject
 {
@@ -38,6 +43,8 @@ public:
     // The view model's next-page load; without one, `loadRequested` is all
     // that a load does.
     void setAction(Action action) { m_action = std::move(action); }
+    // The list's failed next page, which may hold automatic loads.
+    void setFailure(NextPageFailure *failure);
 
     bool isLoading() const { return m_isLoading; }
     bool autoLoad() const { return m_autoLoad; }
@@ -73,8 +80,10 @@ private:
     void scheduleAutoLoadIfNeeded();
     Task<void> runAction(Action action);
     void keep(TaskHandle<void> handle);
+    bool heldByFailure() const;
 
     Action m_action;
+    QPointer<NextPageFailure> m_failure;
     bool m_isLoading = false;
     bool m_autoLoad = false;
     int m_trigger = 0;

@@ -31,6 +31,9 @@ public:
     bool failed() const { return static_cast<bool>(m_failure); }
     QString message() const;
     bool isRetryable() const;
+    // A failure asking again cannot mend: the list asks for nothing by
+    // itself (no footer, row or wheel) until it starts again.
+    bool isFinal() const { return failed() && !isRetryable(); }
 
     // A next page that failed; a cancellation is no failure and changes nothing.
     void report(std::exception_ptr failure);

@@ -170,7 +170,18 @@ private slots:
             SnapshotFileWriter writer(path, QStringLiteral("test"), nullptr, kStoredFileSizeLimit, 1h);
             {
                 const SnapshotFileWriter::Hold hold = writer.hold();
-                writer.write([] { return std::optional(QByteArray("first")); }, counted);
+                std::binary_semaphore encoding(0);
+                writer.write(
+                    [&] {
+                        encoding.release();
+                        return std::optional(QByteArray("first"));
+                    },
+                    counted);
+                // Nothing is taken while the hold lives: the writer thread,
+                // free all along, does not start the snapshot in this while.
+                QVERIFY(!encoding.try_acquire_for(200ms));
+                QVERIFY(!QFile::exists(path));
+                QCOMPARE(writer.completedCount(), quint64(0));
                 writer.write([] { return std::optional(QByteArray("second")); }, counted);
                 QVERIFY(writer.willExist());
                 QVERIFY(!writer.lastJobFailed());

@@ -39,6 +39,7 @@ private slots:
     void pacing_data();
     void pacing();
     void attemptCapAndReset();
+    void nothingNewIsNeitherSavedNorAskedAgain();
     void replacementDuringRun();
     void followUpDelay_data();
     void followUpDelay();
@@ -169,10 +170,37 @@ void TestPlayerEnrichment::attemptCapAndReset()
     QCOMPARE(offsets, (QList<qint64>{2000, 32000, 62000}));
     QCOMPARE(f.player.queueEnrichmentAttemptsByEntryID.value(f.player.queueEntryIDs().first()), 3);
 
-    // A replacement of the queue empties the counts: the entry is eligible again.
+    // A write that changes nothing keeps the counts; a replacement of the
+    // queue empties them: the entry is eligible again.
     f.player.setQueue(f.player.queueEntries());
     f.clock.advance(2s);
+    QCOMPARE(f.client.calls.size(), 3);
+    f.player.setQueue(placeholders({"bad"}), std::nullopt);
+    f.clock.advance(2s);
     QCOMPARE(f.client.calls.size(), 4);
+}
+
+// An answer with nothing the entry lacks changes and saves nothing, and the
+// same queue written again (as a mode switch does) asks for nothing again.
+void TestPlayerEnrichment::nothingNewIsNeitherSavedNorAskedAgain()
+{
+    TrackStateFixture f;
+    Song bare = fullSong("a", QStringLiteral("Real a"));
+    bare.thumbnailURL.reset();
+    f.client.instantSongs.insert(QStringLiteral("a"), bare);
+    int saves = 0;
+    f.player.onSave = [&] { ++saves; };
+    f.player.setQueue(QList<Song>{bare}, std::nullopt);
+    f.clock.advance(2500ms);
+    QCOMPARE(f.client.calls.size(), 1);
+    QCOMPARE(saves, 0);
+    for (int i = 0; i < 3; ++i) {
+        f.player.setQueue(f.player.queueEntries());
+        f.clock.advance(40s);
+    }
+    // The later calls are the capped retries of the one entry, never a restart.
+    QCOMPARE(f.client.calls.size(), 3);
+    QCOMPARE(saves, 0);
 }
 
 void TestPlayerEnrichment::replacementDuringRun()

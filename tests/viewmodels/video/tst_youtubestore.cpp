@@ -230,15 +230,18 @@ private slots:
         QCOMPARE(rig.store->shorts()->loadingState().kind(), State::idle);
     }
 
-    // The guest refresh reloads home, then explore and Shorts afresh; a
-    // reset while it waits for the home step makes the later steps act on
-    // the new models. History is left alone.
+    // The guest refresh loads home, then explore and Shorts, joining the
+    // load the shown home began (one request); a reset while it waits for
+    // the home step makes the later steps act on the new models. History
+    // is left alone.
     void guestRefreshAfterAResetReloadsTheNewModels()
     {
         Rig rig;
         rig.store->history()->load();
         settle();
         answerNext(rig.client, QStringLiteral("getHistory"), feedOf({vid("h")}));
+        rig.store->home()->load(false);
+        settle();
         bool done = false;
         spawn([&]() -> Task<void> {
             co_await rig.store->refreshGuestContent();
@@ -246,7 +249,7 @@ private slots:
         });
         settle();
         QCOMPARE(rig.client.count("getHomeBundle"), 1);
-        QCOMPARE(rig.client.calls.last()->args, QStringList{"true"});
+        QCOMPARE(rig.client.calls.last()->args, QStringList{"false"});
         rig.store->resetForAccountChange();
         settle();
         QCOMPARE(rig.client.count("getDestinationFeed"), 1);

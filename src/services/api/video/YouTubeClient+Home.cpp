@@ -1,6 +1,7 @@
 #include "services/api/video/YouTubeClient.h"
 
 #include "services/api/ApiLog.h"
+#include "services/api/InnerTubeSupport.h"
 #include "services/api/YTMusicError.h"
 #include "services/api/video/YouTubeFeedParser.h"
 
@@ -17,12 +18,8 @@ constexpr double homeTtlSeconds = 300;
 // Runs on a pool thread: sees only its own copy of the bytes.
 YouTubeHomeBundle decodeHomeBundle(const QByteArray &data)
 {
-    const JsonDocument document = JsonDocument::parse(data);
-    if (!document.isValid())
-        throw JsonDecodingError(document.errorString());
+    const JsonDocument document = InnerTubeSupport::readJsonObjectAnswer(data);
     const JsonValue root = document.root();
-    if (!root.isObject())
-        throw YTMusicError::parseError(QStringLiteral("Response is not a JSON object"));
     YouTubeHomeBundle bundle;
     bundle.feed = YouTubeFeedParser::parse(root);
     bundle.chips = YouTubeFeedParser::parseChips(root);

@@ -2,6 +2,7 @@
 
 #include "models/JsonWriter.h"
 #include "services/api/ApiLog.h"
+#include "services/api/InnerTubeSupport.h"
 #include "services/api/YTMusicError.h"
 #include "services/api/ask/YouTubeAskClientError.h"
 #include "services/api/video/WatchNextParser.h"
@@ -95,11 +96,8 @@ Task<YouTubeWatchPage> YouTubeClient::getWatchPage(QString videoId)
 
     YouTubeWatchPage page;
     {
-        const JsonDocument document = JsonDocument::parse(data);
-        if (!document.isValid())
-            throw JsonDecodingError(document.errorString());
-        if (!document.root().isObject())
-            throw YTMusicError::parseError(QStringLiteral("Watch response is not a JSON object"));
+        const JsonDocument document =
+            InnerTubeSupport::readJsonObjectAnswer(data, QStringLiteral("Watch response is not a JSON object"));
         page.data = WatchNextParser::parse(document.root());
     }
 

@@ -307,12 +307,23 @@ Task<SharedJson> YouTubeClient::request(QString endpoint, QJsonObject body, std:
         reservation = m_cache.beginWrite(*key, *ticket);
 
     SharedJson response;
-    if (retry) {
-        response = co_await pipelineRetryPolicy.execute<SharedJson>(m_clock,
-                                                                    jsonAttempt(endpoint, fullBody, requestAuth));
-    } else {
-        response = co_await performRequest(endpoint, fullBody, requestAuth);
+    const auto attempts = std::make_shared<int>(0);
+    std::exception_ptr failure;
+    try {
+        if (retry) {
+            response = co_await pipelineRetryPolicy.execute<SharedJson>(
+                m_clock, jsonAttempt(endpoint, fullBody, requestAuth, attempts));
+        } else {
+            *attempts = 1;
+            response = co_await performRequest(endpoint, fullBody, requestAuth);
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // One line for the request, however many attempts it took.
+    if (failure)
+        std::rethrow_exception(InnerTubeSupport::logFailedRequest(failure, QStringLiteral("YouTube "), *attempts,
+                                                                  endpoint, fullBody));
 
     if (ttl && key && reservation)
         m_cache.commitWrite(*reservation, response, *ttl);
@@ -323,24 +334,41 @@ Task<QByteArray> YouTubeClient::requestData(QString endpoint, QJsonObject body, 
                                             RequestAuthHeaders requestAuth)
 {
     const QJsonObject fullBody = withContext(std::move(body), requestAuth.authenticated);
-    if (retry) {
-        co_return co_await pipelineRetryPolicy.execute<QByteArray>(m_clock,
-                                                                   dataAttempt(endpoint, fullBody, requestAuth));
+    const auto attempts = std::make_shared<int>(0);
+    std::exception_ptr failure;
+    try {
+        if (retry) {
+            co_return co_await pipelineRetryPolicy.execute<QByteArray>(
+                m_clock, dataAttempt(endpoint, fullBody, requestAuth, attempts));
+        }
+        *attempts = 1;
+        co_return co_await performRequestData(endpoint, fullBody, requestAuth);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    co_return co_await performRequestData(endpoint, fullBody, requestAuth);
+    std::rethrow_exception(
+        InnerTubeSupport::logFailedRequest(failure, QStringLiteral("YouTube "), *attempts, endpoint, fullBody));
 }
 
 // Built outside the coroutines, so no frame holds a lambda.
 std::function<Task<SharedJson>()> YouTubeClient::jsonAttempt(const QString &endpoint, const QJsonObject &fullBody,
-                                                             const RequestAuthHeaders &requestAuth)
+                                                             const RequestAuthHeaders &requestAuth,
+                                                             std::shared_ptr<int> attempts)
 {
-    return [this, endpoint, fullBody, requestAuth]() { return performRequest(endpoint, fullBody, requestAuth); };
+    return [this, endpoint, fullBody, requestAuth, attempts = std::move(attempts)]() {
+        ++*attempts;
+        return performRequest(endpoint, fullBody, requestAuth);
+    };
 }
 
 std::function<Task<QByteArray>()> YouTubeClient::dataAttempt(const QString &endpoint, const QJsonObject &fullBody,
-                                                             const RequestAuthHeaders &requestAuth)
+                                                             const RequestAuthHeaders &requestAuth,
+                                                             std::shared_ptr<int> attempts)
 {
-    return [this, endpoint, fullBody, requestAuth]() { return performRequestData(endpoint, fullBody, requestAuth); };
+    return [this, endpoint, fullBody, requestAuth, attempts = std::move(attempts)]() {
+        ++*attempts;
+        return performRequestData(endpoint, fullBody, requestAuth);
+    };
 }
 
 QUrl YouTubeClient::endpointUrl(const QString &endpoint) const
@@ -354,12 +382,7 @@ QUrl YouTubeClient::endpointUrl(const QString &endpoint) const
 Task<SharedJson> YouTubeClient::performRequest(QString endpoint, QJsonObject fullBody, RequestAuthHeaders requestAuth)
 {
     const QByteArray data = co_await exchange(std::move(endpoint), std::move(fullBody), std::move(requestAuth), false);
-    JsonDocument document = JsonDocument::parse(data);
-    if (!document.isValid())
-        throw JsonDecodingError(document.errorString());
-    if (!document.root().isObject())
-        throw YTMusicError::parseError(QStringLiteral("Response is not a JSON object"));
-    co_return std::make_shared<const JsonDocument>(std::move(document));
+    co_return std::make_shared<const JsonDocument>(InnerTubeSupport::readJsonObjectAnswer(data));
 }
 
 Task<QByteArray> YouTubeClient::performRequestData(QString endpoint, QJsonObject fullBody,
@@ -408,18 +431,15 @@ Task<QByteArray> YouTubeClient::exchange(QString endpoint, QJsonObject fullBody,
         }
         throw YTMusicError::notAuthenticated();
     }
+    // Written once the retries are over (request, requestData).
     case NetworkResult::Kind::httpFailure: {
         const int status = result.statusCode.value_or(0);
-        InnerTubeSupport::logRequestFailure(apilog::error, QStringLiteral("YouTube API error: HTTP %1").arg(status),
-                                            endpoint, fullBody);
         throw YTMusicError::apiError(QStringLiteral("HTTP ") + QString::number(status), status);
     }
     case NetworkResult::Kind::transportFailure:
-        if (!result.failure.isCancellation())
-            InnerTubeSupport::logRequestFailure(
-                apilog::warning, QStringLiteral("YouTube request failed (%1)").arg(result.failure.localizedDescription()),
-                endpoint, fullBody);
         throw YTMusicError::networkError(result.failure);
+    case NetworkResult::Kind::tooLarge:
+        throw InnerTubeSupport::oversizedAnswer(m_session->configuration().maximumAnswerSize);
     }
     throw YTMusicError::unknown(QStringLiteral("Unhandled network result"));
 }

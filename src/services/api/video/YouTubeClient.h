@@ -243,10 +243,11 @@ private:
     const QTimeZone &systemTimeZone() const;
     QUrl endpointUrl(const QString &endpoint) const;
     RequestAuthHeaders signedOutHeaders() const;
+    // Each attempt the function makes counts in `attempts`.
     std::function<Task<SharedJson>()> jsonAttempt(const QString &endpoint, const QJsonObject &fullBody,
-                                                  const RequestAuthHeaders &requestAuth);
+                                                  const RequestAuthHeaders &requestAuth, std::shared_ptr<int> attempts);
     std::function<Task<QByteArray>()> dataAttempt(const QString &endpoint, const QJsonObject &fullBody,
-                                                  const RequestAuthHeaders &requestAuth);
+                                                  const RequestAuthHeaders &requestAuth, std::shared_ptr<int> attempts);
     Task<QByteArray> exchange(QString endpoint, QJsonObject fullBody, RequestAuthHeaders requestAuth, bool raw);
     QJsonObject withContext(QJsonObject body, bool authenticated) const;
 

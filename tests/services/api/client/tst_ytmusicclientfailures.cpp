@@ -79,7 +79,7 @@ void TestYTMusicClientFailures::firstRequestFailure_data()
     QTest::addColumn<int>("family");
     QTest::addColumn<QString>("outcome");
     for (int i = 0; i < int(std::size(kFamilies)); ++i) {
-        for (const char *outcome : {"401", "403", "404", "503", "malformed", "timeout"})
+        for (const char *outcome : {"401", "403", "404", "503", "malformed", "oversized", "timeout"})
             QTest::addRow("%s: %s", kFamilies[i].name, outcome) << i << QString::fromLatin1(outcome);
     }
 }
@@ -98,11 +98,15 @@ void TestYTMusicClientFailures::firstRequestFailure()
     configuration.requestTimeout = 2 * configuration.resourceTimeout;
     ManualClock limits;
     const Instant limitsStart = limits.now();
+    // Readable JSON can still be past the most an answer may hold.
+    configuration.maximumAnswerSize = 16 * 1024;
     ClientHarness h(configuration, limits);
     h.signIn();
     FixtureResponse response = FixtureResponse::json(R"({"ok":true})");
     if (outcome == QLatin1String("malformed"))
         response.body = "<html>not json";
+    else if (outcome == QLatin1String("oversized"))
+        response.body = R"({"pad":")" + QByteArray(64 * 1024, 'x') + R"("})";
     else if (outcome == QLatin1String("timeout"))
         response.delayMs = 600'000;
     else
@@ -137,13 +141,20 @@ void TestYTMusicClientFailures::firstRequestFailure()
         QCOMPARE(error->kind(), YTMusicError::Kind::apiError);
         QCOMPARE(error->code(), std::optional<int>(404));
         QCOMPARE(h.server.requestCount(), 1);
+    } else if (outcome == QLatin1String("malformed") || outcome == QLatin1String("oversized")) {
+        // The same answer would come back: asked once, no Try Again.
+        QVERIFY(error);
+        QCOMPARE(error->kind(), YTMusicError::Kind::parseError);
+        QVERIFY(error->message().startsWith(outcome == QLatin1String("malformed")
+                                                ? QStringLiteral("Response is not valid JSON")
+                                                : QStringLiteral("Response is larger than 16384 bytes")));
+        QVERIFY(!LoadingError::from(failure).isRetryable);
+        QCOMPARE(h.server.requestCount(), 1);
     } else {
         if (outcome == QLatin1String("503"))
             QCOMPARE(error->code(), std::optional<int>(503));
-        else if (outcome == QLatin1String("timeout"))
-            QVERIFY(error && error->underlying() && error->underlying()->timedOut);
         else
-            QVERIFY_THROWS_EXCEPTION(JsonDecodingError, std::rethrow_exception(failure));
+            QVERIFY(error && error->underlying() && error->underlying()->timedOut);
         // Three attempts, 1 s and 2 s apart.
         QCOMPARE(h.server.requestCount(), 3);
         QCOMPARE(h.clock.now() - start, Duration(3s));
@@ -211,11 +222,13 @@ void TestYTMusicClientFailures::aFailedRequestSaysWhatItWasFor_data()
 {
     QTest::addColumn<int>("family");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("line");
-    const auto row = [](const char *name, int status, const QString &line) {
+    const auto row = [](const char *name, int status, const QString &line, const QByteArray &body = "{}",
+                        const char *rowName = nullptr) {
         for (int i = 0; i < int(std::size(kFamilies)); ++i) {
             if (qstrcmp(kFamilies[i].name, name) == 0)
-                QTest::newRow(name) << i << status << line;
+                QTest::newRow(rowName ? rowName : name) << i << status << body << line;
         }
     };
     // The kind of item, not its id: ids of what the user listens to stay out.
@@ -228,6 +241,13 @@ void TestYTMusicClientFailures::aFailedRequestSaysWhatItWasFor_data()
     // A further page's operation adds no line to the request's.
     row("playlist continuation", 404, QStringLiteral("API error: HTTP 404 for browse continuation"));
     row("search", 404, QStringLiteral("API error: HTTP 404 for search"));
+    // One line per request, however many attempts it took.
+    row("feed continuation", 503, QStringLiteral("API error: HTTP 503 after 3 attempts for browse continuation"), "{}",
+        "retried further page");
+    row("feed continuation", 200, QStringLiteral("Unreadable answer (Response is not valid JSON) for browse continuation"),
+        "<html>cut", "unreadable further page");
+    row("search", 200, QStringLiteral("Unreadable answer (Response is not a JSON object) for search"), "[]",
+        "search not an object");
 }
 
 // The one warning or error a failed request leaves says what it was for.
@@ -235,10 +255,11 @@ void TestYTMusicClientFailures::aFailedRequestSaysWhatItWasFor()
 {
     QFETCH(int, family);
     QFETCH(int, status);
+    QFETCH(QByteArray, body);
     QFETCH(QString, line);
     ClientHarness h;
     h.signIn();
-    h.server.setDefaultResponse(FixtureResponse::json(R"({"ok":true})", status));
+    h.server.setDefaultResponse(FixtureResponse::json(body, status));
     LogCapture log;
     QVERIFY(h.fail(kFamilies[family].run(*h.client)));
     QStringList shown;

@@ -264,7 +264,8 @@ void TestYTMusicClientPipeline::statusHandling_data()
     QTest::newRow("401 signed out") << false << 401 << kOkBody << false << int(K::notAuthenticated) << 1 << 0;
     QTest::newRow("404") << true << 404 << kOkBody << false << int(K::apiError) << 1 << 0;
     QTest::newRow("503") << false << 503 << kOkBody << false << int(K::apiError) << 3 << 0;
-    QTest::newRow("malformed JSON") << false << 200 << QByteArray("<html>oops") << false << -2 << 3 << 0;
+    // An answer that is not JSON comes back the same: one attempt.
+    QTest::newRow("malformed JSON") << false << 200 << QByteArray("<html>oops") << false << int(K::parseError) << 1 << 0;
     QTest::newRow("JSON array") << false << 200 << QByteArray("[1,2]") << false << int(K::parseError) << 1 << 0;
     QTest::newRow("dropped connection") << false << 200 << kOkBody << true << int(K::networkError) << 3 << 0;
 }
@@ -308,15 +309,11 @@ void TestYTMusicClientPipeline::statusHandling()
         QCOMPARE(error->code(), std::optional<int>(status));
         QCOMPARE(error->message(), QStringLiteral("HTTP %1").arg(status));
     }
-    if (expectedKind == int(YTMusicError::Kind::parseError))
-        QCOMPARE(musicError(failure)->message(), QStringLiteral("Response is not a JSON object"));
-    if (expectedKind == -2) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const JsonDecodingError &) {
-        } catch (...) {
-            QFAIL("expected the JSON decoding error");
-        }
+    if (expectedKind == int(YTMusicError::Kind::parseError)) {
+        QVERIFY(musicError(failure)->message().startsWith(body.startsWith('[')
+                                                              ? QStringLiteral("Response is not a JSON object")
+                                                              : QStringLiteral("Response is not valid JSON")));
+        QVERIFY(!LoadingError::from(failure).isRetryable);
     }
 }
 

@@ -228,7 +228,7 @@ void TestYTMusicClientPlaylists::nonIdempotentEditsAreSentOnce()
     ClientHarness h;
     h.signIn();
     h.respond(QStringLiteral("playlist/create"), "{}", 503);
-    h.respond(QStringLiteral("browse/edit_playlist"), "<html>", 200);
+    h.respond(QStringLiteral("browse/edit_playlist"), "{}", 503);
     QCOMPARE(errorKind(h.fail(h.client->createPlaylist(QStringLiteral("Mix"), std::nullopt, PlaylistPrivacyStatus::private_, {}))),
              int(YTMusicError::Kind::apiError));
     QVERIFY(h.fail(h.client->addSongToPlaylist(QStringLiteral("v1"), QStringLiteral("PL1"), false)));

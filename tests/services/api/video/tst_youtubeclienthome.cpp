@@ -269,7 +269,7 @@ void TestYouTubeClientHome::unusableAnswers()
     const QString key = *h.client->homeDataCacheKey(
         QJsonObject{{QStringLiteral("browseId"), QStringLiteral("FEwhat_to_watch")}}, false);
     h.cache.setData(key, "{broken", 300);
-    QCOMPARE(errorKind(h.fail(h.client->getHomeBundle(false))), -2);
+    QCOMPARE(errorKind(h.fail(h.client->getHomeBundle(false))), int(YTMusicError::Kind::parseError));
     QCOMPARE(h.server.requestCount(), 1);
     h.respond(kBrowse, home(ids(QStringLiteral("v"), 1)));
     h.run(h.client->getHomeBundle(true));

@@ -392,7 +392,7 @@ void TestYouTubeClientOperations::failuresReadAsLoadingErrors_data()
                                      << QStringList{};
     QTest::newRow("connection dropped") << "dropped" << "Connection Error"
                                         << "Unable to connect. Please check your internet connection." << true
-                                        << QStringList(3, QStringLiteral("YouTube request failed ("));
+                                        << QStringList{QStringLiteral("YouTube request failed (")};
 }
 
 // What a page of the video mode shows for each failure of a real request,

@@ -63,7 +63,7 @@ private slots:
 
     void httpFailures_data();
     void httpFailures();
-    void unreadableAnswerIsRetried();
+    void unreadableAnswerIsAskedOnce();
     void refusedConnectionIsANetworkErrorAfterThreeAttempts();
     void timedOutAttemptsAreANetworkError();
 
@@ -440,15 +440,16 @@ void TestYouTubeClientPipeline::httpFailures()
     }
 }
 
-void TestYouTubeClientPipeline::unreadableAnswerIsRetried()
+// An answer that is not JSON comes back the same: it is the client's parse
+// error, asked once and offering no retry.
+void TestYouTubeClientPipeline::unreadableAnswerIsAskedOnce()
 {
     VideoClientHarness h;
     h.respond(QStringLiteral("search"), "not json");
-    QCOMPARE(errorKind(h.fail(searchRequest(*h.client))), -2);
-    QCOMPARE(h.server.requestCount(), 3);
-    // Without retry: one attempt.
-    h.server.clearRequests();
-    QCOMPARE(errorKind(h.fail(searchRequest(*h.client, QStringLiteral("other"), false))), -2);
+    const auto failure = h.fail(searchRequest(*h.client));
+    QCOMPARE(errorKind(failure), int(YTMusicError::Kind::parseError));
+    QVERIFY(musicError(failure)->message().startsWith(QStringLiteral("Response is not valid JSON")));
+    QVERIFY(!LoadingError::from(failure).isRetryable);
     QCOMPARE(h.server.requestCount(), 1);
 }
 

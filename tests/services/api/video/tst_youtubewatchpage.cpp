@@ -498,16 +498,13 @@ void TestYouTubeWatchPage::answersThatAreNoObject()
     h.respondNext(answer);
 
     const auto handle = spawn(h.client->getWatchPage(u"vid-1"_s));
-    if (readable) {
-        try {
-            waitFor(handle);
-            QFAIL("an answer that is no object");
-        } catch (const YTMusicError &error) {
-            QCOMPARE(error.kind(), YTMusicError::Kind::parseError);
-            QCOMPARE(error.message(), u"Watch response is not a JSON object"_s);
-        }
-    } else {
-        QVERIFY(failsWith<JsonDecodingError>(handle));
+    // Either is the client's parse error: the same answer would come back.
+    try {
+        waitFor(handle);
+        QFAIL("an answer that is no object");
+    } catch (const YTMusicError &error) {
+        QCOMPARE(error.kind(), YTMusicError::Kind::parseError);
+        QCOMPARE(error.message(), readable ? u"Watch response is not a JSON object"_s : u"Response is not valid JSON"_s);
     }
     QCOMPARE(h.nextRequests().size(), 1);
     QCOMPARE(h.gate.started, 0);
