@@ -753,7 +753,13 @@ private slots:
             settle(ui, frames);
             ui.idle(1000);
             QCOMPARE(frames.take(), 0);
-            QVERIFY(askedWith(cut) >= 1);
+            // Unreadable data comes back the same: asked once, no Try Again.
+            QCOMPARE(askedWith(cut), 1);
+            QList<QQuickItem *> retries;
+            UiDriver::collect(results, [](QQuickItem *item) {
+                return item->objectName() == QLatin1String("nextPageError.retry") && item->isVisible();
+            }, retries);
+            QVERIFY(retries.isEmpty());
         }
 
         // The playlist found by the video search: its page shows its videos.
