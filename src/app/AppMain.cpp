@@ -293,11 +293,15 @@ int runTamro(int argc, char *argv[])
         return status;
     status = app.exec();
     // The line says the quit's saves are on disk: the stores' writers are
-    // drained and the settings written before it.
+    // drained and the settings written before it. A settings change another
+    // process's lock keeps back waits for it a little, then is said unsaved.
     session.reset();
     SnapshotFileWriter::flushAll();
-    syncSettings(openUserDefaults());
-    qCInfo(lcApp, "Quit cleanly");
+    if (const std::optional<QString> unsaved = saveSettingsForQuit(openUserDefaults(), std::chrono::seconds(3))) {
+        qCCritical(lcApp, "Quit without saving the settings: %s", qUtf8Printable(*unsaved));
+    } else {
+        qCInfo(lcApp, "Quit cleanly");
+    }
     UnixSignalWatcher::restartQuitDeadline();
     return status;
 }

@@ -1,7 +1,8 @@
 // Preloaded into the real app by a test: once the file named by
 // TAMRO_TEST_STALL_SYNCS exists, every fsync() and fdatasync() waits for
-// good, as on a disk or a mount that stopped answering. Before that it only
-// passes the call on.
+// good, as on a disk or a mount that stopped answering; once the file named
+// by TAMRO_TEST_SLOW_SYNCS exists, each takes 4 s, as on a slow disk that
+// still answers. Before that it only passes the call on.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@ void stallOnceMarked()
         for (;;)
             ::pause();
     }
+    const char *slow = std::getenv("TAMRO_TEST_SLOW_SYNCS");
+    if (slow && ::access(slow, F_OK) == 0)
+        ::sleep(4);
 }
 
 using SyncCall = int (*)(int);

@@ -741,7 +741,7 @@ uint PlayerService::settingsFileMode() const
     // The legacy keys' file; without one, this user's alone.
     struct stat status {};
     if (queuePersistenceDefaults
-        && ::stat(QFile::encodeName(queuePersistenceDefaults->fileName()).constData(), &status) == 0)
+        && ::stat(QFile::encodeName(settingsFilePath(*queuePersistenceDefaults)).constData(), &status) == 0)
         return status.st_mode & 0777;
     return 0600;
 }
