@@ -25,6 +25,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtWebEngineQuick>
 
 #include <cstdio>
@@ -303,6 +304,15 @@ int runTamro(int argc, char *argv[])
         qCInfo(lcApp, "Quit cleanly");
     }
     UnixSignalWatcher::restartQuitDeadline();
+    // The application's end waits for the shared pool: a read still running
+    // there (a session file on a mount that stopped answering) would hold it
+    // until the deadline ended the process as a failed quit. The saves are
+    // done, so the process ends without it.
+    if (!QThreadPool::globalInstance()->waitForDone(2000)) {
+        qCWarning(lcApp, "Ended without waiting for a read that never returned");
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
     return status;
 }
 

@@ -9,7 +9,8 @@
 # second start quits over a settings change a live process's lock keeps
 # back, on a disk whose every sync takes 4 s: it ends with status 0, though
 # after more than the 8 s its deadline gives a quit that makes no progress,
-# saying the change is unsaved, never that it quit cleanly.
+# saying the change is unsaved, never that it quit cleanly. A third start's
+# session read never returns: its quit still ends at once, with status 0.
 set -euo pipefail
 app="$1"
 stall_syncs="$2"
@@ -138,4 +139,23 @@ grep -q "Quit without saving the settings: another process holds" "$root/held.lo
   || { echo "the quit did not say the settings change was unsaved"; tail -n 30 "$root/held.log"; exit 1; }
 if grep -q '"playerVolume":0.33' "$XDG_CONFIG_HOME/Tamro/Tamro.json"; then echo "the change was written past the lock"; exit 1; fi
 echo "a quit over a settings change a held lock keeps back says so and ends"
+
+# A third start whose saved session's read never returns, as on a mount that
+# stopped answering: SIGTERM ends it within 10 s with status 0, saying once
+# that it stopped restoring, the deadline never reached.
+LD_PRELOAD="$stall_syncs" TAMRO_TEST_STALL_OPENS_OF="$XDG_DATA_HOME/Tamro/playback-session.json" "$app" >"$root/hung.log" 2>&1 &
+pid=$!
+for _ in $(seq 200); do grep -q "Main window shown" "$root/hung.log" && break; sleep 0.1; done
+grep -q "Main window shown" "$root/hung.log" || { echo "the third start never showed its window"; cat "$root/hung.log"; kill "$pid"; exit 1; }
+kill -TERM "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"; echo "still running 10 s after SIGTERM with its session's read hung"; tail -n 30 "$root/hung.log"; exit 1
+fi
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "a quit with its session's read hung ended with status $status"; tail -n 30 "$root/hung.log"; exit 1; }
+[ "$(grep -c "Stopped restoring the playback session" "$root/hung.log")" -eq 1 ] \
+  || { echo "the stopped restore was not said once"; tail -n 30 "$root/hung.log"; exit 1; }
+echo "a quit with its session's read hung ends, saying so once"
 INNER

@@ -687,8 +687,10 @@ void PlayerService::seedLastSavedSession(const PlaybackSessionRecord &restored)
 void PlayerService::stopSessionRestoreForQuit()
 {
     // Only a restore that still holds the saves: one that a user's change
-    // made stale has let that change be saved, and ends as it would.
-    if (!m_pendingSessionRestore || !isPendingSessionRestoreCurrent(*m_pendingSessionRestore))
+    // made stale has let that change be saved, and ends as it would. The
+    // quit asks twice (when it is asked for and as it ends): said once.
+    if (!m_pendingSessionRestore || m_pendingSessionRestore->stoppedForQuit
+        || !isPendingSessionRestoreCurrent(*m_pendingSessionRestore))
         return;
     m_pendingSessionRestore->stopReading->store(true, std::memory_order_relaxed);
     m_pendingSessionRestore->stoppedForQuit = true;

@@ -348,10 +348,19 @@ private slots:
         QVERIFY(!read.bytes.contains("theirs"));
     }
 
-    // At the quit a save another process's lock keeps back is waited for a
-    // little, then said unsaved; the lock stays its holder's.
-    void theQuitSaysWhatTheLockKeptBack()
+    // A lock a live process holds keeps a save back and is left to its
+    // holder: a change's save lands by itself once the holder is gone; the
+    // quit's waits a little, then says why the change is unsaved.
+    void aLockALiveProcessHoldsKeepsTheSaveBack_data()
     {
+        QTest::addColumn<bool>("atQuit");
+        QTest::newRow("a change's save") << false;
+        QTest::newRow("the quit's save") << true;
+    }
+
+    void aLockALiveProcessHoldsKeepsTheSaveBack()
+    {
+        QFETCH(bool, atQuit);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Tamro.json"));
         const std::unique_ptr<QSettings> settings = openJsonSettings(path);
@@ -360,37 +369,22 @@ private slots:
         QVERIFY(holder.waitForStarted());
         holdLock(path, holder.processId());
         settings->setValue(QStringLiteral("k"), 1);
-        const std::optional<QString> unsaved = saveSettingsForQuit(*settings, std::chrono::milliseconds(300));
-        QVERIFY(unsaved);
-        QVERIFY2(unsaved->contains(QStringLiteral("another process holds")), qPrintable(*unsaved));
+        if (atQuit) {
+            const std::optional<QString> unsaved = saveSettingsForQuit(*settings, std::chrono::milliseconds(300));
+            QVERIFY(unsaved);
+            QVERIFY2(unsaved->contains(QStringLiteral("another process holds")), qPrintable(*unsaved));
+        } else {
+            syncSettings(*settings);
+            SnapshotFileWriter::flushWritersOf(path);
+        }
         QVERIFY(!QFile::exists(path));
         QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
         holder.kill();
         QVERIFY(holder.waitForFinished());
-        QCOMPARE(saveSettingsForQuit(*settings, std::chrono::milliseconds(300)), std::nullopt);
-        QVERIFY(readStoredFile(path).bytes.contains("\"k\":1"));
-    }
-
-    void aLockALiveProcessHoldsKeepsTheSaveForLater()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
-        const std::unique_ptr<QSettings> settings = openJsonSettings(path);
-        QProcess holder;
-        holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-        QVERIFY(holder.waitForStarted());
-        holdLock(path, holder.processId());
-        QFile lock(path + QStringLiteral(".lock"));
-        settings->setValue(QStringLiteral("k"), 1);
-        syncSettings(*settings);
-        SnapshotFileWriter::flushWritersOf(path);
-        // Kept back, the lock left to its holder.
-        QVERIFY(!QFile::exists(path));
-        QVERIFY(QFile::exists(lock.fileName()));
-        holder.kill();
-        QVERIFY(holder.waitForFinished());
-        // Its holder gone, the save lands by itself.
-        QTRY_VERIFY(QFile::exists(path));
+        if (atQuit)
+            QCOMPARE(saveSettingsForQuit(*settings, std::chrono::milliseconds(300)), std::nullopt);
+        else
+            QTRY_VERIFY(QFile::exists(path));
         QCOMPARE(openJsonSettings(path)->value(QStringLiteral("k")), QVariant(1));
     }
 };
