@@ -25,6 +25,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtWebEngineQuick>
 
 #include <cstdio>
@@ -293,12 +294,25 @@ int runTamro(int argc, char *argv[])
         return status;
     status = app.exec();
     // The line says the quit's saves are on disk: the stores' writers are
-    // drained and the settings written before it.
+    // drained and the settings written before it. A settings change another
+    // process's lock keeps back waits for it a little, then is said unsaved.
     session.reset();
     SnapshotFileWriter::flushAll();
-    syncSettings(openUserDefaults());
-    qCInfo(lcApp, "Quit cleanly");
+    if (const std::optional<QString> unsaved = saveSettingsForQuit(openUserDefaults(), std::chrono::seconds(3))) {
+        qCCritical(lcApp, "Quit without saving the settings: %s", qUtf8Printable(*unsaved));
+    } else {
+        qCInfo(lcApp, "Quit cleanly");
+    }
     UnixSignalWatcher::restartQuitDeadline();
+    // The application's end waits for the shared pool: a read still running
+    // there (a session file on a mount that stopped answering) would hold it
+    // until the deadline ended the process as a failed quit. The saves are
+    // done, so the process ends without it.
+    if (!QThreadPool::globalInstance()->waitForDone(2000)) {
+        qCWarning(lcApp, "Ended without waiting for a read that never returned");
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
     return status;
 }
 

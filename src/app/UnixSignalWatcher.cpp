@@ -1,6 +1,13 @@
 #include "app/UnixSignalWatcher.h"
 
+#include "platform/storage/WholeFileSave.h"
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
+
 #include <csignal>
 #include <cstdlib>
 #include <sys/socket.h>
@@ -12,13 +19,36 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 
 // A quit the main thread cannot finish (it waits on a file that never
-// answers) would otherwise leave the process running for good.
-constexpr unsigned kQuitDeadlineSeconds = 8;
+// answers) would otherwise leave the process running for good. The deadline
+// counts from the signal or from the last step a save finished, whichever
+// is later, so a slow disk that still answers is waited for, up to the
+// overall bound from the signal.
+constexpr std::int64_t kQuitDeadlineSeconds = 8;
+constexpr std::int64_t kQuitOverallSeconds = 40;
 volatile sig_atomic_t g_deadlineArmed = 0;
+std::atomic<std::int64_t> g_signalAt = 0;
+std::atomic<std::int64_t> g_restartedAt = 0;
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
+std::int64_t monotonicSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec;
+}
 
 void endAtDeadline(int)
 {
-    static const char line[] = "tamro: the quit did not finish within 8 s of the signal; ending without it\n";
+    const int savedErrno = errno;
+    const std::int64_t now = monotonicSeconds();
+    const std::int64_t since = std::max({g_signalAt.load(), g_restartedAt.load(), lastSaveStepSeconds()});
+    if (now - since < kQuitDeadlineSeconds && now - g_signalAt.load() < kQuitOverallSeconds) {
+        ::alarm(unsigned(kQuitDeadlineSeconds - (now - since)));
+        errno = savedErrno;
+        return;
+    }
+    static const char line[] = "tamro: the quit did not finish within 8 s of the signal or of its last save; "
+                               "ending without it\n";
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, sizeof line - 1);
     ::_exit(EXIT_FAILURE);
 }
@@ -64,7 +94,8 @@ void UnixSignalWatcher::handle(int signalNumber)
         deadline.sa_handler = &endAtDeadline;
         sigemptyset(&deadline.sa_mask);
         ::sigaction(SIGALRM, &deadline, nullptr);
-        ::alarm(kQuitDeadlineSeconds);
+        g_signalAt = monotonicSeconds();
+        ::alarm(unsigned(kQuitDeadlineSeconds));
     }
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
@@ -73,8 +104,10 @@ void UnixSignalWatcher::handle(int signalNumber)
 
 void UnixSignalWatcher::restartQuitDeadline()
 {
-    if (g_deadlineArmed)
-        ::alarm(kQuitDeadlineSeconds);
+    if (g_deadlineArmed) {
+        g_restartedAt = monotonicSeconds();
+        ::alarm(unsigned(kQuitDeadlineSeconds));
+    }
 }
 
 void UnixSignalWatcher::readPending()

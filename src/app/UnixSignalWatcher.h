@@ -7,8 +7,9 @@ namespace tamro {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a signal on the main thread, so a
 // session logout or a Ctrl+C quits through the normal shut-down path. The
-// first such signal also sets a deadline: 8 s later the process ends, quit
-// or not.
+// first such signal also sets a deadline: once 8 s pass with no save
+// finishing a step (40 s after the signal at the most), the process ends,
+// quit or not.
 class UnixSignalWatcher : public QObject
 {
     Q_OBJECT

@@ -5,7 +5,12 @@
 # stopped answering: the quit's saves never end, and the process still ends
 # within 10 s of SIGTERM, not saying it quit cleanly. Before that the
 # settings lock is made a FIFO and another machine's lock while it runs, and
-# a forged action over the bus must leave one short, escaped log line.
+# a forged action over the bus must leave one short, escaped log line. A
+# second start quits over a settings change a live process's lock keeps
+# back, on a disk whose every sync takes 4 s: it ends with status 0, though
+# after more than the 8 s its deadline gives a quit that makes no progress,
+# saying the change is unsaved, never that it quit cleanly. A third start's
+# session read never returns: its quit still ends at once, with status 0.
 set -euo pipefail
 app="$1"
 stall_syncs="$2"
@@ -100,4 +105,57 @@ if grep -q "Quit cleanly" "$root/app.log"; then
   echo "said it quit cleanly though its saves never finished"; tail -n 30 "$root/app.log"; exit 1
 fi
 echo "script commands answered on the session bus; a quit whose saves hang still ends"
+
+LD_PRELOAD="$stall_syncs" TAMRO_TEST_SLOW_SYNCS="$root/slow" "$app" >"$root/held.log" 2>&1 &
+pid=$!
+for _ in $(seq 200); do grep -q "Main window shown" "$root/held.log" && break; sleep 0.1; done
+grep -q "Main window shown" "$root/held.log" || { echo "the second start never showed its window"; cat "$root/held.log"; kill "$pid"; exit 1; }
+# The lock QLockFile takes for held: a live process of this machine running
+# the program it names.
+sleep 60 &
+holder=$!
+printf '%s\n' "$holder" sleep "$(hostname)" "$(cat /etc/machine-id /var/lib/dbus/machine-id 2>/dev/null | head -1)" \
+  "$(cat /proc/sys/kernel/random/boot_id)" >"$lock"
+call SetVolume "<33>" >/dev/null
+for _ in $(seq 50); do grep -q "Executing setVolume command with value: 33" "$root/held.log" && break; sleep 0.1; done
+# A queue saved on the slow disk (its two syncs take 8 s) as the quit begins,
+# and the lock waited for after it: more than 8 s in all.
+touch "$root/slow"
+call AddToQueue "<['ddddddddddd']>" "@a{sv} {}" >/dev/null
+kill -TERM "$pid"
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid" "$holder"
+  echo "still running 30 s after SIGTERM over a held settings lock"; tail -n 30 "$root/held.log"; exit 1
+fi
+status=0
+wait "$pid" || status=$?
+kill "$holder"
+[ "$status" -eq 0 ] || { echo "a slow but progressing quit ended with status $status"; tail -n 30 "$root/held.log"; exit 1; }
+if grep -q "Quit cleanly" "$root/held.log"; then
+  echo "said it quit cleanly over a settings change the lock kept back"; tail -n 30 "$root/held.log"; exit 1
+fi
+grep -q "Quit without saving the settings: another process holds" "$root/held.log" \
+  || { echo "the quit did not say the settings change was unsaved"; tail -n 30 "$root/held.log"; exit 1; }
+if grep -q '"playerVolume":0.33' "$XDG_CONFIG_HOME/Tamro/Tamro.json"; then echo "the change was written past the lock"; exit 1; fi
+echo "a quit over a settings change a held lock keeps back says so and ends"
+
+# A third start whose saved session's read never returns, as on a mount that
+# stopped answering: SIGTERM ends it within 10 s with status 0, saying once
+# that it stopped restoring, the deadline never reached.
+LD_PRELOAD="$stall_syncs" TAMRO_TEST_STALL_OPENS_OF="$XDG_DATA_HOME/Tamro/playback-session.json" "$app" >"$root/hung.log" 2>&1 &
+pid=$!
+for _ in $(seq 200); do grep -q "Main window shown" "$root/hung.log" && break; sleep 0.1; done
+grep -q "Main window shown" "$root/hung.log" || { echo "the third start never showed its window"; cat "$root/hung.log"; kill "$pid"; exit 1; }
+kill -TERM "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"; echo "still running 10 s after SIGTERM with its session's read hung"; tail -n 30 "$root/hung.log"; exit 1
+fi
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "a quit with its session's read hung ended with status $status"; tail -n 30 "$root/hung.log"; exit 1; }
+[ "$(grep -c "Stopped restoring the playback session" "$root/hung.log")" -eq 1 ] \
+  || { echo "the stopped restore was not said once"; tail -n 30 "$root/hung.log"; exit 1; }
+echo "a quit with its session's read hung ends, saying so once"
 INNER

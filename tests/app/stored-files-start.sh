@@ -11,6 +11,11 @@
 # its main window, finishes its start-up (a volume set over the session bus,
 # held until then and saved in the settings, shows in the player's state),
 # peaks under 1.5 GB resident, and ends with status 0 within 10 s of SIGTERM.
+# Then, while a start runs, every found file is made, all at once, a link to a
+# device node made for the test, a link to another user's file (as root), or
+# a FIFO, and saves follow (a volume and a song over the bus, the quit): what
+# the links lead to keeps its kind, owner, mode and content, the bus keeps
+# answering, the quit ends within 10 s, and each refusal is one line.
 # The starts run side by side, each on its own copy of the walked folders and
 # its own session bus. The folders the app makes private are found and
 # tried the same way (further below).
@@ -147,6 +152,8 @@ real_start() {
     if [ "$hwm" -gt "$limit_kb" ]; then
       echo "grew to $hwm kB resident"; kill -KILL "$pid"; wait "$child" 2>/dev/null || true; exit 1
     fi
+    # $3: what to do while it runs (with the folder and the log).
+    if [ -n "${3:-}" ] && ! "$3" "$dir" "$log"; then kill -KILL "$pid"; wait "$child" 2>/dev/null || true; exit 1; fi
     quit "$pid" "$child"
   ) >"$dir/result" 2>&1 || status=$?
   kill "$bus_pid" 2>/dev/null || true
@@ -243,6 +250,58 @@ run_engine_case() {
   [ "${#kept[@]}" -eq 0 ] || echo "left in place: ${kept[*]}" >"$1/result"
 }
 
+# $1: the case's folder, $2: its log. While the app runs, every found file
+# becomes what "$1/kind" names; then saves.
+replace_while_running() {
+  local path kind target
+  kind="$(cat "$1/kind")"
+  target="$1/targets/theirs"
+  for path in "${found[@]}"; do
+    rm -rf "${1:?}/$path"
+    mkdir -p "$(dirname "$1/$path")"
+    if [ "$kind" = fifo ]; then mkfifo "$1/$path"; else ln -s "$target" "$1/$path"; fi
+  done
+  gdbus_call SetVolume "<23>" >/dev/null || { echo "the bus got no answer to SetVolume after the files became a $kind"; return 1; }
+  gdbus_call AddToQueue "<['ddddddddddd']>" "@a{sv} {}" >/dev/null \
+    || { echo "the bus got no answer to AddToQueue after the files became a $kind"; return 1; }
+  local info=""
+  for _ in $(seq 100); do
+    info="$(gdbus_call GetPlayerInfo)" || { echo "the bus got no answer to GetPlayerInfo after the files became a $kind"; return 1; }
+    case "$info" in *'"volume":23}'*) break ;; esac
+    sleep 0.1
+  done
+  case "$info" in *'"volume":23}'*) ;; *) echo "the volume set after the files became a $kind never showed: $info"; return 1 ;; esac
+  # The changes' saves have run (or been refused) before the quit's.
+  sleep 1
+  gdbus_call GetPlayerInfo >/dev/null || { echo "the bus stopped answering after the files became a $kind"; return 1; }
+}
+
+# $1: the case's folder, $2: device, foreign or fifo.
+run_running_case() {
+  mkdir -p "$1/targets"
+  cp -a "$profile/." "$1/"
+  echo "$2" >"$1/kind"
+  local target="$1/targets/theirs" look
+  case "$2" in
+    device) mknod "$target" c 1 5 ;;
+    foreign) echo '{"theirs":true}' >"$target"; chmod 0640 "$target"; chown 65534:65534 "$target" ;;
+  esac
+  look() { [ ! -e "$target" ] || { stat -c '%i %F %u %g %a %t:%T %s %Y' "$target"; [ ! -f "$target" ] || sha256sum <"$target"; }; }
+  local before
+  before="$(look)"
+  real_start "$1" "" replace_while_running
+  [ "$(cat "$1/result")" = ok ] || return 0
+  [ "$(look)" = "$before" ] || { echo "what the links led to changed: $before -> $(look)" >"$1/result"; return 0; }
+  # Each refusal is one line: a save's, not a retry's again and again (the
+  # run makes a handful of saves of a store: a volume, a song, the quit).
+  local repeated
+  repeated="$(grep -F "$target" "$1/app.log" | sort | uniq -c | awk '$1 > 5' | head -3)" || true
+  [ -z "$repeated" ] || { echo "a refusal was said again and again: $repeated" >"$1/result"; return 0; }
+  if [ "$2" != fifo ] && ! grep -q "Failed to save the settings file: .*$target" "$1/app.log"; then
+    echo "the settings' refused save was not said" >"$1/result"
+  fi
+}
+
 # Two starts at once on two cores, at most four.
 parallel="$(nproc)"
 parallel=$(( parallel > 4 ? 4 : (parallel < 2 ? 2 : parallel) ))
@@ -261,11 +320,23 @@ for kind in fifo zero; do
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
   run_engine_case "$root/case-$n" "$kind" &
 done
+running_kinds=(fifo)
+[ "$(id -u)" -ne 0 ] || running_kinds+=(device foreign)
+for kind in "${running_kinds[@]}"; do
+  n=$((n + 1))
+  case "$kind" in
+    fifo) echo "every file made a FIFO while the app runs" ;;
+    device) echo "every file made a link to a device node while the app runs" ;;
+    foreign) echo "every file made a link to another user's file while the app runs" ;;
+  esac >"$root/case-$n.name"
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  run_running_case "$root/case-$n" "$kind" &
+done
 wait
 failed=0
 for i in $(seq "$n"); do
   if [ "$(cat "$root/case-$i/result" 2>/dev/null)" = ok ]; then
-    echo "$(cat "$root/case-$i.name"): shown, started up, small, quit"
+    echo "$(cat "$root/case-$i.name"): shown, started up, small, quit, answering"
   else
     failed=1
     echo "$(cat "$root/case-$i.name"): $(cat "$root/case-$i/result" 2>/dev/null || echo 'no result')"

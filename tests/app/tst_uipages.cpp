@@ -434,7 +434,7 @@ private slots:
         // Started in that language, as a user who chose it starts the app.
         openUserDefaults().setValue(QStringLiteral("settings.contentLanguage"),
                                     german ? QStringLiteral("german") : QStringLiteral("english"));
-        openUserDefaults().sync();
+        syncSettings(openUserDefaults());
         UiDriver ui({environment, {}, QStringLiteral("pages-marquee-%1").arg(QTest::currentDataTag())});
         QVERIFY(ui.start());
         QVERIFY(accountArrived(ui));
@@ -501,7 +501,7 @@ private slots:
     void idlePlaceholderStandsStill()
     {
         openUserDefaults().setValue(QStringLiteral("settings.contentLanguage"), QStringLiteral("german"));
-        openUserDefaults().sync();
+        syncSettings(openUserDefaults());
         UiDriver ui({{}, {}, QStringLiteral("pages-idle-placeholder")});
         QVERIFY(ui.start());
         QVERIFY(accountArrived(ui));

@@ -38,6 +38,7 @@
 #include "MenuCommands.h"
 #include "platform/localization/AppLocalization.h"
 #include "platform/settings/JsonSettings.h"
+#include "platform/storage/SnapshotFileWriter.h"
 #include "services/settings/SettingsManager.h"
 
 #include <QDir>
@@ -185,7 +186,9 @@ public slots:
     // What the settings file holds for a key, as another process reads it.
     Q_INVOKABLE QVariant stored(const QString &key) const
     {
-        QFile file(m_defaults->fileName());
+        const QString path = settingsFilePath(*m_defaults);
+        SnapshotFileWriter::flushWritersOf(path);
+        QFile file(path);
         QSettings::SettingsMap map;
         if (file.open(QIODevice::ReadOnly))
             readJsonSettings(file, map);

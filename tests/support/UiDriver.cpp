@@ -203,7 +203,7 @@ bool UiDriver::endTest()
     }
     QSettings &defaults = openUserDefaults();
     defaults.clear();
-    defaults.sync();
+    syncSettings(defaults);
     g_profileUsedBy.reset();
     return true;
 }

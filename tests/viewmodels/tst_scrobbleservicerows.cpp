@@ -79,7 +79,7 @@ private slots:
         QVERIFY(model.index(0).data(Role::EnabledRole).toBool());
         QVERIFY(!model.index(1).data(Role::EnabledRole).toBool());
         QVERIFY(!changed.isEmpty());
-        const std::unique_ptr<QSettings> reread = openJsonSettings(m_defaults->fileName());
+        const std::unique_ptr<QSettings> reread = openJsonSettings(settingsFilePath(*m_defaults));
         QCOMPARE(reread->value("settings.enabledServices").toMap(), (QVariantMap{{"Last.fm", true}}));
 
         // A change made elsewhere reaches the row; the connection does not

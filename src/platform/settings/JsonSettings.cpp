@@ -3,6 +3,8 @@
 #include "async/DiagnosticsLogger.h"
 #include "models/JsonValue.h"
 #include "models/JsonWriter.h"
+#include "platform/storage/KeptFileNotices.h"
+#include "platform/storage/SnapshotFileWriter.h"
 #include "platform/storage/StoredFileRead.h"
 
 #include <QCoreApplication>
@@ -14,15 +16,20 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <QtEndian>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <sys/stat.h>
 
 namespace tamro {
@@ -260,12 +267,12 @@ void moveAsideIfUnreadable(const QString &filePath)
         qCWarning(lcApp, "Settings file is unreadable (%s) and could not be moved aside", qUtf8Printable(why));
 }
 
-// QSettings takes "<file>.lock" with a QLockFile at each save and waits
-// for it without end. QLockFile opens and reads whatever lies there without a
-// check: a FIFO blocks the save (on the main thread) for good, a link to
-// /dev/zero fills the memory, and a folder is retried without end. A lock it
-// wrote is five short lines in a regular file; it waits out one of another
-// machine (a synced folder) until it is 30 s old.
+// Every save takes "<file>.lock" with a QLockFile, as QSettings in another
+// process does. QLockFile opens and reads whatever lies there without a
+// check: a FIFO blocks for good, a link to /dev/zero fills the memory, and a
+// folder is retried without end. A lock it wrote is five short lines in a
+// regular file; it waits out one of another machine (a synced folder) until
+// it is 30 s old.
 // So before every save the lock is looked at: anything else at the path, and
 // a lock no process of this machine holds, is set aside; one that a live
 // process of this machine holds keeps the save for later.
@@ -325,50 +332,211 @@ LockLook lookAtLock(const QString &filePath)
 // How soon a save kept back by a held lock is tried again.
 constexpr int kHeldLockRetryMs = 500;
 
-// One retry at a time per settings object, however many saves wait; the
-// guard below looks at the lock again when the update comes.
-void syncLater(QSettings &settings)
+QByteArray encodeSettings(const QSettings::SettingsMap &map)
 {
-    static const QString name = QStringLiteral("settingsLockRetry");
-    auto *retry = settings.findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
-    if (!retry) {
-        retry = new QTimer(&settings);
-        retry->setObjectName(name);
-        retry->setSingleShot(true);
-        retry->setInterval(kHeldLockRetryMs);
-        QObject::connect(retry, &QTimer::timeout, &settings,
-                         [target = &settings] { QCoreApplication::postEvent(target, new QEvent(QEvent::UpdateRequest)); });
-    }
-    if (!retry->isActive())
-        retry->start();
+    QJsonObject root;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        root.insert(it.key(), encodeValue(it.value()));
+    return toCompactJson(root);
 }
 
-// QSettings saves by itself on the update it posts after a change; the
-// guard looks at the lock first and keeps the save for later while another
-// process holds it.
-class SettingsLockGuard : public QObject
+// QSettings opened on a path no file can have (nothing is made below a
+// device node): it keeps the values in memory and its own saves fail there
+// without a look at the disk. Each object has a path of its own, so no two
+// share Qt's cache.
+QString inMemoryPath()
+{
+    static std::atomic<quint64> serial = 0;
+    return QStringLiteral("/dev/null/tamro-settings-%1.json").arg(++serial);
+}
+
+// The settings' saves, made as every store's: on a writer thread, through
+// `saveWholeFile`, under QSettings' lock so that another process using the
+// same file (which merges what it changed into what is there) and this one
+// keep each other's changes. Each save reads what is on disk, puts over it
+// what this process changed since its last save that landed, and writes it.
+class SettingsFile : public QObject
 {
 public:
-    explicit SettingsLockGuard(QSettings &settings)
+    SettingsFile(QSettings &settings, QString path)
         : QObject(&settings)
         , m_settings(settings)
+        , m_path(std::move(path))
+        , m_shared(std::make_shared<Shared>())
+        , m_writer(std::make_unique<SnapshotFileWriter>(m_path, QStringLiteral("settings")))
     {
+        m_shared->saved = snapshot();
+        m_retry.setSingleShot(true);
+        m_retry.setInterval(kHeldLockRetryMs);
+        connect(&m_retry, &QTimer::timeout, this, [this] { save(); });
+        // A run of failures is told once; a save that lands ends the run.
+        m_writer->setFailureHandler([shared = m_shared, path = m_path](const QString &reason) {
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->failure = reason;
+            }
+            if (!shared->told.exchange(true))
+                KeptFileNotices::shared().reportUnsaved(path, reason);
+        });
         settings.installEventFilter(this);
+    }
+
+    static SettingsFile *of(const QSettings &settings)
+    {
+        return settings.findChild<SettingsFile *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    const QString &path() const { return m_path; }
+
+    // Hands what changed since the last save that landed to the writer and
+    // waits for it at most `wait`.
+    void save(std::chrono::milliseconds wait = {})
+    {
+        m_retry.stop();
+        const QSettings::SettingsMap current = snapshot();
+        Changes changes;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            changes = changesBetween(m_shared->saved, current);
+        }
+        // Nothing changed, and nothing older still on its way to undo.
+        if (changes.empty() && m_writer->completedCount() + m_writer->droppedCount() == m_handed)
+            return;
+        ++m_handed;
+        auto lockFile = std::make_shared<std::unique_ptr<QLockFile>>();
+        QPointer<SettingsFile> self(this);
+        m_writer->write(
+            [path = m_path, changes, current, shared = m_shared, lockFile, self]() -> std::optional<QByteArray> {
+                if (lookAtLock(path) == LockLook::heldElsewhere || !takeLock(path, *lockFile)) {
+                    {
+                        std::lock_guard lock(shared->mutex);
+                        shared->keptBack = true;
+                    }
+                    QMetaObject::invokeMethod(
+                        self, [self] { if (self) self->m_retry.start(); }, Qt::QueuedConnection);
+                    return std::nullopt;
+                }
+                {
+                    std::lock_guard lock(shared->mutex);
+                    shared->keptBack = false;
+                }
+                const QByteArray bytes = encodeSettings(merged(path, changes, current));
+                // The lock goes with this encoder, once the save is done.
+                return bytes;
+            },
+            [shared = m_shared, current] {
+                std::lock_guard lock(shared->mutex);
+                shared->saved = current;
+                shared->failure.clear();
+                shared->told = false;
+            });
+        if (wait.count() > 0)
+            m_writer->flushFor(wait);
+    }
+
+    // Saves what is unsaved and waits for it; a lock another process holds
+    // is waited for at most `bound`. Absent when all is on disk, else why not.
+    std::optional<QString> saveAndWait(std::chrono::milliseconds bound)
+    {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        for (;;) {
+            save();
+            m_writer->flush();
+            m_retry.stop();
+            {
+                std::lock_guard lock(m_shared->mutex);
+                if (changesBetween(m_shared->saved, snapshot()).empty())
+                    return std::nullopt;
+                if (!m_shared->keptBack)
+                    return m_shared->failure.isEmpty() ? QStringLiteral("the save failed") : m_shared->failure;
+            }
+            if (std::chrono::steady_clock::now() >= end)
+                return QStringLiteral("another process holds %1").arg(m_path + QStringLiteral(".lock"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != &m_settings || event->type() != QEvent::UpdateRequest)
-            return false;
-        if (lookAtLock(m_settings.fileName()) == LockLook::takable)
-            return false;
-        syncLater(m_settings);
-        return true;
+        // The update QSettings posts after a change: its own save of it
+        // (in memory only) goes on, and this one is handed over.
+        if (watched == &m_settings && event->type() == QEvent::UpdateRequest)
+            save();
+        return false;
     }
 
 private:
+    struct Changes
+    {
+        QSettings::SettingsMap set;
+        QStringList removed;
+        bool empty() const { return set.isEmpty() && removed.isEmpty(); }
+    };
+
+    struct Shared
+    {
+        std::mutex mutex;
+        // What this process last had on disk.
+        QSettings::SettingsMap saved;
+        bool keptBack = false;
+        QString failure;
+        std::atomic_bool told = false;
+    };
+
+    static bool takeLock(const QString &path, std::unique_ptr<QLockFile> &slot)
+    {
+        slot = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+        return slot->tryLock(0);
+    }
+
+    static Changes changesBetween(const QSettings::SettingsMap &saved, const QSettings::SettingsMap &current)
+    {
+        Changes changes;
+        for (auto it = current.cbegin(); it != current.cend(); ++it) {
+            const auto was = saved.constFind(it.key());
+            if (was == saved.cend() || was.value() != it.value())
+                changes.set.insert(it.key(), it.value());
+        }
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            if (!current.contains(it.key()))
+                changes.removed.append(it.key());
+        }
+        return changes;
+    }
+
+    // What is on disk with this process's changes over it; when the file
+    // is missing or no settings file, this process's values alone.
+    static QSettings::SettingsMap merged(const QString &path, const Changes &changes,
+                                         const QSettings::SettingsMap &current)
+    {
+        const StoredFileRead read = readStoredFile(path);
+        std::optional<QSettings::SettingsMap> onDisk = read.wasRead() ? parseSettings(read.bytes) : std::nullopt;
+        if (!onDisk)
+            return current;
+        for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
+            onDisk->insert(it.key(), it.value());
+        for (const QString &key : changes.removed)
+            onDisk->remove(key);
+        return *onDisk;
+    }
+
+    QSettings::SettingsMap snapshot() const
+    {
+        QSettings::SettingsMap map;
+        for (const QString &key : m_settings.allKeys())
+            map.insert(key, m_settings.value(key));
+        return map;
+    }
+
     QSettings &m_settings;
+    const QString m_path;
+    const std::shared_ptr<Shared> m_shared;
+    QTimer m_retry;
+    // Jobs handed to the writer.
+    quint64 m_handed = 0;
+    // Last: destroyed first, writing what still waits.
+    std::unique_ptr<SnapshotFileWriter> m_writer;
 };
 
 } // namespace
@@ -384,10 +552,7 @@ bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
 
 bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
 {
-    QJsonObject root;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        root.insert(it.key(), encodeValue(it.value()));
-    const QByteArray bytes = toCompactJson(root);
+    const QByteArray bytes = encodeSettings(map);
     // The next start would set a file over the reader's cap aside, every
     // setting with it: the old file stays instead.
     if (bytes.size() > kStoredFileSizeLimit) {
@@ -409,21 +574,47 @@ QSettings::Format jsonSettingsFormat()
 std::unique_ptr<QSettings> openJsonSettings(const QString &filePath)
 {
     const QSettings::Format format = jsonSettingsFormat();
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    moveAsideIfUnreadable(filePath);
-    lookAtLock(filePath);
-    auto settings = std::make_unique<QSettings>(filePath, format);
-    settings->setAtomicSyncRequired(true);
-    new SettingsLockGuard(*settings);
+    const QString path = QFileInfo(filePath).absoluteFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // What this process handed over for the file first: a reopen reads it.
+    SnapshotFileWriter::flushWritersOf(path);
+    moveAsideIfUnreadable(path);
+    lookAtLock(path);
+    auto settings = std::make_unique<QSettings>(inMemoryPath(), format);
+    const StoredFileRead read = readStoredFile(path);
+    if (read.wasRead()) {
+        if (const std::optional<QSettings::SettingsMap> loaded = parseSettings(read.bytes)) {
+            for (auto it = loaded->cbegin(); it != loaded->cend(); ++it)
+                settings->setValue(it.key(), it.value());
+        }
+    }
+    new SettingsFile(*settings, path);
     return settings;
 }
 
 void syncSettings(QSettings &settings)
 {
-    if (lookAtLock(settings.fileName()) == LockLook::takable)
-        settings.sync();
+    // Write-through as far as the disk allows: a crash right after a change
+    // keeps it, and a disk that does not answer holds the thread no longer.
+    constexpr std::chrono::milliseconds waitForTheDisk(200);
+    if (SettingsFile *file = SettingsFile::of(settings))
+        file->save(waitForTheDisk);
     else
-        syncLater(settings);
+        settings.sync();
+}
+
+std::optional<QString> saveSettingsForQuit(QSettings &settings, std::chrono::milliseconds lockBound)
+{
+    if (SettingsFile *file = SettingsFile::of(settings))
+        return file->saveAndWait(lockBound);
+    settings.sync();
+    return std::nullopt;
+}
+
+QString settingsFilePath(const QSettings &settings)
+{
+    const SettingsFile *file = SettingsFile::of(settings);
+    return file ? file->path() : settings.fileName();
 }
 
 QString userDefaultsPath()

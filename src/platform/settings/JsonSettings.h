@@ -16,7 +16,9 @@
 #include <QSettings>
 #include <QString>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -29,19 +31,34 @@ QSettings::Format jsonSettingsFormat();
 bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map);
 bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map);
 
-// Opens a settings file in the JSON format with atomic syncs. A file the
-// reader rejects is first moved aside as "<name>.unreadable-<UTC stamp>"
-// (QSettings would overwrite it at the next sync) and a warning is logged;
-// so is whatever lies at QSettings' lock, "<name>.lock", unless it is a small
-// regular file (a FIFO or a link to /dev/zero there would hang every save).
-// The lock is looked at again before each of its saves: one no process of
-// this machine holds (another machine's, a stale one) is set aside too, and a
-// save while another process holds it waits, on a timer, never on the thread.
+// Opens a settings file in the JSON format. A file the reader rejects is
+// first moved aside as "<name>.unreadable-<UTC stamp>" and a warning is
+// logged; so is whatever lies at the lock, "<name>.lock", unless it is a
+// small regular file (a FIFO or a link to /dev/zero there would hang every
+// save). The returned object holds the values in memory and never touches
+// the file itself (its fileName() is no file's, its status() none of the
+// file's): the update QSettings posts after a change, and syncSettings(),
+// hand what changed to a writer thread that saves it as every store saves
+// its file (through `saveWholeFile`: a link's target only when it is a
+// regular file of this user's, a failure logged and the change kept for the
+// next save), under the lock, merged into what is on disk. The lock is
+// looked at before each save: one no process of this machine holds is set
+// aside, and a save while another process holds it is tried again on a
+// timer, never waited for.
 std::unique_ptr<QSettings> openJsonSettings(const QString &filePath);
 
-// settings.sync() with the lock looked at first, as above; a save the lock
-// keeps back is made later.
+// Hands what changed to the settings' writer (settings.sync() for a
+// QSettings openJsonSettings did not make) and waits for it a moment: on
+// disk before the return unless the disk takes longer.
 void syncSettings(QSettings &settings);
+
+// At the quit: saves what is unsaved and waits for it, waiting at most
+// `lockBound` for a lock another process holds. Absent once everything is
+// on disk; else why not.
+std::optional<QString> saveSettingsForQuit(QSettings &settings, std::chrono::milliseconds lockBound);
+
+// The file the settings are saved in.
+QString settingsFilePath(const QSettings &settings);
 
 // The path of the user defaults: the app's config folder + "/Tamro.json".
 QString userDefaultsPath();

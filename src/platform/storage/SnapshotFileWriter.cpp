@@ -149,11 +149,29 @@ bool SnapshotFileWriter::flush()
     return m_lastOk;
 }
 
+bool SnapshotFileWriter::flushFor(std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(m_mutex);
+    const quint64 target = m_submitted;
+    m_unheldUpTo = target;
+    m_wake.notify_all();
+    return m_done.wait_for(lock, bound, [&] { return m_finished >= target; });
+}
+
 void SnapshotFileWriter::flushAll()
 {
     std::lock_guard lock(registryMutex());
     for (SnapshotFileWriter *writer : registry())
         writer->flush();
+}
+
+void SnapshotFileWriter::flushWritersOf(const QString &filePath)
+{
+    std::lock_guard lock(registryMutex());
+    for (SnapshotFileWriter *writer : registry()) {
+        if (writer->m_filePath == filePath)
+            writer->flush();
+    }
 }
 
 bool SnapshotFileWriter::willExist() const

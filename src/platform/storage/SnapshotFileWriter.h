@@ -89,8 +89,13 @@ public:
     // Blocks until everything handed over so far is on disk (or failed).
     // True when the newest job succeeded.
     bool flush();
+    // As flush(), for at most `bound`: false when that passed first.
+    bool flushFor(std::chrono::milliseconds bound);
     // Flushes every writer alive in the process.
     static void flushAll();
+    // Flushes the writers of `filePath`: a read of it in this process then
+    // finds what was handed over.
+    static void flushWritersOf(const QString &filePath);
 
     // Whether the file will exist once the queue drains: the pending job,
     // else the job being performed, else the file itself.

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -220,6 +221,16 @@ std::optional<Target> resolvedTarget(const QString &path, QString *error)
     }
 }
 
+std::atomic<std::int64_t> stepDoneAt = 0;
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
+void stepDone()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    stepDoneAt.store(now.tv_sec, std::memory_order_relaxed);
+}
+
 // Writes the bytes into `fd`, each step checked.
 bool writeAll(int fd, const QByteArray &bytes, int *cause)
 {
@@ -293,6 +304,7 @@ bool save(const QString &targetPath, const QByteArray &target, const struct stat
     // of this save.
     if (::fdatasync(fd) != 0 && errno != EINVAL)
         return abandon("fdatasync", errno);
+    stepDone();
     if (unnamed && !nameUnnamed(fd, target, &temporary)) {
         // Not to be named here after all: written again under a name.
         temporary.clear();
@@ -305,17 +317,24 @@ bool save(const QString &targetPath, const QByteArray &target, const struct stat
         return abandon("close", errno);
     if (::rename(temporary.constData(), target.constData()) != 0)
         return abandon("rename", errno);
+    stepDone();
     // The rename is on disk once the folder is: until then a crash may bring
     // back the old file, never a broken one.
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
+        stepDone();
     }
     return true;
 }
 
 } // namespace whole_file_save
+
+std::int64_t lastSaveStepSeconds()
+{
+    return whole_file_save::stepDoneAt.load(std::memory_order_relaxed);
+}
 
 bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error, qint64 sizeLimit)
 {

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 namespace tamro {
 
 // Writes `bytes` as the whole new content of `path`: into a new file beside
@@ -22,6 +24,11 @@ namespace tamro {
 // refused: the old file stays readable.
 bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                    qint64 sizeLimit = kStoredFileSizeLimit);
+
+// When a save last finished a sync or a rename, in whole seconds of
+// CLOCK_MONOTONIC (0 before the first): a quit's deadline counts from it, so
+// a slow disk that still answers is waited for. Safe in a signal handler.
+std::int64_t lastSaveStepSeconds();
 
 // Removes the file a save of `path` writes: through a link, the file it
 // leads to (a regular file of this user only), the link kept, so the next

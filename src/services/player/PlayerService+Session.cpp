@@ -688,8 +688,10 @@ void PlayerService::seedLastSavedSession(const PlaybackSessionRecord &restored)
 void PlayerService::stopSessionRestoreForQuit()
 {
     // Only a restore that still holds the saves: one that a user's change
-    // made stale has let that change be saved, and ends as it would.
-    if (!m_pendingSessionRestore || !isPendingSessionRestoreCurrent(*m_pendingSessionRestore))
+    // made stale has let that change be saved, and ends as it would. The
+    // quit asks twice (when it is asked for and as it ends): said once.
+    if (!m_pendingSessionRestore || m_pendingSessionRestore->stoppedForQuit
+        || !isPendingSessionRestoreCurrent(*m_pendingSessionRestore))
         return;
     m_pendingSessionRestore->stopReading->store(true, std::memory_order_relaxed);
     m_pendingSessionRestore->stoppedForQuit = true;
@@ -742,7 +744,7 @@ uint PlayerService::settingsFileMode() const
     // The legacy keys' file; without one, this user's alone.
     struct stat status {};
     if (queuePersistenceDefaults
-        && ::stat(QFile::encodeName(queuePersistenceDefaults->fileName()).constData(), &status) == 0)
+        && ::stat(QFile::encodeName(settingsFilePath(*queuePersistenceDefaults)).constData(), &status) == 0)
         return status.st_mode & 0777;
     return 0600;
 }

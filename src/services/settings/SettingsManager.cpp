@@ -242,9 +242,8 @@ void SettingsManager::applyInAppLanguage()
 void SettingsManager::write(const char *name, const QVariant &value)
 {
     defaults_.setValue(keyFor(name), value);
+    // A failed save says so itself, and keeps the change for the next.
     syncSettings(defaults_);
-    if (defaults_.status() != QSettings::NoError)
-        qCWarning(lcApp) << "Could not write setting" << name;
 }
 
 void SettingsManager::assignBool(bool &field, bool value, const char *name, Signal changed)

@@ -1,4 +1,9 @@
 #include "platform/settings/JsonSettings.h"
+#include "platform/storage/KeptFileNotices.h"
+#include "platform/storage/SnapshotFileWriter.h"
+#include "platform/storage/StoredFileRead.h"
+#include "support/FifoFeeder.h"
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,6 +17,9 @@
 #include <QTimeZone>
 
 #include <limits>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace tamro;
 
@@ -99,12 +107,22 @@ QString keyOf(const char *name)
     return QStringLiteral("group/") + QString::fromLatin1(name);
 }
 
+// The lock QLockFile takes for held: a live process of this machine,
+// running the program the lock names.
+void holdLock(const QString &path, qint64 pid)
+{
+    QFile lock(path + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(pid) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n'
+               + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
+}
+
 void writeSamples(const QString &path)
 {
     const std::unique_ptr<QSettings> settings = openJsonSettings(path);
     for (const Sample &sample : samples())
         settings->setValue(keyOf(sample.name), sample.value);
-    settings->sync();
+    syncSettings(*settings);
 }
 
 } // namespace
@@ -131,8 +149,7 @@ private slots:
         {
             const std::unique_ptr<QSettings> settings = openJsonSettings(path);
             settings->setValue(keyOf(sample.name), sample.value);
-            settings->sync();
-            QCOMPARE(settings->status(), QSettings::NoError);
+            syncSettings(*settings);
         }
         // Read the bytes on disk: a QSettings reopened in this process would
         // answer from its cache.
@@ -169,7 +186,7 @@ private slots:
             settings->setValue(QStringLiteral("settings.flag"), true);
             settings->setValue(QStringLiteral("m"), QVariantMap{{QStringLiteral("@x"), 1}});
             settings->setValue(QStringLiteral("b"), QByteArray("hi"));
-            settings->sync();
+            syncSettings(*settings);
         }
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -210,7 +227,7 @@ private slots:
             QCOMPARE(settings->status(), QSettings::NoError);
             QVERIFY(settings->allKeys().isEmpty());
             settings->setValue(QStringLiteral("k"), 1);
-            settings->sync();
+            syncSettings(*settings);
         }
         const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Tamro.json.unreadable-*")});
         QCOMPARE(aside.size(), 1);
@@ -252,31 +269,122 @@ private slots:
             QVERIFY(sameValue(settings->value(key), expected));
     }
 
-    void aLockALiveProcessHoldsKeepsTheSaveForLater()
+    // The file made, while the settings are open, something a save must not
+    // write through. Each save is refused with one line, what lies there
+    // keeps its kind, owner, mode and content, a FIFO is never opened, a run
+    // of refusals is told once, and the refused change lands with the next
+    // save once the file is a file again.
+    void savesKeepWhatTheFileLeadsTo_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a device node") << QStringLiteral("device");
+        QTest::newRow("link to another user's file") << QStringLiteral("foreign");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+    }
+
+    void savesKeepWhatTheFileLeadsTo()
+    {
+        QFETCH(QString, kind);
+        if (kind != QStringLiteral("fifo") && ::geteuid() != 0)
+            QSKIP("a device node or another user's file is made as root only");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("target")));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"before":1})");
+        }
+        const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+        QCOMPARE(settings->value(QStringLiteral("before")), QVariant(qint64(1)));
+        QVERIFY(QFile::remove(path));
+        if (kind == QStringLiteral("device")) {
+            QCOMPARE(::mknod(target.constData(), S_IFCHR | 0644, makedev(1, 5)), 0);
+        } else if (kind == QStringLiteral("foreign")) {
+            QFile file(QFile::decodeName(target));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"theirs":true})");
+            file.close();
+            QCOMPARE(::chown(target.constData(), 65534, 65534), 0);
+        }
+        if (kind == QStringLiteral("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QFile::decodeName(target), path));
+        const QByteArray leads = kind == QStringLiteral("fifo") ? QFile::encodeName(path) : target;
+        const auto look = [&leads] {
+            struct stat status {};
+            ::lstat(leads.constData(), &status);
+            QFile file(QFile::decodeName(leads));
+            const QByteArray bytes = S_ISREG(status.st_mode) && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                                                 : QByteArray();
+            return QStringList{QString::number(status.st_ino), QString::number(status.st_mode, 8),
+                               QString::number(status.st_uid), QString::number(status.st_rdev),
+                               QString::fromUtf8(bytes)};
+        };
+        const QStringList before = look();
+        KeptFileNotices::shared().takeUnsaved();
+        test::FifoFeeder feeder(QFile::encodeName(path));
+        test::LogCapture log;
+        for (const char *key : {"first", "second"}) {
+            settings->setValue(QString::fromLatin1(key), 1);
+            syncSettings(*settings);
+            SnapshotFileWriter::flushWritersOf(path);
+        }
+        QVERIFY(!feeder.opened());
+        if (kind != QStringLiteral("fifo")) {
+            QCOMPARE(look(), before);
+            QCOMPARE(log.matching(QStringLiteral("Failed to save the settings file")).size(), 2);
+            QCOMPARE(KeptFileNotices::shared().takeUnsaved().size(), 1);
+            QVERIFY(QFile::remove(path));
+        }
+        settings->setValue(QStringLiteral("third"), 1);
+        syncSettings(*settings);
+        SnapshotFileWriter::flushWritersOf(path);
+        const StoredFileRead read = readStoredFile(path);
+        QVERIFY(read.wasRead());
+        for (const char *key : {"before", "first", "second", "third"})
+            QVERIFY2(read.bytes.contains(QByteArray("\"") + key + "\":1"), read.bytes.constData());
+        QVERIFY(!read.bytes.contains("theirs"));
+    }
+
+    // A lock a live process holds keeps a save back and is left to its
+    // holder: a change's save lands by itself once the holder is gone; the
+    // quit's waits a little, then says why the change is unsaved.
+    void aLockALiveProcessHoldsKeepsTheSaveBack_data()
+    {
+        QTest::addColumn<bool>("atQuit");
+        QTest::newRow("a change's save") << false;
+        QTest::newRow("the quit's save") << true;
+    }
+
+    void aLockALiveProcessHoldsKeepsTheSaveBack()
+    {
+        QFETCH(bool, atQuit);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Tamro.json"));
         const std::unique_ptr<QSettings> settings = openJsonSettings(path);
-        // What QLockFile takes for held: a live process of this machine,
-        // running the program the lock names.
         QProcess holder;
         holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
         QVERIFY(holder.waitForStarted());
-        QFile lock(path + QStringLiteral(".lock"));
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n'
-                   + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
-        lock.close();
+        holdLock(path, holder.processId());
         settings->setValue(QStringLiteral("k"), 1);
-        syncSettings(*settings);
-        QCoreApplication::processEvents();
-        // Kept back, the lock left to its holder.
+        if (atQuit) {
+            const std::optional<QString> unsaved = saveSettingsForQuit(*settings, std::chrono::milliseconds(300));
+            QVERIFY(unsaved);
+            QVERIFY2(unsaved->contains(QStringLiteral("another process holds")), qPrintable(*unsaved));
+        } else {
+            syncSettings(*settings);
+            SnapshotFileWriter::flushWritersOf(path);
+        }
         QVERIFY(!QFile::exists(path));
-        QVERIFY(QFile::exists(lock.fileName()));
+        QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
         holder.kill();
         QVERIFY(holder.waitForFinished());
-        // Its holder gone, the save lands by itself.
-        QTRY_VERIFY(QFile::exists(path));
+        if (atQuit)
+            QCOMPARE(saveSettingsForQuit(*settings, std::chrono::milliseconds(300)), std::nullopt);
+        else
+            QTRY_VERIFY(QFile::exists(path));
         QCOMPARE(openJsonSettings(path)->value(QStringLiteral("k")), QVariant(1));
     }
 };

@@ -1,4 +1,5 @@
 #include "platform/settings/JsonSettings.h"
+#include "platform/storage/SnapshotFileWriter.h"
 #include "services/settings/SettingsManager.h"
 
 #include <QCoreApplication>
@@ -38,12 +39,14 @@ public:
     void overwrite(const QString &key, const QVariant &value)
     {
         settings_->setValue(key, value);
-        settings_->sync();
+        syncSettings(*settings_);
     }
 
 private:
+    // What the store handed over so far, on disk.
     QSettings::SettingsMap onDisk() const
     {
+        SnapshotFileWriter::flushWritersOf(path_);
         QFile file(path_);
         QSettings::SettingsMap map;
         if (file.open(QIODevice::ReadOnly))

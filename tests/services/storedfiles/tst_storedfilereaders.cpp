@@ -13,6 +13,7 @@
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/settings/JsonSettings.h"
 #include "platform/storage/KeptFileNotices.h"
+#include "platform/storage/SnapshotFileWriter.h"
 #include "platform/storage/StoredFileRead.h"
 #include "services/extensions/ExtensionsManager.h"
 #include "services/favorites/FavoritesFolder.h"
@@ -179,8 +180,7 @@ private slots:
             struct stat status {};
             QCOMPARE(::lstat(name.constData(), &status), -1);
             settings->setValue(QStringLiteral("k"), 1);
-            settings->sync();
-            QCOMPARE(settings->status(), QSettings::NoError);
+            syncSettings(*settings);
             empty = openJsonSettings(folder + QStringLiteral("/Tamro.json"))->value(QStringLiteral("k")) == 1;
             break;
         }
@@ -320,10 +320,12 @@ private slots:
             path = folder + QStringLiteral("/Tamro.json");
             const auto settings = openJsonSettings(path);
             settings->setValue(QStringLiteral("kept"), QStringLiteral("Kept"));
-            settings->sync();
+            syncSettings(*settings);
+            SnapshotFileWriter::flushWritersOf(path);
             saved = readStoredFile(path).bytes;
             settings->setValue(QStringLiteral("grown"), huge);
-            settings->sync();
+            syncSettings(*settings);
+            SnapshotFileWriter::flushWritersOf(path);
             reread = [path] { return openJsonSettings(path)->value(QStringLiteral("kept")).toString(); };
             break;
         }
