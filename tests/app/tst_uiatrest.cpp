@@ -233,12 +233,13 @@ void wheelOver(QQuickItem *item, int notches)
     UiDriver::wheelOver(item, QPoint(0, -120 * notches), {}, wheelSpot(item));
 }
 
-// Whether the list's end shows that its further page failed.
-bool showsFailure(QQuickItem *list)
+// Whether an item of that name shows in the list: its end's failure
+// ("nextPageError") or that failure's Try Again.
+bool showsInList(QQuickItem *list, QLatin1String name = QLatin1String("nextPageError"))
 {
     QList<QQuickItem *> shown;
-    UiDriver::collect(list, [](QQuickItem *item) {
-        return item->objectName() == QLatin1String("nextPageError") && item->isVisible();
+    UiDriver::collect(list, [name](QQuickItem *item) {
+        return item->objectName() == name && item->isVisible();
     }, shown);
     return !shown.isEmpty();
 }
@@ -577,13 +578,15 @@ private slots:
             qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
             QQuickItem *results = pagedOn(chip, token);
             QVERIFY(results);
-            QVERIFY2(ui.waitUntil([&] { return showsFailure(results); }), shape.constData());
+            QVERIFY2(ui.waitUntil([&] { return showsInList(results); }), shape.constData());
             ui.hover(nullptr);
             FrameCounter frames(ui.window());
             settle(ui, frames);
             ui.idle(2000);
             QCOMPARE(frames.take(), 0);
             QCOMPARE(askedFor(token), 1);
+            // Only a server's failure may mend on asking again.
+            QCOMPARE(showsInList(results, QLatin1String("nextPageError.retry")), shape == "500");
         }
     }
 
@@ -746,7 +749,7 @@ private slots:
                 wheelOver(results, 3);
                 ui.idle(25);
             }
-            QVERIFY(ui.waitUntil([&] { return showsFailure(results); }, 15000));
+            QVERIFY(ui.waitUntil([&] { return showsInList(results); }, 15000));
             ui.grab(QStringLiteral("albums-cut"));
             ui.hover(nullptr);
             FrameCounter frames(ui.window());
@@ -755,11 +758,7 @@ private slots:
             QCOMPARE(frames.take(), 0);
             // Unreadable data comes back the same: asked once, no Try Again.
             QCOMPARE(askedWith(cut), 1);
-            QList<QQuickItem *> retries;
-            UiDriver::collect(results, [](QQuickItem *item) {
-                return item->objectName() == QLatin1String("nextPageError.retry") && item->isVisible();
-            }, retries);
-            QVERIFY(retries.isEmpty());
+            QVERIFY(!showsInList(results, QLatin1String("nextPageError.retry")));
         }
 
         // The playlist found by the video search: its page shows its videos.

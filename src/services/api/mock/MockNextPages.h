@@ -42,7 +42,8 @@ inline void failAs(Shape shape)
     case Shape::serverError:
         throw YTMusicError::apiError(QStringLiteral("HTTP 500"), 500);
     case Shape::cut:
-        throw JsonDecodingError(QStringLiteral("unexpected end of the answer"));
+        // As the real clients say an answer cut short.
+        throw YTMusicError::parseError(QStringLiteral("Response is not valid JSON"));
     default:
         return;
     }
