@@ -244,6 +244,17 @@ bool showsInList(QQuickItem *list, QLatin1String name = QLatin1String("nextPageE
     return !shown.isEmpty();
 }
 
+// The frames the window draws in `quietMs` once the pointer is away and the
+// window has settled: 0 for a page at rest.
+int framesAtRest(UiDriver &ui, int quietMs)
+{
+    ui.hover(nullptr);
+    FrameCounter frames(ui.window());
+    settle(ui, frames);
+    ui.idle(quietMs);
+    return frames.take();
+}
+
 // Every further page both UI-test clients were asked for, with how often.
 QHash<QString, int> furtherPageRequests(UiDriver &ui)
 {
@@ -579,11 +590,7 @@ private slots:
             QQuickItem *results = pagedOn(chip, token);
             QVERIFY(results);
             QVERIFY2(ui.waitUntil([&] { return showsInList(results); }), shape.constData());
-            ui.hover(nullptr);
-            FrameCounter frames(ui.window());
-            settle(ui, frames);
-            ui.idle(2000);
-            QCOMPARE(frames.take(), 0);
+            QCOMPARE(framesAtRest(ui, 2000), 0);
             QCOMPARE(askedFor(token), 1);
             // Only a server's failure may mend on asking again.
             QCOMPARE(showsInList(results, QLatin1String("nextPageError.retry")), shape == "500");
@@ -751,11 +758,7 @@ private slots:
             }
             QVERIFY(ui.waitUntil([&] { return showsInList(results); }, 15000));
             ui.grab(QStringLiteral("albums-cut"));
-            ui.hover(nullptr);
-            FrameCounter frames(ui.window());
-            settle(ui, frames);
-            ui.idle(1000);
-            QCOMPARE(frames.take(), 0);
+            QCOMPARE(framesAtRest(ui, 1000), 0);
             // Unreadable data comes back the same: asked once, no Try Again.
             QCOMPARE(askedWith(cut), 1);
             QVERIFY(!showsInList(results, QLatin1String("nextPageError.retry")));
