@@ -85,9 +85,20 @@ bool isHiragana(QChar c)
     return c >= u'ぁ' && c <= u'ゖ';
 }
 
+// Half-width katakana and their voiced marks too.
 bool isKana(QChar c)
 {
-    return isHiragana(c) || (c >= u'ァ' && c <= u'ヺ') || c == u'ー';
+    return isHiragana(c) || (c >= u'ァ' && c <= u'ヺ') || c == u'ー' || (c >= u'\uFF66' && c <= u'\uFF9F');
+}
+
+bool isKatakana(QChar c)
+{
+    return c >= u'ァ' && c <= u'ヺ';
+}
+
+bool isSokuon(QChar c)
+{
+    return c == u'っ' || c == u'ッ' || c == u'\uFF6F';
 }
 
 bool isKanji(QChar c)
@@ -196,19 +207,30 @@ std::optional<std::pair<qsizetype, quint64>> figuresAt(const QString &line, qsiz
     return std::pair{to, value};
 }
 
+// The middle dot between words (アイ・シテル, ｱｲ･ｼﾃﾙ), of either width.
+bool isMiddleDot(QChar c)
+{
+    return c == u'\u30FB' || c == u'\uFF65';
+}
+
 // The line as MeCab reads it: half-width katakana as their full-width forms
 // (ｶﾞ as ガ), a number in figures before Japanese as kanji numerals (10日 as
 // 十日, which the counters read with; full-width figures elsewhere as ASCII),
-// and without the long marks and sokuon written into a word as
-// speech, at which MeCab would cut it (すご|ー|い, ほん|っと). Each
-// character keeps where it stands in the line; each mark left out is put
-// back into the reading of the word it was written in.
+// a middle dot as the space between words it stands for (MeCab takes it
+// into an unknown katakana word: アイ・シテル as one), and without the long
+// marks and sokuon written into a word as speech, at which MeCab would cut
+// it (すご|ー|い, ほん|っと). Each character keeps where it stands in the
+// line; each mark left out is put back into the reading of the word it was
+// written in. A mark that ends its word keeps the next word apart (本当ー
+// 好き "hontō suki"); a sokuon before no kana, which doubles nothing, is
+// such a stop and is not written (すきっ好き "suki suki").
 struct ReadText
 {
     struct Mark
     {
         qsizetype before; // the index in text of the character after it
         QChar kana;       // as katakana
+        bool endsWord = false;
     };
 
     QString text;
@@ -224,17 +246,26 @@ struct ReadText
     }
 };
 
-ReadText readText(const QString &line, const QList<qsizetype> &leftOut = {})
+ReadText readText(const QString &line, const QList<qsizetype> &leftOut = {}, const QList<qsizetype> &wordEnds = {})
 {
     ReadText read;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
         if (leftOut.contains(i)) {
-            const QChar kana = c == u'っ' ? u'ッ' : u'ー';
+            const QChar kana = isSokuon(c) ? u'ッ' : u'ー';
+            const bool stop = kana == u'ッ' && (i + 1 == line.size() || !isKana(line[i + 1]));
+            const bool endsWord = stop || wordEnds.contains(i);
             // A run of marks is read as one: すごーーい "sugōi".
             if (read.marks.isEmpty() || read.marks.last().before != read.text.size()
                 || read.marks.last().kana != kana)
-                read.marks.append({read.text.size(), kana});
+                read.marks.append({read.text.size(), kana, endsWord});
+            else
+                read.marks.last().endsWord = endsWord;
+            continue;
+        }
+        if (isMiddleDot(c)) {
+            read.text.append(u' ');
+            read.origin.append(i);
             continue;
         }
         if (const auto figures = figuresAt(line, i)) {
@@ -284,9 +315,11 @@ ReadText readText(const QString &line, const QList<qsizetype> &leftOut = {})
 }
 
 // The marks of a line written as speech: a long mark after kana that MeCab
-// reads as no word (すご|ー|い, where the dictionary has no すごー), and a
+// reads as no word (すご|ー|い, where the dictionary has no すごー), a
 // hiragana sokuon that doubles nothing, before no hiragana or after ん or a
-// long mark (すきっ, やだーっ, ほんっと).
+// long mark (すきっ, やだーっ, ほんっと), and a katakana one after katakana
+// before no kana (スキッ好き, ドキッ), which no word the dictionary holds
+// ends in.
 QList<qsizetype> spokenMarks(const QString &line, const ReadText &read, const mecab_node_t *node)
 {
     QList<qsizetype> marks;
@@ -310,23 +343,29 @@ QList<qsizetype> spokenMarks(const QString &line, const ReadText &read, const me
         if (line[i] == u'っ' && (isHiragana(before) || before == u'ー')
             && (atEnd || before == u'ん' || before == u'ー'))
             marks.append(i);
+        const bool afterKatakana = isKana(before) && !isHiragana(before);
+        if ((line[i] == u'ッ' || line[i] == u'\uFF6F') && afterKatakana && (i + 1 == line.size() || !isKana(line[i + 1])))
+            marks.append(i);
     }
     return marks;
 }
 
 // Marks of speech that may end a word written in kanji or katakana: a
-// sokuon after kanji (本当っ), a long mark after katakana (ホントー). MeCab
-// reads most such words whole (行っ, パーティー); a mark counts as speech
-// only where leaving it out lets the word before it read longer
-// (本|当っ as 本当, ホン|トー as ホント).
+// sokuon after kanji before no kana (本当っ), a long mark after kanji or
+// katakana before no katakana (ホントー, ホントーに, 本当ー). MeCab reads
+// most such words whole (行っ, パーティー); a mark counts as speech only
+// where leaving it out lets the word before it read longer (本|当っ as 本当,
+// ホン|トー as ホント).
 QList<qsizetype> markCandidates(const QString &line)
 {
     QList<qsizetype> candidates;
     for (qsizetype i = 1; i < line.size(); ++i) {
         const QChar before = line[i - 1];
-        const bool endsWord = i + 1 == line.size() || !isKana(line[i + 1]);
-        const bool katakana = before >= u'ァ' && before <= u'ヺ';
-        if (endsWord && ((line[i] == u'っ' && isKanji(before)) || (line[i] == u'ー' && katakana)))
+        const bool last = i + 1 == line.size();
+        const bool sokuon = isSokuon(line[i]) && isKanji(before) && (last || !isKana(line[i + 1]));
+        const bool longMark = line[i] == u'ー' && (isKatakana(before) || isKanji(before))
+                              && (last || !isKatakana(line[i + 1]));
+        if (sokuon || longMark)
             candidates.append(i);
     }
     return candidates;
@@ -412,15 +451,23 @@ Word wordAt(const mecab_node_t *node, const QString &line, const ReadText &read)
         word.spoken = spokenReading(reading, QString::fromUtf8(feature(8)), word.is("助詞"));
     else
         word.spoken = readingOfKana(word.read);
+    for (const ReadText::Mark &mark : read.marks)
+        word.afterSpace = word.afterSpace || (mark.endsWord && mark.before == from);
     if (!word.spoken.isEmpty()) {
         QList<std::pair<qsizetype, QChar>> places;
         for (const ReadText::Mark &mark : read.marks) {
-            if (mark.before > from && mark.before <= to)
+            const bool stop = mark.endsWord && mark.kana == u'ッ';
+            if (mark.before > from && mark.before <= to && !stop)
                 places.append({placeOf(word.spoken, word.read, mark.before - from), mark.kana});
         }
-        // From the last, so that each insert leaves the places before it.
-        for (auto place = places.crbegin(); place != places.crend(); ++place)
-            word.spoken.insert(place->first, place->second);
+        // From the last, so that each insert leaves the places before it. A
+        // long mark after a vowel already drawn out adds nothing (本当ー
+        // "hontō").
+        for (auto place = places.crbegin(); place != places.crend(); ++place) {
+            const bool drawnOut = place->second == u'ー' && place->first > 0 && word.spoken[place->first - 1] == u'ー';
+            if (!drawnOut)
+                word.spoken.insert(place->first, place->second);
+        }
     }
     return word;
 }
@@ -559,6 +606,10 @@ QString counted(const Number &number, const QString &spoken, Word counter)
         return counted(number, spoken, counter) + QStringLiteral("カン");
     }
     const QString head = spoken.left(number.from);
+    // Zero before a counter is said "zero", a word of its own (0人 "zero
+    // nin"); the hour keeps "rei" (0時 "reiji").
+    if (number.written == u"零" && counter.read != u"時")
+        return head + QStringLiteral("ゼロ ") + counter.spoken;
     const QString digits = spoken.mid(number.from, number.lastFrom - number.from);
     QString digit = spoken.mid(number.lastFrom);
     for (const Reading &word : countWords) {
@@ -662,6 +713,8 @@ std::optional<QList<TranscribedToken>> JapaneseReadings::transcribe(const QStrin
         return std::nullopt;
     QList<qsizetype> marks = spokenMarks(text, read, node);
     const QList<qsizetype> candidates = markCandidates(text);
+    // The candidates that are speech, each ending its word.
+    QList<qsizetype> wordEnds;
     if (!candidates.isEmpty()) {
         // Each parse reuses MeCab's nodes: the first reading's word starts
         // are taken before the second, and the line is read once more.
@@ -676,12 +729,12 @@ std::optional<QList<TranscribedToken>> JapaneseReadings::transcribe(const QStrin
         for (qsizetype k = 0; k < candidates.size(); ++k) {
             const auto [word, start] = wordOver(without, again, candidates[k] - 1);
             if (word && word->stat == MECAB_NOR_NODE && start < starts[k])
-                marks.append(candidates[k]);
+                wordEnds.append(candidates[k]);
         }
     }
     // Read again without the marks of speech, when the line has any.
     if (!marks.isEmpty() || !candidates.isEmpty()) {
-        read = readText(text, marks);
+        read = readText(text, marks + wordEnds, wordEnds);
         node = parse(read);
         if (!node)
             return std::nullopt;
@@ -704,13 +757,6 @@ std::optional<QList<TranscribedToken>> JapaneseReadings::transcribe(const QStrin
             word.kind = "代名詞";
             word.subKind = "一般";
             word.spoken = QStringLiteral("キミ");
-        }
-        // The dot between the words of a foreign name is a space.
-        if (word.read == u"・") {
-            before.reset();
-            lastSpoken.clear();
-            number.reset();
-            continue;
         }
         if (!lastSpoken.isEmpty() && before && joinsWordBefore(*before, word)) {
             const bool digit = word.is("名詞", "数");

@@ -22,8 +22,18 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-// Splits at spaces; each word's transcription is the word in angle brackets,
-// or none for words starting with "#". Counts what it is asked.
+// A word's fake transcription: its code points in hex, in angle brackets
+// (Latin, as a reading is).
+QString fakeLatin(const QString &word)
+{
+    QString latin;
+    for (const char32_t c : word.toUcs4())
+        latin += QString::number(c, 16);
+    return u'<' + latin + u'>';
+}
+
+// Splits at spaces; each word's transcription is its fakeLatin, or none for
+// words starting with "#". Counts what it is asked.
 class FakeTranscriber final : public TokenTranscriber
 {
 public:
@@ -36,7 +46,7 @@ public:
             if (word.startsWith(u'#'))
                 tokens.append({word, std::nullopt});
             else
-                tokens.append({word, QStringLiteral("<%1>").arg(word)});
+                tokens.append({word, fakeLatin(word)});
         }
         return tokens;
     }
@@ -96,6 +106,195 @@ bool hasCodePointIn(const QString &text, char32_t low, char32_t high)
             return true;
     }
     return false;
+}
+
+// A line and its reading as a Japanese reader reads it, in modified
+// Hepburn: particles as spoken, long vowels with macrons as loanwords' long
+// vowels have, words as Hepburn writes them where MeCab cuts finer.
+struct SpokenLine
+{
+    const char *name;
+    QStringView line;
+    QStringView reading;
+};
+
+constexpr SpokenLine spokenLines[] = {
+    {"topic particle", u"君の名は。", u"kimi no na wa."},
+    {"particle beside a loanword", u"今夜はパーティーだ", u"kon'ya wa pātī da"},
+    {"direction particle, volitional", u"東京へ行こう", u"tōkyō e ikō"},
+    {"object particle, verb ending ou", u"先生を思う", u"sensei o omou"},
+    {"oo and ou as one long o", u"大きい通りでコーヒーを飲む", u"ōkii tōri de kōhī o nomu"},
+    {"uu long, verb ending uu not", u"空気を吸う", u"kūki o suu"},
+    {"greeting", u"こんにちは", u"kon'nichiwa"},
+    {"ha and he inside words", u"花は部屋へ", u"hana wa heya e"},
+    // The te- and ta-forms: a sokuon doubles the consonant after it, and
+    // a stem is written with the ending that inflects it.
+    {"te-form, waiting", u"待ってるよ", u"matteru yo"},
+    {"ta-form, then deshō", u"言ったでしょう", u"itta deshō"},
+    {"te-form, question", u"知ってる？", u"shitteru?"},
+    {"ta-form, then yori", u"思ったより遠くて", u"omotta yori tōkute"},
+    {"te-form, then kimasu", u"行ってきます", u"itte kimasu"},
+    {"sokuon before ch", u"行っちゃった", u"itchatta"},
+    {"sokuon ending a line", u"あっ、そうか", u"a, sō ka"},
+    {"stem and teru", u"愛してる", u"aishiteru"},
+    {"stem, tai, te", u"君に会いたくて", u"kimi ni aitakute"},
+    {"stem, nai, de", u"泣かないで", u"nakanaide"},
+    {"tari-forms", u"笑ったり泣いたり", u"warattari naitari"},
+    {"copula past", u"好きでした", u"suki deshita"},
+    {"ta after a noun and o", u"夢を見た", u"yume o mita"},
+    // Long a and e as the pronunciation draws them out; ei and ii as written.
+    {"honorific o, long a and e", u"お母さんとお姉さん", u"okāsan to onēsan"},
+    {"interjection aa", u"ああ、君の声", u"ā, kimi no koe"},
+    {"small e drawn out", u"ねぇ、聞いて", u"nē, kiite"},
+    {"long mark on its own", u"もーいいよ", u"mō ii yo"},
+    {"honorific o before a noun", u"お元気で", u"ogenki de"},
+    {"prefix and suffixes", u"新世界へ私たちの寂しさを", u"shinsekai e watashitachi no sabishisa o"},
+    {"zu from tsu with dakuten", u"続く道", u"tsuzuku michi"},
+    // Katakana the dictionary does not know, and loanword spellings.
+    {"unknown katakana word", u"僕はヲタクだ", u"boku wa wotaku da"},
+    {"va", u"ヴァイオリンを弾く", u"vaiorin o hiku"},
+    {"wi", u"ウィンターソング", u"wintāsongu"},
+    {"foreign name", u"ジョン・レノン", u"jon renon"},
+    // Brackets hold on to what they enclose; Latin keeps its own spacing.
+    {"corner brackets", u"「Love Songはいつも」", u"「Love Song wa itsumo」"},
+    {"title brackets, quotation to", u"『さよなら』と言った", u"『sayonara』 to itta"},
+    {"full-width parentheses", u"夢（ゆめ）を見た", u"yume (yume) o mita"},
+    {"Latin exclamation", u"Hey! 行こう", u"Hey! ikō"},
+    // Latin after a Japanese mark gets the space Latin text has there.
+    {"Latin after a comma", u"今夜はパーティーだ、Let's dance with me", u"kon'ya wa pātī da, Let's dance with me"},
+    {"Latin after a short comma", u"はい、OK", u"hai, OK"},
+    {"Latin after a full stop", u"君の名は。Your name", u"kimi no na wa. Your name"},
+    {"Latin after an exclamation", u"そうだ！Let's go", u"sō da! Let's go"},
+    {"Latin after a closing bracket", u"「さよなら」Love", u"「sayonara」 Love"},
+    {"after a mark, digits keep their comma", u"1,000だ、Yes", u"1,000 da, Yes"},
+    // Long marks and sokuon written into a word as speech.
+    {"long mark inside an adjective", u"すごーい", u"sugōi"},
+    {"long marks doubled", u"かわいーーい", u"kawaīi"},
+    {"sokuon after n", u"ほんっと、好き", u"hontto, suki"},
+    {"long mark and sokuon at the end", u"やだーっ", u"yadā"},
+    {"drawn-out te-form", u"まってーっ！", u"mattē!"},
+    // Half-width katakana read as their full-width forms.
+    {"half-width line", u"ｱｲｼﾃﾙ", u"aishiteru"},
+    {"half-width voiced marks", u"ｷﾞｭｯﾄ ﾀﾞｲｽｷ ﾊﾟｰﾃｨｰ", u"gyutto daisuki pātī"},
+    {"half-width in a mixed line", u"Baby ｱｲｼﾃﾙ｡", u"Baby aishiteru."},
+    // The dictionary knows アリガトウ, drawn out as spoken; not the
+    // half-width spelling, which alone would read "arigatou".
+    {"half-width word the dictionary knows", u"ｱﾘｶﾞﾄｳ", u"arigatō"},
+    // Numbers and counters as Japanese reads them: counts read as words
+    // of their own.
+    {"one person", u"一人きり", u"hitori kiri"},
+    {"two people", u"二人で", u"futari de"},
+    {"four people", u"四人で", u"yonin de"},
+    {"three days", u"三日だけ", u"mikka dake"},
+    {"seven days long", u"七日間の旅", u"nanokakan no tabi"},
+    {"three minutes long", u"三分間待って", u"sanpunkan matte"},
+    {"the twentieth", u"二十日の夜", u"hatsuka no yoru"},
+    {"the eleventh and fourteenth", u"十一日と十四日に", u"jūichinichi to jūyokka ni"},
+    {"all day", u"一日中ずっと", u"ichinichijū zutto"},
+    {"twenty years old", u"二十歳の夏", u"hatachi no natsu"},
+    {"nine o'clock", u"九時に", u"kuji ni"},
+    // h counters: doubled to p, voiced or p after n.
+    {"one long thing", u"一本の道", u"ippon no michi"},
+    {"one more glass", u"もう一杯", u"mō ippai"},
+    {"three long things", u"三本の花", u"sanbon no hana"},
+    {"six, eight, ten", u"六本と八本と十本", u"roppon to happon to juppon"},
+    {"three animals", u"三匹の猫", u"sanbiki no neko"},
+    {"minutes", u"一分と三分と四分と五分", u"ippun to sanpun to yonpun to gofun"},
+    {"thirty minutes", u"三十分だけ", u"sanjuppun dake"},
+    {"steps", u"一歩ずつ三歩", u"ippo zutsu sanpo"},
+    {"four stays h", u"四本と三本の傘", u"yonhon to sanbon no kasa"},
+    // k counters doubled; 階 voiced after n.
+    {"once", u"一回だけ", u"ikkai dake"},
+    {"six times, how many", u"六回も何回も", u"rokkai mo nankai mo"},
+    {"one piece", u"一個の夢", u"ikko no yume"},
+    {"floors", u"三階と八階", u"sangai to hakkai"},
+    {"the first time", u"第一回の", u"daiikkai no"},
+    // s and t counters doubled after 一, 八, 十 only.
+    {"ages", u"一歳と八歳と十歳と六歳", u"issai to hassai to jussai to rokusai"},
+    {"a week", u"一週間の恋", u"isshūkan no koi"},
+    // Hundreds and thousands at the seam.
+    {"hundreds", u"三百と六百の", u"sanbyaku to roppyaku no"},
+    {"thousands", u"一千と三千と八千の", u"issen to sanzen to hassen no"},
+    // Figures with a counter read as the kanji numerals would.
+    {"full-width count word", u"１人で", u"hitori de"},
+    {"ASCII count word", u"10日まで", u"tōka made"},
+    {"ASCII figure and counter", u"3人で", u"san'nin de"},
+    {"full-width hundreds, doubled", u"３００回も", u"sanbyakkai mo"},
+    {"full-width year", u"２０２４年の夏", u"nisen'nijūyonen no natsu"},
+    {"full-width hours, last digit's form", u"２４時間だけ", u"nijūyojikan dake"},
+    {"grouped figures and counter", u"1,000円だ", u"sen'en da"},
+    // Without a counter a number stays in figures, of either width.
+    {"full-width figures alone", u"今年は２０２４だ", u"kotoshi wa 2024 da"},
+    {"ASCII figures alone", u"今年は2024だ", u"kotoshi wa 2024 da"},
+    // 君 after a count is "you".
+    {"kimi after days", u"三百六十五日君を", u"sanbyakurokujūgonichi kimi o"},
+    // Speech marks ending a word of kanji or katakana.
+    {"sokuon after kanji", u"本当っ！", u"hontō!"},
+    {"long mark after katakana", u"ホントー", u"hontō"},
+    // Speech marks ending a word, mid-line and at the line's end, after
+    // kanji, katakana and kana: a sokuon there is a stop (the next word stands
+    // apart, its consonant not doubled); a long mark draws the vowel out.
+    {"sokuon after kanji, then a verb", u"絶対っ離さない", u"zettai hanasanai"},
+    {"sokuon after kanji, then the same word", u"最高っ最高", u"saikō saikō"},
+    {"sokuon after kanji, then an adverb", u"本当っ本当に", u"hontō hontōni"},
+    {"sokuon after kanji, then a noun", u"本当っ嘘みたい", u"hontō uso mitai"},
+    {"sokuon after kanji, then Latin", u"本当っLove", u"hontō Love"},
+    {"sokuon after kanji ending a line", u"絶対っ", u"zettai"},
+    {"sokuon after kana, then a word", u"すきっ好き", u"suki suki"},
+    {"sokuon after kana, then a compound", u"好きっ大好き", u"suki daisuki"},
+    {"sokuon after kana ending a line", u"すきっ", u"suki"},
+    {"sokuon after katakana, then a word", u"スキッ好き", u"suki suki"},
+    {"half-width sokuon after katakana, then a word", u"ｽｷｯ好き", u"suki suki"},
+    {"sokuon after katakana ending a line", u"ドキッ", u"doki"},
+    {"sokuon after katakana before kana doubles", u"ドキッとした", u"dokitto shita"},
+    {"long mark after katakana, then a particle", u"ホントーに好き", u"hontō ni suki"},
+    {"long mark after katakana before a comma", u"ホントー、好き", u"hontō, suki"},
+    {"long mark after kanji, then a word", u"本当ー好き", u"hontō suki"},
+    {"long mark after kanji ending a line", u"本当ー", u"hontō"},
+    {"long mark after kana, then a word", u"すごー好き", u"sugō suki"},
+    {"long mark and sokuon after kana, then a word", u"やだーっ好き", u"yadā suki"},
+    // The middle dot between katakana words, of either width, beside kana
+    // of either width.
+    {"dotted katakana", u"アイ・シテル", u"ai shiteru"},
+    {"half-width dot", u"アイ･シテル", u"ai shiteru"},
+    {"half-width kana, full-width dot", u"ｱｲ・ｼﾃﾙ", u"ai shiteru"},
+    {"half-width kana and dot", u"ｱｲ･ｼﾃﾙ", u"ai shiteru"},
+    {"three dotted words", u"キミ・ノ・ナマエ", u"kimi no namae"},
+    // Zero before a counter is "zero", but the hour "rei".
+    {"zero people, full-width", u"０人", u"zero nin"},
+    {"zero people", u"0人", u"zero nin"},
+    {"zero times", u"0回だけ", u"zero kai dake"},
+    {"zero hours long", u"0時間", u"zero jikan"},
+    {"midnight", u"0時に", u"reiji ni"},
+    // A kanji the dictionary cannot read, and that Chinese reads but not its
+    // kana: no reading rather than one with the kanji in it.
+    {"kanji the dictionary lacks", u"𠮟られた", u"(none)"},
+};
+
+// Chinese lines of the song rows, simplified and traditional; the readings
+// CLD2 alone gives some of them are Japanese.
+const QStringList simplifiedLines{QStringLiteral("我爱你"), QStringLiteral("我们的时间"), QStringLiteral("永远爱你")};
+const QStringList traditionalLines{QStringLiteral("海闊天空"), QStringLiteral("不要哭泣"), QStringLiteral("我願意"),
+                                   QStringLiteral("一生一世"), QStringLiteral("青春不老")};
+
+// Han or kana letters (the middle dot and long mark are neither).
+bool keepsHanOrKana(const QString &reading)
+{
+    // By script, not script extensions, which would take 「 ・ ー in.
+    static const QRegularExpression unread(QStringLiteral("[\\p{sc:Han}\\p{sc:Hiragana}\\p{sc:Katakana}]"));
+    return reading.contains(unread);
+}
+
+// The first poems of the installed fortunes-zh collection, without their
+// title and author lines.
+QStringList tangPoems()
+{
+    const QString text = decode(readFile(QStringLiteral("/usr/share/games/fortunes/tang300")), "UTF-8");
+    static const QRegularExpression escapes(QStringLiteral("\x1b\\[[0-9;]*m"));
+    QStringList bodies;
+    for (const QString &passage : QString(text).remove(escapes).split(QStringLiteral("\n%\n"), Qt::SkipEmptyParts).mid(0, 20))
+        bodies.append(passage.section(u'\n', 2).trimmed());
+    return bodies;
 }
 
 } // namespace
@@ -211,9 +410,9 @@ private slots:
         int calls = 0;
         FakeTranscriber words(&calls);
         // Transcribed words get spaces; an untranscribed token sticks to the left.
-        QCOMPARE(ChineseRomanizer::romanize(QStringLiteral("a #! b"), &words), QStringLiteral("<a>#! <b>"));
+        QCOMPARE(ChineseRomanizer::romanize(QStringLiteral("a #! b"), &words), fakeLatin(QStringLiteral("a")) + QStringLiteral("#! ") + fakeLatin(QStringLiteral("b")));
         // Japanese passes Latin tokens unchanged as words of their own.
-        QCOMPARE(JapaneseRomanizer::romanize(QStringLiteral("ね love"), &words), QStringLiteral("<ね> love"));
+        QCOMPARE(JapaneseRomanizer::romanize(QStringLiteral("ね love"), &words), fakeLatin(QStringLiteral("ね")) + QStringLiteral(" love"));
         QCOMPARE(ThaiRomanizer::romanize(QString(), &words), std::nullopt);
         QCOMPARE(HindiRomanizer::romanize(QStringLiteral("x"), nullptr), std::nullopt);
         BrokenTranscriber broken;
@@ -224,14 +423,15 @@ private slots:
     {
         FakeBackends fakes;
         RomanizationService service(fakes.backends());
+        const QString hanWords = fakeLatin(QStringLiteral("漢")) + u' ' + fakeLatin(QStringLiteral("字"));
         QCOMPARE(service.romanize(QStringLiteral("Hello, world!")), std::nullopt);
         QCOMPARE(service.romanize(QStringLiteral("la 🎵")), std::nullopt);
-        QCOMPARE(service.romanize(QStringLiteral("漢 字")), QStringLiteral("<漢> <字>"));
-        QCOMPARE(service.romanize(QStringLiteral("漢 字")), QStringLiteral("<漢> <字>"));
+        QCOMPARE(service.romanize(QStringLiteral("漢 字")), hanWords);
+        QCOMPARE(service.romanize(QStringLiteral("漢 字")), hanWords);
         QCOMPARE(fakes.transcribeCalls, 1);
         QCOMPARE(fakes.asked, QStringList{QStringLiteral("漢 字")});
-        QCOMPARE(service.romanize(QStringLiteral("漢")), QStringLiteral("<漢>"));
-        QCOMPARE(service.romanize(QStringLiteral("สวัสดี")), QStringLiteral("<สวัสดี>"));
+        QCOMPARE(service.romanize(QStringLiteral("漢")), fakeLatin(QStringLiteral("漢")));
+        QCOMPARE(service.romanize(QStringLiteral("สวัสดี")), fakeLatin(QStringLiteral("สวัสดี")));
         // Korean needs no backend; a romanization equal to its input is none.
         QCOMPARE(service.romanize(QStringLiteral("ㅋㅋㅋ")), std::nullopt);
         QCOMPARE(fakes.made, (std::map<Script, int>{{Script::chinese, 1}, {Script::thai, 1}}));
@@ -240,7 +440,7 @@ private slots:
             SyncedLyrics::untimed({QStringLiteral("plain"), QStringLiteral("漢 字"), QStringLiteral("漢 字")});
         const QHash<QUuid, QString> map = service.romanizeAll(lyrics);
         QCOMPARE(map.size(), 2);
-        QCOMPARE(map.value(lyrics.lines[1].id), QStringLiteral("<漢> <字>"));
+        QCOMPARE(map.value(lyrics.lines[1].id), hanWords);
         QVERIFY(!map.contains(lyrics.lines[0].id));
         QCOMPARE(fakes.transcribeCalls, 3);
         lyrics.lines.removeAt(1);
@@ -276,152 +476,12 @@ private slots:
         QCOMPARE(ChineseRomanizer::romanize(QStringLiteral("你好"), &unknown), std::nullopt);
     }
 
-    // Lines as a Japanese reader reads them, in modified Hepburn: particles
-    // as spoken, long vowels with macrons as loanwords' long vowels have,
-    // words as Hepburn writes them where MeCab cuts finer.
     void japaneseAsSpoken_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("topic particle") << QStringLiteral("君の名は。") << QStringLiteral("kimi no na wa.");
-        QTest::newRow("particle beside a loanword") << QStringLiteral("今夜はパーティーだ")
-                                                    << QStringLiteral("kon'ya wa pātī da");
-        QTest::newRow("direction particle, volitional")
-            << QStringLiteral("東京へ行こう") << QStringLiteral("tōkyō e ikō");
-        QTest::newRow("object particle, verb ending ou") << QStringLiteral("先生を思う")
-                                                         << QStringLiteral("sensei o omou");
-        QTest::newRow("oo and ou as one long o") << QStringLiteral("大きい通りでコーヒーを飲む")
-                                                 << QStringLiteral("ōkii tōri de kōhī o nomu");
-        QTest::newRow("uu long, verb ending uu not") << QStringLiteral("空気を吸う")
-                                                     << QStringLiteral("kūki o suu");
-        QTest::newRow("greeting") << QStringLiteral("こんにちは") << QStringLiteral("kon'nichiwa");
-        QTest::newRow("ha and he inside words") << QStringLiteral("花は部屋へ") << QStringLiteral("hana wa heya e");
-        // The te- and ta-forms: a sokuon doubles the consonant after it, and
-        // a stem is written with the ending that inflects it.
-        QTest::newRow("te-form, waiting") << QStringLiteral("待ってるよ") << QStringLiteral("matteru yo");
-        QTest::newRow("ta-form, then deshō") << QStringLiteral("言ったでしょう") << QStringLiteral("itta deshō");
-        QTest::newRow("te-form, question") << QStringLiteral("知ってる？") << QStringLiteral("shitteru?");
-        QTest::newRow("ta-form, then yori") << QStringLiteral("思ったより遠くて")
-                                            << QStringLiteral("omotta yori tōkute");
-        QTest::newRow("te-form, then kimasu") << QStringLiteral("行ってきます") << QStringLiteral("itte kimasu");
-        QTest::newRow("sokuon before ch") << QStringLiteral("行っちゃった") << QStringLiteral("itchatta");
-        QTest::newRow("sokuon ending a line") << QStringLiteral("あっ、そうか") << QStringLiteral("a, sō ka");
-        QTest::newRow("stem and teru") << QStringLiteral("愛してる") << QStringLiteral("aishiteru");
-        QTest::newRow("stem, tai, te") << QStringLiteral("君に会いたくて") << QStringLiteral("kimi ni aitakute");
-        QTest::newRow("stem, nai, de") << QStringLiteral("泣かないで") << QStringLiteral("nakanaide");
-        QTest::newRow("tari-forms") << QStringLiteral("笑ったり泣いたり") << QStringLiteral("warattari naitari");
-        QTest::newRow("copula past") << QStringLiteral("好きでした") << QStringLiteral("suki deshita");
-        QTest::newRow("ta after a noun and o") << QStringLiteral("夢を見た") << QStringLiteral("yume o mita");
-        // Long a and e as the pronunciation draws them out; ei and ii as written.
-        QTest::newRow("honorific o, long a and e") << QStringLiteral("お母さんとお姉さん")
-                                                   << QStringLiteral("okāsan to onēsan");
-        QTest::newRow("interjection aa") << QStringLiteral("ああ、君の声") << QStringLiteral("ā, kimi no koe");
-        QTest::newRow("small e drawn out") << QStringLiteral("ねぇ、聞いて") << QStringLiteral("nē, kiite");
-        QTest::newRow("long mark on its own") << QStringLiteral("もーいいよ") << QStringLiteral("mō ii yo");
-        QTest::newRow("honorific o before a noun") << QStringLiteral("お元気で") << QStringLiteral("ogenki de");
-        QTest::newRow("prefix and suffixes") << QStringLiteral("新世界へ私たちの寂しさを")
-                                             << QStringLiteral("shinsekai e watashitachi no sabishisa o");
-        QTest::newRow("zu from tsu with dakuten") << QStringLiteral("続く道") << QStringLiteral("tsuzuku michi");
-        // Katakana the dictionary does not know, and loanword spellings.
-        QTest::newRow("unknown katakana word") << QStringLiteral("僕はヲタクだ") << QStringLiteral("boku wa wotaku da");
-        QTest::newRow("va") << QStringLiteral("ヴァイオリンを弾く") << QStringLiteral("vaiorin o hiku");
-        QTest::newRow("wi") << QStringLiteral("ウィンターソング") << QStringLiteral("wintāsongu");
-        QTest::newRow("foreign name") << QStringLiteral("ジョン・レノン") << QStringLiteral("jon renon");
-        // Brackets hold on to what they enclose; Latin keeps its own spacing.
-        QTest::newRow("corner brackets") << QStringLiteral("「Love Songはいつも」")
-                                         << QStringLiteral("「Love Song wa itsumo」");
-        QTest::newRow("title brackets, quotation to") << QStringLiteral("『さよなら』と言った")
-                                                      << QStringLiteral("『sayonara』 to itta");
-        QTest::newRow("full-width parentheses") << QStringLiteral("夢（ゆめ）を見た")
-                                                << QStringLiteral("yume (yume) o mita");
-        QTest::newRow("Latin exclamation") << QStringLiteral("Hey! 行こう") << QStringLiteral("Hey! ikō");
-        // Latin after a Japanese mark gets the space Latin text has there.
-        QTest::newRow("Latin after a comma") << QStringLiteral("今夜はパーティーだ、Let's dance with me")
-                                             << QStringLiteral("kon'ya wa pātī da, Let's dance with me");
-        QTest::newRow("Latin after a short comma") << QStringLiteral("はい、OK") << QStringLiteral("hai, OK");
-        QTest::newRow("Latin after a full stop") << QStringLiteral("君の名は。Your name")
-                                                 << QStringLiteral("kimi no na wa. Your name");
-        QTest::newRow("Latin after an exclamation") << QStringLiteral("そうだ！Let's go")
-                                                    << QStringLiteral("sō da! Let's go");
-        QTest::newRow("Latin after a closing bracket") << QStringLiteral("「さよなら」Love")
-                                                       << QStringLiteral("「sayonara」 Love");
-        QTest::newRow("after a mark, digits keep their comma") << QStringLiteral("1,000だ、Yes")
-                                                               << QStringLiteral("1,000 da, Yes");
-        // Long marks and sokuon written into a word as speech.
-        QTest::newRow("long mark inside an adjective") << QStringLiteral("すごーい") << QStringLiteral("sugōi");
-        QTest::newRow("long marks doubled") << QStringLiteral("かわいーーい") << QStringLiteral("kawaīi");
-        QTest::newRow("sokuon after n") << QStringLiteral("ほんっと、好き") << QStringLiteral("hontto, suki");
-        QTest::newRow("long mark and sokuon at the end") << QStringLiteral("やだーっ") << QStringLiteral("yadā");
-        QTest::newRow("drawn-out te-form") << QStringLiteral("まってーっ！") << QStringLiteral("mattē!");
-        // Half-width katakana read as their full-width forms.
-        QTest::newRow("half-width line") << QStringLiteral("ｱｲｼﾃﾙ") << QStringLiteral("aishiteru");
-        QTest::newRow("half-width voiced marks") << QStringLiteral("ｷﾞｭｯﾄ ﾀﾞｲｽｷ ﾊﾟｰﾃｨｰ")
-                                                 << QStringLiteral("gyutto daisuki pātī");
-        QTest::newRow("half-width in a mixed line") << QStringLiteral("Baby ｱｲｼﾃﾙ｡")
-                                                    << QStringLiteral("Baby aishiteru.");
-        // The dictionary knows アリガトウ, drawn out as spoken; not the
-        // half-width spelling, which alone would read "arigatou".
-        QTest::newRow("half-width word the dictionary knows") << QStringLiteral("ｱﾘｶﾞﾄｳ") << QStringLiteral("arigatō");
-        // Numbers and counters as Japanese reads them: counts read as words
-        // of their own.
-        QTest::newRow("one person") << QStringLiteral("一人きり") << QStringLiteral("hitori kiri");
-        QTest::newRow("two people") << QStringLiteral("二人で") << QStringLiteral("futari de");
-        QTest::newRow("four people") << QStringLiteral("四人で") << QStringLiteral("yonin de");
-        QTest::newRow("three days") << QStringLiteral("三日だけ") << QStringLiteral("mikka dake");
-        QTest::newRow("seven days long") << QStringLiteral("七日間の旅") << QStringLiteral("nanokakan no tabi");
-        QTest::newRow("three minutes long") << QStringLiteral("三分間待って") << QStringLiteral("sanpunkan matte");
-        QTest::newRow("the twentieth") << QStringLiteral("二十日の夜") << QStringLiteral("hatsuka no yoru");
-        QTest::newRow("the eleventh and fourteenth") << QStringLiteral("十一日と十四日に")
-                                                     << QStringLiteral("jūichinichi to jūyokka ni");
-        QTest::newRow("all day") << QStringLiteral("一日中ずっと") << QStringLiteral("ichinichijū zutto");
-        QTest::newRow("twenty years old") << QStringLiteral("二十歳の夏") << QStringLiteral("hatachi no natsu");
-        QTest::newRow("nine o'clock") << QStringLiteral("九時に") << QStringLiteral("kuji ni");
-        // h counters: doubled to p, voiced or p after n.
-        QTest::newRow("one long thing") << QStringLiteral("一本の道") << QStringLiteral("ippon no michi");
-        QTest::newRow("one more glass") << QStringLiteral("もう一杯") << QStringLiteral("mō ippai");
-        QTest::newRow("three long things") << QStringLiteral("三本の花") << QStringLiteral("sanbon no hana");
-        QTest::newRow("six, eight, ten") << QStringLiteral("六本と八本と十本")
-                                         << QStringLiteral("roppon to happon to juppon");
-        QTest::newRow("three animals") << QStringLiteral("三匹の猫") << QStringLiteral("sanbiki no neko");
-        QTest::newRow("minutes") << QStringLiteral("一分と三分と四分と五分")
-                                 << QStringLiteral("ippun to sanpun to yonpun to gofun");
-        QTest::newRow("thirty minutes") << QStringLiteral("三十分だけ") << QStringLiteral("sanjuppun dake");
-        QTest::newRow("steps") << QStringLiteral("一歩ずつ三歩") << QStringLiteral("ippo zutsu sanpo");
-        QTest::newRow("four stays h") << QStringLiteral("四本と三本の傘") << QStringLiteral("yonhon to sanbon no kasa");
-        // k counters doubled; 階 voiced after n.
-        QTest::newRow("once") << QStringLiteral("一回だけ") << QStringLiteral("ikkai dake");
-        QTest::newRow("six times, how many") << QStringLiteral("六回も何回も") << QStringLiteral("rokkai mo nankai mo");
-        QTest::newRow("one piece") << QStringLiteral("一個の夢") << QStringLiteral("ikko no yume");
-        QTest::newRow("floors") << QStringLiteral("三階と八階") << QStringLiteral("sangai to hakkai");
-        QTest::newRow("the first time") << QStringLiteral("第一回の") << QStringLiteral("daiikkai no");
-        // s and t counters doubled after 一, 八, 十 only.
-        QTest::newRow("ages") << QStringLiteral("一歳と八歳と十歳と六歳")
-                              << QStringLiteral("issai to hassai to jussai to rokusai");
-        QTest::newRow("a week") << QStringLiteral("一週間の恋") << QStringLiteral("isshūkan no koi");
-        // Hundreds and thousands at the seam.
-        QTest::newRow("hundreds") << QStringLiteral("三百と六百の") << QStringLiteral("sanbyaku to roppyaku no");
-        QTest::newRow("thousands") << QStringLiteral("一千と三千と八千の") << QStringLiteral("issen to sanzen to hassen no");
-        // Figures with a counter read as the kanji numerals would.
-        QTest::newRow("full-width count word") << QStringLiteral("１人で") << QStringLiteral("hitori de");
-        QTest::newRow("ASCII count word") << QStringLiteral("10日まで") << QStringLiteral("tōka made");
-        QTest::newRow("ASCII figure and counter") << QStringLiteral("3人で") << QStringLiteral("san'nin de");
-        QTest::newRow("full-width hundreds, doubled") << QStringLiteral("３００回も")
-                                                      << QStringLiteral("sanbyakkai mo");
-        QTest::newRow("full-width year") << QStringLiteral("２０２４年の夏")
-                                         << QStringLiteral("nisen'nijūyonen no natsu");
-        QTest::newRow("full-width hours, last digit's form") << QStringLiteral("２４時間だけ")
-                                                             << QStringLiteral("nijūyojikan dake");
-        QTest::newRow("grouped figures and counter") << QStringLiteral("1,000円だ") << QStringLiteral("sen'en da");
-        // Without a counter a number stays in figures, of either width.
-        QTest::newRow("full-width figures alone") << QStringLiteral("今年は２０２４だ")
-                                                  << QStringLiteral("kotoshi wa 2024 da");
-        QTest::newRow("ASCII figures alone") << QStringLiteral("今年は2024だ") << QStringLiteral("kotoshi wa 2024 da");
-        // 君 after a count is "you".
-        QTest::newRow("kimi after days") << QStringLiteral("三百六十五日君を")
-                                         << QStringLiteral("sanbyakurokujūgonichi kimi o");
-        // Speech marks ending a word of kanji or katakana.
-        QTest::newRow("sokuon after kanji") << QStringLiteral("本当っ！") << QStringLiteral("hontō!");
-        QTest::newRow("long mark after katakana") << QStringLiteral("ホントー") << QStringLiteral("hontō");
+        for (const SpokenLine &row : spokenLines)
+            QTest::newRow(row.name) << row.line.toString() << row.reading.toString();
     }
 
     void japaneseAsSpoken()
@@ -433,7 +493,9 @@ private slots:
     }
 
     // A song's lines of Han alone read as the song: Japanese among lines
-    // with kana, Chinese among lines without; a text alone by itself.
+    // with kana, unless they write what Japanese does not; Chinese in a song
+    // without kana where a line writes it; a text alone by itself. A reading
+    // with Han left in goes to the other reader.
     void songDecidesItsHanLines_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -446,6 +508,17 @@ private slots:
             << QStringList{QStringLiteral("我爱你"), han[0], han[1], han[2]}
             << QStringList{QStringLiteral("wǒ ài nǐ"), QStringLiteral("yǒng yuǎn"), QStringLiteral("shì jiè zhōng"),
                            QStringLiteral("èr shí rì")};
+        QTest::newRow("simplified-only lines among kana lines")
+            << QStringList{QStringLiteral("君の名は")} + simplifiedLines + QStringList{han[0]}
+            << QStringList{QStringLiteral("kimi no na wa"), QStringLiteral("wǒ ài nǐ"), QStringLiteral("wǒ men de shí jiān"),
+                           QStringLiteral("yǒng yuǎn ài nǐ"), QStringLiteral("eien")};
+        QTest::newRow("Chinese lines CLD2 alone calls Japanese")
+            << simplifiedLines.mid(0, 1) + traditionalLines
+            << QStringList{QStringLiteral("wǒ ài nǐ"), QStringLiteral("hǎi kuò tiān kōng"), QStringLiteral("bù yào kū qì"),
+                           QStringLiteral("wǒ yuàn yì"), QStringLiteral("yī shēng yī shì"),
+                           QStringLiteral("qīng chūn bù lǎo")};
+        QTest::newRow("Han the Japanese reader leaves") << traditionalLines.mid(0, 1)
+                                                        << QStringList{QStringLiteral("hǎi kuò tiān kōng")};
     }
 
     void songDecidesItsHanLines()
@@ -462,8 +535,9 @@ private slots:
         QCOMPARE(service.romanize(QStringLiteral("永遠")), QStringLiteral("yǒng yuǎn"));
     }
 
-    // Half-width ｡ ｢ ｣ ､ ･ are punctuation, not kana: a line holding them
-    // reads by its other characters and keeps them.
+    // Half-width ｡ ｢ ｣ ､ ･ are punctuation, not kana, and so is the
+    // full-width middle dot beside Hangul: a line holding them reads by its
+    // other characters and keeps them.
     void halfWidthPunctuation_data()
     {
         QTest::addColumn<QString>("line");
@@ -472,6 +546,8 @@ private slots:
                                             << std::optional<QString>(QStringLiteral("wǒ ài nǐ､ yǒng yuǎn"));
         QTest::newRow("Korean keeps the dot") << QStringLiteral("사랑･평화")
                                               << std::optional<QString>(QStringLiteral("sarang･pyeonghwa"));
+        QTest::newRow("Korean keeps the full-width dot")
+            << QStringLiteral("사랑・평화") << std::optional<QString>(QStringLiteral("sarang・pyeonghwa"));
         QTest::newRow("Latin needs none") << QStringLiteral("Hello､world") << std::optional<QString>();
     }
 
@@ -485,19 +561,52 @@ private slots:
 
     void chinesePassages()
     {
-        const QString text = decode(readFile(QStringLiteral("/usr/share/games/fortunes/tang300")), "UTF-8");
-        QVERIFY2(!text.isEmpty(), "fortunes-zh is not installed");
-        static const QRegularExpression escapes(QStringLiteral("\x1b\\[[0-9;]*m"));
-        QStringList passages = QString(text).remove(escapes).split(QStringLiteral("\n%\n"), Qt::SkipEmptyParts);
-        QVERIFY(passages.size() > 20);
+        const QStringList poems = tangPoems();
+        QVERIFY2(poems.size() == 20, "fortunes-zh is not installed");
         RomanizationService service;
         static const QRegularExpression latin(QStringLiteral("[a-z]"));
-        for (const QString &passage : passages.mid(0, 20)) {
-            // The poem's body, without the title and author lines.
-            const QString body = passage.section(u'\n', 2).trimmed();
+        for (const QString &body : poems) {
             QVERIFY2(LanguageRecognizer::dominantLanguage(body).startsWith(u"zh"), qPrintable(body));
             const std::optional<QString> romanized = service.romanize(body);
             QVERIFY2(romanized && romanized->contains(latin), qPrintable(body));
+        }
+    }
+
+    // No reading keeps a Han or kana letter: each line of the tables read
+    // alone and all of them as one song (the Chinese and Korean lines beside
+    // kana lines), and the lines of the installed Chinese poems as songs of
+    // their own and beside a line of kana, each of which gets a reading.
+    void noReadingKeepsHanOrKana()
+    {
+        QVERIFY(keepsHanOrKana(QStringLiteral("a爱")) && keepsHanOrKana(QStringLiteral("ｱ")) && keepsHanOrKana(QStringLiteral("の")));
+        QVERIFY(!keepsHanOrKana(QStringLiteral("「sarang・pyeonghwa」ー")));
+        QStringList lines;
+        for (const SpokenLine &row : spokenLines)
+            lines.append(row.line.toString());
+        lines += simplifiedLines + traditionalLines
+                 + QStringList{QStringLiteral("사랑・평화"), QStringLiteral("사랑･평화"), QStringLiteral("我爱你､永远")};
+        const QStringList poems = tangPoems();
+        QVERIFY2(poems.size() == 20, "fortunes-zh is not installed");
+        QList<QStringList> songs{lines};
+        for (const QString &poem : poems) {
+            const QStringList poemLines = poem.split(u'\n', Qt::SkipEmptyParts);
+            songs.append(poemLines);
+            songs.append(poemLines + QStringList{QStringLiteral("君の名は")});
+        }
+        RomanizationService service;
+        for (const QString &line : lines) {
+            const QString alone = service.romanize(line).value_or(QString());
+            QVERIFY2(!keepsHanOrKana(alone), qPrintable(line + QStringLiteral(" → ") + alone));
+        }
+        for (const QStringList &song : songs) {
+            const SyncedLyrics lyrics = SyncedLyrics::untimed(song);
+            const QHash<QUuid, QString> romanized = service.romanizeAll(lyrics);
+            for (const SyncedLyricLine &line : lyrics.lines) {
+                const QString reading = romanized.value(line.id);
+                QVERIFY2(!keepsHanOrKana(reading), qPrintable(line.text + QStringLiteral(" → ") + reading));
+                const bool poemLine = &song != &songs.front() && keepsHanOrKana(line.text);
+                QVERIFY2(!poemLine || !reading.isEmpty(), qPrintable(line.text));
+            }
         }
     }
 

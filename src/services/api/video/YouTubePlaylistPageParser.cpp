@@ -98,11 +98,13 @@ YouTubePlaylistDetail parse(const JsonValue &response, const QString &playlistId
     YouTubeFeedParser::collectContinuationItems(response, videos, ignoredShorts, continuation);
     videos = YouTubeFeedParser::deduplicate(videos);
     const YouTubeVideo *first = videos.isEmpty() ? nullptr : &videos.front();
-    // The header's count first; the sidebar's where the page has no header.
+    // The sidebar's first stat is the count itself; a header's text holding
+    // "video" may be another line (a title of music videos), so it counts
+    // only where the page has no sidebar stats.
     SidebarStats stats = sidebarStats(response);
-    std::optional<QString> videoCountText = headerVideoCountText(response);
+    std::optional<QString> videoCountText = std::move(stats.videoCount);
     if (!videoCountText)
-        videoCountText = std::move(stats.videoCount);
+        videoCountText = headerVideoCountText(response);
     YouTubePlaylist playlist{
         .playlistId = playlistId,
         .title = title(response).value_or(playlistId),

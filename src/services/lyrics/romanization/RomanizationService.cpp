@@ -73,20 +73,33 @@ std::optional<QString> RomanizationService::romanizeScript(Script script, const 
 
 std::optional<QString> RomanizationService::romanize(const QString &text)
 {
-    return romanize(text, false);
+    return romanize(text, SongLanguage::undecided);
 }
 
-std::optional<QString> RomanizationService::romanize(const QString &text, bool inJapaneseSong)
+std::optional<QString> RomanizationService::romanize(const QString &text, SongLanguage song)
 {
     if (ScriptDetector::isLatinOnly(text))
         return std::nullopt;
     // Only a line the song decides has a reading of its own there.
-    const bool songDecides = inJapaneseSong && ScriptDetector::hasHan(text) && !ScriptDetector::hasKana(text)
-                             && !ScriptDetector::hasKorean(text);
-    QHash<QString, std::optional<QString>> &cache = songDecides ? m_japaneseSongCache : m_cache;
+    const bool songDecides = song != SongLanguage::undecided && ScriptDetector::hasHan(text)
+                             && !ScriptDetector::hasKanaLetters(text) && !ScriptDetector::hasKorean(text)
+                             && !ScriptDetector::hasSimplifiedOnlyHan(text);
+    QHash<QString, std::optional<QString>> &cache = !songDecides                    ? m_cache
+                                                    : song == SongLanguage::japanese ? m_japaneseSongCache
+                                                                                     : m_chineseSongCache;
     if (const auto cached = cache.constFind(text); cached != cache.constEnd())
         return *cached;
-    std::optional<QString> result = romanizeScript(m_detector.dominantScript(text, songDecides), text);
+    const Script script = m_detector.dominantScript(text, songDecides ? song : SongLanguage::undecided);
+    std::optional<QString> result = romanizeScript(script, text);
+    // A reading with Han or kana left in it is no reading: the other reader
+    // of Han gets the line, and where it leaves some too, there is none.
+    if (result && ScriptDetector::hasUnreadHanOrKana(*result)) {
+        result.reset();
+        if (script == Script::japanese || script == Script::chinese)
+            result = romanizeScript(script == Script::japanese ? Script::chinese : Script::japanese, text);
+        if (result && ScriptDetector::hasUnreadHanOrKana(*result))
+            result.reset();
+    }
     if (result) {
         QString canonical = TextCanonicalizer::canonicalize(*result);
         result = canonical == text ? std::nullopt : std::optional<QString>(std::move(canonical));
@@ -97,12 +110,18 @@ std::optional<QString> RomanizationService::romanize(const QString &text, bool i
 
 QHash<QUuid, QString> RomanizationService::romanizeAll(const SyncedLyrics &lyrics)
 {
-    const bool japaneseSong = std::any_of(lyrics.lines.cbegin(), lyrics.lines.cend(), [](const SyncedLyricLine &line) {
-        return ScriptDetector::hasKanaLetters(line.text);
-    });
+    const auto anyLine = [&lyrics](bool (*holds)(const QString &)) {
+        return std::any_of(lyrics.lines.cbegin(), lyrics.lines.cend(),
+                           [holds](const SyncedLyricLine &line) { return holds(line.text); });
+    };
+    // A song with kana is Japanese; one without, where a line writes what
+    // Japanese does not, Chinese.
+    const SongLanguage song = anyLine(&ScriptDetector::hasKanaLetters)         ? SongLanguage::japanese
+                              : anyLine(&ScriptDetector::hasSimplifiedOnlyHan) ? SongLanguage::chinese
+                                                                               : SongLanguage::undecided;
     QHash<QUuid, QString> map;
     for (const SyncedLyricLine &line : lyrics.lines) {
-        if (std::optional<QString> romanized = romanize(line.text, japaneseSong))
+        if (std::optional<QString> romanized = romanize(line.text, song))
             map.insert(line.id, std::move(*romanized));
     }
     return map;

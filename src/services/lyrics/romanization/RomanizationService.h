@@ -39,11 +39,13 @@ public:
     // alone (a title) is judged by itself.
     std::optional<QString> romanize(const QString &text);
     // Line id → romanized text, for the lines that have one. The lines are
-    // one song's: where some hold kana, its lines of Han alone are Japanese.
+    // one song's: where some hold kana, its lines of Han alone are Japanese;
+    // where none do and some hold characters Japanese does not write,
+    // Chinese. A reading never keeps a Han or kana letter unread.
     QHash<QUuid, QString> romanizeAll(const SyncedLyrics &lyrics);
 
 private:
-    std::optional<QString> romanize(const QString &text, bool inJapaneseSong);
+    std::optional<QString> romanize(const QString &text, SongLanguage song);
     std::optional<QString> romanizeScript(Script script, const QString &text);
     TokenTranscriber *backend(Script script);
 
@@ -51,9 +53,11 @@ private:
     ScriptDetector m_detector;
     std::map<Script, std::unique_ptr<TokenTranscriber>> m_transcribers;
     QHash<QString, std::optional<QString>> m_cache;
-    // Han lines read as Japanese because their song holds kana; the same
-    // text alone may read as Chinese.
+    // Han lines read as Japanese because their song holds kana, or as
+    // Chinese because it writes what Japanese does not; the same text alone
+    // may read otherwise.
     QHash<QString, std::optional<QString>> m_japaneseSongCache;
+    QHash<QString, std::optional<QString>> m_chineseSongCache;
 };
 
 } // namespace tamro

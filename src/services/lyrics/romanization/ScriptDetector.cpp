@@ -1,5 +1,14 @@
 #include "services/lyrics/romanization/ScriptDetector.h"
 
+#include <unicode/translit.h>
+#include <unicode/ucnv.h>
+#include <unicode/uniset.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
 namespace tamro {
 
 namespace {
@@ -13,6 +22,49 @@ bool anyIn(const QString &text, std::initializer_list<std::pair<char32_t, char32
         }
     }
     return false;
+}
+
+// The Han characters Japanese text is written in: JIS X 0208 as ICU's
+// Shift_JIS converter encodes it, with the vendor kanji it carries.
+icu::UnicodeSet japaneseKanji()
+{
+    icu::UnicodeSet kanji;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open("Shift_JIS", &status);
+    if (U_SUCCESS(status))
+        ucnv_getUnicodeSet(converter, kanji.toUSet(), UCNV_ROUNDTRIP_SET, &status);
+    ucnv_close(converter);
+    kanji.freeze();
+    return kanji;
+}
+
+// Simplified forms (those ICU's Simplified-Traditional writes otherwise)
+// that Japanese does not write. Forms both share (国, 学, 会) are not among
+// them.
+icu::UnicodeSet simplifiedOnly(const icu::UnicodeSet &japanese)
+{
+    icu::UnicodeSet forms;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Transliterator> traditional(
+        icu::Transliterator::createInstance("Simplified-Traditional", UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !traditional) {
+        forms.freeze();
+        return forms;
+    }
+    // The rules' source set also holds characters they leave as they are.
+    icu::UnicodeSet candidates;
+    traditional->getSourceSet(candidates);
+    candidates.retainAll(icu::UnicodeSet(u"[:Han:]", status)).removeAll(japanese);
+    for (int32_t range = 0; range < candidates.getRangeCount(); ++range) {
+        for (UChar32 c = candidates.getRangeStart(range); c <= candidates.getRangeEnd(range); ++c) {
+            icu::UnicodeString written(c);
+            traditional->transliterate(written);
+            if (written != icu::UnicodeString(c))
+                forms.add(c);
+        }
+    }
+    forms.freeze();
+    return forms;
 }
 
 } // namespace
@@ -68,14 +120,52 @@ bool ScriptDetector::hasKanaLetters(const QString &text)
 
 bool ScriptDetector::hasHan(const QString &text) { return anyIn(text, {{0x4E00, 0x9FFF}}); }
 
-Script ScriptDetector::dominantScript(const QString &text, bool inJapaneseSong) const
+bool ScriptDetector::hasSimplifiedOnlyHan(const QString &text)
 {
-    const bool kana = hasKana(text);
+    static const icu::UnicodeSet japanese = japaneseKanji();
+    const std::u32string codePoints = text.toStdU32String();
+    const auto outsideJapanese = [](char32_t c) {
+        UErrorCode status = U_ZERO_ERROR;
+        return !japanese.contains(UChar32(c)) && uscript_getScript(UChar32(c), &status) == USCRIPT_HAN;
+    };
+    // Most lines hold none; the simplified forms are found once, when one does.
+    if (std::none_of(codePoints.cbegin(), codePoints.cend(), outsideJapanese))
+        return false;
+    static const icu::UnicodeSet simplified = simplifiedOnly(japanese);
+    return std::any_of(codePoints.cbegin(), codePoints.cend(),
+                       [](char32_t c) { return simplified.contains(UChar32(c)); });
+}
+
+bool ScriptDetector::hasUnreadHanOrKana(const QString &reading)
+{
+    for (const char32_t c : reading.toUcs4()) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(UChar32(c), &status);
+        if (script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA)
+            return true;
+    }
+    return false;
+}
+
+Script ScriptDetector::dominantScript(const QString &text, SongLanguage song) const
+{
     const bool han = hasHan(text);
-    if (kana)
+    if (hasKanaLetters(text))
         return Script::japanese;
-    // A song with kana in it writes its Japanese words in kanji alone too.
-    if (han && inJapaneseSong && !hasKorean(text))
+    if (han && !hasKorean(text)) {
+        // Characters Japanese does not write are Chinese, in any song.
+        if (hasSimplifiedOnlyHan(text))
+            return Script::chinese;
+        // A song's Han lines read as its other lines do: a song with kana
+        // writes its Japanese words in kanji alone too.
+        if (song == SongLanguage::japanese)
+            return Script::japanese;
+        if (song == SongLanguage::chinese)
+            return Script::chinese;
+    }
+    // The middle dot or long mark of Japanese, beside no Hangul (사랑・평화
+    // is Korean with a dot).
+    if (hasKana(text) && !hasKorean(text))
         return Script::japanese;
     // Asked once, only for Han text without kana.
     const std::optional<bool> japanese = han ? isJapaneseCJKText(text) : std::nullopt;
