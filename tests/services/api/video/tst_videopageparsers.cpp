@@ -273,9 +273,11 @@ void TestVideoPageParsers::playlistCountSearch()
 
 void TestVideoPageParsers::playlistOwnerAndCounts_data()
 {
-    // A hand-made page's members, or the name of a recorded page.
+    // A hand-made page's members, or the name of a recorded page and a
+    // title its header is given in place of its own.
     QTest::addColumn<QByteArray>("members");
     QTest::addColumn<QString>("recording");
+    QTest::addColumn<QByteArray>("retitled");
     QTest::addColumn<std::optional<QString>>("owner");
     QTest::addColumn<std::optional<QString>>("count");
     QTest::addColumn<std::optional<QString>>("views");
@@ -289,18 +291,28 @@ void TestVideoPageParsers::playlistOwnerAndCounts_data()
           "title": {"runs": [{"text": "by Owner"}]}}}}}]}})";
     const QByteArray twoStats = R"("sidebar": {"playlistSidebarRenderer": {"items": [
         {"playlistSidebarPrimaryInfoRenderer": {"stats": [{"simpleText": "5 videos"}, {"simpleText": "Updated today"}]}}]}})";
-    QTest::newRow("header only") << header << QString() << S() << S("12 videos") << S();
-    QTest::newRow("sidebar only") << sidebar << QString() << S("by Owner") << S("200 videos") << S("1,234 views");
-    QTest::newRow("both: the header's count") << header + ", " + sidebar << QString() << S("by Owner") << S("12 videos")
-                                              << S("1,234 views");
+    const QByteArray titleOfVideos = R"("header": {"a": [{"text": {"content": "Music Videos"}}]})";
+    QTest::newRow("header only") << header << QString() << QByteArray() << S() << S("12 videos") << S();
+    QTest::newRow("sidebar only") << sidebar << QString() << QByteArray() << S("by Owner") << S("200 videos")
+                                  << S("1,234 views");
+    QTest::newRow("both: the sidebar's count") << header + ", " + sidebar << QString() << QByteArray() << S("by Owner")
+                                               << S("200 videos") << S("1,234 views");
+    QTest::newRow("a header title of videos, the sidebar's count")
+        << titleOfVideos + ", " + sidebar << QString() << QByteArray() << S("by Owner") << S("200 videos")
+        << S("1,234 views");
     QTest::newRow("neither") << QByteArray(R"("sidebar": {"playlistSidebarRenderer": {"items": [{"x": 1}]}})") << QString()
-                             << S() << S() << S();
-    QTest::newRow("two stats: no views") << twoStats << QString() << S() << S("5 videos") << S();
+                             << QByteArray() << S() << S() << S();
+    QTest::newRow("two stats: no views") << twoStats << QString() << QByteArray() << S() << S("5 videos") << S();
     const S owner("by Redlist - Just Hits");
-    QTest::newRow("recorded page") << QByteArray() << "newpipe-youtubeplaylistextractor-timelesspophits-3.json" << owner
-                                   << S("200 videos") << S("1,044,666,388 views");
-    QTest::newRow("recorded page with a header") << QByteArray() << "newpipe-youtubeplaylistextractor-timelesspophits-2.json"
-                                                 << owner << S("200 videos") << S("1,044,666,388 views");
+    const QString withHeader = "newpipe-youtubeplaylistextractor-timelesspophits-2.json";
+    QTest::newRow("recorded page") << QByteArray() << "newpipe-youtubeplaylistextractor-timelesspophits-3.json"
+                                   << QByteArray() << owner << S("200 videos") << S("1,044,666,388 views");
+    QTest::newRow("recorded page with a header") << QByteArray() << withHeader << QByteArray() << owner
+                                                 << S("200 videos") << S("1,044,666,388 views");
+    // The title of another playlist its description names.
+    QTest::newRow("recorded page, a header title of videos")
+        << QByteArray() << withHeader << QByteArray("Best Pop Music Videos - Top Pop Hits Playlist (Updated Weekly 2026)")
+        << owner << S("200 videos") << S("1,044,666,388 views");
 }
 
 // The owner and the counts, from the header or from the sidebar the service
@@ -309,6 +321,7 @@ void TestVideoPageParsers::playlistOwnerAndCounts()
 {
     QFETCH(QByteArray, members);
     QFETCH(QString, recording);
+    QFETCH(QByteArray, retitled);
     QFETCH(std::optional<QString>, owner);
     QFETCH(std::optional<QString>, count);
     QFETCH(std::optional<QString>, views);
@@ -316,6 +329,11 @@ void TestVideoPageParsers::playlistOwnerAndCounts()
     if (!recording.isEmpty()) {
         TAMRO_REAL_FIXTURE_OR_SKIP(recorded, recording);
         page = recorded;
+    }
+    if (!retitled.isEmpty()) {
+        const QByteArray title = R"x("content":"Pop Music Playlist - Timeless Pop Songs (Updated Weekly 2026)")x";
+        QVERIFY(page.count(title) == 1);
+        page.replace(title, R"("content":")" + retitled + '"');
     }
     TAMRO_TREE(tree, page);
     const YouTubePlaylist playlist = YouTubePlaylistPageParser::parse(tree.root(), "PLid").playlist;
