@@ -222,8 +222,9 @@ bool isMiddleDot(QChar c)
 // it (すご|ー|い, ほん|っと). Each character keeps where it stands in the
 // line; each mark left out is put back into the reading of the word it was
 // written in. A mark that ends its word keeps the next word apart (本当ー
-// 好き "hontō suki"); a sokuon before no kana, which doubles nothing, is
-// such a stop and is not written (すきっ好き "suki suki").
+// 好き "hontō suki"); a sokuon before no kana of its own script, which
+// doubles nothing, is such a stop and is not written (すきっ好き "suki
+// suki").
 struct ReadText
 {
     struct Mark
@@ -253,7 +254,10 @@ ReadText readText(const QString &line, const QList<qsizetype> &leftOut = {}, con
         const QChar c = line[i];
         if (leftOut.contains(i)) {
             const QChar kana = isSokuon(c) ? u'ッ' : u'ー';
-            const bool stop = kana == u'ッ' && (i + 1 == line.size() || !isKana(line[i + 1]));
+            // Before a word of another script too: すきっスキ.
+            const bool last = i + 1 == line.size();
+            const bool doubles = !last && (c == u'っ' ? isHiragana(line[i + 1]) : isKana(line[i + 1]));
+            const bool stop = kana == u'ッ' && !doubles;
             const bool endsWord = stop || wordEnds.contains(i);
             // A run of marks is read as one: すごーーい "sugōi".
             if (read.marks.isEmpty() || read.marks.last().before != read.text.size()

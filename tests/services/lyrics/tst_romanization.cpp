@@ -243,6 +243,7 @@ constexpr SpokenLine spokenLines[] = {
     {"sokuon after kana, then a word", u"すきっ好き", u"suki suki"},
     {"sokuon after kana, then a compound", u"好きっ大好き", u"suki daisuki"},
     {"sokuon after kana ending a line", u"すきっ", u"suki"},
+    {"sokuon after kana, then katakana", u"すきっスキ", u"suki suki"},
     {"sokuon after katakana, then a word", u"スキッ好き", u"suki suki"},
     {"half-width sokuon after katakana, then a word", u"ｽｷｯ好き", u"suki suki"},
     {"sokuon after katakana ending a line", u"ドキッ", u"doki"},

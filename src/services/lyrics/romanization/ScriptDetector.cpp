@@ -123,6 +123,9 @@ bool ScriptDetector::hasHan(const QString &text) { return anyIn(text, {{0x4E00, 
 bool ScriptDetector::hasSimplifiedOnlyHan(const QString &text)
 {
     static const icu::UnicodeSet japanese = japaneseKanji();
+    // Without ICU's converter data nothing can be told apart.
+    if (japanese.isEmpty())
+        return false;
     const std::u32string codePoints = text.toStdU32String();
     const auto outsideJapanese = [](char32_t c) {
         UErrorCode status = U_ZERO_ERROR;
