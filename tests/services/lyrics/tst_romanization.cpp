@@ -327,6 +327,10 @@ private slots:
         QTest::newRow("Latin Extended Additional") << QStringLiteral("Việt") << "un" << Script::other << false;
         QTest::newRow("ideographic punctuation") << QStringLiteral("a。") << "un" << Script::other << false;
         QTest::newRow("half-width katakana") << QStringLiteral("ｱｲｼﾃﾙ") << "un" << Script::japanese << false;
+        QTest::newRow("simplified-only Han, recognizer says ja") << QStringLiteral("时间") << "ja" << Script::chinese << false;
+        QTest::newRow("shared forms, recognizer says ja") << QStringLiteral("国会") << "ja" << Script::japanese << true;
+        QTest::newRow("Hangul with the middle dot") << QStringLiteral("사랑・평화") << "un" << Script::korean << false;
+        QTest::newRow("middle dot beside Latin") << QStringLiteral("a・b") << "un" << Script::japanese << false;
     }
 
     void detection()
