@@ -390,7 +390,8 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error,
         if (!read.wasRead())
             return fail(error, QStringLiteral("%1 could not be read: %2").arg(targetPath, read.reason));
         if (!read.bytes.isEmpty() && !ownContent(targetPath, read.bytes))
-            return fail(error, QStringLiteral("%1 is no file of this store's: a link led to it").arg(targetPath));
+            return fail(error,
+                        QStringLiteral("%1, where a link leads, does not read as the store's own file").arg(targetPath));
     }
     const QFileInfo targetInfo(targetPath);
     removeLeftovers(QFile::encodeName(targetInfo.absolutePath()), QFile::encodeName(targetInfo.fileName()));

@@ -214,6 +214,10 @@ void setAsideNonFilesIn(const QString &folder)
             setAsideInRoot(root, path, status.st_mode);
             continue;
         }
+        // A folder where the engine keeps a file is the user's: the engine
+        // fails to open it and never reads inside.
+        if (engineFileForm(entry.fileName()))
+            continue;
         // The iterator descends into folders only, never through a link.
         QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                              QDirIterator::Subdirectories);

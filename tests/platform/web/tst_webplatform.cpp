@@ -366,6 +366,7 @@ private slots:
         // keeps a database, a storage folder holding a note, a text file
         // where the engine keeps its table.
         QVERIFY(write(disk + QStringLiteral("/History/notes.txt")));
+        QCOMPARE(::mkfifo(QFile::encodeName(disk + QStringLiteral("/History/pipe")).constData(), 0600), 0);
         QVERIFY(write(disk + QStringLiteral("/Local Storage/mine.txt")));
         QVERIFY(write(disk + QStringLiteral("/Visited Links")));
         // The engine's own, in its forms: they go.
@@ -406,8 +407,10 @@ private slots:
                                     QStringLiteral("Visited Links"), QStringLiteral("Cookies")})
             QCOMPARE(log.matching(QStringLiteral("Left %1 as it is").arg(storage + u'/' + left)).size(), 1);
         struct stat status {};
-        QCOMPARE(::lstat(QFile::encodeName(disk + QStringLiteral("/photos/pipe")).constData(), &status), 0);
-        QVERIFY(S_ISFIFO(status.st_mode));
+        for (const char *pipe : {"/photos/pipe", "/History/pipe"}) {
+            QCOMPARE(::lstat(QFile::encodeName(disk + QLatin1String(pipe)).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        }
         QCOMPARE(QDir(disk).entryList({QStringLiteral("Local Storage-leveldb-CURRENT.unreadable-*")}, QDir::System).size(),
                  1);
         QVERIFY(!QFileInfo::exists(disk + QStringLiteral("/IndexedDB")));
