@@ -125,13 +125,14 @@ bool hasEngineForm(const QString &path, const QString &name, EngineFileForm form
 
 // The names the engine gives the files in its storage folders: its
 // databases', LevelDB's (LOCK, CURRENT, MANIFEST-000001, 000003.log,
-// 000005.ldb, LOG.old), its caches' (index, data_0, f_00001a, hashes) and
-// Cache Storage's index.txt. A person's files have other names (notes.txt,
+// 000005.ldb, 000004.dbtmp, LOG.old), its caches' (index, data_0,
+// f_00001a, hashes), Cache Storage's index.txt and File System's .usage and
+// primary.origin. A person's files have other names (notes.txt,
 // photo.jpg).
 bool isEngineStoreFileName(const QString &name)
 {
     static const QRegularExpression form(QStringLiteral(
-        "^([^.]+|\\d+\\.(log|ldb|sst)|LOG\\.old|index\\.txt|[^.]+\\.db(-journal|-wal|-shm)?|[^.]+\\.(usage|origin))$"));
+        "^([^.]+|\\d+\\.(log|ldb|sst|dbtmp)|LOG\\.old|index\\.txt|[^.]+\\.db(-journal|-wal|-shm)?|[^.]*\\.(usage|origin))$"));
     return form.match(name).hasMatch();
 }
 

@@ -422,6 +422,33 @@ private slots:
                  QStringList({QStringLiteral("Tamro"), QStringLiteral("cache"), QStringLiteral("disk-engine")}));
     }
 
+    // What a real engine run leaves is the engine's in every kind the wipe
+    // looks at: all of it goes; beside it only a note of the user's under an
+    // engine name stays.
+    void aWipeTakesEverythingTheEngineMade()
+    {
+        QTemporaryDir dir;
+        const QString storage = dir.filePath(QStringLiteral("data"));
+        QCOMPARE(runChild(QStringLiteral("--store-cookies"), storage), 0);
+        const auto entries = [&] {
+            return QDir(storage).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList made = entries();
+        QVERIFY2(made.contains(QStringLiteral("Local Storage")) && made.contains(QStringLiteral("Visited Links")),
+                 qPrintable(made.join(u',')));
+        QVERIFY(QDir(storage).mkdir(QStringLiteral("History")));
+        QFile note(storage + QStringLiteral("/History/notes.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly) && note.write("kept") == 4);
+        note.close();
+        QVERIFY(requestWebsiteDataWipe(storage));
+        test::LogCapture log;
+        QVERIFY(applyPendingWebsiteDataWipe(storage));
+        QCOMPARE(log.matching(QStringLiteral("Left ")).size(), 1);
+        QVERIFY(log.contains(QStringLiteral("Left %1/History as it is").arg(storage)));
+        QCOMPARE(entries(), QStringList{QStringLiteral("History")});
+        QVERIFY(QFileInfo(note.fileName()).isFile());
+    }
+
     // The wipe's mark is written as a store's file: a link at its place to a
     // file of another user's leaves that file as it was.
     void theWipesMarkNeverWritesAnotherUsersFile()
