@@ -298,11 +298,21 @@ int runTamro(int argc, char *argv[])
     // process's lock keeps back waits for it a little, then is said unsaved.
     session.reset();
     SnapshotFileWriter::flushAll();
-    if (const std::optional<QString> unsaved = saveSettingsForQuit(openUserDefaults(), std::chrono::seconds(3))) {
-        qCCritical(lcApp, "Quit without saving the settings: %s", qUtf8Printable(*unsaved));
-    } else {
-        qCInfo(lcApp, "Quit cleanly");
+    // Every store's newest save, the destroyed writers' last ones too: one
+    // that did not land is named with its cause, never "Quit cleanly".
+    QSettings &settings = openUserDefaults();
+    const std::optional<QString> settingsUnsaved = saveSettingsForQuit(settings, std::chrono::seconds(3));
+    QStringList unsaved;
+    for (const SnapshotFileWriter::Unsaved &file : SnapshotFileWriter::unsavedFiles()) {
+        if (file.filePath != settingsFilePath(settings))
+            unsaved.append(QStringLiteral("the %1 (%2)").arg(file.label, file.reason));
     }
+    if (settingsUnsaved)
+        unsaved.append(QStringLiteral("the settings (%1)").arg(*settingsUnsaved));
+    if (!unsaved.isEmpty())
+        qCCritical(lcApp, "Quit without saving: %s", qUtf8Printable(unsaved.join(QStringLiteral("; "))));
+    else
+        qCInfo(lcApp, "Quit cleanly");
     UnixSignalWatcher::restartQuitDeadline();
     // The application's end waits for the shared pool: a read still running
     // there (a session file on a mount that stopped answering) would hold it

@@ -11,6 +11,8 @@
 # after more than the 8 s its deadline gives a quit that makes no progress,
 # saying the change is unsaved, never that it quit cleanly. A third start's
 # session read never returns: its quit still ends at once, with status 0.
+# A fourth's session leads into a full disk: its quit names the session as
+# unsaved, never saying it quit cleanly.
 set -euo pipefail
 app="$1"
 stall_syncs="$2"
@@ -135,7 +137,7 @@ kill "$holder"
 if grep -q "Quit cleanly" "$root/held.log"; then
   echo "said it quit cleanly over a settings change the lock kept back"; tail -n 30 "$root/held.log"; exit 1
 fi
-grep -q "Quit without saving the settings: another process holds" "$root/held.log" \
+grep -q "Quit without saving: .*the settings (another process holds" "$root/held.log" \
   || { echo "the quit did not say the settings change was unsaved"; tail -n 30 "$root/held.log"; exit 1; }
 if grep -q '"playerVolume":0.33' "$XDG_CONFIG_HOME/Tamro/Tamro.json"; then echo "the change was written past the lock"; exit 1; fi
 echo "a quit over a settings change a held lock keeps back says so and ends"
@@ -158,4 +160,51 @@ wait "$pid" || status=$?
 [ "$(grep -c "Stopped restoring the playback session" "$root/hung.log")" -eq 1 ] \
   || { echo "the stopped restore was not said once"; tail -n 30 "$root/hung.log"; exit 1; }
 echo "a quit with its session's read hung ends, saying so once"
+
+# A fourth start whose session is a link into a full disk (a small tmpfs,
+# as root) or a folder this user cannot write: a song added, then SIGTERM.
+# The save fails at the change and at the quit; the quit's last line names
+# the session and its cause, never "Quit cleanly".
+rm -f "$XDG_DATA_HOME/Tamro/playback-session.json"
+full="$root/full"
+mkdir -p "$full"
+if [ "$(id -u)" -eq 0 ]; then
+  mount -t tmpfs -o size=64k tamro-full "$full" || { echo "a tmpfs cannot be mounted here"; exit 1; }
+  trap 'umount "$full" 2>/dev/null || true' EXIT
+  cause="No space left on device"
+else
+  cause="Permission denied"
+fi
+song() { printf '{"id":"%s","title":"Song %s","artists":[],"videoId":"%s","duration":200}' "$1" "$1" "$1"; }
+printf '{"queue":[%s],"currentIndex":0,"currentVideoId":"aaaaaaaaaaa","progress":0,"duration":200,"ownerScope":"guest"}' \
+  "$(song aaaaaaaaaaa)" >"$full/playback-session.json"
+if [ "$(id -u)" -eq 0 ]; then
+  head -c 1048576 /dev/zero >"$full/filler" 2>/dev/null || true
+else
+  chmod 0500 "$full"
+fi
+ln -s "$full/playback-session.json" "$XDG_DATA_HOME/Tamro/playback-session.json"
+"$app" >"$root/full.log" 2>&1 &
+pid=$!
+for _ in $(seq 300); do grep -q "Restored playback session with 1 songs" "$root/full.log" && break; sleep 0.1; done
+grep -q "Restored playback session with 1 songs" "$root/full.log" \
+  || { echo "the fourth start did not restore its session"; tail -n 30 "$root/full.log"; kill "$pid"; exit 1; }
+call AddToQueue "<['ddddddddddd']>" "@a{sv} {}" >/dev/null
+for _ in $(seq 100); do grep -q "Failed to save the playback session file" "$root/full.log" && break; sleep 0.1; done
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$(id -u)" -eq 0 ] || chmod 0700 "$full"
+if grep -q "Quit cleanly" "$root/full.log"; then
+  echo "said it quit cleanly though the session's save failed"; tail -n 30 "$root/full.log"; exit 1
+fi
+# The app's own last line (a sanitized build's leak summary may follow).
+last="$(grep '^tamro\.' "$root/full.log" | tail -n 1)"
+case "$last" in
+  *"Quit without saving: the playback session ("*"$cause"*) ;;
+  *) echo "the quit's last line does not name the unsaved session: $last"; tail -n 30 "$root/full.log"; exit 1 ;;
+esac
+[ "$(grep -c "Failed to save the playback session file" "$root/full.log")" -eq 1 ] \
+  || { echo "the session's failed saves were not said once"; tail -n 30 "$root/full.log"; exit 1; }
+echo "a quit whose session's save failed names it, with its cause"
 INNER

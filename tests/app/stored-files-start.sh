@@ -13,9 +13,9 @@
 # peaks under 1.5 GB resident, and ends with status 0 within 10 s of SIGTERM.
 # Then, while a start runs, every found file is made, all at once, a link to a
 # device node made for the test, a link to another user's file (as root), or
-# a FIFO, and saves follow (a volume and a song over the bus, the quit): what
-# the links lead to keeps its kind, owner, mode and content, the bus keeps
-# answering, the quit ends within 10 s, and each refusal is one line.
+# a FIFO, and saves follow (fifty volumes and a song over the bus, the quit):
+# what the links lead to keeps its kind, owner, mode and content, the bus
+# keeps answering, the quit ends within 10 s, and each refusal is one line.
 # The starts run side by side, each on its own copy of the walked folders and
 # its own session bus. The folders the app makes private are found and
 # tried the same way (further below).
@@ -261,6 +261,11 @@ replace_while_running() {
     mkdir -p "$(dirname "$1/$path")"
     if [ "$kind" = fifo ]; then mkfifo "$1/$path"; else ln -s "$target" "$1/$path"; fi
   done
+  # Fifty changes, as a dragged slider makes: each store's refusal is said once.
+  local volume
+  for volume in $(seq 74 -1 24); do
+    gdbus_call SetVolume "<$volume>" >/dev/null || { echo "the bus got no answer to SetVolume after the files became a $kind"; return 1; }
+  done
   gdbus_call SetVolume "<23>" >/dev/null || { echo "the bus got no answer to SetVolume after the files became a $kind"; return 1; }
   gdbus_call AddToQueue "<['ddddddddddd']>" "@a{sv} {}" >/dev/null \
     || { echo "the bus got no answer to AddToQueue after the files became a $kind"; return 1; }
@@ -292,10 +297,10 @@ run_running_case() {
   real_start "$1" "" replace_while_running
   [ "$(cat "$1/result")" = ok ] || return 0
   [ "$(look)" = "$before" ] || { echo "what the links led to changed: $before -> $(look)" >"$1/result"; return 0; }
-  # Each refusal is one line: a save's, not a retry's again and again (the
-  # run makes a handful of saves of a store: a volume, a song, the quit).
+  # Each refusal is one line: a run of a store's refused saves (fifty
+  # volumes, a song, the quit) is said as it begins.
   local repeated
-  repeated="$(grep -F "$target" "$1/app.log" | sort | uniq -c | awk '$1 > 5' | head -3)" || true
+  repeated="$(grep -F "$target" "$1/app.log" | sort | uniq -c | awk '$1 > 1' | head -3)" || true
   [ -z "$repeated" ] || { echo "a refusal was said again and again: $repeated" >"$1/result"; return 0; }
   if [ "$2" != fifo ] && ! grep -q "Failed to save the settings file: .*$target" "$1/app.log"; then
     echo "the settings' refused save was not said" >"$1/result"

@@ -30,7 +30,11 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamro {
 
@@ -250,6 +254,16 @@ std::optional<QSettings::SettingsMap> parseSettings(const QByteArray &bytes)
     return decodeMap(root);
 }
 
+// What lies at the settings' path set aside, as the start and a save do.
+void setAsideUnreadableSettings(const QString &filePath, const QString &why)
+{
+    if (const std::optional<QString> aside = setAsideUnreadable(filePath))
+        qCWarning(lcApp, "Settings file was unreadable (%s); moved aside as %s", qUtf8Printable(why),
+                  qUtf8Printable(QFileInfo(*aside).fileName()));
+    else
+        qCWarning(lcApp, "Settings file is unreadable (%s) and could not be moved aside", qUtf8Printable(why));
+}
+
 void moveAsideIfUnreadable(const QString &filePath)
 {
     // QSettings opens and reads the file without a check: a FIFO there would
@@ -259,12 +273,21 @@ void moveAsideIfUnreadable(const QString &filePath)
         return;
     if (read.outcome == StoredFileRead::Outcome::missing || read.outcome == StoredFileRead::Outcome::failed)
         return;
-    const QString why = read.outcome == StoredFileRead::Outcome::refused ? read.reason : QStringLiteral("not JSON");
-    if (const std::optional<QString> aside = setAsideUnreadable(filePath))
-        qCWarning(lcApp, "Settings file was unreadable (%s); moved aside as %s", qUtf8Printable(why),
-                  qUtf8Printable(QFileInfo(*aside).fileName()));
-    else
-        qCWarning(lcApp, "Settings file is unreadable (%s) and could not be moved aside", qUtf8Printable(why));
+    setAsideUnreadableSettings(filePath,
+                               read.outcome == StoredFileRead::Outcome::refused ? read.reason : QStringLiteral("not JSON"));
+}
+
+// Whether the file a link leads to is a settings file of this app's: one
+// that reads as settings under the settings file's own name ("Tamro.json"),
+// or holds nothing. Settings bear no mark of their own: any JSON object
+// (another program's configuration, /etc/docker/daemon.json) reads as
+// settings.
+bool readsAsOwnSettings(const QString &name, const QString &target, const QByteArray &bytes)
+{
+    if (isBlank(bytes))
+        return true;
+    const std::optional<QSettings::SettingsMap> map = parseSettings(bytes);
+    return map && (map->isEmpty() || QFileInfo(target).fileName() == name);
 }
 
 // Every save takes "<file>.lock" with a QLockFile, as QSettings in another
@@ -276,7 +299,35 @@ void moveAsideIfUnreadable(const QString &filePath)
 // So before every save the lock is looked at: anything else at the path, and
 // a lock no process of this machine holds, is set aside; one that a live
 // process of this machine holds keeps the save for later.
-enum class LockLook { takable, heldElsewhere };
+// A lock that cannot be made (a full or read-only folder) is no other
+// process's: the save fails with its cause.
+struct LockLook
+{
+    enum Kind { takable, heldElsewhere, unmakable } kind = takable;
+    QString cause;
+};
+
+// Why QLockFile could not make the lock: it names no cause, so a nameless
+// file is made in the folder and written as a lock would be.
+QString lockFailure(const QString &lockPath, QLockFile::LockError error)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(lockPath).absolutePath());
+    int cause = 0;
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        cause = errno;
+    } else {
+        const QByteArray lines(256, '\n');
+        const ssize_t written = ::write(fd, lines.constData(), size_t(lines.size()));
+        if (written != lines.size())
+            cause = written < 0 ? errno : ENOSPC;
+        ::close(fd);
+    }
+    if (cause == 0 || cause == EOPNOTSUPP || cause == EISDIR)
+        cause = error == QLockFile::PermissionError ? EACCES : EIO;
+    return QStringLiteral("the lock %1 cannot be made: %2")
+        .arg(lockPath, QString::fromLocal8Bit(std::strerror(cause)));
+}
 
 // `what` ends "…, not a lock file" or "…, which nothing here holds".
 void warnSetAside(const QString &lockPath, const QString &what)
@@ -294,24 +345,24 @@ LockLook lookAtLock(const QString &filePath)
     const QString lockPath = filePath + QStringLiteral(".lock");
     struct stat status {};
     if (::lstat(QFile::encodeName(lockPath).constData(), &status) != 0)
-        return LockLook::takable;
+        return {};
     if (!S_ISREG(status.st_mode) || status.st_size > lockSizeLimit) {
         warnSetAside(lockPath, (S_ISREG(status.st_mode) ? QStringLiteral("%1 bytes long").arg(qint64(status.st_size))
                                                           : fileKindName(status.st_mode))
                                    + QStringLiteral(", not a lock file"));
         // Still there: QSettings would hang on it.
-        return ::lstat(QFile::encodeName(lockPath).constData(), &status) == 0 ? LockLook::heldElsewhere
-                                                                              : LockLook::takable;
+        return {::lstat(QFile::encodeName(lockPath).constData(), &status) == 0 ? LockLook::heldElsewhere
+                                                                               : LockLook::takable, {}};
     }
     // QLockFile's own judgement, without its wait: a stale lock of this
     // machine goes here and now.
     QLockFile probe(lockPath);
     if (probe.tryLock(0)) {
         probe.unlock();
-        return LockLook::takable;
+        return {};
     }
     if (probe.error() != QLockFile::LockFailedError)
-        return LockLook::takable; // QSettings meets the same error and says so
+        return {LockLook::unmakable, lockFailure(lockPath, probe.error())};
     qint64 pid = 0;
     QString hostName;
     QString application;
@@ -324,9 +375,9 @@ LockLook lookAtLock(const QString &filePath)
     else if (pid == QCoreApplication::applicationPid())
         warnSetAside(lockPath, QStringLiteral("a lock naming this process, which holds none"));
     else
-        return LockLook::heldElsewhere;
-    return ::lstat(QFile::encodeName(lockPath).constData(), &status) == 0 ? LockLook::heldElsewhere
-                                                                          : LockLook::takable;
+        return {LockLook::heldElsewhere, {}};
+    return {::lstat(QFile::encodeName(lockPath).constData(), &status) == 0 ? LockLook::heldElsewhere
+                                                                           : LockLook::takable, {}};
 }
 
 // How soon a save kept back by a held lock is tried again.
@@ -366,6 +417,9 @@ public:
         , m_writer(std::make_unique<SnapshotFileWriter>(m_path, QStringLiteral("settings")))
     {
         m_shared->saved = snapshot();
+        m_writer->setOwnContent([name = QFileInfo(m_path).fileName()](const QString &target, const QByteArray &bytes) {
+            return readsAsOwnSettings(name, target, bytes);
+        });
         m_retry.setSingleShot(true);
         m_retry.setInterval(kHeldLockRetryMs);
         connect(&m_retry, &QTimer::timeout, this, [this] { save(); });
@@ -406,19 +460,24 @@ public:
         auto lockFile = std::make_shared<std::unique_ptr<QLockFile>>();
         QPointer<SettingsFile> self(this);
         m_writer->write(
-            [path = m_path, changes, current, shared = m_shared, lockFile, self]() -> std::optional<QByteArray> {
-                if (lookAtLock(path) == LockLook::heldElsewhere || !takeLock(path, *lockFile)) {
-                    {
-                        std::lock_guard lock(shared->mutex);
-                        shared->keptBack = true;
-                    }
+            [path = m_path, changes, current, shared = m_shared, lockFile, self,
+             writer = m_writer.get()]() -> std::optional<QByteArray> {
+                LockLook look = lookAtLock(path);
+                if (look.kind == LockLook::takable)
+                    look = takeLock(path, *lockFile);
+                {
+                    std::lock_guard lock(shared->mutex);
+                    shared->keptBack = look.kind == LockLook::heldElsewhere;
+                }
+                if (look.kind == LockLook::heldElsewhere) {
                     QMetaObject::invokeMethod(
                         self, [self] { if (self) self->m_retry.start(); }, Qt::QueuedConnection);
                     return std::nullopt;
                 }
-                {
-                    std::lock_guard lock(shared->mutex);
-                    shared->keptBack = false;
+                // Kept for the next save, which tries the lock again.
+                if (look.kind == LockLook::unmakable) {
+                    writer->encodingFailed(look.cause);
+                    return std::nullopt;
                 }
                 const QByteArray bytes = encodeSettings(merged(path, changes, current));
                 // The lock goes with this encoder, once the save is done.
@@ -484,10 +543,16 @@ private:
         std::atomic_bool told = false;
     };
 
-    static bool takeLock(const QString &path, std::unique_ptr<QLockFile> &slot)
+    static LockLook takeLock(const QString &path, std::unique_ptr<QLockFile> &slot)
     {
-        slot = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
-        return slot->tryLock(0);
+        const QString lockPath = path + QStringLiteral(".lock");
+        slot = std::make_unique<QLockFile>(lockPath);
+        if (slot->tryLock(0))
+            return {};
+        // Another process took it since the look.
+        if (slot->error() == QLockFile::LockFailedError)
+            return {LockLook::heldElsewhere, {}};
+        return {LockLook::unmakable, lockFailure(lockPath, slot->error())};
     }
 
     static Changes changesBetween(const QSettings::SettingsMap &saved, const QSettings::SettingsMap &current)
@@ -506,12 +571,16 @@ private:
     }
 
     // What is on disk with this process's changes over it; when the file
-    // is missing or no settings file, this process's values alone.
+    // is missing or no settings file, this process's values alone. A file
+    // that is no settings file (an editor's broken save while the app runs)
+    // is set aside first, as at a start, not written over.
     static QSettings::SettingsMap merged(const QString &path, const Changes &changes,
                                          const QSettings::SettingsMap &current)
     {
         const StoredFileRead read = readStoredFile(path);
         std::optional<QSettings::SettingsMap> onDisk = read.wasRead() ? parseSettings(read.bytes) : std::nullopt;
+        if (read.wasRead() && !onDisk)
+            setAsideUnreadableSettings(path, QStringLiteral("not JSON"));
         if (!onDisk)
             return current;
         for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)

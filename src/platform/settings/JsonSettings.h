@@ -43,8 +43,11 @@ bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map);
 // regular file of this user's, a failure logged and the change kept for the
 // next save), under the lock, merged into what is on disk. The lock is
 // looked at before each save: one no process of this machine holds is set
-// aside, and a save while another process holds it is tried again on a
-// timer, never waited for.
+// aside, a save while another process holds it is tried again on a timer,
+// never waited for, and one that cannot be made (a full or read-only
+// folder) fails the save with its cause. Through a link only a settings
+// file of the settings file's name, or an empty one, is written over; a
+// file a save finds that is no settings file is first set aside.
 std::unique_ptr<QSettings> openJsonSettings(const QString &filePath);
 
 // Hands what changed to the settings' writer (settings.sync() for a

@@ -9,6 +9,8 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -26,6 +28,20 @@ std::set<SnapshotFileWriter *> &registry()
 {
     static std::set<SnapshotFileWriter *> writers;
     return writers;
+}
+
+// The newest failure of each file's saves, by path; a save that lands
+// removes its file.
+std::mutex &ledgerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<QString, SnapshotFileWriter::Unsaved> &ledger()
+{
+    static std::map<QString, SnapshotFileWriter::Unsaved> files;
+    return files;
 }
 
 quint64 nextSerial()
@@ -70,6 +86,18 @@ void SnapshotFileWriter::setFailureHandler(std::function<void(const QString &rea
 {
     std::lock_guard lock(m_mutex);
     m_onFailure = std::move(handler);
+}
+
+void SnapshotFileWriter::setOwnContent(OwnContent ownContent)
+{
+    std::lock_guard lock(m_mutex);
+    m_ownContent = std::move(ownContent);
+}
+
+void SnapshotFileWriter::encodingFailed(const QString &reason)
+{
+    // Only the writer thread runs encoders and reads this.
+    m_encodingFailure = reason;
 }
 
 void SnapshotFileWriter::write(Encoder encoder, std::function<void()> written)
@@ -165,6 +193,15 @@ void SnapshotFileWriter::flushAll()
         writer->flush();
 }
 
+std::vector<SnapshotFileWriter::Unsaved> SnapshotFileWriter::unsavedFiles()
+{
+    std::lock_guard lock(ledgerMutex());
+    std::vector<Unsaved> files;
+    for (const auto &[path, unsaved] : ledger())
+        files.push_back(unsaved);
+    return files;
+}
+
 void SnapshotFileWriter::flushWritersOf(const QString &filePath)
 {
     std::lock_guard lock(registryMutex());
@@ -250,29 +287,65 @@ bool SnapshotFileWriter::perform(const Job &job)
         // A link into a synced folder stays: the file it leads to goes.
         QString reason;
         if (!removeWholeFile(m_filePath, &reason)) {
-            qCCritical(lcApp, "Failed to remove the %s file: %s", qUtf8Printable(m_label), qUtf8Printable(reason));
+            noteFailed("remove", reason);
             return false;
         }
+        noteLanded();
         return true;
     }
+    m_encodingFailure.reset();
     const std::optional<QByteArray> bytes = job.encoder();
-    if (!bytes)
-        return false;
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    // The save syncs the new file before it renames it, and the folder after.
-    QString reason;
-    if (!saveWholeFile(m_filePath, *bytes, &reason, m_sizeLimit)) {
-        qCCritical(lcApp, "Failed to save the %s file: %s", qUtf8Printable(m_label), qUtf8Printable(reason));
-        std::function<void(const QString &)> onFailure;
-        {
-            std::lock_guard lock(m_mutex);
-            onFailure = m_onFailure;
-        }
-        if (onFailure)
-            onFailure(reason);
+    if (!bytes) {
+        if (m_encodingFailure)
+            noteFailed("save", *std::exchange(m_encodingFailure, std::nullopt));
         return false;
     }
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    OwnContent ownContent;
+    {
+        std::lock_guard lock(m_mutex);
+        ownContent = m_ownContent;
+    }
+    // The save syncs the new file before it renames it, and the folder after.
+    QString reason;
+    if (!saveWholeFile(m_filePath, *bytes, &reason, m_sizeLimit, ownContent)) {
+        noteFailed("save", reason);
+        return false;
+    }
+    noteLanded();
     return true;
+}
+
+void SnapshotFileWriter::noteFailed(const char *what, const QString &reason)
+{
+    bool news = false;
+    {
+        std::lock_guard lock(ledgerMutex());
+        auto [entry, made] = ledger().try_emplace(m_filePath, Unsaved{m_filePath, m_label, reason});
+        news = made || entry->second.reason != reason;
+        entry->second.label = m_label;
+        entry->second.reason = reason;
+    }
+    // A refused file is refused at every change (a dragged slider makes
+    // hundreds): said when it begins and when the cause changes.
+    if (news)
+        qCCritical(lcApp, "Failed to %s the %s file: %s", what, qUtf8Printable(m_label), qUtf8Printable(reason));
+    // The handler hears of saves; a removal that failed leaves the old file.
+    if (std::strcmp(what, "save") != 0)
+        return;
+    std::function<void(const QString &)> onFailure;
+    {
+        std::lock_guard lock(m_mutex);
+        onFailure = m_onFailure;
+    }
+    if (onFailure)
+        onFailure(reason);
+}
+
+void SnapshotFileWriter::noteLanded()
+{
+    std::lock_guard lock(ledgerMutex());
+    ledger().erase(m_filePath);
 }
 
 } // namespace tamro

@@ -9,8 +9,12 @@
 // for the newest snapshot; flushAll() does so for every live writer, at quit
 // and before the system sleeps. A hold keeps snapshots waiting while more of
 // the same moment's changes are on their way, so they are written once.
+// A run of failed saves of a file is logged when it starts and when its
+// cause changes; a save that lands ends it. The files whose newest save did
+// not land, writers gone or not, are kept for the quit to name.
 
 #include "platform/storage/StoredFileRead.h"
+#include "platform/storage/WholeFileSave.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -22,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tamro {
 
@@ -50,6 +55,14 @@ public:
     // Runs on the writer thread after a write that failed, with its reason.
     // Set before the first write.
     void setFailureHandler(std::function<void(const QString &reason)> handler);
+    // Whether bytes found through a link read as this store's own file: a
+    // link to a file that is not empty and does not is refused, never
+    // written over. Set before the first write.
+    void setOwnContent(OwnContent ownContent);
+
+    // Called by an encoder (on the writer thread) that cannot give the bytes
+    // for a cause that is a failed save: logged and handled as one.
+    void encodingFailed(const QString &reason);
 
     // Replaces whatever is still waiting; returns at once. `written` runs on
     // the writer thread once this snapshot is on disk (never when it failed
@@ -93,6 +106,16 @@ public:
     bool flushFor(std::chrono::milliseconds bound);
     // Flushes every writer alive in the process.
     static void flushAll();
+
+    struct Unsaved
+    {
+        QString filePath;
+        QString label;
+        QString reason;
+    };
+    // The files whose newest save in this process failed (destroyed writers'
+    // too), by path: what the quit names.
+    static std::vector<Unsaved> unsavedFiles();
     // Flushes the writers of `filePath`: a read of it in this process then
     // finds what was handed over.
     static void flushWritersOf(const QString &filePath);
@@ -116,6 +139,10 @@ private:
     };
     void run();
     bool perform(const Job &job);
+    // Logs a failure when a run of them starts or its cause changes; keeps it
+    // for the quit.
+    void noteFailed(const char *what, const QString &reason);
+    void noteLanded();
     // Whether the pending job waits for a hold to end.
     bool pendingIsHeld() const;
 
@@ -126,6 +153,9 @@ private:
     // Tells this writer from a later one made at the same address.
     const quint64 m_serial;
     std::function<void(const QString &reason)> m_onFailure;
+    OwnContent m_ownContent;
+    // Set by encodingFailed() while an encoder runs.
+    std::optional<QString> m_encodingFailure;
     // Outlives the writer (its owner joins the thread first).
     QObject *const m_releaseOn;
     mutable std::mutex m_mutex;

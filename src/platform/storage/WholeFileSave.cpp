@@ -296,7 +296,9 @@ bool save(const QString &targetPath, const QByteArray &target, const struct stat
         return fail(error, failure(call, cause));
     };
     int cause = 0;
-    if (existing && ::fchmod(fd, existing->st_mode & 07777) != 0)
+    // Only a file lends its mode: a socket's or a FIFO's (0755, 0644 and
+    // the like, made by whoever made them) is no file's mode to keep.
+    if (existing && S_ISREG(existing->st_mode) && ::fchmod(fd, existing->st_mode & 07777) != 0)
         return abandon("fchmod", errno);
     if (!writeAll(fd, bytes, &cause))
         return abandon("write", cause);
@@ -336,7 +338,8 @@ std::int64_t lastSaveStepSeconds()
     return whole_file_save::stepDoneAt.load(std::memory_order_relaxed);
 }
 
-bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error, qint64 sizeLimit)
+bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error, qint64 sizeLimit,
+                   const OwnContent &ownContent)
 {
     using namespace whole_file_save;
     // What its reader would refuse at the next start is not written: the
@@ -379,6 +382,17 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error,
                                .arg(folderStatus.st_uid));
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(error, QStringLiteral("%1 is not writable").arg(targetPath));
+    // What a link leads to may be any file of this user's (root's
+    // /etc/docker/daemon.json): only one that reads as the store's own, or
+    // holds nothing, is written over.
+    if (exists && resolved->throughLink && ownContent && status.st_size > 0) {
+        const StoredFileRead read = readStoredFile(targetPath, sizeLimit);
+        if (!read.wasRead())
+            return fail(error, QStringLiteral("%1 could not be read: %2").arg(targetPath, read.reason));
+        if (!read.bytes.isEmpty() && !ownContent(targetPath, read.bytes))
+            return fail(error,
+                        QStringLiteral("%1, where a link leads, does not read as the store's own file").arg(targetPath));
+    }
     const QFileInfo targetInfo(targetPath);
     removeLeftovers(QFile::encodeName(targetInfo.absolutePath()), QFile::encodeName(targetInfo.fileName()));
     return save(targetPath, target, exists ? &status : nullptr, bytes, true, error);

@@ -6,8 +6,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace tamro {
+
+// Whether the bytes of `target`, the file a link leads to, are the store's
+// own file.
+using OwnContent = std::function<bool(const QString &target, const QByteArray &bytes)>;
 
 // Writes `bytes` as the whole new content of `path`: into a new file beside
 // it, written, synced and closed with each step's result checked, then
@@ -21,9 +26,13 @@ namespace tamro {
 // not exist, as the kernel resolves the link. An existing file of another
 // user is refused, whatever path leads to it: it keeps its owner. Content
 // over `sizeLimit`, the cap its reader reads to (`readStoredFile`), is
-// refused: the old file stays readable.
+// refused: the old file stays readable. With `ownContent`, a file a link
+// leads to that is not empty and whose bytes it does not take for the
+// store's own is refused: a link may lead anywhere, and only the store's own
+// file is written over. Only a regular file there lends the new one its mode.
 bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                   qint64 sizeLimit = kStoredFileSizeLimit);
+                   qint64 sizeLimit = kStoredFileSizeLimit,
+                   const OwnContent &ownContent = {});
 
 // When a save last finished a sync or a rename, in whole seconds of
 // CLOCK_MONOTONIC (0 before the first): a quit's deadline counts from it, so

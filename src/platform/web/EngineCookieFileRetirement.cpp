@@ -1,5 +1,6 @@
 #include "platform/web/EngineCookieFileRetirement.h"
 
+#include "async/DiagnosticsLogger.h"
 #include "platform/cookies/KeychainCookieStorage.h"
 #include "platform/cookies/WebKitLog.h"
 #include "platform/web/WebEngineDataStore.h"
@@ -27,6 +28,12 @@ bool present(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+// The engine's file, not the user's of its name in a linked folder.
+bool engines(const QString &path)
+{
+    return present(path) && !notTheEnginesOwn(path);
+}
+
 } // namespace
 
 EngineCookieFileRetirement::EngineCookieFileRetirement(KeychainCookieStorage &storage, const Clock &clock,
@@ -43,13 +50,20 @@ bool EngineCookieFileRetirement::filePresent() const
     if (m_storagePath.isEmpty())
         return false;
     for (const QString &path : filesOf(cookieDatabasePath(m_storagePath)))
-        if (present(path))
+        if (engines(path))
             return true;
     return false;
 }
 
 Task<bool> EngineCookieFileRetirement::retire(bool archive)
 {
+    if (!m_storagePath.isEmpty()) {
+        for (const QString &path : filesOf(cookieDatabasePath(m_storagePath))) {
+            if (const std::optional<QString> why = notTheEnginesOwn(path))
+                webkitlog::warning("Left %s as it is: %s", qUtf8Printable(logSafeText(path)),
+                                   qUtf8Printable(logSafeText(*why)));
+        }
+    }
     if (!filePresent())
         co_return true;
     const QString database = cookieDatabasePath(m_storagePath);
@@ -87,7 +101,7 @@ bool EngineCookieFileRetirement::removeFiles()
 {
     bool removed = true;
     for (const QString &path : filesOf(cookieDatabasePath(m_storagePath))) {
-        if (!present(path))
+        if (!engines(path))
             continue;
         QFile file(path);
         if (!file.remove()) {

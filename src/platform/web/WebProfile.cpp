@@ -67,6 +67,109 @@ bool isEngineEntry(QString name)
     return names.contains(name);
 }
 
+// The engine's entries it keeps as one file: a database (SQLite), its
+// journal, its visited-links table or a JSON file of its state. Every other
+// name of its is a folder of its stores.
+enum class EngineFileForm { sqlite, visitedLinks, json };
+
+std::optional<EngineFileForm> engineFileForm(QString name)
+{
+    if (name.endsWith(QLatin1String("-journal")))
+        return EngineFileForm::sqlite;
+    if (name == QLatin1String("Visited Links"))
+        return EngineFileForm::visitedLinks;
+    if (name == QLatin1String("Network Persistent State") || name == QLatin1String("TransportSecurity")
+        || name == QLatin1String("user_prefs.json"))
+        return EngineFileForm::json;
+    static const QSet<QString> databases = {
+        QStringLiteral("Conversions"),       QStringLiteral("Cookies"),
+        QStringLiteral("DIPS"),              QStringLiteral("Favicons"),
+        QStringLiteral("heavy_ad_intervention_opt_out.db"), QStringLiteral("History"),
+        QStringLiteral("Login Data"),        QStringLiteral("Media History"),
+        QStringLiteral("MediaDeviceSalts"),  QStringLiteral("Network Action Predictor"),
+        QStringLiteral("Origin Bound Certs"), QStringLiteral("QuotaManager"),
+        QStringLiteral("Reporting and NEL"), QStringLiteral("SharedStorage"),
+        QStringLiteral("Top Sites"),         QStringLiteral("Trust Tokens"),
+        QStringLiteral("Web Data"),
+    };
+    if (databases.contains(name))
+        return EngineFileForm::sqlite;
+    return std::nullopt;
+}
+
+// Whether a regular file's first bytes are of the engine's form: what it
+// has not begun writing (empty) counts.
+bool hasEngineForm(const QString &path, const QString &name, EngineFileForm form)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(16);
+    if (head.isEmpty())
+        return true;
+    switch (form) {
+    case EngineFileForm::sqlite:
+        if (name.endsWith(QLatin1String("-journal"))) {
+            // A rollback journal's magic, or the header zeroed once it was done.
+            static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+            return head.startsWith(magic) || head.count('\0') == head.size();
+        }
+        return head.startsWith(QByteArray("SQLite format 3\0", 16));
+    case EngineFileForm::visitedLinks:
+        return head.startsWith("VLnk");
+    case EngineFileForm::json:
+        return head.trimmed().startsWith('{');
+    }
+    return false;
+}
+
+// The names the engine gives the files in its storage folders: its
+// databases', LevelDB's (LOCK, CURRENT, MANIFEST-000001, 000003.log,
+// 000005.ldb, 000004.dbtmp, LOG.old), its caches' (index, data_0,
+// f_00001a, hashes), Cache Storage's index.txt and File System's .usage and
+// primary.origin. A person's files have other names (notes.txt,
+// photo.jpg).
+bool isEngineStoreFileName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^([^.]+|\\d+\\.(log|ldb|sst|dbtmp)|LOG\\.old|index\\.txt|[^.]+\\.db(-journal|-wal|-shm)?|[^.]*\\.(usage|origin))$"));
+    return form.match(name).hasMatch();
+}
+
+} // namespace
+
+std::optional<QString> notTheEnginesOwn(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    const std::optional<EngineFileForm> form = engineFileForm(name);
+    if (form) {
+        if (!S_ISREG(status.st_mode))
+            return QStringLiteral("%1, where the engine keeps a file").arg(fileKindName(status.st_mode));
+        if (!hasEngineForm(path, name, *form))
+            return QStringLiteral("a file that is none of the engine's");
+        return std::nullopt;
+    }
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("%1, where the engine keeps a folder").arg(fileKindName(status.st_mode));
+    // The iterator descends into folders only, never through a link.
+    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString inner = entries.next();
+        if (::lstat(QFile::encodeName(inner).constData(), &status) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        if (!S_ISREG(status.st_mode) || !isEngineStoreFileName(entries.fileName()))
+            return QStringLiteral("a folder holding %1, which the engine does not make")
+                .arg(QDir(path).relativeFilePath(inner));
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 // A name for what lies at `path` (unfollowed), for the log.
 QString nonFileKind(const QString &path, mode_t mode)
 {
@@ -112,6 +215,10 @@ void setAsideNonFilesIn(const QString &folder)
             setAsideInRoot(root, path, status.st_mode);
             continue;
         }
+        // A folder where the engine keeps a file is the user's: the engine
+        // fails to open it and never reads inside.
+        if (engineFileForm(entry.fileName()))
+            continue;
         // The iterator descends into folders only, never through a link.
         QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                              QDirIterator::Subdirectories);
@@ -245,6 +352,13 @@ bool applyPendingWebsiteDataWipe(const QString &storagePath)
         // things (a link to a folder on another disk).
         if (!isEngineEntry(entry.fileName()) || isCookieDatabaseFile(entry.fileName()))
             continue;
+        // A name of the engine's on the user's own: a folder where the
+        // engine keeps a file, a folder of the user's files.
+        if (const std::optional<QString> why = notTheEnginesOwn(entry.filePath())) {
+            qCWarning(lcWebKit, "Left %s as it is in the cleared website data: %s",
+                      qUtf8Printable(logSafeText(entry.filePath())), qUtf8Printable(logSafeText(*why)));
+            continue;
+        }
         const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
                                                                  : QFile::remove(entry.filePath());
         removedAll = removedAll && removed;

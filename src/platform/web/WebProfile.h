@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QObject;
 class QQuickWebEngineProfile;
 
@@ -62,6 +64,14 @@ QString cookieDatabasePath(const QString &storagePath);
 // left to the start-up restore, which retires it.
 bool requestWebsiteDataWipe(const QString &storagePath);
 // True when a wipe was pending and everything but the cookie database went.
+// An entry bearing an engine name goes only as the engine makes it (see
+// notTheEnginesOwn); each other one stays, said once.
 bool applyPendingWebsiteDataWipe(const QString &storagePath);
+
+// Why the entry at `path`, which bears a name of the engine's, is not the
+// engine's own: a file of its databases that is a folder or holds no such
+// database, a storage folder holding anything but the kinds of files the
+// engine makes there. Absent when it is the engine's, or nothing is there.
+std::optional<QString> notTheEnginesOwn(const QString &path);
 
 } // namespace tamro

@@ -170,7 +170,11 @@ bool ExtensionsManager::writeList(const QList<ManagedExtension> &list, QString *
         }
     }
     QString reason;
-    if (!saveWholeFile(*m_persistencePath, encodeManagedExtensions(list), &reason)) {
+    // Through a link, only an extensions list (or nothing) is written over.
+    const auto ownList = [](const QString &, const QByteArray &bytes) {
+        return decodeManagedExtensions(bytes).rejection.isEmpty();
+    };
+    if (!saveWholeFile(*m_persistencePath, encodeManagedExtensions(list), &reason, kStoredFileSizeLimit, ownList)) {
         *error = reason.isEmpty() ? QStringLiteral("Could not write \"%1\"").arg(*m_persistencePath) : reason;
         return false;
     }

@@ -66,6 +66,11 @@ void PlayerService::setPlaybackSessionFile(const QString &filePath)
 {
     m_sessionWriter = std::make_unique<SnapshotFileWriter>(filePath, QStringLiteral("playback session"), this,
                                                            sessionFileSizeLimit);
+    // Through a link, only a session (or nothing) is written over.
+    m_sessionWriter->setOwnContent([](const QString &, const QByteArray &bytes) {
+        QString error;
+        return PlaybackSessionRecord::decode(bytes, &error).has_value();
+    });
     // A full disk fails every save after the first: the user hears of it
     // once, in the window, with the reason.
     auto told = std::make_shared<std::atomic_bool>(false);

@@ -30,6 +30,11 @@ ScrobbleQueue::ScrobbleQueue(const QString &directory, const Clock &clock, Loadi
     makePrivateFolder(folder);
     m_filePath = QDir(folder).filePath(QStringLiteral("scrobble-queue.json"));
     m_writer = std::make_unique<SnapshotFileWriter>(m_filePath, QStringLiteral("scrobble queue"));
+    // Through a link, only a queue (a JSON list) is written over.
+    m_writer->setOwnContent([](const QString &, const QByteArray &bytes) {
+        const JsonDocument document = JsonDocument::parse(bytes);
+        return document.isValid() && document.root().isArray();
+    });
     // The copy's name is taken now: the clock belongs to this thread.
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_clock.wallMilliseconds()), Qt::UTC);
     const QString aside = m_filePath + QStringLiteral(".corrupt-") + now.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));

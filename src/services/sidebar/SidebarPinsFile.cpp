@@ -38,6 +38,15 @@ SidebarPinsFile::SidebarPinsFile(QString folder, std::function<void()> beforeWri
     , m_beforeWrite(std::move(beforeWrite))
     , m_writer(std::make_unique<SnapshotFileWriter>(m_filePath, QStringLiteral("sidebar pins")))
 {
+    // Through a link, only a list of pins (or nothing) is written over.
+    m_writer->setOwnContent([](const QString &, const QByteArray &bytes) {
+        try {
+            decode(bytes);
+            return true;
+        } catch (const Error &) {
+            return false;
+        }
+    });
 }
 
 SidebarPinsFile::~SidebarPinsFile() = default;

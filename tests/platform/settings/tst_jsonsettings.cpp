@@ -16,6 +16,10 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -280,12 +284,16 @@ private slots:
         QTest::newRow("link to a device node") << QStringLiteral("device");
         QTest::newRow("link to another user's file") << QStringLiteral("foreign");
         QTest::newRow("FIFO") << QStringLiteral("fifo");
+        // As root: /etc/docker/daemon.json, a JSON object like a settings file.
+        QTest::newRow("link to another program's file of this user's") << QStringLiteral("unlike");
     }
 
+    // Fifty changes over a refused file (a dragged slider) say it once, and
+    // the window is told once.
     void savesKeepWhatTheFileLeadsTo()
     {
         QFETCH(QString, kind);
-        if (kind != QStringLiteral("fifo") && ::geteuid() != 0)
+        if ((kind == QStringLiteral("device") || kind == QStringLiteral("foreign")) && ::geteuid() != 0)
             QSKIP("a device node or another user's file is made as root only");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Tamro.json"));
@@ -306,6 +314,10 @@ private slots:
             file.write(R"({"theirs":true})");
             file.close();
             QCOMPARE(::chown(target.constData(), 65534, 65534), 0);
+        } else if (kind == QStringLiteral("unlike")) {
+            QFile file(QFile::decodeName(target));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"log-level":"warn","storage-driver":"overlay2"})");
         }
         if (kind == QStringLiteral("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -326,15 +338,18 @@ private slots:
         KeptFileNotices::shared().takeUnsaved();
         test::FifoFeeder feeder(QFile::encodeName(path));
         test::LogCapture log;
-        for (const char *key : {"first", "second"}) {
-            settings->setValue(QString::fromLatin1(key), 1);
+        for (int change = 0; change < 50; ++change) {
+            settings->setValue(change == 0 ? QStringLiteral("first") : QStringLiteral("second"), change == 0 ? 1 : change);
             syncSettings(*settings);
             SnapshotFileWriter::flushWritersOf(path);
         }
+        settings->setValue(QStringLiteral("second"), 1);
+        syncSettings(*settings);
+        SnapshotFileWriter::flushWritersOf(path);
         QVERIFY(!feeder.opened());
         if (kind != QStringLiteral("fifo")) {
             QCOMPARE(look(), before);
-            QCOMPARE(log.matching(QStringLiteral("Failed to save the settings file")).size(), 2);
+            QCOMPARE(log.matching(QStringLiteral("Failed to save the settings file")).size(), 1);
             QCOMPARE(KeptFileNotices::shared().takeUnsaved().size(), 1);
             QVERIFY(QFile::remove(path));
         }
@@ -346,6 +361,168 @@ private slots:
         for (const char *key : {"before", "first", "second", "third"})
             QVERIFY2(read.bytes.contains(QByteArray("\"") + key + "\":1"), read.bytes.constData());
         QVERIFY(!read.bytes.contains("theirs"));
+        QVERIFY(!read.bytes.contains("log-level"));
+    }
+
+    // A link to a settings file this app wrote (kept with the user's other
+    // files) is written through, as a link to an empty file is.
+    void aLinkToTheAppsOwnSettingsIsWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("the app's own file") << false;
+        QTest::newRow("an empty file") << true;
+    }
+    void aLinkToTheAppsOwnSettingsIsWrittenThrough()
+    {
+        QFETCH(bool, empty);
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("dotfiles/Tamro.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(kept).path()));
+        if (empty) {
+            QFile file(kept);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            const std::unique_ptr<QSettings> first = openJsonSettings(kept);
+            first->setValue(QStringLiteral("before"), 1);
+            syncSettings(*first);
+            SnapshotFileWriter::flushWritersOf(kept);
+        }
+        const QString path = dir.filePath(QStringLiteral("config/Tamro.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(QFile::link(kept, path));
+        const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+        test::LogCapture log;
+        settings->setValue(QStringLiteral("after"), 2);
+        syncSettings(*settings);
+        SnapshotFileWriter::flushWritersOf(path);
+        QVERIFY2(log.failures().isEmpty(), qPrintable(log.failures().join(u'\n')));
+        QVERIFY(QFileInfo(path).isSymLink());
+        const std::unique_ptr<QSettings> reread = openJsonSettings(kept);
+        QCOMPARE(reread->value(QStringLiteral("after")), QVariant(qint64(2)));
+        QCOMPARE(reread->value(QStringLiteral("before")), empty ? QVariant() : QVariant(qint64(1)));
+    }
+
+    // The user's editor leaves a broken file while the app runs: the next
+    // save sets it aside, as a start does, before it writes the settings.
+    void aBrokenFileWrittenWhileRunningIsSetAsideBeforeTheSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+        settings->setValue(QStringLiteral("kept"), 1);
+        syncSettings(*settings);
+        SnapshotFileWriter::flushWritersOf(path);
+        const QByteArray edited(R"({"kept": 1, "typo": )");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(edited), edited.size());
+        }
+        test::LogCapture log;
+        settings->setValue(QStringLiteral("next"), 2);
+        syncSettings(*settings);
+        SnapshotFileWriter::flushWritersOf(path);
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Tamro.json.unreadable-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QFile copy(dir.filePath(aside.constFirst()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), edited);
+        QCOMPARE(log.matching(QStringLiteral("Settings file was unreadable (not JSON); moved aside as ")).size(), 1);
+        const std::unique_ptr<QSettings> reread = openJsonSettings(path);
+        QCOMPARE(reread->value(QStringLiteral("kept")), QVariant(qint64(1)));
+        QCOMPARE(reread->value(QStringLiteral("next")), QVariant(qint64(2)));
+    }
+
+    // A lock that cannot be made (a full or read-only folder, one this user
+    // may not write) is no other process's: each change's save fails with
+    // the cause, said once and told to the window once, the changes kept
+    // for the next save; the quit's save names the cause and does not wait
+    // out a lock (its bound, 500 ms, is what a held lock would be given).
+    void aLockThatCannotBeMadeFailsTheSaveWithItsCause_data()
+    {
+        QTest::addColumn<QString>("folderKind");
+        QTest::addColumn<int>("cause");
+        if (::geteuid() == 0) {
+            // Root writes any folder: a mount refuses it.
+            QTest::newRow("full tmpfs") << QStringLiteral("full") << ENOSPC;
+            QTest::newRow("read-only tmpfs") << QStringLiteral("read-only") << EROFS;
+        } else {
+            QTest::newRow("folder this user may not write") << QStringLiteral("0500") << EACCES;
+        }
+    }
+    void aLockThatCannotBeMadeFailsTheSaveWithItsCause()
+    {
+        QFETCH(QString, folderKind);
+        QFETCH(int, cause);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(folder));
+        const bool mounted = folderKind != QStringLiteral("0500");
+        if (mounted)
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                 QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                                 QStringLiteral("tamro-test"), folder}),
+                     0);
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                QProcess::execute(QStringLiteral("umount"), {folder});
+            else
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        const QString path = folder + QStringLiteral("/Tamro.json");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"before":1})");
+        }
+        const QString filler = folder + QStringLiteral("/filler");
+        if (folderKind == QStringLiteral("full")) {
+            QFile file(filler);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (file.write(block) == block.size()) {
+            }
+        } else if (folderKind == QStringLiteral("read-only")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                       {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder}),
+                     0);
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const std::unique_ptr<QSettings> settings = openJsonSettings(path);
+        QCOMPARE(settings->value(QStringLiteral("before")), QVariant(qint64(1)));
+        KeptFileNotices::shared().takeUnsaved();
+        test::LogCapture log;
+        for (int change = 0; change < 50; ++change) {
+            settings->setValue(QStringLiteral("change%1").arg(change), change);
+            syncSettings(*settings);
+        }
+        SnapshotFileWriter::flushWritersOf(path);
+        const QString why = QString::fromLocal8Bit(std::strerror(cause));
+        const QStringList failed = log.matching(QStringLiteral("Failed to save the settings file"));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.constFirst().contains(why), qPrintable(failed.constFirst()));
+        QVERIFY(!log.contains(QStringLiteral("another process")));
+        QCOMPARE(KeptFileNotices::shared().takeUnsaved().size(), 1);
+        const std::optional<QString> unsaved = saveSettingsForQuit(*settings, std::chrono::milliseconds(500));
+        QVERIFY(unsaved);
+        QVERIFY2(unsaved->contains(why) && !unsaved->contains(QStringLiteral("another process")), qPrintable(*unsaved));
+        QCOMPARE(log.matching(QStringLiteral("Failed to save the settings file")).size(), 1);
+
+        // Room again: the next save writes every change kept.
+        if (folderKind == QStringLiteral("full"))
+            QVERIFY(QFile::remove(filler));
+        else if (folderKind == QStringLiteral("read-only"))
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                       {QStringLiteral("-o"), QStringLiteral("remount,rw"), folder}),
+                     0);
+        else
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(saveSettingsForQuit(*settings, std::chrono::milliseconds(500)), std::nullopt);
+        const StoredFileRead read = readStoredFile(path);
+        QVERIFY(read.wasRead());
+        for (const char *key : {"\"before\":1", "\"change0\":0", "\"change49\":49"})
+            QVERIFY2(read.bytes.contains(key), read.bytes.constData());
     }
 
     // A lock a live process holds keeps a save back and is left to its

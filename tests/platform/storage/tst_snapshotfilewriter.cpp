@@ -6,6 +6,7 @@
 
 #include "platform/storage/KeptFileNotices.h"
 #include "platform/storage/SnapshotFileWriter.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,80 @@ private slots:
         blocked.write(QByteArray("new"));
         QVERIFY(!blocked.flush());
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // A file refused at every save (a dragged slider makes hundreds) is said
+    // once while its cause stays; a new cause is said again, and a save that
+    // lands ends the run.
+    void aRunOfRefusalsIsSaidOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        const QString folder = dir.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
+        const auto leadTo = [&](const QString &target) {
+            QFile::remove(path);
+            return target.isEmpty() || QFile::link(target, path);
+        };
+        const auto changes = [&](SnapshotFileWriter &writer, int count) {
+            for (int i = 0; i < count; ++i) {
+                writer.write(QByteArray::number(i));
+                writer.flush();
+            }
+        };
+        test::LogCapture log;
+        const auto said = [&] { return log.matching(QStringLiteral("Failed to save the test store file")); };
+        SnapshotFileWriter writer(path, QStringLiteral("test store"));
+        QVERIFY(leadTo(folder));
+        changes(writer, 50);
+        QCOMPARE(said().size(), 1);
+        QVERIFY2(said().constLast().contains(QStringLiteral("is a folder")), qPrintable(said().constLast()));
+        QVERIFY(leadTo(QStringLiteral("/dev/null")));
+        changes(writer, 50);
+        QCOMPARE(said().size(), 2);
+        QVERIFY2(said().constLast().contains(QStringLiteral("is no regular file")), qPrintable(said().constLast()));
+        QVERIFY(leadTo(QString()));
+        changes(writer, 1);
+        QVERIFY(writer.flush());
+        QVERIFY(leadTo(QStringLiteral("/dev/null")));
+        changes(writer, 50);
+        QCOMPARE(said().size(), 3);
+    }
+
+    // The newest save of each file that did not land is kept for the quit,
+    // by path, with the store's name and the cause: a writer destroyed with
+    // its last snapshot unsaved too. A save that lands clears it.
+    void theFilesLeftUnsavedAreKeptForTheQuit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        const QString saved = dir.filePath(QStringLiteral("saved.json"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+        const auto unsaved = [](const QString &file) -> std::optional<SnapshotFileWriter::Unsaved> {
+            for (const SnapshotFileWriter::Unsaved &entry : SnapshotFileWriter::unsavedFiles()) {
+                if (entry.filePath == file)
+                    return entry;
+            }
+            return std::nullopt;
+        };
+        test::LogCapture log;
+        {
+            SnapshotFileWriter writer(path, QStringLiteral("test store"));
+            SnapshotFileWriter fine(saved, QStringLiteral("fine store"));
+            fine.write(QByteArray("kept"));
+            // Written as the writers go, with no one to ask how it went.
+            writer.write(QByteArray("last"));
+        }
+        const std::optional<SnapshotFileWriter::Unsaved> kept = unsaved(path);
+        QVERIFY(kept);
+        QCOMPARE(kept->label, QStringLiteral("test store"));
+        QVERIFY2(kept->reason.contains(QStringLiteral("is no regular file")), qPrintable(kept->reason));
+        QVERIFY(!unsaved(saved));
+        QVERIFY(QFile::remove(path));
+        SnapshotFileWriter again(path, QStringLiteral("test store"));
+        again.write(QByteArray("landed"));
+        QVERIFY(again.flush());
+        QVERIFY(!unsaved(path));
     }
 
     // Writers still alive flush together (at quit and before sleep); one

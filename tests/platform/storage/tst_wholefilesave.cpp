@@ -15,10 +15,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +161,86 @@ private slots:
         QCOMPARE(readAll(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList{QStringLiteral("session.json")});
+    }
+
+    // Only a regular file lends the new one its mode: a socket or a FIFO
+    // made at the path (0755, 0600) gives the mode a new file gets.
+    void onlyAFileLendsItsMode_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("socket") << QStringLiteral("socket");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+    }
+    void onlyAFileLendsItsMode()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("fresh.json"));
+        QVERIFY(saveWholeFile(fresh, QByteArray("{}")));
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &status), 0);
+        const mode_t newFileMode = status.st_mode & 07777;
+        const QString path = dir.filePath(QStringLiteral("Tamro.json"));
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == QStringLiteral("socket")) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+            ::close(fd);
+            QCOMPARE(::chmod(name.constData(), 0755), 0);
+        } else {
+            QCOMPARE(::mkfifo(name.constData(), 0751), 0);
+        }
+        QString error;
+        QVERIFY2(saveWholeFile(path, QByteArray("{}"), &error), qPrintable(error));
+        QCOMPARE(::lstat(name.constData(), &status), 0);
+        QVERIFY(S_ISREG(status.st_mode));
+        QCOMPARE(status.st_mode & 07777, newFileMode);
+    }
+
+    // Through a link, a file that is not empty and does not read as the
+    // store's own is refused as it is; the store's own file, an empty one
+    // and one not there yet are written.
+    void throughALinkOnlyTheStoresOwnFileIsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("there");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("another program's file") << QByteArray(R"({"log-level":"warn"})") << false;
+        QTest::newRow("the store's own file") << QByteArray("store:old") << true;
+        QTest::newRow("an empty file") << QByteArray("") << true;
+    }
+    void throughALinkOnlyTheStoresOwnFileIsWritten()
+    {
+        QFETCH(QByteArray, there);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("elsewhere.json"));
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(there), there.size());
+        }
+        const QString link = dir.filePath(QStringLiteral("store.json"));
+        QVERIFY(QFile::link(target, link));
+        const auto own = [](const QString &, const QByteArray &bytes) { return bytes.startsWith("store:"); };
+        QString error;
+        QCOMPARE(saveWholeFile(link, QByteArray("store:new"), &error, kStoredFileSizeLimit, own), written);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(target), written ? QByteArray("store:new") : there);
+        if (!written)
+            QVERIFY2(error.contains(target), qPrintable(error));
+        // The same bytes at the path itself are no link's: written.
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::copy(target, link));
+        QVERIFY2(saveWholeFile(link, QByteArray("store:new"), &error, kStoredFileSizeLimit, own), qPrintable(error));
+        // A link to a target not there yet is written.
+        QVERIFY(QFile::remove(target) && QFile::remove(link) && QFile::link(target, link));
+        QVERIFY2(saveWholeFile(link, QByteArray("store:new"), &error, kStoredFileSizeLimit, own), qPrintable(error));
+        QCOMPARE(readAll(target), QByteArray("store:new"));
     }
 
     // A link whose target is not there yet (a synced folder not mounted) is

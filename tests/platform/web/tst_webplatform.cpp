@@ -13,6 +13,7 @@
 #include "platform/web/WebViewHandle.h"
 #include "support/FilesHolding.h"
 #include "support/FixtureServer.h"
+#include "support/LogCapture.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -358,33 +359,94 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(disk + QStringLiteral("/photos/pipe")).constData(), 0600), 0);
         QVERIFY(write(disk + QStringLiteral("/Local Storage/leveldb/000003.log")));
         QVERIFY(write(disk + QStringLiteral("/IndexedDB/https_site_0.indexeddb.leveldb/LOG")));
+        QVERIFY(write(disk + QStringLiteral("/Session Storage/MANIFEST-000001")));
         QVERIFY(write(disk + QStringLiteral("/Cookies")));
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), disk + QStringLiteral("/Local Storage/leveldb/CURRENT")));
+        // Of the engine's names but the user's: a folder where the engine
+        // keeps a database, a storage folder holding a note, a text file
+        // where the engine keeps its table.
+        QVERIFY(write(disk + QStringLiteral("/History/notes.txt")));
+        QCOMPARE(::mkfifo(QFile::encodeName(disk + QStringLiteral("/History/pipe")).constData(), 0600), 0);
+        QVERIFY(write(disk + QStringLiteral("/Local Storage/mine.txt")));
+        QVERIFY(write(disk + QStringLiteral("/Visited Links")));
+        // The engine's own, in its forms: they go.
+        const auto writeBytes = [](const QString &path, const QByteArray &bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(writeBytes(disk + QStringLiteral("/Favicons"), QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\0')));
+        QVERIFY(writeBytes(disk + QStringLiteral("/Favicons-journal"), QByteArray()));
+        QVERIFY(writeBytes(disk + QStringLiteral("/Network Persistent State"), QByteArray(R"({"net":{}})")));
         QCOMPARE(::chmod(QFile::encodeName(disk).constData(), 0755), 0);
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Tamro"))));
         QVERIFY(QFile::link(disk, storage));
 
         QVERIFY(requestWebsiteDataWipe(storage));
         setAsideEngineNonFiles({storage, cache});
+        test::LogCapture log;
         delete createPersistentWebProfile({storage, cache});
 
         // The profile, alive for a moment, may have begun its own files again.
         for (const QString &kept : {QStringLiteral("notes.txt"), QStringLiteral("photos/a.jpg"),
-                                    QStringLiteral("Cookies")})
+                                    QStringLiteral("Cookies"), QStringLiteral("History/notes.txt"),
+                                    QStringLiteral("Local Storage/mine.txt"),
+                                    QStringLiteral("Local Storage/leveldb/000003.log"), QStringLiteral("Visited Links")})
             QVERIFY2(QFileInfo(disk + u'/' + kept).isFile(), qPrintable(kept));
+        for (const QString &gone : {QStringLiteral("Favicons"), QStringLiteral("Favicons-journal"),
+                                    QStringLiteral("Network Persistent State"), QStringLiteral("Session Storage")})
+            QVERIFY2(!QFileInfo::exists(disk + u'/' + gone), qPrintable(gone));
+        // The user's Cookies is no database an earlier version left: the
+        // start's retirement leaves it too.
+        InMemorySecretItemStore box;
+        KeychainCookieStorage cookieStorage(box);
+        EngineCookieFileRetirement retirement(cookieStorage, Clock::system(), storage);
+        QVERIFY(!retirement.filePresent());
+        QVERIFY(runSync(retirement.retire(true), 10000));
+        QVERIFY(QFileInfo(disk + QStringLiteral("/Cookies")).isFile());
+        for (const QString &left : {QStringLiteral("History"), QStringLiteral("Local Storage"),
+                                    QStringLiteral("Visited Links"), QStringLiteral("Cookies")})
+            QCOMPARE(log.matching(QStringLiteral("Left %1 as it is").arg(storage + u'/' + left)).size(), 1);
         struct stat status {};
-        QCOMPARE(::lstat(QFile::encodeName(disk + QStringLiteral("/photos/pipe")).constData(), &status), 0);
-        QVERIFY(S_ISFIFO(status.st_mode));
+        for (const char *pipe : {"/photos/pipe", "/History/pipe"}) {
+            QCOMPARE(::lstat(QFile::encodeName(disk + QLatin1String(pipe)).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        }
         QCOMPARE(QDir(disk).entryList({QStringLiteral("Local Storage-leveldb-CURRENT.unreadable-*")}, QDir::System).size(),
                  1);
         QVERIFY(!QFileInfo::exists(disk + QStringLiteral("/IndexedDB")));
-        QVERIFY(!QFileInfo::exists(disk + QStringLiteral("/Local Storage/leveldb/000003.log")));
         QVERIFY(!QFileInfo::exists(disk + QStringLiteral("/pending-website-data-wipe")));
         QVERIFY(QFileInfo(disk + QStringLiteral("/shortcut")).isSymLink());
         QCOMPARE(QFileInfo(disk).permissions() & (QFile::ReadOther | QFile::ExeOther),
                  QFile::ReadOther | QFile::ExeOther);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
                  QStringList({QStringLiteral("Tamro"), QStringLiteral("cache"), QStringLiteral("disk-engine")}));
+    }
+
+    // What a real engine run leaves is the engine's in every kind the wipe
+    // looks at: all of it goes; beside it only a note of the user's under an
+    // engine name stays.
+    void aWipeTakesEverythingTheEngineMade()
+    {
+        QTemporaryDir dir;
+        const QString storage = dir.filePath(QStringLiteral("data"));
+        QCOMPARE(runChild(QStringLiteral("--store-cookies"), storage), 0);
+        const auto entries = [&] {
+            return QDir(storage).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList made = entries();
+        QVERIFY2(made.contains(QStringLiteral("Local Storage")) && made.contains(QStringLiteral("Visited Links")),
+                 qPrintable(made.join(u',')));
+        QVERIFY(QDir(storage).mkdir(QStringLiteral("History")));
+        QFile note(storage + QStringLiteral("/History/notes.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly) && note.write("kept") == 4);
+        note.close();
+        QVERIFY(requestWebsiteDataWipe(storage));
+        test::LogCapture log;
+        QVERIFY(applyPendingWebsiteDataWipe(storage));
+        QCOMPARE(log.matching(QStringLiteral("Left ")).size(), 1);
+        QVERIFY(log.contains(QStringLiteral("Left %1/History as it is").arg(storage)));
+        QCOMPARE(entries(), QStringList{QStringLiteral("History")});
+        QVERIFY(QFileInfo(note.fileName()).isFile());
     }
 
     // The wipe's mark is written as a store's file: a link at its place to a

@@ -622,6 +622,31 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(readFile(m_list)).array().size(), 1);
     }
 
+    // The list made, while the app runs, a link to a file of the user's that
+    // is no extensions list: the save is refused and the file stays as it
+    // was; a link to a list is written through.
+    void aListLinkedWhileRunningIsWrittenOnlyIfItIsAList()
+    {
+        ExtensionsManager manager(m_list);
+        install(manager, sourceFolder("first", manifest()));
+        const QString id = manager.extensions().first().id;
+        const QByteArray theirs = R"({"log-level":"warn"})";
+        const QString outside = m_temp.filePath("elsewhere/settings.json");
+        writeFile(outside, theirs);
+        const QByteArray list = readFile(m_list);
+        QVERIFY(QFile::remove(m_list));
+        QVERIFY(QFile::link(outside, m_list));
+        QString error;
+        QVERIFY(!manager.toggleExtension(id, &error));
+        QVERIFY2(error.contains(outside), qPrintable(error));
+        QCOMPARE(readFile(outside), theirs);
+        writeFile(outside, list);
+        QVERIFY2(manager.toggleExtension(id, &error), qPrintable(error));
+        QVERIFY(QFileInfo(m_list).isSymLink());
+        QVERIFY(readFile(outside) != list);
+        QCOMPARE(QJsonDocument::fromJson(readFile(outside)).array().size(), 1);
+    }
+
     void recordPathsNeverLeaveTheManagedFolder_data()
     {
         QTest::addColumn<QString>("relativePath");
