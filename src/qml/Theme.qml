@@ -88,7 +88,11 @@ QtObject {
     readonly property color switchTrackOff: dark ? "#4a4a53" : "#c9c9cf"
     readonly property color switchTrackBorder: dark ? Qt.rgba(1, 1, 1, 0.18) : Qt.rgba(0, 0, 0, 0.12)
     readonly property color hairline: dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.12)
-    readonly property real hairlineWidth: 0.5
+    // One whole pixel: the software scene graph fills a border as whole
+    // pixels and drops one thinner than a pixel where it falls between two
+    // (a glass lost its bottom edge). Every edge thinner than a pixel is
+    // a hairline of this width.
+    readonly property real hairlineWidth: 1
     readonly property real glassTintOpacity: 0.55
     // The faintest label-coloured fill, and the secondary one.
     readonly property color quaternaryFill: Qt.rgba(textPrimary.r, textPrimary.g, textPrimary.b, 0.08)

@@ -238,7 +238,11 @@ void CachedAsyncImage::updatePlaceholder()
     const bool wanted = !showsImage();
     if (wanted && !m_placeholderItem && isComponentComplete()) {
         if (QQmlComponent *component = placeholderComponent()) {
-            QObject *made = component->create(qmlContext(this));
+            // In the context the component was written in: a placeholder
+            // declared inside a QML type made of this item (RoundedArtwork)
+            // reads that type's ids, not those of the file that uses it.
+            QQmlContext *context = component->creationContext() ? component->creationContext() : qmlContext(this);
+            QObject *made = component->create(context);
             m_placeholderItem = qobject_cast<QQuickItem *>(made);
             if (m_placeholderItem) {
                 m_placeholderItem->setParent(this);

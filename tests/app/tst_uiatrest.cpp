@@ -54,7 +54,10 @@
 #include <QSslConfiguration>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -326,6 +329,166 @@ int colorDistance(QColor a, QColor b)
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
+
+// A rounded picture (rounded corners or a circle): the one component every
+// rounded artwork of both modes is.
+bool isRoundedPicture(QQuickItem *item)
+{
+    return isQmlType(item, QLatin1String("RoundedArtwork"));
+}
+
+// Whether the item shows whole: opaque up to the window, inside every clip
+// above it and inside the window.
+bool showsWhole(QQuickItem *item)
+{
+    const QRectF box = item->mapRectToScene(item->boundingRect());
+    if (!QRectF(QPointF(0, 0), item->window()->size()).contains(box))
+        return false;
+    for (QQuickItem *at = item; at; at = at->parentItem()) {
+        if (at->opacity() < 0.999)
+            return false;
+        if (at != item && at->clip() && !at->mapRectToScene(at->boundingRect()).contains(box))
+            return false;
+    }
+    return true;
+}
+
+// The rounded pictures the window shows whole on its top layer (an open
+// popup's, else its content), none beneath a player bar, which floats over
+// the pages.
+QList<QQuickItem *> roundedPicturesShown(UiDriver &ui)
+{
+    QQuickItem *layer = ui.window()->contentItem();
+    for (QQuickItem *child : ui.window()->contentItem()->childItems()) {
+        if (child->inherits("QQuickOverlay") && !child->childItems().isEmpty()) {
+            bool popupShown = false;
+            for (QQuickItem *popup : child->childItems())
+                popupShown = popupShown || (popup->isVisible() && popup->opacity() > 0);
+            if (popupShown)
+                layer = child;
+        }
+    }
+    QList<QQuickItem *> bars;
+    UiDriver::collect(layer, [](QQuickItem *item) {
+        return isQmlType(item, QLatin1String("PlayerBar")) || isQmlType(item, QLatin1String("YouTubePlayerBar"));
+    }, bars);
+    QList<QQuickItem *> found;
+    UiDriver::collect(layer, isRoundedPicture, found);
+    QList<QQuickItem *> shown;
+    for (QQuickItem *picture : std::as_const(found)) {
+        const QRectF box = picture->mapRectToScene(picture->boundingRect());
+        bool covered = false;
+        for (QQuickItem *bar : std::as_const(bars)) {
+            bool inBar = false;
+            for (QQuickItem *at = picture; at && !inBar; at = at->parentItem())
+                inBar = at == bar;
+            covered = covered || (!inBar && bar->mapRectToScene(bar->boundingRect()).intersects(box));
+        }
+        if (!covered && picture->width() >= 8 && picture->height() >= 8 && showsWhole(picture))
+            shown.append(picture);
+    }
+    return shown;
+}
+
+// The first whole pixel of the picture's box at its top left corner, when
+// that pixel lies wholly outside the rounded corner (with room for the
+// edge's smoothing); none for a corner too tight to tell.
+std::optional<QPoint> cornerPixel(QQuickItem *picture, qreal ratio)
+{
+    const qreal radius = std::min({picture->property("cornerRadius").toReal(), picture->width() / 2,
+                                   picture->height() / 2})
+                         * ratio;
+    const QPointF origin = picture->mapToScene(QPointF(0, 0)) * ratio;
+    const QPoint pixel(int(std::ceil(origin.x())), int(std::ceil(origin.y())));
+    // The pixel's corner nearest the arc's centre.
+    const QPointF far = QPointF(pixel) + QPointF(1, 1);
+    const QPointF centre = origin + QPointF(radius, radius);
+    if (std::hypot(centre.x() - far.x(), centre.y() - far.y()) < radius + 0.75)
+        return std::nullopt;
+    return pixel;
+}
+
+// What the rounded pictures shown draw, against the window drawn without
+// them: nothing at a corner pixel outside the rounded shape, their image
+// inside. The count of those read at a corner and of circles among them.
+struct RoundReading
+{
+    QStringList faults;
+    int corners = 0;
+    int circles = 0;
+};
+
+RoundReading readRoundedPictures(UiDriver &ui, const QString &step)
+{
+    RoundReading reading;
+    FrameCounter frames(ui.window());
+    settle(ui, frames);
+    const QList<QQuickItem *> pictures = roundedPicturesShown(ui);
+    const QImage shown(ui.grab(step));
+    for (QQuickItem *picture : pictures)
+        picture->setOpacity(0);
+    settle(ui, frames);
+    const QImage beneath(ui.grab(step + QStringLiteral("-beneath")));
+    for (QQuickItem *picture : pictures)
+        picture->setOpacity(1);
+    settle(ui, frames);
+    const qreal ratio = ui.window()->devicePixelRatio();
+    for (QQuickItem *picture : pictures) {
+        const QString place = placeOf(picture).section(QStringLiteral(" < "), 0, 3);
+        const QPoint inside = (picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 4)) * ratio).toPoint();
+        if (colorDistance(shown.pixelColor(inside), beneath.pixelColor(inside)) <= 40)
+            reading.faults.append(QStringLiteral("%1: no image inside (%2 on the page's %3)")
+                                      .arg(place, shown.pixelColor(inside).name(), beneath.pixelColor(inside).name()));
+        const std::optional<QPoint> corner = cornerPixel(picture, ratio);
+        if (!corner)
+            continue;
+        ++reading.corners;
+        const qreal side = std::min(picture->width(), picture->height());
+        if (picture->property("cornerRadius").toReal() >= side / 2 - 0.5)
+            ++reading.circles;
+        if (colorDistance(shown.pixelColor(*corner), beneath.pixelColor(*corner)) > 12)
+            reading.faults.append(QStringLiteral("%1: square corner (%2 on the page's %3)")
+                                      .arg(place, shown.pixelColor(*corner).name(), beneath.pixelColor(*corner).name()));
+    }
+    return reading;
+}
+
+// The glass's hairline on each of its four edges: at each edge's middle,
+// a pixel within a pixel and a half of the edge unlike both the glass's
+// inside and the page outside.
+QStringList missingEdges(const QImage &shot, QQuickItem *glass, qreal ratio)
+{
+    struct Edge
+    {
+        const char *name;
+        QPointF at;
+        QPointF inward;
+    };
+    const qreal w = glass->width();
+    const qreal h = glass->height();
+    const std::array<Edge, 4> edges{{{"top", {w / 2, 0}, {0, 1}},
+                                     {"bottom", {w / 2, h}, {0, -1}},
+                                     {"left", {0, h / 2}, {1, 0}},
+                                     {"right", {w, h / 2}, {-1, 0}}}};
+    QStringList missing;
+    for (const Edge &edge : edges) {
+        const QPointF at = glass->mapToScene(edge.at) * ratio;
+        const auto pixel = [&](qreal steps) {
+            const QPointF point = at + edge.inward * steps;
+            return shot.pixelColor(int(std::floor(point.x())), int(std::floor(point.y())));
+        };
+        const QColor inside = pixel(5.5);
+        const QColor outside = pixel(-4.5);
+        bool drawn = false;
+        for (qreal steps = -1.5; steps <= 1.5; steps += 1)
+            drawn = drawn || (colorDistance(pixel(steps), inside) > 8 && colorDistance(pixel(steps), outside) > 8);
+        if (!drawn)
+            missing.append(QStringLiteral("%1 (inside %2, outside %3)")
+                               .arg(QLatin1String(edge.name), inside.name(), outside.name()));
+    }
+    return missing;
+}
+
 } // namespace
 
 class UiAtRestTest : public QObject
@@ -503,15 +666,114 @@ private slots:
         CachedAsyncImage::setImageSource(&red);
         const auto realSource = qScopeGuard([] { CachedAsyncImage::setImageSource(nullptr); });
         picture->setProperty("url", QUrl(QStringLiteral("https://example.test/artist.jpg")));
-        QQuickItem *image = nullptr;
-        for (QQuickItem *child : picture->childItems())
-            image = image ? image : qobject_cast<CachedAsyncImage *>(child);
+        // The picture is its own image.
+        QQuickItem *image = qobject_cast<CachedAsyncImage *>(picture);
         QVERIFY(image);
         QVERIFY(ui.waitUntil([&] { return image->property("showsImage").toBool()
                                           && image->property("contentOpacity").toDouble() == 1.0; }));
         ui.idle(100);
         found = faults(QStringLiteral("image"));
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("image: ") + found));
+    }
+
+    // Every rounded picture of both modes the window shows, found by its
+    // component, each with an image: the sidebar's profile photo over Home,
+    // the account switcher's rows, a search's artists and the artist page's
+    // header, a video search's channels and the watch page's channel. Each
+    // is read against the window drawn without it, on either scene graph: a
+    // pixel just inside its box's corner shows the page, its inside the
+    // image; each screen shows a circle. And the search field's glass draws
+    // its hairline on all four edges.
+    void roundPicturesAreRound()
+    {
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        // Every picture red, from memory. Outlives the app: a load it began
+        // may end after the test.
+        static SolidImages red(Qt::red);
+        CachedAsyncImage::setImageSource(&red);
+        const auto realSource = qScopeGuard([] { CachedAsyncImage::setImageSource(nullptr); });
+        const QString accounts = QStringLiteral(
+            R"([{"id":"primary","name":"Test User","handle":"@testuser","isSelected":true,)"
+            R"("thumbnailURL":"https://example.test/me.jpg"},)"
+            R"({"id":"brand","name":"Test Brand","brandId":"brand-1","isSelected":false}])");
+        UiDriver ui({{{QStringLiteral("MOCK_ACCOUNTS"), accounts}}, {},
+                     QStringLiteral("at-rest-round-pictures") + (software ? QString() : QStringLiteral("-gl"))});
+        QVERIFY(ui.start());
+        QStringList faults;
+        const auto read = [&](const QString &step) {
+            ui.hover(nullptr);
+            FrameCounter frames(ui.window());
+            settle(ui, frames);
+            // A picture without artwork of its own is given some.
+            QList<QPointer<QQuickItem>> pictures;
+            for (QQuickItem *picture : roundedPicturesShown(ui)) {
+                pictures.append(picture);
+                if (picture->property("url").toUrl().isEmpty())
+                    picture->setProperty("url", QUrl(QStringLiteral("https://example.test/picture.jpg")));
+            }
+            const bool loaded = ui.waitUntil([&] {
+                return std::all_of(pictures.cbegin(), pictures.cend(), [](const QPointer<QQuickItem> &picture) {
+                    return picture && picture->property("showsImage").toBool()
+                        && picture->property("contentOpacity").toDouble() == 1.0;
+                });
+            });
+            if (!loaded)
+                faults.append(step + QStringLiteral(": not every picture shows its image"));
+            const RoundReading reading = readRoundedPictures(ui, step);
+            if (reading.circles == 0)
+                faults.append(step + QStringLiteral(": no round picture read"));
+            for (const QString &fault : reading.faults)
+                faults.append(step + QStringLiteral(": ") + fault);
+        };
+
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == "Test User"; }));
+        QVERIFY(openUiPage(ui, QStringLiteral("home")));
+        read(QStringLiteral("home"));
+        QVERIFY(ui.click(QStringLiteral("sidebarProfile.profileButton")));
+        QVERIFY(ui.find(QStringLiteral("accountSwitcher.header")));
+        read(QStringLiteral("accounts"));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("accountSwitcher.header")));
+
+        QVERIFY(ui.click(QStringLiteral("sidebar.search")));
+        QQuickItem *field = ui.find(QStringLiteral("searchView.searchField"));
+        QVERIFY(field);
+        QList<QQuickItem *> glasses;
+        UiDriver::collect(field->parentItem(), [](QQuickItem *item) { return isQmlType(item, QLatin1String("CompatGlass")); },
+                          glasses);
+        QCOMPARE(glasses.size(), 1);
+        ui.hover(nullptr);
+        FrameCounter frames(ui.window());
+        QVERIFY(settle(ui, frames));
+        const QStringList edges = missingEdges(QImage(ui.grab(QStringLiteral("search-field"))), glasses.constFirst(),
+                                               ui.window()->devicePixelRatio());
+        if (!edges.isEmpty())
+            faults.append(QStringLiteral("search field: no hairline at ") + edges.join(QStringLiteral(", ")));
+        ui.type(QStringLiteral("mock"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("searchView.suggestions")));
+        // The Artists chip.
+        QVERIFY(ui.click(QStringLiteral("searchView.filter.4")));
+        QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("resultType")) == QLatin1String("Artist"); }));
+        read(QStringLiteral("artist-results"));
+        QVERIFY(ui.click(QStringLiteral("searchView.result.0")));
+        QVERIFY(ui.find(QStringLiteral("artistDetail.name")));
+        read(QStringLiteral("artist"));
+
+        QVERIFY(ui.click(QStringLiteral("sidebar.sourceToggle.video")));
+        QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Search")));
+        QVERIFY(ui.find(QStringLiteral("youtubeContent.searchField")));
+        ui.type(QStringLiteral("mock"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QVERIFY(ui.find(QStringLiteral("youtubeSearch.row.UCmockchannel")));
+        // The Channels segment.
+        QVERIFY(ui.click(QStringLiteral("searchFilter.segment.2")));
+        QVERIFY(ui.find(QStringLiteral("youtubeSearch.row.UCmockchannel")));
+        read(QStringLiteral("channel-results"));
+        QVERIFY(openUiPage(ui, QStringLiteral("watchPaused")));
+        read(QStringLiteral("watch"));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults:\n").arg(faults.size())
+                                              + faults.mid(0, 12).join(u'\n')));
     }
 
     // The player bar's loading sweep, the one thing moving: it draws at the

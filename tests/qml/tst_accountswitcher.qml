@@ -251,9 +251,9 @@ Item {
                 tryCompare(accountsFixture, "imageLoads", data.loads);
             wait(50);
             compare(accountsFixture.imageLoads, data.loads);
-            compare(findChild(row(popover, 0), "photo") !== null, data.photo);
-            verify(!findChild(row(popover, 1), "photo"));
-            verify(findChild(row(popover, 1), "fallbackDisc"));
+            // A row without a photo shows its disc and asks for nothing.
+            compare(findChild(row(popover, 0), "avatar").url.toString() !== "", data.photo);
+            compare(findChild(row(popover, 1), "avatar").url.toString(), "");
         }
 
         // Its own texts come from the catalogue under the file's name.

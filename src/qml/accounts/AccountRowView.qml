@@ -1,11 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tamro
 import Tamro.ViewModels
 
-// Not `ComponentBehavior: Bound`: the image view makes the disc
-// placeholder outside this file's context (Qt 6.4 refuses bound ones).
 // One account of the switcher: photo, name, handle, kind badge and, when
 // selected, a checkmark on a tinted background. Decides nothing: a click
 // only emits `selectRequested`.
@@ -47,7 +44,7 @@ AbstractButton {
         color: root.isSelected
                ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, root.isHovering ? 0.12 : 0.08)
                : Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, root.isHovering ? 0.05 : 0)
-        border.width: root.isSelected ? 0.5 : 0
+        border.width: root.isSelected ? Theme.hairlineWidth : 0
         border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18)
         antialiasing: true
         Behavior on color { ColorAnimation { duration: root.hoverDuration; easing.type: Easing.InOutQuad } }
@@ -63,61 +60,19 @@ AbstractButton {
             width: parent.width
             spacing: 12
 
-            Item {
+            // The photo over a disc with the person symbol, which shows
+            // alone without a photo (nothing is loaded) and until it arrives.
+            RoundedArtwork {
                 id: avatar
                 objectName: "avatar"
                 width: Theme.avatarSize
                 height: Theme.avatarSize
                 anchors.verticalCenter: parent.verticalCenter
-
-                Component {
-                    id: fallbackDisc
-                    Rectangle {
-                        objectName: "fallbackDisc"
-                        radius: width / 2
-                        color: Theme.quaternaryFill
-                        SymbolIcon {
-                            anchors.centerIn: parent
-                            name: "person.fill"
-                            size: 18
-                            color: Theme.textTertiary
-                        }
-                    }
-                }
-
-                // Without a photo only the disc: nothing is loaded.
-                Loader {
-                    anchors.fill: parent
-                    active: root.thumbnail.toString() === ""
-                    sourceComponent: fallbackDisc
-                }
-                Loader {
-                    anchors.fill: parent
-                    active: root.thumbnail.toString() !== ""
-                    sourceComponent: Item {
-                        CachedAsyncImage {
-                            id: photo
-                            objectName: "photo"
-                            anchors.fill: parent
-                            url: root.thumbnail
-                            targetSize: Qt.size(Theme.avatarSize, Theme.avatarSize)
-                            reduceMotion: DesktopPreferences.reduceMotion
-                            placeholder: fallbackDisc
-                            visible: false
-                        }
-                        Rectangle {
-                            id: circle
-                            anchors.fill: parent
-                            radius: width / 2
-                            visible: false
-                        }
-                        OpacityMask {
-                            anchors.fill: parent
-                            source: photo
-                            maskSource: circle
-                        }
-                    }
-                }
+                url: root.thumbnail
+                radius: width / 2
+                placeholderSymbol: "person.fill"
+                placeholderSymbolSize: 18
+                placeholderSymbolColor: Theme.textTertiary
             }
 
             Column {

@@ -159,7 +159,7 @@ CompatGlassContainer {
                 color: guestRow.isGuest
                        ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, guestRow.hovered ? 0.12 : 0.08)
                        : Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, guestRow.hovered ? 0.05 : 0)
-                border.width: guestRow.isGuest ? 0.5 : 0
+                border.width: guestRow.isGuest ? Theme.hairlineWidth : 0
                 border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18)
                 antialiasing: true
                 Behavior on color { ColorAnimation { duration: root.hoverDuration; easing.type: Easing.InOutQuad } }

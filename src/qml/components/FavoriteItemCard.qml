@@ -58,12 +58,12 @@ InteractiveCardStyle {
                     color: Qt.rgba(1, 1, 1, 0.8)
                 }
             }
-            ArtistArtwork {
+            RoundedArtwork {
                 anchors.fill: parent
                 visible: card.thumbnailUrl.toString() !== ""
                 url: card.thumbnailUrl
                 radius: 8
-                symbol: card.symbol
+                placeholderSymbol: card.symbol
             }
             Rectangle {
                 objectName: "favoritesShelf.playBadge"

@@ -4,9 +4,8 @@ import Tamro
 import Tamro.ViewModels
 
 // A song's square artwork: its own thumbnail, then the video's still once
-// that fails; a note on a quiet fill while there is nothing to show. The
-// image and the fill round their own corners: no mask effect, which would
-// cost a shader and two offscreen passes per thumbnail.
+// that fails; a note on a quiet fill while there is nothing to show, both
+// rounded as every rounded picture is (RoundedArtwork).
 Item {
     id: root
 
@@ -25,13 +24,13 @@ Item {
         thumbnailUrl: root.thumbnailUrl
     }
 
-    CachedAsyncImage {
+    RoundedArtwork {
         id: artwork
         objectName: "artwork"
         anchors.fill: parent
         url: source.activeUrl
         targetSize: Qt.size(Math.max(1, root.size), Math.max(1, root.size))
-        cornerRadius: root.cornerRadius
+        radius: root.cornerRadius
         reduceMotion: root.reduceMotion
         onFailure: source.shownUrlFailed()
         placeholder: Component {

@@ -101,8 +101,11 @@ FeedCell {
             id: content
             anchors.fill: parent
 
+            // The picture, its placeholder and the veil share the rounded
+            // shape; no mask and no corners painted in the page's colour.
             Shape {
                 id: placeholder
+                readonly property real r: 8
                 anchors.fill: parent
                 ShapePath {
                     strokeWidth: 0
@@ -113,11 +116,15 @@ FeedCell {
                         GradientStop { position: 0; color: root.gradientFrom }
                         GradientStop { position: 1; color: root.gradientTo }
                     }
-                    startX: 0; startY: 0
-                    PathLine { x: placeholder.width; y: 0 }
-                    PathLine { x: placeholder.width; y: placeholder.height }
-                    PathLine { x: 0; y: placeholder.height }
-                    PathLine { x: 0; y: 0 }
+                    startX: placeholder.r; startY: 0
+                    PathLine { x: placeholder.width - placeholder.r; y: 0 }
+                    PathArc { x: placeholder.width; y: placeholder.r; radiusX: placeholder.r; radiusY: placeholder.r }
+                    PathLine { x: placeholder.width; y: placeholder.height - placeholder.r }
+                    PathArc { x: placeholder.width - placeholder.r; y: placeholder.height; radiusX: placeholder.r; radiusY: placeholder.r }
+                    PathLine { x: placeholder.r; y: placeholder.height }
+                    PathArc { x: 0; y: placeholder.height - placeholder.r; radiusX: placeholder.r; radiusY: placeholder.r }
+                    PathLine { x: 0; y: placeholder.r }
+                    PathArc { x: placeholder.r; y: 0; radiusX: placeholder.r; radiusY: placeholder.r }
                 }
             }
             SymbolIcon {
@@ -129,13 +136,15 @@ FeedCell {
             }
             Rectangle {
                 anchors.fill: parent
+                radius: placeholder.r
                 color: Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.55)
                 visible: root.isVideoSong && image.showsImage
             }
-            CachedAsyncImage {
+            RoundedArtwork {
                 id: image
                 objectName: "cardImage"
                 anchors.fill: parent
+                radius: placeholder.r
                 url: root.chosenUrl
                 targetSize: Qt.size(root.cellWidth, 160)
                 reduceMotion: root.reduceMotion
@@ -151,34 +160,6 @@ FeedCell {
                 }
             }
         }
-        // Rounded corners without a shader: the corners outside the rounded
-        // rectangle are painted in the page's colour.
-        Shape {
-            id: corners
-            anchors.fill: parent
-            readonly property real r: 8
-            ShapePath {
-                strokeWidth: 0
-                strokeColor: "transparent"
-                fillColor: Theme.background
-                fillRule: ShapePath.OddEvenFill
-                startX: 0; startY: 0
-                PathLine { x: corners.width; y: 0 }
-                PathLine { x: corners.width; y: corners.height }
-                PathLine { x: 0; y: corners.height }
-                PathLine { x: 0; y: 0 }
-                PathMove { x: corners.r; y: 0 }
-                PathLine { x: corners.width - corners.r; y: 0 }
-                PathArc { x: corners.width; y: corners.r; radiusX: corners.r; radiusY: corners.r }
-                PathLine { x: corners.width; y: corners.height - corners.r }
-                PathArc { x: corners.width - corners.r; y: corners.height; radiusX: corners.r; radiusY: corners.r }
-                PathLine { x: corners.r; y: corners.height }
-                PathArc { x: 0; y: corners.height - corners.r; radiusX: corners.r; radiusY: corners.r }
-                PathLine { x: 0; y: corners.r }
-                PathArc { x: corners.r; y: 0; radiusX: corners.r; radiusY: corners.r }
-            }
-        }
-
         SongCoverPlayOverlay {
             anchors.centerIn: parent
             size: 48

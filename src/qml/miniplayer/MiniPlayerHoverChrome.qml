@@ -23,7 +23,7 @@ Item {
             anchors.fill: parent
             radius: 6.5
             color: light.color
-            border.width: 0.8
+            border.width: Theme.hairlineWidth
             border.color: Qt.rgba(0, 0, 0, 0.20)
             antialiasing: true
         }

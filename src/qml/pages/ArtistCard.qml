@@ -34,12 +34,12 @@ Item {
         width: root.artworkWidth
         spacing: 8
 
-        ArtistArtwork {
+        RoundedArtwork {
             width: root.artworkWidth
             height: root.artworkHeight
             url: root.item.imageUrl ?? ""
             radius: root.round ? root.artworkWidth / 2 : 8
-            symbol: root.symbol
+            placeholderSymbol: root.symbol
 
             LiveBadge {
                 x: 8

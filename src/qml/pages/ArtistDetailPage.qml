@@ -98,15 +98,15 @@ Item {
                 width: parent.width - 48
                 spacing: 20
 
-                ArtistArtwork {
+                RoundedArtwork {
                     objectName: "artistDetail.artwork"
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 180
                     Layout.preferredHeight: 180
                     url: root.viewModel.artworkUrl
                     radius: 90
-                    symbol: "person.fill"
-                    symbolSize: 40
+                    placeholderSymbol: "person.fill"
+                    placeholderSymbolSize: 40
                 }
 
                 ColumnLayout {

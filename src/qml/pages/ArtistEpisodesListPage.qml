@@ -97,13 +97,13 @@ Item {
                     anchors.bottomMargin: 12
                     spacing: 12
 
-                    ArtistArtwork {
+                    RoundedArtwork {
                         Layout.alignment: Qt.AlignTop
                         Layout.preferredWidth: 160
                         Layout.preferredHeight: 90
                         url: entry.modelData.imageUrl
                         radius: 6
-                        symbol: "play.rectangle"
+                        placeholderSymbol: "play.rectangle"
                     }
                     ColumnLayout {
                         Layout.fillWidth: true

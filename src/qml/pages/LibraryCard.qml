@@ -33,13 +33,13 @@ InteractiveCardStyle {
         width: 160
         spacing: 8
 
-        ArtistArtwork {
+        RoundedArtwork {
             width: 160
             height: 160
             url: card.artworkUrl
             radius: card.isRound ? 80 : 8
-            symbol: card.placeholderSymbol
-            symbolSize: 34
+            placeholderSymbol: card.placeholderSymbol
+            placeholderSymbolSize: 34
         }
         PlainLabel {
             objectName: "libraryView.cardTitle"

@@ -81,15 +81,15 @@ Item {
                 width: parent.width - 48
                 spacing: 20
 
-                ArtistArtwork {
+                RoundedArtwork {
                     objectName: "playlistDetail.artwork"
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 180
                     Layout.preferredHeight: 180
                     url: root.viewModel.artworkUrl
                     radius: 8
-                    symbol: "music.note.list"
-                    symbolSize: 40
+                    placeholderSymbol: "music.note.list"
+                    placeholderSymbolSize: 40
                 }
 
                 ColumnLayout {

@@ -89,14 +89,14 @@ InteractiveRowStyle {
             }
         }
 
-        ArtistArtwork {
+        RoundedArtwork {
             objectName: "trackThumbnail"
             visible: row.viewModel ? !row.viewModel.isAlbum : true
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
             url: row.thumbnail
             radius: 4
-            symbol: ""
+            placeholderSymbol: ""
         }
 
         ColumnLayout {

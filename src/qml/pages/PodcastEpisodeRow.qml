@@ -29,7 +29,7 @@ Item {
         anchors.fill: parent
         spacing: 12
 
-        ArtistArtwork {
+        RoundedArtwork {
             id: artwork
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: 80
@@ -38,7 +38,7 @@ Item {
             height: 80
             radius: 6
             url: row.thumbnailUrl
-            symbol: "mic.fill"
+            placeholderSymbol: "mic.fill"
         }
 
         ColumnLayout {

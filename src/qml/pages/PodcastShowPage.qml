@@ -75,7 +75,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 20
 
-                ArtistArtwork {
+                RoundedArtwork {
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 180
                     Layout.preferredHeight: 180
@@ -83,8 +83,8 @@ Item {
                     height: 180
                     radius: 12
                     url: root.viewModel.artworkUrl
-                    symbol: "mic.fill"
-                    symbolSize: 48
+                    placeholderSymbol: "mic.fill"
+                    placeholderSymbolSize: 48
 
                     // The favorites entry, on a secondary click.
                     SecondaryTapHandler {

@@ -121,11 +121,11 @@ Item {
                     width: card.cardWidth
                     spacing: 8
 
-                    ArtistArtwork {
+                    RoundedArtwork {
                         width: card.cardWidth
                         height: card.isShow ? 160 : 112
                         url: card.thumbnailUrl
-                        symbol: card.isShow ? "mic.fill" : "play.rectangle"
+                        placeholderSymbol: card.isShow ? "mic.fill" : "play.rectangle"
 
                         Rectangle {
                             objectName: "podcastsView.durationBadge"

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tamro
 import Tamro.ViewModels
 
@@ -58,52 +57,16 @@ InteractiveRowStyle {
         anchors.bottomMargin: 8
         spacing: 12
 
-        Item {
+        RoundedArtwork {
             id: artwork
             objectName: "resultArtwork"
-            readonly property real cornerRadius: row.isRound ? 24 : 6
-            // The software renderer draws no shader effects: the image goes
-            // unmasked there.
-            readonly property bool masks: GraphicsInfo.api !== GraphicsInfo.Software
             width: 48
             height: 48
             anchors.verticalCenter: parent.verticalCenter
-
-            Rectangle {
-                anchors.fill: parent
-                radius: artwork.cornerRadius
-                color: Theme.quaternaryFill
-            }
-            SymbolIcon {
-                objectName: "resultPlaceholder"
-                anchors.centerIn: parent
-                name: row.placeholderSymbol
-                size: 20
-                color: Theme.textSecondary
-                visible: !image.showsImage
-            }
-            CachedAsyncImage {
-                id: image
-                objectName: "resultImage"
-                anchors.fill: parent
-                url: row.thumbnail
-                targetSize: Qt.size(48, 48)
-                visible: !artwork.masks
-                // The row's own placeholder lies beneath (as on the cards).
-                placeholder: Component { Item {} }
-            }
-            Rectangle {
-                id: mask
-                anchors.fill: parent
-                radius: artwork.cornerRadius
-                visible: false
-            }
-            OpacityMask {
-                anchors.fill: parent
-                visible: artwork.masks && image.showsImage
-                source: image
-                maskSource: mask
-            }
+            url: row.thumbnail
+            radius: row.isRound ? 24 : 6
+            placeholderSymbol: row.placeholderSymbol
+            placeholderSymbolSize: 20
         }
 
         Column {

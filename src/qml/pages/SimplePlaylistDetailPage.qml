@@ -74,14 +74,14 @@ Item {
                 width: parent.width - 40
                 spacing: 20
 
-                ArtistArtwork {
+                RoundedArtwork {
                     objectName: "simplePlaylist.artwork"
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 220
                     Layout.preferredHeight: 220
                     url: root.viewModel.artworkUrl
                     radius: 8
-                    symbol: ""
+                    placeholderSymbol: ""
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -173,12 +173,12 @@ Item {
                         text: entry.number
                         color: Theme.textSecondary
                     }
-                    ArtistArtwork {
+                    RoundedArtwork {
                         Layout.preferredWidth: 36
                         Layout.preferredHeight: 36
                         url: entry.thumbnail
                         radius: 4
-                        symbol: ""
+                        placeholderSymbol: ""
                     }
                     ColumnLayout {
                         Layout.fillWidth: true

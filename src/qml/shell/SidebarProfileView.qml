@@ -61,18 +61,17 @@ Item {
                     size: 14
                     color: Theme.textSecondary
                 }
-                // Only an https photo; the disc shows until it arrives. By
-                // file: the masking effects load with the first photo, not
-                // with the main window.
-                Loader {
+                // The photo over the disc, which shows until it arrives.
+                RoundedArtwork {
                     id: photo
 
-                    readonly property bool showsImage: photo.item?.showsImage ?? false
-
+                    objectName: "sidebarProfile.avatar"
                     anchors.fill: parent
-                    active: root.face === SidebarProfileModel.Profile && (root.model?.avatarURL ?? "").toString() !== ""
-                    source: photo.active ? Qt.resolvedUrl("SidebarProfilePhoto.qml") : ""
-                    onLoaded: photo.item.url = Qt.binding(() => root.model?.avatarURL ?? "")
+                    visible: root.face === SidebarProfileModel.Profile
+                    url: root.face === SidebarProfileModel.Profile ? (root.model?.avatarURL ?? "") : ""
+                    radius: width / 2
+                    targetSize: Qt.size(32, 32)
+                    placeholder: Component { Item {} }
                 }
                 SymbolIcon {
                     anchors.centerIn: parent

@@ -15,7 +15,7 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: root.channel.accessibilityText
 
-    RoundedThumbnail {
+    RoundedArtwork {
         id: avatar
         anchors.verticalCenter: parent.verticalCenter
         width: 48
@@ -25,6 +25,7 @@ Item {
         targetSize: Qt.size(48, 48)
         placeholderSymbol: "person.fill"
         placeholderSymbolSize: 22
+        placeholderSymbolColor: Theme.textTertiary
     }
 
     Column {

@@ -54,15 +54,15 @@ Item {
         headerItem: Row {
             spacing: 16
 
-            ArtistArtwork {
+            RoundedArtwork {
                 objectName: "youtubeChannel.avatar"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 80
                 height: 80
                 radius: 40
                 url: (root.viewModel?.thumbnailURL ?? "")
-                symbol: "person.fill"
-                symbolSize: 28
+                placeholderSymbol: "person.fill"
+                placeholderSymbolSize: 28
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter

@@ -15,13 +15,15 @@ Column {
     Accessible.role: Accessible.StaticText
     Accessible.name: root.playlist.accessibilityText
 
-    RoundedThumbnail {
+    RoundedArtwork {
         id: thumbnail
         width: root.width
         height: root.width * 9 / 16
         url: root.playlist.thumbnailURL
         targetSize: Qt.size(320, 180)
         placeholderSymbol: "list.and.film"
+        placeholderSymbolSize: 24
+        placeholderSymbolColor: Theme.textTertiary
 
         ThumbnailBadge {
             objectName: "videoCountBadge"

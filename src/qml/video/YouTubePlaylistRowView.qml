@@ -15,7 +15,7 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: root.playlist.accessibilityText
 
-    RoundedThumbnail {
+    RoundedArtwork {
         id: thumbnail
         width: 160
         height: 90
@@ -23,6 +23,7 @@ Item {
         targetSize: Qt.size(160, 90)
         placeholderSymbol: "list.and.film"
         placeholderSymbolSize: 16
+        placeholderSymbolColor: Theme.textTertiary
     }
     ThumbnailBadge {
         objectName: "videoCountBadge"

@@ -125,14 +125,16 @@ Item {
                     anchors.centerIn: parent
                     width: Math.min(frame.width, frame.height * 9 / 16)
                     height: box.width * 16 / 9
-                    // The software scene graph draws no shader effects: there
-                    // the box is shown with square corners rather than not at all.
+                    // The playing video is a surface, not a picture: its
+                    // corners come from a mask where the scene graph has
+                    // shaders (the software one shows them square). The
+                    // still rounds itself, as every picture does.
                     layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                     layer.effect: OpacityMask {
                         maskSource: corners
                     }
 
-                    CachedAsyncImage {
+                    RoundedArtwork {
                         id: thumbnail
 
                         objectName: "shortThumbnail"
@@ -140,10 +142,11 @@ Item {
                         visible: !page.isActive
                         url: page.card.thumbnailURL
                         targetSize: Qt.size(540, 960)
-                        reduceMotion: DesktopPreferences.reduceMotion
+                        radius: corners.radius
                         placeholder: Component {
                             Rectangle {
                                 color: "black"
+                                radius: corners.radius
 
                                 // Only on a page the pager shows (the one made
                                 // below it turned at every frame unseen), and

@@ -107,7 +107,7 @@ Item {
                 contentItem: Column {
                     spacing: 6
 
-                    RoundedThumbnail {
+                    RoundedArtwork {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 56
                         height: 56
@@ -116,6 +116,7 @@ Item {
                         targetSize: Qt.size(56, 56)
                         placeholderSymbol: "person.fill"
                         placeholderSymbolSize: 24
+                        placeholderSymbolColor: Theme.textTertiary
                     }
                     PlainLabel {
                         width: 72

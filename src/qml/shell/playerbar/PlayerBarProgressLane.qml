@@ -217,7 +217,7 @@ Item {
                     opacity: root.isLoading ? 0 : 1
                     color: highlighted ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, root.dark ? 0.5 : 0.34)
                                        : (root.dark ? Qt.rgba(1, 1, 1, 0.20) : Qt.rgba(0, 0, 0, 0.14))
-                    border.width: 0.6
+                    border.width: Theme.hairlineWidth
                     border.color: highlighted ? Qt.rgba(1, 1, 1, root.dark ? 0.42 : 0.72)
                                               : Qt.rgba(1, 1, 1, root.dark ? 0.26 : 0.58)
                     Accessible.ignored: true
@@ -279,7 +279,7 @@ Item {
                 y: -(height + 10) + (segment !== undefined ? 0 : 4)
                 radius: 9
                 color: Theme.surfaceRaised
-                border.width: 0.6
+                border.width: Theme.hairlineWidth
                 border.color: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, root.dark ? 0.16 : 0.10)
                 Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
                 Behavior on y { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }

@@ -29,11 +29,12 @@ Item {
             showsHoverOverlay: false
             Accessible.ignored: !root.model.hasVideo
 
-            CachedAsyncImage {
+            RoundedArtwork {
                 objectName: "youtubePlayerBar.thumbnailImage"
                 anchors.fill: parent
                 url: root.model.thumbnailUrl
                 targetSize: Qt.size(64, 36)
+                radius: 6
                 reduceMotion: root.reduceMotion
                 placeholder: Component {
                     Rectangle {

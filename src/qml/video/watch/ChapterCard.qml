@@ -28,7 +28,7 @@ Item {
         width: parent.width - 16
         spacing: 7
 
-        WatchRoundedImage {
+        RoundedArtwork {
             width: Theme.watchChapterThumbWidth
             height: Theme.watchChapterThumbHeight
             url: root.thumbnailUrl

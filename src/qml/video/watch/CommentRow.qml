@@ -27,7 +27,7 @@ RowLayout {
 
     spacing: 10
 
-    WatchRoundedImage {
+    RoundedArtwork {
         Layout.alignment: Qt.AlignTop
         Layout.preferredWidth: Theme.watchCommentAvatarSize
         Layout.preferredHeight: Theme.watchCommentAvatarSize
@@ -35,6 +35,7 @@ RowLayout {
         targetSize: Qt.size(Theme.watchCommentAvatarSize, Theme.watchCommentAvatarSize)
         radius: Theme.watchCommentAvatarSize / 2
         placeholderSymbol: "person.fill"
+        placeholderSymbolSize: Theme.captionSize
 
         TapHandler {
             enabled: root.authorChannelId !== ""

@@ -45,11 +45,12 @@ ColumnLayout {
                 id: channelLabel
                 spacing: 10
 
-                WatchRoundedImage {
+                RoundedArtwork {
                     Layout.preferredWidth: Theme.watchChannelAvatarSize
                     Layout.preferredHeight: Theme.watchChannelAvatarSize
                     url: root.controller.channelAvatarUrl
                     radius: Theme.watchChannelAvatarSize / 2
+                    placeholderSymbol: ""
                 }
                 ColumnLayout {
                     spacing: 2

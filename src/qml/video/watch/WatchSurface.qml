@@ -78,12 +78,13 @@ Item {
         Accessible.name: root.controller.playVideoLabel
         Accessible.onPressAction: root.controller.startOrAdoptPlayback()
 
-        WatchRoundedImage {
+        RoundedArtwork {
             anchors.fill: parent
             url: root.controller.thumbnailUrl
             targetSize: Qt.size(1280, 720)
             radius: Theme.watchSurfaceRadius
             placeholderColor: "black"
+            placeholderSymbol: ""
         }
         SymbolIcon {
             anchors.centerIn: parent
