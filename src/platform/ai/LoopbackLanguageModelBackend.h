@@ -21,6 +21,8 @@ class LoopbackLanguageModelBackend : public LanguageModelBackend
     Q_OBJECT
 public:
     static constexpr const char *serverURLKey = "intelligence.modelServerURL";
+    // The most of the model list that is read.
+    static constexpr qint64 modelListSizeLimit = qint64(1) << 20;
 
     struct Options
     {

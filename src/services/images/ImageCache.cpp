@@ -1,5 +1,7 @@
 #include "services/images/ImageCache.h"
 
+#include "async/AnswerSizeGuard.h"
+#include "async/DiagnosticsLogger.h"
 #include "async/NetworkAwait.h"
 #include "platform/memorypressure/MemoryPressureMonitor.h"
 #include "platform/storage/PrivateFolder.h"
@@ -258,6 +260,13 @@ CancelCallback cancelLoadsWithPrefetch(std::shared_ptr<PrefetchGroup> group)
     });
 }
 
+// Outside the coroutine: a logging category's local type may not live in a
+// coroutine frame.
+void logOversizedImage(qint64 cap)
+{
+    qCWarning(lcNetwork, "Image not loaded: the answer is %s", qUtf8Printable(AnswerSizeGuard::describe(cap)));
+}
+
 } // namespace image_cache_detail
 
 using namespace image_cache_detail;
@@ -499,6 +508,8 @@ Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
     if (m_sslConfiguration)
         request.setSslConfiguration(*m_sslConfiguration);
     QPointer<QNetworkReply> reply = m_network->get(request);
+    // An image is read up to what its disk copy may hold.
+    AnswerSizeGuard sizeGuard(reply, diskFileSizeLimit);
     try {
         co_await awaitReply(reply);
     } catch (...) {
@@ -509,10 +520,14 @@ Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
     if (!reply)
         co_return std::nullopt;
     reply->deleteLater();
+    if (sizeGuard.tooLarge()) {
+        logOversizedImage(sizeGuard.cap());
+        co_return std::nullopt;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299 || !isLoadable(reply->url()))
         co_return std::nullopt;
-    co_return reply->readAll();
+    co_return sizeGuard.takeBody();
 }
 
 Task<void> ImageCache::saveToDisk(QUrl url, QByteArray data)

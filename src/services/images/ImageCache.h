@@ -44,7 +44,8 @@ struct ImageCacheOptions
 // The process-wide artwork loader: a memory tier of decoded images keyed by
 // URL and target size, a disk tier of downloaded bytes keyed by URL, and the
 // network. Only https URLs are loaded; anything else is "no image" without a
-// request or a disk access. Every failure is "no image" and nothing is logged.
+// request or a disk access. Every failure is "no image"; only an answer past
+// `diskFileSizeLimit` (cut off there) is logged, once.
 //
 // Bookkeeping lives on the main thread; blocking work that must keep its
 // order (decoding downloads, disk writes, eviction passes, scans) runs on one
@@ -57,7 +58,7 @@ public:
     static constexpr int memoryCountLimit = 200;
     static constexpr qint64 memoryCostLimit = 52'428'800;
     // A disk file is read only up to this (what lies there may be a FIFO or
-    // a link to /dev/zero); a download past it is not written to disk.
+    // a link to /dev/zero), and a download too: a longer answer is cut off.
     static constexpr qint64 diskFileSizeLimit = qint64(32) << 20;
 
     explicit ImageCache(ImageCacheOptions options = {}, QObject *parent = nullptr);
