@@ -3,6 +3,7 @@
 #include "async/AnswerSizeGuard.h"
 #include "async/DiagnosticsLogger.h"
 #include "async/NetworkAwait.h"
+#include "async/ScopeExit.h"
 #include "platform/memorypressure/MemoryPressureMonitor.h"
 #include "platform/storage/PrivateFolder.h"
 #include "platform/storage/StoredFileRead.h"
@@ -321,6 +322,7 @@ ImageCache::~ImageCache()
 {
     // Loads still running see this and end without touching the cache.
     m_life.reset();
+    m_downloadSlots->waiting.resumeAll();
     m_serialPool->waitForDone();
 }
 
@@ -501,6 +503,19 @@ Task<std::optional<QByteArray>> ImageCache::rawImageData(QUrl url)
 
 Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
 {
+    const std::shared_ptr<DownloadSlots> turns = m_downloadSlots;
+    const std::weak_ptr<void> life = m_life;
+    while (turns->running >= maxConcurrentDownloads) {
+        co_await turns->waiting.wait();
+        if (life.expired() || isCancelled())
+            co_return std::nullopt;
+    }
+    ++turns->running;
+    const ScopeExit freeTurn([turns] {
+        --turns->running;
+        turns->waiting.resumeAll();
+    });
+
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);

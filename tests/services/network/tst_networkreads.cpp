@@ -286,9 +286,11 @@ enum class Shape { endlessUntilClose, endlessChunked, pastCapTold, pastCapChunke
 // "Without end": the server gives up far past any cap (so an unbounded
 // reader ends too, having held all of it).
 constexpr qint64 kEndlessMargin = qint64(48) << 20;
-// Beyond the cap a read may hold the piece the reply's buffer holds, and Qt's
-// socket and TLS buffers (about 4 MB over TLS, measured).
-constexpr qint64 kBeyondTheCap = AnswerSizeGuard::pieceSize + (qint64(5) << 20);
+// Beyond the cap a read may hold the piece the reply's buffer holds and Qt's
+// socket and TLS buffers: up to 4.6 MB measured over TLS on two busy cores,
+// 6.5 MB once beside a build. A reader that holds the whole answer holds
+// kEndlessMargin more, and Qt's second buffer beside a reply's a cap more.
+constexpr qint64 kBeyondTheCap = AnswerSizeGuard::pieceSize + (qint64(15) << 20);
 
 FixtureResponse answerFor(const Reader &reader, Shape shape)
 {
