@@ -140,7 +140,8 @@ public:
         , m_schema(std::move(schema))
         , m_maximumAnswerBytes(maximumAnswerBytes)
         , m_onRefused(std::move(onRefused))
-        , m_sizeGuard(reply, streamSizeLimit(maximumAnswerBytes), AnswerSizeGuard::Reading::byCaller)
+        , m_sizeGuard(reply, LoopbackLanguageModelBackend::streamSizeLimit(maximumAnswerBytes),
+                      AnswerSizeGuard::Reading::byCaller)
     {
         m_writer.setOnCancel([reply = QPointer<QNetworkReply>(reply)] {
             if (reply)
@@ -155,10 +156,6 @@ public:
         // The manager went first: whoever reads the answer is told.
         m_writer.fail(CancellationError());
     }
-
-    // The events around an answer's text (JSON, a line each) take a few
-    // times its length.
-    static qint64 streamSizeLimit(qint64 maximumAnswerBytes) { return 4 * maximumAnswerBytes + 64 * 1024; }
 
 private:
     int status() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
@@ -184,17 +181,21 @@ private:
             return failTooLong();
         m_buffer += m_reply->readAll();
         QByteArray batch;
+        // The lines are taken in one pass and their bytes dropped once: a
+        // piece of many short lines costs no more than one line.
+        qsizetype start = 0;
         qsizetype lineEnd = 0;
-        while ((lineEnd = m_buffer.indexOf('\n')) >= 0) {
-            QByteArray line = m_buffer.left(lineEnd);
-            m_buffer.remove(0, lineEnd + 1);
+        while ((lineEnd = m_buffer.indexOf('\n', start)) >= 0) {
+            QByteArrayView line(m_buffer.constData() + start, lineEnd - start);
+            start = lineEnd + 1;
             if (line.endsWith('\r'))
                 line.chop(1);
             if (!line.startsWith("data:"))
                 continue;
-            if (!readEvent(line.mid(5).trimmed(), batch))
+            if (!readEvent(line.sliced(5).trimmed().toByteArray(), batch))
                 return;
         }
+        m_buffer.remove(0, start);
         // One snapshot per read, not per token: each snapshot reads all the
         // text so far.
         if (!batch.isEmpty())

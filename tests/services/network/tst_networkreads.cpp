@@ -7,6 +7,7 @@
 #include "async/AnswerSizeGuard.h"
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
+#include "platform/ai/GenerationError.h"
 #include "platform/ai/LoopbackLanguageModelBackend.h"
 #include "platform/secrets/InMemorySecretItemStore.h"
 #include "platform/updates/UpdateBackend.h"
@@ -135,6 +136,8 @@ struct Reader
     std::function<void(Context &)> prepare;
     // True when the read gave what it asks for.
     std::function<bool(Context &)> read;
+    // What pads the answer between head and tail.
+    char filler = 'x';
 };
 
 QByteArray pngHead()
@@ -277,6 +280,27 @@ QList<Reader> readers()
                     finish(backend.probe());
                     return backend.availability().isAvailable;
                 }});
+    all.append({"model server's stream", "platform/ai/LoopbackLanguageModelBackend",
+                LoopbackLanguageModelBackend::streamSizeLimit(LoopbackLanguageModelBackend::Options().maximumAnswerBytes),
+                false, QStringLiteral("/v1/chat/completions"),
+                "data: {\"choices\":[{\"delta\":{\"content\":\"hi\"},\"finish_reason\":\"stop\"}]}\ndata: [DONE]\n",
+                QByteArray(), nullptr, [](Context &c) {
+                    LoopbackLanguageModelBackend backend(c.base.toString());
+                    LanguageModelResponseStream stream =
+                        backend.streamResponse({QString(), QStringLiteral("say hello"), std::nullopt, false});
+                    const auto drain = [](LanguageModelResponseStream answer) -> Task<bool> {
+                        try {
+                            while (co_await answer.next()) {
+                            }
+                        } catch (const GenerationError &) {
+                            co_return false;
+                        }
+                        co_return true;
+                    };
+                    return finish(drain(std::move(stream)));
+                },
+                // Empty lines, as a stream kept alive sends them.
+                '\n'});
     return all;
 }
 
@@ -319,8 +343,8 @@ FixtureResponse answerFor(const Reader &reader, Shape shape)
     response.streamedLength = length;
     const QByteArray head = reader.head;
     const QByteArray tail = reader.tail;
-    response.streamed = [head, tail, length](qint64 offset, qint64 size) {
-        QByteArray piece(size, 'x');
+    response.streamed = [head, tail, length, filler = reader.filler](qint64 offset, qint64 size) {
+        QByteArray piece(size, filler);
         for (qint64 i = 0; i < size; ++i) {
             const qint64 at = offset + i;
             if (at < head.size())
