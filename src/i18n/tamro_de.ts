@@ -2889,6 +2889,10 @@
         <source>The update feed&apos;s answer could not be read.</source>
         <translation>Die Antwort der Update-Quelle war nicht lesbar.</translation>
     </message>
+    <message>
+        <source>The update feed&apos;s answer is larger than the most the app reads.</source>
+        <translation>Die Antwort der Update-Quelle ist größer, als die App höchstens liest.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateDialog</name>

@@ -2,9 +2,12 @@
 
 #include <QPointer>
 #include <QSslServer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace tamro::test {
@@ -211,6 +214,10 @@ void FixtureServer::answer(QTcpSocket *socket, const FixtureResponse &response)
         socket->abort();
         return;
     }
+    if (response.streamed) {
+        stream(socket, response);
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Fixture\r\n";
     for (const auto &[name, value] : response.headers)
         head += name + ": " + value + "\r\n";
@@ -271,6 +278,59 @@ void FixtureServer::answer(QTcpSocket *socket, const FixtureResponse &response)
         break;
     }
     socket->disconnectFromHost();
+}
+
+void FixtureServer::stream(QTcpSocket *socket, const FixtureResponse &response)
+{
+    using Framing = FixtureResponse::Framing;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Fixture\r\n";
+    for (const auto &[name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    if (response.framing == Framing::contentLength)
+        head += "Content-Length: " + QByteArray::number(response.announcedLength.value_or(response.streamedLength)) + "\r\n";
+    else if (response.framing == Framing::chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    socket->write(head + "Connection: close\r\n\r\n");
+    // Owed until its last byte is out: a client that leaves first abandoned it.
+    m_owed.insert(socket, m_requests.isEmpty() ? QString() : m_requests.last().path);
+
+    struct Progress
+    {
+        qint64 offset = 0;
+        bool ended = false;
+    };
+    const auto progress = std::make_shared<Progress>();
+    const QPointer<QTcpSocket> guarded(socket);
+    const auto pump = [this, guarded, progress, response] {
+        constexpr qint64 pieceSize = 64 * 1024;
+        constexpr qint64 held = 256 * 1024;
+        if (!guarded || progress->ended || !m_owed.contains(guarded.data()))
+            return;
+        // A TLS socket holds what it has encrypted apart from what waits to be.
+        const auto *tls = qobject_cast<QSslSocket *>(guarded.data());
+        const auto pending = [&] { return guarded->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
+        while (pending() < held && progress->offset < response.streamedLength) {
+            const qint64 size = std::min(pieceSize, response.streamedLength - progress->offset);
+            const QByteArray piece = response.streamed(progress->offset, size);
+            if (response.framing == Framing::chunked)
+                guarded->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+            else
+                guarded->write(piece);
+            progress->offset += size;
+            m_streamedBytes += size;
+        }
+        if (progress->offset < response.streamedLength)
+            return;
+        progress->ended = true;
+        if (response.framing == Framing::chunked)
+            guarded->write("0\r\n\r\n");
+        m_owed.remove(guarded.data());
+        guarded->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, pump);
+    if (auto *tls = qobject_cast<QSslSocket *>(socket))
+        connect(tls, &QSslSocket::encryptedBytesWritten, this, pump);
+    pump();
 }
 
 void FixtureServer::finishHeldAnswers(const QByteArray &tail)

@@ -38,6 +38,12 @@ struct FixtureResponse
     // `partIntervalMs` after the one before (a stream arriving over time).
     QList<QByteArray> laterParts = {};
     int partIntervalMs = 40;
+    // A body made as it goes out instead of `body`: `streamedLength` bytes,
+    // `streamed(offset, size)` giving each piece, written only as fast as the
+    // client takes them (the server holds about 256 KB at a time), so an
+    // answer of any size costs the test no memory. Framed by `framing`.
+    std::function<QByteArray(qint64 offset, qint64 size)> streamed = {};
+    qint64 streamedLength = 0;
 
     static FixtureResponse json(const QByteArray &body, int status = 200);
     // A JSON answer that ends only at FixtureServer::finishHeldAnswers():
@@ -103,6 +109,8 @@ public:
 
     // Requests whose client closed the connection before its answer.
     QStringList abandonedPaths() const { return m_abandoned; }
+    // Body bytes of streamed answers handed to the sockets so far.
+    qint64 streamedBytes() const { return m_streamedBytes; }
     // Writes `tail` to every answer held open (holdOpen without later parts)
     // and ends it: a document that finishes loading when the test says so.
     void finishHeldAnswers(const QByteArray &tail);
@@ -117,6 +125,7 @@ private:
     void onReadyRead(QTcpSocket *socket);
     FixtureResponse responseFor(const RecordedRequest &request);
     void answer(QTcpSocket *socket, const FixtureResponse &response);
+    void stream(QTcpSocket *socket, const FixtureResponse &response);
 
     QTcpServer *m_server = nullptr;
     bool m_tls = false;
@@ -131,6 +140,7 @@ private:
     QHash<QTcpSocket *, QString> m_owed;
     QList<QPointer<QTcpSocket>> m_held;
     QStringList m_abandoned;
+    qint64 m_streamedBytes = 0;
 };
 
 } // namespace tamro::test

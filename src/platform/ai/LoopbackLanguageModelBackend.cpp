@@ -1,5 +1,6 @@
 #include "platform/ai/LoopbackLanguageModelBackend.h"
 
+#include "async/AnswerSizeGuard.h"
 #include "async/DiagnosticsLogger.h"
 #include "async/NetworkAwait.h"
 #include "platform/ai/GenerationError.h"
@@ -139,6 +140,8 @@ public:
         , m_schema(std::move(schema))
         , m_maximumAnswerBytes(maximumAnswerBytes)
         , m_onRefused(std::move(onRefused))
+        , m_sizeGuard(reply, LoopbackLanguageModelBackend::streamSizeLimit(maximumAnswerBytes),
+                      AnswerSizeGuard::Reading::byCaller)
     {
         m_writer.setOnCancel([reply = QPointer<QNetworkReply>(reply)] {
             if (reply)
@@ -174,23 +177,25 @@ private:
             m_reply->readAll();
             return;
         }
-        const QByteArray received = m_reply->readAll();
-        m_received += received.size();
-        m_buffer += received;
-        if (m_received > 4 * m_maximumAnswerBytes + 64 * 1024)
-            return fail(GenerationError::Kind::decodingFailure, QStringLiteral("The server's stream is too long"));
+        if (m_sizeGuard.tooLarge())
+            return failTooLong();
+        m_buffer += m_reply->readAll();
         QByteArray batch;
+        // The lines are taken in one pass and their bytes dropped once: a
+        // piece of many short lines costs no more than one line.
+        qsizetype start = 0;
         qsizetype lineEnd = 0;
-        while ((lineEnd = m_buffer.indexOf('\n')) >= 0) {
-            QByteArray line = m_buffer.left(lineEnd);
-            m_buffer.remove(0, lineEnd + 1);
+        while ((lineEnd = m_buffer.indexOf('\n', start)) >= 0) {
+            QByteArrayView line(m_buffer.constData() + start, lineEnd - start);
+            start = lineEnd + 1;
             if (line.endsWith('\r'))
                 line.chop(1);
             if (!line.startsWith("data:"))
                 continue;
-            if (!readEvent(line.mid(5).trimmed(), batch))
+            if (!readEvent(line.sliced(5).trimmed().toByteArray(), batch))
                 return;
         }
+        m_buffer.remove(0, start);
         // One snapshot per read, not per token: each snapshot reads all the
         // text so far.
         if (!batch.isEmpty())
@@ -249,12 +254,21 @@ private:
         return true;
     }
 
+    void failTooLong()
+    {
+        qCWarning(lcAI, "Model server's stream is %s",
+                  qUtf8Printable(AnswerSizeGuard::describe(m_sizeGuard.cap())));
+        fail(GenerationError::Kind::decodingFailure, QStringLiteral("The server's stream is too long"));
+    }
+
     void finish()
     {
         if (!m_writer.hasEnded())
             read();
         if (m_writer.hasEnded())
             return;
+        if (m_sizeGuard.tooLarge())
+            return failTooLong();
         const int code = status();
         if (m_reply->error() == QNetworkReply::ConnectionRefusedError) {
             m_writer.fail(GenerationError(GenerationError::Kind::assetsUnavailable,
@@ -297,13 +311,21 @@ private:
     std::optional<GenerationSchema> m_schema;
     qint64 m_maximumAnswerBytes;
     std::function<void()> m_onRefused;
+    AnswerSizeGuard m_sizeGuard;
     QByteArray m_buffer;
     QByteArray m_errorBody;
     QByteArray m_answer;
-    qint64 m_received = 0;
     qint64 m_answerBytes = 0;
     bool m_done = false;
 };
+
+// Outside the coroutine: a logging category's local type may not live in a
+// coroutine frame.
+void logOversizedModelList()
+{
+    qCWarning(lcAI, "Model server's model list is %s",
+              qUtf8Printable(AnswerSizeGuard::describe(LoopbackLanguageModelBackend::modelListSizeLimit)));
+}
 
 } // namespace
 
@@ -431,6 +453,7 @@ Task<void> LoopbackLanguageModelBackend::runProbe(QPointer<LoopbackLanguageModel
     request.setTransferTimeout(int(self->m_options.probeTimeout.count()));
     OwnedReply reply(self->m_network.get(request));
     QPointer<QNetworkReply> guard = reply.get();
+    AnswerSizeGuard sizeGuard(reply.get(), modelListSizeLimit);
     try {
         co_await awaitReply(reply.get());
     } catch (const CancellationError &) {
@@ -439,6 +462,12 @@ Task<void> LoopbackLanguageModelBackend::runProbe(QPointer<LoopbackLanguageModel
     if (!self || !guard || self->m_generation != generation)
         co_return;
     self->m_probedAt = std::chrono::steady_clock::now();
+    if (sizeGuard.tooLarge()) {
+        logOversizedModelList();
+        self->m_modelId.clear();
+        self->setAvailability(LanguageModelAvailability::notAnswering());
+        co_return;
+    }
     const int status = guard->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (guard->error() != QNetworkReply::NoError || status != 200) {
         qCInfo(lcAI, "Model server did not answer its model list (error %d, HTTP %d)", int(guard->error()), status);
@@ -447,7 +476,7 @@ Task<void> LoopbackLanguageModelBackend::runProbe(QPointer<LoopbackLanguageModel
         co_return;
     }
     const QJsonArray models =
-        QJsonDocument::fromJson(guard->read(1024 * 1024)).object().value(QLatin1String("data")).toArray();
+        QJsonDocument::fromJson(sizeGuard.takeBody()).object().value(QLatin1String("data")).toArray();
     const QString model = models.at(0).toObject().value(QLatin1String("id")).toString();
     if (model.isEmpty()) {
         qCInfo(lcAI) << "Model server lists no model";

@@ -21,6 +21,11 @@ class LoopbackLanguageModelBackend : public LanguageModelBackend
     Q_OBJECT
 public:
     static constexpr const char *serverURLKey = "intelligence.modelServerURL";
+    // The most of the model list that is read.
+    static constexpr qint64 modelListSizeLimit = qint64(1) << 20;
+    // The most of a streamed answer that is read: its events (JSON, a line
+    // each) take a few times its text.
+    static constexpr qint64 streamSizeLimit(qint64 maximumAnswerBytes) { return 4 * maximumAnswerBytes + 64 * 1024; }
 
     struct Options
     {

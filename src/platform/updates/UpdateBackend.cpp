@@ -1,5 +1,6 @@
 #include "platform/updates/UpdateBackend.h"
 
+#include "async/AnswerSizeGuard.h"
 #include "async/NetworkAwait.h"
 #include "models/ReleaseNotes.h"
 
@@ -51,7 +52,10 @@ Task<UpdateCheckResult> ReleaseFeedUpdateBackend::check()
     if (m_options.tls)
         request.setSslConfiguration(*m_options.tls);
     const OwnedReply reply(m_network.get(request));
+    AnswerSizeGuard sizeGuard(reply.get(), answerSizeLimit);
     co_await awaitReply(reply.get());
+    if (sizeGuard.tooLarge())
+        co_return failure(QCoreApplication::translate("UpdateBackend", "The update feed's answer is larger than the most the app reads."));
 
     const QVariant status = reply.get()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
@@ -61,7 +65,7 @@ Task<UpdateCheckResult> ReleaseFeedUpdateBackend::check()
     // A redirect may have left https; a page reached that way is not trusted.
     if (reply.get()->url().scheme() != QLatin1String("https"))
         co_return failure(QCoreApplication::translate("UpdateBackend", "The update feed left https."));
-    const std::optional<WhatsNew> release = release_notes::parseRelease(reply.get()->readAll());
+    const std::optional<WhatsNew> release = release_notes::parseRelease(sizeGuard.takeBody());
     if (!release)
         co_return failure(QCoreApplication::translate("UpdateBackend", "The update feed's answer could not be read."));
 

@@ -60,6 +60,10 @@ public:
         std::optional<QSslConfiguration> tls;
     };
 
+    // The most of the feed's answer that is read: one release object, its
+    // notes with it, is a few kilobytes.
+    static constexpr qint64 answerSizeLimit = qint64(1) << 20;
+
     explicit ReleaseFeedUpdateBackend(Options options);
 
     bool canCheck() const override;

@@ -1,5 +1,6 @@
 #include "services/api/InnerTubeSupport.h"
 
+#include "async/AnswerSizeGuard.h"
 #include "async/DiagnosticsLogger.h"
 #include "services/api/ApiLog.h"
 #include "services/api/YTMusicError.h"
@@ -104,6 +105,9 @@ std::exception_ptr logFailedRequest(const std::exception_ptr &failure, const QSt
     } catch (const CancellationError &) {
         return failure;
     } catch (const YTMusicError &error) {
+        // Told where it arose (the API key's page): once is enough.
+        if (error.isLogged())
+            return failure;
         using Kind = YTMusicError::Kind;
         switch (error.kind()) {
         case Kind::authExpired:
@@ -142,10 +146,7 @@ std::exception_ptr logFailedRequest(const std::exception_ptr &failure, const QSt
 
 YTMusicError oversizedAnswer(qint64 cap)
 {
-    constexpr qint64 megabyte = 1024 * 1024;
-    const QString size = cap % megabyte == 0 ? QStringLiteral("%1 MB").arg(cap / megabyte)
-                                             : QStringLiteral("%1 bytes").arg(cap);
-    return YTMusicError::parseError(QStringLiteral("Response is larger than %1, the most the app reads").arg(size));
+    return YTMusicError::parseError(QStringLiteral("Response is ") + AnswerSizeGuard::describe(cap));
 }
 
 JsonDocument readJsonObjectAnswer(const QByteArray &data, const QString &notObjectMessage)

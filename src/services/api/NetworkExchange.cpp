@@ -1,5 +1,6 @@
 #include "services/api/NetworkExchange.h"
 
+#include "async/AnswerSizeGuard.h"
 #include "async/NetworkAwait.h"
 
 #include <QNetworkReply>
@@ -68,42 +69,7 @@ private:
     TaskHandle<void> m_watch;
 };
 
-// Ends an answer once it is longer than the cap, by its announced length or
-// by what has arrived. With the reply's buffer held to the cap, Qt stops
-// reading from the socket there, so no more than that is ever in memory.
-class AnswerSizeGuard
-{
-public:
-    AnswerSizeGuard(QNetworkReply *reply, qint64 cap)
-        : m_tooLarge(std::make_shared<bool>(false))
-    {
-        reply->setReadBufferSize(cap + 1);
-        const auto check = [reply, cap, tooLarge = m_tooLarge] {
-            if (!*tooLarge && isTooLarge(*reply, cap)) {
-                *tooLarge = true;
-                reply->abort();
-            }
-        };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
-        QObject::connect(reply, &QIODevice::readyRead, reply, check);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, check);
-    }
-
-    // Also what a reply that finished at once holds.
-    bool tooLarge(const QNetworkReply &reply, qint64 cap) const { return *m_tooLarge || isTooLarge(reply, cap); }
-
-private:
-    static bool isTooLarge(const QNetworkReply &reply, qint64 cap)
-    {
-        const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
-        return reply.bytesAvailable() > cap || (announced.isValid() && announced.toLongLong() > cap);
-    }
-
-private:
-    std::shared_ptr<bool> m_tooLarge;
-};
-
-NetworkResult classifyFinishedReply(QNetworkReply &reply)
+NetworkResult classifyFinishedReply(QNetworkReply &reply, QByteArray body)
 {
     NetworkResult result;
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -117,7 +83,7 @@ NetworkResult classifyFinishedReply(QNetworkReply &reply)
     }
     const int code = status.toInt();
     result.statusCode = code;
-    result.data = reply.readAll();
+    result.data = std::move(body);
     if (code == 401 || code == 403)
         result.kind = NetworkResult::Kind::authFailure;
     else if (code >= 200 && code <= 299)
@@ -145,13 +111,13 @@ Task<NetworkResult> performNetworkRequest(APISession &session, QNetworkRequest r
     exchange_detail::ExchangeTimeouts timeouts(reply.get(), session.clock(),
                                                std::min(requestTimeout, configuration.requestTimeout),
                                                configuration.resourceTimeout);
-    const exchange_detail::AnswerSizeGuard sizeGuard(reply.get(), configuration.maximumAnswerSize);
+    AnswerSizeGuard sizeGuard(reply.get(), configuration.maximumAnswerSize);
 
     // Ends with CancellationError when the reply was deleted meanwhile.
     co_await awaitReply(reply.get());
     timeouts.stop();
 
-    if (sizeGuard.tooLarge(*reply.get(), configuration.maximumAnswerSize)) {
+    if (sizeGuard.tooLarge()) {
         NetworkResult result;
         result.kind = NetworkResult::Kind::tooLarge;
         co_return result;
@@ -163,7 +129,7 @@ Task<NetworkResult> performNetworkRequest(APISession &session, QNetworkRequest r
         result.failure = NetworkFailure::timeout();
         co_return result;
     }
-    co_return exchange_detail::classifyFinishedReply(*reply.get());
+    co_return exchange_detail::classifyFinishedReply(*reply.get(), sizeGuard.takeBody());
 }
 
 } // namespace tamro

@@ -1,5 +1,6 @@
 #include "services/api/YTMusicAPIKeyResolver.h"
 
+#include "async/AnswerSizeGuard.h"
 #include "services/api/ApiLog.h"
 #include "services/api/NetworkExchange.h"
 #include "services/api/YTMusicError.h"
@@ -12,6 +13,17 @@ namespace tamro {
 namespace {
 
 const QString kConfigurationUnreadable = QStringLiteral("Could not resolve YouTube Music API configuration");
+
+// One line for a failed fetch, whatever failed; never the key or the page.
+void logFailedFetch(const YTMusicError &error)
+{
+    QString cause = error.kind() == YTMusicError::Kind::networkError && error.underlying()
+                        ? error.underlying()->localizedDescription()
+                        : error.message();
+    if (error.code())
+        cause += QStringLiteral(" (HTTP %1)").arg(*error.code());
+    apilog::warning("Could not read the API key from the web client page: %s", qUtf8Printable(cause));
+}
 
 } // namespace
 
@@ -61,6 +73,10 @@ Task<QString> YTMusicAPIKeyResolver::resolve()
         }
     }
 
+    if (!m_state->inFlightResolve && m_state->failure && m_session
+        && m_session->clock().now() - m_state->failedAt < failureHold)
+        std::rethrow_exception(m_state->failure);
+
     if (!m_state->inFlightResolve) {
         if (!m_session)
             throw YTMusicError::networkError(NetworkFailure::fromReplyError(QNetworkReply::OperationCanceledError));
@@ -76,6 +92,17 @@ Task<QString> YTMusicAPIKeyResolver::resolve()
                         NetworkFailure::fromReplyError(QNetworkReply::OperationCanceledError));
                 outcome.key = co_await fetchAPIKey(*session, page);
                 state->cachedAPIKey = outcome.key;
+                state->failure = nullptr;
+            } catch (const YTMusicError &error) {
+                outcome.error = std::current_exception();
+                const bool cancelled = error.underlying() && error.underlying()->isCancellation();
+                if (!cancelled && session) {
+                    logFailedFetch(error);
+                    // Told here, once: the requests that fail for it say nothing more.
+                    outcome.error = std::make_exception_ptr(error.logged());
+                    state->failure = outcome.error;
+                    state->failedAt = session->clock().now();
+                }
             } catch (...) {
                 outcome.error = std::current_exception();
             }
@@ -128,12 +155,10 @@ Task<QString> YTMusicAPIKeyResolver::fetchAPIKey(APISession &session, QUrl webCl
 
     if (result.kind == NetworkResult::Kind::transportFailure)
         throw YTMusicError::networkError(result.failure);
-    if (result.kind == NetworkResult::Kind::tooLarge) {
-        apilog::warning("Web client page is larger than the most the app reads");
-        throw YTMusicError::parseError(kConfigurationUnreadable);
-    }
+    if (result.kind == NetworkResult::Kind::tooLarge)
+        throw YTMusicError::parseError(kConfigurationUnreadable + QStringLiteral(": the web client page is ")
+                                       + AnswerSizeGuard::describe(session.configuration().maximumAnswerSize));
     if (result.statusCode && (*result.statusCode < 200 || *result.statusCode > 399)) {
-        apilog::warning("Web client page answered HTTP %d", *result.statusCode);
         throw YTMusicError::apiError(QStringLiteral("Could not load YouTube Music web client configuration"),
                                      result.statusCode);
     }

@@ -5,6 +5,7 @@
 // music service's web client page and kept for the rest of the process. The
 // key is never stored in the program or on disk, and never logged.
 
+#include "async/Clock.h"
 #include "async/Task.h"
 #include "services/api/APISessionConfiguration.h"
 
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -36,8 +38,15 @@ public:
     YTMusicAPIKeyResolver(const YTMusicAPIKeyResolver &) = delete;
     YTMusicAPIKeyResolver &operator=(const YTMusicAPIKeyResolver &) = delete;
 
+    // A failed fetch's error answers every call for this long (on the
+    // session's clock): the page would fail again, and each start's requests
+    // would each fetch it and say so.
+    static constexpr std::chrono::seconds failureHold{10};
+
     // The key. Callers that ask while the page is being fetched share that
-    // one fetch; a failed fetch caches nothing.
+    // one fetch; a failed fetch is said once and its error, marked as told,
+    // answers the callers until failureHold has passed, then the next call
+    // fetches again.
     Task<QString> resolve();
 
     // Fetches the page and reads the key out of it.
@@ -58,6 +67,9 @@ private:
     {
         std::optional<QString> cachedAPIKey;
         std::optional<TaskHandle<FetchOutcome>> inFlightResolve;
+        // The last fetch's failure, until failureHold after `failedAt`.
+        std::exception_ptr failure;
+        Instant failedAt;
     };
 
     QPointer<APISession> m_session;

@@ -1,6 +1,9 @@
 #include "services/images/ImageCache.h"
 
+#include "async/AnswerSizeGuard.h"
+#include "async/DiagnosticsLogger.h"
 #include "async/NetworkAwait.h"
+#include "async/ScopeExit.h"
 #include "platform/memorypressure/MemoryPressureMonitor.h"
 #include "platform/storage/PrivateFolder.h"
 #include "platform/storage/StoredFileRead.h"
@@ -258,6 +261,13 @@ CancelCallback cancelLoadsWithPrefetch(std::shared_ptr<PrefetchGroup> group)
     });
 }
 
+// Outside the coroutine: a logging category's local type may not live in a
+// coroutine frame.
+void logOversizedImage(qint64 cap)
+{
+    qCWarning(lcNetwork, "Image not loaded: the answer is %s", qUtf8Printable(AnswerSizeGuard::describe(cap)));
+}
+
 } // namespace image_cache_detail
 
 using namespace image_cache_detail;
@@ -312,6 +322,7 @@ ImageCache::~ImageCache()
 {
     // Loads still running see this and end without touching the cache.
     m_life.reset();
+    m_downloadSlots->waiting.resumeAll();
     m_serialPool->waitForDone();
 }
 
@@ -492,6 +503,19 @@ Task<std::optional<QByteArray>> ImageCache::rawImageData(QUrl url)
 
 Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
 {
+    const std::shared_ptr<DownloadSlots> turns = m_downloadSlots;
+    const std::weak_ptr<void> life = m_life;
+    while (turns->running >= maxConcurrentDownloads) {
+        co_await turns->waiting.wait();
+        if (life.expired() || isCancelled())
+            co_return std::nullopt;
+    }
+    ++turns->running;
+    const ScopeExit freeTurn([turns] {
+        --turns->running;
+        turns->waiting.resumeAll();
+    });
+
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -499,6 +523,8 @@ Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
     if (m_sslConfiguration)
         request.setSslConfiguration(*m_sslConfiguration);
     QPointer<QNetworkReply> reply = m_network->get(request);
+    // An image is read up to what its disk copy may hold.
+    AnswerSizeGuard sizeGuard(reply, diskFileSizeLimit);
     try {
         co_await awaitReply(reply);
     } catch (...) {
@@ -509,10 +535,14 @@ Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
     if (!reply)
         co_return std::nullopt;
     reply->deleteLater();
+    if (sizeGuard.tooLarge()) {
+        logOversizedImage(sizeGuard.cap());
+        co_return std::nullopt;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299 || !isLoadable(reply->url()))
         co_return std::nullopt;
-    co_return reply->readAll();
+    co_return sizeGuard.takeBody();
 }
 
 Task<void> ImageCache::saveToDisk(QUrl url, QByteArray data)

@@ -2,6 +2,7 @@
 
 #include "async/Task.h"
 #include "async/BackgroundExecutor.h"
+#include "async/WaiterList.h"
 #include "services/images/ImageSource.h"
 #include "services/images/MemoryImageCache.h"
 
@@ -44,7 +45,8 @@ struct ImageCacheOptions
 // The process-wide artwork loader: a memory tier of decoded images keyed by
 // URL and target size, a disk tier of downloaded bytes keyed by URL, and the
 // network. Only https URLs are loaded; anything else is "no image" without a
-// request or a disk access. Every failure is "no image" and nothing is logged.
+// request or a disk access. Every failure is "no image"; only an answer past
+// `diskFileSizeLimit` (cut off there) is logged, once.
 //
 // Bookkeeping lives on the main thread; blocking work that must keep its
 // order (decoding downloads, disk writes, eviction passes, scans) runs on one
@@ -57,8 +59,12 @@ public:
     static constexpr int memoryCountLimit = 200;
     static constexpr qint64 memoryCostLimit = 52'428'800;
     // A disk file is read only up to this (what lies there may be a FIFO or
-    // a link to /dev/zero); a download past it is not written to disk.
+    // a link to /dev/zero), and a download too: a longer answer is cut off.
     static constexpr qint64 diskFileSizeLimit = qint64(32) << 20;
+    // Downloads under way at once; the others wait their turn. Each may hold
+    // up to diskFileSizeLimit, and one host over HTTP/2 may serve any number
+    // of images on one connection.
+    static constexpr int maxConcurrentDownloads = 8;
 
     explicit ImageCache(ImageCacheOptions options = {}, QObject *parent = nullptr);
     ~ImageCache() override;
@@ -115,6 +121,13 @@ private:
     MemoryImageCache m_memory{memoryCountLimit, memoryCostLimit};
     QHash<QString, TaskHandle<QImage>> m_inFlight;
     QHash<QString, TaskHandle<std::optional<QByteArray>>> m_rawDataInFlight;
+    // Shared with the downloads, which may outlive the cache while they wait.
+    struct DownloadSlots
+    {
+        int running = 0;
+        WaiterList waiting;
+    };
+    std::shared_ptr<DownloadSlots> m_downloadSlots = std::make_shared<DownloadSlots>();
     QNetworkAccessManager *m_network = nullptr;
     QString m_folder;
     qint64 m_maxDiskCacheSize;

@@ -1,5 +1,6 @@
 #include "services/lyrics/LyricsProviders.h"
 
+#include "async/AnswerSizeGuard.h"
 #include "async/DiagnosticsLogger.h"
 #include "async/NetworkAwait.h"
 #include "async/Race.h"
@@ -130,15 +131,22 @@ Task<LRCLibProvider::Answer> LRCLibProvider::fetch(QUrl url)
     if (m_options.sslConfiguration)
         request.setSslConfiguration(*m_options.sslConfiguration);
     const OwnedReply reply(m_network.get(request));
+    AnswerSizeGuard sizeGuard(reply.get(), answerSizeLimit);
     co_await awaitReply(reply.get());
     Answer answer;
+    if (sizeGuard.tooLarge()) {
+        qCWarning(lcNetwork).noquote() << "LRCLIB lyrics unavailable: the answer is"
+                                       << AnswerSizeGuard::describe(answerSizeLimit);
+        answer.tooLarge = true;
+        co_return answer;
+    }
     const QVariant status = reply.get()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || reply.get()->error() == QNetworkReply::SslHandshakeFailedError) {
         qCInfo(lcNetwork) << "LRCLIB lyrics unavailable:" << reply.get()->error();
         co_return answer;
     }
     answer.status = status.toInt();
-    answer.body = reply.get()->readAll();
+    answer.body = sizeGuard.takeBody();
     co_return answer;
 }
 
@@ -156,7 +164,7 @@ Task<LyricResult> LRCLibProvider::search(LyricsSearchInfo info)
         co_return LyricResult::unavailable();
     }
     if (answer->status != 200) {
-        if (answer->status != 0)
+        if (answer->status != 0 && !answer->tooLarge)
             qCInfo(lcNetwork) << "LRCLIB lyrics unavailable: status" << answer->status;
         co_return LyricResult::unavailable();
     }

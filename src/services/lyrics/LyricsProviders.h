@@ -62,6 +62,10 @@ public:
         bool uiTestMode = false;
     };
 
+    // The most of a search answer that is read: a search's hits with their
+    // texts are tens of kilobytes.
+    static constexpr qint64 answerSizeLimit = qint64(2) << 20;
+
     explicit LRCLibProvider(Options options);
     LRCLibProvider() : LRCLibProvider(Options()) {}
     ~LRCLibProvider() override;
@@ -78,6 +82,8 @@ private:
     {
         int status = 0;
         QByteArray body;
+        // Cut off past answerSizeLimit; already said.
+        bool tooLarge = false;
     };
     Task<Answer> fetch(QUrl url);
 

@@ -1,6 +1,7 @@
 #include "services/scrobbling/LastFMService.h"
 
 #include "services/scrobbling/ScrobbleLog.h"
+#include "async/AnswerSizeGuard.h"
 #include "async/NetworkAwait.h"
 #include "models/JsonWriter.h"
 #include "services/api/YTMusicError.h"
@@ -111,8 +112,11 @@ Task<LastFMService::Answer> LastFMService::send(QNetworkRequest request, QByteAr
     // A redirect would carry the token or session key to another address.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const OwnedReply reply(post ? m_network.post(request, body) : m_network.get(request));
+    AnswerSizeGuard sizeGuard(reply.get(), answerSizeLimit);
     // Ends with CancellationError when our task is cancelled.
     co_await awaitReply(reply.get());
+    if (sizeGuard.tooLarge())
+        throw ScrobbleError::invalidResponse(QStringLiteral("Response is ") + AnswerSizeGuard::describe(answerSizeLimit));
 
     const QVariant status = reply.get()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -128,7 +132,7 @@ Task<LastFMService::Answer> LastFMService::send(QNetworkRequest request, QByteAr
     }
     Answer answer;
     answer.status = status.toInt();
-    answer.document = JsonDocument::parse(reply.get()->readAll());
+    answer.document = JsonDocument::parse(sizeGuard.takeBody());
     if (!answer.document.isValid())
         throw JsonDecodingError(answer.document.errorString());
     co_return answer;

@@ -27,6 +27,9 @@ public:
     static constexpr int maxPollAttempts = 60;
     static constexpr std::chrono::seconds pollInterval{2};
     static constexpr std::chrono::seconds requestTimeout{60};
+    // The most of a relay answer that is read: its answers are small JSON
+    // objects, a scrobble batch's results the largest.
+    static constexpr qint64 answerSizeLimit = qint64(1) << 20;
     static inline const QString sessionKeyItem = QStringLiteral("lastFMSessionKey");
     static inline const QString usernameItem = QStringLiteral("lastFMUsername");
     // No relay is deployed under this name: unconfigured, connecting fails
@@ -68,7 +71,8 @@ private:
         JsonDocument document;
     };
     QUrl endpointUrl(const QString &path) const;
-    // Transport failures throw networkError; any HTTP status is an answer.
+    // Transport failures throw networkError; any HTTP status is an answer;
+    // one past answerSizeLimit throws invalidResponse, which its caller tells.
     Task<Answer> send(QNetworkRequest request, QByteArray body, bool post);
     Task<Answer> get(QString path, std::optional<QString> token);
     Task<Answer> postJSON(QString endpoint, QByteArray body);

@@ -1,5 +1,6 @@
 #include "services/whatsnew/WhatsNewProvider.h"
 
+#include "async/AnswerSizeGuard.h"
 #include "async/DiagnosticsLogger.h"
 #include "async/NetworkAwait.h"
 #include "async/Race.h"
@@ -22,6 +23,14 @@ static void logIgnoredRelease(const WhatsNew::Version &found, const WhatsNew::Ve
 static void logFailedFetch(const QString &error)
 {
     qCDebug(lcApp, "Failed to fetch release notes: %s", qUtf8Printable(error));
+}
+
+// Past the cap the answer is broken or hostile, not merely absent: said
+// above debug.
+static void logOversizedRelease()
+{
+    qCWarning(lcApp, "Failed to fetch release notes: the answer is %s",
+              qUtf8Printable(AnswerSizeGuard::describe(WhatsNewProvider::answerSizeLimit)));
 }
 
 WhatsNewProvider::WhatsNewProvider(Options options, QObject *parent)
@@ -74,7 +83,12 @@ Task<std::optional<WhatsNew>> WhatsNewProvider::exchange(QUrl url)
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     const OwnedReply reply(m_network.get(request));
+    AnswerSizeGuard sizeGuard(reply.get(), answerSizeLimit);
     co_await awaitReply(reply.get());
+    if (sizeGuard.tooLarge()) {
+        logOversizedRelease();
+        co_return std::nullopt;
+    }
     const QVariant status = reply.get()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         logFailedFetch(reply.get()->errorString());
@@ -82,7 +96,7 @@ Task<std::optional<WhatsNew>> WhatsNewProvider::exchange(QUrl url)
     }
     if (status.toInt() != 200)
         co_return std::nullopt;
-    co_return release_notes::parseRelease(reply.get()->readAll());
+    co_return release_notes::parseRelease(sizeGuard.takeBody());
 }
 
 QList<WhatsNew> WhatsNewProvider::fallbackCollection() const

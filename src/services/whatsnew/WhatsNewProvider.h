@@ -36,6 +36,10 @@ public:
         Clock *clock = nullptr;
     };
 
+    // The most of one release's answer that is read: its notes are a few
+    // kilobytes.
+    static constexpr qint64 answerSizeLimit = qint64(1) << 20;
+
     explicit WhatsNewProvider(Options options, QObject *parent = nullptr);
 
     // The release whose version equals `version`; nothing when no tag gives

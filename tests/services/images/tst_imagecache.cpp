@@ -558,6 +558,36 @@ private slots:
         QCOMPARE(m_cache->memoryCacheForTesting().count(), 6);
     }
 
+    // However many images are asked for at once, at most eight are read at a
+    // time: each may hold up to its cap. Half go by another name of the host,
+    // so Qt's six connections to a host do not hold them back first.
+    void downloadsWaitTheirTurn()
+    {
+        FixtureResponse held = imageResponse(encodedImage(16, 16));
+        held.framing = FixtureResponse::Framing::untilClose;
+        held.holdOpen = true;
+        m_server->setDefaultResponse(held);
+        int waiting = 0;
+        int peak = 0;
+        connect(m_server.get(), &FixtureServer::requestReceived, this, [&] { peak = std::max(peak, ++waiting); });
+        QList<TaskHandle<QImage>> loads;
+        for (int i = 0; i < 14; ++i) {
+            QUrl u = url(QStringLiteral("/turn%1.png").arg(i));
+            if (i % 2 == 1)
+                u.setHost(QStringLiteral("localhost"));
+            loads.append(spawn([this, u] { return m_cache->image(u, QSizeF(16, 16)); }));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(waiting, ImageCache::maxConcurrentDownloads, 30000);
+        waiting = 0;
+        m_server->finishHeldAnswers(QByteArray());
+        QTRY_COMPARE_WITH_TIMEOUT(waiting, 14 - ImageCache::maxConcurrentDownloads, 30000);
+        m_server->finishHeldAnswers(QByteArray());
+        for (const TaskHandle<QImage> &load : loads)
+            QVERIFY(!waitFor(load, 30000).isNull());
+        QCOMPARE(peak, ImageCache::maxConcurrentDownloads);
+        QCOMPARE(m_server->requestCount(), 14);
+    }
+
     void prefetchSkipsMemoryHits()
     {
         m_server->setDefaultResponse(imageResponse(encodedImage(16, 16)));

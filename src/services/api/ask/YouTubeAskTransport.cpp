@@ -1,13 +1,14 @@
 #include "services/api/ask/YouTubeAskTransport.h"
 
+#include "async/AnswerSizeGuard.h"
 #include "async/NetworkAwait.h"
+#include "services/api/ApiLog.h"
 #include "services/api/YTMusicError.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-#include <algorithm>
 #include <memory>
 
 namespace tamro {
@@ -29,13 +30,11 @@ YouTubeAskTransportError::YouTubeAskTransportError(Case errorCase)
 // Named, not anonymous: the type lives in a coroutine frame.
 namespace ask_transport_detail {
 
-// What one exchange has seen so far. The signal handlers and the waiting task
-// share it; everything runs on the main thread, so no lock.
+// How one exchange ended when a handler ended it itself. The signal handlers
+// and the waiting task share it; everything runs on the main thread, so no
+// lock. The answer's bytes and their cap are the AnswerSizeGuard's.
 struct BoundedLoad
 {
-    qint64 maximumBytes = 0;
-    QByteArray data;
-    bool reserved = false;
     // Set once, by the first handler that ends the exchange itself.
     std::optional<YouTubeAskTransportError::Case> outcome;
 
@@ -46,32 +45,11 @@ struct BoundedLoad
         outcome = errorCase;
         reply->abort();
     }
-
-    void readAvailable(QNetworkReply *reply)
-    {
-        if (outcome)
-            return;
-        const qint64 available = reply->bytesAvailable();
-        if (available <= 0)
-            return;
-        if (data.size() + available > maximumBytes) {
-            fail(reply, YouTubeAskTransportError::responseTooLarge);
-            return;
-        }
-        data.append(reply->read(available));
-    }
 };
-
-bool isRedirectStatus(const QNetworkReply *reply)
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status >= 300 && status < 400;
-}
 
 } // namespace ask_transport_detail
 
 using ask_transport_detail::BoundedLoad;
-using ask_transport_detail::isRedirectStatus;
 
 YouTubeAskTransport::YouTubeAskTransport(QNetworkAccessManager &manager, qint64 maximumBytes)
     : m_manager(manager)
@@ -112,7 +90,7 @@ Task<YouTubeAskHTTPResponse> YouTubeAskTransport::send(YouTubeAskPreparedRequest
     OwnedReply owned(m_manager.sendCustomRequest(prepared.request, prepared.verb, prepared.body));
     QPointer<QNetworkReply> reply = owned.get();
     auto load = std::make_shared<BoundedLoad>();
-    load->maximumBytes = m_maximumBytes;
+    AnswerSizeGuard sizeGuard(owned.get(), m_maximumBytes);
 
     QNetworkReply *raw = reply.data();
     QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, load, origin](const QUrl &target) {
@@ -123,32 +101,17 @@ Task<YouTubeAskHTTPResponse> YouTubeAskTransport::send(YouTubeAskPreparedRequest
         else
             load->fail(raw, YouTubeAskTransportError::invalidResponse);
     });
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, load] {
-        if (load->outcome || isRedirectStatus(raw))
-            return;
-        bool known = false;
-        const qint64 announced = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (!known || announced <= 0)
-            return;
-        if (announced > load->maximumBytes) {
-            load->fail(raw, YouTubeAskTransportError::responseTooLarge);
-            return;
-        }
-        if (!load->reserved) {
-            load->reserved = true;
-            load->data.reserve(std::min(announced, load->maximumBytes));
-        }
-    });
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, load] { load->readAvailable(raw); });
-
     // Ends with CancellationError only for our own cancellation; a time-out
     // the reply reports as "cancelled" comes back as a reply error below.
     co_await awaitReply(raw);
     if (!reply)
         throw CancellationError();
-    load->readAvailable(reply);
     if (load->outcome)
         throw YouTubeAskTransportError(*load->outcome);
+    if (sizeGuard.tooLarge()) {
+        apilog::warning("Ask answer is %s", qUtf8Printable(AnswerSizeGuard::describe(m_maximumBytes)));
+        throw YouTubeAskTransportError(YouTubeAskTransportError::responseTooLarge);
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
@@ -158,7 +121,7 @@ Task<YouTubeAskHTTPResponse> YouTubeAskTransport::send(YouTubeAskPreparedRequest
         throw YTMusicError::networkError(NetworkFailure::fromReplyError(error));
     if (!status.isValid())
         throw YouTubeAskTransportError(YouTubeAskTransportError::invalidResponse);
-    co_return YouTubeAskHTTPResponse{std::move(load->data), status.toInt()};
+    co_return YouTubeAskHTTPResponse{sizeGuard.takeBody(), status.toInt()};
 }
 
 } // namespace tamro

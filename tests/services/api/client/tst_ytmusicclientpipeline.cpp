@@ -4,6 +4,7 @@
 #include "services/api/YTMusicError.h"
 
 #include "ClientHarness.h"
+#include "support/LogCapture.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -60,6 +61,8 @@ private slots:
     void apiKeyPageFetchIsSharedAndRetriedAfterFailure();
     void apiKeyPageFailures_data();
     void apiKeyPageFailures();
+    void aFailedKeyPageIsFetchedOnceAndToldOnce_data();
+    void aFailedKeyPageIsFetchedOnceAndToldOnce();
     void apiKeyFetchWhoseSessionGoesFirst();
     void clientDestroyedWithARequestInFlight_data();
     void clientDestroyedWithARequestInFlight();
@@ -530,7 +533,8 @@ void TestYTMusicClientPipeline::apiKeyFetchWhoseSessionGoesFirst()
 
 void TestYTMusicClientPipeline::apiKeyPageFetchIsSharedAndRetriedAfterFailure()
 {
-    ClientHarness h;
+    ManualClock limits;
+    ClientHarness h(APISessionConfiguration::make(), limits);
     const QString page = QStringLiteral("/page");
     h.server.enqueueResponse(page, FixtureResponse::json("no key here"));
     FixtureResponse slowPage =
@@ -540,9 +544,11 @@ void TestYTMusicClientPipeline::apiKeyPageFetchIsSharedAndRetriedAfterFailure()
     YTMusicAPIKeyResolver resolver(*h.session, h.server.baseUrl().resolved(QUrl(page)),
                                    [](const QString &) { return std::optional<QString>(QStringLiteral("  \n")); });
 
-    // A page without the key fails with the parse error and caches nothing.
+    // A page without the key fails with the parse error and keeps no key;
+    // once the failure's hold has passed, the next call fetches again.
     const auto failure = h.fail(resolver.resolve());
     QCOMPARE(musicError(failure)->message(), QStringLiteral("Could not resolve YouTube Music API configuration"));
+    limits.advance(YTMusicAPIKeyResolver::failureHold);
 
     // Two callers at once share one fetch; the first occurrence wins.
     auto first = spawn(resolver.resolve());
@@ -601,6 +607,84 @@ void TestYTMusicClientPipeline::apiKeyPageFailures()
     QCOMPARE(error->message(), message);
     if (error->kind() == YTMusicError::Kind::apiError)
         QCOMPARE(error->code(), std::optional<int>(status));
+}
+
+void TestYTMusicClientPipeline::aFailedKeyPageIsFetchedOnceAndToldOnce_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no key on the page") << "no key" << "Could not resolve YouTube Music API configuration";
+    QTest::newRow("503") << "503" << "(HTTP 503)";
+    QTest::newRow("past the answer cap") << "capped" << "larger than 16384 bytes, the most the app reads";
+    QTest::newRow("timed out") << "timeout" << "Could not read the API key";
+}
+
+// With no key at hand, a start's requests (one after another, two at once)
+// fetch the failing page once, and its failure is one line, not one per
+// request or attempt. The next fetch waits for the failure's hold to pass.
+void TestYTMusicClientPipeline::aFailedKeyPageIsFetchedOnceAndToldOnce()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, line);
+    APISessionConfiguration configuration = APISessionConfiguration::make();
+    configuration.maximumAnswerSize = 16 * 1024;
+    ManualClock limits;
+    ClientHarness h(configuration, limits);
+    h.client.reset();
+    FixtureResponse page = FixtureResponse::json("<html>no key here</html>");
+    if (failure == QLatin1String("503"))
+        page.status = 503;
+    else if (failure == QLatin1String("capped"))
+        page.body = "\"INNERTUBE_API_KEY\":\"k\"" + QByteArray(64 * 1024, ' ');
+    else if (failure == QLatin1String("timeout"))
+        page.delayMs = 600'000;
+    h.server.setResponse(QStringLiteral("/"), page);
+    h.respond(QStringLiteral("browse"), kOkBody);
+    YTMusicClient::Options options = YTMusicClient::defaultOptions();
+    options.origin = h.server.baseUrl();
+    options.session = h.session.get();
+    options.environment = [](const QString &) { return std::nullopt; };
+    YTMusicClient client(h.auth, h.cookies, h.language, h.cache, h.clock, options);
+
+    // The session's limits end the held page once the server has it.
+    const auto expireHeldPage = [&] {
+        if (failure != QLatin1String("timeout") || h.server.requestsTo(QStringLiteral("/")).isEmpty())
+            return;
+        if (const std::optional<Instant> deadline = limits.nextDeadline())
+            limits.advance(*deadline - limits.now());
+    };
+    LogCapture log;
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(h.fail(client.request(QStringLiteral("browse"), browseBody()), expireHeldPage));
+    const auto twoAtOnce = [&client]() -> Task<int> {
+        const TaskHandle<SharedJson> first = spawn(client.request(QStringLiteral("browse"), browseBody("FEmusic_explore")));
+        const TaskHandle<SharedJson> second = spawn(client.request(QStringLiteral("browse"), browseBody("FEmusic_charts")));
+        int failed = 0;
+        for (const TaskHandle<SharedJson> &request : {first, second}) {
+            try {
+                co_await request;
+            } catch (const YTMusicError &) {
+                ++failed;
+            }
+        }
+        co_return failed;
+    };
+    QCOMPARE(h.run(twoAtOnce()), 2);
+    QCOMPARE(h.server.requestsTo(QStringLiteral("/")).size(), 1);
+    QCOMPARE(h.requestsTo(QStringLiteral("browse")).size(), 0);
+    const QStringList lines = log.failures();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(QStringLiteral("Could not read the API key from the web client page"))
+                 && lines.first().contains(line),
+             qPrintable(lines.first()));
+
+    // Past the hold the page is asked again, and a good one serves them all.
+    h.server.setResponse(QStringLiteral("/"), FixtureResponse::json(R"("INNERTUBE_API_KEY":"later-key")"));
+    limits.advance(YTMusicAPIKeyResolver::failureHold);
+    h.run(client.request(QStringLiteral("browse"), browseBody()));
+    QCOMPARE(h.server.requestsTo(QStringLiteral("/")).size(), 2);
+    QCOMPARE(h.requestsTo(QStringLiteral("browse")).last().query.queryItemValue(QStringLiteral("key")),
+             QStringLiteral("later-key"));
 }
 
 void TestYTMusicClientPipeline::clientDestroyedWithARequestInFlight_data()
