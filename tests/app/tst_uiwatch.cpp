@@ -1,8 +1,9 @@
 // The watch page in the real app in UI-test mode on the mock video client,
 // driven in process: from Home to "Mock Video One", signed in and out, and
-// the Ask panel placed on the page, the player bar at three widths and the
-// pop-out. One test function per process (tests/app/uidriver.sh runs each
-// under xvfb-run); the surface stays black (UI-test mode's stand-in page).
+// the Ask panel placed on the page, the player bar at three widths, the
+// pop-out and the video's place across a mode switch. One test function
+// per process (tests/app/uidriver.sh runs each under xvfb-run); the surface
+// stays black (UI-test mode's stand-in page).
 
 #include "support/LogCapture.h"
 #include "support/UiDriver.h"
@@ -202,6 +203,17 @@ bool barShows(UiDriver &ui, QQuickItem *bar, double width, bool compact, bool de
         }
     }
     return ok;
+}
+
+// The watch page back and at rest after a mode switch; else what did not
+// come, in `missing`.
+bool watchPageSettled(UiDriver &ui, QString &missing)
+{
+    missing = QStringLiteral("the watch page did not come back");
+    if (!ui.find(QStringLiteral("youtubeContent.watchPage")))
+        return false;
+    missing = QStringLiteral("the stack did not settle");
+    return ui.waitUntil([&] { return !ui.property(QStringLiteral("youtubeContent.stack"), "busy").toBool(); });
 }
 
 } // namespace
@@ -664,6 +676,124 @@ private slots:
         QVERIFY(floating->visibility() != QWindow::FullScreen);
         QCOMPARE(player.windowFullscreenPhase(), YouTubeVideoWindowFullscreenPhase::windowed);
         ui.setTarget(nullptr);
+    }
+
+    // The music mode and back, by the sidebar's segment (playing, then
+    // paused) and by the View menu's shortcut: the video comes back paused
+    // where it was, its lane showing the place, and play goes on from there.
+    void modeSwitch()
+    {
+        LogCapture log;
+        UiDriver ui({{}, {}, QStringLiteral("watch-mode-switch")});
+        QVERIFY(openMockVideoOne(ui));
+        QVERIFY(playsInline(ui));
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        QVERIFY(ui.waitUntil([&] { return player.duration() == 600; }));
+
+        // A third along the lane: the lane laid out and still before the press.
+        QQuickItem *bar = nullptr;
+        QVERIFY(ui.waitUntil([&] { return (bar = stripBar(ui)) != nullptr; }));
+        QQuickItem *lane = firstVisible(bar, QStringLiteral("laneMouseArea"));
+        QVERIFY(lane);
+        const auto laneAt = [&] { return lane->mapRectToScene(lane->boundingRect()); };
+        QRectF rest = laneAt();
+        QElapsedTimer still;
+        still.start();
+        QVERIFY(ui.waitUntil([&] {
+            if (laneAt() != rest || rest.width() <= 16) {
+                rest = laneAt();
+                still.restart();
+            }
+            return still.elapsed() >= 200;
+        }));
+        // The area reaches 8 beyond the track on each side.
+        const QPointF third(rest.left() + 8 + (rest.width() - 16) / 3, rest.center().y());
+        QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, third.toPoint());
+        QVERIFY(ui.waitUntil([&] { return player.progress() > 190 && player.progress() < 210; }));
+        auto *model = bar->property("model").value<VideoPlayerBarModel *>();
+        QVERIFY(model);
+        QVERIFY(ui.waitUntil([&] { return !model->isSeeking() && model->elapsedText() != QLatin1String("0:00"); }));
+        const double place = player.progress();
+        const QString elapsed = model->elapsedText();
+        ui.grab(QStringLiteral("seeked"));
+        log.clear();
+
+        const auto toggle = [&](const QString &source) {
+            return ui.click(QStringLiteral("sidebar.sourceToggle.") + source);
+        };
+        const auto shortcut = [&] {
+            ui.window()->requestActivate();
+            if (!ui.waitUntil([&] { return ui.window()->isActive(); }))
+                return false;
+            QTest::keyClick(ui.window(), Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
+            return true;
+        };
+        const auto inMusic = [&] {
+            return ui.waitUntil([&] { return ui.app().settings().appSource() == AppSource::music; })
+                && ui.waitGone(QStringLiteral("youtubeContent.watchPage"))
+                && ui.find(QStringLiteral("sidebar.sourceToggle.video")) != nullptr;
+        };
+        // Back on the page: paused at the place, the bar showing it. A
+        // restart would show playing from 0:00, which never meets this.
+        QString seen;
+        const auto pausedInPlace = [&](const char *step) {
+            QString missing = QStringLiteral("the video mode did not come back");
+            const bool settled = ui.waitUntil([&] { return ui.app().settings().appSource() == AppSource::video; })
+                && watchPageSettled(ui, missing);
+            seen = QLatin1String(step) + QStringLiteral(": ") + missing;
+            if (!settled)
+                return false;
+            const bool held = ui.waitUntil([&] {
+                QQuickItem *shown = stripBar(ui);
+                auto *shownModel = shown ? shown->property("model").value<VideoPlayerBarModel *>() : nullptr;
+                seen = QStringLiteral("%1: video %2, playing %3, at %4 of %5, lane %6")
+                           .arg(QLatin1String(step), player.currentVideo() ? QStringLiteral("kept") : QStringLiteral("gone"))
+                           .arg(int(player.isPlaying()))
+                           .arg(player.progress())
+                           .arg(place)
+                           .arg(shownModel ? shownModel->elapsedText() : QStringLiteral("-"));
+                return player.currentVideo() && player.currentVideo()->videoId == QLatin1String("mock-video-1")
+                    && player.surfaceLocation() == YouTubePlayerService::SurfaceLocation::inline_ && !player.isPlaying()
+                    && player.progress() == place && shownModel && shownModel->elapsedText() == elapsed
+                    && shownModel->playPauseLabel() == QLatin1String("Play");
+            });
+            ui.grab(QLatin1String(step));
+            if (held && !ui.waitForStandInVideo(AccessibilityID::youtubeContentWatchSurface)) {
+                seen = QLatin1String(step) + QStringLiteral(": the page shows no video surface");
+                return false;
+            }
+            return held;
+        };
+        const auto playOn = [&] {
+            QQuickItem *shown = nullptr;
+            if (!ui.waitUntil([&] { return (shown = stripBar(ui)) != nullptr; })
+                || !ui.click(firstVisible(shown, AccessibilityID::youtubeContentWatchPlayPause), QStringLiteral("play")))
+                return false;
+            return ui.waitUntil([&] { return player.isPlaying() && !player.isPlaybackLoading(); })
+                && player.progress() == place;
+        };
+
+        // By the segment while it plays, and again while it stands paused.
+        for (const char *step : {"segment-playing", "segment-paused"}) {
+            QVERIFY(toggle(QStringLiteral("music")));
+            QVERIFY(inMusic());
+            QVERIFY(ui.waitUntil([&] { return !player.isPlaying(); }));
+            QVERIFY(toggle(QStringLiteral("video")));
+            QVERIFY2(pausedInPlace(step), qPrintable(seen));
+        }
+        QVERIFY(playOn());
+
+        // By the shortcut, from the page and back from the music mode.
+        QVERIFY(shortcut());
+        QVERIFY(inMusic());
+        QVERIFY(shortcut());
+        QVERIFY2(pausedInPlace("shortcut"), qPrintable(seen));
+        QVERIFY(playOn());
+        ui.grab(QStringLiteral("playing-on"));
+
+        // The video was never stopped nor started over on the way.
+        QCOMPARE(log.matching(QStringLiteral("YouTubePlayer: stop")), QStringList());
+        QCOMPARE(log.matching(QStringLiteral("YouTubePlayer: play video")), QStringList());
     }
 
     // A quit from the menu with the video playing on its page: the page goes

@@ -75,6 +75,15 @@ StackView {
     }
 
     function rebuild(): void {
+        // The stack takes its pages out of the window as it lets them go: a
+        // page still meant to show would show there (and report itself shown)
+        // on its way out, as a hidden stack's top page does. Hidden first, a
+        // page leaves as it is, already gone from the user's eyes.
+        for (let i = 0; i < root.depth; ++i) {
+            const page = root.get(i, StackView.DontLoad);
+            if (page)
+                page.visible = false;
+        }
         root.clear(StackView.Immediate);
         if (root.rootEntry) {
             const page = root.pageOf(root.rootEntry);
