@@ -74,7 +74,7 @@ std::optional<QString> PageTokens::next(const QString &asked, qsizetype added, s
 
 void PageTokens::end(const char *why)
 {
-    if (std::exchange(m_ended, true))
+    if (std::exchange(m_ended, true) || m_list.isEmpty())
         return;
     qCCritical(lcAPI, "Stopping %s pagination after %s", qUtf8Printable(m_list), why);
 }

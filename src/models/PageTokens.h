@@ -26,7 +26,8 @@ public:
     // Further pages in a row with nothing new that end the list.
     static constexpr int emptyRun = 2;
 
-    // `list` names the list in the log line.
+    // `list` names the list in the log line; without a name the rule says
+    // nothing (the UI-test clients, which never log, keep it so).
     explicit PageTokens(QString list);
 
     // A new first page: nothing asked for yet.

@@ -561,6 +561,37 @@ private slots:
                  pages.last().endsWith(u'/') ? 0 : 1);
     }
 
+    // The list's last rows made (its end in view), a page of a few new rows
+    // or of none is applied while the list is busy, so its rows made then
+    // ask nothing: the list asks for its next page itself, to its true end,
+    // each cursor once.
+    void aPageWithTheEndMadeAsksTheNext_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("one new song a page") << QStringList{"new/c2", "new/c3", "new/"};
+        QTest::newRow("a page with nothing new goes on") << QStringList{"shown/c2", "new/"};
+    }
+    void aPageWithTheEndMadeAsksTheNext()
+    {
+        QFETCH(QStringList, pages);
+        Rig rig;
+        rig.loaded(detailOf(QStringLiteral("PL1"), tracks(10)), QStringLiteral("c1"));
+        rig.vm->loadMoreIfNeeded(9);
+        rig.settle();
+        int fresh = 10;
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            QCOMPARE(rig.client.count(kPage), page + 1);
+            const bool isNew = pages[page].startsWith(QLatin1String("new"));
+            const QString cursor = pages[page].section(u'/', 1);
+            rig.answerPage(isNew ? tracks(1, "v", fresh) : tracks(2), cursor.isEmpty() ? std::nullopt : std::optional(cursor));
+            fresh += isNew ? 1 : 0;
+        }
+        QCOMPARE(rig.client.count(kPage), pages.size());
+        QVERIFY(!rig.vm->hasMore());
+        QCOMPARE(rig.detail().tracks.size(), fresh);
+        QCOMPARE(rig.state(), Case::loaded);
+    }
+
     void removedEntryLowersTheTotalOncePerLoad()
     {
         Rig rig;

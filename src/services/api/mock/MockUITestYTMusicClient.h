@@ -286,7 +286,7 @@ private:
     struct FeedPaging
     {
         std::optional<int> next = 1;
-        PageTokens tokens{QStringLiteral("mock feed")};
+        PageTokens tokens{QString()};
     };
     std::array<FeedPaging, 7> m_feedPaging{};
     std::array<int, 7> m_firstPagesServed{};

@@ -118,7 +118,7 @@ private:
     // counted under.
     QString homePageKey(int page) const;
     std::optional<int> m_homeNextPage = 1;
-    PageTokens m_homeTokens{QStringLiteral("mock video home")};
+    PageTokens m_homeTokens{QString()};
     int m_homeBundlesServed = 0;
     int m_commentLoadsServed = 0;
     QHash<QString, int> m_furtherPageRequests;
