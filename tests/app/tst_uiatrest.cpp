@@ -1053,13 +1053,22 @@ private slots:
             QQuickItem *item = ui.find(name);
             if (!item)
                 return false;
+            // The list that scrolls up and down: a card of a rail sits in a
+            // list that scrolls sideways, itself in the page's. A list view
+            // places its rows anew as they are made, so it is stepped until
+            // the card shows.
             QQuickItem *list = item->parentItem();
-            while (list && !list->inherits("QQuickFlickable"))
+            while (list && !(list->inherits("QQuickFlickable")
+                             && list->property("contentHeight").toReal() > list->height() + 1))
                 list = list->parentItem();
-            if (auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr) {
-                const qreal top = item->mapToItem(content, QPointF()).y();
-                const qreal lowest = list->property("contentHeight").toReal() - list->height();
-                list->setProperty("contentY", std::max(qreal(0), std::min(top - 40, lowest)));
+            for (int step = 0; list && step < 5; ++step) {
+                const qreal top = item->mapToItem(list, QPointF()).y();
+                if (top >= 0 && top + item->height() <= list->height())
+                    break;
+                const qreal origin = list->property("originY").toReal();
+                const qreal lowest = origin + list->property("contentHeight").toReal() - list->height();
+                const qreal at = list->property("contentY").toReal() + top - 40;
+                list->setProperty("contentY", std::max(origin, std::min(at, lowest)));
                 ui.idle(100);
             }
             if (!ui.click(name))
@@ -1202,6 +1211,10 @@ int main(int argc, char *argv[])
     QGuiApplication app(arguments.argc(), arguments.argv());
     // A focused field's blinking cursor is the one thing that may draw at rest.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
+    // A walk's row takes minutes, more on a busy machine than QtTest's five
+    // a function allow; the run as a whole keeps CTest's limit.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
     UiAtRestTest test;
     return QTest::qExec(&test, argc, argv);
 }
