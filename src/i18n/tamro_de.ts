@@ -3766,6 +3766,13 @@ Accessibility label describing how much of a video has been watched</extracommen
     </message>
 </context>
 <context>
+    <name>tamro::NextPageFailure</name>
+    <message>
+        <source>Unable to load more: the answer could not be read.</source>
+        <translation>Weitere Inhalte können nicht geladen werden: Die Antwort ist nicht lesbar.</translation>
+    </message>
+</context>
+<context>
     <name>tamro::PlayerBarModel</name>
     <message>
         <source>Not Playing</source>

@@ -177,4 +177,12 @@ size_t qHash(const HomeSection &section, size_t seed)
     return HashFeeder(seed).add(section.id).add(section.title).add(section.items).add(section.isChart).result();
 }
 
+QStringList sectionKeys(const QList<HomeSection> &sections)
+{
+    QStringList keys;
+    for (const HomeSection &section : sections)
+        keys.append(QString::number(qHash(section)));
+    return keys;
+}
+
 } // namespace tamro

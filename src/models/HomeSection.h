@@ -6,6 +6,7 @@
 #include "models/Song.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <variant>
 
@@ -64,6 +65,10 @@ struct HomeSection
 };
 
 size_t qHash(const HomeSection &section, size_t seed = 0);
+
+// A feed's sections as its further pages' rule counts them (PageTokens):
+// one equal to a section shown before is nothing new.
+QStringList sectionKeys(const QList<HomeSection> &sections);
 
 // The sections of a feed's first page, or of a mood or genre category page.
 struct HomeResponse

@@ -112,4 +112,16 @@ size_t qHash(const ArtistEpisode &episode, size_t seed)
         .result();
 }
 
+QStringList sectionKeys(const QList<PodcastSection> &sections)
+{
+    QStringList keys;
+    for (const PodcastSection &section : sections) {
+        QStringList parts{section.id, section.title};
+        for (const PodcastSectionItem &item : section.items)
+            parts.append(item.id());
+        keys.append(parts.join(u'\n'));
+    }
+    return keys;
+}
+
 } // namespace tamro

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -94,6 +95,10 @@ struct PodcastSection
     QString title;
     QList<PodcastSectionItem> items;
 };
+
+// A feed's sections as its further pages' rule counts them (PageTokens):
+// one with the id, title and items of a section shown before is nothing new.
+QStringList sectionKeys(const QList<PodcastSection> &sections);
 
 // A loaded show page.
 struct PodcastShowDetail

@@ -11,8 +11,9 @@
 // under each of its filters, a page's cards each opened, a video's watch
 // page), scrolled through to its end (a "Show more" end pressed): each
 // further page asked for once, the end's footer gone, the window then at
-// rest, while each paging page's further pages in turn end truly, hand back
-// their own token or go round a cycle. A search whose results are replaced
+// rest, once for each shape a service's further pages may take (a true
+// end, a token handed back, a cycle, new tokens with nothing new, one new
+// row a page to the tenth). A search whose results are replaced
 // mid-page, and further pages that fail. And a guest in the app on its real
 // clients, over TLS to a loopback server serving the service's recorded
 // answers: a filtered search paged to its end (a true one, a token handed
@@ -37,6 +38,7 @@
 #include "viewmodels/LoopbackFeeds.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/api/mock/MockUITestYouTubeClient.h"
+#include "services/accounts/AccountService.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -256,6 +258,23 @@ int framesAtRest(UiDriver &ui, int quietMs)
     settle(ui, frames);
     ui.idle(quietMs);
     return frames.take();
+}
+
+// Whether the feed load a further page's key names ("<feed> load <n> page
+// <k>") was replaced by a later load of the same feed, which `asked` holds
+// pages of: its list was left, not ended.
+bool superseded(const QString &key, const QHash<QString, int> &asked)
+{
+    static const QRegularExpression loadOf(QStringLiteral("^(.*) load (\\d+) page \\d+$"));
+    const QRegularExpressionMatch match = loadOf.match(key);
+    if (!match.hasMatch())
+        return false;
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+        const QRegularExpressionMatch other = loadOf.match(it.key());
+        if (other.hasMatch() && other.captured(1) == match.captured(1) && other.captured(2).toInt() > match.captured(2).toInt())
+            return true;
+    }
+    return false;
 }
 
 // Every further page both UI-test clients were asked for, with how often.
@@ -1079,27 +1098,58 @@ private slots:
         QCOMPARE(frames.take(), 0);
     }
 
+    // Every list's further pages in each shape a service's may take, one
+    // row a shape: to a true end, the last handing back the token it was
+    // asked with, going round a cycle, a new token each time with only rows
+    // already shown (without end), and one new row a page under a new token
+    // to a true end at the tenth. The rows are split between the scene
+    // graphs' runs (tests/app/CMakeLists.txt).
+    void pagesEveryListToItsEnd_data()
+    {
+        QTest::addColumn<QByteArray>("shape");
+        QTest::newRow("trueEnd") << QByteArray();
+        QTest::newRow("echo") << QByteArrayLiteral("echo");
+        QTest::newRow("cycle") << QByteArrayLiteral("cycle");
+        QTest::newRow("stale") << QByteArrayLiteral("stale");
+        QTest::newRow("growing") << QByteArrayLiteral("growing");
+    }
     void pagesEveryListToItsEnd()
     {
+        QFETCH(QByteArray, shape);
+        const auto servedAgain = qScopeGuard([] { qunsetenv("MOCK_NEXT_PAGE_FAILURE"); });
+        if (shape.isEmpty())
+            qunsetenv("MOCK_NEXT_PAGE_FAILURE");
+        else
+            qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
         const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
-        UiDriver ui({{}, {}, QStringLiteral("paging") + (software ? QString() : QStringLiteral("-gl"))});
+        UiDriver ui({{}, {}, QStringLiteral("paging-") + QString::fromLatin1(QTest::currentDataTag())
+                                 + (software ? QString() : QStringLiteral("-gl"))});
         QVERIFY(ui.start());
+        // The account comes after the content showed and refreshes it
+        // (Home loads anew): paged before, Home's pages would start over.
+        QVERIFY(ui.waitUntil([&] { return ui.app().accountService().didCompleteAccountResolution(); }));
+        ui.idle(500);
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
         QStringList paged;
         QHash<QString, int> asked;
-        // Each paging page's further pages answer in turn as a service's may:
-        // to a true end, the last handing back the token it was asked with,
-        // or the first further page's (a cycle). Either way each is asked once.
-        const std::array<QByteArray, 3> shapes{QByteArray(), QByteArrayLiteral("echo"), QByteArrayLiteral("cycle")};
-        int pagesPaged = 0;
-        const auto servedAgain = qScopeGuard([] { qunsetenv("MOCK_NEXT_PAGE_FAILURE"); });
+        // The first row of the process walks every page and card to find the
+        // pages that page; a later row goes only where those are, opening
+        // nothing else (the same walk, its other ways left out).
+        static QStringList pagingPages;
+        const bool replay = !pagingPages.isEmpty();
+        const QStringList found = pagingPages;
+        const auto leadsToPaging = [&](const QString &page) {
+            return !replay || std::any_of(found.cbegin(), found.cend(), [&](const QString &paging) {
+                       return paging == page || paging.startsWith(page + u'>') || paging.startsWith(page + u' ');
+                   });
+        };
+        const bool stale = shape == "stale";
+        const bool growing = shape == "growing";
+        QStringList pagingHere;
         // The lists shown now, each scrolled to its end, then the window at rest.
         const auto pageShown = [&](const QString &page) {
-            const QByteArray shape = shapes[size_t(pagesPaged) % shapes.size()];
-            if (shape.isEmpty())
-                qunsetenv("MOCK_NEXT_PAGE_FAILURE");
-            else
-                qputenv("MOCK_NEXT_PAGE_FAILURE", shape);
+            if (replay && !found.contains(page))
+                return;
             // Every list it shows, scrolled to its end; a list may bring
             // another (a page's rows made as they come in).
             QList<QQuickItem *> scrolled;
@@ -1160,14 +1210,27 @@ private slots:
                 QVERIFY2(it.value() == 1, qPrintable(page + QStringLiteral(": ") + it.key() + QStringLiteral(" asked for %1 times").arg(it.value())));
                 if (!asked.contains(it.key()))
                     fresh.append(it.key());
+                // Pages with nothing new end their run at the second (the
+                // first further page brings rows of its own, the one after
+                // it goes on); one new row a page goes on to the tenth page,
+                // the last.
+                const int number = it.key().section(QRegularExpression(QStringLiteral("[^0-9]")), -1).toInt();
+                QVERIFY2(!stale || number <= 3, qPrintable(page + QStringLiteral(": ") + it.key() + QStringLiteral(" asked for past a run of pages adding nothing")));
+                // Only a list's first further page counts, and only for a load not replaced.
+                const bool exempt = superseded(it.key(), now) || number != 1;
+                QVERIFY2(!stale || exempt || now.contains(it.key().chopped(1) + u'3'),
+                         qPrintable(page + QStringLiteral(": ") + it.key() + QStringLiteral(" paged, the page after one adding nothing never asked for")));
+                QVERIFY2(!growing || exempt || now.contains(it.key().chopped(1) + QStringLiteral("10")),
+                         qPrintable(page + QStringLiteral(": ") + it.key() + QStringLiteral(" paged, its tenth page never asked for")));
             }
             fresh.sort();
             QVERIFY2(!pagedHere || !fresh.isEmpty(), qPrintable(page + QStringLiteral(": had more, asked for none")));
             // And each next page a further page offered: a list that stops
-            // short of its end leaves one.
+            // short of its end leaves one. Pages adding nothing have their
+            // list end with one offered.
             for (const QString &offered : furtherPagesOffered(ui)) {
-                QVERIFY2(now.contains(offered), qPrintable(page + QStringLiteral(": ") + offered
-                                                           + QStringLiteral(" offered, never asked for")));
+                QVERIFY2(stale || now.contains(offered), qPrintable(page + QStringLiteral(": ") + offered
+                                                                    + QStringLiteral(" offered, never asked for")));
             }
             if (!fresh.isEmpty())
                 qInfo("%s (further pages %s): pages asked for: %s", qPrintable(page),
@@ -1179,7 +1242,7 @@ private slots:
             // spinner left turning draws 30 in that time).
             ui.hover(nullptr);
             if (pagedHere || !fresh.isEmpty()) {
-                ++pagesPaged;
+                pagingHere.append(page);
                 FrameCounter frames(ui.window());
                 int drawn = -1;
                 for (int tries = 0; tries < 16 && drawn != 0; ++tries) {
@@ -1194,6 +1257,8 @@ private slots:
         const QRegularExpression filterName(QStringLiteral("[fF]ilter\\.(segment\\.)?(\\d+)$"));
         // A search page: a query, then each of its filters.
         const auto searchShown = [&](const QString &page, QQuickItem *field) {
+            if (!leadsToPaging(page))
+                return;
             QVERIFY(ui.click(field, page + QStringLiteral("-field")));
             ui.type(QStringLiteral("test"));
             QTest::keyClick(ui.window(), Qt::Key_Return);
@@ -1211,6 +1276,12 @@ private slots:
                 if (chips.isEmpty())
                     break;
                 QQuickItem *chip = chips.first();
+                QString label = chip->property("modelData").toString();
+                if (label.isEmpty())
+                    label = chip->property("text").toString();
+                const QString filtered = page + u' ' + label + u'#' + QString::number(index);
+                if (!leadsToPaging(filtered))
+                    continue;
                 // Past the chips row's end: the row's wheel brings it in.
                 QQuickItem *row = chip->parentItem();
                 while (row && !row->inherits("QQuickFlickable"))
@@ -1224,10 +1295,7 @@ private slots:
                 }
                 QVERIFY(ui.click(chip, page + u'-' + chip->objectName()));
                 ui.idle(300);
-                QString label = chip->property("modelData").toString();
-                if (label.isEmpty())
-                    label = chip->property("text").toString();
-                pageShown(page + u' ' + label + u'#' + QString::number(index));
+                pageShown(filtered);
                 if (QTest::currentTestFailed())
                     return;
             }
@@ -1247,13 +1315,22 @@ private slots:
             QQuickItem *item = ui.find(name);
             if (!item)
                 return false;
+            // The list that scrolls up and down: a card of a rail sits in a
+            // list that scrolls sideways, itself in the page's. A list view
+            // places its rows anew as they are made, so it is stepped until
+            // the card shows.
             QQuickItem *list = item->parentItem();
-            while (list && !list->inherits("QQuickFlickable"))
+            while (list && !(list->inherits("QQuickFlickable")
+                             && list->property("contentHeight").toReal() > list->height() + 1))
                 list = list->parentItem();
-            if (auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr) {
-                const qreal top = item->mapToItem(content, QPointF()).y();
-                const qreal lowest = list->property("contentHeight").toReal() - list->height();
-                list->setProperty("contentY", std::max(qreal(0), std::min(top - 40, lowest)));
+            for (int step = 0; list && step < 5; ++step) {
+                const qreal top = item->mapToItem(list, QPointF()).y();
+                if (top >= 0 && top + item->height() <= list->height())
+                    break;
+                const qreal origin = list->property("originY").toReal();
+                const qreal lowest = origin + list->property("contentHeight").toReal() - list->height();
+                const qreal at = list->property("contentY").toReal() + top - 40;
+                list->setProperty("contentY", std::max(origin, std::min(at, lowest)));
                 ui.idle(100);
             }
             if (!ui.click(name))
@@ -1300,6 +1377,8 @@ private slots:
                 const QString step = video ? videoCardName.match(card).captured(1)
                                    : cardName.match(card).captured(2).isEmpty() ? card.section(u'.', -1)
                                                                                 : cardName.match(card).captured(2);
+                if (!leadsToPaging(page + u'>' + step))
+                    continue;
                 QVERIFY2(opened(page, card, step), qPrintable(card + QStringLiteral(" opens no page")));
                 if (QTest::currentTestFailed())
                     return;
@@ -1308,6 +1387,8 @@ private slots:
                     showAll.append(button->objectName());
                 showAll.removeDuplicates();
                 for (const QString &all : showAll) {
+                    if (!leadsToPaging(page + u'>' + step + u'>' + all))
+                        continue;
                     QVERIFY2(opened(page + u'>' + step, all, all), qPrintable(all + QStringLiteral(" opens no page")));
                     if (QTest::currentTestFailed())
                         return;
@@ -1355,6 +1436,8 @@ private slots:
                     continue;
                 QQuickItem *row = rows.first();
                 const QString page = row->objectName();
+                if (!leadsToPaging(page))
+                    continue;
                 if (!row->property("isSelected").toBool()) {
                     QVERIFY(ui.click(row));
                     ui.idle(300);
@@ -1373,6 +1456,10 @@ private slots:
             }
         }
         qInfo("Lists paged to their end: %s", qPrintable(paged.join(QStringLiteral(", "))));
+        if (!replay)
+            pagingPages = pagingHere;
+        // Every page that pages paged again, in this shape too.
+        QCOMPARE(pagingHere, found.isEmpty() ? pagingHere : found);
     }
 };
 
@@ -1386,6 +1473,10 @@ int main(int argc, char *argv[])
     QGuiApplication app(arguments.argc(), arguments.argv());
     // A focused field's blinking cursor is the one thing that may draw at rest.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
+    // A walk's row takes minutes, more on a busy machine than QtTest's five
+    // a function allow; the run as a whole keeps CTest's limit.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
     UiAtRestTest test;
     return QTest::qExec(&test, argc, argv);
 }

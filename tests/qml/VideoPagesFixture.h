@@ -93,7 +93,7 @@ public:
         detail.videos = videos(reply.value(QStringLiteral("videos")).toStringList());
         return answerFirst(QStringLiteral("getChannel"), std::any(detail));
     }
-    // { title, owner, count, videos: [titles] }
+    // { title, owner, count, videos: [titles], continuation }
     Q_INVOKABLE bool answerPlaylist(const QVariantMap &reply)
     {
         YouTubePlaylistDetail detail;
@@ -102,7 +102,16 @@ public:
         detail.playlist.channelName = optionalText(reply, QStringLiteral("owner"));
         detail.playlist.videoCountText = optionalText(reply, QStringLiteral("count"));
         detail.videos = videos(reply.value(QStringLiteral("videos")).toStringList());
+        detail.continuation = optionalText(reply, QStringLiteral("continuation"));
         return answerFirst(QStringLiteral("getPlaylist"), std::any(detail));
+    }
+    // A playlist's further page: { videos: [titles], continuation }.
+    Q_INVOKABLE bool answerPlaylistContinuation(const QVariantMap &reply)
+    {
+        YouTubeFeed page;
+        page.videos = videos(reply.value(QStringLiteral("videos")).toStringList());
+        page.continuation = optionalText(reply, QStringLiteral("continuation"));
+        return answerFirst(QStringLiteral("getPlaylistContinuation"), std::any(page));
     }
     Q_INVOKABLE bool answerPlaylists(const QStringList &titles)
     {

@@ -60,12 +60,14 @@ public:
     {
         return new NextPageFailure([this] { ++m_retries; }, this);
     }
-    // With a status, the service's answer with that HTTP status.
+    // With a status, the service's answer with that HTTP status; with -1,
+    // an answer the app cannot read.
     Q_INVOKABLE void failPage(QObject *failure, const QString &message, int status = 0)
     {
         qobject_cast<NextPageFailure *>(failure)->report(
-            status ? std::make_exception_ptr(YTMusicError::apiError(message, status))
-                   : std::make_exception_ptr(Error(message)));
+            status < 0  ? std::make_exception_ptr(YTMusicError::parseError(message))
+            : status    ? std::make_exception_ptr(YTMusicError::apiError(message, status))
+                        : std::make_exception_ptr(Error(message)));
     }
     Q_INVOKABLE void pageArrived(QObject *failure) { qobject_cast<NextPageFailure *>(failure)->clear(); }
     Q_INVOKABLE int retries() const { return m_retries; }

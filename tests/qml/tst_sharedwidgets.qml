@@ -489,12 +489,17 @@ Item {
         }
 
         // "Try Again" only where asking again may help: a refused request
-        // (4xx) comes back the same.
+        // (4xx) or an answer the app cannot read comes back the same, and
+        // its words do not ask for another try (in German too, as the
+        // language changes while it shows).
         function test_footerOffersTryAgainOnlyForARetryableFailure_data() {
             return [
                 { tag: "server error", status: 503, retries: true },
                 { tag: "refused request", status: 404, retries: false },
                 { tag: "status unknown", status: 0, retries: true },
+                { tag: "unreadable answer", status: -1, retries: false,
+                  english: "Unable to load more: the answer could not be read.",
+                  german: "Weitere Inhalte können nicht geladen werden: Die Antwort ist nicht lesbar." },
             ];
         }
         function test_footerOffersTryAgainOnlyForARetryableFailure(data) {
@@ -506,9 +511,19 @@ Item {
             feed.positionViewAtEnd();
             const line = findChild(feed.footerItem, "nextPageError");
             tryVerify(() => line.visible);
-            compare(findChild(line, "nextPageError.message").text.length > 0, true);
+            const message = findChild(line, "nextPageError.message");
+            compare(message.text.length > 0, true);
             compare(findChild(line, "nextPageError.retry").visible, data.retries);
             verify(!findChild(feed.footerItem, "loadMoreButton").visible);
+            if (!data.retries)
+                verify(!/try again/i.test(message.text), message.text);
+            if (data.english) {
+                compare(message.text, data.english);
+                storedSettings.setInAppLanguage("de");
+                compare(message.text, data.german);
+                storedSettings.setInAppLanguage("");
+                compare(message.text, data.english);
+            }
         }
 
         function test_cardStates() {

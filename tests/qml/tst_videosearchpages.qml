@@ -334,6 +334,46 @@ Rectangle {
             compare(grid.count, 1 + Math.ceil(5 / data.columns));
         }
 
+        // The grid's paging row leaving and made anew while its further page
+        // loads (scrolled away past the rows the grid keeps, then back): the
+        // page goes on, asked once, and the next token is asked once.
+        function test_rebuiltGridAsksItsPageOnce() {
+            const model = videoPagesFixture.playlist("PL1");
+            const page = createTemporaryObject(playlistView, root, {viewModel: model});
+            page.width = 710;
+            tryVerify(() => videoPagesFixture.pendingCount("getPlaylist") === 1);
+            const titles = [];
+            for (let i = 0; i < 60; ++i)
+                titles.push("Video " + i);
+            verify(videoPagesFixture.answerPlaylist({title: "Cats", videos: titles, continuation: "p2"}));
+            const grid = findChild(page, "youtubePlaylist.grid");
+            tryVerify(() => grid.visible && grid.count > 10);
+            // Scrolled to the end (the rows' heights settle as they are made).
+            const atEnd = () => {
+                grid.positionViewAtEnd();
+                return findChild(grid, "pagingRow") !== null;
+            };
+            const atBeginning = () => {
+                grid.positionViewAtBeginning();
+                return findChild(grid, "pagingRow") === null;
+            };
+            for (let turn = 0; turn < 3; ++turn) {
+                tryVerify(atEnd);
+                tryVerify(() => videoPagesFixture.pendingCount("getPlaylistContinuation") === 1);
+                tryVerify(atBeginning);
+            }
+            tryVerify(atEnd);
+            wait(100);
+            compare(videoPagesFixture.callCount("getPlaylistContinuation"), 1);
+            verify(videoPagesFixture.answerPlaylistContinuation({videos: ["More"], continuation: "p3"}));
+            tryVerify(() => grid.videos.count === 61);
+            tryVerify(atEnd);
+            tryVerify(() => videoPagesFixture.callCount("getPlaylistContinuation") === 2);
+            compare(videoPagesFixture.lastArgs("getPlaylistContinuation"), ["p3"]);
+            wait(100);
+            compare(videoPagesFixture.callCount("getPlaylistContinuation"), 2);
+        }
+
         // The cards follow the header (the empty state, loaded before the
         // answer, leaves no room behind), and a short row starts at the
         // grid's leading column.

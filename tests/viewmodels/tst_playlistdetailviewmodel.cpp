@@ -517,35 +517,79 @@ private slots:
         QCOMPARE(rig.state(), Case::loaded);
     }
 
+    // A playlist's further pages, asked one after another (the first page
+    // holds v0..v9 under c1): each page is "<new|shown>/<the cursor it
+    // offers>". A cursor already used in this load, or the second page in a
+    // row with no new song whatever its cursor, ends the list as the page
+    // comes; one page with nothing new goes on. Checked by the requests
+    // made: each cursor asked for once, none after the end.
+    void paginationStops_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("a cursor already used handed back") << QStringList{"new/c1"};
+        QTest::newRow("a cycle c1 -> c2 -> c1") << QStringList{"new/c2", "new/c1"};
+        QTest::newRow("nothing new, then under its own cursor") << QStringList{"shown/c2", "shown/c2"};
+        QTest::newRow("a new cursor each time with nothing new") << QStringList{"shown/c2", "shown/c3"};
+        QTest::newRow("one page with nothing new goes on") << QStringList{"shown/c2", "new/c3", "shown/c4", "new/"};
+    }
     void paginationStops()
     {
+        QFETCH(QStringList, pages);
         LogCapture log;
-        // The service hands back a cursor already used in this load.
-        Rig looping;
-        looping.loaded(detailOf(QStringLiteral("PL1"), tracks(10)), QStringLiteral("c1"));
-        looping.more();
-        looping.answerPage(tracks(10, "v", 10), QStringLiteral("c1"));
-        // Ended as the page came: nothing is asked for again.
-        QVERIFY(!looping.vm->hasMore());
-        looping.more();
-        QCOMPARE(looping.client.count(kPage), 1);
-        QVERIFY(!looping.vm->hasMore());
-        QCOMPARE(log.matching(QStringLiteral("after a repeated continuation cursor"), QtCriticalMsg).size(), 1);
+        Rig rig;
+        rig.loaded(detailOf(QStringLiteral("PL1"), tracks(10)), QStringLiteral("c1"));
+        QStringList asked{QStringLiteral("c1")};
+        int fresh = 10;
+        for (const QString &page : std::as_const(pages)) {
+            QVERIFY(rig.vm->hasMore());
+            rig.more();
+            QCOMPARE(rig.client.count(kPage), asked.size());
+            QCOMPARE(rig.client.held[rig.client.last(kPage)]->args.first(), asked.last());
+            const bool isNew = page.startsWith(QLatin1String("new"));
+            const QString cursor = page.section(u'/', 1);
+            rig.answerPage(isNew ? tracks(10, "v", fresh) : tracks(3), cursor.isEmpty() ? std::nullopt : std::optional(cursor));
+            fresh += isNew ? 10 : 0;
+            asked.append(cursor);
+        }
+        // Ended as the last page came: nothing more is asked for.
+        QVERIFY(!rig.vm->hasMore());
+        rig.more();
+        QCOMPARE(rig.client.count(kPage), pages.size());
+        QCOMPARE(rig.state(), Case::loaded);
+        QCOMPARE(rig.detail().tracks.size(), fresh);
+        QCOMPARE(log.matching(QStringLiteral("Stopping playlist pagination"), QtCriticalMsg).size(),
+                 pages.last().endsWith(u'/') ? 0 : 1);
+    }
 
-        // A page of shown songs under a new cursor only moves the cursor…
-        Rig stuck;
-        stuck.loaded(detailOf(QStringLiteral("PL1"), tracks(10)), QStringLiteral("c1"));
-        stuck.more();
-        stuck.answerPage(tracks(3), QStringLiteral("c2"));
-        QVERIFY(stuck.vm->hasMore());
-        QCOMPARE(stuck.detail().tracks.size(), 10);
-        // …under its own cursor it stops.
-        stuck.more();
-        QCOMPARE(stuck.client.held[stuck.client.last(kPage)]->args.first(), QStringLiteral("c2"));
-        stuck.answerPage(tracks(3), QStringLiteral("c2"));
-        QVERIFY(!stuck.vm->hasMore());
-        QCOMPARE(stuck.state(), Case::loaded);
-        QCOMPARE(log.matching(QStringLiteral("after a non-advancing duplicate page"), QtCriticalMsg).size(), 1);
+    // The list's last rows made (its end in view), a page of a few new rows
+    // or of none is applied while the list is busy, so its rows made then
+    // ask nothing: the list asks for its next page itself, to its true end,
+    // each cursor once.
+    void aPageWithTheEndMadeAsksTheNext_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("one new song a page") << QStringList{"new/c2", "new/c3", "new/"};
+        QTest::newRow("a page with nothing new goes on") << QStringList{"shown/c2", "new/"};
+    }
+    void aPageWithTheEndMadeAsksTheNext()
+    {
+        QFETCH(QStringList, pages);
+        Rig rig;
+        rig.loaded(detailOf(QStringLiteral("PL1"), tracks(10)), QStringLiteral("c1"));
+        rig.vm->loadMoreIfNeeded(9);
+        rig.settle();
+        int fresh = 10;
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            QCOMPARE(rig.client.count(kPage), page + 1);
+            const bool isNew = pages[page].startsWith(QLatin1String("new"));
+            const QString cursor = pages[page].section(u'/', 1);
+            rig.answerPage(isNew ? tracks(1, "v", fresh) : tracks(2), cursor.isEmpty() ? std::nullopt : std::optional(cursor));
+            fresh += isNew ? 1 : 0;
+        }
+        QCOMPARE(rig.client.count(kPage), pages.size());
+        QVERIFY(!rig.vm->hasMore());
+        QCOMPARE(rig.detail().tracks.size(), fresh);
+        QCOMPARE(rig.state(), Case::loaded);
     }
 
     void removedEntryLowersTheTotalOncePerLoad()

@@ -13,6 +13,7 @@
 #include "services/api/YTMusicError.h"
 #include "services/favorites/FavoritesManager.h"
 #include "support/LogCapture.h"
+#include "support/PagingShapes.h"
 #include "support/ScriptedMusicClient.h"
 
 #include <QSignalSpy>
@@ -419,9 +420,10 @@ private slots:
         QCOMPARE(idsOf(AllEpisodesController::unlisted(episodes(listed), episodes(received))), kept);
     }
 
-    // A further page offering a token the list already had, or nothing new
-    // under its own, ends the list with one line: each token asked for once,
-    // the loading row gone.
+    // A further page offering a token the list already had, or the second in
+    // a row with nothing new whatever its token, ends the list with one
+    // line; one with nothing new goes on, one new episode a page goes to the
+    // true end. Each token asked for once, the loading row gone.
     void aPageComingBackAroundEndsTheList_data()
     {
         QTest::addColumn<QStringList>("pages");
@@ -429,6 +431,8 @@ private slots:
         QTest::newRow("its own token handed back") << QStringList{"c/t1"};
         QTest::newRow("a cycle t1 -> t2 -> t1") << QStringList{"c/t2", "d/t1"};
         QTest::newRow("nothing new under its own token") << QStringList{"a/t1"};
+        for (const auto &[name, pages] : test::newTokenShapes(QStringLiteral("t"), 2, {"a", "b"}))
+            QTest::newRow(qPrintable(name)) << pages;
     }
     void aPageComingBackAroundEndsTheList()
     {
@@ -439,15 +443,20 @@ private slots:
         test::LogCapture log;
         page.setLoadingRowShown(true);
         r.drain();
+        const auto offeredBy = [](const QString &page) -> std::optional<QString> {
+            const QString token = page.section(u'/', 1);
+            return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
+        };
         for (const QString &answer : std::as_const(pages)) {
             QCOMPARE(r.client.pending(), QStringList{"getPodcastEpisodesContinuation"});
-            r.answerPage(answer.section(u'/', 0, 0).split(u','), answer.section(u'/', 1));
+            r.answerPage(answer.section(u'/', 0, 0).split(u','), offeredBy(answer));
         }
         r.drain();
         QVERIFY(r.client.pending().isEmpty());
         QCOMPARE(r.client.count("getPodcastEpisodesContinuation"), pages.size());
         QVERIFY(!page.showsLoadingRow());
-        QCOMPARE(log.matching(QStringLiteral("Stopping podcast episodes pagination"), QtCriticalMsg).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("Stopping podcast episodes pagination"), QtCriticalMsg).size(),
+                 pages.last().endsWith(u'/') ? 0 : 1);
     }
 
     // Paging while the loading row shows: one request at a time, only new

@@ -4,6 +4,7 @@
 #include "services/api/YTMusicError.h"
 #include "widgets/LoadMoreController.h"
 #include "support/LogCapture.h"
+#include "support/PagingShapes.h"
 #include "support/ScriptedMusicClient.h"
 
 #include <QSignalSpy>
@@ -466,20 +467,27 @@ private slots:
         QVERIFY(!rig.model.showsLoadMore());
     }
 
-    // A further page that offers a token this list already had, or adds
-    // nothing new under its own, ends the list with one line; each token is
-    // asked for once.
+    // A further page that offers a token this list already had, or the
+    // second in a row with nothing new whatever its token, ends the list
+    // with one line; one page with nothing new goes on, and a list with one
+    // new row a page goes to its true end. Each token is asked for once.
     void aPageComingBackAroundEndsTheList_data()
     {
         QTest::addColumn<QStringList>("pages");
-        // Each page: "<its ids>/<the token it offers>".
+        // Each page: "<its ids>/<the token it offers>"; the first page holds a, b.
         QTest::newRow("its own token handed back") << QStringList{"c/t1"};
         QTest::newRow("a cycle t1 -> t2 -> t1") << QStringList{"c/t2", "d/t1"};
         QTest::newRow("nothing new under its own token") << QStringList{"a,b/t1"};
+        for (const auto &[name, pages] : test::newTokenShapes(QStringLiteral("t"), 2, {"a", "b"}))
+            QTest::newRow(qPrintable(name)) << pages;
     }
     void aPageComingBackAroundEndsTheList()
     {
         QFETCH(QStringList, pages);
+        const auto offeredBy = [](const QString &page) -> std::optional<QString> {
+            const QString token = page.section(u'/', 1);
+            return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
+        };
         LogCapture log;
         Rig rig;
         rig.songsWithToken();
@@ -489,7 +497,7 @@ private slots:
         for (const QString &page : std::as_const(pages)) {
             QCOMPARE(rig.model.loadingState().kind(), Case::loadingMore);
             rig.client.answer(rig.client.last("getSearchContinuation"),
-                              songs(page.section(u'/', 0, 0).split(u','), page.section(u'/', 1)));
+                              songs(page.section(u'/', 0, 0).split(u','), offeredBy(page)));
             rig.drain();
         }
         QCOMPARE(rig.client.count("getSearchContinuation"), pages.size());
@@ -501,7 +509,8 @@ private slots:
         footer->setVisible(true);
         rig.drain();
         QCOMPARE(rig.client.count("getSearchContinuation"), pages.size());
-        QCOMPARE(log.matching(QStringLiteral("Stopping search pagination"), QtCriticalMsg).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("Stopping search pagination"), QtCriticalMsg).size(),
+                 pages.last().endsWith(u'/') ? 0 : 1);
     }
 
     // A further page refused (4xx) or unreadable comes back the same: the

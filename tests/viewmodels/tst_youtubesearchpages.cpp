@@ -10,6 +10,7 @@
 #include "services/api/video/YouTubeSearchParser.h"
 #include "support/Fixtures.h"
 #include "support/LogCapture.h"
+#include "support/PagingShapes.h"
 #include "support/ScriptedVideoClient.h"
 #include "video/YouTubeDetailPageModels.h"
 #include "video/YouTubeHistoryViewModel.h"
@@ -704,18 +705,17 @@ private slots:
         QCOMPARE(page.continuation(), std::optional<QString>(QStringLiteral("q2")));
     }
 
-    // A further page that fails, or that the paging row's leaving cancels,
-    // leaves the list loaded with its token, and the next ask gets it.
     // A further page that did not come leaves the list loaded with its
-    // token, and the list loads it again: on Try Again after a failure, when
-    // the paging row is built anew after it left, and by the row itself when
-    // something else cancelled the page while the row stayed (an account
-    // switch under way ends a request so).
+    // token, and the list loads it again: on Try Again after a failure, and
+    // by the row itself when something else cancelled the page while the
+    // row stayed (an account switch under way ends a request so). The row
+    // made anew while its page loads (the grid rebuilds its rows) cancels
+    // nothing: that page arrives, asked once.
     void playlistFurtherPageInterrupted_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("fails, then Try Again") << "fails";
-        QTest::newRow("cancelled as the row leaves, then shown again") << "row leaves";
+        QTest::newRow("the row made anew while the page loads") << "row made anew";
         QTest::newRow("cancelled elsewhere while the row stays") << "cancelled elsewhere";
     }
     void playlistFurtherPageInterrupted()
@@ -725,12 +725,10 @@ private slots:
         loadPlaylist(page, {QStringLiteral("a")}, QStringLiteral("p2"));
         const QString next = QStringLiteral("getPlaylistContinuation");
         // The paging row: it asks when built and when the trigger moves.
-        bool rowBuilt = true;
         QList<State> states;
         QObject row;
         connect(&page, &YouTubePlaylistViewModel::paginationTriggerChanged, &row, [&] {
-            if (rowBuilt)
-                page.loadMore();
+            page.loadMore();
         });
         connect(&page, &YouTubeVideoPageModel::loadingStateChanged, &row,
                 [&] { states.append(page.loadingState().kind()); });
@@ -741,14 +739,24 @@ private slots:
         LogCapture log;
         if (how == QLatin1String("fails")) {
             m_client->fail(first, QStringLiteral("offline"));
-        } else if (how == QLatin1String("row leaves")) {
-            rowBuilt = false;
-            page.cancelLoadMore();
+        } else if (how == QLatin1String("row made anew")) {
+            // As the grid's row asks when it is built.
+            page.loadMore();
+            page.loadMore();
         } else {
             m_client->cancel(first);
         }
         settle();
-        QCOMPARE(m_client->calls[first]->cancelled, how == QLatin1String("row leaves"));
+        if (how == QLatin1String("row made anew")) {
+            QCOMPARE(m_client->count(next), 1);
+            QVERIFY(!m_client->calls[first]->cancelled);
+            m_client->answer(first, feedPage({QStringLiteral("b")}, std::nullopt));
+            settle();
+            QCOMPARE(m_client->count(next), 1);
+            QCOMPARE(shownIds(page), (QStringList{"a", "b"}));
+            return;
+        }
+        QVERIFY(!m_client->calls[first]->cancelled);
         QVERIFY(!states.isEmpty());
         QCOMPARE(states.first(), State::loaded);
         QCOMPARE(page.continuation(), std::optional<QString>(QStringLiteral("p2")));
@@ -758,10 +766,6 @@ private slots:
         if (how == QLatin1String("fails")) {
             QCOMPARE(m_client->count(next), 1);
             page.nextPageFailure()->retry();
-        } else if (how == QLatin1String("row leaves")) {
-            QCOMPARE(m_client->count(next), 1);
-            rowBuilt = true;
-            page.loadMore();
         }
         settle();
         QCOMPARE(m_client->count(next), 2);
@@ -776,8 +780,10 @@ private slots:
 
     // Each paged video list, its row asking as the grid's does (on every
     // new trigger, or once per token for the search): a further page that
-    // offers a token the list already had, or adds no video under its own,
-    // ends the list with one line; each token is asked for once.
+    // offers a token the list already had, or the second in a row with no
+    // new video whatever its token, ends the list with one line; one with
+    // nothing new goes on, one new video a page goes to the true end. Each
+    // token is asked for once.
     void aPageComingBackAroundEndsTheList_data()
     {
         QTest::addColumn<QString>("kind");
@@ -787,6 +793,8 @@ private slots:
             QTest::addRow("%s, its own token handed back", qPrintable(kind)) << kind << QStringList{"b/p1"};
             QTest::addRow("%s, a cycle p1 -> p2 -> p1", qPrintable(kind)) << kind << QStringList{"b/p2", "c/p1"};
             QTest::addRow("%s, nothing new under its own token", qPrintable(kind)) << kind << QStringList{"a/p1"};
+            for (const auto &[name, pages] : test::newTokenShapes(QStringLiteral("p"), 2, {"a"}))
+                QTest::addRow("%s, %s", qPrintable(kind), qPrintable(name)) << kind << pages;
         }
     }
     void aPageComingBackAroundEndsTheList()
@@ -827,7 +835,8 @@ private slots:
         for (qsizetype page = 0; page < pages.size(); ++page) {
             QCOMPARE(m_client->count(next), page + 1);
             const QStringList ids = pages[page].section(u'/', 0, 0).split(u',');
-            const QString offered = pages[page].section(u'/', 1);
+            const QString token = pages[page].section(u'/', 1);
+            const std::optional<QString> offered = token.isEmpty() ? std::nullopt : std::optional<QString>(token);
             if (kind == QLatin1String("search"))
                 m_client->answer(m_client->last(next), std::optional<YouTubeSearchResponse>(response(ids, {}, {}, offered)));
             else
@@ -836,7 +845,7 @@ private slots:
         }
         QCOMPARE(m_client->count(next), pages.size());
         QVERIFY(!hasMore());
-        QCOMPARE(log.matching(QStringLiteral("pagination after"), QtCriticalMsg).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("pagination after"), QtCriticalMsg).size(), pages.last().endsWith(u'/') ? 0 : 1);
     }
 
     // A further page the service refuses, fails or cuts short, on each paged
@@ -888,7 +897,8 @@ private slots:
         TaskHandle<void> searching;
         std::function<State()> state;
         std::function<void()> loadMore;
-        std::function<void()> rowGone;
+        // The search's row leaving tells its list; a grid's tells nothing.
+        std::function<void()> rowGone = [] {};
         NextPageFailure *failure = nullptr;
         if (kind == QLatin1String("home")) {
             home = YouTubeFeedModel::makeShared<YouTubeHomeViewModel>(h.client.get());
@@ -896,14 +906,12 @@ private slots:
             // Loaded once its rails have come too.
             state = [&] { return home->isLoadRunning() ? State::loading : home->loadingState().kind(); };
             loadMore = [&] { home->loadMore(); };
-            rowGone = [&] { home->cancelLoadMore(); };
             failure = home->nextPageFailure();
         } else if (kind == QLatin1String("history")) {
             history = YouTubeFeedModel::makeShared<YouTubeHistoryViewModel>(h.client.get());
             history->load();
             state = [&] { return history->loadingState().kind(); };
             loadMore = [&] { history->loadMore(); };
-            rowGone = [&] { history->cancelLoadMore(); };
             failure = history->nextPageFailure();
         } else if (kind == QLatin1String("search")) {
             search = std::make_unique<YouTubeSearchViewModel>(h.client.get());
@@ -919,7 +927,6 @@ private slots:
             playlistPage->appeared();
             state = [&] { return playlistPage->loadingState().kind(); };
             loadMore = [&] { playlistPage->loadMore(); };
-            rowGone = [&] { playlistPage->cancelLoadMore(); };
             failure = playlistPage->nextPageFailure();
         }
         QVERIFY(VideoClientHarness::spinUntil([&] { return state() == State::loaded; }));

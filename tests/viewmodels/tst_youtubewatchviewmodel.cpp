@@ -7,6 +7,7 @@
 #include "platform/diagnostics/HapticService.h"
 #include "services/api/ask/YouTubeAskConversation.h"
 #include "support/LogCapture.h"
+#include "support/PagingShapes.h"
 #include "support/ScriptedVideoClient.h"
 #include "video/ask/YouTubeAskViewModel.h"
 #include "video/watch/WatchCommentListModel.h"
@@ -210,9 +211,10 @@ private slots:
         QCOMPARE(ids(page.vm->comments()), QStringList({"a", "b", "c"}));
     }
 
-    // A further comments page offering a token the list already had, or
-    // nothing new under its own, ends the comments with one line; each token
-    // is asked for once.
+    // A further comments page offering a token the list already had, or the
+    // second in a row with nothing new whatever its token, ends the comments
+    // with one line; one with nothing new goes on, one new comment a page
+    // goes to the true end. Each token is asked for once.
     void aCommentsPageComingBackAroundEndsThem_data()
     {
         QTest::addColumn<QStringList>("pages");
@@ -220,6 +222,8 @@ private slots:
         QTest::newRow("its own token handed back") << QStringList{"c/c2"};
         QTest::newRow("a cycle c2 -> c3 -> c2") << QStringList{"c/c3", "d/c2"};
         QTest::newRow("nothing new under its own token") << QStringList{"a/c2"};
+        for (const auto &[name, pages] : test::newTokenShapes(QStringLiteral("c"), 3, {"a"}))
+            QTest::newRow(qPrintable(name)) << pages;
     }
     void aCommentsPageComingBackAroundEndsThem()
     {
@@ -227,19 +231,24 @@ private slots:
         LogCapture log;
         Page page;
         page.loadFully();
+        const auto offeredBy = [](const QString &page) -> std::optional<QString> {
+            const QString token = page.section(u'/', 1);
+            return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
+        };
         for (const QString &answer : std::as_const(pages)) {
             QVERIFY(page.vm->hasCommentsContinuation());
             spawn(page.vm->loadCommentsPage());
             page.settle();
             page.client.answer(page.pending("getComments"),
-                               commentsPage(answer.section(u'/', 0, 0).split(u','), answer.section(u'/', 1)));
+                               commentsPage(answer.section(u'/', 0, 0).split(u','), offeredBy(answer)));
             page.settle();
         }
         QVERIFY(!page.vm->hasCommentsContinuation());
         spawn(page.vm->loadCommentsPage());
         page.settle();
         QCOMPARE(page.client.count("getComments"), 1 + pages.size());
-        QCOMPARE(log.matching(QStringLiteral("Stopping comments pagination"), QtCriticalMsg).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("Stopping comments pagination"), QtCriticalMsg).size(),
+                 pages.last().endsWith(u'/') ? 0 : 1);
     }
 
     // MARK: - Watch page

@@ -56,4 +56,12 @@ size_t qHash(const YouTubePlaylistDetail &detail, size_t seed)
     return HashFeeder(seed).add(detail.playlist).add(detail.videos).add(detail.continuation).result();
 }
 
+QStringList videoIds(const QList<YouTubeVideo> &videos)
+{
+    QStringList ids;
+    for (const YouTubeVideo &video : videos)
+        ids.append(video.videoId);
+    return ids;
+}
+
 } // namespace tamro

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -90,5 +91,9 @@ size_t qHash(const YouTubeChannel &channel, size_t seed = 0);
 size_t qHash(const YouTubeChannelDetail &detail, size_t seed = 0);
 size_t qHash(const YouTubePlaylist &playlist, size_t seed = 0);
 size_t qHash(const YouTubePlaylistDetail &detail, size_t seed = 0);
+
+// The videos' ids in order, as a feed's further pages' rule counts them
+// (PageTokens): a feed lists each video once.
+QStringList videoIds(const QList<YouTubeVideo> &videos);
 
 } // namespace tamro

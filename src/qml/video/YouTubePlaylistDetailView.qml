@@ -64,7 +64,6 @@ Item {
         pagingBusy: root.loadState === PageLoadState.LoadingMore
         pagingFailure: (root.viewModel?.nextPageFailure ?? null)
         onPagingShown: root.viewModel?.loadMore()
-        onPagingGone: root.viewModel?.cancelLoadMore()
         onCardActivated: index => root.viewModel?.activateVideo(index)
     }
 

@@ -59,7 +59,6 @@ Item {
         pagingBusy: root.loadState === 3
         pagingFailure: root.model?.nextPageFailure ?? null
         onPagingShown: root.model.loadMore()
-        onPagingGone: root.model?.cancelLoadMore()
         onCardActivated: index => root.model.openVideo(index)
     }
 

@@ -118,7 +118,7 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::getHistoryContinuation()
         apilog::info("Discarding stale history continuation after session reset");
         co_return std::nullopt;
     }
-    setToken(type, pageTokens(type).next(token, sections.size(),
+    setToken(type, pageTokens(type).next(token, pageTokens(type).unseen(sectionKeys(sections)),
                                          HomeResponseParser::extractContinuationTokenFromContinuation(root)));
     apilog::info("History continuation loaded: %lld sections, hasMore: %s", qint64(sections.size()),
            hasMore(type) ? "true" : "false");
@@ -141,6 +141,7 @@ Task<QList<PodcastSection>> YTMusicClient::getPodcasts()
     const bool current = m_continuationGeneration == generation;
     if (current) {
         pageTokens(type).startOver();
+        pageTokens(type).shown(sectionKeys(sections));
         setToken(type, token);
     }
     apilog::info("Podcasts page loaded: %lld initial sections, hasMore: %s", qint64(sections.size()),
@@ -173,7 +174,7 @@ Task<std::optional<QList<PodcastSection>>> YTMusicClient::getPodcastsContinuatio
         apilog::info("Discarding stale podcasts continuation after session reset");
         co_return std::nullopt;
     }
-    setToken(type, pageTokens(type).next(token, sections.size(),
+    setToken(type, pageTokens(type).next(token, pageTokens(type).unseen(sectionKeys(sections)),
                                          HomeResponseParser::extractContinuationTokenFromContinuation(root)));
     apilog::info("Podcasts continuation loaded: %lld sections, hasMore: %s", qint64(sections.size()),
            hasMore(type) ? "true" : "false");

@@ -128,7 +128,15 @@ Task<AlbumsResult> fetchLibraryAlbums(YTMusicClient &client, QList<Album> fallba
             apilog::error("Saved albums continuation was only partially recognized, keeping partial results");
             complete = false;
         }
+        const qsizetype before = accumulated.size();
         accumulated = LibraryContentParser::mergedLibraryAlbums(accumulated, more.albums);
+        // A run of pages with no album new to the list ends it, as every
+        // paged list's does.
+        if (!more.continuationTokens.isEmpty()
+            && !tokens.next(token, accumulated.size() - before, more.continuationTokens.first()) && tokens.ended()) {
+            complete = false;
+            break;
+        }
         for (const QString &nextToken : more.continuationTokens)
             pending.enqueue(nextToken);
     }

@@ -132,6 +132,7 @@ Task<HomeResponse> YTMusicClient::fetchPaginatedContent(PaginatedContentType typ
     bool stored = false;
     if (isPagingCurrent(type, generation, epoch)) {
         setToken(type, token);
+        pageTokens(type).shown(sectionKeys(page.sections));
         stored = token.has_value();
     }
     apilog::info("%s page loaded: %lld initial sections, hasMore: %s", qUtf8Printable(capitalisedLogName(type)),
@@ -166,7 +167,7 @@ Task<std::optional<QList<HomeSection>>> YTMusicClient::fetchContinuation(Paginat
         apilog::info("Discarding stale %s continuation", qUtf8Printable(logName(type)));
         co_return std::nullopt;
     }
-    setToken(type, pageTokens(type).next(token, sections.size(),
+    setToken(type, pageTokens(type).next(token, pageTokens(type).unseen(sectionKeys(sections)),
                                          HomeResponseParser::extractContinuationTokenFromContinuation(root)));
     apilog::info("%s continuation loaded: %lld sections, hasMore: %s", qUtf8Printable(capitalisedLogName(type)),
            qint64(sections.size()), hasMore(type) ? "true" : "false");

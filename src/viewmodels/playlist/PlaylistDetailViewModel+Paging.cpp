@@ -8,6 +8,8 @@
 #include "services/api/YTMusicError.h"
 #include "services/player/PlaylistPlaybackActions.h"
 
+#include <algorithm>
+
 namespace tamro {
 
 namespace {
@@ -23,12 +25,16 @@ constexpr int kPlaylistDrainStallLimit = 7;
 void PlaylistDetailViewModel::loadMoreIfNeeded(qsizetype appearingAt)
 {
     // A page refused for good is asked again only when the list loads anew.
-    if (!m_hasMore || m_nextPageFailure->isFinal())
-        return;
-    const qsizetype count = m_playlistDetail ? m_playlistDetail->tracks.size() : 0;
-    if (appearingAt < count - kPlaylistRowThreshold)
+    m_furthestRowMade = std::max(m_furthestRowMade, appearingAt);
+    if (!m_hasMore || m_nextPageFailure->isFinal() || !endRowsMade())
         return;
     spawn(runLoadMore(Self(this)));
+}
+
+bool PlaylistDetailViewModel::endRowsMade() const
+{
+    const qsizetype count = m_playlistDetail ? m_playlistDetail->tracks.size() : 0;
+    return m_furthestRowMade >= count - kPlaylistRowThreshold;
 }
 
 Task<void> PlaylistDetailViewModel::loadMore()
@@ -58,7 +64,18 @@ Task<void> PlaylistDetailViewModel::runLoadMore(Self self)
             },
             Qt::QueuedConnection);
     });
-    co_await loadMoreBatch(self, generation);
+    // The rows a short page brings are made while it is applied, when the
+    // list is still busy and asks nothing: with the list's end made, the
+    // next page is asked here, or a page of a few new rows would end the
+    // paging short of the list's end. A page another run still applies is
+    // left to that run.
+    for (;;) {
+        const std::optional<QString> asked = self->m_continuationToken;
+        const bool more = co_await loadMoreBatch(self, generation);
+        if (!more || !self || self->m_pagingTask || self->m_continuationToken == asked || !self->endRowsMade()
+            || self->m_nextPageFailure->isFinal())
+            break;
+    }
 }
 
 Task<bool> PlaylistDetailViewModel::loadMoreBatch(Self self, std::optional<qint64> generation)

@@ -234,6 +234,7 @@ PlaylistDetailViewModel::InitialLoadContext PlaylistDetailViewModel::beginInitia
         m_fullLoadTask.reset();
     }
     ++m_loadGeneration;
+    m_furthestRowMade = -1;
     std::optional<LikedMusicRequestSnapshot> snapshot;
     if (isLikedMusicPage() && m_likeStatusManager)
         snapshot = m_likeStatusManager->beginLikedMusicRequest();

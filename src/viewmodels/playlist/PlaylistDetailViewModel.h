@@ -69,6 +69,8 @@ public:
 
     // ---- paging ------------------------------------------------------------
     void loadMoreIfNeeded(qsizetype appearingAt);
+    // The list's last rows are made (its end is in view or near it).
+    bool endRowsMade() const;
     Task<void> loadMore();
     Task<void> loadAllRemaining();
 
@@ -235,6 +237,9 @@ private:
     // entryKey() of every shown row; the video ids on Liked Music.
     QSet<QString> m_loadedEntryKeys;
     PageTokens m_pageTokens{QStringLiteral("playlist")};
+    // The furthest row made in this load (loadMoreIfNeeded): a page that
+    // came while the list's end was already made asks for the next itself.
+    qsizetype m_furthestRowMade = -1;
     std::optional<LikedMusicRequestSnapshot> m_loadedLikedMusicScope;
     std::optional<QString> m_loadedLikedMusicAccountID;
     QSet<QString> m_countedFilteredLikedMusicVideoIDs;

@@ -80,9 +80,4 @@ void VideoPaging::loadMore()
     m_task.start(m_trigger);
 }
 
-void VideoPaging::cancel()
-{
-    m_task.cancel();
-}
-
 } // namespace tamro

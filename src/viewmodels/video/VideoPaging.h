@@ -48,10 +48,10 @@ public:
     // else is shown with the token kept for Retry.
     void pageFailed(std::exception_ptr failure);
 
-    // The paging row: once per trigger.
+    // The paging row: once per trigger. The row leaving, or made anew as
+    // the grid rebuilds its rows, cancels nothing: the page the list still
+    // wants goes on and its token is asked once.
     void loadMore();
-    // The row left: its page is cancelled.
-    void cancel();
 
 signals:
     // Only when a token comes or goes, not when one replaces another.

@@ -269,9 +269,4 @@ void YouTubePlaylistViewModel::loadMore()
     m_paging->loadMore();
 }
 
-void YouTubePlaylistViewModel::cancelLoadMore()
-{
-    m_paging->cancel();
-}
-
 } // namespace tamro

@@ -179,9 +179,9 @@ public:
     // The next page onto the videos; nothing unless loaded with a token.
     Task<void> loadMoreAsync();
 
-    // The paging row: keyed on paginationTrigger; its leaving cancels it.
+    // The paging row: keyed on paginationTrigger. Its leaving or being made
+    // anew cancels nothing: the page goes on, asked once.
     Q_INVOKABLE void loadMore();
-    Q_INVOKABLE void cancelLoadMore();
 
 signals:
     void continuationChanged();

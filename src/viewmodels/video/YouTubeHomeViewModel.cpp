@@ -581,11 +581,6 @@ void YouTubeHomeViewModel::loadMore()
     m_pagingTask.start(m_videos->count());
 }
 
-void YouTubeHomeViewModel::cancelLoadMore()
-{
-    m_pagingTask.cancel();
-}
-
 // MARK: - Continue watching
 
 Task<std::optional<YouTubeHomeSection>> YouTubeHomeViewModel::fetchContinueWatchingSection(bool forceRefresh)

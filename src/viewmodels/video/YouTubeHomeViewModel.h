@@ -109,9 +109,8 @@ public:
     Q_INVOKABLE void refresh();
     // The grid's paging cell: runs while the cell is built, keyed on the
     // number of videos (the same count does not run again, unless its page
-    // never came); its leaving cancels the request.
+    // never came); its leaving or being made anew cancels nothing.
     Q_INVOKABLE void loadMore();
-    Q_INVOKABLE void cancelLoadMore();
     // The topic-rail footer.
     Q_INVOKABLE void loadMoreTopicRails();
     Q_INVOKABLE void cancelLoad();

@@ -70,11 +70,6 @@ void YouTubePagedFeedModel::loadMore()
     m_paging->loadMore();
 }
 
-void YouTubePagedFeedModel::cancelLoadMore()
-{
-    m_paging->cancel();
-}
-
 void YouTubePagedFeedModel::openVideo(int index)
 {
     if (index >= 0 && index < m_videos->count())

@@ -39,9 +39,9 @@ public:
     Task<void> loadMoreAsync();
 
     Q_INVOKABLE void refresh();
-    // The paging cell: keyed on paginationTrigger; its leaving cancels it.
+    // The paging cell: keyed on paginationTrigger. Its leaving or being made
+    // anew cancels nothing: the page goes on, asked once.
     Q_INVOKABLE void loadMore();
-    Q_INVOKABLE void cancelLoadMore();
     Q_INVOKABLE void openVideo(int index);
 
 signals:

@@ -446,11 +446,11 @@ void YouTubeSearchViewModel::mergePage(const QString &asked, const YouTubeSearch
 
 void YouTubeSearchViewModel::setPagingRowVisible(bool visible)
 {
+    // A row leaving, or made anew as the list rebuilds, cancels nothing:
+    // the page goes on and its token is asked once.
     m_pagingRowVisible = visible;
     if (visible)
         startPagingRowTask();
-    else
-        m_pagingRowTask.cancel();
 }
 
 void YouTubeSearchViewModel::startPagingRowTask()

@@ -15,7 +15,18 @@ NextPageFailure::NextPageFailure(std::function<void()> retry, QObject *parent)
 
 QString NextPageFailure::message() const
 {
-    return m_failure ? LoadingError::from(m_failure).message : QString();
+    if (!m_failure)
+        return QString();
+    // An answer the app cannot read comes back the same: beside no Try
+    // Again, the line does not ask for another try.
+    try {
+        std::rethrow_exception(m_failure);
+    } catch (const MusicClientErrorInfo &error) {
+        if (error.errorCase() == MusicClientErrorInfo::Case::parseError)
+            return tr("Unable to load more: the answer could not be read.");
+    } catch (...) {
+    }
+    return LoadingError::from(m_failure).message;
 }
 
 bool NextPageFailure::isRetryable() const

@@ -8,7 +8,8 @@
 // unspent, so the next ask loads. One cancelled so while the row still waits
 // is asked for again once; a second such cancellation before a page comes
 // leaves the next ask to the row, so a request ended at once cannot loop.
-// The row's own cancel (it left, or Retry begins anew) forgets the key.
+// Retry's cancel begins anew and forgets the key; the row leaving or made
+// anew cancels nothing (a page the list still wants goes on, asked once).
 
 #include "async/KeyedTask.h"
 #include "async/Task.h"
@@ -36,7 +37,7 @@ public:
     {
         m_task.start(key, [this](Key) { return run(); });
     }
-    // The row left, or Retry begins anew: the page is cancelled.
+    // Retry begins anew: the page is cancelled.
     void cancel() { m_task.cancel(); }
 
     // A new first page: its cancelled page is asked for again.

@@ -162,7 +162,7 @@ private slots:
         rig.model->loadMore();
         settle();
         QCOMPARE(rig.client.calls.last()->args, QStringList{"p3"});
-        rig.model->cancelLoadMore();
+        rig.client.cancel(rig.client.calls.size() - 1);
         settle();
         QCOMPARE(rig.model->continuation(), std::optional<QString>(QStringLiteral("p3")));
         QCOMPARE(rig.model->loadingState().kind(), State::loaded);

@@ -39,7 +39,6 @@ ListView {
 
     signal cardActivated(int index)
     signal pagingShown()
-    signal pagingGone()
 
     clip: true
     topMargin: 20
@@ -243,7 +242,6 @@ ListView {
             readonly property var key: root.pagingKey
             onKeyChanged: root.pagingShown()
             Component.onCompleted: root.pagingShown()
-            Component.onDestruction: root.pagingGone()
         }
     }
 }

@@ -343,32 +343,57 @@ QString MockUITestYTMusicClient::furtherPageKey(Feed feed, int page) const
 
 void MockUITestYTMusicClient::firstPageServed(Feed feed)
 {
-    m_furtherPagesOffered.remove(furtherPageKey(feed, m_furtherPagesServed[size_t(feed)] + 1));
+    FeedPaging &paging = m_feedPaging[size_t(feed)];
+    if (paging.next)
+        m_furtherPagesOffered.remove(furtherPageKey(feed, *paging.next));
     ++m_firstPagesServed[size_t(feed)];
-    m_furtherPagesServed[size_t(feed)] = m_fixedFeeds.contains(feed) ? furtherPages : 0;
+    paging.tokens.startOver();
+    paging.next = m_fixedFeeds.contains(feed) ? std::nullopt : std::optional(1);
 }
 
-Task<std::optional<int>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
+Task<std::optional<mocknextpages::Served>> MockUITestYTMusicClient::nextFurtherPage(Feed feed)
 {
-    // No lambda kept across the suspension: GCC gives a coroutine frame
-    // holding one no linkage (-Werror=subobject-linkage).
-    ++m_furtherPageRequests[furtherPageKey(feed, m_furtherPagesServed[size_t(feed)] + 1)];
+    // As the real client keeps the feed's token: a page the feed had
+    // already is not asked for.
+    FeedPaging &paging = m_feedPaging[size_t(feed)];
+    if (!paging.next)
+        co_return std::nullopt;
+    const int page = *paging.next;
+    const QString key = furtherPageKey(feed, page);
+    if (!paging.tokens.mayAsk(key)) {
+        paging.next.reset();
+        co_return std::nullopt;
+    }
+    ++m_furtherPageRequests[key];
     co_await pause(standardWait);
     failWhileNextPagesFail();
-    int &served = m_furtherPagesServed[size_t(feed)];
-    if (served >= furtherPages)
-        co_return std::nullopt;
-    if (++served < furtherPages)
-        m_furtherPagesOffered.insert(furtherPageKey(feed, served + 1));
+    const std::optional<mocknextpages::Served> served =
+        mocknextpages::serve(mocknextpages::shape(m_environment), page, furtherPages, furtherPageKey(feed, 0).chopped(1));
+    if (!served)
+        m_feedPaging[size_t(feed)].next.reset();
     co_return served;
+}
+
+void MockUITestYTMusicClient::furtherPageServed(Feed feed, int page, const mocknextpages::Served &served,
+                                                const QStringList &sections)
+{
+    // The feed's rule, as the real client holds it.
+    FeedPaging &paging = m_feedPaging[size_t(feed)];
+    const std::optional<QString> next =
+        paging.tokens.next(furtherPageKey(feed, page), paging.tokens.unseen(sections), served.token);
+    paging.next = next ? std::optional(next->section(u' ', -1).toInt()) : std::nullopt;
+    offer(next);
 }
 
 Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::furtherHomePage(Feed feed, const char *name)
 {
-    const std::optional<int> page = co_await nextFurtherPage(feed);
-    if (!page)
+    const std::optional<int> page = m_feedPaging[size_t(feed)].next;
+    const std::optional<mocknextpages::Served> served = co_await nextFurtherPage(feed);
+    if (!served)
         co_return std::nullopt;
-    co_return furtherHomeSections(QLatin1String(name), *page);
+    const QList<HomeSection> sections = served->kept(furtherHomeSections(QLatin1String(name), served->rows));
+    furtherPageServed(feed, *page, *served, sectionKeys(sections));
+    co_return sections;
 }
 
 // ---- Feed pages -------------------------------------------------------------
@@ -460,10 +485,13 @@ Task<std::optional<QList<HomeSection>>> MockUITestYTMusicClient::getHistoryConti
 
 Task<std::optional<QList<PodcastSection>>> MockUITestYTMusicClient::getPodcastsContinuation()
 {
-    const std::optional<int> page = co_await nextFurtherPage(Feed::podcasts);
-    if (!page)
+    const std::optional<int> page = m_feedPaging[size_t(Feed::podcasts)].next;
+    const std::optional<mocknextpages::Served> served = co_await nextFurtherPage(Feed::podcasts);
+    if (!served)
         co_return std::nullopt;
-    co_return furtherPodcastSections(*page);
+    const QList<PodcastSection> sections = served->kept(furtherPodcastSections(served->rows));
+    furtherPageServed(Feed::podcasts, *page, *served, sectionKeys(sections));
+    co_return sections;
 }
 
 bool MockUITestYTMusicClient::hasMoreHomeSections() const
@@ -547,13 +575,12 @@ Task<PodcastEpisodesContinuation> MockUITestYTMusicClient::getPodcastEpisodesCon
     failWhileNextPagesFail();
     const int page = token.mid(episodesTokenPrefix.size()).toInt();
     PodcastEpisodesContinuation next;
-    if (page < 1 || page > furtherPages)
+    const std::optional<mocknextpages::Served> served =
+        mocknextpages::serve(mocknextpages::shape(m_environment), page, furtherPages, episodesTokenPrefix);
+    if (!served)
         co_return next;
-    next.episodes = showEpisodes(page);
-    if (page < furtherPages)
-        next.continuationToken = episodesToken(page + 1);
-    next.continuationToken =
-        mocknextpages::token(mocknextpages::shape(m_environment), token, next.continuationToken, episodesToken(1));
+    next.episodes = served->kept(showEpisodes(served->rows));
+    next.continuationToken = served->token;
     offer(next.continuationToken);
     co_return next;
 }
@@ -646,17 +673,21 @@ Task<SearchResponse> MockUITestYTMusicClient::getSearchContinuation(QString toke
     bool isNumber = false;
     const int page = rest.section(u'-', 1).toInt(&isNumber);
     const QList<SearchResultItem> first = filteredResults(filter).items;
-    if (!isNumber || page < 1 || page > furtherPages || first.isEmpty())
+    const std::optional<mocknextpages::Served> served =
+        isNumber && !first.isEmpty()
+            ? mocknextpages::serve(mocknextpages::shape(m_environment), page, furtherPages,
+                                   searchTokenPrefix + filter + u'-')
+            : std::nullopt;
+    if (!served)
         co_return SearchResponse::empty();
-    SearchResponse response;
+    QList<SearchResultItem> items;
     for (int k = 0; k < furtherSearchResults; ++k) {
-        const int number = int(first.size()) + (page - 1) * furtherSearchResults + k + 1;
-        response.items.append(renumbered(first[k % first.size()], number));
+        const int number = int(first.size()) + (served->rows - 1) * furtherSearchResults + k + 1;
+        items.append(renumbered(first[k % first.size()], number));
     }
-    if (page < furtherPages)
-        response.continuationToken = searchToken(filter, page + 1);
-    response.continuationToken = mocknextpages::token(mocknextpages::shape(m_environment), token,
-                                                      response.continuationToken, searchToken(filter, 1));
+    SearchResponse response;
+    response.items = served->kept(items);
+    response.continuationToken = served->token;
     offer(response.continuationToken);
     co_return response;
 }
@@ -766,13 +797,13 @@ Task<PlaylistContinuationResponse> MockUITestYTMusicClient::getPlaylistContinuat
     failWhileNextPagesFail();
     const int page = token.mid(prefix.size()).toInt();
     PlaylistContinuationResponse response;
-    if (page < 1 || page > furtherPages)
+    const std::optional<mocknextpages::Served> served =
+        mocknextpages::serve(mocknextpages::shape(m_environment), page, furtherPages, prefix);
+    if (!served)
         co_return response;
-    response.tracks = defaultSongs(pagedPlaylistPageTracks * (page + 1)).mid(pagedPlaylistPageTracks * page);
-    if (page < furtherPages)
-        response.continuationToken = playlistToken(prefix, page + 1);
-    response.continuationToken = mocknextpages::token(mocknextpages::shape(m_environment), token,
-                                                      response.continuationToken, playlistToken(prefix, 1));
+    response.tracks =
+        served->kept(defaultSongs(pagedPlaylistPageTracks * (served->rows + 1)).mid(pagedPlaylistPageTracks * served->rows));
+    response.continuationToken = served->token;
     offer(response.continuationToken);
     co_return response;
 }

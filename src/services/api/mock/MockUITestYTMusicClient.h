@@ -12,8 +12,8 @@
 // keeps it back until the variable changes),
 // "MOCK_PODCASTS_REGION_UNAVAILABLE" = "true" fails the podcasts page with
 // HTTP 404, "MOCK_PODCASTS_EMPTY" = "true" answers it with no shelves and
-// "MOCK_NEXT_PAGE_FAILURE" makes every further page of a feed or a search
-// misbehave (MockNextPages.h), "MOCK_NEXT_PAGE_DELAY" = milliseconds is how
+// "MOCK_NEXT_PAGE_FAILURE" makes every further page of a feed, a search, a
+// playlist or a show misbehave (MockNextPages.h), "MOCK_NEXT_PAGE_DELAY" = milliseconds is how
 // long a search's further page takes; all are read at each call. Unusable fixture JSON
 // falls back to the built-in data without a word. Main thread only.
 //
@@ -30,7 +30,9 @@
 #include "async/Clock.h"
 #include "async/Task.h"
 #include "models/JsonValue.h"
+#include "models/PageTokens.h"
 #include "models/YTMusicClientProtocol.h"
+#include "services/api/mock/MockNextPages.h"
 
 #include <QHash>
 #include <QSet>
@@ -254,10 +256,13 @@ private:
     void firstPageServed(Feed feed);
     // What further page `page` of the feed's current load is counted under.
     QString furtherPageKey(Feed feed, int page) const;
-    bool hasMore(Feed feed) const { return m_furtherPagesServed[size_t(feed)] < furtherPages; }
-    // After the wait: the number of the feed's next further page, nothing
-    // past the last; fails while further pages are switched to fail.
-    Task<std::optional<int>> nextFurtherPage(Feed feed);
+    bool hasMore(Feed feed) const { return m_feedPaging[size_t(feed)].next.has_value(); }
+    // After the wait: what the feed's next further page holds, nothing past
+    // the last or where the feed's rule ends it; fails while further pages
+    // are switched to fail.
+    Task<std::optional<mocknextpages::Served>> nextFurtherPage(Feed feed);
+    // Further page `page` came with those sections: the feed's next page, if any.
+    void furtherPageServed(Feed feed, int page, const mocknextpages::Served &served, const QStringList &sections);
     Task<std::optional<QList<HomeSection>>> furtherHomePage(Feed feed, const char *name);
     // Throws the HTTP 404 of a failing further page while the switch is on.
     void failWhileNextPagesFail() const;
@@ -276,7 +281,14 @@ private:
     QList<HomeSection> m_exploreSections;
     SearchResponse m_searchResults;
     QList<Playlist> m_playlists;
-    std::array<int, 7> m_furtherPagesServed{};
+    // A feed's next further page, and its rule (PageTokens) over the keys
+    // its pages are counted under.
+    struct FeedPaging
+    {
+        std::optional<int> next = 1;
+        PageTokens tokens{QString()};
+    };
+    std::array<FeedPaging, 7> m_feedPaging{};
     std::array<int, 7> m_firstPagesServed{};
     QHash<QString, int> m_furtherPageRequests;
     QSet<QString> m_furtherPagesOffered;

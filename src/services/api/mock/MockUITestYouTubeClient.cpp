@@ -95,18 +95,21 @@ QList<YouTubeVideo> furtherVideos(const QString &feed, int page)
 }
 
 // The page a further-page token names: "<feed>-page-<n>", as the first pages
-// hand them out; the last carries no token.
-YouTubeFeed furtherPage(const QString &continuation)
+// hand them out, answered as `shape` says (MockNextPages.h).
+YouTubeFeed furtherPage(const QString &continuation, mocknextpages::Shape shape)
 {
     bool isNumber = false;
     const int page = continuation.section(u'-', -1).toInt(&isNumber);
     const QString feed = continuation.section(u'-', 0, -3);
-    if (!isNumber || page < 1 || page > furtherPages || !continuation.startsWith(feed + QStringLiteral("-page-")))
+    const std::optional<mocknextpages::Served> served =
+        isNumber && continuation.startsWith(feed + QStringLiteral("-page-"))
+            ? mocknextpages::serve(shape, page, furtherPages, pageToken(feed, 0).chopped(1))
+            : std::nullopt;
+    if (!served)
         return YouTubeFeed::empty;
     YouTubeFeed next;
-    next.videos = furtherVideos(feed, page);
-    if (page < furtherPages)
-        next.continuation = pageToken(feed, page + 1);
+    next.videos = served->kept(furtherVideos(feed, served->rows));
+    next.continuation = served->token;
     return next;
 }
 
@@ -142,11 +145,17 @@ YouTubeSearchResponse searchResults(YouTubeSearchFilter filter)
     return response;
 }
 
-// Further page `page` of a filtered search: results of the filter's kind
-// of their own, and the next page's token but on the last.
-YouTubeSearchResponse furtherSearchResults(YouTubeSearchFilter filter, int page)
+// Further page `page` of a filtered search, answered as `shape` says:
+// results of the filter's kind of their own.
+std::optional<YouTubeSearchResponse> furtherSearchResults(YouTubeSearchFilter filter, int asked,
+                                                          mocknextpages::Shape shape)
 {
     const QString feed = searchFeed(filter);
+    const std::optional<mocknextpages::Served> served =
+        mocknextpages::serve(shape, asked, furtherPages, pageToken(feed, 0).chopped(1));
+    if (!served)
+        return std::nullopt;
+    const int page = served->rows;
     YouTubeSearchResponse response;
     if (filter == YouTubeSearchFilter::channels) {
         for (int k = 1; k <= 12; ++k) {
@@ -168,8 +177,10 @@ YouTubeSearchResponse furtherSearchResults(YouTubeSearchFilter filter, int page)
     } else {
         response.videos = furtherVideos(qPrintable(feed), page);
     }
-    if (page < furtherPages)
-        response.continuation = pageToken(feed, page + 1);
+    response.videos = served->kept(response.videos);
+    response.channels = served->kept(response.channels);
+    response.playlists = served->kept(response.playlists);
+    response.continuation = served->token;
     return response;
 }
 
@@ -191,8 +202,7 @@ YouTubeCommentsPage commentsPage()
     return page;
 }
 
-// Further page `page` of comments: eight of its own, and the next page's
-// token but on the last.
+// Further page `page` of comments: eight of its own.
 YouTubeCommentsPage furtherComments(int page)
 {
     YouTubeCommentsPage next;
@@ -205,8 +215,6 @@ YouTubeCommentsPage furtherComments(int page)
         comment.publishedText = QStringLiteral("1 week ago");
         next.comments.append(comment);
     }
-    if (page < furtherPages)
-        next.continuation = pageToken(commentsFeed, page + 1);
     return next;
 }
 
@@ -267,10 +275,7 @@ YouTubeFeed MockUITestYouTubeClient::servedFurtherPage(const QString &continuati
 {
     ++m_furtherPageRequests[continuation];
     failWhileNextPagesFail();
-    YouTubeFeed next = furtherPage(continuation);
-    if (!next.videos.isEmpty())
-        next.continuation = mocknextpages::token(mocknextpages::shape(m_environment), continuation, next.continuation,
-                                                 continuation.section(u'-', 0, -2) + QStringLiteral("-1"));
+    YouTubeFeed next = furtherPage(continuation, mocknextpages::shape(m_environment));
     offer(next.continuation);
     return next;
 }
@@ -350,28 +355,51 @@ Task<YouTubeHomeBundle> MockUITestYouTubeClient::getHomeBundle(bool)
 {
     // A new bundle starts the grid's pages again: the next page the last
     // one offered is no more.
-    m_furtherPagesOffered.remove(QStringLiteral("home load %1 page %2").arg(m_homeBundlesServed).arg(m_homePagesServed + 1));
-    m_homePagesServed = 0;
+    if (m_homeNextPage)
+        m_furtherPagesOffered.remove(homePageKey(*m_homeNextPage));
     ++m_homeBundlesServed;
-    co_return homeBundle();
+    m_homeNextPage = 1;
+    m_homeTokens.startOver();
+    YouTubeHomeBundle bundle = homeBundle();
+    m_homeTokens.shown(videoIds(bundle.feed.videos));
+    co_return bundle;
+}
+
+QString MockUITestYouTubeClient::homePageKey(int page) const
+{
+    return QStringLiteral("home load %1 page %2").arg(m_homeBundlesServed).arg(page);
 }
 
 Task<std::optional<YouTubeFeed>> MockUITestYouTubeClient::getHomeFeedContinuation()
 {
-    ++m_furtherPageRequests[QStringLiteral("home load %1 page %2").arg(m_homeBundlesServed).arg(m_homePagesServed + 1)];
-    failWhileNextPagesFail();
-    if (m_homePagesServed >= furtherPages)
+    // As the real client keeps the feed's token, and holds its rule.
+    if (!m_homeNextPage)
         co_return std::nullopt;
-    if (++m_homePagesServed < furtherPages)
-        offer(QStringLiteral("home load %1 page %2").arg(m_homeBundlesServed).arg(m_homePagesServed + 1));
+    const int page = *m_homeNextPage;
+    if (!m_homeTokens.mayAsk(homePageKey(page))) {
+        m_homeNextPage.reset();
+        co_return std::nullopt;
+    }
+    ++m_furtherPageRequests[homePageKey(page)];
+    failWhileNextPagesFail();
+    const std::optional<mocknextpages::Served> served =
+        mocknextpages::serve(mocknextpages::shape(m_environment), page, furtherPages, homePageKey(0).chopped(1));
+    if (!served) {
+        m_homeNextPage.reset();
+        co_return std::nullopt;
+    }
     YouTubeFeed feed;
-    feed.videos = furtherVideos(QStringLiteral("mock-home"), m_homePagesServed);
+    feed.videos = served->kept(furtherVideos(QStringLiteral("mock-home"), served->rows));
+    const std::optional<QString> next =
+        m_homeTokens.next(homePageKey(page), m_homeTokens.unseen(videoIds(feed.videos)), served->token);
+    m_homeNextPage = next ? std::optional(next->section(u' ', -1).toInt()) : std::nullopt;
+    offer(next);
     co_return feed;
 }
 
 bool MockUITestYouTubeClient::hasMoreHomeFeed() const
 {
-    return m_homePagesServed < furtherPages;
+    return m_homeNextPage.has_value();
 }
 
 Task<YouTubeFeed> MockUITestYouTubeClient::getHomeTopicFeed(QString, bool)
@@ -443,12 +471,11 @@ Task<std::optional<YouTubeSearchResponse>> MockUITestYouTubeClient::getSearchCon
     const int page = continuation.section(u'-', -1).toInt(&isNumber);
     const std::optional<YouTubeSearchFilter> filter =
         YouTubeSearchFilter::fromRawValue(continuation.section(u'-', 2, -3));
-    if (!isNumber || !filter || page < 1 || page > furtherPages || continuation != pageToken(searchFeed(*filter), page))
+    if (!isNumber || !filter || continuation != pageToken(searchFeed(*filter), page))
         co_return std::nullopt;
-    YouTubeSearchResponse next = furtherSearchResults(*filter, page);
-    next.continuation = mocknextpages::token(mocknextpages::shape(m_environment), continuation, next.continuation,
-                                             pageToken(searchFeed(*filter), 1));
-    offer(next.continuation);
+    std::optional<YouTubeSearchResponse> next = furtherSearchResults(*filter, page, mocknextpages::shape(m_environment));
+    if (next)
+        offer(next->continuation);
     co_return next;
 }
 
@@ -468,7 +495,7 @@ Task<YouTubeCommentsPage> MockUITestYouTubeClient::getComments(QString continuat
     // asks for the first page, which starts the further pages' count again.
     bool isNumber = false;
     const int page = continuation.section(u'-', -1).toInt(&isNumber);
-    if (!isNumber || page < 1 || page > furtherPages || continuation != pageToken(commentsFeed, page)) {
+    if (!isNumber || page < 1 || continuation != pageToken(commentsFeed, page)) {
         const QString lastLoad = QStringLiteral("comments load %1 page ").arg(m_commentLoadsServed);
         m_furtherPagesOffered.removeIf([&](const QString &key) { return key.startsWith(lastLoad); });
         ++m_commentLoadsServed;
@@ -476,9 +503,15 @@ Task<YouTubeCommentsPage> MockUITestYouTubeClient::getComments(QString continuat
     }
     ++m_furtherPageRequests[QStringLiteral("comments load %1 page %2").arg(m_commentLoadsServed).arg(page)];
     failWhileNextPagesFail();
-    YouTubeCommentsPage next = furtherComments(page);
+    const std::optional<mocknextpages::Served> served =
+        mocknextpages::serve(mocknextpages::shape(m_environment), page, furtherPages, pageToken(commentsFeed, 0).chopped(1));
+    if (!served)
+        co_return YouTubeCommentsPage();
+    YouTubeCommentsPage next = furtherComments(served->rows);
+    next.comments = served->kept(next.comments);
+    next.continuation = served->token;
     if (next.continuation)
-        offer(QStringLiteral("comments load %1 page %2").arg(m_commentLoadsServed).arg(page + 1));
+        offer(QStringLiteral("comments load %1 page %2").arg(m_commentLoadsServed).arg(next.continuation->section(u'-', -1)));
     co_return next;
 }
 

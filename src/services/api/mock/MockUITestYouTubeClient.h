@@ -13,9 +13,10 @@
 //
 // "MOCK_ASK_GEMINI_ENABLED" = "true" (exactly) gives its watch pages an Ask
 // bootstrap and lets its Ask conversations take typed questions; the answers
-// are made up. "MOCK_NEXT_PAGE_FAILURE" = "true", read at each call, fails
-// every further page with HTTP 404. Main thread only.
+// are made up. "MOCK_NEXT_PAGE_FAILURE", read at each call, makes every
+// further page misbehave as MockNextPages.h says. Main thread only.
 
+#include "models/PageTokens.h"
 #include "services/api/mock/MockUITestYTMusicClient.h"
 #include "services/api/video/YouTubeClientProtocol.h"
 
@@ -113,7 +114,11 @@ private:
 
     const Environment m_environment;
     const bool m_isAskGeminiEligible;
-    int m_homePagesServed = 0;
+    // Home's next further page, and its rule over the keys its pages are
+    // counted under.
+    QString homePageKey(int page) const;
+    std::optional<int> m_homeNextPage = 1;
+    PageTokens m_homeTokens{QString()};
     int m_homeBundlesServed = 0;
     int m_commentLoadsServed = 0;
     QHash<QString, int> m_furtherPageRequests;

@@ -51,6 +51,7 @@ Task<YouTubeHomeBundle> YouTubeClient::getHomeBundle(bool forceRefresh)
 
     if (m_homePaginationEpoch == epoch) {
         m_homeTokens.startOver();
+        m_homeTokens.shown(videoIds(bundle.feed.videos));
         m_homeContinuation = bundle.feed.continuation;
     }
     apilog::info("YouTube home bundle: %lld videos, %lld chips, %lld shelves", qlonglong(bundle.feed.videos.size()),
@@ -132,7 +133,7 @@ Task<std::optional<YouTubeFeed>> YouTubeClient::getHomeFeedContinuation()
         apilog::info("Discarding stale YouTube home continuation after feed reload");
         co_return std::nullopt;
     }
-    m_homeContinuation = m_homeTokens.next(token, page.videos.size(), page.continuation);
+    m_homeContinuation = m_homeTokens.next(token, m_homeTokens.unseen(videoIds(page.videos)), page.continuation);
     apilog::info("YouTube home continuation: %lld videos", qlonglong(page.videos.size()));
     co_return page;
 }

@@ -236,9 +236,8 @@ YouTubeWatchViewModel::performCommentsLoad(Self self, QString continuation, qint
     CommentsLoadOutcome outcome = CommentsLoadOutcome::cancelled;
     if (page) {
         if (self->m_commentsGeneration == generation && self->m_commentsContinuation == continuation) {
-            self->appendComments(page->comments);
-            self->setCommentsContinuation(
-                self->m_commentTokens.next(continuation, page->comments.size(), page->continuation));
+            const qsizetype added = self->appendComments(page->comments);
+            self->setCommentsContinuation(self->m_commentTokens.next(continuation, added, page->continuation));
             if (page->createCommentParams)
                 self->setCreateCommentParams(page->createCommentParams);
             if (marksInitialCompletion)
@@ -264,7 +263,7 @@ void YouTubeWatchViewModel::settleCommentsLoad(qint64 generation)
     setLoadingComments(false);
 }
 
-void YouTubeWatchViewModel::appendComments(const QList<YouTubeComment> &page)
+qsizetype YouTubeWatchViewModel::appendComments(const QList<YouTubeComment> &page)
 {
     QSet<QString> listed;
     listed.reserve(m_comments.size());
@@ -279,6 +278,7 @@ void YouTubeWatchViewModel::appendComments(const QList<YouTubeComment> &page)
     m_comments.append(fresh);
     m_commentsModel->append(fresh);
     m_commentPages->appendPage(fresh);
+    return fresh.size();
 }
 
 // MARK: - Replies

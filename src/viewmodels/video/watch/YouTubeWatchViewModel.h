@@ -143,7 +143,8 @@ private:
     static Task<void> runToggleSubscribed(Self self);
 
     void resetAccountScopedWatchState();
-    void appendComments(const QList<YouTubeComment> &page);
+    // The comments new to the list, appended; how many.
+    qsizetype appendComments(const QList<YouTubeComment> &page);
     void setLoadingState(const LoadingState &state);
     void setData(WatchNextData data);
     void setSubscribed(bool subscribed);

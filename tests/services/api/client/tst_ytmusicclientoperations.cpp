@@ -17,19 +17,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray firstPage(const char *token)
+// A carousel per id, each holding one item of that id: an album, or a
+// podcast show where `shows`.
+QByteArray shelves(const QStringList &ids, bool shows = false)
 {
-    const QByteArray continuations =
-        token ? QByteArray(R"(,"continuations":[{"nextContinuationData":{"continuation":")") + token + "\"}}]" : QByteArray();
-    return R"({"contents":{"singleColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"content":{"sectionListRenderer":{"contents":[])"
-        + continuations + "}}}}]}}}";
+    QByteArrayList shelves;
+    for (const QString &id : ids) {
+        shelves.append(R"({"musicCarouselShelfRenderer":{"header":{"musicCarouselShelfBasicHeaderRenderer":{"title":{"runs":[{"text":"Shelf )"
+                       + id.toUtf8() + R"("}]}}},"contents":[{"musicTwoRowItemRenderer":{"title":{"runs":[{"text":"Item )" + id.toUtf8()
+                       + R"("}]},"navigationEndpoint":{"browseEndpoint":{"browseId":")" + (shows ? "MPSPP" : "MPREb_") + id.toUtf8() + R"("}}}}]}})");
+    }
+    return '[' + shelves.join(',') + ']';
 }
 
-QByteArray continuationPage(const char *token)
+QByteArray firstPage(const char *token, const QStringList &sections = {}, bool shows = false)
 {
     const QByteArray continuations =
         token ? QByteArray(R"(,"continuations":[{"nextContinuationData":{"continuation":")") + token + "\"}}]" : QByteArray();
-    return R"({"continuationContents":{"sectionListContinuation":{"contents":[])" + continuations + "}}}";
+    return R"({"contents":{"singleColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"content":{"sectionListRenderer":{"contents":)"
+        + shelves(sections, shows) + continuations + "}}}}]}}}";
+}
+
+QByteArray continuationPage(const char *token, const QStringList &sections = {}, bool shows = false)
+{
+    const QByteArray continuations =
+        token ? QByteArray(R"(,"continuations":[{"nextContinuationData":{"continuation":")") + token + "\"}}]" : QByteArray();
+    return R"({"continuationContents":{"sectionListContinuation":{"contents":)" + shelves(sections, shows) + continuations + "}}}";
 }
 
 QByteArray radioPage(const QByteArray &entries, const char *token = nullptr)
@@ -89,25 +102,33 @@ private slots:
 // ---------------------------------------------------------------- feeds ----
 
 // A feed whose token the client keeps: a further page that offers a token
-// the feed already had ends it with one line, each token asked for once; a
-// page with nothing new under a new token goes on. A new first page starts
-// afresh.
+// the feed already had, or the second in a row with no section new to the
+// feed whatever its token, ends it with one line, each token asked for
+// once; one page with nothing new goes on, and a feed with one new section
+// a page goes to its true end. A new first page starts afresh.
 void TestYTMusicClientOperations::aFeedEndsAtATokenItHad_data()
 {
     QTest::addColumn<bool>("podcasts");
-    QTest::addColumn<QStringList>("tokens");
-    // The tokens the first page and then each further page offer.
+    QTest::addColumn<QStringList>("pages");
+    // The first page and then each further page: "<its sections>/<the token it offers>".
     for (const bool podcasts : {false, true}) {
         const char *feed = podcasts ? "podcasts" : "home";
-        QTest::addRow("%s, its own token handed back", feed) << podcasts << QStringList{"T1", "T1"};
-        QTest::addRow("%s, a cycle T1 -> T2 -> T1", feed) << podcasts << QStringList{"T1", "T2", "T1"};
+        QTest::addRow("%s, its own token handed back", feed) << podcasts << QStringList{"a/T1", "b/T1"};
+        QTest::addRow("%s, a cycle T1 -> T2 -> T1", feed) << podcasts << QStringList{"a/T1", "b/T2", "c/T1"};
+        QTest::addRow("%s, a new token each time with nothing new", feed)
+            << podcasts << QStringList{"a/T1", "a/T2", "a/T3"};
+        QTest::addRow("%s, one page with nothing new goes on", feed) << podcasts << QStringList{"a/T1", "a/T2", "b/"};
+        QStringList growing{"a/T1"};
+        for (int page = 1; page <= 10; ++page)
+            growing.append(QStringLiteral("a,s%1/").arg(page) + (page < 10 ? QStringLiteral("T%1").arg(page + 1) : QString()));
+        QTest::addRow("%s, one new section each time to its true end", feed) << podcasts << growing;
     }
 }
 
 void TestYTMusicClientOperations::aFeedEndsAtATokenItHad()
 {
     QFETCH(bool, podcasts);
-    QFETCH(QStringList, tokens);
+    QFETCH(QStringList, pages);
     LogCapture log;
     ClientHarness h;
     const auto first = [&] {
@@ -122,20 +143,28 @@ void TestYTMusicClientOperations::aFeedEndsAtATokenItHad()
                         : h.run(h.client->getHomeContinuation()).has_value();
     };
     const auto hasMore = [&] { return podcasts ? h.client->hasMorePodcastsSections() : h.client->hasMoreHomeSections(); };
-    h.enqueue(QStringLiteral("browse"), firstPage(qPrintable(tokens.first())));
-    for (const QString &token : tokens.mid(1))
-        h.enqueue(QStringLiteral("browse"), continuationPage(qPrintable(token)));
+    const auto sectionsOf = [](const QString &page) { return page.section(u'/', 0, 0).split(u',', Qt::SkipEmptyParts); };
+    const auto tokenOf = [](const QString &page) {
+        const QByteArray token = page.section(u'/', 1).toUtf8();
+        return token;
+    };
+    const QByteArray firstToken = tokenOf(pages.first());
+    h.enqueue(QStringLiteral("browse"), firstPage(firstToken.constData(), sectionsOf(pages.first()), podcasts));
+    for (const QString &page : pages.mid(1)) {
+        const QByteArray token = tokenOf(page);
+        h.enqueue(QStringLiteral("browse"), continuationPage(token.isEmpty() ? nullptr : token.constData(), sectionsOf(page), podcasts));
+    }
     first();
-    for (qsizetype page = 1; page < tokens.size(); ++page) {
-        QVERIFY(hasMore());
-        further();
+    for (qsizetype page = 1; page < pages.size(); ++page) {
+        QVERIFY2(hasMore(), qPrintable(pages[page]));
+        QVERIFY2(further(), qPrintable(pages[page]));
     }
     QVERIFY(!hasMore());
     QVERIFY(!further());
-    QCOMPARE(h.requestsTo(QStringLiteral("browse")).size(), tokens.size());
-    QCOMPARE(log.matching(QStringLiteral("pagination after"), QtCriticalMsg).size(), 1);
+    QCOMPARE(h.requestsTo(QStringLiteral("browse")).size(), pages.size());
+    QCOMPARE(log.matching(QStringLiteral("pagination after"), QtCriticalMsg).size(), tokenOf(pages.last()).isEmpty() ? 0 : 1);
     // A new first page (the cached one, for podcasts): its token's page comes again.
-    h.enqueue(QStringLiteral("browse"), firstPage(qPrintable(tokens.first())));
+    h.enqueue(QStringLiteral("browse"), firstPage(firstToken.constData(), sectionsOf(pages.first()), podcasts));
     first();
     QVERIFY(hasMore());
     QVERIFY(further());

@@ -6,6 +6,7 @@
 
 #include "async/TestSupport.h"
 #include "services/api/YTMusicError.h"
+#include "services/api/mock/MockNextPages.h"
 #include "services/api/mock/MockUITestYouTubeClient.h"
 
 #include <QSet>
@@ -302,6 +303,9 @@ private slots:
     void mutationsChangeNothing();
     void feedsPageTwiceThenEnd();
     void nextPageFailureSwitch();
+    void furtherPageShapes_data();
+    void furtherPageShapes();
+    void aCycleOfOneFurtherPageGoesRound();
 };
 
 void MockVideoClientTest::operationAnswersAtOnce_data()
@@ -554,6 +558,66 @@ void MockVideoClientTest::nextPageFailureSwitch()
     QVERIFY(client.hasMoreHomeFeed());
     environment.unset(QStringLiteral("MOCK_NEXT_PAGE_FAILURE"));
     QCOMPARE(answerAtOnce(client.getPrivateFeedContinuation(*first.continuation))->videos.size(), 12);
+}
+
+// Each shape a service's further pages may take, over the subscriptions
+// feed: the tokens asked for, each page's first video, as far as the
+// pages go (a repeated token, or twelve pages, stops the walk).
+void MockVideoClientTest::furtherPageShapes_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QStringList>("pages");
+    const QString feed = QStringLiteral("mock-subscriptions-page-");
+    QTest::newRow("to a true end") << QString() << QStringList{"1:1", "2:13"};
+    QTest::newRow("echo") << QStringLiteral("echo") << QStringList{"1:1", "2:13", "2:13"};
+    QTest::newRow("cycle") << QStringLiteral("cycle") << QStringList{"1:1", "2:13", "1:1"};
+    QStringList stale{"1:1"};
+    for (int page = 2; page <= 12; ++page)
+        stale.append(QStringLiteral("%1:1").arg(page));
+    QTest::newRow("stale") << QStringLiteral("stale") << stale;
+    QStringList growing;
+    for (int page = 1; page <= 10; ++page)
+        growing.append(QStringLiteral("%1:%2").arg(page).arg((page - 1) * 12 + 1));
+    QTest::newRow("growing") << QStringLiteral("growing") << growing;
+}
+
+void MockVideoClientTest::furtherPageShapes()
+{
+    QFETCH(QString, shape);
+    QFETCH(QStringList, pages);
+    FakeEnvironment environment;
+    if (!shape.isEmpty())
+        environment.set(QStringLiteral("MOCK_NEXT_PAGE_FAILURE"), shape);
+    Mock client(environment.environment());
+    std::optional<QString> token = answerAtOnce(client.getSubscriptionsFeed())->continuation;
+    QStringList walked;
+    QSet<QString> asked;
+    while (token && walked.size() < 12) {
+        const YouTubeFeed page = *answerAtOnce(client.getPrivateFeedContinuation(*token));
+        QCOMPARE(page.videos.size(), shape == QLatin1String("growing") ? 1 : 12);
+        walked.append(token->section(u'-', -1) + u':' + page.videos.first().videoId.section(u'-', -1));
+        const bool again = asked.contains(*token);
+        asked.insert(*token);
+        token = again ? std::nullopt : page.continuation;
+    }
+    QCOMPARE(walked, pages);
+    QCOMPARE(token.has_value(), shape == QLatin1String("stale"));
+}
+
+// A list of a single further page under "cycle" still goes round: its page
+// offers a second, whose page offers the first.
+void MockVideoClientTest::aCycleOfOneFurtherPageGoesRound()
+{
+    using namespace mocknextpages;
+    const std::optional<Served> first = serve(Shape::cycle, 1, 1, QStringLiteral("t-"));
+    QVERIFY(first);
+    QCOMPARE(first->token, std::optional<QString>(QStringLiteral("t-2")));
+    const std::optional<Served> second = serve(Shape::cycle, 2, 1, QStringLiteral("t-"));
+    QVERIFY(second);
+    QCOMPARE(second->token, std::optional<QString>(QStringLiteral("t-1")));
+    QCOMPARE(second->rows, 2);
+    // Unset, that list ends at its page.
+    QCOMPARE(serve(Shape::served, 1, 1, QStringLiteral("t-"))->token, std::nullopt);
 }
 
 } // namespace mockvideoclient_test

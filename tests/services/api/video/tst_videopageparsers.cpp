@@ -60,14 +60,6 @@ QStringList channelIds(const QList<YouTubeChannel> &channels)
     return ids;
 }
 
-QStringList videoIds(const QList<YouTubeVideo> &videos)
-{
-    QStringList ids;
-    for (const YouTubeVideo &video : videos)
-        ids << video.videoId;
-    return ids;
-}
-
 } // namespace
 
 void TestVideoPageParsers::guideChannels()
