@@ -47,12 +47,21 @@ source scripts/test-env.sh
 
 logs="${logs:-$(mktemp -d "${TMPDIR:-/tmp}/repeat-tests.XXXXXX")}"
 mkdir -p "$logs"
+# The UI runs' grabs go with the logs: two of these scripts at once may run
+# the same test.
+export TAMRO_UI_SHOTS="${TAMRO_UI_SHOTS:-$logs/ui-shots}"
 
-# The loops end with this script however it ends: stopped by the trap, and
-# each also looks now and then whether the script is still there (a kill
-# the trap cannot see).
+# The loops and a CTest run end with this script however it ends: stopped
+# by the trap, and each loop also looks now and then whether the script is
+# still there (a kill the trap cannot see). CTest runs in a process group
+# of its own (job control), in the loops' session, so that the scheduler
+# shares the cores between them as between any processes of one session.
+set -m
 loops=()
+run_group=""
 stop_loops() {
+  [ -z "$run_group" ] || kill -- "-$run_group" 2>/dev/null || true
+  run_group=""
   for loop in "${loops[@]}"; do
     kill "$loop" 2>/dev/null || true
   done
@@ -74,7 +83,12 @@ order=()
 for ((run = 1; run <= runs; ++run)); do
   log="$logs/run-$run.log"
   rc=0
-  taskset -c "$cores" ctest --preset dev --parallel "$parallel" -R "$regex" >"$log" 2>&1 || rc=$?
+  # Waited on in the background: a trap runs during `wait`, not during a
+  # command in the foreground.
+  taskset -c "$cores" ctest --preset dev --parallel "$parallel" -R "$regex" >"$log" 2>&1 &
+  run_group=$!
+  wait "$run_group" || rc=$?
+  run_group=""
   # CTest's line per finished test: " 3/40 Test  #12: name ....   Passed    1.2 sec".
   this_run=()
   while read -r name verdict; do
