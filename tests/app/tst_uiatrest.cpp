@@ -823,6 +823,13 @@ private slots:
         UiDriver ui({{}, {}, QStringLiteral("paging") + (software ? QString() : QStringLiteral("-gl"))});
         QVERIFY(ui.start());
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        // The account's arrival after Home showed loads every music page
+        // again (Home back at its top, its further pages offered anew): the
+        // lists are paged once those loads have drawn and the window rests
+        // (a page loading draws its moving skeleton).
+        QVERIFY(accountArrived(ui));
+        FrameCounter frames(ui.window());
+        QVERIFY(settle(ui, frames));
         QStringList paged;
         QHash<QString, int> asked;
         // Each paging page's further pages answer in turn as a service's may:

@@ -152,14 +152,6 @@ QStringList menuLabels(const UiDriver &ui, const QString &prefix)
 
 } // namespace
 
-// The signed-in account's arrival rebuilds the music pages: a test reads
-// them after it, or holds a page that goes.
-bool accountArrived(UiDriver &ui)
-{
-    return ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
-                        30000);
-}
-
 // Every line Qt's animation clock prints while a capture lives (from any
 // thread): a stop of a driver that is not running means its books are wrong.
 class AnimationClockLines
