@@ -783,8 +783,9 @@ private slots:
             return videos && videos->property("count").toInt() == playlist.videos.size();
         }));
         QVERIFY(ui.waitGone(QStringLiteral("youtubePlaylist.empty"), 0));
-        // The page slid in.
-        ui.idle(500);
+        // The page slid in: until the stack's slide ends the grid's x is
+        // where the slide began, and wheel turns at its centre miss it.
+        QVERIFY(ui.waitAtRest(grid));
         QList<QQuickItem *> titles;
         UiDriver::collect(grid, [](QQuickItem *item) { return item->objectName() == QLatin1String("videoCard.title"); }, titles);
         QVERIFY(!titles.isEmpty());
