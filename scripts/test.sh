@@ -33,22 +33,13 @@ phase_done() {
   phase_started=$SECONDS
 }
 
-# Tests on recorded responses fail instead of skipping when a recording is
-# missing, and the recordings must be there at all.
-export TAMRO_REQUIRE_REAL_FIXTURES=1
-real_fixtures="${TAMRO_REAL_FIXTURES:-../shared/fixtures/real}"
-if [ ! -d "$real_fixtures" ]; then
-  echo "test.sh: no recorded responses in $real_fixtures (set TAMRO_REAL_FIXTURES to their folder)" >&2
-  exit 1
-fi
+# The tests' environment (shared with repeat-tests.sh): offscreen, the
+# sanitizers' options, the recorded responses required.
+source scripts/test-env.sh
 
 bash scripts/install-deps.sh
 phase_done "set-up"
 
-export QT_QPA_PLATFORM=offscreen
-export QTWEBENGINE_DISABLE_SANDBOX=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 jobs="$(nproc)"
 # Let ccache share objects between clones in different folders, and cache
 # the precompiled headers and the sources compiled with them (without this

@@ -13,6 +13,7 @@
 #include "models/ServiceProtocols.h"
 #include "platform/diagnostics/AccessibilityID.h"
 #include "platform/web/PlayerViewHost.h"
+#include "support/AtRest.h"
 #include "support/LogCapture.h"
 
 #include <QAccessible>
@@ -466,6 +467,7 @@ private slots:
             return model->repeatSymbol() + (model->property("isRepeatActive").toBool() ? "+" : "-");
         };
         const QString repeat = repeatState();
+        QTRY_VERIFY2(test::notAtRest(item).isEmpty(), qPrintable(test::notAtRest(item)));
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         if (way == "pointer") {
             QTest::mouseClick(window, Qt::LeftButton, {}, centre);

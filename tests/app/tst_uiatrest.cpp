@@ -1064,8 +1064,9 @@ private slots:
             return videos && videos->property("count").toInt() == playlist.videos.size();
         }));
         QVERIFY(ui.waitGone(QStringLiteral("youtubePlaylist.empty"), 0));
-        // The page slid in.
-        ui.idle(500);
+        // The page slid in: until the stack's slide ends the grid's x is
+        // where the slide began, and wheel turns at its centre miss it.
+        QVERIFY(ui.waitAtRest(grid));
         QList<QQuickItem *> titles;
         UiDriver::collect(grid, [](QQuickItem *item) { return item->objectName() == QLatin1String("videoCard.title"); }, titles);
         QVERIFY(!titles.isEmpty());
@@ -1130,6 +1131,13 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return ui.app().accountService().didCompleteAccountResolution(); }));
         ui.idle(500);
         QVERIFY(ui.find(QStringLiteral("homeView.scrollView")));
+        // The account's arrival after Home showed loads every music page
+        // again (Home back at its top, its further pages offered anew): the
+        // lists are paged once those loads have drawn and the window rests
+        // (a page loading draws its moving skeleton).
+        QVERIFY(accountArrived(ui));
+        FrameCounter frames(ui.window());
+        QVERIFY(settle(ui, frames));
         QStringList paged;
         QHash<QString, int> asked;
         // The first row of the process walks every page and card to find the

@@ -4,6 +4,7 @@
 // driven in process; one test function per process (tests/app/uidriver.sh).
 
 #include "support/UiDriver.h"
+#include "support/UiPages.h"
 #include "support/UiTestArguments.h"
 
 #include "AppViewModel.h"
@@ -74,12 +75,6 @@ QStringList faults(QQuickWindow *window, QQuickItem *scope, const Texts &texts, 
             faults.append(QStringLiteral("shows \"") + other + u'"');
     }
     return faults;
-}
-
-bool accountArrived(UiDriver &ui)
-{
-    return ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
-                        30000);
 }
 
 // The nearest flickable holding the item.

@@ -107,6 +107,8 @@ public:
         case Back::PointerButton: {
             // Over the page's content, where a left click would act on it.
             QQuickItem *stack = m_ui.find(m_stack);
+            if (!m_ui.waitAtRest(stack))
+                return false;
             const QPoint centre = stack->mapToScene(QPointF(stack->width() / 2, stack->height() / 3)).toPoint();
             QTest::mouseClick(m_ui.window(), Qt::BackButton, {}, centre);
             break;
@@ -220,8 +222,10 @@ private slots:
         // At the root, another back changes nothing.
         if (back == Back::AltLeft)
             QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
-        else if (back == Back::PointerButton)
+        else if (back == Back::PointerButton) {
+            QVERIFY(ui.waitAtRest(results));
             QTest::mouseClick(ui.window(), Qt::BackButton, {}, results->mapToScene({20, 20}).toPoint());
+        }
         ui.idle(300);
         QCOMPARE(walk.title(), QStringLiteral("Search"));
         QCOMPARE(results->property("contentY").toReal(), scrolled);

@@ -152,14 +152,6 @@ QStringList menuLabels(const UiDriver &ui, const QString &prefix)
 
 } // namespace
 
-// The signed-in account's arrival rebuilds the music pages: a test reads
-// them after it, or holds a page that goes.
-bool accountArrived(UiDriver &ui)
-{
-    return ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
-                        30000);
-}
-
 // Every line Qt's animation clock prints while a capture lives (from any
 // thread): a stop of a driver that is not running means its books are wrong.
 class AnimationClockLines
@@ -712,6 +704,7 @@ private slots:
         QVERIFY(ui.waitUntil([&] { return ui.text(QStringLiteral("searchView.suggestion.0")) == "test x songs"; }));
         QQuickItem *divider = ui.find(QStringLiteral("suggestionDivider"));
         QVERIFY(divider);
+        QVERIFY(ui.waitAtRest(divider));
         ui.idle(100);
         const QPoint line = divider->mapToScene(QPointF(divider->width() / 2, 0)).toPoint();
         QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, line);
@@ -1232,6 +1225,7 @@ private slots:
         // A gap of the bar's row: between the song's block and the progress section.
         QQuickItem *songInfo = ui.find(QStringLiteral("playerBar.songInfo"));
         QVERIFY(songInfo);
+        QVERIFY(ui.waitAtRest(songInfo));
         const QPointF bare = songInfo->mapToScene(QPointF(songInfo->width() + 5, songInfo->height() / 2));
         QVERIFY2(rowUnder(bare), "no row lies under the bar");
         QTest::mouseClick(ui.window(), Qt::LeftButton, {}, bare.toPoint());
@@ -1241,6 +1235,7 @@ private slots:
             return !item->isEnabled() && item->inherits("QQuickAbstractButton") && item->width() > 0;
         }, disabled);
         QVERIFY2(!disabled.isEmpty(), "no disabled control in the idle bar");
+        QVERIFY(ui.waitAtRest(disabled.first()));
         const QPointF control = disabled.first()->mapToScene(
             QPointF(disabled.first()->width() / 2, disabled.first()->height() / 2));
         QVERIFY2(rowUnder(control), "no row lies under the control");
@@ -1297,6 +1292,7 @@ private slots:
         QQuickItem *save = ui.find(AccessibilityID::queueViewSaveToPlaylistButton);
         QQuickItem *redo = ui.find(QStringLiteral("queueView.redoButton"));
         QVERIFY(undo && shuffle && save && redo);
+        QVERIFY(ui.waitAtRest(undo) && ui.waitAtRest(shuffle) && ui.waitAtRest(save) && ui.waitAtRest(redo));
         // Bare parts: the footer between redo and shuffle, the empty body.
         const QPointF footerGap = (centreOf(redo) + centreOf(shuffle)) / 2;
         const QPointF emptyBody = panel->mapToScene(QPointF(panel->width() / 2, panel->height() / 2));
@@ -1326,6 +1322,7 @@ private slots:
         for (const QString &name : {QStringLiteral("playlistTrackRow.0"), QStringLiteral("playlistTrackRow.1")}) {
             QQuickItem *row = ui.find(name);
             QVERIFY(row);
+            QVERIFY(ui.waitAtRest(row));
             const QPointF left = row->mapToScene(QPointF(row->width() / 4, row->height() / 2));
             QVERIFY(!panel->contains(panel->mapFromScene(left)));
             QTest::mouseClick(ui.window(), Qt::RightButton, {}, left.toPoint());

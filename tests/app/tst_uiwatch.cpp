@@ -524,6 +524,13 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("youtubeSidebar.Shorts")));
         QVERIFY(ui.find(QStringLiteral("youtubeContent.shortsPager")));
         QVERIFY(ui.waitUntil([&] { return shownBars(ui) == 1; }));
+        // Its first short playing: a short that starts only once the watch
+        // page is over it (a busy machine) would take the player from it.
+        YouTubePlayerService &player = ui.app().youtubePlayerService();
+        QVERIFY(ui.waitUntil([&] {
+            return player.currentVideo() && player.currentVideo()->videoId == QLatin1String("mock-short-1")
+                && player.isPlaying();
+        }));
         YouTubeVideo video;
         video.videoId = QStringLiteral("mock-video-1");
         video.title = QStringLiteral("Mock Video One");

@@ -29,7 +29,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "EqualizerShots"
         when: windowShown
 

@@ -32,7 +32,7 @@ Item {
         height: 1
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "ItemMenuShots"
         when: windowShown
 

@@ -22,7 +22,7 @@ Item {
         LibraryPage { width: 1100; height: 760 }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "LibraryShots"
         when: windowShown
 

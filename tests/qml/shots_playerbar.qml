@@ -78,7 +78,7 @@ Item {
 
     property bool overlayOpen: false
 
-    TestCase {
+    AtRestTestCase {
         name: "PlayerBarShots"
         when: windowShown
 

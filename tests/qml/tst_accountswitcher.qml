@@ -23,7 +23,7 @@ Item {
         signalName: "dismissRequested"
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "AccountSwitcher"
         when: windowShown
 

@@ -34,7 +34,7 @@ Item {
         ArtistEpisodesListPage { width: 800; height: 500 }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "ArtistPages"
         when: windowShown
 

@@ -60,7 +60,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         id: test
         name: "AskPanel"
         when: windowShown

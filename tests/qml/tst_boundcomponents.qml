@@ -35,7 +35,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "BoundComponents"
         when: windowShown
 

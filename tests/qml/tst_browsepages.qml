@@ -48,7 +48,7 @@ Item {
         AllEpisodesPage { width: 900; height: 700 }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "BrowsePages"
         when: windowShown
 
@@ -201,6 +201,7 @@ Item {
             compare(pull.controller, page.viewModel.pullToRefresh);
             waitForRendering(list);
             compare(browseFixture.count(data.call), 1);
+            waitAtRest(list);
             mousePress(list, 300, 20);
             for (let y = 30; y <= 240; y += 10)
                 mouseMove(list, 300, y);

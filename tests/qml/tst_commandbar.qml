@@ -14,7 +14,7 @@ Item {
         CommandBarView {}
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "CommandBarView"
         when: windowShown
 

@@ -21,7 +21,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "EqualizerPane"
         when: windowShown
 
@@ -109,6 +109,7 @@ Item {
 
             // A press at the top of the 1 kHz slider takes it to +12 dB.
             const slider = band(pane, "Slider", 3);
+            waitAtRest(slider);
             mousePress(slider, slider.width / 2, 1);
             mouseRelease(slider, slider.width / 2, 1);
             compare(model.bandGains[3], 12);

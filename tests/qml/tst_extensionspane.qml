@@ -20,7 +20,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "ExtensionsPane"
         when: windowShown
 

@@ -19,7 +19,7 @@ Item {
         ExplorePage { width: 900; height: 700 }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "FeedPages"
         when: windowShown
 
@@ -80,6 +80,7 @@ Item {
             feedFixture.settle();
             compare(playing(), ["intent", "radio:v0-0"]);
             // A double click runs the action once.
+            waitAtRest(songs.itemAtIndex(1));
             mouseDoubleClickSequence(songs.itemAtIndex(1));
             feedFixture.settle();
             compare(playing(), ["intent", "radio:v0-0", "intent", "radio:v0-1"]);
@@ -129,6 +130,7 @@ Item {
             feedFixture.settle();
             compare(playing(), ["like:v0-0"]);
             // Pressed on the thumb, released on the card body: nothing runs.
+            waitAtRest(like);
             mousePress(like, 11, 11);
             mouseMove(card, 80, 100);
             mouseMove(card, 40, 100);
@@ -145,6 +147,7 @@ Item {
             const list = findChild(shelf, "shelfList");
             const before = list.contentX;
             // Pressed in the circle, dragged out and released: no page.
+            waitAtRest(arrow);
             mousePress(arrow, 19, 19);
             mouseMove(arrow, 60, 19);
             mouseRelease(arrow, 60, 19);

@@ -65,7 +65,7 @@ Item {
 
     readonly property bool shaders: scene.GraphicsInfo.api !== GraphicsInfo.Software
 
-    TestCase {
+    AtRestTestCase {
         name: "Glass"
         when: windowShown
 

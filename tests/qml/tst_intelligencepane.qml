@@ -32,7 +32,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "IntelligencePane"
         when: windowShown
 

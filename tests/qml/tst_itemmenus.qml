@@ -21,7 +21,7 @@ Item {
         ItemContextMenu {}
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "ItemMenus"
         when: windowShown
 

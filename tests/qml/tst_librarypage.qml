@@ -15,7 +15,7 @@ Item {
         LibraryPage { height: 800 }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "LibraryPage"
         when: windowShown
 

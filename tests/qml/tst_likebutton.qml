@@ -37,7 +37,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "LikeButton"
         when: windowShown
 

@@ -20,7 +20,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "LyricsPanel"
         when: windowShown
 

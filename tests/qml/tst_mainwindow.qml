@@ -60,7 +60,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "MainWindow"
         when: windowShown
 

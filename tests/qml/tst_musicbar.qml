@@ -28,7 +28,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "MusicBar"
         when: windowShown
 
@@ -145,6 +145,7 @@ Item {
             const buttonCentre = button.mapToItem(null, button.width / 2, 0).x
             fuzzyCompare(slider.mapToItem(null, slider.width / 2, 0).x, buttonCentre, 1)
             save(Overlay.overlay.parent, "volume-overlay")
+            waitAtRest(slider)
             mousePress(slider, slider.width / 2, slider.height / 2)
             mouseMove(slider, slider.width / 2, slider.height * 0.8)
             const dragged = slider.value

@@ -53,7 +53,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "PageSlot"
         when: windowShown
 

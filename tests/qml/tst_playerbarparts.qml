@@ -199,7 +199,7 @@ Item {
     SignalSpy { id: scrubSpy; signalName: "scrub" }
     SignalSpy { id: commitSpy; signalName: "commit" }
 
-    TestCase {
+    AtRestTestCase {
         name: "PlayerBarParts"
         when: windowShown
 
@@ -559,6 +559,7 @@ Item {
             const slider = createTemporaryObject(sliderComponent, scene, { x: 560, y: 100, value: 0.3 })
             const edits = []
             slider.editingChange.connect(on => edits.push(on))
+            waitAtRest(slider)
             mousePress(slider, 14, 60)
             mouseMove(slider, 14, -20)
             mouseRelease(slider, 14, -20)

@@ -33,6 +33,7 @@
 #include "GeneralSettingsController.h"
 #include "MusicSettingsViewModel.h"
 #include "ScrobbleServiceRowModel.h"
+#include "support/AtRest.h"
 #include "support/FakeScrobbleService.h"
 #include "../services/player/PlayerTestSupport.h"
 #include "MenuCommands.h"
@@ -84,6 +85,8 @@ public slots:
                                  new ScrobbleServiceRowModel(*m_settings, {m_lastFM}), this);
         engine->rootContext()->setContextProperty(QStringLiteral("appViewModel"), m_app);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
+        // What AtRestTestCase's clicks wait for.
+        engine->rootContext()->setContextProperty(QStringLiteral("atRest"), new test::AtRestProbe(this));
         engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
         engine->rootContext()->setContextProperty(QStringLiteral("extensionsFixture"),
                                                   new test::ExtensionsFixture(this));

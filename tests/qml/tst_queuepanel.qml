@@ -26,7 +26,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "QueuePanel"
         when: windowShown
 
@@ -249,6 +249,7 @@ Item {
             const panel = sidePanel(5, -1, false, false);
             tryCompare(list(panel), "count", 5);
             const source = part(panel, 3, "rowContent");
+            waitAtRest(source);
             mousePress(source, 200, 28);
             for (let step = 1; step <= 12; ++step)
                 mouseMove(source, 200, 28 - step * 10);

@@ -52,7 +52,7 @@ Item {
         SearchPage { width: 900; height: 700 }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "SearchPage"
         when: windowShown
 

@@ -52,7 +52,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "SettingsPanes"
         when: windowShown
 

@@ -190,7 +190,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "SharedWidgets"
         when: windowShown
 
@@ -341,6 +341,7 @@ Item {
         function test_pullByDragAndByAccessibilityAction() {
             const page = createTemporaryObject(pullComponent, root, {});
             waitForRendering(page);
+            waitAtRest(page.list);
             mousePress(page.list, 150, 20);
             for (let y = 30; y <= 240; y += 10)
                 mouseMove(page.list, 150, y);
@@ -358,6 +359,7 @@ Item {
             const page = createTemporaryObject(pullComponent, root, {});
             widgetsFixture.cancelRefreshes(page.controller);
             waitForRendering(page);
+            waitAtRest(page.list);
             mousePress(page.list, 150, 20);
             for (let y = 30; y <= 240; y += 10)
                 mouseMove(page.list, 150, y);
@@ -530,6 +532,7 @@ Item {
             const plainCard = createTemporaryObject(cardComponent, root, { showShadow: false, hoverScale: 1.0 });
             mouseMove(plainCard, 50, 50);
             verify(!plainCard.isHovering);
+            waitAtRest(plainCard);
             mousePress(plainCard, 50, 50);
             tryCompare(plainCard, "scale", 0.98);
             mouseRelease(plainCard, 50, 50);
@@ -539,6 +542,7 @@ Item {
             tryCompare(card, "scale", 1.02);
             const shadow = findChild(card, "cardShadow");
             verify(shadow.color.a > 0.1);
+            waitAtRest(card);
             mousePress(card, 50, 50);
             tryCompare(card, "scale", 0.98);
             verify(shadow.color.a > 0.1);
@@ -563,6 +567,7 @@ Item {
             const row = createTemporaryObject(rowComponent, root, { y: 100 });
             const highlight = findChild(row, "rowHighlight");
             verify(highlight.color.a === 0);
+            waitAtRest(row);
             mousePress(row, 10, 10);
             tryCompare(row, "opacity", 0.8);
             tryVerify(function() { return highlight.color.a > 0; });
@@ -573,6 +578,7 @@ Item {
             const chip = createTemporaryObject(chipComponent, root, { y: 200 });
             mouseMove(chip, 30, 12);
             tryCompare(chip, "scale", 1.03);
+            waitAtRest(chip);
             mousePress(chip, 30, 12);
             tryCompare(chip, "scale", 0.95);
             mouseRelease(chip, 30, 12);

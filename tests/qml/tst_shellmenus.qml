@@ -41,7 +41,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "ShellMenus"
         when: windowShown
 

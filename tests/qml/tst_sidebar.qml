@@ -30,7 +30,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "Sidebar"
         when: windowShown
 
@@ -112,6 +112,7 @@ Item {
             const first = findChild(sidebar, "sidebar.pin.0");
             const distance = third.mapToItem(first, 0, 0).y;
             verify(distance > 0);
+            waitAtRest(third);
             mouseDrag(third, 30, third.height / 2, 0, -distance, Qt.LeftButton, Qt.NoModifier, 30);
             tryVerify(() => calls().includes("pins:PL2,PL0,PL1"));
         }

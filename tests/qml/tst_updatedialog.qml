@@ -28,7 +28,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "UpdateDialog"
         when: windowShown
 

@@ -32,7 +32,7 @@ Item {
         YouTubePlaylistCard {}
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoGridColumns"
 
         function test_columns_data() {
@@ -52,7 +52,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoCard"
         when: windowShown
 
@@ -151,7 +151,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoListRows"
         when: windowShown
 

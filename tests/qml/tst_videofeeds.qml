@@ -49,7 +49,7 @@ Item {
         testUtil.tryVerify(() => done || (done = answer()));
     }
 
-    TestCase {
+    AtRestTestCase {
         id: testUtil
     }
 
@@ -73,7 +73,7 @@ Item {
             ;
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoHomePage"
         when: windowShown
 
@@ -422,7 +422,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoExploreAndHistory"
         when: windowShown
 
@@ -514,7 +514,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoShortsPage"
         when: windowShown
 
@@ -640,7 +640,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoSidebar"
         when: windowShown
 

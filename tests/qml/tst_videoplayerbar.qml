@@ -59,7 +59,7 @@ Item {
         signalName: "volumeOverlayChanged"
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoPlayerBar"
         when: windowShown
 

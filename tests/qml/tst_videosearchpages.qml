@@ -43,7 +43,7 @@ Rectangle {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         id: test
         name: "VideoSearchPages"
         when: windowShown

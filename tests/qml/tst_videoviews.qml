@@ -30,7 +30,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoWindow"
         when: windowShown
 
@@ -96,7 +96,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "VideoContent"
         when: windowShown
 
@@ -156,7 +156,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "YouTubeSettings"
         when: windowShown
 

@@ -21,7 +21,7 @@ Item {
         YouTubeWatchView { width: 1100; height: 900 }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "WatchPage"
         when: windowShown
 

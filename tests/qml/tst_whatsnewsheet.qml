@@ -27,7 +27,7 @@ Item {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "WhatsNewSheet"
         when: windowShown
 

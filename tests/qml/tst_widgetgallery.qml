@@ -127,7 +127,7 @@ Rectangle {
         }
     }
 
-    TestCase {
+    AtRestTestCase {
         name: "WidgetGallery"
         when: windowShown
 

@@ -4,6 +4,7 @@
 #include "app/TamroApp.h"
 #include "services/videoplayer/MockUITestWatchPlayback.h"
 #include "services/images/Storyboard.h"
+#include "support/AtRest.h"
 #include "support/EventWait.h"
 #include "support/FixtureServer.h"
 #include "platform/settings/JsonSettings.h"
@@ -524,10 +525,13 @@ bool UiDriver::clickWith(Qt::MouseButton button, QQuickItem *item, const QString
         return false;
     // Rendered and laid out before it takes the click.
     waitUntil([item] { return item->width() > 0 && item->height() > 0; });
-    // And at rest: a row that still glides would take the click somewhere
-    // else, and one that still fades in (disabled meanwhile) takes none.
-    // Under load a fade may not move for a while, hence the enabled check.
     QPointer<QQuickItem> guarded(item);
+    if (!waitAtRest(item))
+        return false;
+    // And still: a row that glides (an animation of its y) would take the
+    // click somewhere else, and one that still fades in (disabled
+    // meanwhile) takes none. Under load a fade may not move for a while,
+    // hence the enabled check.
     const auto centreOf = [&guarded] {
         return guarded ? guarded->mapToScene(QPointF(guarded->width() / 2, guarded->height() / 2)) : QPointF();
     };
@@ -555,12 +559,24 @@ bool UiDriver::clickWith(Qt::MouseButton button, QQuickItem *item, const QString
             return still.elapsed() >= 120;
         }, 3000);
     }
-    if (!guarded)
+    // Whatever started meanwhile ends first, and the click goes where the
+    // item is then.
+    if (!guarded || !waitAtRest(guarded))
         return false;
-    QTest::mouseClick(window(), button, Qt::NoModifier, centre.toPoint());
+    QTest::mouseClick(window(), button, Qt::NoModifier, centreOf().toPoint());
     idle(50);
     grab(step);
     return true;
+}
+
+bool UiDriver::waitAtRest(QQuickItem *item)
+{
+    QPointer<QQuickItem> guarded(item);
+    QString why;
+    if (waitUntil([&] { return !guarded || (why = notAtRest(guarded)).isEmpty(); }))
+        return !guarded.isNull();
+    qWarning("UiDriver: %s never came to rest: %s", qPrintable(item->objectName()), qPrintable(why));
+    return false;
 }
 
 void UiDriver::type(const QString &text)

@@ -118,9 +118,15 @@ public:
     // Lets the app run for a while (a grab after a known delay).
     void idle(int milliseconds);
 
-    // A left click at the item's centre; then a grab named after the item.
+    // A left click at the item's centre, once the item has its final
+    // geometry and is still; then a grab named after the item.
     bool click(const QString &objectName);
     bool click(QQuickItem *item, const QString &step = {});
+    // Waits until the item has its final geometry (support/AtRest.h), as
+    // every click does first (and a test's own press at a point of it);
+    // false, with the reason printed, when it never did within the
+    // driver's timeout or the item went.
+    bool waitAtRest(QQuickItem *item);
     // A secondary click at the item's centre; then a grab.
     bool rightClick(QQuickItem *item, const QString &step = {});
     // Key clicks into the focused item (the window made active first); then a grab.

@@ -240,6 +240,12 @@ bool openUiPage(UiDriver &ui, const QString &name)
     return false;
 }
 
+bool accountArrived(UiDriver &ui)
+{
+    return ui.waitUntil([&] { return ui.text(QStringLiteral("sidebarProfile.title")) == QLatin1String("Test User"); },
+                        30000);
+}
+
 bool settle(UiDriver &ui, FrameCounter &frames, int maxSeconds)
 {
     for (int second = 0; second < maxSeconds; ++second) {

@@ -22,6 +22,11 @@ QStringList uiPageNames();
 // its content in the driver's time (or the name is none of the above).
 bool openUiPage(UiDriver &ui, const QString &name);
 
+// Whether the signed-in account arrived (the sidebar names it) within 30 s.
+// Its arrival after the content showed refreshes every music page: a test
+// reads them after it, or holds a page that goes.
+bool accountArrived(UiDriver &ui);
+
 // Lets the app run until the window has drawn nothing for a second (a
 // page's transitions, fades and late artwork over), for at most
 // `maxSeconds`; whether it came to rest.
