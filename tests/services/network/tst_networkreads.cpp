@@ -44,8 +44,11 @@
 
 #include <malloc.h>
 
-// AddressSanitizer's count of live heap bytes, when it is linked in.
-extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+// AddressSanitizer's allocator, when it is linked in: hooks on every
+// allocation and release, and the size of a block.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
+                                                         void (*)(const volatile void *)) __attribute__((weak));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void *) __attribute__((weak));
 
 using namespace tamro;
 using namespace tamro::test;
@@ -53,51 +56,92 @@ using namespace std::chrono_literals;
 
 namespace networkreads_test {
 
-// Bytes the heap holds now: live allocations, not what the allocator keeps.
+// The heap's growth counted at each allocation and release, one atomic for
+// every thread: its peak is exact. AddressSanitizer's own count of live bytes
+// sums each thread's tallies one after another without a stop: blocks made on
+// Qt's network thread and freed on the main thread while a reader of the
+// count is halfway (and descheduled, on a loaded machine) count as held, so a
+// sampled peak can pass what the whole answer holds.
+std::atomic<bool> g_counting{false};
+std::atomic<qint64> g_grown{0};
+std::atomic<qint64> g_peak{0};
+
+void countAllocation(const volatile void *, size_t size)
+{
+    if (!g_counting.load(std::memory_order_relaxed))
+        return;
+    const qint64 now = g_grown.fetch_add(qint64(size), std::memory_order_relaxed) + qint64(size);
+    qint64 peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+void countRelease(const volatile void *block)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_grown.fetch_sub(qint64(__sanitizer_get_allocated_size(block)), std::memory_order_relaxed);
+}
+
+bool countsEveryAllocation()
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size
+        && __sanitizer_install_malloc_and_free_hooks(countAllocation, countRelease) != 0;
+    return installed;
+}
+
+// Without the sanitizer: glibc's live bytes, sampled.
 qint64 heapInUse()
 {
-    if (__sanitizer_get_current_allocated_bytes)
-        return qint64(__sanitizer_get_current_allocated_bytes());
     return qint64(mallinfo2().uordblks);
 }
 
-// The most the heap held above where it stood at the start, sampled from a
-// thread of its own while the read runs (Qt's network thread fills the
-// reply's buffer, the main thread drains or holds it).
+// The most the heap held above where it stood at the start, while the read
+// runs (Qt's network thread fills the reply's buffer, the main thread drains
+// or holds it): counted exactly under the sanitizer, else sampled from a
+// thread of its own.
 class HeapPeak
 {
 public:
     HeapPeak()
-        : m_base(heapInUse())
-        , m_peak(m_base)
-        , m_sampler([this] {
+        : m_counted(countsEveryAllocation())
+    {
+        if (m_counted) {
+            g_grown.store(0);
+            g_peak.store(0);
+            g_counting.store(true);
+            return;
+        }
+        m_base = heapInUse();
+        m_peak = m_base;
+        m_sampler = std::thread([this] {
             while (!m_stop.load()) {
                 const qint64 now = heapInUse();
                 if (now > m_peak.load())
                     m_peak.store(now);
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
-        })
-    {
+        });
     }
     ~HeapPeak() { stop(); }
 
     qint64 growth()
     {
         stop();
-        return m_peak.load() - m_base;
+        return m_counted ? g_peak.load() : m_peak.load() - m_base;
     }
 
 private:
     void stop()
     {
+        g_counting.store(false);
         m_stop.store(true);
         if (m_sampler.joinable())
             m_sampler.join();
     }
 
-    const qint64 m_base;
-    std::atomic<qint64> m_peak;
+    const bool m_counted;
+    qint64 m_base = 0;
+    std::atomic<qint64> m_peak{0};
     std::atomic<bool> m_stop{false};
     std::thread m_sampler;
 };
