@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The real binary asked for its help, its version or with an unknown option,
-# with no display and no session bus: each answers on the terminal within 5 s
+# with no display and no session bus: each answers on the terminal and ends
 # (stdout, or stderr for a misuse, status 2) and starts nothing, in English
-# and German. Qt's options and the tests' are known beside them.
+# and German. Qt's options and the tests' are known beside them. A run still
+# going after 60 s waits on something it should not (a display, a bus): the
+# bound is that hang's, not a speed (a sanitized start on a loaded machine
+# took more than 5 s).
 #   command-line.sh <tamro binary> <version>
 set -uo pipefail
 app="$1"; version="$2"
@@ -19,8 +22,8 @@ fail() { echo "FAIL: $*"; failed=1; }
 run() {
   local name="$1" expected="$2" language="$3"; shift 3
   local status=0
-  LANGUAGE="$language" LC_ALL= LANG=C.UTF-8 timeout 5 "$app" "$@" >"$root/$name.out" 2>"$root/$name.err" || status=$?
-  if [ "$status" -eq 124 ]; then fail "$name: still running after 5 s"; fi
+  LANGUAGE="$language" LC_ALL= LANG=C.UTF-8 timeout 60 "$app" "$@" >"$root/$name.out" 2>"$root/$name.err" || status=$?
+  if [ "$status" -eq 124 ]; then fail "$name: still running after 60 s"; fi
   [ "$status" -eq "$expected" ] || { fail "$name: status $status, not $expected"; cat "$root/$name.out" "$root/$name.err"; }
 }
 # has <name> <out|err> <text>

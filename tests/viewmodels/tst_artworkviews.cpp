@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 
 Q_IMPORT_QML_PLUGIN(Tamro_ViewModelsPlugin)
@@ -417,13 +418,18 @@ private slots:
             // Without a thumbnail URL, the video's medium still.
             QTRY_VERIFY(backdrop->colorsAreCurrent());
             QCOMPARE(m_source.loads.value(thumbnail), 1);
-            QTest::qWait(800);
-            const QImage frame = m_view->grabWindow();
+            // The thumbnail's blue shows over the window colour once the
+            // backdrop has faded in, however long a loaded machine takes.
+            QImage frame;
+            QColor top;
+            const auto blueOnTop = [&] {
+                frame = m_view->grabWindow();
+                top = frame.pixelColor(240, 2);
+                return top.blue() > top.red() + 10;
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(blueOnTop(), qPrintable(top.name()), 10000);
             frame.save(QStringLiteral("ambient-backdrop-%1.png").arg(name));
-            const QColor top = frame.pixelColor(240, 2);
             const QColor bottom = frame.pixelColor(240, 268);
-            // The thumbnail's blue shows over the window colour.
-            QVERIFY2(top.blue() > top.red() + 10, qPrintable(top.name()));
             if (name == QLatin1String("reduce-transparency"))
                 QCOMPARE(bottom, QColor(0x0f, 0x0f, 0x12));
             if (drifting)
@@ -451,25 +457,39 @@ private slots:
         list->setSize(QSizeF(200, 400));
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QTRY_VERIFY(m_source.loads.size() >= 10);
-        QTest::qWait(100);
+        // The rows in view, as the list shows them now.
+        const auto rowsInView = [list] {
+            QList<CachedAsyncImage *> shown;
+            const QList<QQuickItem *> rows = list->property("contentItem").value<QQuickItem *>()->childItems();
+            const qreal top = list->property("contentY").toReal();
+            for (QQuickItem *row : rows) {
+                auto *image = qobject_cast<CachedAsyncImage *>(row);
+                if (image && image->isVisible() && image->y() + image->height() > top && image->y() < top + 400)
+                    shown.append(image);
+            }
+            return shown;
+        };
+        const auto allShowTheirImage = [&] {
+            const QList<CachedAsyncImage *> shown = rowsInView();
+            return shown.size() >= 10
+                && std::all_of(shown.cbegin(), shown.cend(), [](CachedAsyncImage *image) {
+                       return image->showsImage() && qFuzzyCompare(image->contentOpacity(), 1.0);
+                   });
+        };
+        // The first rows' loads have ended, so their images are in memory.
+        QTRY_VERIFY(allShowTheirImage());
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(m_source.loads.contains(QUrl(QStringLiteral("https://i.example.com/499.png"))));
-        QTest::qWait(100);
+        QTRY_VERIFY(allShowTheirImage());
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");
         // Right after scrolling back, before any load could end: every
         // visible row shows its image from memory.
-        const QList<QQuickItem *> rows = list->property("contentItem").value<QQuickItem *>()->childItems();
-        int checked = 0;
-        for (QQuickItem *row : rows) {
-            auto *image = qobject_cast<CachedAsyncImage *>(row);
-            if (!image || !image->isVisible() || image->y() > 400)
-                continue;
+        const QList<CachedAsyncImage *> shown = rowsInView();
+        QVERIFY(shown.size() >= 10);
+        for (CachedAsyncImage *image : shown) {
             QVERIFY2(image->showsImage(), qPrintable(image->url().toString()));
             QCOMPARE(image->contentOpacity(), 1.0);
-            ++checked;
         }
-        QVERIFY(checked >= 10);
         QTest::qWait(100);
         for (auto it = m_source.loads.constBegin(); it != m_source.loads.constEnd(); ++it)
             QCOMPARE(it.value(), 1);
