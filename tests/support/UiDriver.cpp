@@ -450,6 +450,16 @@ void UiDriver::collect(QQuickItem *item, const std::function<bool(QQuickItem *)>
 
 bool UiDriver::wheelOver(QQuickItem *item, QPoint angleDelta, QPoint pixelDelta, std::optional<QPointF> at)
 {
+    // As a click: a turn sent while the item still slides in lands on
+    // whatever lies under the place it is leaving.
+    QPointer<QQuickItem> guarded(item);
+    QString why;
+    if (!QTest::qWaitFor([&] { return !guarded || (why = notAtRest(guarded)).isEmpty(); }, Options{}.timeoutMs)
+        || !guarded) {
+        qWarning("UiDriver: no wheel turn over %s, which never came to rest: %s",
+                 guarded ? qPrintable(guarded->objectName()) : "an item", qPrintable(why));
+        return false;
+    }
     QQuickWindow *window = item->window();
     const QPointF scene = item->mapToScene(at.value_or(QPointF(item->width() / 2, item->height() / 2)));
     QWheelEvent event(scene, window->mapToGlobal(scene), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,

@@ -108,7 +108,9 @@ public:
     // tree order, appended to `out`.
     static void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted, QList<QQuickItem *> &out);
     // One wheel notch (or a run of pixels) at a point of the item, its
-    // centre unless given; whether something under the pointer took it.
+    // centre unless given, once the item has its final geometry (as a
+    // click); whether something under the pointer took it (false, with the
+    // reason printed, when the item never came to rest).
     static bool wheelOver(QQuickItem *item, QPoint angleDelta, QPoint pixelDelta = {},
                           std::optional<QPointF> at = std::nullopt);
     // Whether no visible item of that name shows, waiting up to the timeout.
