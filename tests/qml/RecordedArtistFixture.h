@@ -11,11 +11,10 @@
 #include "artist/ArtistDetailPageViewModel.h"
 #include "client/ClientHarness.h"
 #include "services/images/ImageCache.h"
+#include "support/EncodedImage.h"
 #include "support/Fixtures.h"
 #include "support/TlsTestSupport.h"
 
-#include <QBuffer>
-#include <QImage>
 
 #include <memory>
 
@@ -135,14 +134,8 @@ private:
     // One small picture for every artwork request.
     static FixtureResponse imageResponse()
     {
-        QImage image(64, 64, QImage::Format_RGB32);
-        image.fill(QColor(QStringLiteral("#3a6ea5")));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
         FixtureResponse response;
-        response.body = bytes;
+        response.body = tamro::test::encodedImage(64, 64, "PNG", QColor(QStringLiteral("#3a6ea5")));
         response.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("image/png")}};
         return response;
     }

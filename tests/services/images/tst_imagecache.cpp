@@ -1,11 +1,11 @@
 #include "async/TestSupport.h"
 #include "platform/memorypressure/MemoryPressureMonitor.h"
 #include "services/images/ImageCache.h"
+#include "support/EncodedImage.h"
 #include "support/FifoFeeder.h"
 #include "support/FixtureServer.h"
 #include "support/TlsTestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,17 +21,6 @@ using namespace tamro;
 using namespace tamro::test;
 
 namespace {
-
-QByteArray encodedImage(int width, int height, const char *format = "PNG", QColor colour = Qt::red)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 FixtureResponse imageResponse(const QByteArray &bytes, int delayMs = 0)
 {

@@ -5,10 +5,10 @@
 #include "async/TestSupport.h"
 #include "platform/memorypressure/MemoryPressureMonitor.h"
 #include "services/images/ImageCache.h"
+#include "support/EncodedImage.h"
 #include "support/FixtureServer.h"
 #include "support/TlsTestSupport.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
@@ -22,13 +22,7 @@ namespace {
 
 QByteArray png(int side)
 {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedImage(side, side, "PNG", Qt::darkCyan);
 }
 
 bool run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)

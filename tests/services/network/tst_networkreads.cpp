@@ -22,15 +22,14 @@
 #include "services/scrobbling/LastFMService.h"
 #include "services/updates/UpdaterService.h"
 #include "services/whatsnew/WhatsNewProvider.h"
+#include "support/EncodedImage.h"
 #include "support/FakeClientEnvironment.h"
 #include "support/FixtureServer.h"
 #include "support/LogCapture.h"
 #include "support/TlsTestSupport.h"
 
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QDirIterator>
-#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -186,13 +185,7 @@ struct Reader
 
 QByteArray pngHead()
 {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedImage(4, 4);
 }
 
 const QByteArray kRelease = "{\"tag_name\":\"v9.0.0\",\"html_url\":\"https://example.invalid/r\",\"body\":\"";
