@@ -21,4 +21,6 @@ fi
 # keeps memory at exit (as the app's own defaults say).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0:detect_leaks=0"
 export TAMRO_UI_SHOTS="${TAMRO_UI_SHOTS:-$PWD/ui-shots}"
-bash "$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" "$binary" "${functions[@]}"
+# Every line the app wrote stays in a failed run's log (Qt Test keeps the
+# first 2,000 by default, and a long walk writes more before it fails).
+bash "$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1400x900x24" "$binary" -maxwarnings 0 "${functions[@]}"
