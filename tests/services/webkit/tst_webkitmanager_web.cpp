@@ -167,6 +167,9 @@ private:
     SwitchRedirect m_redirect;
     WebProfileRig m_web;
     FixtureServer m_server;
+    // The cache clear's page of many sheets, over few connections (each
+    // connect may be slow).
+    FixtureServer m_sheetServer;
 
     std::unique_ptr<WebKitManagerRig> makeManager(bool restoresCookies = false,
                                                   const QList<HttpCookie> &archive = QList<HttpCookie>())
@@ -214,20 +217,22 @@ private slots:
                               0,
                               false});
         // A page of many cached style sheets: its cache takes a while to clear.
+        QVERIFY(m_sheetServer.listen());
+        m_sheetServer.setKeepAlive(true);
         QByteArray cachedPage = "<html><head>";
         const QByteArray sheet = "body { color: rgb(1, 2, 3); }\n" + QByteArray(8192, ' ');
         for (int i = 0; i < 600; ++i) {
             const QByteArray path = "/sheet/" + QByteArray::number(i) + ".css";
-            m_server.setResponse(QString::fromLatin1(path),
-                                 {200, sheet, {{"Content-Type", "text/css"}, {"Cache-Control", "max-age=3600"}}, 0,
-                                  false});
+            m_sheetServer.setResponse(QString::fromLatin1(path),
+                                      {200, sheet, {{"Content-Type", "text/css"}, {"Cache-Control", "max-age=3600"}},
+                                       0, false});
             cachedPage += "<link rel=\"stylesheet\" href=\"" + path + "\">";
         }
         cachedPage += "</head><body>cached</body></html>";
-        m_server.setResponse(QStringLiteral("/cached"), {200, cachedPage,
-                                                         {{"Content-Type", "text/html"},
-                                                          {"Cache-Control", "max-age=3600"}},
-                                                         0, false});
+        m_sheetServer.setResponse(QStringLiteral("/cached"), {200, cachedPage,
+                                                              {{"Content-Type", "text/html"},
+                                                               {"Cache-Control", "max-age=3600"}},
+                                                              0, false});
         m_server.setResponse(QStringLiteral("/other"), {200, html, {{"Content-Type", "text/html"}}, 0, false});
         m_server.setResponse(QStringLiteral("/slow"), {200, html, {{"Content-Type", "text/html"}}, 5000, false});
         QVERIFY(m_web.start(m_dir.path(), &m_redirect));
@@ -303,7 +308,7 @@ private slots:
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {mode, folder.path(), m_server.baseUrl().resolved(QUrl(QStringLiteral("/cached"))).toString()});
+                    {mode, folder.path(), m_sheetServer.baseUrl().resolved(QUrl(QStringLiteral("/cached"))).toString()});
         // The loopback server answers from this process's event loop.
         QVERIFY(waitUntil([&] { return child.state() == QProcess::NotRunning; }, 150000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
