@@ -1552,6 +1552,14 @@ void TamroApp::prepareForQuit()
     // No engine, no cookie change to back up.
     if (isWebEngineStarted() && !runBounded(spawn(m_webKitManager->flushPendingCookieBackup()), 2000))
         qCWarning(lcWebKit, "The cookie backup did not finish before quitting");
+    // The profile goes with the app: never under a running HTTP cache clear
+    // (the store bounds the wait).
+    if (isWebEngineStarted() && m_webDataStore->isClearingHttpCache()
+        && !runBounded(spawn(m_webDataStore->httpCacheClearEnded()),
+                       int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               WebEngineDataStore::kHttpCacheClearBound + WebEngineDataStore::kEchoTimeout)
+                               .count())))
+        qCWarning(lcWebKit, "The HTTP cache clear did not end before quitting");
     // Views go before the QML engine that made them.
     m_cookieStoreWarmUp.reset();
     m_persistentPlayerView.reset();

@@ -5,6 +5,8 @@
 #include "platform/web/WebProfile.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <QQuickWebEngineProfile>
@@ -47,6 +49,30 @@ QNetworkCookie engineCookie(const HttpCookie &cookie)
     if (cookie.path.isEmpty())
         result.setPath(QStringLiteral("/"));
     return result;
+}
+
+// The probe of a clear of the HTTP cache: a session cookie of a host no page
+// has (.invalid never resolves), written anew every kProbeInterval while the
+// clear runs.
+const QByteArray kProbeName = QByteArrayLiteral("cache-clear-probe");
+const QString kProbeHost = QStringLiteral("cache-clear-probe.invalid");
+constexpr auto kProbeInterval = std::chrono::milliseconds(25);
+
+QUrl probeOrigin()
+{
+    return QUrl(QStringLiteral("https://") + kProbeHost + QStringLiteral("/"));
+}
+
+QNetworkCookie probeCookie(int value)
+{
+    QNetworkCookie probe(kProbeName, QByteArray::number(value));
+    probe.setPath(QStringLiteral("/"));
+    return probe;
+}
+
+bool isProbe(const QNetworkCookie &cookie)
+{
+    return cookie.name() == kProbeName && hostOf(cookie.domain()).compare(kProbeHost, Qt::CaseInsensitive) == 0;
 }
 
 std::optional<CookieSameSite> sameSiteFromChromium(int value)
@@ -100,9 +126,24 @@ WebEngineDataStore::WebEngineDataStore(QQuickWebEngineProfile &profile, QString 
 {
     connect(m_store, &QWebEngineCookieStore::cookieAdded, this, &WebEngineDataStore::onCookieAdded);
     connect(m_store, &QWebEngineCookieStore::cookieRemoved, this, &WebEngineDataStore::onCookieRemoved);
+    m_probeTimer = new QTimer(this);
+    m_probeTimer->setInterval(kProbeInterval);
+    connect(m_probeTimer, &QTimer::timeout, this, &WebEngineDataStore::probeRound);
 }
 
-WebEngineDataStore::~WebEngineDataStore() = default;
+WebEngineDataStore::~WebEngineDataStore()
+{
+    // The engine's events run here: the clear's end is one of them. Each pass
+    // waits for an event; the probe's rounds and the echo time-out come as
+    // timers, and the probe ends the watch at its bound.
+    if (!m_clearing)
+        return;
+    QEventLoop loop;
+    while (m_clearing && !m_clearDeadline.hasExpired())
+        loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    if (m_clearing)
+        qCWarning(lcWebKit, "The HTTP cache clear had not ended when the web data store went");
+}
 
 std::optional<QList<HttpCookie>> WebEngineDataStore::readCookieDatabase(const QString &path, qint64 nowSeconds)
 {
@@ -168,6 +209,10 @@ qsizetype WebEngineDataStore::indexOf(const QByteArray &name, const QString &dom
 
 void WebEngineDataStore::onCookieAdded(const QNetworkCookie &cookie)
 {
+    if (isProbe(cookie)) {
+        onProbeEcho(cookie, true);
+        return;
+    }
     HttpCookie added = fromNetworkCookie(cookie);
     if (!added.sameSite) {
         const auto written = m_writtenSameSite.constFind(cookieKey(added.name, added.domain, added.path));
@@ -185,6 +230,10 @@ void WebEngineDataStore::onCookieAdded(const QNetworkCookie &cookie)
 
 void WebEngineDataStore::onCookieRemoved(const QNetworkCookie &cookie)
 {
+    if (isProbe(cookie)) {
+        onProbeEcho(cookie, false);
+        return;
+    }
     const HttpCookie removed = fromNetworkCookie(cookie);
     const qsizetype index = indexOf(removed.name, removed.domain, removed.path);
     if (index < 0)
@@ -196,29 +245,34 @@ void WebEngineDataStore::onCookieRemoved(const QNetworkCookie &cookie)
 
 void WebEngineDataStore::mirrorChanged()
 {
+    checkWaits();
+    emit cookiesChanged();
+}
+
+void WebEngineDataStore::checkWaits()
+{
     const auto waits = m_waits;
     for (const QPointer<EchoWait> &wait : waits)
         if (wait && wait->condition())
             wait->finish();
-    emit cookiesChanged();
 }
 
-Task<void> WebEngineDataStore::awaitMirror(std::function<bool()> condition)
+Task<void> WebEngineDataStore::awaitMirror(std::function<bool()> condition, Duration timeout)
 {
     if (condition())
         co_return;
     auto wait = std::make_unique<EchoWait>(std::move(condition));
     QPointer<EchoWait> guard(wait.get());
     m_waits.append(guard);
-    TaskHandle<void> timeout = spawn([guard, clock = ClockRef(m_clock)]() -> Task<void> {
-        co_await clock->sleep(kEchoTimeout);
+    TaskHandle<void> timer = spawn([guard, clock = ClockRef(m_clock), timeout]() -> Task<void> {
+        co_await clock->sleep(timeout);
         if (guard)
             guard->finish();
     });
     QPointer<WebEngineDataStore> self(this);
     auto signal = awaitSignal(wait.get(), &EchoWait::done);
     co_await std::move(signal);
-    timeout.cancel();
+    timer.cancel();
     if (self)
         m_waits.removeAll(guard);
 }
@@ -284,17 +338,81 @@ Task<void> WebEngineDataStore::deleteAllCookies()
     co_await awaitMirror(std::move(empty));
 }
 
-void WebEngineDataStore::scheduleWipe()
-{
-    m_profile.clearHttpCache();
-    if (!requestWebsiteDataWipe(m_storagePath))
-        qCWarning(lcWebKit, "The website data wipe could not be scheduled");
-}
-
 Task<void> WebEngineDataStore::removeAllWebsiteData()
 {
-    scheduleWipe();
+    if (!requestWebsiteDataWipe(m_storagePath))
+        qCWarning(lcWebKit, "The website data wipe could not be scheduled");
+    // The cookies go before the clear: its end replaces the engine's jar, and
+    // their removals echo only from the jar they were in.
     co_await deleteAllCookies();
+    if (!m_clearing) {
+        m_clearing = true;
+        m_clearDeadline = QDeadlineTimer(kHttpCacheClearBound);
+        // The probe is in the jar the clear will replace.
+        m_lastProbeEcho.reset();
+        m_probeValue = 0;
+        writeProbe(0);
+        QPointer<WebEngineDataStore> self(this);
+        co_await awaitMirror([this] { return m_lastProbeEcho && m_lastProbeEcho->added; });
+        if (!self)
+            co_return;
+        m_profile.clearHttpCache();
+        m_probeTimer->start();
+    }
+    co_await httpCacheClearEnded();
+}
+
+Task<void> WebEngineDataStore::httpCacheClearEnded()
+{
+    if (!m_clearing)
+        co_return;
+    // probeRound ends the watch at its bound; this one is a backstop.
+    co_await awaitMirror([this] { return !m_clearing; }, kHttpCacheClearBound + kEchoTimeout);
+}
+
+void WebEngineDataStore::writeProbe(int value)
+{
+    m_store->setCookie(probeCookie(value), probeOrigin());
+}
+
+void WebEngineDataStore::probeRound()
+{
+    if (!m_clearing)
+        return;
+    if (m_clearDeadline.hasExpired()) {
+        endHttpCacheClear(false);
+        return;
+    }
+    writeProbe(++m_probeValue);
+}
+
+void WebEngineDataStore::onProbeEcho(const QNetworkCookie &cookie, bool added)
+{
+    bool valid = false;
+    const int value = cookie.value().toInt(&valid);
+    if (!valid)
+        return;
+    const std::optional<ProbeEcho> before = std::exchange(m_lastProbeEcho, ProbeEcho{added, value});
+    // In the jar the clear replaces, each round's write first removes the
+    // round before (an overwrite); in the new, empty one it only adds. An
+    // echo the replaced jar still owed is lost with it, which also shows.
+    if (m_clearing && m_probeTimer->isActive() && added && value >= 1 && before
+        && (before->added || before->value != value - 1)) {
+        endHttpCacheClear(true);
+        return;
+    }
+    checkWaits();
+}
+
+void WebEngineDataStore::endHttpCacheClear(bool seen)
+{
+    m_clearing = false;
+    m_probeTimer->stop();
+    if (!seen)
+        qCWarning(lcWebKit, "The HTTP cache clear was not seen to end within %lld ms",
+                  qint64(std::chrono::duration_cast<std::chrono::milliseconds>(kHttpCacheClearBound).count()));
+    m_store->deleteCookie(probeCookie(m_probeValue), probeOrigin());
+    checkWaits();
 }
 
 } // namespace tamro

@@ -107,6 +107,55 @@ int localStorageChild(const QString &mode, const QString &folder, const QUrl &pa
     return status;
 }
 
+// Child of the cache clear's test: loads a page into a profile's cache,
+// removes all website data and lets the profile (its view, data store and
+// all) go at once: at the removal's end, in the same call
+// ("--go-after-removal"), or while the cache clear it started runs
+// ("--go-while-clearing", as a quit would). The engine's clear ends at a
+// moment of its own, so a child tries it with one profile after another
+// (at the removal's end, where it failed in one try of three or four).
+int cacheClearChild(const QString &mode, const QString &folder, const QUrl &page)
+{
+    const bool atTheEnd = mode == QLatin1String("--go-after-removal");
+    const int profiles = atTheEnd ? 10 : 3;
+    for (int attempt = 0; attempt < profiles; ++attempt) {
+        const QString profileFolder = folder + QLatin1Char('/') + QString::number(attempt);
+        auto profile = webProfileAt(profileFolder);
+        auto store =
+            std::make_unique<WebEngineDataStore>(*profile, profileFolder + QStringLiteral("/data"), Clock::system());
+        auto engine = std::make_unique<QQmlEngine>();
+        auto window = std::make_unique<HiddenWebWindow>();
+        auto view = std::make_unique<WebViewHandle>(*engine, WebViewConfiguration{profile.get(), {}, {}, {}});
+        view->moveTo(window->host());
+        if (!loadAndWait(*view, page))
+            return 2;
+        const auto letGo = [&] {
+            view.reset();
+            window.reset();
+            engine.reset();
+            store.reset();
+            profile.reset();
+        };
+        auto removal = spawn([&]() -> Task<void> {
+            co_await store->removeAllWebsiteData();
+            if (atTheEnd)
+                letGo();
+        });
+        // Looked at after each pass over the events, not every 10 ms.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTimer wake;
+        wake.start(10);
+        const auto reached = [&] { return atTheEnd ? !store : store && store->isClearingHttpCache(); };
+        while (!reached() && elapsed.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!reached())
+            return 3;
+        letGo();
+    }
+    return 0;
+}
+
 } // namespace
 
 class WebKitManagerWebTest : public QObject
@@ -118,6 +167,9 @@ private:
     SwitchRedirect m_redirect;
     WebProfileRig m_web;
     FixtureServer m_server;
+    // The cache clear's page of many sheets, over few connections (each
+    // connect may be slow).
+    FixtureServer m_sheetServer;
 
     std::unique_ptr<WebKitManagerRig> makeManager(bool restoresCookies = false,
                                                   const QList<HttpCookie> &archive = QList<HttpCookie>())
@@ -164,6 +216,23 @@ private slots:
                               {{"Content-Type", "text/html"}},
                               0,
                               false});
+        // A page of many cached style sheets: its cache takes a while to clear.
+        QVERIFY(m_sheetServer.listen());
+        m_sheetServer.setKeepAlive(true);
+        QByteArray cachedPage = "<html><head>";
+        const QByteArray sheet = "body { color: rgb(1, 2, 3); }\n" + QByteArray(8192, ' ');
+        for (int i = 0; i < 600; ++i) {
+            const QByteArray path = "/sheet/" + QByteArray::number(i) + ".css";
+            m_sheetServer.setResponse(QString::fromLatin1(path),
+                                      {200, sheet, {{"Content-Type", "text/css"}, {"Cache-Control", "max-age=3600"}},
+                                       0, false});
+            cachedPage += "<link rel=\"stylesheet\" href=\"" + path + "\">";
+        }
+        cachedPage += "</head><body>cached</body></html>";
+        m_sheetServer.setResponse(QStringLiteral("/cached"), {200, cachedPage,
+                                                              {{"Content-Type", "text/html"},
+                                                               {"Cache-Control", "max-age=3600"}},
+                                                              0, false});
         m_server.setResponse(QStringLiteral("/other"), {200, html, {{"Content-Type", "text/html"}}, 0, false});
         m_server.setResponse(QStringLiteral("/slow"), {200, html, {{"Content-Type", "text/html"}}, 5000, false});
         QVERIFY(m_web.start(m_dir.path(), &m_redirect));
@@ -220,6 +289,53 @@ private slots:
         };
         QCOMPARE(run(QStringLiteral("--write-and-clear")), 0);
         QCOMPARE(run(QStringLiteral("--read")), 0);
+    }
+
+    // The engine's clear of the HTTP cache ends on its own time; a profile
+    // deleted before that reads its freed fields (AddressSanitizer ends the
+    // child). The page is cached: the clear has entries to remove.
+    void theProfileGoesOnlyAfterItsCacheClear_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("after the removal") << QStringLiteral("--go-after-removal");
+        QTest::newRow("while the clear runs") << QStringLiteral("--go-while-clearing");
+    }
+
+    void theProfileGoesOnlyAfterItsCacheClear()
+    {
+        QFETCH(QString, mode);
+        QTemporaryDir folder;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {mode, folder.path(), m_sheetServer.baseUrl().resolved(QUrl(QStringLiteral("/cached"))).toString()});
+        // The loopback server answers from this process's event loop.
+        QVERIFY(waitUntil([&] { return child.state() == QProcess::NotRunning; }, 150000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
+    // The clear's end replaces the engine's cookie jar: a cookie written
+    // after the removal must be in the jar that stays, and pages get it.
+    void aCookieWrittenAfterTheRemovalReachesPages()
+    {
+        setLive({makeCookie("PREF", "gone", QStringLiteral(".example.com"))});
+        QSignalSpy changes(&m_web.store(), &WebDataStore::cookiesChanged);
+        runSync(m_web.store().removeAllWebsiteData(), 20000);
+        QVERIFY(m_web.store().cookies().isEmpty());
+        // Only PREF's removal was told: the clear's watch stays out of sight.
+        QCOMPARE(changes.count(), 1);
+        HttpCookie after = makeCookie("AFTER", "kept", m_server.baseUrl().host());
+        after.secure = false;
+        after.httpOnly = false;
+        runSync(m_web.store().setCookie(after), 5000);
+        QCOMPARE(m_web.store().cookies().size(), 1);
+        auto view = m_web.makeHiddenView({m_web.profile(), {}, {}, {}});
+        QVERIFY(loadAndWait(*view, m_server.baseUrl().resolved(QUrl(QStringLiteral("/other")))));
+        const QList<RecordedRequest> requests = m_server.requestsTo(QStringLiteral("/other"));
+        QVERIFY(!requests.isEmpty());
+        QCOMPARE(requests.last().header("Cookie"), QByteArray("AFTER=kept"));
+        runSync(m_web.store().deleteAllCookies(), 5000);
     }
 
     void thePasskeyScriptRefusesPublicKeyRequestsOnly()
@@ -320,6 +436,9 @@ int main(int argc, char *argv[])
 {
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]).startsWith("--go-"))
+        return cacheClearChild(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                               QUrl(QString::fromLocal8Bit(argv[3])));
     if (argc == 4 && argv[1][0] == '-')
         return localStorageChild(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
                                  QUrl(QString::fromLocal8Bit(argv[3])));
