@@ -26,6 +26,11 @@ void PlaylistDetailViewModel::loadMoreIfNeeded(qsizetype appearingAt)
 {
     // A page refused for good is asked again only when the list loads anew.
     m_furthestRowMade = std::max(m_furthestRowMade, appearingAt);
+    askIfEndMade();
+}
+
+void PlaylistDetailViewModel::askIfEndMade()
+{
     if (!m_hasMore || m_nextPageFailure->isFinal() || !endRowsMade())
         return;
     spawn(runLoadMore(Self(this)));

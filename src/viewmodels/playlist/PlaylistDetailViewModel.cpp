@@ -321,6 +321,9 @@ void PlaylistDetailViewModel::applyInitialLoadResult(const InitialLoadResult &re
     setHasMore(result.hasMore);
     setContinuationToken(result.hasMore ? result.continuationToken : std::nullopt);
     setLoadingState(LoadingState::loaded());
+    // The view makes the rows in view as the list resets, before it knows
+    // it has more: a first page whose end is in view asks for the next here.
+    askIfEndMade();
     const qsizetype loaded = result.detail.tracks.size();
     qCInfo(lcAPI, "Playlist loaded: %lld loaded tracks, total: %lld, hasMore: %s", qint64(loaded),
            qint64(result.detail.trackCount.value_or(loaded)), result.hasMore ? "true" : "false");

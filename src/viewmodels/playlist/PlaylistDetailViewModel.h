@@ -184,6 +184,8 @@ private:
     PlaylistDetail detailByMergingOriginalPlaylistMetadata(const PlaylistDetail &detail) const;
 
     // paging
+    // With more to come and the list's end made, asks for the next page.
+    void askIfEndMade();
     static Task<void> runLoadMore(Self self);
     static Task<bool> loadMoreBatch(Self self, std::optional<qint64> generation);
     static Task<bool> performLoadMoreBatch(Self self, std::optional<qint64> generation);
