@@ -230,29 +230,11 @@ private:
         return item;
     }
 
-    // The recorded playlist's last page: two of its own rows again.
     static constexpr int kGrowingPages = 10;
 
-    static QJsonObject playlistShelf(const QJsonObject &answer)
-    {
-        return answer.value("contents")
-            .toObject()
-            .value("twoColumnBrowseResultsRenderer")
-            .toObject()
-            .value("secondaryContents")
-            .toObject()
-            .value("sectionListRenderer")
-            .toObject()
-            .value("contents")
-            .toArray()
-            .at(0)
-            .toObject()
-            .value("musicPlaylistShelfRenderer")
-            .toObject();
-    }
     static QJsonArray shelfRows(const QByteArray &recorded)
     {
-        return playlistShelf(QJsonDocument::fromJson(recorded).object()).value("contents").toArray();
+        return playlistShelfOf(QJsonDocument::fromJson(recorded).object()).value("contents").toArray();
     }
     static QJsonArray nextContinuation(const QString &token)
     {
@@ -262,7 +244,7 @@ private:
     static QByteArray grownFirstPage(const QByteArray &recorded, int rows)
     {
         QJsonObject answer = QJsonDocument::fromJson(recorded).object();
-        QJsonObject shelf = playlistShelf(answer);
+        QJsonObject shelf = playlistShelfOf(answer);
         const QJsonArray all = shelf.value("contents").toArray();
         QJsonArray kept;
         for (int row = 0; row < rows; ++row)
@@ -285,24 +267,10 @@ private:
         return QJsonDocument(answer).toJson(QJsonDocument::Compact);
     }
 
+    // The recorded playlist's last page: two of its own rows again.
     static QByteArray furtherPage(const QByteArray &recorded)
     {
-        const QJsonObject shelf = QJsonDocument::fromJson(recorded)
-                                      .object()
-                                      .value("contents")
-                                      .toObject()
-                                      .value("twoColumnBrowseResultsRenderer")
-                                      .toObject()
-                                      .value("secondaryContents")
-                                      .toObject()
-                                      .value("sectionListRenderer")
-                                      .toObject()
-                                      .value("contents")
-                                      .toArray()
-                                      .at(0)
-                                      .toObject()
-                                      .value("musicPlaylistShelfRenderer")
-                                      .toObject();
+        const QJsonObject shelf = playlistShelfOf(QJsonDocument::fromJson(recorded).object());
         const QJsonArray rows = shelf.value("contents").toArray();
         const QJsonObject page{{"continuationContents",
                                 QJsonObject{{"musicPlaylistShelfContinuation",

@@ -192,11 +192,20 @@ Item {
             const list = visibleChild(page, "playlistDetail.list");
             const pages = playlistFixture.growingPages();
             const last = data.first + pages * data.rows;
-            // Scrolled to its end as each page comes, as a user follows it.
-            tryVerify(() => {
-                list.positionViewAtEnd();
-                return list.count === last && !page.viewModel.isLoadingMore;
-            }, 20000, "the list pages to its end");
+            // Wheeled to its end as each page comes, as a user follows it,
+            // until it stands at its end twice in a row with nothing loading.
+            for (let turn = 0, quiet = 0; turn < 400 && quiet < 2; ++turn) {
+                if (list.atYEnd && !page.viewModel.isLoadingMore) {
+                    ++quiet;
+                    wait(120);
+                    continue;
+                }
+                quiet = 0;
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -360);
+                wait(25);
+            }
+            compare(list.count, last, "the list pages to its end");
+            verify(!page.viewModel.isLoadingMore);
             const asked = playlistFixture.continuationsAsked();
             const expected = [];
             for (let n = 1; n <= pages; ++n)
