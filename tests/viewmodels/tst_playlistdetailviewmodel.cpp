@@ -596,7 +596,9 @@ private slots:
     // A list all in view makes its rows as the model resets or grows, inside
     // the signal, as a ListView lays out a reset at once: the first page's
     // rows are made before the list knows it has more, a further page's while
-    // it is still busy. Each list must still page to its end, each page once.
+    // it is still busy. Each list must still page to its end, each page once,
+    // and stay busy from one page to the next (read in the turn after each
+    // page, before the next is asked): its end never shows at rest early.
     void rowsMadeAsTheyComeStillPageToTheEnd_data()
     {
         QTest::addColumn<bool>("refreshed");
@@ -622,6 +624,10 @@ private slots:
         connect(&rows, &QAbstractItemModel::modelReset, vm, [&] { makeFrom(0); });
         connect(&rows, &QAbstractItemModel::rowsInserted, vm,
                 [&](const QModelIndex &, int first, int) { makeFrom(first); });
+        QList<Case> afterEachPage;
+        connect(
+            vm, &PlaylistDetailViewModel::tracksAppended, vm, [&] { afterEachPage.append(rig.state()); },
+            Qt::QueuedConnection);
         if (refreshed) {
             rig.loaded(detailOf(QStringLiteral("PL1"), tracks(firstRows)));
             spawn(rig.vm->performRefresh());
@@ -643,6 +649,7 @@ private slots:
         QVERIFY(!rig.vm->hasMore());
         QCOMPARE(rows.rowCount(), fresh);
         QCOMPARE(rig.state(), Case::loaded);
+        QCOMPARE(afterEachPage, (QList<Case>{Case::loadingMore, Case::loadingMore, Case::loadingMore, Case::loaded}));
     }
 
     void removedEntryLowersTheTotalOncePerLoad()
