@@ -59,8 +59,8 @@ public:
 
     // The page of a pushed playlist: "album" (the recorded album), "playlist"
     // (the recorded playlist; its further page answers after `delayMs`, or
-    // fails with the status setNextPageStatus gave) or "failing" (the
-    // service answers 404).
+    // fails with the status setNextPageStatus gave), "growing" (pages of new
+    // rows as setGrowing says) or "failing" (the service answers 404).
     Q_INVOKABLE QObject *open(const QString &which, int delayMs = 0)
     {
         m_harness.server.clearRequests();
@@ -91,6 +91,34 @@ public:
             });
             pushed.id = QStringLiteral("VLPLaZPMsuQNCsWn0iVMtGbaUXO6z-EdZaZm");
             pushed.title = QStringLiteral("03 Jan");
+        } else if (which == u"growing") {
+            // The recorded playlist cut to its first `m_growing.first` rows,
+            // then ten further pages of `m_growing.rows` new rows each, each
+            // with a new cursor, the last without one.
+            // Each opening asks the server anew, not the client's cache.
+            m_harness.cache.invalidateAll();
+            const QByteArray recorded = *realFixture(QStringLiteral("ytmusicapi-2024_03_get_playlist.json"));
+            m_harness.server.setHandler(browse, [first = grownFirstPage(recorded, m_growing.first),
+                                                 rows = shelfRows(recorded), perPage = m_growing.rows](
+                                                    const RecordedRequest &request) {
+                const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+                const QString token = body.value("continuation").toString();
+                if (token.isEmpty())
+                    return FixtureResponse::json(first);
+                const int page = token.section(u'-', 1).toInt();
+                QJsonArray contents;
+                for (int row = 0; row < perPage; ++row) {
+                    const QByteArray setVideoId = QStringLiteral("GROW%1X%2").arg(page).arg(row).toLatin1();
+                    contents.append(asNewEntry(rows.at(50 + page * perPage + row), setVideoId.constData()));
+                }
+                QJsonObject shelf{{"contents", contents}};
+                if (page < kGrowingPages)
+                    shelf.insert("continuations", nextContinuation(QStringLiteral("grow-%1").arg(page + 1)));
+                const QJsonObject answer{{"continuationContents", QJsonObject{{"musicPlaylistShelfContinuation", shelf}}}};
+                return FixtureResponse::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+            });
+            pushed.id = QStringLiteral("VLPLgrowing");
+            pushed.title = QStringLiteral("Growing");
         } else {
             m_harness.server.setHandler(browse, [](const RecordedRequest &) {
                 return FixtureResponse::json(QByteArrayLiteral("{}"), 404);
@@ -148,6 +176,21 @@ public:
             m_harness.cache.invalidateAll();
     }
 
+    // The shape "growing" opens with: rows of its first page, new rows of each further page.
+    Q_INVOKABLE void setGrowing(int firstRows, int pageRows) { m_growing = {firstRows, pageRows}; }
+    Q_INVOKABLE int growingPages() const { return kGrowingPages; }
+    // The cursors the further pages were asked with, in order.
+    Q_INVOKABLE QStringList continuationsAsked() const
+    {
+        QStringList asked;
+        for (const RecordedRequest &request : m_harness.requestsTo(QStringLiteral("browse"))) {
+            const QString token = QJsonDocument::fromJson(request.body).object().value("continuation").toString();
+            if (!token.isEmpty())
+                asked.append(token);
+        }
+        return asked;
+    }
+
     Q_INVOKABLE int browseRequests() const
     {
         return int(m_harness.requestsTo(QStringLiteral("browse")).size());
@@ -187,25 +230,47 @@ private:
         return item;
     }
 
+    static constexpr int kGrowingPages = 10;
+
+    static QJsonArray shelfRows(const QByteArray &recorded)
+    {
+        return playlistShelfOf(QJsonDocument::fromJson(recorded).object()).value("contents").toArray();
+    }
+    static QJsonArray nextContinuation(const QString &token)
+    {
+        return QJsonArray{QJsonObject{{"nextContinuationData", QJsonObject{{"continuation", token}}}}};
+    }
+    // The recorded page with its first `rows` rows and the cursor "grow-1".
+    static QByteArray grownFirstPage(const QByteArray &recorded, int rows)
+    {
+        QJsonObject answer = QJsonDocument::fromJson(recorded).object();
+        QJsonObject shelf = playlistShelfOf(answer);
+        const QJsonArray all = shelf.value("contents").toArray();
+        QJsonArray kept;
+        for (int row = 0; row < rows; ++row)
+            kept.append(all.at(row));
+        shelf.insert("contents", kept);
+        shelf.insert("continuations", nextContinuation(QStringLiteral("grow-1")));
+        QJsonObject contents = answer.value("contents").toObject();
+        QJsonObject columns = contents.value("twoColumnBrowseResultsRenderer").toObject();
+        QJsonObject secondary = columns.value("secondaryContents").toObject();
+        QJsonObject sections = secondary.value("sectionListRenderer").toObject();
+        QJsonArray list = sections.value("contents").toArray();
+        QJsonObject first = list.at(0).toObject();
+        first.insert("musicPlaylistShelfRenderer", shelf);
+        list.replace(0, first);
+        sections.insert("contents", list);
+        secondary.insert("sectionListRenderer", sections);
+        columns.insert("secondaryContents", secondary);
+        contents.insert("twoColumnBrowseResultsRenderer", columns);
+        answer.insert("contents", contents);
+        return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    }
+
     // The recorded playlist's last page: two of its own rows again.
     static QByteArray furtherPage(const QByteArray &recorded)
     {
-        const QJsonObject shelf = QJsonDocument::fromJson(recorded)
-                                      .object()
-                                      .value("contents")
-                                      .toObject()
-                                      .value("twoColumnBrowseResultsRenderer")
-                                      .toObject()
-                                      .value("secondaryContents")
-                                      .toObject()
-                                      .value("sectionListRenderer")
-                                      .toObject()
-                                      .value("contents")
-                                      .toArray()
-                                      .at(0)
-                                      .toObject()
-                                      .value("musicPlaylistShelfRenderer")
-                                      .toObject();
+        const QJsonObject shelf = playlistShelfOf(QJsonDocument::fromJson(recorded).object());
         const QJsonArray rows = shelf.value("contents").toArray();
         const QJsonObject page{{"continuationContents",
                                 QJsonObject{{"musicPlaylistShelfContinuation",
@@ -215,6 +280,12 @@ private:
     }
 
     ClientHarness m_harness;
+    // The "growing" shape's page sizes (setGrowing).
+    struct Growing
+    {
+        int first = 3;
+        int rows = 1;
+    } m_growing;
     // Read by the server's handler, which may outlive a test.
     std::shared_ptr<std::atomic<int>> m_nextPageStatus = std::make_shared<std::atomic<int>>(0);
     DestinationResolver m_resolver{DestinationResolver::Context{}};

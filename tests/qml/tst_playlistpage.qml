@@ -175,6 +175,44 @@ Item {
             verify(!visibleChild(again, "nextPageError").visible);
         }
 
+        // A list whose further pages bring a row or a few each, a new cursor
+        // each, to a true end at the tenth: the rows in view are made as the
+        // list resets or grows (before it knows it has more, or while it is
+        // still busy), and the list still pages to its end, each page once.
+        function test_everyPageToTheEnd_data() {
+            return [
+                { tag: "first page all in view, one new row a page", first: 3, rows: 1 },
+                { tag: "first page all in view, a few new rows a page", first: 3, rows: 4 },
+                { tag: "first page past the view, one new row a page", first: 20, rows: 1 },
+            ];
+        }
+        function test_everyPageToTheEnd(data) {
+            playlistFixture.setGrowing(data.first, data.rows);
+            const page = loadedPage("growing");
+            const list = visibleChild(page, "playlistDetail.list");
+            const pages = playlistFixture.growingPages();
+            const last = data.first + pages * data.rows;
+            // Wheeled to its end as each page comes, as a user follows it,
+            // until it stands at its end twice in a row with nothing loading.
+            for (let turn = 0, quiet = 0; turn < 400 && quiet < 2; ++turn) {
+                if (list.atYEnd && !page.viewModel.isLoadingMore) {
+                    ++quiet;
+                    wait(120);
+                    continue;
+                }
+                quiet = 0;
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -360);
+                wait(25);
+            }
+            compare(list.count, last, "the list pages to its end");
+            verify(!page.viewModel.isLoadingMore);
+            const asked = playlistFixture.continuationsAsked();
+            const expected = [];
+            for (let n = 1; n <= pages; ++n)
+                expected.push("grow-" + n);
+            compare(asked, expected);
+        }
+
         // The sheet's four views and its error, each grabbed.
         function test_refineSheet() {
             const page = loadedPage("playlist");

@@ -6,7 +6,29 @@
 #include "services/api/parsers/PlaylistParser.h"
 #include "support/ScriptedMusicClient.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace tamro::test {
+
+// A recorded playlist page's track shelf.
+inline QJsonObject playlistShelfOf(const QJsonObject &page)
+{
+    return page.value("contents")
+        .toObject()
+        .value("twoColumnBrowseResultsRenderer")
+        .toObject()
+        .value("secondaryContents")
+        .toObject()
+        .value("sectionListRenderer")
+        .toObject()
+        .value("contents")
+        .toArray()
+        .at(0)
+        .toObject()
+        .value("musicPlaylistShelfRenderer")
+        .toObject();
+}
 
 // The playlist reads and the entry removal are held like the feed calls.
 // A continuation records its cursor and "auth" or "anon".

@@ -21,24 +21,6 @@ namespace {
 
 const QString kPlaylistId = QStringLiteral("VLPLaZPMsuQNCsWn0iVMtGbaUXO6z-EdZaZm");
 
-QJsonObject shelfOf(const QJsonObject &page)
-{
-    return page.value("contents")
-        .toObject()
-        .value("twoColumnBrowseResultsRenderer")
-        .toObject()
-        .value("secondaryContents")
-        .toObject()
-        .value("sectionListRenderer")
-        .toObject()
-        .value("contents")
-        .toArray()
-        .at(0)
-        .toObject()
-        .value("musicPlaylistShelfRenderer")
-        .toObject();
-}
-
 // A recorded row with another set video id: the same video listed again.
 QJsonValue withSetVideoId(QJsonValue row, const QString &setVideoId)
 {
@@ -62,7 +44,7 @@ private slots:
     {
         TAMRO_REAL_FIXTURE_OR_SKIP(recorded, QStringLiteral("ytmusicapi-2024_03_get_playlist.json"));
         const QJsonObject page = QJsonDocument::fromJson(recorded).object();
-        const QJsonObject shelf = shelfOf(page);
+        const QJsonObject shelf = playlistShelfOf(page);
         const QString cursor = shelf.value("continuations")
                                    .toArray()
                                    .at(0)

@@ -2,6 +2,7 @@
 #include "async/ManualClock.h"
 #include "async/TestSupport.h"
 #include "playlist/PlaylistDetailViewModel.h"
+#include "playlist/PlaylistTrackListModel.h"
 #include "services/api/APICache.h"
 #include "services/api/YTMusicError.h"
 #include "services/library/LibraryMutationActions.h"
@@ -590,6 +591,65 @@ private slots:
         QVERIFY(!rig.vm->hasMore());
         QCOMPARE(rig.detail().tracks.size(), fresh);
         QCOMPARE(rig.state(), Case::loaded);
+    }
+
+    // A list all in view makes its rows as the model resets or grows, inside
+    // the signal, as a ListView lays out a reset at once: the first page's
+    // rows are made before the list knows it has more, a further page's while
+    // it is still busy. Each list must still page to its end, each page once,
+    // and stay busy from one page to the next (read in the turn after each
+    // page, before the next is asked): its end never shows at rest early.
+    void rowsMadeAsTheyComeStillPageToTheEnd_data()
+    {
+        QTest::addColumn<bool>("refreshed");
+        QTest::addColumn<int>("firstRows");
+        QTest::addColumn<int>("pageRows");
+        QTest::newRow("all in view, one new row a page") << false << 3 << 1;
+        QTest::newRow("all in view, a few new rows a page") << false << 3 << 4;
+        QTest::newRow("a longer page in view, one new row a page") << false << 12 << 1;
+        QTest::newRow("refreshed, all in view") << true << 3 << 1;
+    }
+    void rowsMadeAsTheyComeStillPageToTheEnd()
+    {
+        QFETCH(bool, refreshed);
+        QFETCH(int, firstRows);
+        QFETCH(int, pageRows);
+        Rig rig;
+        PlaylistTrackListModel rows(rig.vm.get());
+        PlaylistDetailViewModel *vm = rig.vm.get();
+        const auto makeFrom = [&rows, vm](int first) {
+            for (int row = first; row < rows.rowCount(); ++row)
+                vm->loadMoreIfNeeded(row);
+        };
+        connect(&rows, &QAbstractItemModel::modelReset, vm, [&] { makeFrom(0); });
+        connect(&rows, &QAbstractItemModel::rowsInserted, vm,
+                [&](const QModelIndex &, int first, int) { makeFrom(first); });
+        QList<Case> afterEachPage;
+        connect(
+            vm, &PlaylistDetailViewModel::tracksAppended, vm, [&] { afterEachPage.append(rig.state()); },
+            Qt::QueuedConnection);
+        if (refreshed) {
+            rig.loaded(detailOf(QStringLiteral("PL1"), tracks(firstRows)));
+            spawn(rig.vm->performRefresh());
+            rig.settle();
+        } else {
+            rig.start();
+        }
+        rig.answerFirst(detailOf(QStringLiteral("PL1"), tracks(firstRows)), QStringLiteral("c1"));
+        constexpr int pages = 4;
+        int fresh = firstRows;
+        for (int page = 1; page <= pages; ++page) {
+            QCOMPARE(rig.client.count(kPage), page);
+            QCOMPARE(rig.client.held.last()->args.first(), QStringLiteral("c%1").arg(page));
+            rig.answerPage(tracks(pageRows, "n", fresh),
+                           page < pages ? std::optional(QStringLiteral("c%1").arg(page + 1)) : std::nullopt);
+            fresh += pageRows;
+        }
+        QCOMPARE(rig.client.count(kPage), pages);
+        QVERIFY(!rig.vm->hasMore());
+        QCOMPARE(rows.rowCount(), fresh);
+        QCOMPARE(rig.state(), Case::loaded);
+        QCOMPARE(afterEachPage, (QList<Case>{Case::loadingMore, Case::loadingMore, Case::loadingMore, Case::loaded}));
     }
 
     void removedEntryLowersTheTotalOncePerLoad()

@@ -9,6 +9,7 @@
 #include "services/player/PlaylistPlaybackActions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tamro {
 
@@ -26,9 +27,44 @@ void PlaylistDetailViewModel::loadMoreIfNeeded(qsizetype appearingAt)
 {
     // A page refused for good is asked again only when the list loads anew.
     m_furthestRowMade = std::max(m_furthestRowMade, appearingAt);
-    if (!m_hasMore || m_nextPageFailure->isFinal() || !endRowsMade())
+    askIfEndMade();
+}
+
+void PlaylistDetailViewModel::askIfEndMade()
+{
+    if (!goesOn())
         return;
+    // Busy from now on: its end never shows at rest with a page to ask for.
+    if (m_loadingState.kind() == LoadingState::Case::loaded && !m_pagingTask) {
+        m_goingOn = true;
+        setLoadingState(LoadingState::loadingMore());
+    }
     spawn(runLoadMore(Self(this)));
+}
+
+bool PlaylistDetailViewModel::goesOn() const
+{
+    return m_hasMore && m_continuationToken && !m_nextPageFailure->isFinal() && endRowsMade();
+}
+
+void PlaylistDetailViewModel::settleApplied()
+{
+    // The run that applied the page asks for the next one (the paging loop,
+    // the drain): between the two the list stays busy.
+    if (goesOn())
+        m_goingOn = true;
+    else
+        setLoadingState(LoadingState::loaded());
+}
+
+void PlaylistDetailViewModel::settleGoingOn()
+{
+    // A batch under way or about to start takes the busy state on.
+    if (!m_goingOn || m_pagingTask)
+        return;
+    m_goingOn = false;
+    if (m_loadingState.kind() == LoadingState::Case::loadingMore)
+        setLoadingState(LoadingState::loaded());
 }
 
 bool PlaylistDetailViewModel::endRowsMade() const
@@ -44,9 +80,13 @@ Task<void> PlaylistDetailViewModel::loadMore()
 
 Task<void> PlaylistDetailViewModel::runLoadMore(Self self)
 {
-    if (!self || self->m_loadingState.kind() != LoadingState::Case::loaded || !self->m_hasMore
-        || !self->m_continuationToken || !self->m_playlistDetail)
+    if (!self)
         co_return;
+    if (!(self->m_loadingState.kind() == LoadingState::Case::loaded || self->m_goingOn) || !self->m_hasMore
+        || !self->m_continuationToken || !self->m_playlistDetail) {
+        self->settleGoingOn();
+        co_return;
+    }
     const qint64 generation = self->m_loadGeneration;
     // A cancelled caller drops the page in flight and settles the state; the
     // handler runs inside cancel(), so it only posts that step.
@@ -59,6 +99,7 @@ Task<void> PlaylistDetailViewModel::runLoadMore(Self self)
                 if (self && self->m_loadGeneration == generation
                     && self->m_loadingState.kind() == LoadingState::Case::loadingMore) {
                     ++self->m_loadGeneration;
+                    self->m_goingOn = false;
                     self->setLoadingState(LoadingState::loaded());
                 }
             },
@@ -67,15 +108,19 @@ Task<void> PlaylistDetailViewModel::runLoadMore(Self self)
     // The rows a short page brings are made while it is applied, when the
     // list is still busy and asks nothing: with the list's end made, the
     // next page is asked here, or a page of a few new rows would end the
-    // paging short of the list's end. A page another run still applies is
-    // left to that run.
+    // paging short of the list's end. The list stays busy till then (its
+    // end never shows at rest with a page still to ask). A page another run
+    // still applies is left to that run.
     for (;;) {
         const std::optional<QString> asked = self->m_continuationToken;
         const bool more = co_await loadMoreBatch(self, generation);
-        if (!more || !self || self->m_pagingTask || self->m_continuationToken == asked || !self->endRowsMade()
+        if (!self)
+            co_return;
+        if (!more || self->m_pagingTask || self->m_continuationToken == asked || !self->endRowsMade()
             || self->m_nextPageFailure->isFinal())
             break;
     }
+    self->settleGoingOn();
 }
 
 Task<bool> PlaylistDetailViewModel::loadMoreBatch(Self self, std::optional<qint64> generation)
@@ -104,6 +149,11 @@ Task<bool> PlaylistDetailViewModel::loadMoreBatch(Self self, std::optional<qint6
 
 Task<bool> PlaylistDetailViewModel::performLoadMoreBatch(Self self, std::optional<qint64> generation)
 {
+    // A list kept busy for this page is loaded for the moment of the checks
+    // (in the same turn of the event loop, so nothing sees it at rest).
+    if (self && std::exchange(self->m_goingOn, false)
+        && self->m_loadingState.kind() == LoadingState::Case::loadingMore)
+        self->setLoadingState(LoadingState::loaded());
     if (!self || self->m_loadingState.kind() != LoadingState::Case::loaded || !self->m_hasMore
         || !self->m_continuationToken || !self->m_playlistDetail)
         co_return false;
@@ -251,7 +301,7 @@ bool PlaylistDetailViewModel::applyRemainingTracksResponse(const PlaylistContinu
         startDeferredLikedMusicMetadataTasks(reconciliation->deferredMetadata);
         setContinuationToken(nextToken);
         setHasMore(nextToken.has_value());
-        setLoadingState(LoadingState::loaded());
+        settleApplied();
         if (!m_hasMore)
             closeLoadedLikedMusicScope();
         qCInfo(lcAPI, "Loaded %lld new tracks (from %lld), loaded total: %lld, reported total: %lld, hasMore: %s",
@@ -264,7 +314,7 @@ bool PlaylistDetailViewModel::applyRemainingTracksResponse(const PlaylistContinu
     startDeferredLikedMusicMetadataTasks(reconciliation->deferredMetadata);
     setContinuationToken(nextToken);
     setHasMore(nextToken.has_value());
-    setLoadingState(LoadingState::loaded());
+    settleApplied();
     if (!m_hasMore)
         closeLoadedLikedMusicScope();
     return m_hasMore;
@@ -319,8 +369,10 @@ Task<void> PlaylistDetailViewModel::runLoadAllRemaining(Self self)
     } catch (...) {
     }
     // A newer load has already replaced or dropped it otherwise.
-    if (self && self->m_loadGeneration == generation)
+    if (self && self->m_loadGeneration == generation) {
         self->m_fullLoadTask.reset();
+        self->settleGoingOn();
+    }
 }
 
 Task<void> PlaylistDetailViewModel::drain(Self self, qint64 generation)

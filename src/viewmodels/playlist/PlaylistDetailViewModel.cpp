@@ -235,6 +235,7 @@ PlaylistDetailViewModel::InitialLoadContext PlaylistDetailViewModel::beginInitia
     }
     ++m_loadGeneration;
     m_furthestRowMade = -1;
+    m_goingOn = false;
     std::optional<LikedMusicRequestSnapshot> snapshot;
     if (isLikedMusicPage() && m_likeStatusManager)
         snapshot = m_likeStatusManager->beginLikedMusicRequest();
@@ -321,6 +322,9 @@ void PlaylistDetailViewModel::applyInitialLoadResult(const InitialLoadResult &re
     setHasMore(result.hasMore);
     setContinuationToken(result.hasMore ? result.continuationToken : std::nullopt);
     setLoadingState(LoadingState::loaded());
+    // The view makes the rows in view as the list resets, before it knows
+    // it has more: a first page whose end is made asks for the next here.
+    askIfEndMade();
     const qsizetype loaded = result.detail.tracks.size();
     qCInfo(lcAPI, "Playlist loaded: %lld loaded tracks, total: %lld, hasMore: %s", qint64(loaded),
            qint64(result.detail.trackCount.value_or(loaded)), result.hasMore ? "true" : "false");

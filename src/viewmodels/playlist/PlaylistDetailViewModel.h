@@ -184,6 +184,16 @@ private:
     PlaylistDetail detailByMergingOriginalPlaylistMetadata(const PlaylistDetail &detail) const;
 
     // paging
+    // With more to come and the list's end made, asks for the next page,
+    // busy from then on.
+    void askIfEndMade();
+    // Whether the page just applied leaves the list's end made with more to
+    // come: the list then stays busy until its next page is asked.
+    bool goesOn() const;
+    // A page applied: the list is loaded, or kept busy when it goes on.
+    void settleApplied();
+    // A list kept busy for a next page that is not asked after all is loaded.
+    void settleGoingOn();
     static Task<void> runLoadMore(Self self);
     static Task<bool> loadMoreBatch(Self self, std::optional<qint64> generation);
     static Task<bool> performLoadMoreBatch(Self self, std::optional<qint64> generation);
@@ -240,6 +250,8 @@ private:
     // The furthest row made in this load (loadMoreIfNeeded): a page that
     // came while the list's end was already made asks for the next itself.
     qsizetype m_furthestRowMade = -1;
+    // Busy between a page applied and the next one asked (goesOn).
+    bool m_goingOn = false;
     std::optional<LikedMusicRequestSnapshot> m_loadedLikedMusicScope;
     std::optional<QString> m_loadedLikedMusicAccountID;
     QSet<QString> m_countedFilteredLikedMusicVideoIDs;
