@@ -45,6 +45,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QAbstractAnimation>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -1171,7 +1172,21 @@ private slots:
                     const QString name = page + u'/' + list.name();
                     // At its end twice in a row with nothing more shown: a
                     // page asked for as the last rows are made shows first.
-                    for (int turn = 0, quiet = 0; turn < 400 && list.flickable && quiet < 2; ++turn) {
+                    // The bound is on a list that no longer moves, grows or
+                    // loads: a list of many short pages takes as many turns
+                    // as its pages take to come, which a loaded machine makes
+                    // seconds each.
+                    QElapsedTimer stuck;
+                    stuck.start();
+                    std::tuple<qreal, qreal, bool> where{-1, -1, false};
+                    for (int turn = 0, quiet = 0; list.flickable && quiet < 2 && stuck.elapsed() < 30000; ++turn) {
+                        const std::tuple<qreal, qreal, bool> now{list.flickable->property("contentY").toReal(),
+                                                                 list.flickable->property("contentHeight").toReal(),
+                                                                 list.showsMore()};
+                        if (now != where) {
+                            where = now;
+                            stuck.restart();
+                        }
                         list.hadMore = list.hadMore || list.showsMore();
                         if (list.atEnd() && !list.showsMore()) {
                             // At its end from the start with nothing more: not a list that pages.
