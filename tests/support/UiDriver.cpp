@@ -393,9 +393,9 @@ static void spin()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool UiDriver::waitUntil(const std::function<bool()> &condition, int timeoutMs)
+static bool spinUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs < 0 ? m_options.timeoutMs : timeoutMs);
+    QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -403,6 +403,23 @@ bool UiDriver::waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QTest::qSleep(5);
     }
     return true;
+}
+
+// Until the item has its final geometry (support/AtRest.h); false, with the
+// reason printed, when it never did within the time or the item went.
+static bool spinUntilAtRest(QQuickItem *item, int timeoutMs)
+{
+    QPointer<QQuickItem> guarded(item);
+    QString why;
+    if (spinUntil([&] { return !guarded || (why = notAtRest(guarded)).isEmpty(); }, timeoutMs))
+        return !guarded.isNull();
+    qWarning("UiDriver: %s never came to rest: %s", qPrintable(item->objectName()), qPrintable(why));
+    return false;
+}
+
+bool UiDriver::waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    return spinUntil(condition, timeoutMs < 0 ? m_options.timeoutMs : timeoutMs);
 }
 
 void UiDriver::idle(int milliseconds)
@@ -452,14 +469,8 @@ bool UiDriver::wheelOver(QQuickItem *item, QPoint angleDelta, QPoint pixelDelta,
 {
     // As a click: a turn sent while the item still slides in lands on
     // whatever lies under the place it is leaving.
-    QPointer<QQuickItem> guarded(item);
-    QString why;
-    if (!QTest::qWaitFor([&] { return !guarded || (why = notAtRest(guarded)).isEmpty(); }, Options{}.timeoutMs)
-        || !guarded) {
-        qWarning("UiDriver: no wheel turn over %s, which never came to rest: %s",
-                 guarded ? qPrintable(guarded->objectName()) : "an item", qPrintable(why));
+    if (!spinUntilAtRest(item, Options{}.timeoutMs))
         return false;
-    }
     QQuickWindow *window = item->window();
     const QPointF scene = item->mapToScene(at.value_or(QPointF(item->width() / 2, item->height() / 2)));
     QWheelEvent event(scene, window->mapToGlobal(scene), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,
@@ -581,12 +592,7 @@ bool UiDriver::clickWith(Qt::MouseButton button, QQuickItem *item, const QString
 
 bool UiDriver::waitAtRest(QQuickItem *item)
 {
-    QPointer<QQuickItem> guarded(item);
-    QString why;
-    if (waitUntil([&] { return !guarded || (why = notAtRest(guarded)).isEmpty(); }))
-        return !guarded.isNull();
-    qWarning("UiDriver: %s never came to rest: %s", qPrintable(item->objectName()), qPrintable(why));
-    return false;
+    return spinUntilAtRest(item, m_options.timeoutMs);
 }
 
 void UiDriver::type(const QString &text)

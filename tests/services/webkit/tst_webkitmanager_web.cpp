@@ -156,6 +156,19 @@ int cacheClearChild(const QString &mode, const QString &folder, const QUrl &page
     return 0;
 }
 
+// This program started again as one of the children above; its exit code,
+// or -1 when it did not end within `timeoutMs` or a signal ended it (a
+// sanitizer's abort).
+int runChild(const QString &mode, const QString &folder, const QUrl &page, int timeoutMs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {mode, folder, page.toString()});
+    // The loopback server answers from this process's event loop.
+    const bool finished = waitUntil([&] { return child.state() == QProcess::NotRunning; }, timeoutMs);
+    return finished && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
 } // namespace
 
 class WebKitManagerWebTest : public QObject
@@ -279,16 +292,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QUrl page = m_server.baseUrl().resolved(QUrl(QStringLiteral("/page")));
-        const auto run = [&](const QString &mode) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
-            child.start(QCoreApplication::applicationFilePath(), {mode, folder.path(), page.toString()});
-            // The loopback server answers from this process's event loop.
-            const bool finished = waitUntil([&] { return child.state() == QProcess::NotRunning; }, 90000);
-            return finished ? child.exitCode() : -1;
-        };
-        QCOMPARE(run(QStringLiteral("--write-and-clear")), 0);
-        QCOMPARE(run(QStringLiteral("--read")), 0);
+        QCOMPARE(runChild(QStringLiteral("--write-and-clear"), folder.path(), page, 90000), 0);
+        QCOMPARE(runChild(QStringLiteral("--read"), folder.path(), page, 90000), 0);
     }
 
     // The engine's clear of the HTTP cache ends on its own time; a profile
@@ -305,14 +310,9 @@ private slots:
     {
         QFETCH(QString, mode);
         QTemporaryDir folder;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {mode, folder.path(), m_sheetServer.baseUrl().resolved(QUrl(QStringLiteral("/cached"))).toString()});
-        // The loopback server answers from this process's event loop.
-        QVERIFY(waitUntil([&] { return child.state() == QProcess::NotRunning; }, 150000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(runChild(mode, folder.path(), m_sheetServer.baseUrl().resolved(QUrl(QStringLiteral("/cached"))),
+                          150000),
+                 0);
     }
 
     // The clear's end replaces the engine's cookie jar: a cookie written
