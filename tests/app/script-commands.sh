@@ -68,6 +68,11 @@ fi
 # for one). The next settings change sets it aside and is saved, the bus
 # answering throughout.
 lock="$XDG_CONFIG_HOME/Tamro/Tamro.json.lock"
+# Not under the save of 57 still on its way: its lock would be in the way.
+for _ in $(seq 100); do
+  if ! [ -e "$lock" ] && grep -q '"playerVolume":0.57[,}]' "$XDG_CONFIG_HOME/Tamro/Tamro.json"; then break; fi
+  sleep 0.1
+done
 # The settings keep the volume as a fraction: 50 as 0.5.
 tenths=4
 for kind in FIFO "lock of another machine"; do
