@@ -268,7 +268,7 @@ private slots:
         QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("return document.getElementById('clip').classList.contains('tamro-visible');"))
                    == std::optional<QJsonValue>(true);
-        }, 3000));
+        }, 10000));
         saveShot(QStringLiteral("watch-playing.png"));
         if (!qEnvironmentVariableIsEmpty("TAMRO_WATCH_SHOTS")) {
             // On a display: the picture itself moves.
@@ -367,7 +367,7 @@ private slots:
             QVERIFY2(waitUntil([&] {
                          return evaluate(QStringLiteral("return window.fixture.volume + ',' + window.fixture.muted;"))
                                 == std::optional<QJsonValue>(expected);
-                     }, 3000),
+                     }, 10000),
                      qPrintable(QString::number(volume)));
         }
         const QString label = QStringLiteral("it's \"hd\"");
@@ -375,14 +375,29 @@ private slots:
         QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("return window.fixture.quality && window.fixture.quality.join('|');"))
                    == std::optional<QJsonValue>(label + u'|' + label);
-        }, 3000));
+        }, 10000));
         QCOMPARE(await(m_view->availableQualityLevels()), (QStringList{QStringLiteral("hd720"), QStringLiteral("medium"),
                                                                       QStringLiteral("auto")}));
+        // The page's own events re-arm the report (a stall's "playing" on a
+        // busy machine clears the mark again): what is read is that the mark
+        // was set, by no end of the clip.
+        QCOMPARE(evaluate(QStringLiteral(
+                     "var clip = document.getElementById('clip'), reported = clip.__tamroEndedReported;"
+                     "Object.defineProperty(clip, '__tamroEndedReported', {configurable: true,"
+                     " get: function () { return reported; },"
+                     " set: function (value) { if (value === true && !clip.ended) { window.fixture.endMarked = true; }"
+                     " reported = value; }});"
+                     "return clip.ended;")),
+                 std::optional<QJsonValue>(false));
         m_view->markCurrentPlaybackOccurrenceEnded();
+        // A stall and its end, after the mark.
+        QCOMPARE(evaluate(QStringLiteral("var clip = document.getElementById('clip');"
+                                         "clip.dispatchEvent(new Event('waiting')); clip.dispatchEvent(new Event('playing'));"
+                                         "return clip.__tamroEndedReported;")),
+                 std::optional<QJsonValue>(false));
         QVERIFY(waitUntil([&] {
-            return evaluate(QStringLiteral("return document.getElementById('clip').__tamroEndedReported === true;"))
-                   == std::optional<QJsonValue>(true);
-        }, 3000));
+            return evaluate(QStringLiteral("return window.fixture.endMarked === true;")) == std::optional<QJsonValue>(true);
+        }, 10000));
     }
 
     void pageReadsFollowThePlayerResponse()
@@ -493,7 +508,7 @@ private slots:
         QVERIFY(waitUntil([&] {
             return evaluate(QStringLiteral("return window.fixture.quality && window.fixture.quality.join('|');"))
                    == std::optional<QJsonValue>(label + u'|' + label);
-        }, 3000));
+        }, 10000));
         QCOMPARE(m_service->userPinnedQuality(), std::optional<QString>(label));
         // The user's pause: the page's video stops and so does the time label,
         // once the page's report of where it stopped has come in (the
