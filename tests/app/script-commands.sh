@@ -69,10 +69,9 @@ fi
 # answering throughout.
 lock="$XDG_CONFIG_HOME/Tamro/Tamro.json.lock"
 # Not under the save of 57 still on its way: its lock would be in the way.
-for _ in $(seq 100); do
-  if ! [ -e "$lock" ] && grep -q '"playerVolume":0.57[,}]' "$XDG_CONFIG_HOME/Tamro/Tamro.json"; then break; fi
-  sleep 0.1
-done
+landed() { ! [ -e "$lock" ] && grep -q '"playerVolume":0.57[,}]' "$XDG_CONFIG_HOME/Tamro/Tamro.json" 2>/dev/null; }
+for _ in $(seq 100); do landed && break; sleep 0.1; done
+landed || { echo "the volume 57 never reached the settings file"; tail -n 30 "$root/app.log"; kill -KILL "$pid"; exit 1; }
 # The settings keep the volume as a fraction: 50 as 0.5.
 tenths=4
 for kind in FIFO "lock of another machine"; do
