@@ -260,12 +260,9 @@ replace_while_running() {
   # the link (as it should), and the later saves land: the settings' save of
   # the start-up's volume is waited for, its lock gone with it.
   local settings="$1/config/Tamro/Tamro.json"
-  for _ in $(seq 100); do
-    if grep -q '"playerVolume":0.57[,}]' "$settings" 2>/dev/null && [ ! -e "$settings.lock" ]; then break; fi
-    sleep 0.1
-  done
-  grep -q '"playerVolume":0.57[,}]' "$settings" 2>/dev/null && [ ! -e "$settings.lock" ] \
-    || { echo "the start-up's volume never reached the settings file"; return 1; }
+  landed() { grep -q '"playerVolume":0.57[,}]' "$settings" 2>/dev/null && [ ! -e "$settings.lock" ]; }
+  for _ in $(seq 100); do landed && break; sleep 0.1; done
+  landed || { echo "the start-up's volume never reached the settings file"; return 1; }
   for path in "${found[@]}"; do
     rm -rf "${1:?}/$path"
     mkdir -p "$(dirname "$1/$path")"
