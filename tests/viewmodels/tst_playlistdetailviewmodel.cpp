@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace tamro;
 using namespace std::chrono_literals;
 using test::LogCapture;
@@ -599,28 +601,41 @@ private slots:
     // it is still busy. Each list must still page to its end, each page once,
     // and stay busy from one page to the next (read in the turn after each
     // page, before the next is asked): its end never shows at rest early.
+    // A view that lays out later makes the rows some turns after they came,
+    // between the page's end and its run's: the list still pages to its end.
     void rowsMadeAsTheyComeStillPageToTheEnd_data()
     {
         QTest::addColumn<bool>("refreshed");
         QTest::addColumn<int>("firstRows");
         QTest::addColumn<int>("pageRows");
-        QTest::newRow("all in view, one new row a page") << false << 3 << 1;
-        QTest::newRow("all in view, a few new rows a page") << false << 3 << 4;
-        QTest::newRow("a longer page in view, one new row a page") << false << 12 << 1;
-        QTest::newRow("refreshed, all in view") << true << 3 << 1;
+        QTest::addColumn<int>("turnsLater");
+        for (int turns : {0, 1, 3}) {
+            const char *when = turns == 0 ? "in the signal" : turns == 1 ? "a turn later" : "three turns later";
+            QTest::addRow("all in view, one new row a page, %s", when) << false << 3 << 1 << turns;
+            QTest::addRow("all in view, a few new rows a page, %s", when) << false << 3 << 4 << turns;
+            QTest::addRow("a longer page in view, one new row a page, %s", when) << false << 12 << 1 << turns;
+            QTest::addRow("refreshed, all in view, %s", when) << true << 3 << 1 << turns;
+        }
     }
     void rowsMadeAsTheyComeStillPageToTheEnd()
     {
         QFETCH(bool, refreshed);
         QFETCH(int, firstRows);
         QFETCH(int, pageRows);
+        QFETCH(int, turnsLater);
         Rig rig;
         PlaylistTrackListModel rows(rig.vm.get());
         PlaylistDetailViewModel *vm = rig.vm.get();
-        const auto makeFrom = [&rows, vm](int first) {
+        std::function<void(int, int)> makeLater = [&rows, vm, &makeLater](int first, int turns) {
+            if (turns > 0) {
+                QMetaObject::invokeMethod(
+                    vm, [&makeLater, first, turns] { makeLater(first, turns - 1); }, Qt::QueuedConnection);
+                return;
+            }
             for (int row = first; row < rows.rowCount(); ++row)
                 vm->loadMoreIfNeeded(row);
         };
+        const auto makeFrom = [&makeLater, turnsLater](int first) { makeLater(first, turnsLater); };
         connect(&rows, &QAbstractItemModel::modelReset, vm, [&] { makeFrom(0); });
         connect(&rows, &QAbstractItemModel::rowsInserted, vm,
                 [&](const QModelIndex &, int first, int) { makeFrom(first); });
@@ -649,7 +664,11 @@ private slots:
         QVERIFY(!rig.vm->hasMore());
         QCOMPARE(rows.rowCount(), fresh);
         QCOMPARE(rig.state(), Case::loaded);
-        QCOMPARE(afterEachPage, (QList<Case>{Case::loadingMore, Case::loadingMore, Case::loadingMore, Case::loaded}));
+        // Rows made later leave the list at rest until they are: a ListView
+        // makes them in its next layout, before the frame that would show it.
+        if (turnsLater == 0)
+            QCOMPARE(afterEachPage,
+                     (QList<Case>{Case::loadingMore, Case::loadingMore, Case::loadingMore, Case::loaded}));
     }
 
     void removedEntryLowersTheTotalOncePerLoad()
