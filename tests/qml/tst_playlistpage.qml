@@ -193,8 +193,11 @@ Item {
             const pages = playlistFixture.growingPages();
             const last = data.first + pages * data.rows;
             // Wheeled to its end as each page comes, as a user follows it,
-            // until it stands at its end twice in a row with nothing loading.
+            // until it stands at its end twice in a row with nothing loading,
+            // each time read once the list is laid out: a page's rows are
+            // made, and ask for the next page, in the list's next layout.
             for (let turn = 0, quiet = 0; turn < 400 && quiet < 2; ++turn) {
+                waitAtRest(list);
                 if (list.atYEnd && !page.viewModel.isLoadingMore) {
                     ++quiet;
                     wait(120);
