@@ -52,7 +52,8 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 source scripts/preset-folder.sh
 forget_other_compiler dev build/dev
 cmake --preset dev -DTAMRO_BUILD_BENCHMARKS=OFF
-# The runs of the real app take one lock (tests/app/), one at a time, and
+# The runs of the real app take one lock (tests/app/), one at a time (the two
+# long walks, which mostly wait, one at a time beside them), and
 # make the longest chain of the run; each run waits on pages, timers and
 # windows more than it computes. So the app and the programs of those runs
 # are built first, and the chain runs while the other test programs build

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints a CTest regular expression naming the tests that run one at a time:
-those taking the real app's lock (`ui_app`) or running serially, and the
-tests of any fixture one of them needs, which CTest would otherwise add to
-the run that holds them and run twice.
+those taking the real app's lock (`ui_app`) or the long walks' (`ui_walk`,
+one at a time beside the others) or running serially, and the tests of any
+fixture one of them needs, which CTest would otherwise add to the run that
+holds them and run twice.
 
 With --first, prints instead what the build makes before the chain can
 start, one per line: everything the build makes but the test programs no
@@ -15,6 +16,9 @@ import os
 import re
 import subprocess
 import sys
+
+
+CHAIN_LOCKS = {'ui_app', 'ui_walk'}
 
 
 def ninja_query(folder, targets):
@@ -99,7 +103,7 @@ def main():
     for name, properties, _ in tests:
         if left_out in properties.get('LABELS', []):
             continue
-        if 'ui_app' in properties.get('RESOURCE_LOCK', []) or properties.get('RUN_SERIAL', False):
+        if CHAIN_LOCKS & set(properties.get('RESOURCE_LOCK', [])) or properties.get('RUN_SERIAL', False):
             chain.add(name)
             needed.update(properties.get('FIXTURES_REQUIRED', []))
     for name, properties, _ in tests:
