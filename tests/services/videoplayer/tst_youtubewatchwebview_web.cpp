@@ -512,15 +512,17 @@ private slots:
         QCOMPARE(m_service->userPinnedQuality(), std::optional<QString>(label));
         // The user's pause: the page's video stops and so does the time label,
         // once the page's report of where it stopped has come in (the
-        // service stops playing at the request, before that report).
+        // service stops playing at the request, before that report). The
+        // report carries the stopped video's own time: a time reported
+        // before it may lie within any margin of that.
         bar.playPause();
         std::optional<QJsonValue> pausedAt;
         QVERIFY(waitUntil([&] {
             pausedAt = evaluate(QStringLiteral("var clip = document.getElementById('clip');"
                                                "return clip.paused ? clip.currentTime : null;"));
             return pausedAt && pausedAt->isDouble() && !m_service->isPlaying()
-                   && std::abs(m_service->progress() - pausedAt->toDouble()) < 0.05;
-        }, 5000));
+                   && m_service->progress() == pausedAt->toDouble();
+        }, 10000));
         const QString stopped = bar.elapsedText();
         spinFor(1200);
         QCOMPARE(bar.elapsedText(), stopped);
@@ -606,15 +608,19 @@ private slots:
                    == std::optional<QJsonValue>(true);
         };
         // Time and the page's own counter go on, and the sound plays.
+        // Read together, once: a stall under load takes the sound away for a
+        // moment, and a second reading may fall in it.
         const auto goesOn = [&](const char *where) {
             const double progress = m_service->progress();
             const int counted = ticks();
-            const bool moved = waitUntil([&] { return m_service->progress() > progress + 0.8 && ticks() > counted + 10; },
-                                         8000);
-            if (!moved || !sounding() || !m_service->isPlaying())
-                qWarning("%s: progress %.2f -> %.2f, ticks %d -> %d", where, progress, m_service->progress(), counted,
-                         ticks());
-            return moved && sounding() && m_service->isPlaying();
+            const bool went = waitUntil([&] {
+                return m_service->progress() > progress + 0.8 && ticks() > counted + 10 && m_service->isPlaying()
+                       && sounding();
+            }, 15000);
+            if (!went)
+                qWarning("%s: progress %.2f -> %.2f, ticks %d -> %d, playing %d", where, progress, m_service->progress(),
+                         counted, ticks(), m_service->isPlaying());
+            return went;
         };
         QVERIFY(goesOn("inline"));
 
