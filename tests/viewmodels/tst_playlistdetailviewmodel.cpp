@@ -635,10 +635,9 @@ private slots:
             for (int row = first; row < rows.rowCount(); ++row)
                 vm->loadMoreIfNeeded(row);
         };
-        const auto makeFrom = [&makeLater, turnsLater](int first) { makeLater(first, turnsLater); };
-        connect(&rows, &QAbstractItemModel::modelReset, vm, [&] { makeFrom(0); });
+        connect(&rows, &QAbstractItemModel::modelReset, vm, [&] { makeLater(0, turnsLater); });
         connect(&rows, &QAbstractItemModel::rowsInserted, vm,
-                [&](const QModelIndex &, int first, int) { makeFrom(first); });
+                [&](const QModelIndex &, int first, int) { makeLater(first, turnsLater); });
         QList<Case> afterEachPage;
         connect(
             vm, &PlaylistDetailViewModel::tracksAppended, vm, [&] { afterEachPage.append(rig.state()); },
